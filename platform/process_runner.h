@@ -1,0 +1,66 @@
+// Starting child programs: directly with an argument vector, never through a shell.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One child program to start.
+struct ChildProgram {
+    std::string program;           // path of the executable
+    std::vector<std::string> args; // arguments after the program name, passed literally
+    std::string folder;            // current folder of the child; empty: the caller's
+    std::string stdinFile;         // standard input read from this file; empty: inherited
+    std::string stdoutFile;        // standard output (and error) to this file; empty: inherited
+};
+
+struct ChildResult {
+    bool started = false;  // false: the program could not be started (see error)
+    bool finished = false; // the child ended within the wait
+    int exitCode = -1;     // exit status when finished normally, else -1
+    std::string error;     // why the start failed
+};
+
+// Starts the child and returns its process id, or 0 with `error` filled.
+int StartChild(const ChildProgram& child, std::string* error);
+
+// Waits for a started child; timeoutSeconds < 0 waits without limit.
+// Fills finished/exitCode of the result.
+void WaitForChild(int pid, int timeoutSeconds, ChildResult& result);
+
+// Starts the child and waits for its end (timeoutSeconds < 0: no limit).
+ChildResult RunChild(const ChildProgram& child, int timeoutSeconds = -1);
+
+// Splits a command-line text the way a Windows program splits its own command line:
+// blanks and tabs separate, double quotes group (and are dropped), \" is a literal quote.
+std::vector<std::string> SplitCommandLine(const std::string& text);
+
+// "" stays ""; a text beginning with a double quote is returned unchanged; anything
+// else gets a double quote at each end.
+std::string QuoteString(const std::string& text);
+
+// Long-path expansion of short (8.3) names; Linux has none, so the path stays as it is.
+void ExpandLongPath(std::string& path);
+
+// Starts `program` with `arguments` (a command-line text, split as above) in `folder`.
+// Returns false when the program text is empty or the start failed.
+bool RunProcess(std::string program, std::string arguments, std::string folder, bool wait,
+                bool show);
+
+// Starts `program` and waits at most `seconds` (-1: no limit). 0 when started, else an
+// errno-style error code of the failed start.
+int RunProcessWithTimeout(const std::string& program, const std::string& arguments, int seconds,
+                          const std::string& folder, bool show);
+
+// Starts `program` with the argument list in `folder` on a detached worker thread that
+// waits for the child; nothing reports the outcome.
+void RunProgramInThread(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& folder, unsigned short show);
+
+// Ends every process of the current user whose executable file name equals `name`
+// exactly (case significant).
+void TerminateProcessesByName(const std::string& name);
+
+} // namespace platform

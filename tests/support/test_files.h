@@ -1,0 +1,89 @@
+// Helpers shared by the test suites: a scratch folder, whole-file reads and writes,
+// and running a built program on an answer file.
+#pragma once
+
+#include "platform/process_runner.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Folder of the built programs (build/bin/), set by the build.
+inline std::string BinFolder() { return TESSARY_BIN_DIR; }
+// Folder of the checked-in test fixtures (tests/).
+inline std::string FixtureFolder() { return TESSARY_TEST_SOURCE_DIR; }
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempFolder {
+public:
+    TempFolder() {
+        std::random_device random;
+        auto base = std::filesystem::temp_directory_path();
+        do {
+            path_ = base / ("tessary-test-" + std::to_string(random()));
+        } while (!std::filesystem::create_directory(path_));
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    // The folder as text, ending with "/".
+    std::string Text() const { return path_.string() + "/"; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Replaces every "\n" by "\r\n" (the text must hold only LF line ends).
+inline std::string WithCrLf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string output; // standard output and error together
+};
+
+// Runs a program of build/bin in `folder` with `answers` on its standard input.
+inline ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& args,
+                             const std::filesystem::path& folder, const std::string& answers = {}) {
+    auto answerFile = folder / ".test-stdin";
+    auto outputFile = folder / ".test-output";
+    WriteFile(answerFile, answers);
+    platform::ChildProgram child{BinFolder() + name, args, folder.string(), answerFile.string(),
+                                 outputFile.string()};
+    auto result = platform::RunChild(child, 120);
+    ProgramRun run{result.finished ? result.exitCode : -1, ReadFile(outputFile)};
+    std::filesystem::remove(answerFile);
+    std::filesystem::remove(outputFile);
+    return run;
+}
+
+} // namespace testsupport
