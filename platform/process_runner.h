@@ -1,7 +1,6 @@
 // Starting child programs: directly with an argument vector, never through a shell.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 

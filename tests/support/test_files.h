@@ -15,9 +15,13 @@
 namespace testsupport {
 
 // Folder of the built programs (build/bin/), set by the build.
-inline std::string BinFolder() { return TESSARY_BIN_DIR; }
+inline std::string BinFolder() {
+    return TESSARY_BIN_DIR;
+}
 // Folder of the checked-in test fixtures (tests/).
-inline std::string FixtureFolder() { return TESSARY_TEST_SOURCE_DIR; }
+inline std::string FixtureFolder() {
+    return TESSARY_TEST_SOURCE_DIR;
+}
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempFolder {

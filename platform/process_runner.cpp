@@ -1,0 +1,242 @@
+#include "platform/process_runner.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+// Makes a relative program path absolute before the child changes its folder, so it
+// names the same file for the child as for the caller. Bare names are left for PATH.
+std::string ResolveProgram(const std::string& program) {
+    if (program.find('/') == std::string::npos)
+        return program;
+    std::error_code ignored;
+    auto absolute = std::filesystem::absolute(program, ignored);
+    return absolute.empty() ? program : absolute.string();
+}
+
+class SpawnActions {
+public:
+    SpawnActions() { posix_spawn_file_actions_init(&actions_); }
+    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
+    posix_spawn_file_actions_t* get() { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+};
+
+} // namespace
+
+int StartChild(const ChildProgram& child, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        return 0;
+    };
+    if (child.program.empty())
+        return fail("no program given");
+
+    const std::string program = ResolveProgram(child.program);
+    SpawnActions actions;
+    if (!child.stdinFile.empty()) {
+        if (access(child.stdinFile.c_str(), R_OK) != 0)
+            return fail("cannot read " + child.stdinFile + ": " + std::strerror(errno));
+        posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, child.stdinFile.c_str(),
+                                         O_RDONLY, 0);
+    }
+    if (!child.stdoutFile.empty()) {
+        posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, child.stdoutFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(actions.get(), STDOUT_FILENO, STDERR_FILENO);
+    }
+    if (!child.folder.empty())
+        posix_spawn_file_actions_addchdir_np(actions.get(), child.folder.c_str());
+
+    std::vector<std::string> words;
+    words.reserve(child.args.size() + 1);
+    words.push_back(program);
+    words.insert(words.end(), child.args.begin(), child.args.end());
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    int status = posix_spawnp(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
+    if (status != 0)
+        return fail("cannot start " + child.program + ": " + std::strerror(status));
+    return pid;
+}
+
+void WaitForChild(int pid, int timeoutSeconds, ChildResult& result) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
+    int status = 0;
+    for (;;) {
+        pid_t done = waitpid(pid, &status, timeoutSeconds < 0 ? 0 : WNOHANG);
+        if (done == pid)
+            break;
+        if (done < 0 && errno != EINTR)
+            return;
+        if (timeoutSeconds >= 0) {
+            if (Clock::now() >= deadline)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    result.finished = true;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+ChildResult RunChild(const ChildProgram& child, int timeoutSeconds) {
+    ChildResult result;
+    int pid = StartChild(child, &result.error);
+    if (pid == 0)
+        return result;
+    result.started = true;
+    WaitForChild(pid, timeoutSeconds, result);
+    return result;
+}
+
+std::vector<std::string> SplitCommandLine(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\\') {
+            std::size_t run = 0;
+            while (i + run < text.size() && text[i + run] == '\\')
+                ++run;
+            inWord = true;
+            if (i + run < text.size() && text[i + run] == '"') {
+                // 2n backslashes before a quote give n backslashes and a quote that
+                // groups; 2n+1 give n backslashes and a literal quote.
+                word.append(run / 2, '\\');
+                i += run;
+                if (run % 2 == 1)
+                    word += '"';
+                else
+                    quoted = !quoted;
+            } else {
+                word.append(run, '\\');
+                i += run - 1;
+            }
+        } else if (c == '"') {
+            inWord = true;
+            if (quoted && i + 1 < text.size() && text[i + 1] == '"') {
+                word += '"';
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (inWord)
+                words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words.push_back(word);
+    return words;
+}
+
+std::string QuoteString(const std::string& text) {
+    if (text.empty() || text.front() == '"')
+        return text;
+    return '"' + text + '"';
+}
+
+void ExpandLongPath(std::string&) {}
+
+bool RunProcess(std::string program, std::string arguments, std::string folder, bool wait, bool) {
+    if (program.empty())
+        return false;
+    ExpandLongPath(program);
+    ChildProgram child{program, SplitCommandLine(arguments), folder, {}, {}};
+    std::string error;
+    int pid = StartChild(child, &error);
+    if (pid == 0)
+        return false;
+    ChildResult result;
+    if (wait)
+        WaitForChild(pid, -1, result);
+    else
+        std::thread([pid] {
+            ChildResult ignored;
+            WaitForChild(pid, -1, ignored);
+        }).detach();
+    return true;
+}
+
+int RunProcessWithTimeout(const std::string& program, const std::string& arguments, int seconds,
+                          const std::string& folder, bool) {
+    ChildProgram child{program, SplitCommandLine(arguments), folder, {}, {}};
+    ChildResult result;
+    int pid = StartChild(child, &result.error);
+    if (pid == 0)
+        return ENOENT;
+    WaitForChild(pid, seconds, result);
+    if (!result.finished) // the child goes on; reap it when it ends
+        std::thread([pid] {
+            ChildResult ignored;
+            WaitForChild(pid, -1, ignored);
+        }).detach();
+    return 0;
+}
+
+void RunProgramInThread(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& folder, unsigned short) {
+    ChildProgram child{program, arguments, folder, {}, {}};
+    std::thread([child] {
+        if (!child.program.empty())
+            RunChild(child, -1);
+    }).detach();
+}
+
+void TerminateProcessesByName(const std::string& name) {
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return;
+    const pid_t self = getpid();
+    const uid_t user = getuid();
+    while (dirent* entry = readdir(proc)) {
+        char* end = nullptr;
+        long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0' || pid == self)
+            continue;
+        std::string base = std::string("/proc/") + entry->d_name;
+        struct stat info {};
+        if (stat(base.c_str(), &info) != 0 || info.st_uid != user)
+            continue;
+        std::error_code failed;
+        auto exe = std::filesystem::read_symlink(base + "/exe", failed);
+        if (failed)
+            continue;
+        if (exe.filename().string() == name)
+            kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+    closedir(proc);
+}
+
+} // namespace platform

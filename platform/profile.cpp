@@ -1,0 +1,103 @@
+#include "platform/profile.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace platform {
+namespace {
+
+std::string StripLine(std::string line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.pop_back();
+    std::size_t start = line.find_first_not_of(" \t");
+    return start == std::string::npos ? std::string() : line.substr(start);
+}
+
+} // namespace
+
+Profile::Profile(std::string path) : path_(path.empty() ? DefaultPath() : std::move(path)) {
+    Load();
+}
+
+std::string Profile::DefaultPath() {
+    std::string base;
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+        base = config;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/.config";
+    else
+        base = ".";
+    return base + "/Tessary/Tessary.ini";
+}
+
+// Lines that are neither "[section]" nor "key=value" are ignored, so a damaged file
+// reads as whatever valid entries it still holds.
+void Profile::Load() {
+    std::ifstream in(path_, std::ios::binary);
+    std::string line;
+    std::string section;
+    while (std::getline(in, line)) {
+        line = StripLine(line);
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            section = line.substr(1, line.size() - 2);
+            continue;
+        }
+        std::size_t equals = line.find('=');
+        if (section.empty() || equals == std::string::npos || equals == 0)
+            continue;
+        sections_[section][StripLine(line.substr(0, equals))] = line.substr(equals + 1);
+    }
+}
+
+bool Profile::Save() const {
+    std::error_code failed;
+    std::filesystem::path file(path_);
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path(), failed);
+    const std::string temporary = path_ + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        for (const auto& [section, keys] : sections_) {
+            out << '[' << section << "]\n";
+            for (const auto& [key, value] : keys)
+                out << key << '=' << value << '\n';
+        }
+        if (!out.flush())
+            return false;
+    }
+    std::filesystem::rename(temporary, path_, failed);
+    return !failed;
+}
+
+std::string Profile::GetString(const std::string& section, const std::string& key,
+                               const std::string& fallback) const {
+    auto found = sections_.find(section);
+    if (found == sections_.end())
+        return fallback;
+    auto value = found->second.find(key);
+    return value == found->second.end() ? fallback : value->second;
+}
+
+int Profile::GetInt(const std::string& section, const std::string& key, int fallback) const {
+    std::string text = GetString(section, key);
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    return end == text.c_str() ? fallback : static_cast<int>(value);
+}
+
+bool Profile::WriteString(const std::string& section, const std::string& key,
+                          const std::string& value) {
+    std::string clean = value;
+    for (char& c : clean)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    sections_[section][key] = clean;
+    return Save();
+}
+
+bool Profile::WriteInt(const std::string& section, const std::string& key, int value) {
+    return WriteString(section, key, std::to_string(value));
+}
+
+} // namespace platform

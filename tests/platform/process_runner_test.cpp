@@ -1,0 +1,95 @@
+#include "platform/process_runner.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace platform;
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
+
+TEST(SplitCommandLine, SplitsLikeAWindowsProgram) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"   ", {}},
+        {"a b\tc", {"a", "b", "c"}},
+        {"  two  blanks  ", {"two", "blanks"}},
+        {R"("C:\a b\x.cut" n)", {R"(C:\a b\x.cut)", "n"}},
+        {R"(a"b c"d)", {"ab cd"}},
+        {R"("")", {""}},
+        {R"(say \"hi\")", {R"(say)", R"("hi")"}},
+        {R"(a\\b)", {R"(a\\b)"}},
+        {R"("a\\" b)", {R"(a\)", "b"}},
+        {R"("in ""quotes""")", {R"(in "quotes")"}},
+        {R"($HOME;rm -rf &x)", {"$HOME;rm", "-rf", "&x"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitCommandLine(c.text), c.words) << c.text;
+}
+
+TEST(QuoteString, QuotesOnlyUnquotedText) {
+    EXPECT_EQ(QuoteString(""), "");
+    EXPECT_EQ(QuoteString("\"open"), "\"open");
+    EXPECT_EQ(QuoteString("a b"), "\"a b\"");
+}
+
+TEST(RunChild, PassesArgumentsLiterallyWithStandardInputAndFolder) {
+    TempFolder folder;
+    WriteFile(folder / "answers.txt", "x.cut\r\nn\r\n");
+    const std::vector<std::string> args = {"with blank", "quote\"d", "$HOME", "a;b", "x&y", ""};
+    auto result =
+        RunChild({RECORD_START, args, folder.Text(), (folder / "answers.txt").string(), {}});
+    ASSERT_TRUE(result.started) << result.error;
+    EXPECT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(ReadFile(folder / "started.txt"),
+              "arg:with blank\narg:quote\"d\narg:$HOME\narg:a;b\narg:x&y\narg:\nfolder:" +
+                  folder.Path().string() + "\nstdin:x.cut\r\nn\r\n");
+}
+
+TEST(RunChild, ReportsMissingProgramAndMissingAnswerFile) {
+    TempFolder folder;
+    auto missing = RunChild({(folder / "no-such-program").string(), {}, folder.Text(), {}, {}});
+    EXPECT_FALSE(missing.started);
+    EXPECT_NE(missing.error.find("no-such-program"), std::string::npos);
+
+    auto noAnswers =
+        RunChild({RECORD_START, {}, folder.Text(), (folder / "none.txt").string(), {}});
+    EXPECT_FALSE(noAnswers.started);
+    EXPECT_FALSE(std::filesystem::exists(folder / "started.txt"));
+}
+
+TEST(RunProcess, SplitsArgumentTextAndReportsFailedStart) {
+    TempFolder folder;
+    EXPECT_FALSE(RunProcess("", "x", folder.Text(), true, false));
+    EXPECT_FALSE(RunProcess((folder / "absent").string(), "", folder.Text(), true, false));
+    ASSERT_TRUE(RunProcess(RECORD_START, "\"a b\" c", folder.Text(), true, false));
+    EXPECT_EQ(ReadFile(folder / "started.txt").substr(0, 13), "arg:a b\narg:c");
+}
+
+TEST(RunChild, TimeOutLeavesChildRunningAndTerminateEndsItByExactName) {
+    TempFolder folder;
+    auto victim = folder / "tessary-sleeper";
+    std::filesystem::copy_file("/bin/sleep", victim);
+    ChildProgram child{victim.string(), {"30"}, folder.Text(), {}, {}};
+    std::string error;
+    int pid = StartChild(child, &error);
+    ASSERT_NE(pid, 0) << error;
+    ChildResult waited;
+    WaitForChild(pid, 0, waited);
+    EXPECT_FALSE(waited.finished);
+
+    TerminateProcessesByName("TESSARY-SLEEPER"); // other case: left running
+    WaitForChild(pid, 0, waited);
+    EXPECT_FALSE(waited.finished);
+
+    TerminateProcessesByName("tessary-sleeper");
+    WaitForChild(pid, -1, waited);
+    EXPECT_TRUE(waited.finished);
+}
