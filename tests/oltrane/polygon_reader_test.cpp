@@ -132,6 +132,13 @@ TEST_F(PolygonReaderTest, SideTagsTravelWithTheirPoints) {
     EXPECT_EQ(XYCUTCM::KPT_P_LAY(2, 1), 5);
 }
 
+TEST_F(PolygonReaderTest, TheFirstPointLineAloneDecidesTheSideTagMode) {
+    ReadPolygons("polygon 3 1\n0 0\n1 0 7\n1 1 8\n\n", {1});
+    EXPECT_EQ(CUT_CONTROL::JSIDE_INFO, 0);
+    EXPECT_EQ(XYCUTCM::ISLONG(2), 1);
+    EXPECT_EQ(XYCUTCM::NSS_P_LAY(1, 1), 1);
+}
+
 TEST_F(PolygonReaderTest, HoleWordAndHeaderForms) {
     ReadPolygons("polygon 3 1 masklayer1 -hole\n0 0\n1 0\n1 1\n\n"
                  "polygon, 3, 1, name, #flags, -hole\n0 0\n1 0\n1 1\n\n"
