@@ -30,7 +30,7 @@ TEST_P(Pgmsh00Cases, PlacesThePoints) {
     double ratio = c.ratio;
     int placed = -1;
     std::vector<double> points{99.0};
-    tools::PGMSH00(c.start, c.end, ratio, c.count, placed, points, c.shift);
+    PGMSH00(c.start, c.end, ratio, c.count, placed, points, c.shift);
     EXPECT_EQ(placed, c.count);
     EXPECT_EQ(ratio, c.ratioAfter);
     ASSERT_EQ(points.size(), c.expected.size());
@@ -60,7 +60,7 @@ TEST(Pgmsh00, EvenSymmetricMiddleStepIgnoresTheShift) {
         double ratio = -2;
         int placed = 0;
         std::vector<double> points;
-        tools::PGMSH00(0, 7, ratio, 6, placed, points, shift);
+        PGMSH00(0, 7, ratio, 6, placed, points, shift);
         EXPECT_NEAR(points[3] - points[2], 2.8, 1e-12) << "shift " << shift;
     }
 }
@@ -69,7 +69,7 @@ TEST(Pgmsh00, OddSymmetricCentreMovesWithTheShift) {
     double ratio = -1.5;
     int placed = 0;
     std::vector<double> points;
-    tools::PGMSH00(0, 10, ratio, 7, placed, points, 0.1);
+    PGMSH00(0, 10, ratio, 7, placed, points, 0.1);
     EXPECT_NEAR(points[3], 6.0, 1e-12);
 }
 
@@ -77,7 +77,7 @@ TEST(Pgmsh00, TablesGrowWithTheCount) {
     double ratio = 1.01;
     int placed = 0;
     std::vector<double> points;
-    tools::PGMSH00(0, 1, ratio, 5000, placed, points, 0);
+    PGMSH00(0, 1, ratio, 5000, placed, points, 0);
     ASSERT_EQ(points.size(), 5000u);
     for (std::size_t i = 1; i < points.size(); ++i)
         ASSERT_LT(points[i - 1], points[i]);
@@ -97,7 +97,7 @@ TEST(Pgmsh00DeathTest, TooFewPointsPrintsTheFiveLinesAndStops) {
         EXPECT_EXIT(
             {
                 dup2(2, 1);
-                tools::PGMSH00(0, 1, ratio, count, placed, points, 0);
+                PGMSH00(0, 1, ratio, count, placed, points, 0);
             },
             testing::ExitedWithCode(1), lines)
             << count;

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <iostream>
 
-namespace tools {
 namespace {
 
 [[noreturn]] void StopTooFewPoints() {
@@ -87,5 +86,3 @@ void PGMSH00(double start, double end, double& ratio, int pointCount, int& count
         PlaceSymmetric(start, end, ratio, pointCount, shift, points);
     }
 }
-
-} // namespace tools

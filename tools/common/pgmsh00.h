@@ -4,8 +4,6 @@
 
 #include <vector>
 
-namespace tools {
-
 // Places `pointCount` points from `start` to `end` (both included) into `points`, which is
 // resized to hold them: points[0] = start, points[pointCount - 1] = end.
 //
@@ -23,5 +21,3 @@ namespace tools {
 // error lines on standard output and ends the program with exit status 1.
 void PGMSH00(double start, double end, double& ratio, int pointCount, int& countPlaced,
              std::vector<double>& points, double shift);
-
-} // namespace tools
