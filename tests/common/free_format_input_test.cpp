@@ -1,5 +1,4 @@
-// Free-format reads: values across lines, separators, quotes, null values and the
-// number conversions.
+// Free-format reads: values across lines, separators, quotes and null values.
 #include "tools/common/free_format_input.h"
 
 #include <gtest/gtest.h>
@@ -42,25 +41,6 @@ TEST(FreeFormatInput, ReadsLinesOfAnyLength) {
     std::istringstream in(longValue + " tail\r\n");
     FreeFormatInput input(in);
     EXPECT_EQ(input.ReadValues(1), (Values{longValue}));
-}
-
-TEST(FreeFormatNumbers, Integers) {
-    EXPECT_EQ(ParseFreeFormatInteger("007"), 7);
-    EXPECT_EQ(ParseFreeFormatInteger("+7"), 7);
-    EXPECT_EQ(ParseFreeFormatInteger("-12"), -12);
-    for (const char* bad : {"", "-", "7.0", "1e3", "x", "2147483648", "99999999999999999999"})
-        EXPECT_EQ(ParseFreeFormatInteger(bad), std::nullopt) << bad;
-}
-
-TEST(FreeFormatNumbers, Reals) {
-    EXPECT_EQ(ParseFreeFormatReal("1"), 1.0);
-    EXPECT_EQ(ParseFreeFormatReal("-.5"), -0.5);
-    EXPECT_EQ(ParseFreeFormatReal("5."), 5.0);
-    EXPECT_EQ(ParseFreeFormatReal("1.5E+01"), 15.0);
-    EXPECT_EQ(ParseFreeFormatReal("2d-1"), 0.2);
-    EXPECT_EQ(ParseFreeFormatReal("3.0+2"), 300.0);
-    for (const char* bad : {"", ".", "+", "1e", "1.2.3", "abc", "inf", "nan", "0x10", "1e999"})
-        EXPECT_EQ(ParseFreeFormatReal(bad), std::nullopt) << bad;
 }
 
 } // namespace

@@ -1,18 +1,9 @@
 #include "tools/common/free_format_input.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <limits>
-
 namespace {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 std::size_t SkipBlanks(const std::string& line, std::size_t pos) {
@@ -95,65 +86,4 @@ std::vector<std::optional<std::string>> FreeFormatInput::ReadValues(std::size_t 
             ++pos;
     }
     return values;
-}
-
-std::optional<int> ParseFreeFormatInteger(const std::string& text) {
-    std::size_t pos = 0;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
-        ++pos;
-    if (pos == text.size())
-        return std::nullopt;
-    for (std::size_t i = pos; i < text.size(); ++i) {
-        if (!IsDigit(text[i]))
-            return std::nullopt;
-    }
-    errno = 0;
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    if (errno == ERANGE || value < std::numeric_limits<int>::min() ||
-        value > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(value);
-}
-
-std::optional<double> ParseFreeFormatReal(const std::string& text) {
-    std::string normal;
-    std::size_t pos = 0;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
-        normal += text[pos++];
-    std::size_t digits = 0;
-    while (pos < text.size() && IsDigit(text[pos])) {
-        normal += text[pos++];
-        ++digits;
-    }
-    if (pos < text.size() && text[pos] == '.') {
-        normal += text[pos++];
-        while (pos < text.size() && IsDigit(text[pos])) {
-            normal += text[pos++];
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return std::nullopt;
-    if (pos < text.size()) {
-        // The exponent: a letter E, D or Q with an optional sign, or a sign alone.
-        const char c = text[pos];
-        if (c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == 'q' || c == 'Q')
-            ++pos;
-        else if (c != '+' && c != '-')
-            return std::nullopt;
-        normal += 'e';
-        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
-            normal += text[pos++];
-        if (pos == text.size())
-            return std::nullopt;
-        for (; pos < text.size(); ++pos) {
-            if (!IsDigit(text[pos]))
-                return std::nullopt;
-            normal += text[pos];
-        }
-    }
-    const double value = std::strtod(normal.c_str(), nullptr);
-    if (!std::isfinite(value))
-        return std::nullopt;
-    return value;
 }

@@ -7,7 +7,8 @@
 // apostrophes or double quotes (a doubled quote inside stands for one). A comma with no
 // value before it gives a null value; a slash ends the read, leaving the values not yet
 // found null. The rest of the last line read is discarded. Lines may be of any length and
-// may end in CR LF.
+// may end in CR LF. The values come back as texts; READ_LIST_REAL and READ_LIST_INTEGER
+// (list_directed.h) convert them.
 #pragma once
 
 #include <istream>
@@ -38,11 +39,3 @@ private:
 
     std::istream& in_;
 };
-
-// Converts a free-format integer value (optional sign, decimal digits) into a 32-bit
-// integer; nullopt when the text is not one or does not fit.
-std::optional<int> ParseFreeFormatInteger(const std::string& text);
-
-// Converts a free-format real value (optional sign, digits with an optional decimal point,
-// optional exponent with E, D or Q) into a finite double; nullopt when the text is not one.
-std::optional<double> ParseFreeFormatReal(const std::string& text);

@@ -1,6 +1,5 @@
 #include "tools/skellan/foreach_block.h"
 
-#include "tools/common/free_format_input.h"
 #include "tools/skellan/skellan_console.h"
 
 #include <sstream>
@@ -17,10 +16,7 @@ SkellanStop WrongFormat(const std::string& header) {
 }
 
 int ReadLoopValue(const std::string& word) {
-    const auto value = ParseFreeFormatInteger(word);
-    if (!value)
-        throw ReadErrorStop("a 'foreach' value", word);
-    return *value;
+    return ReadIntegerOrStop("a 'foreach' value", word);
 }
 
 // The first word after the first occurrence of `key` in the header.

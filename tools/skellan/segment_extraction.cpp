@@ -1,6 +1,5 @@
 #include "tools/skellan/segment_extraction.h"
 
-#include "tools/common/free_format_input.h"
 #include "tools/skellan/foreach_block.h"
 #include "tools/skellan/skellan_console.h"
 
@@ -85,11 +84,9 @@ void FILTER_SEG_LINE(const std::string& line, int segment, DeckWriter& out) {
         out.Write(line);
         return;
     }
-    const auto number = ParseFreeFormatInteger(value);
-    if (!number)
-        throw ReadErrorStop("the seg value of " + Quoted(TrimTrailing(line)), value);
+    const int number = ReadIntegerOrStop("the seg value of " + Quoted(TrimTrailing(line)), value);
     out.WriteCommented(line);
-    if (*number == segment)
+    if (number == segment)
         out.WriteExact(line.substr(0, segPos) + " " +
                        TrimLeading(TrimTrailing(line.substr(restPos))));
 }
@@ -124,10 +121,7 @@ void EXPAND_INCLUDE(const std::string& line, int segment, DeckWriter& out) {
         std::string value;
         std::size_t restPos = 0;
         FindOptionValue(includedLine, segmPos, value, restPos);
-        const auto number = ParseFreeFormatInteger(value);
-        if (!number)
-            throw ReadErrorStop("the segm value in " + Quoted(name), value);
-        if (*number == segment)
+        if (ReadIntegerOrStop("the segm value in " + Quoted(name), value) == segment)
             out.Write(TrimTrailing(includedLine.substr(0, segmPos)) + includedLine.substr(restPos));
     }
 }

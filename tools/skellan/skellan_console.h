@@ -1,6 +1,8 @@
 // skellan's console lines and how it ends a run that cannot go on.
 #pragma once
 
+#include "tools/common/list_directed.h"
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -21,6 +23,14 @@ inline const std::string ABORTING_LINE = "Program is aborting...";
 inline SkellanStop ReadErrorStop(const std::string& what, const std::string& value) {
     return SkellanStop{
         {"Error: can not read " + what + " as an integer: \"" + value + "\".", ABORTING_LINE}};
+}
+
+// The first value of the text read as an integer; a read error stop when it is not one.
+inline int ReadIntegerOrStop(const std::string& what, const std::string& text) {
+    int value = 0;
+    if (!READ_LIST_INTEGER(text, value))
+        throw ReadErrorStop(what, text);
+    return value;
 }
 
 // The text enclosed in double-quote characters.

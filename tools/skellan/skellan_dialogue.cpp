@@ -76,12 +76,8 @@ std::optional<int> ZmeshSegmentNumber(const std::string& text, std::size_t lineN
                            ". Program is aborting..."}};
     }
     const std::string word = FirstWord(TrimLeading(afterKey.substr(1)));
-    const auto value = ParseFreeFormatInteger(word);
-    if (!value)
-        throw ReadErrorStop("the zseg_num of line " + std::to_string(lineNumber) + " of " +
-                                Quoted(ZMESH_NAME),
-                            word);
-    return value;
+    return ReadIntegerOrStop(
+        "the zseg_num of line " + std::to_string(lineNumber) + " of " + Quoted(ZMESH_NAME), word);
 }
 
 } // namespace
@@ -111,12 +107,9 @@ void READ_SEGMENT_NUMBER(SkellanAnswers& answers) {
     const std::string word = FirstWord(text);
     if (!IsDigitsOnly(word))
         throw PositiveIntegerStop();
-    const auto number = ParseFreeFormatInteger(word);
-    if (!number)
-        throw ReadErrorStop("the segment number", word);
-    if (*number == 0)
+    answers.segmentNumber = ReadIntegerOrStop("the segment number", word);
+    if (answers.segmentNumber == 0)
         throw PositiveIntegerStop();
-    answers.segmentNumber = *number;
 
     bool found = false;
     const std::vector<std::string> lines = ReadZmeshLines();
