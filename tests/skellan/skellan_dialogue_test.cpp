@@ -146,6 +146,19 @@ TEST(SkellanDialogue, NormalisesNamesAndReadsTheSegmentsFirstWord) {
     }
 }
 
+TEST(SkellanDialogue, OutputThatIsTheInputByAnotherPathIsRefused) {
+    TempFolder folder;
+    WriteFile(folder / "temp.in", MINIMAL_DECK);
+    WriteFile(folder / "zmesh.zst", ZmeshText(1));
+    std::filesystem::create_directory(folder / "sub");
+    const auto run = RunSkellan(folder, "temp.in\n1\n'sub/../temp.in'\n");
+    EXPECT_EQ(run.output, Console({STEP1, CHECKED, STEP2, CHECKED, STEP3,
+                                   "Warning: \"sub/../temp.in\" exists, program will overwrite it!",
+                                   "Error: output filename is same as input filename, input file "
+                                   "can not be overwritten!"}));
+    EXPECT_EQ(ReadFile(folder / "temp.in"), MINIMAL_DECK);
+}
+
 TEST(SkellanDialogue, ZmeshSegmentNumberMayStandBehindBlanks) {
     TempFolder folder;
     WriteFile(folder / "temp.in", MINIMAL_DECK);

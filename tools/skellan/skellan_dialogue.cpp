@@ -130,7 +130,10 @@ void ASK_OUTPUT_FILE(FreeFormatInput& input, SkellanAnswers& answers) {
         "Error: output filename is wrong. Program is aborting...");
     if (std::filesystem::exists(answers.outputName))
         PrintLine("Warning: " + Quoted(answers.outputName) + " exists, program will overwrite it!");
-    if (EqualsIgnoringCase(answers.outputName, answers.inputName))
+    // A different spelling of the input's own path would replace the input as well.
+    std::error_code notSameFile;
+    if (EqualsIgnoringCase(answers.outputName, answers.inputName) ||
+        std::filesystem::equivalent(answers.outputName, answers.inputName, notSameFile))
         throw SkellanStop{{"Error: output filename is same as input filename, input file can "
                            "not be overwritten!"}};
     PrintLine(CHECKED_LINE);
