@@ -31,8 +31,10 @@ bool IsDigitsOnly(const std::string& text) {
 
 bool FindOptionValue(const std::string& text, std::size_t keyPos, std::string& value,
                      std::size_t& restPos) {
+    if (keyPos == std::string::npos)
+        return false;
     const auto equals = text.find('=', keyPos);
-    if (keyPos == std::string::npos || equals == std::string::npos)
+    if (equals == std::string::npos)
         return false;
     auto start = text.find_first_not_of(' ', equals + 1);
     if (start == std::string::npos)

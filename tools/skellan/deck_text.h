@@ -17,15 +17,16 @@ std::string FirstWord(const std::string& text);
 // True when the text is not empty and holds the digits 0 to 9 only.
 bool IsDigitsOnly(const std::string& text);
 
-// The value of an option in `text`: after the first `key`, the text after the first "="
-// that follows it, without leading blanks, up to the next blank. `restPos` receives the
-// position in `text` just after the value. False when `key` or the "=" is missing.
+// The value of the option whose key stands at `keyPos` in `text` (npos: no key): the text
+// after the first "=" that follows the key, without leading blanks, up to the next blank.
+// `restPos` receives the position just after the value. False when there is no key or no
+// "=" after it.
 bool FindOptionValue(const std::string& text, std::size_t keyPos, std::string& value,
                      std::size_t& restPos);
 
 // Reads the next whole line of a deck, without its line end (LF or CR LF).
 bool ReadDeckLine(std::istream& in, std::string& line);
 
-// The segment's file name stored in a deck: "\" separators of decks made on Windows
+// A file name stored in a deck, ready to open: "\" separators of decks made on Windows
 // become "/".
 std::string StoredFileName(std::string name);
