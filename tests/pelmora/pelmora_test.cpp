@@ -1,5 +1,5 @@
 // pelmora: the dialogue, "tmp1dmesh.txt" for the spacing patterns, and the stops that
-// leave no mesh file behind.
+// leave no mesh file behind (not even one of an earlier run).
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +38,7 @@ class PelmoraMesh : public testing::TestWithParam<MeshCase> {};
 TEST_P(PelmoraMesh, WritesTheInteriorPoints) {
     const MeshCase& c = GetParam();
     TempFolder folder;
+    WriteFile(folder / "tmp1dmesh.txt", "old");
     const auto run = RunProgram("pelmora", {}, folder.Path(), c.answers);
     EXPECT_EQ(run.output, DIALOGUE + CONFIRM);
     EXPECT_EQ(run.exitCode, 0);
@@ -91,14 +92,14 @@ void PrintTo(const StopCase& c, std::ostream* os) {
 
 class PelmoraStops : public testing::TestWithParam<StopCase> {};
 
-TEST_P(PelmoraStops, LeaveTheOldMeshFile) {
+TEST_P(PelmoraStops, LeaveNoMeshFile) {
     const StopCase& c = GetParam();
     TempFolder folder;
     WriteFile(folder / "tmp1dmesh.txt", "old");
     const auto run = RunProgram("pelmora", {}, folder.Path(), c.answers);
     EXPECT_EQ(run.output, c.console);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(ReadFile(folder / "tmp1dmesh.txt"), "old");
+    EXPECT_FALSE(std::filesystem::exists(folder / "tmp1dmesh.txt"));
     EXPECT_FALSE(std::filesystem::exists(folder / "tmp1dmesh.txt.tmp"));
 }
 

@@ -7,6 +7,7 @@
 #include "tools/pelmora/mesh_point_file.h"
 
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <new>
@@ -55,6 +56,11 @@ int ToInteger(const std::string& text) {
 }
 
 void PELMORA_MAIN() {
+    // The main program takes any "tmp1dmesh.txt" it finds for this run's result, so the
+    // file of an earlier run goes first: a run that stops leaves none.
+    std::error_code ignored;
+    std::filesystem::remove(MESH_FILE_NAME, ignored);
+
     FreeFormatInput input(std::cin);
     Say("Welcome to Veritane simple 1D mesh generator.");
     Say("We assume there is already mesh point at x1 and x2.");
