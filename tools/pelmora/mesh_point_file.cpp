@@ -1,5 +1,6 @@
 #include "tools/pelmora/mesh_point_file.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
