@@ -246,4 +246,21 @@ TEST(SkellanErrors, MaskDeckSegmValueMustBeAnInteger) {
     EXPECT_EQ(run.exitCode, 1);
 }
 
+TEST(SkellanTables, ZmeshAndForeachBodyGrowWithTheInput) {
+    TempFolder folder;
+    std::string deck = "foreach (5990 to 6000 step 9)\n";
+    std::string expectedBody;
+    for (int i = 0; i < 1500; ++i) {
+        deck += "line " + std::to_string(i) + "\n";
+        expectedBody += "line " + std::to_string(i) + "\n";
+    }
+    WriteFile(folder / "temp.in", deck + "end\n");
+    WriteFile(folder / "zmesh.zst", ZmeshText(6000)); // more than 24000 lines
+    const auto run = RunSkellan(folder, "temp.in\n5999\nout.in\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadFile(folder / "out.in"),
+              WithCrLf("#Change 'foreach': start...\n#foreach (5990 to 6000 step 9)\n" +
+                       expectedBody + "#end\n#Change 'foreach': done!\n"));
+}
+
 } // namespace
