@@ -162,7 +162,7 @@ TEST_F(HelpExamples, RingControlsAndSharedEntries) {
     using namespace CUT_CONTROL;
     EXPECT_EQ(RANGE_IN(2), 0.5);
     EXPECT_EQ(RATIO_IN(2), 1.0);
-    EXPECT_EQ(LINE_IN(2), 2);
+    EXPECT_EQ(LINE_IN(2), 3); // polyline is stored as given
     EXPECT_EQ(RANGE_OUT(2), 0.1);
     EXPECT_EQ(RATIO_OUT(2), 1.0);
     EXPECT_EQ(LINE_OUT(2), 0);

@@ -96,12 +96,12 @@ TEST_F(KeywordSettings, InsertControlContinuesOverLinesAndCarriesLayerAndSide) {
          "insert_control range=0.7 layer=6 side=in polyline=1 side=out\n");
     using namespace CUT_CONTROL;
     EXPECT_EQ(RANGE_OUT(4), 2.0); // the second statement kept layer 4, side out
-    EXPECT_EQ(LINE_OUT(4), 4);
+    EXPECT_EQ(LINE_OUT(4), 5);
     EXPECT_EQ(RATIO_OUT(4), 1.2);
     EXPECT_EQ(RANGE_IN(4), 0.1);
     // Layer and side are settled before the values; the last side wins.
     EXPECT_EQ(RANGE_OUT(6), 0.7);
-    EXPECT_EQ(LINE_OUT(6), 0);
+    EXPECT_EQ(LINE_OUT(6), 1);
     EXPECT_EQ(RANGE_IN(6), 0.1);
     // The continuation line was not read as a statement of its own.
     EXPECT_EQ(RANGE_IN(5), 0.1);
