@@ -144,7 +144,8 @@ TEST_F(KeywordSettings, MaterLooksUpTheSlotOfTheStatementsLayer) {
          "change_material_control layer=2 mater=/nitride dopant=boron conc=1.e21\n"
          "etch_control mater=Cu layer=5 conc=5e19\n"
          "etch_control depth=0.9\n"
-         "etch_control layer=2 mater=air depth=0.6\n");
+         "etch_control layer=2 mater=air depth=0.6\n"
+         "change_material_control mater=oxide layer=2 angle=20\n");
     using namespace XYCUTCM;
     EXPECT_EQ(ETCH_THICK(2, 5), 0.2);
     EXPECT_EQ(ETCH_THICK(1, 5), 0.3);
@@ -153,6 +154,7 @@ TEST_F(KeywordSettings, MaterLooksUpTheSlotOfTheStatementsLayer) {
     EXPECT_EQ(ETCH_DOPANT(2, 2), "boron");
     EXPECT_EQ(ETCH_CONC(2, 2), 1e21);
     EXPECT_EQ(ETCH_ANGLE(1, 2), 10.0);
+    EXPECT_EQ(ETCH_ANGLE(2, 2), 20.0); // oxide of layer 2, though layer 1 holds oxide in slot 1
     EXPECT_EQ(JFLG_ANGLE_ETCH_CNT(1, 2), 1); // kept by the later depth-only statement
     EXPECT_EQ(ETCH_THICK(1, 2), 0.6);
     EXPECT_EQ(ETCH_THICK(1, 1), 0.9); // no layer, no mater: slot 1 of layer 1
