@@ -74,8 +74,9 @@ TEST(ListDirectedTest, ReadsRealsAndIntegersLikeAFreeFormatRead) {
     for (const auto& c : reals) {
         double value = -1.0;
         EXPECT_EQ(READ_LIST_REAL(c.text, value), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+        }
     }
 
     struct IntCase {
@@ -93,8 +94,9 @@ TEST(ListDirectedTest, ReadsRealsAndIntegersLikeAFreeFormatRead) {
     for (const auto& c : integers) {
         int value = -1;
         EXPECT_EQ(READ_LIST_INTEGER(c.text, value), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(value, c.value) << c.text;
+        }
     }
 }
 

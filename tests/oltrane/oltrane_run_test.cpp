@@ -259,8 +259,9 @@ TEST(OltraneRunTest, FatalStopsPrintTheirTextExitOneAndLeaveNoZmesh) {
         EXPECT_EQ(run.exitCode, 1) << c.name << "\n" << run.output;
         EXPECT_NE(run.output.find(c.expected), std::string::npos) << c.name << "\n" << run.output;
         const bool stopsBeforeAnswers = !c.args.empty();
-        if (!stopsBeforeAnswers)
+        if (!stopsBeforeAnswers) {
             EXPECT_FALSE(std::filesystem::exists(folder / "zmesh.zst")) << c.name;
+        }
         EXPECT_FALSE(std::filesystem::exists(folder / "none.cut")) << c.name;
         EXPECT_FALSE(std::filesystem::exists(folder / "none.txt")) << c.name;
     }
