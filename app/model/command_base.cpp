@@ -161,6 +161,19 @@ void CCommandBase::ParseTokens(const std::vector<std::string>& tokens, bool acti
     const std::string& text = text_;
     const std::size_t count = tokens.size();
     std::size_t search = name_.size();
+    // The first separator character at or after a position, remembered between tokens
+    // so that a long text without separators is not scanned again for every token.
+    std::size_t separatorFrom = NONE;
+    std::size_t separatorAt = NONE;
+    auto firstSeparatorFrom = [&](std::size_t from) {
+        const bool known = separatorFrom != NONE && separatorFrom <= from &&
+                           (separatorAt == NONE || separatorAt >= from);
+        if (!known) {
+            separatorAt = text.find_first_of(separator_, from);
+            separatorFrom = from;
+        }
+        return separatorAt;
+    };
     std::size_t i = 1;
     while (i < count) {
         const std::string& token = tokens[i];
@@ -180,6 +193,7 @@ void CCommandBase::ParseTokens(const std::vector<std::string>& tokens, bool acti
         bool hasNext = i + 1 < count;
         bool group = false;
         bool endAfterToken = false;
+        std::size_t resumeFrom = 0; // the line after an inline comment, once one was taken
         std::string next;
         std::size_t q = NONE;
         if (hasNext) {
@@ -205,10 +219,10 @@ void CCommandBase::ParseTokens(const std::vector<std::string>& tokens, bool acti
                     }
                     endAfterToken = true; // the token meets the comment token below
                 } else {
-                    const std::size_t from = AfterLineEnd(text, q);
+                    resumeFrom = AfterLineEnd(text, q);
                     i = static_cast<std::size_t>(resume) - 1;
                     next = tokens[static_cast<std::size_t>(resume)];
-                    q = p == NONE ? NONE : text.find(next, std::max(from, p + token.size()));
+                    q = p == NONE ? NONE : text.find(next, std::max(resumeFrom, p + token.size()));
                     group = false;
                 }
             }
@@ -219,7 +233,7 @@ void CCommandBase::ParseTokens(const std::vector<std::string>& tokens, bool acti
                 AddParameter(token);
                 search = p + token.size();
             } else {
-                const std::size_t s = text.find_first_of(separator_, p);
+                const std::size_t s = firstSeparatorFrom(p);
                 if (group || (s != NONE && s < q)) {
                     AddParameter(text.substr(p, q + next.size() - p));
                     search = q + next.size();
@@ -232,6 +246,7 @@ void CCommandBase::ParseTokens(const std::vector<std::string>& tokens, bool acti
         }
         if (endAfterToken)
             return;
+        search = std::max(search, resumeFrom);
         ++i;
     }
 }
