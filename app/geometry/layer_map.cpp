@@ -159,7 +159,9 @@ bool CLayerMap::ParsePolygonBlock(std::string_view block, const LayerColourSourc
     auto [entry, created] = layers.try_emplace(parsed.layerNumber);
     CLayoutLayer& layer = entry->second;
     layer.SetLayerNumber(parsed.layerNumber);
-    layer.SetVisible(true);
+    // Showing the layer touches every polygon, so it is done once, not for every block.
+    if (created || !layer.visible)
+        layer.SetVisible(true);
     layer.SetColor(parsed.colour ? *parsed.colour : ColourOf(colourOf, parsed.layerNumber));
     if (parsed.name)
         layer.name = *parsed.name;

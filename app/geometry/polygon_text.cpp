@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -335,12 +336,12 @@ void AppendBlock(std::string& out, const CLayoutLayer& layer, const CPolyline& p
     if (polygon.IsCircle()) {
         double cx = 0, cy = 0, radius = 0;
         polygon.GetCircleParameters(cx, cy, radius);
-        out += ", #The Cricle Parameter ";
-        AppendCoordinate(out, radius);
-        out += ", ";
-        AppendCoordinate(out, cx);
-        out += ", ";
-        AppendCoordinate(out, cy);
+        // The parameters only describe the circle (the vertex lines hold its exact points),
+        // so they keep the six digits of "%g".
+        char comment[120];
+        int length = std::snprintf(comment, sizeof comment, ", #The Cricle Parameter %g, %g, %g",
+                                   radius, cx, cy);
+        out.append(comment, std::size_t(length));
     }
     out += " #";
     AppendInt(out, layer.stipple);
