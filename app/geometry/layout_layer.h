@@ -4,6 +4,7 @@
 
 #include "app/geometry/colorref.h"
 #include "app/geometry/polyline.h"
+#include "app/model/input_3d.h"
 
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ public:
     int primitive = CPolyline::PRIMITIVE_POLYGON;
     int stipple = -1;
     int layerNumber = 1;
+    Zentri::Command::C3DInputList steps; // the layer's own 3D process steps
     std::string name;
     bool visible = true;
     bool highlighted = false;

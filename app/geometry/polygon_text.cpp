@@ -1,6 +1,7 @@
 #include "app/geometry/polygon_text.h"
 
 #include "app/geometry/layout_layer.h"
+#include "app/model/string_utils.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,32 +12,6 @@
 namespace polygontext {
 
 namespace {
-
-// The number pattern of the deck reader: optional sign, digits, at most one point,
-// digits, optional exponent; every part optional (so "-" and "." count as numbers).
-bool IsNumber(std::string_view text) {
-    std::size_t i = 0;
-    auto digits = [&] {
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-            ++i;
-    };
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    digits();
-    if (i < text.size() && text[i] == '.')
-        ++i;
-    digits();
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        std::size_t start = i;
-        digits();
-        if (i == start)
-            return false;
-    }
-    return i == text.size();
-}
 
 std::string_view SkipPlus(std::string_view text) {
     if (!text.empty() && text[0] == '+' && text.size() > 1 && text[1] != '-')
@@ -262,7 +237,7 @@ bool ParseBlock(const BlockTokens& block, PolygonBlock& out) {
     if (block.quotedName) {
         out.name = *block.quotedName;
         p = 4;
-    } else if (!IsNumber(t[3]) && t[3][0] != '#') {
+    } else if (!IsNumber(std::string(t[3])) && t[3][0] != '#') {
         out.name = std::string(t[3]);
         p = 4;
     }
