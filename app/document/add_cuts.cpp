@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <new>
 
 void CAddCuts::Reset() {
     positions.clear();
@@ -24,7 +25,12 @@ CAddCuts::Positions::const_iterator CAddCuts::Find(float value) const {
 }
 
 void CAddCuts::Insert(const std::vector<float>& values) {
-    positions.insert(positions.end(), values.begin(), values.end());
+    try {
+        for (float value : values)
+            positions.push_back(value);
+    } catch (const std::bad_alloc&) {
+        // Out of memory: keep what was appended so far.
+    }
 }
 
 void CAddCuts::Remove(const std::vector<float>& values) {
