@@ -146,6 +146,36 @@ TEST(GdsWriter, NestedOuterPolygonsAndHoleChains) {
     EXPECT_EQ(links[1].child, 2u);
 }
 
+TEST(GdsWriter, ManyHolesBecomeOneOutlineWithEveryHoleOpen) {
+    // A plate with a 12 x 12 array of square openings, stored clockwise, on 1 nm steps.
+    CLayerMap map;
+    CLayoutLayer& layer = map.layers[6];
+    layer.layerNumber = 6;
+    CPolyline plate;
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {0.0, 50.0}, {50.0, 50.0}, {50.0, 0.0}})
+        plate.emplace_back(x, y);
+    layer.AddPolygon(plate);
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j) {
+            CPolyline hole;
+            double x = 2 + 4 * i, y = 2 + 4 * j;
+            for (auto [dx, dy] : {std::pair{0.0, 0.0}, {1.5, 0.0}, {1.5, 1.5}, {0.0, 1.5}})
+                hole.emplace_back(x + dx, y + dy);
+            hole.isHole = 1;
+            layer.AddPolygon(hole);
+        }
+    std::vector<std::string> problems;
+    auto boundaries = Boundaries(map.FormatGdsText(), &problems);
+    EXPECT_TRUE(problems.empty());
+    ASSERT_EQ(boundaries.size(), 1u);
+    EXPECT_EQ(gdstest::TwiceArea(boundaries[0]), 2 * (2500000000LL - 144 * 2250000LL));
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j) {
+            EXPECT_FALSE(gdstest::Inside(boundaries[0], 2750 + 4000 * i, 2750 + 4000 * j));
+            EXPECT_TRUE(gdstest::Inside(boundaries[0], 3900 + 4000 * i, 3900 + 4000 * j));
+        }
+}
+
 TEST(GdsWriter, HugePolygonIsSplitIntoValidBoundaries) {
     CLayerMap map;
     CPolyline circle;
