@@ -135,6 +135,18 @@ TEST(GdsWriter, NestedOuterPolygonsAndHoleChains) {
         EXPECT_FALSE(gdstest::Inside(boundaries[2], x, 3000));
     EXPECT_TRUE(gdstest::Inside(boundaries[2], 20000, 5000));
 
+    // Rings inside rings: each hole goes to the innermost outer polygon around it.
+    auto square = [](int layer, double lo, double hi, const char* mark) {
+        std::string l = std::to_string(lo), h = std::to_string(hi);
+        return "polygon, 4, " + std::to_string(layer) + " #-1 #0 #0" + mark + "\n" + l + " " + l +
+               "\n" + h + " " + l + "\n" + h + " " + h + "\n" + l + " " + h + "\n\n";
+    };
+    auto nested = Boundaries(square(1, 30, 70, " #0 -hole") + square(1, 0, 100, "") +
+                             square(1, 10, 90, " #2 -hole") + square(1, 20, 80, ""));
+    ASSERT_EQ(nested.size(), 2u);
+    EXPECT_EQ(gdstest::TwiceArea(nested[0]), 2 * (10000 - 6400) * 1000000LL);
+    EXPECT_EQ(gdstest::TwiceArea(nested[1]), 2 * (3600 - 1600) * 1000000LL);
+
     // The second hole is nearer the first hole than the outer polygon: it links to the hole.
     std::vector<gdsii::Ring> rings = {{{0, 0}, {30, 0}, {30, 10}, {0, 10}},
                                       {{2, 2}, {4, 2}, {4, 4}, {2, 4}},
