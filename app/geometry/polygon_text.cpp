@@ -14,7 +14,11 @@ namespace polygontext {
 
 namespace {
 
-std::string_view SkipPlus(std::string_view text) {
+// The number part of a token as a stream would read it: leading blanks (tabs stay in
+// tokens) and a plus sign skipped.
+std::string_view NumberPart(std::string_view text) {
+    std::size_t start = text.find_first_not_of(" \t\v\f\r");
+    text.remove_prefix(start == std::string_view::npos ? text.size() : start);
     if (!text.empty() && text[0] == '+' && text.size() > 1 && text[1] != '-')
         text.remove_prefix(1);
     return text;
@@ -23,7 +27,7 @@ std::string_view SkipPlus(std::string_view text) {
 // The longest leading number of the text; false (value unchanged) when there is none or
 // it does not fit.
 template <typename T> bool ReadInteger(std::string_view text, T& value) {
-    text = SkipPlus(text);
+    text = NumberPart(text);
     T read{};
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
     if (error != std::errc() || end == text.data())
@@ -34,7 +38,7 @@ template <typename T> bool ReadInteger(std::string_view text, T& value) {
 
 // As ReadInteger, and only finite values count.
 bool ReadFinite(std::string_view text, double& value) {
-    text = SkipPlus(text);
+    text = NumberPart(text);
     double read = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
     if (error != std::errc() || end == text.data() || !std::isfinite(read))
@@ -285,20 +289,19 @@ bool ParseBlock(const BlockTokens& block, PolygonBlock& out) {
     }
 
     std::size_t pairs = (t.size() - std::min(p, t.size())) / 2;
-    if (circle) {
-        out.polygon.isCircle = 1;
-        // The vertex lines are kept when they are all there, so a saved circle reopens
-        // exactly as it was; without them the comment rebuilds the circle.
-        if (pairs != std::size_t(count)) {
-            out.polygon.MakeCircle(cx, cy, radius, count);
-            return true;
-        }
-    }
     out.polygon.reserve(pairs);
     for (std::size_t k = 0; k < pairs; ++k, p += 2) {
         double x = 0, y = 0;
         if (ReadFinite(t[p], x) && ReadFinite(t[p + 1], y))
             out.polygon.emplace_back(x, y, 0.0);
+    }
+    if (circle) {
+        // The comment rebuilds the circle, unless the vertex lines already hold an exact
+        // circle of that count (as this writer saves one): then they are kept as they are,
+        // so a saved circle reopens without moving a vertex.
+        out.polygon.isCircle = 1;
+        if (out.polygon.size() != std::size_t(count) || !out.polygon.IsCircle())
+            out.polygon.MakeCircle(cx, cy, radius, count);
     }
     return true;
 }
