@@ -113,7 +113,14 @@ std::string CLayerMap::GetBaseName() const {
 }
 
 std::string CLayerMap::FormatGdsText() const {
+    std::size_t polygons = 0, vertices = 0;
+    for (const auto& [number, layer] : layers) {
+        polygons += layer.polygons.size();
+        for (const CPolyline& polygon : layer.polygons)
+            vertices += polygon.size();
+    }
     std::string text;
+    text.reserve(polygons * 48 + vertices * 20);
     for (const auto& [number, layer] : layers)
         for (std::size_t i = 0; i < layer.polygons.size(); ++i)
             polygontext::AppendBlock(text, layer, layer.polygons[i], i);
@@ -122,12 +129,22 @@ std::string CLayerMap::FormatGdsText() const {
 
 bool CLayerMap::WriteGdsText(const std::string& path) const {
     std::string text = FormatGdsText();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    // Written beside the target and renamed over it when complete: a failed save never
+    // leaves the project's polygon text cut short.
+    std::string partial = path + ".partial";
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     if (!out)
         return false;
     out.write(text.data(), std::streamsize(text.size()));
     out.close();
-    return bool(out);
+    std::error_code error;
+    if (out)
+        std::filesystem::rename(partial, path, error);
+    if (!out || error) {
+        std::filesystem::remove(partial, error);
+        return false;
+    }
+    return true;
 }
 
 bool CLayerMap::ReadGdsText(const std::string& path, const LayerColourSource& colourOf) {
