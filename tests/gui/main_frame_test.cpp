@@ -1,0 +1,140 @@
+#include "app/views/command_table.h"
+#include "app/views/korvex_view.h"
+#include "app/views/layout_project.h"
+#include "app/views/main_frame.h"
+#include "app/views/side_panes.h"
+#include "platform/profile.h"
+#include "tests/support/test_files.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+#include <regex>
+
+namespace {
+
+class MainFrameTest : public testing::Test {
+protected:
+    void SetUp() override {
+        frame.SetProfilePath(profile);
+        frame.setGeometry(100, 50, 1200, 800);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    }
+
+    TempFolder folder;
+    std::string profile = folder.Text() + "Tessary.ini";
+    LayoutProject project;
+    CMainFrame frame{&project};
+};
+
+} // namespace
+
+TEST_F(MainFrameTest, ToolbarButtonsCarryTheirCommandIdsInOrder) {
+    const auto* toolbar = frame.findChild<QToolBar*>("toolbar128");
+    ASSERT_NE(toolbar, nullptr);
+    std::vector<unsigned> ids;
+    for (QAction* action : toolbar->actions())
+        ids.push_back(action->isSeparator() ? 0 : action->data().toUInt());
+    EXPECT_EQ(ids, MainToolbar());
+    EXPECT_EQ(frame.FindAction(32784)->toolTip().toStdString(), "Fit to window");
+    EXPECT_FALSE(frame.FindAction(32805)->icon().isNull());
+}
+
+TEST_F(MainFrameTest, MenuBarShowsMenu128) {
+    QStringList titles;
+    for (QAction* action : frame.menuBar()->actions())
+        titles << action->text();
+    EXPECT_EQ(titles,
+              (QStringList{"&File", "&Edit", "Action", "&View", "&Options", "&Zoom", "&Help"}));
+}
+
+TEST_F(MainFrameTest, StatusBarShowsThePromptAndTheMousePosition) {
+    const auto labels = frame.statusBar()->findChildren<QLabel*>();
+    QStringList texts;
+    for (const QLabel* label : labels)
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("Wheel to zoom, right drag to pan, all units are in um"));
+    EXPECT_EQ(frame.CoordinatePane()->text().toStdString(), "(0um, 0um)");
+    EXPECT_EQ(frame.CoordinatePane()->width(), 120);
+
+    CKORVEXView* view = frame.GetLayoutView();
+    const QPointF centre(view->width() / 2, view->height() / 2);
+    QMouseEvent move(QEvent::MouseMove, centre, view->mapToGlobal(centre), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    double x, y;
+    view->ScreenToWorld(view->width() / 2, view->height() / 2, x, y);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "(%.3f, %.3f)um", x, y);
+    EXPECT_EQ(frame.CoordinatePane()->text().toStdString(), expected);
+}
+
+TEST_F(MainFrameTest, PanesFollowTheWidthRules) {
+    const QList<int> sizes = frame.Splitter()->sizes();
+    ASSERT_EQ(sizes.size(), 3);
+    const QRect grid = frame.GetLeftView()->GetGrid()->geometry();
+    EXPECT_EQ(sizes[0], grid.x() + grid.width() + 3);
+    const int scrollBar = frame.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    EXPECT_EQ(sizes[1], frame.width() - scrollBar - sizes[0] - 291);
+    EXPECT_GT(sizes[2], 0);
+}
+
+TEST_F(MainFrameTest, ZoomCommandsAndFitToWindow) {
+    CKORVEXView* view = frame.GetLayoutView();
+    frame.FireCommand(command::DRAW_RECTANGLE);
+    EXPECT_EQ(view->editMode, 0x200u);
+    frame.FireCommand(command::ZOOM_X);
+    frame.FireCommand(command::ZOOM_IN);
+    EXPECT_EQ(view->editMode, 0x1u); // zooming leaves the drawing tool
+    EXPECT_NEAR(view->Transform().zoomX, 0.88, 1e-12);
+    EXPECT_NEAR(view->Transform().zoomY, 0.8, 1e-12);
+    EXPECT_TRUE(frame.FindAction(command::ZOOM_X)->isChecked());
+    frame.FireCommand(command::FIT_TO_WINDOW);
+    EXPECT_EQ(view->GetZoomDirection(), 3);
+    EXPECT_NEAR(view->Transform().zoomX, 0.8, 1e-12);
+}
+
+TEST_F(MainFrameTest, EscReleaseClearsTheLayerSelectionAndIsConsumed) {
+    QTableWidget* grid = frame.GetLeftView()->GetGrid();
+    grid->setRowCount(2);
+    grid->selectRow(1);
+    ASSERT_FALSE(grid->selectedItems().isEmpty() &&
+                 grid->selectionModel()->selectedRows().isEmpty());
+    QTest::keyRelease(frame.GetLayoutView(), Qt::Key_Escape);
+    EXPECT_TRUE(grid->selectionModel()->selectedIndexes().isEmpty());
+}
+
+TEST_F(MainFrameTest, ClosingWritesThePlacement) {
+    const QRect normal = frame.normalGeometry();
+    frame.close();
+    const platform::Profile written(profile);
+    const std::string rect = written.GetString("Window size", "Rect");
+    EXPECT_TRUE(std::regex_match(rect, std::regex(R"(-?\d{3,} -?\d{3,} -?\d{3,} -?\d{3,})")))
+        << rect;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%04d %04d %04d %04d", normal.x(), normal.y(),
+                  normal.x() + normal.width(), normal.y() + normal.height());
+    EXPECT_EQ(rect, expected);
+    EXPECT_EQ(written.GetInt("Window size", "icon", -1), 0);
+    EXPECT_EQ(written.GetInt("Window size", "max", -1), 0);
+}
+
+TEST_F(MainFrameTest, ClosingMaximisedWritesMax) {
+    frame.showMaximized();
+    QApplication::processEvents();
+    frame.close();
+    EXPECT_EQ(platform::Profile(profile).GetInt("Window size", "max", -1), 1);
+}
