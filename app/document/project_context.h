@@ -1,6 +1,5 @@
 // What the .cut file needs of the open project document: the process steps kept in
-// the project data block of the file. The document
-// implements it; tests fake it.
+// the project data block of the file. The document implements it; tests fake it.
 #pragma once
 
 #include <map>
