@@ -285,3 +285,21 @@ TEST(StatementBadInput, CommentWordsAreNotTakenForLaterTokens) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Statement, NameWithoutParametersIsWrittenWhenTheTextDoesNotShowIt) {
+    CCommandBase built;
+    built.SetName("init");
+    EXPECT_EQ(built.Format(false), "init ");
+
+    CCommandBase renamed("init", "=");
+    EXPECT_EQ(renamed.Format(false), "init");
+    renamed.SetName("start");
+    EXPECT_EQ(renamed.Format(false), "start ");
+
+    CCommandBase blanks("   ", "=");
+    EXPECT_EQ(blanks.Format(false), "   ");
+}
+
+} // namespace

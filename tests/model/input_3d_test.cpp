@@ -122,3 +122,19 @@ TEST(StepList, CopiesCloneStepsAndDropNullEntries) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(StepList, MovesHandOverTheSteps) {
+    std::vector<C3DInputList> lists(1);
+    AddDefault3DInputs(lists[0]);
+    C3DInput* first = lists[0].steps[0];
+    lists.resize(50); // reallocation moves the lists
+    EXPECT_EQ(lists[0].steps[0], first);
+    C3DInputList moved = std::move(lists[0]);
+    EXPECT_EQ(moved.steps.size(), 4u);
+    lists[1] = std::move(moved);
+    EXPECT_EQ(lists[1].steps[0], first);
+}
+
+} // namespace
