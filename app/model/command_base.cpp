@@ -341,14 +341,14 @@ void CCommandBase::AppendParameters(std::string& result, bool wrap) const {
         const int kind = parameter->GetKind();
         if (commentBeforeParameter && kind == PARAMETER_LINE_BREAK)
             continue;
-        std::string piece = parameter->Format(true);
+        std::string written = parameter->Format(true);
         if (commentBeforeParameter && kind == PARAMETER_COMMENT)
-            piece = WithoutContinuation(piece) + " ";
-        if (wrap && piece.size() + (result.size() - lineStart) >= WRAP_COLUMN) {
+            written = WithoutContinuation(written) + " ";
+        if (wrap && written.size() + (result.size() - lineStart) >= WRAP_COLUMN) {
             result += " &&\n";
             lineStart = result.size();
         }
-        result += piece;
+        result += written;
         if (kind != PARAMETER_COMMENT && kind != PARAMETER_LINE_BREAK)
             result += ' ';
     }
