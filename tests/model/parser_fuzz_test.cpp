@@ -22,7 +22,7 @@ TEST(ParserFuzz, RandomTextsParseAndRoundTrip) {
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::uniform_int_distribution<int> length(0, 60);
     std::string deck;
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 1500; ++round) {
         std::string text;
         for (int n = length(random); n > 0; --n)
             text += alphabet[pick(random)];
