@@ -126,6 +126,10 @@ TEST(Statement, InlineCommentOfAModifiedStatementIsWrittenLast) {
     EXPECT_EQ(reread.GetParameterText("a"), "a=1");
     reread.SetModified(true);
     EXPECT_EQ(reread.Format(false), "deposit a=1 b=3 # note");
+
+    CCommandBase two("cmd a=1 # one &&\nb=2 # two &&\nc=3", "=");
+    two.SetValue<std::string>("c", "4", 0);
+    EXPECT_EQ(two.Format(false), "cmd a=1 b=2 c=4 # one # two");
 }
 
 TEST(Statement, ModifiedCommentLineStaysAComment) {
