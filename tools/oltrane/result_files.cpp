@@ -8,9 +8,10 @@ struct PendingResult {
     std::string name;
     std::string temporaryName;
 };
+// Never destroyed: the list is still used by the exit handler after static destruction.
 std::vector<PendingResult>& Pending() {
-    static std::vector<PendingResult> pending;
-    return pending;
+    static auto* pending = new std::vector<PendingResult>();
+    return *pending;
 }
 } // namespace
 
