@@ -135,6 +135,7 @@ bool CCommandBase::Parse(const std::string& text) {
     if (text.empty())
         return false;
     ClearParameters();
+    parsedSignature_.clear();
     text_ = text;
     std::string work = text_;
     kind_ = IsCommentText(work, work, "#") ? STATEMENT_COMMENT : STATEMENT_ORDINARY;
@@ -161,6 +162,19 @@ void CCommandBase::ParseTokens(const std::vector<std::string>& tokens, bool acti
     const std::string& text = text_;
     const std::size_t count = tokens.size();
     std::size_t search = name_.size();
+    // The first separator character at or after a position, remembered between tokens
+    // so that a long text without separators is not scanned again for every token.
+    std::size_t separatorFrom = NONE;
+    std::size_t separatorAt = NONE;
+    auto firstSeparatorFrom = [&](std::size_t from) {
+        const bool known = separatorFrom != NONE && separatorFrom <= from &&
+                           (separatorAt == NONE || separatorAt >= from);
+        if (!known) {
+            separatorAt = text.find_first_of(separator_, from);
+            separatorFrom = from;
+        }
+        return separatorAt;
+    };
     std::size_t i = 1;
     while (i < count) {
         const std::string& token = tokens[i];
@@ -180,6 +194,7 @@ void CCommandBase::ParseTokens(const std::vector<std::string>& tokens, bool acti
         bool hasNext = i + 1 < count;
         bool group = false;
         bool endAfterToken = false;
+        std::size_t resumeFrom = 0; // the line after an inline comment, once one was taken
         std::string next;
         std::size_t q = NONE;
         if (hasNext) {
@@ -205,10 +220,10 @@ void CCommandBase::ParseTokens(const std::vector<std::string>& tokens, bool acti
                     }
                     endAfterToken = true; // the token meets the comment token below
                 } else {
-                    const std::size_t from = AfterLineEnd(text, q);
+                    resumeFrom = AfterLineEnd(text, q);
                     i = static_cast<std::size_t>(resume) - 1;
                     next = tokens[static_cast<std::size_t>(resume)];
-                    q = p == NONE ? NONE : text.find(next, std::max(from, p + token.size()));
+                    q = p == NONE ? NONE : text.find(next, std::max(resumeFrom, p + token.size()));
                     group = false;
                 }
             }
@@ -219,7 +234,7 @@ void CCommandBase::ParseTokens(const std::vector<std::string>& tokens, bool acti
                 AddParameter(token);
                 search = p + token.size();
             } else {
-                const std::size_t s = text.find_first_of(separator_, p);
+                const std::size_t s = firstSeparatorFrom(p);
                 if (group || (s != NONE && s < q)) {
                     AddParameter(text.substr(p, q + next.size() - p));
                     search = q + next.size();
@@ -232,6 +247,7 @@ void CCommandBase::ParseTokens(const std::vector<std::string>& tokens, bool acti
         }
         if (endAfterToken)
             return;
+        search = std::max(search, resumeFrom);
         ++i;
     }
 }
@@ -276,8 +292,12 @@ std::string CCommandBase::ContentSignature() const {
     return signature;
 }
 
+bool CCommandBase::ChangedSinceParse() const {
+    return !parsedSignature_.empty() && ContentSignature() != parsedSignature_;
+}
+
 bool CCommandBase::IsModified() const {
-    return modified_ || ContentSignature() != parsedSignature_;
+    return modified_ || ChangedSinceParse();
 }
 
 void CCommandBase::SortParameters() {
@@ -321,14 +341,14 @@ void CCommandBase::AppendParameters(std::string& result, bool wrap) const {
         const int kind = parameter->GetKind();
         if (commentBeforeParameter && kind == PARAMETER_LINE_BREAK)
             continue;
-        std::string piece = parameter->Format(true);
+        std::string written = parameter->Format(true);
         if (commentBeforeParameter && kind == PARAMETER_COMMENT)
-            piece = WithoutContinuation(piece) + " ";
-        if (wrap && piece.size() + (result.size() - lineStart) >= WRAP_COLUMN) {
+            written = WithoutContinuation(written) + " ";
+        if (wrap && written.size() + (result.size() - lineStart) >= WRAP_COLUMN) {
             result += " &&\n";
             lineStart = result.size();
         }
-        result += piece;
+        result += written;
         if (kind != PARAMETER_COMMENT && kind != PARAMETER_LINE_BREAK)
             result += ' ';
     }
@@ -337,8 +357,15 @@ void CCommandBase::AppendParameters(std::string& result, bool wrap) const {
 }
 
 std::string CCommandBase::Format(bool wrap) {
-    if (empty() || !IsModified())
+    if (empty()) {
+        // Without parameters the source text stands, unless the statement got a name
+        // that its text does not show: built in code, or renamed after parsing.
+        const bool nameNotInText = !name_.empty() && (text_.empty() || ChangedSinceParse());
+        if (!nameNotInText)
+            return text_;
+    } else if (!IsModified()) {
         return text_;
+    }
     modified_ = true;
 
     // Parameters without an order take their index; each explicitly ordered parameter
