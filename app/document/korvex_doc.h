@@ -100,7 +100,7 @@ public:
     // --- paths and the converter run (converter_run.cpp) ---
     bool HasProjectFile() const;
     // The project folder (with its "/"); empty without a project file.
-    std::string GetProjectFolder() const override;
+    std::string GetProjectFolder() const;
     void GetPathParts(std::string& folder, std::string& name, std::string& extension,
                       bool onlyProjectFiles) const;
     std::string GetCutFilePath() const;
