@@ -67,6 +67,9 @@ CKORVEXDoc::CKORVEXDoc() {
     const CFabrionKeyFile keyFile(GetParentFolder(GetParentFolder(exeDir)) + "fabrion.key");
     if (!keyFile.ReadMaterialNames(materials))
         materials.assign(FALLBACK_MATERIALS.begin(), FALLBACK_MATERIALS.end());
+    // The program has one document; the first one made is the active one.
+    if (GetTessaryApp().GetDocument() == nullptr)
+        GetTessaryApp().SetDocument(this);
 }
 
 CKORVEXDoc::~CKORVEXDoc() {
