@@ -1,0 +1,79 @@
+// Loading a layout file into the document: polygon text read directly, a GDSII file
+// converted to polygon text by trovik first.
+#include "app/document/korvex_app.h"
+#include "app/document/korvex_doc.h"
+#include "app/document/project_paths.h"
+#include "app/model/string_utils.h"
+#include "platform/message_box.h"
+#include "platform/process_runner.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+int CKORVEXDoc::ImportLayoutFile(const std::string& path) {
+    if (path.empty() || !std::ifstream(path) || std::filesystem::is_directory(path)) {
+        platform::ShowMessage("Can't open the Tessary file!");
+        return 0;
+    }
+    std::string folder, name, extension;
+    SplitPathName(path, folder, name, extension);
+    if (EqualsNoCase(extension, "txt")) {
+        ReadPolygonText(path);
+        return 1;
+    }
+    if (EqualsNoCase(extension, "gds")) {
+        const std::string polygonText = GetPolygonTextPath(path);
+        std::error_code ignored;
+        if (std::filesystem::exists(polygonText, ignored)) {
+            if (platform::ShowMessage("By importing the new GDS file, the existing files will be "
+                                      "replaced, are you sure to proceed?",
+                                      platform::MessageKind::YesNo) != platform::IDYES)
+                return 0;
+            // Gone before the run, so that a failed conversion is not hidden by the old file.
+            std::filesystem::remove(polygonText, ignored);
+        }
+        platform::ChildProgram converter;
+        converter.program = GetTessaryApp().GetExeDir() + "trovik";
+        converter.args = {path, "-o", FileNameOf(polygonText)};
+        converter.folder = FolderOf(polygonText);
+        platform::RunChild(converter);
+        importedGdsPath = path;
+        ReadPolygonText(polygonText);
+        return 1;
+    }
+    platform::ShowMessage("The file type is not supported by this program, please try *.gds or "
+                          "*.cut or the gds txt file *.txt!");
+    return 0;
+}
+
+std::string CKORVEXDoc::GetPolygonTextPath(const std::string& path) const {
+    const std::string trimmed = Trim(path);
+    std::string folder, name, extension;
+    SplitPathName(trimmed, folder, name, extension);
+    if (!EqualsNoCase(extension, "gds"))
+        return {};
+    return folder + name + "_polygon.txt";
+}
+
+bool CKORVEXDoc::ReadPolygonText(const std::string& path) {
+    if (!std::ifstream(path) || std::filesystem::is_directory(path)) {
+        platform::ShowMessage("Can't open the gds txt file!");
+        return false;
+    }
+    editedLayout.fileName = path;
+    CLayerMap& target = importTarget ? importedLayout : editedLayout;
+    return target.ReadGdsText(path, [this](int number) { return GetLayerColor(number); });
+}
+
+bool CKORVEXDoc::ParsePolygonBlock(const std::string& block) {
+    CLayerMap& target = importTarget ? importedLayout : editedLayout;
+    return target.ParsePolygonBlock(block, [this](int number) { return GetLayerColor(number); });
+}
+
+void StringToULong(const std::string& text, unsigned long& value) {
+    std::istringstream stream(text);
+    unsigned long read = 0;
+    if (stream >> read)
+        value = read;
+}
