@@ -1,7 +1,7 @@
 #include "app/views/korvex_view.h"
 
+#include "app/document/korvex_doc.h"
 #include "app/geometry/polyline_gl.h"
-#include "app/views/layout_project.h"
 #include "app/views/resources/app_cursors.h"
 
 #include <QMouseEvent>
@@ -40,7 +40,7 @@ void CKORVEXView::ReleaseContextResources() {
     doneCurrent();
 }
 
-void CKORVEXView::SetDocument(LayoutProject* newDocument) {
+void CKORVEXView::SetDocument(CKORVEXDoc* newDocument) {
     if (document != newDocument)
         ReleaseContextResources();
     document = newDocument;
@@ -61,12 +61,7 @@ void CKORVEXView::ZoomToFit() {
     if (!document)
         return;
     transform.ResetZoomAndPan();
-    double xMin, xMax, yMin, yMax;
-    document->GetFitExtents(xMin, xMax, yMin, yMax);
-    StretchForExtents(xMin, xMax, yMin, yMax, transform.stretchX, transform.stretchY);
-    SetDrawingExtents(xMin, xMax, yMin, yMax);
-    UpdateProjection();
-    update();
+    document->FitViewToLayout();
 }
 
 void CKORVEXView::ResetView() {

@@ -9,7 +9,7 @@
 
 #include <GL/glu.h>
 
-class LayoutProject;
+class CKORVEXDoc;
 
 class CKORVEXView : public QOpenGLWidget {
     Q_OBJECT
@@ -17,11 +17,11 @@ public:
     explicit CKORVEXView(QWidget* parent = nullptr);
     ~CKORVEXView() override;
 
-    void SetDocument(LayoutProject* document);
-    LayoutProject* GetDocument() const { return document; }
+    void SetDocument(CKORVEXDoc* document);
+    CKORVEXDoc* GetDocument() const { return document; }
 
     void SetDrawingExtents(double xMin, double xMax, double yMin, double yMax);
-    // Zoom and pan back to the start, then the extents and stretch from the document.
+    // Zoom and pan back to the start, then the document fits the extents to its layout.
     void ZoomToFit();
     // Transform and tools back to their initial state.
     void ResetView();
@@ -71,7 +71,7 @@ private:
     void DrawRuler();
     void ReleaseContextResources();
 
-    LayoutProject* document = nullptr;
+    CKORVEXDoc* document = nullptr;
     CViewTransform transform;
     GLUtesselator* tessellator = nullptr;
     QPoint pressPoint;

@@ -32,7 +32,7 @@ int main(int argc, char* argv[]) {
                      options.error.c_str());
         return 2;
     }
-    CTessaryApp app;
+    CTessaryWindowStart app;
     if (!app.InitInstance(options))
         return 1;
     if (!options.screenshotPath.empty()) {

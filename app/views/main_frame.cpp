@@ -1,11 +1,12 @@
 #include "app/views/main_frame.h"
 
+#include "app/document/korvex_app.h"
 #include "app/views/command_table.h"
 #include "app/views/frame_rules.h"
 #include "app/views/korvex_view.h"
-#include "app/views/layout_project.h"
 #include "app/views/resources/app_images.h"
 #include "app/views/side_panes.h"
+#include "platform/message_box.h"
 #include "platform/program_folder.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
@@ -31,7 +33,7 @@ namespace {
 constexpr int SPLITTER_BAR_WIDTH = 4;
 }
 
-CMainFrame::CMainFrame(LayoutProject* document, QWidget* parent)
+CMainFrame::CMainFrame(CKORVEXDoc* document, QWidget* parent)
     : QMainWindow(parent), document(document) {
     setWindowTitle("Tessary");
     CreateActions();
@@ -40,12 +42,14 @@ CMainFrame::CMainFrame(LayoutProject* document, QWidget* parent)
     CreateStatusBar();
     CreatePanes();
     ConnectCommands();
+    document->SetViews(this);
     UpdateCommandStates();
     qApp->installEventFilter(this);
 }
 
 CMainFrame::~CMainFrame() {
     qApp->removeEventFilter(this);
+    document->SetViews(nullptr);
 }
 
 void CMainFrame::CreateActions() {
@@ -109,6 +113,8 @@ void CMainFrame::CreateMenus() {
     for (const MenuEntry& popup : MainMenu()) {
         QMenu* menu = menuBar()->addMenu(QString::fromStdString(popup.text));
         AddEntries(menu, popup.children, actions);
+        if (menu->actions().contains(actions[FILE_MRU_FIRST]))
+            connect(menu, &QMenu::aboutToShow, this, [this, menu]() { FillRecentFiles(menu); });
         // "Getting Started - A Tutorial" disappears the first time its menu opens.
         if (menu->actions().contains(actions[GETTING_STARTED]))
             connect(menu, &QMenu::aboutToShow, this,
@@ -202,6 +208,10 @@ void CMainFrame::WritePlacement() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!document->SaveModified()) {
+        event->ignore();
+        return;
+    }
     WritePlacement();
     event->accept();
 }
@@ -253,9 +263,18 @@ void CMainFrame::ConnectCommands() {
             UpdateCommandStates();
         });
     };
-    on(FILE_NEW, [this]() { NewProject(); });
-    on(FILE_CLOSE, [this]() { NewProject(); });
-    on(FILE_OPEN, [this]() { OnFileOpen(); });
+    on(FILE_NEW, [this]() {
+        if (document->SaveModified())
+            document->OnNewDocument();
+    });
+    on(FILE_OPEN, [this]() { GetTessaryApp().OnFileOpen(); });
+    on(FILE_CLOSE, [this]() { OnFileClose(); });
+    on(FILE_SAVE, [this]() { document->OnFileSave(); });
+    on(FILE_SAVE_AS, [this]() { document->OnFileSaveAs(); });
+    on(EDIT_UNDO, [this]() { document->Undo(); });
+    on(EDIT_REDO, [this]() { document->Redo(); });
+    on(PREVIEW_VIEW, [this]() { document->OnPreviewView(); });
+    on(PROCESSED_VIEW, [this]() { document->OnProcessedView(); });
     on(APP_EXIT, [this]() { close(); });
     on(APP_ABOUT, [this]() { OnAbout(); });
     on(TUTORIAL, [this]() { OnTutorial(); });
@@ -305,31 +324,106 @@ void CMainFrame::UpdateCommandStates() {
           std::pair{DRAW_RECTANGLE, 0x200u}, std::pair{DRAW_CIRCLE, 0x400u},
           std::pair{DRAW_ARC, 0x800u}})
         actions[id]->setChecked((mode & bit) != 0);
-    actions[CUT_FILE_PROPERTIES]->setEnabled(document->HasLayers());
+    actions[CUT_FILE_PROPERTIES]->setEnabled(!document->IsLayoutEmpty());
     actions[OPEN_FOLDER]->setEnabled(!document->GetPathName().empty());
+    actions[EDIT_UNDO]->setEnabled(document->CanUndo());
+    actions[EDIT_REDO]->setEnabled(document->CanRedo());
+    actions[PREVIEW_VIEW]->setChecked(document->processedView == 0);
+    actions[PROCESSED_VIEW]->setChecked(document->processedView == 1);
+    UpdateTitle();
 }
 
-void CMainFrame::NewProject() {
-    document->New();
-    setWindowTitle("Untitled - Tessary");
-    layoutView->ResetView();
-    layoutView->ZoomToFit();
+void CMainFrame::UpdateTitle() {
+    const std::string& path = document->GetPathName();
+    const QString name =
+        path.empty() ? QString("Untitled") : QString::fromStdString(path).section('/', -1);
+    setWindowTitle(name + " - Tessary");
 }
 
-bool CMainFrame::OpenProject(const std::string& path) {
-    const bool opened = document->Open(path);
-    const QString name = QString::fromStdString(path).section('/', -1);
-    setWindowTitle((opened ? name : QString("Untitled")) + " - Tessary");
-    layoutView->ResetView();
-    layoutView->ZoomToFit();
+void CMainFrame::FillRecentFiles(QMenu* menu) {
+    // The numbered entries stand before the "Recent File" item, which shows only while
+    // the list is empty.
+    QAction* anchor = actions[FILE_MRU_FIRST];
+    for (QAction* action : menu->actions()) {
+        if (action->property("recentFile").isValid()) {
+            menu->removeAction(action);
+            action->deleteLater();
+        }
+    }
+    const std::vector<std::string> files = GetTessaryApp().GetRecentFiles();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const QString path = QString::fromStdString(files[i]);
+        auto* action = new QAction(QString("&%1 %2").arg(i + 1).arg(path), menu);
+        action->setProperty("recentFile", path);
+        action->setData(unsigned(FILE_MRU_FIRST + i));
+        connect(action, &QAction::triggered, this, [this, path]() {
+            if (document->SaveModified())
+                document->OnOpenDocument(path.toStdString());
+            UpdateCommandStates();
+        });
+        menu->insertAction(anchor, action);
+    }
+    anchor->setVisible(files.empty());
+    anchor->setEnabled(false);
+}
+
+void CMainFrame::RefreshLayerGrid() {
+    // One row per layer of the layout and per mask layer of the cut file.
+    QTableWidget* grid = leftView->GetGrid();
+    std::set<int> numbers;
+    document->editedLayout.GetLayerNumbers(numbers, true);
+    for (const CMaskLayer& mask : document->cutFile.GetLayers())
+        numbers.insert(mask.layerNumber);
+    grid->setRowCount(int(numbers.size()));
+    int row = 0;
+    for (int number : numbers) {
+        const auto layer = document->editedLayout.layers.find(number);
+        const std::string name =
+            layer == document->editedLayout.layers.end() ? std::string() : layer->second.name;
+        const COLORREF colour = document->GetLayerColor(number);
+        grid->setItem(row, 0, new QTableWidgetItem(QString::number(number)));
+        grid->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(name)));
+        auto* swatch = new QTableWidgetItem;
+        swatch->setBackground(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+        grid->setItem(row, 2, swatch);
+        ++row;
+    }
     UpdateCommandStates();
-    return opened;
 }
 
-void CMainFrame::OnFileOpen() {
-    const QString path = QFileDialog::getOpenFileName(this, "Open", QString(), "Cut Files(*.cut)");
-    if (!path.isEmpty())
-        OpenProject(path.toStdString());
+std::set<int> CMainFrame::GetAllMaskLayers() {
+    std::set<int> numbers;
+    const QTableWidget* grid = leftView->GetGrid();
+    for (int row = 0; row < grid->rowCount(); ++row)
+        if (const QTableWidgetItem* item = grid->item(row, 0))
+            numbers.insert(item->text().toInt());
+    return numbers;
+}
+
+void CMainFrame::ResetLayoutView() {
+    layoutView->ResetView();
+    layoutView->SetStretch(1, 1);
+    layoutView->ZoomToFit();
+}
+
+void CMainFrame::InvalidateLayoutView(bool) {
+    layoutView->update();
+}
+
+void CMainFrame::SetDrawingExtents(double xmin, double xmax, double ymin, double ymax,
+                                   double xStretch, double yStretch) {
+    layoutView->SetStretch(xStretch, yStretch);
+    layoutView->SetDrawingExtents(xmin, xmax, ymin, ymax);
+    layoutView->UpdateProjection();
+}
+
+void CMainFrame::OnFileClose() {
+    // Close keeps the program open with a new, empty project.
+    if (document->IsModified() &&
+        platform::ShowMessage("Do you want to save your modify?", platform::MessageKind::YesNo) ==
+            platform::IDYES)
+        document->OnFileSave();
+    document->OnNewDocument();
 }
 
 void CMainFrame::OnAbout() {

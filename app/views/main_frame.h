@@ -1,7 +1,10 @@
 // The main window: menu 128, toolbar 128, the three-part status bar and the splitter of
 // application mode 0 (layer list | layout view | process-step pane). Its size rules keep
 // the side panes at their widths; closing writes the window placement to the profile.
+// It is the document's window side (IDocumentViews).
 #pragma once
+
+#include "app/document/korvex_doc.h"
 
 #include <QMainWindow>
 
@@ -11,22 +14,22 @@
 class CKORVEXView;
 class CLeftView;
 class CRightView;
-class LayoutProject;
 class QAction;
 class QLabel;
+class QMenu;
 class QSplitter;
 class QToolBar;
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public IDocumentViews {
     Q_OBJECT
 public:
-    explicit CMainFrame(LayoutProject* document, QWidget* parent = nullptr);
+    explicit CMainFrame(CKORVEXDoc* document, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     CKORVEXView* GetLayoutView() const { return layoutView; }
     CLeftView* GetLeftView() const { return leftView; }
     CRightView* GetRightView() const { return rightView; }
-    LayoutProject* GetDocument() const { return document; }
+    CKORVEXDoc* GetDocument() const { return document; }
 
     // The action of a command id (null when the frame offers none).
     QAction* FindAction(unsigned id) const;
@@ -39,8 +42,16 @@ public:
     // The profile the placement goes to (empty: the application's profile).
     void SetProfilePath(const std::string& path) { profilePath = path; }
 
-    // Opens a project into the document and fits the view; false when it cannot be read.
-    bool OpenProject(const std::string& path);
+    // --- IDocumentViews ---
+    void StoreLayersInDocument() override {}
+    void RefreshLayerGrid() override;
+    std::set<int> GetAllMaskLayers() override;
+    void ResetLayoutView() override;
+    void InvalidateLayoutView(bool erase) override;
+    void SetDrawingExtents(double xmin, double xmax, double ymin, double ymax, double xStretch,
+                           double yStretch) override;
+    void ClearProcessPanel() override {}
+    void SetConverterMode(bool) override {}
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -60,12 +71,13 @@ private:
     void ConnectCommands();
     void SetToolMode(unsigned bit, bool cancelPolygon);
     void ShowMousePosition(double x, double y);
-    void NewProject();
-    void OnFileOpen();
+    void OnFileClose();
+    void FillRecentFiles(QMenu* menu);
+    void UpdateTitle();
     void OnAbout();
     void OnTutorial();
 
-    LayoutProject* document;
+    CKORVEXDoc* document;
     std::map<unsigned, QAction*> actions;
     QToolBar* toolbar = nullptr;
     QLabel* promptPane = nullptr;

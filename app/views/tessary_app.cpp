@@ -1,17 +1,16 @@
 #include "app/views/tessary_app.h"
 
+#include "app/document/korvex_app.h"
+#include "app/document/korvex_doc.h"
+#include "app/views/file_choice_qt.h"
 #include "app/views/gl_ruler_font.h"
-#include "app/views/layout_project.h"
 #include "app/views/main_frame.h"
 #include "app/views/message_box_qt.h"
 #include "app/views/resources/app_cursors.h"
 #include "app/views/splash_window.h"
-#include "platform/message_box.h"
 
 #include <QApplication>
 #include <QScreen>
-
-#include <filesystem>
 
 StartOptions ParseStartOptions(const std::vector<std::string>& arguments) {
     StartOptions options;
@@ -35,32 +34,32 @@ StartOptions ParseStartOptions(const std::vector<std::string>& arguments) {
     return options;
 }
 
-CTessaryApp::CTessaryApp() = default;
-CTessaryApp::~CTessaryApp() = default;
+CTessaryWindowStart::CTessaryWindowStart() = default;
+CTessaryWindowStart::~CTessaryWindowStart() {
+    GetTessaryApp().SetDocument(nullptr);
+}
 
-bool CTessaryApp::InitInstance(const StartOptions& options) {
+bool CTessaryWindowStart::InitInstance(const StartOptions& options) {
     QApplication::setApplicationName("Tessary");
     InstallMessageBoxHandler();
+    InstallFileChoiceHandler();
     InstallGLRulerFont();
 
     CSplashWnd::EnableSplashScreen(true);
     CSplashWnd::ShowSplashScreen(nullptr);
 
-    document = std::make_unique<LayoutProject>();
+    document = std::make_unique<CKORVEXDoc>();
+    GetTessaryApp().SetDocument(document.get());
     frame = std::make_unique<CMainFrame>(document.get());
 
-    if (!options.projectPath.empty()) {
-        std::error_code error;
-        const auto absolute = std::filesystem::absolute(options.projectPath, error);
-        const std::string path = error ? options.projectPath : absolute.lexically_normal().string();
-        if (!frame->OpenProject(path)) {
-            CSplashWnd::HideSplashScreen();
-            platform::ShowMessage("Can not open the project file " + options.projectPath + "!",
-                                  platform::MessageKind::Ok, platform::MessageIcon::Error);
-            return false;
-        }
-    } else {
-        frame->FireCommand(57600);
+    // A project named on the command line is opened, else the project is a new one. A
+    // project that cannot be opened ends the program after the document's message.
+    const bool started = options.projectPath.empty()
+                             ? document->OnNewDocument()
+                             : document->OnOpenDocument(options.projectPath);
+    if (!started) {
+        CSplashWnd::HideSplashScreen();
+        return false;
     }
 
     // The restored size, for desktops that cannot maximise (a bare X server).

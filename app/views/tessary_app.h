@@ -1,13 +1,14 @@
-// Start-up of the main program: profile name, splash, the main frame with its document,
-// the project named on the command line, the maximised window, the cursors.
+// Start-up of the main program's window: profile name, splash, the main frame with the
+// project document, the project named on the command line, the maximised window and the
+// cursors.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+class CKORVEXDoc;
 class CMainFrame;
-class LayoutProject;
 
 struct StartOptions {
     std::string projectPath;    // a .cut file to open; empty: a new project
@@ -19,18 +20,18 @@ struct StartOptions {
 // Reads the command line: one optional project file and "--screenshot FILE".
 StartOptions ParseStartOptions(const std::vector<std::string>& arguments);
 
-class CTessaryApp {
+class CTessaryWindowStart {
 public:
-    CTessaryApp();
-    ~CTessaryApp();
+    CTessaryWindowStart();
+    ~CTessaryWindowStart();
 
     // The start-up sequence; false when the program must end (the project cannot be opened).
     bool InitInstance(const StartOptions& options);
 
     CMainFrame* GetMainFrame() const { return frame.get(); }
-    LayoutProject* GetDocument() const { return document.get(); }
+    CKORVEXDoc* GetDocument() const { return document.get(); }
 
 private:
-    std::unique_ptr<LayoutProject> document;
+    std::unique_ptr<CKORVEXDoc> document;
     std::unique_ptr<CMainFrame> frame;
 };

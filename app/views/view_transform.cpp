@@ -137,16 +137,3 @@ double CViewTransform::UnitsPerPixelY(int width, int height) const {
     ScreenToWorld(width, height, width, height, x1, y1);
     return std::fabs(y0 - y1) / height;
 }
-
-void StretchForExtents(double xMin, double xMax, double yMin, double yMax, double& stretchX,
-                       double& stretchY) {
-    stretchX = stretchY = 1;
-    // A layout without width or height has no ratio to correct (and no division by zero).
-    if (xMax - xMin <= 0 || yMax - yMin <= 0)
-        return;
-    const double ratio = (xMax - xMin) / (yMax - yMin);
-    if (ratio > 10)
-        stretchY = ratio / 10;
-    else if (ratio < 0.1)
-        stretchX = 1 / ratio / 10;
-}

@@ -57,7 +57,3 @@ public:
     int zoomDirection = 3; // 1 x only, 2 y only, 3 both
     double panX = 0, panY = 0;
 };
-
-// The axis stretch that keeps a layout's displayed aspect within 10:1.
-void StretchForExtents(double xMin, double xMax, double yMin, double yMax, double& stretchX,
-                       double& stretchY);

@@ -1,5 +1,5 @@
+#include "app/document/korvex_doc.h"
 #include "app/views/korvex_view.h"
-#include "app/views/layout_project.h"
 
 #include <QImage>
 #include <QTest>
@@ -31,9 +31,32 @@ bool Near(const QColor& a, const QColor& b) {
            std::abs(a.blue() - b.blue()) <= 3;
 }
 
+// The layout-view half of the document's window side.
+class ViewOnly : public IDocumentViews {
+public:
+    explicit ViewOnly(CKORVEXView& view) : view(view) {}
+    void StoreLayersInDocument() override {}
+    void RefreshLayerGrid() override {}
+    std::set<int> GetAllMaskLayers() override { return {}; }
+    void ResetLayoutView() override {}
+    void InvalidateLayoutView(bool) override { view.update(); }
+    void SetDrawingExtents(double xmin, double xmax, double ymin, double ymax, double xStretch,
+                           double yStretch) override {
+        view.SetStretch(xStretch, yStretch);
+        view.SetDrawingExtents(xmin, xmax, ymin, ymax);
+        view.UpdateProjection();
+    }
+    void ClearProcessPanel() override {}
+    void SetConverterMode(bool) override {}
+
+private:
+    CKORVEXView& view;
+};
+
 class LayoutViewTest : public testing::Test {
 protected:
     void SetUp() override {
+        project.SetViews(&views);
         CLayoutLayer layer;
         layer.SetLayerNumber(5);
         layer.SetColor(RGB(0, 0, 255));
@@ -61,8 +84,9 @@ protected:
         QApplication::sendEvent(&view, &event);
     }
 
-    LayoutProject project;
+    CKORVEXDoc project;
     CKORVEXView view;
+    ViewOnly views{view};
 };
 
 } // namespace

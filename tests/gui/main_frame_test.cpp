@@ -1,6 +1,7 @@
+#include "app/document/korvex_app.h"
+#include "app/document/korvex_doc.h"
 #include "app/views/command_table.h"
 #include "app/views/korvex_view.h"
-#include "app/views/layout_project.h"
 #include "app/views/main_frame.h"
 #include "app/views/side_panes.h"
 #include "platform/profile.h"
@@ -21,6 +22,7 @@
 
 using namespace testsupport;
 
+#include <filesystem>
 #include <regex>
 
 namespace {
@@ -28,6 +30,8 @@ namespace {
 class MainFrameTest : public testing::Test {
 protected:
     void SetUp() override {
+        GetTessaryApp().SetProfilePath(profile);
+        GetTessaryApp().SetDocument(&project);
         frame.SetProfilePath(profile);
         frame.setGeometry(100, 50, 1200, 800);
         frame.show();
@@ -36,7 +40,9 @@ protected:
 
     TempFolder folder;
     std::string profile = folder.Text() + "Tessary.ini";
-    LayoutProject project;
+    void TearDown() override { GetTessaryApp().SetDocument(nullptr); }
+
+    CKORVEXDoc project;
     CMainFrame frame{&project};
 };
 
@@ -137,4 +143,36 @@ TEST_F(MainFrameTest, ClosingMaximisedWritesMax) {
     QApplication::processEvents();
     frame.close();
     EXPECT_EQ(platform::Profile(profile).GetInt("Window size", "max", -1), 1);
+}
+
+TEST_F(MainFrameTest, AnOpenedProjectShowsEachLayerInItsColourAtItsPlace) {
+    for (const char* name : {"layers.cut", "layers_polygon.txt"})
+        std::filesystem::copy_file(std::string(TESSARY_TEST_SOURCE_DIR) + "gui/fixtures/" + name,
+                                   folder / name);
+    ASSERT_TRUE(project.OnOpenDocument(folder.Text() + "layers.cut"));
+    QApplication::processEvents();
+    EXPECT_EQ(frame.GetLeftView()->GetGrid()->rowCount(), 4);
+    EXPECT_EQ(frame.windowTitle().toStdString(), "layers.cut - Tessary");
+
+    CKORVEXView* view = frame.GetLayoutView();
+    const QImage picture = view->grabFramebuffer();
+    const auto pixel = [&](double x, double y) {
+        int sx, sy;
+        view->WorldToScreen(x, y, sx, sy);
+        return picture.pixelColor(sx, sy);
+    };
+    // Layer 4 is a blue square from (110, 20) to (130, 40), drawn half transparent over
+    // the white background; the points lie between the grid lines.
+    EXPECT_EQ(pixel(121, 31), QColor(127, 127, 255));
+    EXPECT_EQ(pixel(121, 51), QColor(Qt::white));
+    EXPECT_EQ(pixel(105, 31), QColor(Qt::white));
+    // Layer 2 (red) over nothing below y = 0.
+    EXPECT_EQ(pixel(27, -5), QColor(255, 127, 127));
+    // The whole layout and the simulation area fit in the view.
+    int left, top, right, bottom;
+    view->WorldRectToScreen(0, 130, -10, 70, left, top, right, bottom);
+    EXPECT_GE(left, 0);
+    EXPECT_GE(top, 0);
+    EXPECT_LE(right, view->width());
+    EXPECT_LE(bottom, view->height());
 }
