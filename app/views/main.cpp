@@ -3,6 +3,7 @@
 #include "app/views/tessary_app.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QOpenGLWidget>
 #include <QSurfaceFormat>
 #include <QTimer>
@@ -39,9 +40,11 @@ int main(int argc, char* argv[]) {
         // Once the window has been painted, its picture is saved and the program ends.
         QTimer::singleShot(1000, [&]() {
             CMainFrame* frame = app.GetMainFrame();
-            const bool saved = frame->grab().save(QString::fromStdString(options.screenshotPath));
+            const QString path =
+                QFileInfo(QString::fromStdString(options.screenshotPath)).absoluteFilePath();
+            const bool saved = frame->grab().save(path);
             std::printf(saved ? "Screenshot saved to %s\n" : "Could not save the screenshot %s\n",
-                        options.screenshotPath.c_str());
+                        path.toLocal8Bit().constData());
             frame->close();
             QApplication::exit(saved ? 0 : 1);
         });

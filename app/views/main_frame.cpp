@@ -12,12 +12,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QSplitter>
 #include <QStatusBar>
@@ -36,6 +39,7 @@ constexpr int SPLITTER_BAR_WIDTH = 4;
 CMainFrame::CMainFrame(CKORVEXDoc* document, QWidget* parent)
     : QMainWindow(parent), document(document) {
     setWindowTitle("Tessary");
+    setAcceptDrops(true);
     CreateActions();
     CreateMenus();
     CreateToolbar();
@@ -214,6 +218,22 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     }
     WritePlacement();
     event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    if (document->SaveModified())
+        document->OnOpenDocument(urls.first().toLocalFile().toStdString());
+    UpdateCommandStates();
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {

@@ -42,7 +42,8 @@ TEST_F(StartupTest, OpensTheProjectSavesAPictureAndWritesThePlacement) {
     const ProgramRun run =
         RunProgram("tessary", {"--screenshot", "window.png", "layers.cut"}, folder.Path());
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("Screenshot saved to window.png"), std::string::npos);
+    EXPECT_NE(run.output.find("Screenshot saved to " + folder.Text() + "window.png"),
+              std::string::npos);
     const QImage picture((folder / "window.png").c_str());
     EXPECT_GT(picture.width(), 400);
     EXPECT_GT(picture.height(), 300);
