@@ -1,0 +1,3 @@
+#include "tools/oltrane/helpdoc.h"
+
+void HELPDOC() {}

@@ -1,0 +1,5 @@
+#include "tools/oltrane/oltrane_main.h"
+
+int main(int argc, char** argv) {
+    return OLTRANE_MAIN(argc, argv);
+}
