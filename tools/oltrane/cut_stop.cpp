@@ -1,15 +1,14 @@
 #include "tools/oltrane/cut_stop.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "tools/oltrane/console.h"
+#include "tools/oltrane/module_data.h"
 
 namespace oltrane {
 
 void STOP_CUT(const std::vector<std::string>& lines) {
     for (const auto& line : lines)
-        std::printf(" %s\n", line.c_str());
-    std::fflush(stdout);
-    std::exit(1);
+        SAY(line);
+    STOP_MEM();
 }
 
 } // namespace oltrane

@@ -7,7 +7,7 @@
 namespace oltrane {
 
 // Prints each line with one leading blank on the console, then ends the run with exit
-// status 1; a z-slicing file in the making is removed on the way out.
+// status 1 through STOP_MEM, which also discards the unfinished result files.
 [[noreturn]] void STOP_CUT(const std::vector<std::string>& lines);
 
 } // namespace oltrane
