@@ -4,6 +4,7 @@
 #include "tools/common/text_utils.h"
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/control_keywords.h"
+#include "tools/oltrane/dense_locations.h"
 #include "tools/oltrane/helpdoc.h"
 #include "tools/oltrane/later_stages.h"
 #include "tools/oltrane/module_data.h"
@@ -96,10 +97,7 @@ void WriteGeometryDecks() {
         SAY("cut_dir x or y in begin_topview, or a topview_mixcoord block");
         STOP_MEM();
     }
-    int below = 0;
-    while (below < NUM_XDENS && XDENS(below + 1) < width)
-        ++below;
-    NUM_XDENS = below;
+    FILTER_DENSE_LOCATIONS(origin + width);
     for (int iseg = ISEG_FROM; iseg <= ISEG_TO; ++iseg) {
         if (JCUT_DIR == 3) {
             width = MIXCM::RB(iseg) - MIXCM::RA(iseg);
@@ -176,10 +174,7 @@ int OLTRANE_MAIN(int argc, char** argv) {
 
     if (JGNUPLOT_ONLY == 0) {
         PROCESS_POLY();
-        if (CUT_CONTROL::NUM_XDENS >= 1) {
-            auto& xdens = CUT_CONTROL::XDENS.Values();
-            std::sort(xdens.begin(), xdens.begin() + CUT_CONTROL::NUM_XDENS);
-        }
+        SORT_DENSE_LOCATIONS();
         if (CUT_CONTROL::JDO_SUBSTR == 1)
             WriteGeometryDecks();
     }
