@@ -8,9 +8,11 @@ struct PendingResult {
     std::string name;
     std::string temporaryName;
 };
+// Never destroyed: the exit handler that discards unfinished results runs after the
+// static objects of the program have been destroyed.
 std::vector<PendingResult>& Pending() {
-    static std::vector<PendingResult> pending;
-    return pending;
+    static auto* pending = new std::vector<PendingResult>();
+    return *pending;
 }
 } // namespace
 

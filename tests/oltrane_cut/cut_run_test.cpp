@@ -1,0 +1,155 @@
+// End-to-end runs of oltrane: control file and polygon text in, planes and decks out.
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WithCrLf;
+using testsupport::WriteFile;
+
+const char* kAnswers = "t.cut\nn\n\n\n\n\n\n";
+
+// A control file over poly.txt with the given top view and layer block.
+std::string ControlFile(const std::string& topview, const std::string& layers,
+                        const std::string& extra = "") {
+    return "gdstxt_file poly.txt\nmask_outfile dev\nunit_factor 1.0\nvirtual_zspace 0.1\n"
+           "begin_topview\n" +
+           topview + "end_topview\nbegin_layer\n" + layers + "end_layer\n" + extra;
+}
+
+const char* kRectangle = "polygon 4 1 masklayer1\n2 3\n8 3\n8 7\n2 7\n\n";
+
+testsupport::ProgramRun RunOltrane(const TempFolder& folder, const std::string& control,
+                                   const std::string& polygons) {
+    WriteFile(folder / "t.cut", WithCrLf(control));
+    WriteFile(folder / "poly.txt", polygons);
+    return testsupport::RunProgram("oltrane", {}, folder.Path(), kAnswers);
+}
+
+TEST(CutRun, RectangleGivesPlanesBesideItsEdgesAndItsMaskDeck) {
+    TempFolder folder;
+    const auto run =
+        RunOltrane(folder,
+                   ControlFile("cut_dir  x\nxrange  0  16.\nyrange  0  10.\n", "1  p  etch InP\n",
+                               "taper_connect outer_boundary_left=no\n"),
+                   kRectangle);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string planes;
+    const char* positions[] = {"0.", "2.9", "3.1", "6.9", "7.1", "10."};
+    for (int i = 0; i < 6; ++i)
+        planes += std::string("z_structure uniform_zseg_from=") + positions[i] +
+                  " uniform_zseg_to=" + positions[i] +
+                  " &&\nzplanes=1 zseg_num=" + std::to_string(i + 1) + "\n \n";
+    std::string boundary, loads;
+    for (int i = 2; i <= 6; ++i)
+        boundary += "taper_outer_boundary from_segment=" + std::to_string(i - 1) +
+                    " &&\nleft_taper=no right_taper=yes\n";
+    for (int i = 1; i <= 6; ++i)
+        loads += "load_mesh mesh_inf=f" + std::to_string(i) + ".msh zseg_num=" + std::to_string(i) +
+                 "\n";
+    EXPECT_EQ(ReadFile(folder / "zmesh.zst"),
+              WithCrLf("begin_zst\n3d_solution_method 3d_flow=yes\n"
+                       "include file=fabrion_taper_label.txt\n" +
+                       planes + boundary + loads +
+                       "$\n$Please do not modify these settings\n"
+                       "$-----------------------------------\noutput sol_outf=tmp.out\n"
+                       "export_3dgeo   file=h_cvd.3dgeo\nend_zst\n"));
+    std::string deck;
+    for (int i = 1; i <= 6; ++i) {
+        const std::string n = std::to_string(i);
+        if (i >= 3 && i <= 4)
+            deck += "mask segm=" + n + " thick=0.5 x1.from=2. x1.to=8.\netch segm=" + n +
+                    " InP avoidmask depth=1.5\netch segm=" + n + " photoresist all\n \n";
+        else
+            deck += "etch dry segm=" + n + " InP thick=1.5\n \n";
+    }
+    EXPECT_EQ(ReadFile(folder / "dev1.msk"), WithCrLf(deck));
+    EXPECT_TRUE(ReadFile(folder / "cut_zsegment.txt")
+                    .starts_with(WithCrLf(" 0 0\n 16 0\n\n 0 2.9\n 16 2.9\n\n")));
+    EXPECT_EQ(ReadFile(folder / "fabrion_taper_label.txt"),
+              WithCrLf("$ this file will be used by Fabrion.exe to export\n"
+                       "$ position labels automatically.\n"
+                       "$ For this system to work, please make sure\n"
+                       "$ all mask files are numbered with mask-layer index.\n"
+                       "$ For example, for mask-layer 3, the mask file should be XXXX3.msk\n"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "zmesh.zst.part"));
+}
+
+TEST(CutRun, CutsAlongYWorkThroughEveryStage) {
+    TempFolder folder;
+    const auto run = RunOltrane(
+        folder, ControlFile("cut_dir  y\nxrange  0  16.\nyrange  0  10.\n", "1  n  etch InP\n"),
+        kRectangle);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto zmesh = ReadFile(folder / "zmesh.zst");
+    for (const char* plane : {"=0. ", "=1.9 ", "=2.1 ", "=7.9 ", "=8.1 ", "=16. "})
+        EXPECT_NE(zmesh.find(std::string("uniform_zseg_from") + plane), std::string::npos) << plane;
+    EXPECT_TRUE(ReadFile(folder / "cut_zsegment.txt")
+                    .starts_with(WithCrLf(" 0 0\n 0 10\n\n 1.9 0\n 1.9 10\n\n")));
+    const auto deck = ReadFile(folder / "dev1.msk");
+    // Plane 3 (x = 2.1) crosses the rectangle from y 3 to 7: a negative mask opens beside it.
+    EXPECT_NE(deck.find("mask segm=3 thick=0.5 x1.from=0. x1.to=3. x2.from=7. x2.to=10.\r\n"),
+              std::string::npos)
+        << deck;
+    EXPECT_NE(deck.find("mask segm=1 thick=0.5 x1.from=0. x1.to=10.\r\n"), std::string::npos);
+}
+
+TEST(CutRun, LayersGetDecksWhateverTheirOrderInThePolygonText) {
+    TempFolder folder;
+    const auto run = RunOltrane(
+        folder, ControlFile("cut_dir  x\nxrange  0  16.\nyrange  0  10.\n", "1  p\n2  p\n"),
+        "polygon 4 2 masklayer2\n1 1\n3 1\n3 2\n1 2\n\n" + std::string(kRectangle));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(folder / "dev1.msk"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "dev2.msk"));
+}
+
+TEST(CutRun, AnExistingTaperLabelFileIsKept) {
+    TempFolder folder;
+    WriteFile(folder / "fabrion_taper_label.txt", "labels of the simulator\n");
+    const auto run = RunOltrane(
+        folder, ControlFile("cut_dir  x\nxrange  0  16.\nyrange  0  10.\n", "1  p\n"), kRectangle);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadFile(folder / "fabrion_taper_label.txt"), "labels of the simulator\n");
+}
+
+TEST(CutRun, FailedRunsLeaveNoZmesh) {
+    struct Case {
+        const char* topview;
+        const char* message;
+    } cases[] = {
+        {"cut_dir  z\nxrange  0  16.\nyrange  0  10.\n", "Sorry, the cut direction is not defined"},
+        {"cut_dir  x\nxrange  5  5\nyrange  0  10.\n",
+         "Sorry, the xrange of the cut lines is empty"},
+        {"cut_dir  y\nxrange  0  16\nyrange  10  0\n",
+         "Sorry, the yrange of the cut lines is empty"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        WriteFile(folder / "zmesh.zst", "an earlier run\n");
+        const auto run = RunOltrane(folder, ControlFile(c.topview, "1  p\n"), kRectangle);
+        EXPECT_EQ(run.exitCode, 1) << c.topview;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_FALSE(std::filesystem::exists(folder / "zmesh.zst")) << c.topview;
+        EXPECT_FALSE(std::filesystem::exists(folder / "zmesh.zst.part")) << c.topview;
+    }
+}
+
+TEST(CutRun, TooManyPlanesStopsWithTheClassificationMessage) {
+    TempFolder folder;
+    std::string topview = "cut_dir  x\nxrange  0  16.\nyrange  0  10.\n";
+    for (int i = 1; i <= 10000; ++i)
+        topview += "add_cut " + std::to_string(i * 0.001) + "\n";
+    const auto run = RunOltrane(folder, ControlFile(topview, "1  p\n"), kRectangle);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("Internal classification error 1988"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder / "zmesh.zst"));
+}
+
+} // namespace
