@@ -100,6 +100,45 @@ TEST(CutRun, CutsAlongYWorkThroughEveryStage) {
     EXPECT_NE(deck.find("mask segm=1 thick=0.5 x1.from=0. x1.to=10.\r\n"), std::string::npos);
 }
 
+TEST(CutRun, HolesAnglesDopantsAndInsertedLayers) {
+    TempFolder folder;
+    const auto run =
+        RunOltrane(folder,
+                   ControlFile("cut_dir  x\nxrange  0  16.\nyrange  0  10.\n",
+                               "1  p  etch oxide\ninsert 2 p\n3 p change_material silicon /air\n",
+                               "etch_control layer=1 mater=oxide angle=30 depth=0.05\n"
+                               "change_material_control layer=3 mater=silicon dopant=boron\n"),
+                   "polygon 4 1 masklayer1\n0 0\n10 0\n10 10\n0 10\n\n"
+                   "polygon 4 1 masklayer1 -hole\n4 4\n6 4\n6 6\n4 6\n\n"
+                   "polygon 4 2 masklayer2\n1 1\n3 1\n3 3\n1 3\n\n"
+                   "polygon 3 3 masklayer3\n12 1\n15 1\n12 4\n\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // Planes: 0, 0.9, 1.1, 3.9, 4, 4.1, 5.9, 6.1, 10; the inserted layer adds none.
+    const auto zmesh = ReadFile(folder / "zmesh.zst");
+    EXPECT_NE(zmesh.find("zseg_num=9\r\n"), std::string::npos);
+    EXPECT_EQ(zmesh.find("zseg_num=10"), std::string::npos);
+    EXPECT_NE(zmesh.find("insert_mesh_order layer_index=           2\r\n"
+                         "insert_mesh_range xrange=[   0.00000000E+00  0.16000000E+02 ]\r\n"
+                         "load_mesh mesh_inf=f1.msh zseg_num=1\r\n"),
+              std::string::npos);
+    const auto deck1 = ReadFile(folder / "dev1.msk");
+    EXPECT_NE(deck1.find("mask segm=6 thick=0.5 x1.from=0. x1.to=4. x1.left.theta=30. "
+                         "x1.right.theta=30. x2.from=6. x2.to=10. x2.left.theta=30. "
+                         "x2.right.theta=30.\r\netch segm=6 oxide avoidmask "
+                         "depth=0.50000000e-01\r\netch segm=6 photoresist all\r\n \r\n"),
+              std::string::npos)
+        << deck1;
+    EXPECT_EQ(ReadFile(folder / "dev2.msk"),
+              WithCrLf(" \n \nmask segm=3 thick=0.5 x1.from=1. x1.to=3.\n \n \n \n \n \n \n \n"));
+    const auto deck3 = ReadFile(folder / "dev3.msk");
+    EXPECT_TRUE(
+        deck3.starts_with(WithCrLf("change_material dry segm=1 silicon /air thick=1.5 boron\n \n")))
+        << deck3;
+    EXPECT_NE(deck3.find("mask segm=3 thick=0.5 x1.from=12. x1.to=14.9\r\n"
+                         "change_material segm=3 silicon /air avoidmask depth=1.5 boron\r\n"),
+              std::string::npos);
+}
+
 TEST(CutRun, LayersGetDecksWhateverTheirOrderInThePolygonText) {
     TempFolder folder;
     const auto run = RunOltrane(
