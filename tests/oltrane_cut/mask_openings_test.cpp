@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <random>
 #include <vector>
 
 namespace oltrane {
@@ -114,6 +115,57 @@ TEST(MaskOpenings, CutAlongYUsesTheYCoordinate) {
     cut.D2 = 20;
     EXPECT_EQ(Openings(Layer(1, {Rect(0, 3, 10, 7)}), cut), (V{3, 7}));
     EXPECT_EQ(Openings(Layer(-1, {Rect(0, 3, 10, 7)}), cut), (V{0, 3, 7, 20}));
+}
+
+TEST(MaskOpenings, PlaneSweepGivesTheSameOpeningsAsAFullScan) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coordinate(0, 100), size(0.5, 12);
+    std::vector<Shape> shapes;
+    for (int i = 0; i < 300; ++i) {
+        const double x = coordinate(random), y = coordinate(random);
+        if (i % 3 == 0)
+            shapes.push_back({{x, x + size(random), x}, {y, y, y + size(random)}});
+        else
+            shapes.push_back(Rect(x, y, x + size(random), y + size(random), i % 7 == 0));
+    }
+    for (int cutdir : {1, 2}) {
+        for (int polarity : {1, -1}) {
+            Layer layer(polarity, shapes);
+            PlaneSweep sweep(layer.get(), cutdir);
+            for (double z = -1; z <= 112; z += 0.37) {
+                CutLine cut;
+                cut.CUTDIR = cutdir;
+                const int along = cutdir == 1 ? 0 : 1;
+                cut.PA[along] = -20;
+                cut.PB[along] = 130;
+                cut.PA[1 - along] = cut.PB[1 - along] = z;
+                cut.D1 = 0;
+                cut.D2 = 110;
+                MaskOpenings full, indexed;
+                GEN_MASKLINE_ALL(layer.get(), cut, full);
+                GEN_MASKLINE_ALL(layer.get(), cut, indexed, &sweep.Near(z));
+                ASSERT_EQ(full.XXMASK, indexed.XXMASK) << cutdir << " " << z;
+                ASSERT_EQ(full.crossings.size(), indexed.crossings.size());
+                // Openings and the gaps between them agree with the point test.
+                std::vector<double> ends{cut.D1};
+                ends.insert(ends.end(), full.XXMASK.begin(), full.XXMASK.end());
+                ends.push_back(cut.D2);
+                for (std::size_t k = 0; k + 1 < ends.size(); ++k) {
+                    if (ends[k + 1] - ends[k] < 1e-6)
+                        continue;
+                    double x = 0, y = 0;
+                    cut.Point((ends[k] + ends[k + 1]) / 2, x, y);
+                    const int within = CHECK_PT1_WITHIN(layer.get(), x, y);
+                    const bool open = (polarity == 1) == (within == 1);
+                    bool inOpening = false;
+                    for (int p = 0; p < full.NPAIR; ++p)
+                        inOpening |=
+                            full.XXMASK[2 * p] <= ends[k] && ends[k + 1] <= full.XXMASK[2 * p + 1];
+                    ASSERT_EQ(open, inOpening) << cutdir << " " << z << " " << ends[k];
+                }
+            }
+        }
+    }
 }
 
 TEST(MaskOpenings, PointWithinLayerCountsHolesAgainstPolygons) {

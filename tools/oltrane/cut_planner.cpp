@@ -61,12 +61,12 @@ void LayoutExtents(const PlanSettings& settings, const std::vector<CutLayer>& la
     plan.XMIN = plan.YMIN = 1e9;
     for (const auto& layer : layers) {
         for (const auto& polygon : layer.polygons) {
-            if (polygon.count <= 0)
-                continue;
-            plan.XMAX = std::max(plan.XMAX, polygon.xmax);
-            plan.YMAX = std::max(plan.YMAX, polygon.ymax);
-            plan.XMIN = std::min(plan.XMIN, polygon.xmin);
-            plan.YMIN = std::min(plan.YMIN, polygon.ymin);
+            for (int I = 0; I < polygon.count; ++I) {
+                plan.XMAX = std::max(plan.XMAX, polygon.x[I]);
+                plan.YMAX = std::max(plan.YMAX, polygon.y[I]);
+                plan.XMIN = std::min(plan.XMIN, polygon.x[I]);
+                plan.YMIN = std::min(plan.YMIN, polygon.y[I]);
+            }
         }
     }
     plan.XMAX = std::max(plan.XMAX, settings.XRANGE[1]);

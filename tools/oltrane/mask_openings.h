@@ -27,7 +27,10 @@ struct MaskOpenings {
 int CHECK_PT1_WITHIN(const CutLayer& layer, double XPT, double YPT);
 
 // The openings of the layer along the cut: the stretches within the layer for a positive
-// mask, outside it for a negative one, in increasing along-cut order.
-void GEN_MASKLINE_ALL(const CutLayer& layer, const CutLine& cut, MaskOpenings& result);
+// mask, outside it for a negative one, in increasing along-cut order. `near`, when given,
+// lists (ascending) every polygon that can meet the cut (PlaneSweep); the others are
+// passed over.
+void GEN_MASKLINE_ALL(const CutLayer& layer, const CutLine& cut, MaskOpenings& result,
+                      const std::vector<std::size_t>* near = nullptr);
 
 } // namespace oltrane

@@ -198,8 +198,11 @@ void WRITE_LAYER_DECK(const CutLayer& layer, const CutPlan& plan, CrLfFile& zmes
     // The rings of an inserted layer (ring files, ring statements and ring planes) come
     // first in its deck; they are written by the insert-layer ring stage.
     MaskOpenings openings;
+    const bool straight = CUT_CONTROL::JCUT_DIR == 1 || CUT_CONTROL::JCUT_DIR == 2;
+    PlaneSweep sweep(layer, CUT_CONTROL::JCUT_DIR);
     for (int ICL = 1; ICL <= plan.NCLASS(); ++ICL) {
-        GEN_MASKLINE_ALL(layer, SEGMENT_CUT_LINE(ICL, plan), openings);
+        GEN_MASKLINE_ALL(layer, SEGMENT_CUT_LINE(ICL, plan), openings,
+                         straight ? &sweep.Near(plan.ACLASS[ICL - 1]) : nullptr);
         // Tapers between this cut and the previous one come from openings.crossings and
         // the previous cut's crossings (taper stage); until then the taper list is empty.
         if (ICL >= 2)
