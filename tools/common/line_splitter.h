@@ -5,7 +5,8 @@
 //    at most 68 characters;
 //  - words are separated by blanks and by = ( ) [ ] { } and the comma; a tab belongs to a
 //    word;
-//  - "$" ends the line; "&&" preceded by a blank ends the line and marks a continuation.
+//  - "$" ends the line (text before it in the same word still makes a word); "&&" preceded
+//    by a blank ends the line and marks a continuation.
 #pragma once
 
 #include <string>

@@ -16,8 +16,13 @@ bool READ_LAYER_LINE(ControlPass& pass, LayerLine& layerLine) {
         CHSEP888(text, pass.CHWK, WORD_LIMIT_299, 1, pass.N, pass.continuation);
         if (pass.N == 0)
             continue;
-        if (!READ_LIST_INTEGER(pass.CHWK[1], layerLine.layer))
-            CONTROL_FILE_ERROR(pass, "a layer line needs a layer number first");
+        if (!READ_LIST_INTEGER(pass.CHWK[1], layerLine.layer)) {
+            const std::string& word = pass.CHWK[1];
+            const bool digits = word.find_first_not_of("+-0123456789") == std::string::npos &&
+                                word.find_first_of("0123456789") != std::string::npos;
+            CONTROL_FILE_ERROR(pass, digits ? "layer number " + word + " is outside 0 to 65535"
+                                            : "a layer line needs a layer number first");
+        }
         CHECK_LAYER_NUMBER(pass, layerLine.layer);
         return true;
     }

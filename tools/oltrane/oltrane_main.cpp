@@ -132,13 +132,13 @@ int OLTRANE_MAIN(int argc, char** argv) {
     SAY("Please enter again to execute this program:");
     ReadAnswer();
 
+    if (JGNUPLOT_ONLY == 0)
+        BEGIN_RESULT_FILE("zmesh.zst");
     std::ifstream controlFile(cutFile, std::ios::binary);
     if (cutFile.empty() || !controlFile) {
         SAY("Sorry, cannot open the control file " + cutFile);
         STOP_MEM();
     }
-    if (JGNUPLOT_ONLY == 0)
-        BEGIN_RESULT_FILE("zmesh.zst");
 
     QUICK_SCAN_CUTFILE(cutFile);
 

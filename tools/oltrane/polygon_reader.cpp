@@ -9,6 +9,7 @@
 #include "tools/oltrane/prescan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -241,6 +242,8 @@ void READ_GDS_TXT(const std::string& fil1, int jprintGnu, std::ofstream& gnu, in
             Point point = ReadPoint(text, line, withTags);
             point.x *= CUT_CONTROL::UNIT_FACTOR;
             point.y *= CUT_CONTROL::UNIT_FACTOR;
+            if (!std::isfinite(point.x) || !std::isfinite(point.y))
+                text.Fail("a point coordinate times the unit factor is out of range");
             if (listed && jprintGnu == 1)
                 plot << PlotLine(point.x, point.y);
             points.push_back(point);

@@ -8,8 +8,7 @@ struct PendingResult {
     std::string name;
     std::string temporaryName;
 };
-// Never destroyed: the exit handler that discards unfinished results runs after the
-// static objects of the program have been destroyed.
+// Never destroyed: the list is still used by the exit handler after static destruction.
 std::vector<PendingResult>& Pending() {
     static auto* pending = new std::vector<PendingResult>();
     return *pending;
