@@ -84,7 +84,8 @@ class HelpExamples : public testing::Test {
 protected:
     void SetUp() override {
         ResetControlModuleData();
-        project.Read(project.Header() + LAYERS_TOPVIEW_AND_PATH + CONTROLS);
+        // CR LF line ends, as the main program writes the control file.
+        project.Read(testsupport::WithCrLf(project.Header() + LAYERS_TOPVIEW_AND_PATH + CONTROLS));
     }
     ControlProject project;
 };
@@ -162,7 +163,7 @@ TEST_F(HelpExamples, RingControlsAndSharedEntries) {
     using namespace CUT_CONTROL;
     EXPECT_EQ(RANGE_IN(2), 0.5);
     EXPECT_EQ(RATIO_IN(2), 1.0);
-    EXPECT_EQ(LINE_IN(2), 2);
+    EXPECT_EQ(LINE_IN(2), 3); // polyline is stored as given
     EXPECT_EQ(RANGE_OUT(2), 0.1);
     EXPECT_EQ(RATIO_OUT(2), 1.0);
     EXPECT_EQ(LINE_OUT(2), 0);
@@ -178,8 +179,8 @@ TEST_F(HelpExamples, RingControlsAndSharedEntries) {
 
 TEST(HelpExamplesRun, TheConverterReadsThemWithoutComplaint) {
     ControlProject project;
-    auto run = project.Run("gdstxt_file poly.txt\nunit_factor=1.\n" +
-                           std::string(LAYERS_TOPVIEW_AND_PATH) + CONTROLS);
+    auto run = project.Run(testsupport::WithCrLf("gdstxt_file poly.txt\nunit_factor=1.\n" +
+                                                 std::string(LAYERS_TOPVIEW_AND_PATH) + CONTROLS));
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Sorry"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Warning"), std::string::npos) << run.output;

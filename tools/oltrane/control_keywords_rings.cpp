@@ -123,10 +123,11 @@ void KW_INSERT_CONTROL(ControlPass& pass) {
                 CONTROL_FILE_ERROR(pass, "spacing_ratio -1 is not a valid mesh ratio");
             (inner ? RATIO_IN : RATIO_OUT)(layer) = ratio;
         } else if (key == "polyline") {
+            // Stored as given: the ring builders take it as the number of ring intervals.
             const int rings = INT_WORD(pass, i + 1);
-            if (rings < 1)
-                CONTROL_FILE_ERROR(pass, "polyline must be at least 1");
-            (inner ? LINE_IN : LINE_OUT)(layer) = rings - 1;
+            if (rings < 0)
+                CONTROL_FILE_ERROR(pass, "polyline must not be negative");
+            (inner ? LINE_IN : LINE_OUT)(layer) = rings;
         }
     }
 }
