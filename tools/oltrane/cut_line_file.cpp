@@ -17,11 +17,20 @@ std::string FullPrecision(double value) {
     return std::string(buffer, result.ptr);
 }
 
+// " x y" at full precision.
+std::string PointLine(double x, double y) {
+    std::string line(1, ' ');
+    line += FullPrecision(x);
+    line += ' ';
+    line += FullPrecision(y);
+    return line;
+}
+
 } // namespace
 
 void CUT_LINE_ENTRY(CrLfFile& file, double xa, double ya, double xb, double yb) {
-    file.Line(" " + FullPrecision(xa) + " " + FullPrecision(ya));
-    file.Line(" " + FullPrecision(xb) + " " + FullPrecision(yb));
+    file.Line(PointLine(xa, ya));
+    file.Line(PointLine(xb, yb));
     file.Line("");
 }
 

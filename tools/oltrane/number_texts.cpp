@@ -61,13 +61,13 @@ std::string ExponentForm(double value, int width, int digits, bool threeDigits) 
     std::string mantissa;
     int exponent = 0;
     ScaledMantissa(value, digits, mantissa, exponent);
-    std::string text = (value < 0 ? "-0." : "0.") + mantissa;
-    if (threeDigits)
-        text += "E" + ExponentDigits(exponent, 3);
-    else if (std::abs(exponent) <= 99)
-        text += "E" + ExponentDigits(exponent, 2);
-    else
-        text += ExponentDigits(exponent, 3);
+    std::string text = value < 0 ? "-0." : "0.";
+    text += mantissa;
+    // An exponent beyond 99 takes the letter's place, unless three digits are the rule.
+    const bool letter = threeDigits || std::abs(exponent) <= 99;
+    if (letter)
+        text += 'E';
+    text += ExponentDigits(exponent, threeDigits || !letter ? 3 : 2);
     return RightJustified(text, width);
 }
 
