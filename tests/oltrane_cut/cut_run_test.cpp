@@ -162,17 +162,21 @@ TEST(CutRun, FailedRunsLeaveNoZmesh) {
     struct Case {
         const char* topview;
         const char* message;
+        const char* extra = "";
     } cases[] = {
         {"cut_dir  z\nxrange  0  16.\nyrange  0  10.\n", "Sorry, the cut direction is not defined"},
         {"cut_dir  x\nxrange  5  5\nyrange  0  10.\n",
          "Sorry, the xrange of the cut lines is empty"},
         {"cut_dir  y\nxrange  0  16\nyrange  10  0\n",
          "Sorry, the yrange of the cut lines is empty"},
+        {"cut_dir  x\nxrange  0  16\nyrange  0  10\n", "Sorry, the ends of mixed-coordinate cut 1",
+         "topview_mixcoord start_left_xy 0 0\nstraight_cut total_distance=10\n"
+         "left_side from=1 to=1\nright_side from=1 to=1\nend_topview_mixcoord\n"},
     };
     for (const auto& c : cases) {
         TempFolder folder;
         WriteFile(folder / "zmesh.zst", "an earlier run\n");
-        const auto run = RunOltrane(folder, ControlFile(c.topview, "1  p\n"), kRectangle);
+        const auto run = RunOltrane(folder, ControlFile(c.topview, "1  p\n", c.extra), kRectangle);
         EXPECT_EQ(run.exitCode, 1) << c.topview;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_FALSE(std::filesystem::exists(folder / "zmesh.zst")) << c.topview;

@@ -65,6 +65,14 @@ void CHECK_CUT_DIRECTION() {
         STOP_CUT(
             {"Sorry, the cut direction is not defined (code " + std::to_string(JCUT_DIR) + "):",
              "the line after begin_topview must be cut_dir x or cut_dir y"});
+    // Every mixed-coordinate cut needs two distinct ends.
+    for (int i = 1; JCUT_DIR == 3 && i <= MIXCM::NUM_CMD; ++i) {
+        const double dx = MIXCM::RB_X.Get(i) - MIXCM::RA_X.Get(i);
+        const double dy = MIXCM::RB_Y.Get(i) - MIXCM::RA_Y.Get(i);
+        if (!(dx * dx + dy * dy > 0))
+            STOP_CUT({"Sorry, the ends of mixed-coordinate cut " + std::to_string(i) + " coincide:",
+                      "check left_side and right_side of its section"});
+    }
     // The cut lines run along the x range for code 1 and along the y range for code 2.
     if (JCUT_DIR == 1 && !(XRANGE[0] < XRANGE[1]))
         STOP_CUT({"Sorry, the xrange of the cut lines is empty:",
