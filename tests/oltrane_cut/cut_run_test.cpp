@@ -184,6 +184,22 @@ TEST(CutRun, FailedRunsLeaveNoZmesh) {
     }
 }
 
+TEST(CutRun, MaskDecksStayInTheWorkingFolder) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "work");
+    const auto control = ControlFile("cut_dir  x\nxrange  0  16.\nyrange  0  10.\n", "1  p\n");
+    const std::string escaping = "mask_outfile ../dev\n";
+    WriteFile(folder / "work" / "t.cut", WithCrLf(control + escaping));
+    WriteFile(folder / "work" / "poly.txt", kRectangle);
+    const auto run = testsupport::RunProgram("oltrane", {}, folder / "work", kAnswers);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("Sorry, the mask deck ../dev1.msk lies outside the working folder"),
+              std::string::npos)
+        << run.output;
+    EXPECT_FALSE(std::filesystem::exists(folder / "dev1.msk"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "work" / "zmesh.zst"));
+}
+
 TEST(CutRun, TooManyPlanesStopsWithTheClassificationMessage) {
     TempFolder folder;
     std::string topview = "cut_dir  x\nxrange  0  16.\nyrange  0  10.\n";

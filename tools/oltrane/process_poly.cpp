@@ -12,8 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace oltrane {
 
@@ -42,20 +43,21 @@ CutLayer LISTED_LAYER(int L) {
     const auto& ys = YLONG.Values();
     for (int P = 1; P <= NUM_POL.Get(L); ++P) {
         const long first = KPT_P_LAY.Get(P, L) - 1;
-        int count = NUM_PNT.Get(P, L);
-        if (first < 0 || first + count > static_cast<long>(xs.size()))
-            count = 0; // points outside the tables: an empty slot
-        layer.AddPolygon(xs.data() + first, ys.data() + first, count, JHOLE_FLAG.Get(P, L));
+        const int count = NUM_PNT.Get(P, L);
+        if (first < 0 || count < 0 || first + count > static_cast<long>(xs.size()))
+            layer.AddPolygon(nullptr, nullptr, 0, 0); // points outside the tables: empty slot
+        else
+            layer.AddPolygon(xs.data() + first, ys.data() + first, count, JHOLE_FLAG.Get(P, L));
     }
     return layer;
 }
 
 // Every listed layer (JPOSLAY not 0) in increasing layer number.
-std::map<int, CutLayer> LISTED_LAYERS() {
-    std::map<int, CutLayer> layers;
+std::vector<CutLayer> LISTED_LAYERS() {
+    std::vector<CutLayer> layers;
     for (int L = 0; L <= LastLayer(); ++L)
         if (XYCUTCM::JPOSLAY.Get(L) != 0)
-            layers.emplace(L, LISTED_LAYER(L));
+            layers.push_back(LISTED_LAYER(L));
     return layers;
 }
 
@@ -196,10 +198,23 @@ LayerSteps LAYER_STEPS(int L) {
     return steps;
 }
 
+// The deck name comes from the control file's mask_outfile: it may name a subfolder of
+// the working folder, never a place outside it.
+void CHECK_DECK_NAME(const std::string& name) {
+    const std::filesystem::path path(name);
+    bool outside = path.is_absolute();
+    for (const auto& part : path)
+        outside = outside || part == "..";
+    if (outside)
+        STOP_CUT({"Sorry, the mask deck " + name + " lies outside the working folder:",
+                  "mask_outfile must name a file in it"});
+}
+
 // The mask deck of one layer: per segment its openings, taper records and statements.
 void WRITE_LAYER_DECK(const CutLayer& layer, const CutPlan& plan, CrLfFile& zmesh,
                       const TaperSettings& taper, TaperList& tapers) {
     const int JLAY = layer.number;
+    CHECK_DECK_NAME(XYCUTCM::FLAY_ST.Get(JLAY));
     CrLfFile deck(XYCUTCM::FLAY_ST.Get(JLAY));
     const LayerSteps steps = LAYER_STEPS(JLAY);
     const ThicknessTexts texts = PHOTORES_ETCH_CHANGEMATER_THICK(steps);
@@ -232,20 +247,17 @@ void PROCESS_POLY() {
     using namespace oltrane;
     CHECK_CUT_DIRECTION();
     int INSERT_MESH_EXIST = 0;
-    const std::map<int, CutLayer> layers = LISTED_LAYERS();
-    std::vector<CutLayer> listed;
-    for (const auto& [number, layer] : layers)
-        listed.push_back(layer);
-    const CutPlan plan = PLAN_CUT_PLANES(PLAN_SETTINGS(), listed);
+    const std::vector<CutLayer> layers = LISTED_LAYERS();
+    const CutPlan plan = PLAN_CUT_PLANES(PLAN_SETTINGS(), layers);
     const TaperSettings taper = TAPER_SETTINGS();
 
     CrLfFile zmesh(RESULT_WRITE_NAME("zmesh.zst"));
     WRITE_PLANES(zmesh, plan, taper);
 
     TaperList tapers;
-    for (const auto& [JLAY, layer] : layers) {
+    for (const auto& layer : layers) {
         tapers.Clear();
-        if (plan.NCLASS() == 0 || XYCUTCM::FLAY_ST.Get(JLAY) == "void")
+        if (plan.NCLASS() == 0 || XYCUTCM::FLAY_ST.Get(layer.number) == "void")
             continue;
         if (layer.inserted)
             INSERT_MESH_EXIST = 1;
