@@ -71,13 +71,15 @@ TEST(OltraneBadInputTest, OddInputsEndWithAMessageOrNormally) {
     }
 }
 
-TEST(OltraneBadInputTest, PolygonFileNamesOfAnyLength) {
+TEST(OltraneBadInputTest, FileNamesOfAnyLengthAndWindowsSeparators) {
     TempFolder folder;
     const std::string name = std::string(150, 'p') + ".txt";
-    WriteFile(folder / name, SQUARE);
-    WriteFile(folder / "t.cut",
-              "gdstxt_file " + name + "\nunit_factor 1\nbegin_layer\n1 p\nend_layer\n");
-    auto run = RunProgram("oltrane", {}, folder.Path(), "t.cut\ny\n\n");
+    std::filesystem::create_directory(folder / "data");
+    WriteFile(folder / "data" / name, SQUARE);
+    const std::string cutName = std::string(200, 'c') + ".cut";
+    WriteFile(folder / cutName,
+              "gdstxt_file data\\" + name + "\nunit_factor 1\nbegin_layer\n1 p\nend_layer\n");
+    auto run = RunProgram("oltrane", {}, folder.Path(), cutName + "\ny\n\n");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(ReadFile(folder / "layer1.dat"), "0 0\r\n1 0\r\n1 1\r\n0 1\r\n0 0\r\n\r\n");
 }

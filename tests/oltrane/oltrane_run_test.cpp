@@ -204,6 +204,7 @@ std::vector<FatalCase> FatalCases() {
          " by a blank space.\n"},
         {"missing control file", "", SQUARE, " Sorry, cannot open the control file none.cut\n",
          "none.cut\nn\n\n"},
+        {"no control file name", "", SQUARE, " Sorry, no control file name was given\n", "\nn\n\n"},
         {"missing polygon file", "gdstxt_file none.txt\n", SQUARE,
          " Sorry, cannot open the polygon file none.txt\n"},
         {"no unit_factor", "gdstxt_file poly.txt\n", SQUARE,

@@ -135,7 +135,11 @@ int OLTRANE_MAIN(int argc, char** argv) {
     if (JGNUPLOT_ONLY == 0)
         BEGIN_RESULT_FILE("zmesh.zst");
     std::ifstream controlFile(cutFile, std::ios::binary);
-    if (cutFile.empty() || !controlFile) {
+    if (cutFile.empty()) {
+        SAY("Sorry, no control file name was given");
+        STOP_MEM();
+    }
+    if (!controlFile) {
         SAY("Sorry, cannot open the control file " + cutFile);
         STOP_MEM();
     }

@@ -109,24 +109,60 @@ bool SkipPoints(PolygonText& text, int npoly) {
     return true;
 }
 
-struct Point {
-    double x = 0.0;
-    double y = 0.0;
-    int tag = 1;
+// The points of one block: coordinates (scaled) and side tags, in file order.
+struct BlockPoints {
+    std::vector<double> x, y;
+    std::vector<int> tag;
 };
 
-// Reads one point line: x and y, and the side tag in side-tag mode.
-Point ReadPoint(PolygonText& text, const std::string& line, bool withTag) {
+// Reads one point line into the block: x and y times the unit factor, and the side tag in
+// side-tag mode (1 otherwise).
+void ReadPoint(PolygonText& text, const std::string& line, bool withTag, BlockPoints& points) {
     auto items = LIST_ITEMS(line);
-    Point point;
     if (items.size() < (withTag ? 3u : 2u))
         text.Fail(withTag ? "a point line needs x, y and a side tag"
                           : "a point line needs x and y");
-    if (!READ_LIST_REAL(items[0], point.x) || !READ_LIST_REAL(items[1], point.y))
+    double x = 0.0;
+    double y = 0.0;
+    int tag = 1;
+    if (!READ_LIST_REAL(items[0], x) || !READ_LIST_REAL(items[1], y))
         text.Fail("a point coordinate is not a number");
-    if (withTag && !READ_LIST_INTEGER(items[2], point.tag))
+    if (withTag && !READ_LIST_INTEGER(items[2], tag))
         text.Fail("a side tag is not an integer");
-    return point;
+    x *= CUT_CONTROL::UNIT_FACTOR;
+    y *= CUT_CONTROL::UNIT_FACTOR;
+    if (!std::isfinite(x) || !std::isfinite(y))
+        text.Fail("a point coordinate times the unit factor is out of range");
+    points.x.push_back(x);
+    points.y.push_back(y);
+    points.tag.push_back(tag);
+}
+
+// Stores the oriented points of a block as the next polygon of its layer. Polygons are
+// numbered per layer in file order, also when the blocks of a layer do not stand together.
+void StorePolygon(int nlay, bool hole, const BlockPoints& points, int maxPol, int& numLong) {
+    using namespace XYCUTCM;
+    const int npCnt = NUM_POL(nlay) + 1;
+    if (npCnt > maxPol) {
+        SAY("Sorry, too many polygon within a layer");
+        SAY("max-polygon is", maxPol);
+        SAY("loc2");
+        STOP_MEM();
+    }
+    const int count = static_cast<int>(points.x.size());
+    NUM_POL(nlay) = npCnt;
+    NUM_PNT(npCnt, nlay) = count;
+    JHOLE_FLAG(npCnt, nlay) = hole ? 1 : 0;
+    KPT_P_LAY(npCnt, nlay) = numLong + 1;
+    int largestTag = 1;
+    for (std::size_t k = 0; k < points.x.size(); ++k) {
+        ++numLong;
+        XLONG(numLong) = points.x[k];
+        YLONG(numLong) = points.y[k];
+        ISLONG(numLong) = points.tag[k];
+        largestTag = std::max(largestTag, points.tag[k]);
+    }
+    NSS_P_LAY(npCnt, nlay) = largestTag;
 }
 
 std::string PlotLine(double x, double y) {
@@ -198,7 +234,7 @@ void READ_GDS_TXT(const std::string& fil1, int jprintGnu, std::ofstream& gnu, in
     int plotLayer = -1; // layer whose plot file is open
     std::ofstream plot;
     std::string line;
-    std::vector<Point> points;
+    BlockPoints points;
 
     while (text.Read(line) && !IsBlank(line)) {
         const Header header = ReadHeader(text, line);
@@ -232,63 +268,31 @@ void READ_GDS_TXT(const std::string& fil1, int jprintGnu, std::ofstream& gnu, in
         }
         LDONE(nlay) = 1;
 
-        points.clear();
+        points = BlockPoints();
         bool complete = true;
         for (int k = 0; k < header.npoly; ++k) {
             if (!text.ReadPointLine(line)) {
                 complete = false;
                 break;
             }
-            Point point = ReadPoint(text, line, withTags);
-            point.x *= CUT_CONTROL::UNIT_FACTOR;
-            point.y *= CUT_CONTROL::UNIT_FACTOR;
-            if (!std::isfinite(point.x) || !std::isfinite(point.y))
-                text.Fail("a point coordinate times the unit factor is out of range");
+            ReadPoint(text, line, withTags, points);
             if (listed && jprintGnu == 1)
-                plot << PlotLine(point.x, point.y);
-            points.push_back(point);
+                plot << PlotLine(points.x.back(), points.y.back());
         }
         if (!complete)
             break;
 
-        const Point first = points.front();
-        std::vector<double> xs, ys;
-        std::vector<int> tags;
-        for (const auto& point : points) {
-            xs.push_back(point.x);
-            ys.push_back(point.y);
-            tags.push_back(point.tag);
-        }
+        const double firstX = points.x.front();
+        const double firstY = points.y.front();
         if (withTags)
-            POLYGON_CC2(xs, ys, tags, header.npoly);
+            POLYGON_CC2(points.x, points.y, points.tag, header.npoly);
         else
-            POLYGON_CC(xs, ys, header.npoly);
+            POLYGON_CC(points.x, points.y, header.npoly);
 
         if (listed) {
             if (jprintGnu == 1)
-                plot << PlotLine(first.x, first.y) << "\r\n";
-            // Polygons are numbered per layer in file order, also when the blocks of a
-            // layer do not stand together.
-            const int npCnt = NUM_POL(nlay) + 1;
-            if (npCnt > maxPol) {
-                SAY("Sorry, too many polygon within a layer");
-                SAY("max-polygon is", maxPol);
-                SAY("loc2");
-                STOP_MEM();
-            }
-            NUM_POL(nlay) = npCnt;
-            NUM_PNT(npCnt, nlay) = header.npoly;
-            JHOLE_FLAG(npCnt, nlay) = header.hole ? 1 : 0;
-            KPT_P_LAY(npCnt, nlay) = numLong + 1;
-            int largestTag = 1;
-            for (int k = 0; k < header.npoly; ++k) {
-                ++numLong;
-                XLONG(numLong) = xs[static_cast<std::size_t>(k)];
-                YLONG(numLong) = ys[static_cast<std::size_t>(k)];
-                ISLONG(numLong) = tags[static_cast<std::size_t>(k)];
-                largestTag = std::max(largestTag, tags[static_cast<std::size_t>(k)]);
-            }
-            NSS_P_LAY(npCnt, nlay) = largestTag;
+                plot << PlotLine(firstX, firstY) << "\r\n";
+            StorePolygon(nlay, header.hole, points, maxPol, numLong);
         }
         if (!text.Read(line))
             break;
