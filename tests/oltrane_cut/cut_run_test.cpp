@@ -139,6 +139,24 @@ TEST(CutRun, HolesAnglesDopantsAndInsertedLayers) {
               std::string::npos);
 }
 
+TEST(CutRun, NoAutocutKeepsOnlyTheRangeEndsAndTheAddedCuts) {
+    TempFolder folder;
+    const auto run = RunOltrane(
+        folder,
+        ControlFile("cut_dir  x\nxrange  0  16.\nyrange  0  10.\nadd_cut 12\nadd_cut 5\n", "1  p\n",
+                    "no_autocut\n"),
+        kRectangle);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto zmesh = ReadFile(folder / "zmesh.zst");
+    std::string planes;
+    for (std::size_t at = zmesh.find("uniform_zseg_from="); at != std::string::npos;
+         at = zmesh.find("uniform_zseg_from=", at + 1))
+        planes += zmesh.substr(at + 18, zmesh.find(' ', at) - at - 18) + " ";
+    EXPECT_EQ(planes, "0. 5. 10. 12. ");
+    EXPECT_EQ(ReadFile(folder / "dev1.msk"),
+              WithCrLf(" \nmask segm=2 thick=0.5 x1.from=2. x1.to=8.\n \n \n \n"));
+}
+
 TEST(CutRun, LayersGetDecksWhateverTheirOrderInThePolygonText) {
     TempFolder folder;
     const auto run = RunOltrane(
