@@ -1,0 +1,201 @@
+#include "tools/gdsii/gds_convertor.h"
+
+#include "tools/gdsii/gds_path_outline.h"
+#include "tools/gdsii/gds_records.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+namespace trovik {
+namespace {
+
+bool MakesPolygon(const CGDSElement& element, long long layerFilter) {
+    const auto type = element.GetElementType();
+    return (type == BOUNDARY || type == BOX || type == PATH) && element.GetNumCoords() > 0 &&
+           (layerFilter == -1 || element.GetLayer() == layerFilter);
+}
+
+} // namespace
+
+// Multiplying by a micrometre factor such as 0.001 can land one unit off the nearest
+// double of the decimal result (7 x 0.001 is not 0.007); dividing by 1000 cannot.
+UnitScale::UnitScale(double metresPerUnit) {
+    const double micrometres = metresPerUnit * 1e6;
+    if (!std::isfinite(micrometres) || micrometres == 0)
+        return; // no usable unit: every coordinate becomes 0
+    usable = true;
+    const double inverse = 1 / std::fabs(micrometres);
+    const double whole = std::round(inverse);
+    if (whole >= 1 && std::fabs(inverse - whole) <= 1e-9 * inverse) {
+        divide = true;
+        factor = micrometres < 0 ? -whole : whole;
+        return;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", micrometres);
+    factor = std::strtod(text, nullptr);
+}
+
+CGDSConvertor::ConvertResult CGDSConvertor::Convert(const std::string& fileName,
+                                                    long long layerFilter) {
+    const CGDSStructure* top = FindTopStructure();
+    if (!top)
+        return ConvertResult::NoTopStructure;
+    scale_ = UnitScale(GetDBUnit());
+    if (!scale_.usable)
+        Report("The file gives no usable database unit: every coordinate is written as 0");
+    CGDSPolygonList polygons;
+    FlattenStructure(*top, Placement{}, layerFilter, polygons);
+    return polygons.WritePolygonText(fileName, layerFilter) ? ConvertResult::Written
+                                                            : ConvertResult::CannotWrite;
+}
+
+std::vector<bool> CGDSConvertor::StructuresWithPolygons(long long layerFilter) const {
+    const auto& list = GetStructureList();
+    std::vector<std::vector<std::size_t>> placedBy(list.size());
+    std::vector<bool> marked(list.size(), false);
+    std::deque<std::size_t> queue;
+    for (const auto& structure : list) {
+        for (const auto& element : structure->GetElementList()) {
+            if (const CGDSStructure* target = element->GetRefStructure())
+                placedBy[target->Index()].push_back(structure->Index());
+            else if (!marked[structure->Index()] && MakesPolygon(*element, layerFilter)) {
+                marked[structure->Index()] = true;
+                queue.push_back(structure->Index());
+            }
+        }
+    }
+    while (!queue.empty()) {
+        const std::size_t index = queue.front();
+        queue.pop_front();
+        for (std::size_t parent : placedBy[index])
+            if (!marked[parent]) {
+                marked[parent] = true;
+                queue.push_back(parent);
+            }
+    }
+    return marked;
+}
+
+void CGDSConvertor::FlattenStructure(const CGDSStructure& structure, const Placement& placement,
+                                     long long layerFilter, CGDSPolygonList& polygons) {
+    const std::vector<bool> hasPolygons = StructuresWithPolygons(layerFilter);
+    std::vector<bool> onPath(GetNumStructure(), false);
+    // One frame per structure instance being walked, or per array being expanded; an
+    // explicit stack so that deep hierarchies cannot exhaust the call stack.
+    struct Frame {
+        const CGDSStructure* structure;
+        Placement placement;
+        std::size_t next = 0;
+        const CGDSAREF* array = nullptr; // set while this frame expands an array
+        ArrayLattice lattice;
+
+        Frame(const CGDSStructure* placed, const Placement& where)
+            : structure(placed), placement(where) {}
+        Frame(const CGDSAREF& expanded, const Placement& where)
+            : structure(nullptr), placement(where), array(&expanded), lattice(expanded) {}
+    };
+    std::vector<Frame> stack;
+    if (!hasPolygons[structure.Index()])
+        return;
+    stack.emplace_back(&structure, placement);
+    onPath[structure.Index()] = true;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.array) {
+            if (frame.next == frame.lattice.Count()) {
+                stack.pop_back();
+                continue;
+            }
+            const CCoord position = frame.lattice.Instance(frame.next++);
+            const CGDSStructure* target = frame.array->GetRefStructure();
+            Placement child = frame.placement.Child(*frame.array, position);
+            onPath[target->Index()] = true;
+            stack.emplace_back(target, child);
+            continue;
+        }
+        const auto& elements = frame.structure->GetElementList();
+        if (frame.next == elements.size()) {
+            onPath[frame.structure->Index()] = false;
+            stack.pop_back();
+            continue;
+        }
+        const CGDSElement& element = *elements[frame.next++];
+        const auto type = element.GetElementType();
+        if (type != SREF && type != AREF) {
+            ConvertElement(element, frame.placement, polygons);
+            continue;
+        }
+        const CGDSStructure* target = element.GetRefStructure();
+        if (!target || onPath[target->Index()] || !hasPolygons[target->Index()])
+            continue;
+        if (type == SREF) {
+            Placement child =
+                frame.placement.Child(static_cast<const CGDSStrans&>(element), element.GetPos());
+            onPath[target->Index()] = true;
+            stack.emplace_back(target, child);
+        } else {
+            const Placement where = frame.placement; // `frame` may move as the stack grows
+            stack.emplace_back(static_cast<const CGDSAREF&>(element), where);
+        }
+    }
+}
+
+void CGDSConvertor::ConvertElement(const CGDSElement& element, const Placement& placement,
+                                   CGDSPolygonList& polygons) {
+    switch (element.GetElementType()) {
+    case BOUNDARY:
+    case BOX:
+        ConvertBoundary(element, placement, polygons);
+        break;
+    case PATH:
+        ConvertPath(static_cast<const CGDSPath&>(element), placement, polygons);
+        break;
+    default: // TEXT and NODE make no polygon
+        break;
+    }
+}
+
+void CGDSConvertor::ConvertBoundary(const CGDSElement& element, const Placement& placement,
+                                    CGDSPolygonList& polygons) {
+    const std::size_t n = element.GetNumCoords();
+    if (n == 0)
+        return;
+    work_.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        work_[i] = placement.Apply(element.GetNthCoord(i));
+    ToMicrometres(work_);
+    polygons.Add(element.GetLayer(), work_);
+}
+
+void CGDSConvertor::ConvertPath(const CGDSPath& path, const Placement& placement,
+                                CGDSPolygonList& polygons) {
+    const std::size_t n = path.GetNumCoords();
+    if (n == 0)
+        return;
+    work_.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        work_[i] = placement.Apply(path.GetNthCoord(i));
+    // A negative width is absolute: not scaled by the magnification.
+    const double scale = path.GetWidth() < 0 ? 1.0 : std::fabs(placement.mag);
+    const double halfWidth = std::fabs(double(path.GetWidth())) / 2 * scale;
+    double begin = 0, end = 0;
+    if (path.GetPathType() == 2) {
+        begin = end = halfWidth;
+    } else if (path.GetPathType() == 4) {
+        begin = path.GetBgnExtn() * scale;
+        end = path.GetEndExtn() * scale;
+    }
+    std::vector<CCoord> outline = PathOutline(work_, halfWidth, begin, end);
+    ToMicrometres(outline);
+    polygons.Add(path.GetLayer(), outline);
+}
+
+void CGDSConvertor::ToMicrometres(std::vector<CCoord>& points) const {
+    for (CCoord& p : points)
+        p = {scale_(p.x), scale_(p.y)};
+}
+
+} // namespace trovik

@@ -1,0 +1,92 @@
+#include "tools/gdsii/gds_polygons.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace trovik {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+void AppendUnsigned(std::string& out, std::uint64_t value) {
+    char text[24];
+    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.append(text, end);
+}
+
+} // namespace
+
+void AppendCoordinate(std::string& out, double value) {
+    if (value == 0)
+        value = 0; // never "-0"
+    char text[64];
+    // The shortest text that reads back as the value tells how many significant digits
+    // are needed; "%g" gives six, more only when the value needs them.
+    auto shortest = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+    int digits = 0;
+    for (const char* p = text; p < shortest.ptr && *p != 'e'; ++p)
+        digits += (*p >= '0' && *p <= '9');
+    const int precision = std::clamp(digits, 6, 17);
+    auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, precision);
+    out.append(text, end.ptr);
+}
+
+void CGDSPolygonList::Add(std::uint32_t layer, const std::vector<CCoord>& points) {
+    polygons_.push_back({layer, std::uint32_t(points.size()), points_.size()});
+    points_.insert(points_.end(), points.begin(), points.end());
+}
+
+bool CGDSPolygonList::WritePolygonText(const std::string& fileName, long long layerFilter) {
+    std::stable_sort(polygons_.begin(), polygons_.end(),
+                     [](const Polygon& a, const Polygon& b) { return a.layer < b.layer; });
+    const std::string temporary = fileName + ".part";
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(temporary.c_str(), "wb"));
+    if (!file)
+        return false;
+    constexpr std::size_t flushSize = 1 << 20;
+    std::string out;
+    out.reserve(flushSize + 4096);
+    bool ok = true;
+    for (const Polygon& polygon : polygons_) {
+        if (layerFilter != -1 && polygon.layer != layerFilter)
+            continue;
+        out += "polygon ";
+        AppendUnsigned(out, polygon.pointCount);
+        out += ' ';
+        AppendUnsigned(out, polygon.layer);
+        out += " masklayer";
+        AppendUnsigned(out, polygon.layer);
+        out += "\r\n";
+        const CCoord* points = PointsOf(polygon);
+        for (std::uint32_t i = 0; i < polygon.pointCount; ++i) {
+            AppendCoordinate(out, points[i].x);
+            out += ' ';
+            AppendCoordinate(out, points[i].y);
+            out += "\r\n";
+        }
+        out += "\r\n";
+        if (out.size() >= flushSize) {
+            ok = ok && std::fwrite(out.data(), 1, out.size(), file.get()) == out.size();
+            out.clear();
+        }
+    }
+    ok = ok && std::fwrite(out.data(), 1, out.size(), file.get()) == out.size();
+    ok = std::fclose(file.release()) == 0 && ok;
+    std::error_code failed;
+    if (ok)
+        std::filesystem::rename(temporary, fileName, failed);
+    if (!ok || failed) {
+        std::filesystem::remove(temporary, failed);
+        return false;
+    }
+    return true;
+}
+
+} // namespace trovik
