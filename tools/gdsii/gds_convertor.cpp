@@ -83,37 +83,35 @@ void CGDSConvertor::FlattenStructure(const CGDSStructure& structure, const Place
                                      long long layerFilter, CGDSPolygonList& polygons) {
     const std::vector<bool> hasPolygons = StructuresWithPolygons(layerFilter);
     std::vector<bool> onPath(GetNumStructure(), false);
-    // One frame per structure instance being walked, or per array being expanded; an
-    // explicit stack so that deep hierarchies cannot exhaust the call stack.
+    // One frame per structure instance being walked or per array being expanded (its
+    // lattice on a stack of its own); an explicit stack so that deep hierarchies cannot
+    // exhaust the call stack.
     struct Frame {
-        const CGDSStructure* structure;
+        const CGDSStructure* structure; // the placed structure
+        const CGDSAREF* array;          // set while this frame expands an array
         Placement placement;
-        std::size_t next = 0;
-        const CGDSAREF* array = nullptr; // set while this frame expands an array
-        ArrayLattice lattice;
-
-        Frame(const CGDSStructure* placed, const Placement& where)
-            : structure(placed), placement(where) {}
-        Frame(const CGDSAREF& expanded, const Placement& where)
-            : structure(nullptr), placement(where), array(&expanded), lattice(expanded) {}
+        std::size_t next = 0; // the next element, or the next array instance
     };
     std::vector<Frame> stack;
+    std::vector<ArrayLattice> lattices;
     if (!hasPolygons[structure.Index()])
         return;
-    stack.emplace_back(&structure, placement);
+    stack.push_back({&structure, nullptr, placement});
     onPath[structure.Index()] = true;
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (frame.array) {
-            if (frame.next == frame.lattice.Count()) {
+            const ArrayLattice& lattice = lattices.back();
+            if (frame.next == lattice.Count()) {
+                lattices.pop_back();
                 stack.pop_back();
                 continue;
             }
-            const CCoord position = frame.lattice.Instance(frame.next++);
+            const CCoord position = lattice.Instance(frame.next++);
             const CGDSStructure* target = frame.array->GetRefStructure();
-            Placement child = frame.placement.Child(*frame.array, position);
+            const Placement child = frame.placement.Child(*frame.array, position);
             onPath[target->Index()] = true;
-            stack.emplace_back(target, child);
+            stack.push_back({target, nullptr, child});
             continue;
         }
         const auto& elements = frame.structure->GetElementList();
@@ -132,13 +130,15 @@ void CGDSConvertor::FlattenStructure(const CGDSStructure& structure, const Place
         if (!target || onPath[target->Index()] || !hasPolygons[target->Index()])
             continue;
         if (type == SREF) {
-            Placement child =
+            const Placement child =
                 frame.placement.Child(static_cast<const CGDSStrans&>(element), element.GetPos());
             onPath[target->Index()] = true;
-            stack.emplace_back(target, child);
+            stack.push_back({target, nullptr, child});
         } else {
+            const auto& array = static_cast<const CGDSAREF&>(element);
+            lattices.emplace_back(array);
             const Placement where = frame.placement; // `frame` may move as the stack grows
-            stack.emplace_back(static_cast<const CGDSAREF&>(element), where);
+            stack.push_back({frame.structure, &array, where});
         }
     }
 }

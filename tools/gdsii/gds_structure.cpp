@@ -29,14 +29,15 @@ std::size_t CGDSStructure::CalcDimension(CGDSStructures& structures) {
     for (auto& element : elements_) {
         const auto type = element->GetElementType();
         if (type == SREF || type == AREF) {
-            const std::string* name = element->GetSname();
-            CGDSStructure* target = name ? structures.FindStructure(*name) : nullptr;
-            if (target) {
-                element->SetRefStructure(target);
+            CGDSStructure* target = element->GetRefStructure();
+            if (!target)
+                if (const std::string* name = element->GetSname())
+                    if ((target = structures.FindStructure(*name)))
+                        element->SetRefStructure(target);
+            if (target)
                 AddRefStructure(target);
-            } else if (!element->GetRefStructure()) {
+            else
                 ++missing;
-            }
             continue;
         }
         if (type == TEXT)
@@ -76,6 +77,8 @@ CGDSStructure* CGDSStructures::FindStructure(const std::string& name) {
         return nullptr;
     // Names are entered lazily: STRNAME arrives after BGNSTR, and lookups start only
     // once the whole stream has been read. The first structure of a name wins.
+    if (indexedCount_ == 0)
+        byName_.reserve(structures_.size());
     for (; indexedCount_ < structures_.size(); ++indexedCount_) {
         const std::string* own = structures_[indexedCount_]->GetStructureName();
         if (own && !own->empty())
@@ -86,14 +89,19 @@ CGDSStructure* CGDSStructures::FindStructure(const std::string& name) {
 }
 
 void CGDSStructures::MakeCrossRef() {
+    // The name is looked up once here; the target is kept on the reference so that
+    // sizing need not look it up again (a structure without a name is never a target,
+    // so removing those later changes no resolution).
     for (auto& structure : structures_)
         for (auto& element : structure->GetElementList()) {
             const auto type = element->GetElementType();
             if (type != SREF && type != AREF)
                 continue;
             if (const std::string* name = element->GetSname())
-                if (CGDSStructure* target = FindStructure(*name))
+                if (CGDSStructure* target = FindStructure(*name)) {
                     target->MarkRefered();
+                    element->SetRefStructure(target);
+                }
         }
 }
 
