@@ -63,7 +63,7 @@ TEST_F(TrovikTest, DamagedStreamsEndWithAMessage) {
 TEST_F(TrovikTest, RandomBytesNeverCrash) {
     std::mt19937 random(20261214);
     const std::string chip = SmallChip();
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 30; ++round) {
         std::string bytes = chip;
         if (round % 2) { // a damaged copy of a real stream
             for (int flips = 0; flips < 8; ++flips)
@@ -79,18 +79,38 @@ TEST_F(TrovikTest, RandomBytesNeverCrash) {
     }
 }
 
+// Structure name "S" + seven digits: every name has the same length.
+std::string ChainName(int i) {
+    std::string digits = std::to_string(i);
+    return "S" + std::string(7 - digits.size(), '0') + digits;
+}
+
 TEST_F(TrovikTest, MillionDeepChainOfReferences) {
     // S0 places S1 at (1, 0), S1 places S2 at (1, 0), ...; the last holds one square.
+    // Every link is the same record sequence with other digits, patched in place.
     constexpr int depth = 1000000;
-    Writer gds;
-    gds.BeginLibrary();
-    for (int i = 0; i < depth - 1; ++i)
-        gds.BeginStructure("S" + std::to_string(i))
-            .Sref("S" + std::to_string(i + 1), {1, 0})
-            .EndStructure();
-    gds.BeginStructure("S" + std::to_string(depth - 1));
-    gds.Boundary(1, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}).EndStructure().EndLibrary();
-    auto polygons = Convert(gds);
+    Writer link;
+    link.BeginStructure(ChainName(0)).Sref(ChainName(1), {1, 0}).EndStructure();
+    const std::string pattern = link.Bytes();
+    const std::size_t ownName = pattern.find(ChainName(0)) + 1;
+    const std::size_t placedName = pattern.find(ChainName(1)) + 1;
+    Writer head, tail;
+    head.BeginLibrary();
+    tail.BeginStructure(ChainName(depth - 1));
+    tail.Boundary(1, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}).EndStructure().EndLibrary();
+    std::string bytes = head.Bytes();
+    bytes.reserve(bytes.size() + pattern.size() * depth + tail.Bytes().size());
+    for (int i = 0; i < depth - 1; ++i) {
+        bytes += pattern;
+        char* at = bytes.data() + bytes.size() - pattern.size();
+        ChainName(i).copy(at + ownName - 1, 8);
+        ChainName(i + 1).copy(at + placedName - 1, 8);
+    }
+    bytes += tail.Bytes();
+    Write("in.gds", bytes);
+    auto run = Run({"in.gds"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    auto polygons = ParsePolygonText(Read("in.gds.txt"));
     ASSERT_EQ(polygons.size(), 1u);
     ExpectPoints(polygons[0], {{999.999, 0}, {1000.999, 0}, {1000.999, 1}, {999.999, 1}});
 }

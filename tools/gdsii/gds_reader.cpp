@@ -63,6 +63,10 @@ int CGDS::ReadGDSPlain(const std::string& fileName) {
     }
     std::vector<char> readBuffer(READ_BUFFER_SIZE);
     std::setvbuf(file.get(), readBuffer.data(), _IOFBF, readBuffer.size());
+    return ReadGDSPlain(file.get(), fileName);
+}
+
+int CGDS::ReadGDSPlain(std::FILE* file, const std::string& fileName) {
     std::vector<std::uint8_t> data(65536);
     points_.clear();
 
@@ -75,7 +79,7 @@ int CGDS::ReadGDSPlain(const std::string& fileName) {
     std::size_t offset = 0;
     for (;;) {
         std::uint8_t header[4];
-        const std::size_t got = std::fread(header, 1, 4, file.get());
+        const std::size_t got = std::fread(header, 1, 4, file);
         if (got == 0) {
             if (!sawEndLib_)
                 damaged(offset, "the stream ends without ENDLIB");
@@ -96,7 +100,7 @@ int CGDS::ReadGDSPlain(const std::string& fileName) {
             break;
         }
         const std::size_t dataLength = length - 4;
-        if (std::fread(data.data(), 1, dataLength, file.get()) < dataLength) {
+        if (std::fread(data.data(), 1, dataLength, file) < dataLength) {
             damaged(offset, "the stream ends inside a record of type " + std::to_string(header[2]));
             break;
         }

@@ -4,8 +4,8 @@
 
 #include "tools/gdsii/gds_library.h"
 
-#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <iosfwd>
 #include <string>
@@ -37,18 +37,17 @@ public:
     // The record loop alone: 1 when it ended normally, 0 when the file cannot be opened
     // or an unknown record type stopped it.
     int ReadGDSPlain(const std::string& fileName);
+    // The record loop on an open stream; `fileName` names it in messages.
+    int ReadGDSPlain(std::FILE* file, const std::string& fileName);
 
     ReadProblem GetReadProblem() const { return problem_; }
     std::size_t GetNumBrokenLinks() const { return brokenLinks_; }
 
-    // Feeds one record (header fields and data); false stops the read. Public so that
-    // the record loop can be driven directly (fuzzing, tests).
+protected:
+    // Decodes one record; false (an unknown record type) stops the read.
     bool DecodeRecord(std::uint8_t recordType, std::uint8_t dataType, const std::uint8_t* data,
                       std::size_t length);
-    // Loads the points still pending for the current element; call after the last record.
-    void FinishRecords() { LoadPendingPoints(); }
 
-protected:
     void Report(const std::string& text);
     std::int64_t DecodeInteger();
     double DecodeReal();
