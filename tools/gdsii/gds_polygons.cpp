@@ -39,8 +39,16 @@ void AppendCoordinate(std::string& out, double value) {
 }
 
 void CGDSPolygonList::Add(std::uint32_t layer, const std::vector<CCoord>& points) {
-    polygons_.push_back({layer, std::uint32_t(points.size()), points_.size()});
-    points_.insert(points_.end(), points.begin(), points.end());
+    constexpr std::size_t blockSize = 1 << 18;
+    if (points.size() > blockCapacity_ - blockUsed_) {
+        blockCapacity_ = std::max(blockSize, points.size());
+        blocks_.push_back(std::make_unique_for_overwrite<CCoord[]>(blockCapacity_));
+        blockUsed_ = 0;
+    }
+    CCoord* stored = blocks_.back().get() + blockUsed_;
+    std::copy(points.begin(), points.end(), stored);
+    blockUsed_ += points.size();
+    polygons_.push_back({layer, std::uint32_t(points.size()), stored});
 }
 
 bool CGDSPolygonList::WritePolygonText(const std::string& fileName, long long layerFilter) {
@@ -64,7 +72,7 @@ bool CGDSPolygonList::WritePolygonText(const std::string& fileName, long long la
         out += " masklayer";
         AppendUnsigned(out, polygon.layer);
         out += "\r\n";
-        const CCoord* points = PointsOf(polygon);
+        const CCoord* points = polygon.points;
         for (std::uint32_t i = 0; i < polygon.pointCount; ++i) {
             AppendCoordinate(out, points[i].x);
             out += ' ';

@@ -5,28 +5,25 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace trovik {
 
-// All polygons of one conversion, held compactly: one array of points in micrometres
-// and one record per polygon.
+// All polygons of one conversion, held compactly: points in micrometres in large
+// blocks that never move (no copying as the list grows), one record per polygon.
 class CGDSPolygonList {
 public:
     struct Polygon {
         std::uint32_t layer;
         std::uint32_t pointCount;
-        std::size_t firstPoint;
+        const CCoord* points;
     };
 
     void Add(std::uint32_t layer, const std::vector<CCoord>& points);
     std::size_t GetNumPolygons() const { return polygons_.size(); }
     const std::vector<Polygon>& GetPolygons() const { return polygons_; }
-    const CCoord* PointsOf(const Polygon& polygon) const {
-        return points_.data() + polygon.firstPoint;
-    }
 
     // Sorts by layer (stable) and writes the polygons of `layerFilter` (-1: all):
     // "polygon N L masklayerL", one "x y" line per point, an empty line, CR LF ends.
@@ -36,7 +33,9 @@ public:
 
 private:
     std::vector<Polygon> polygons_;
-    std::vector<CCoord> points_;
+    std::vector<std::unique_ptr<CCoord[]>> blocks_;
+    std::size_t blockCapacity_ = 0; // points in the last block
+    std::size_t blockUsed_ = 0;     // points of the last block in use
 };
 
 // A coordinate as "%g" writes it when that reads back as the same double, otherwise

@@ -8,8 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static std::uint8_t empty = 0;
-    std::FILE* stream = fmemopen(size ? const_cast<std::uint8_t*>(data) : &empty, size ? size : 1,
-                                 "rb");
+    std::FILE* stream =
+        fmemopen(size ? const_cast<std::uint8_t*>(data) : &empty, size ? size : 1, "rb");
     if (!stream)
         return 0;
     if (size == 0)
