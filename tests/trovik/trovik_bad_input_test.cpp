@@ -108,8 +108,15 @@ TEST_F(TrovikTest, MillionDeepChainOfReferences) {
     }
     bytes += tail.Bytes();
     Write("in.gds", bytes);
-    auto run = Run({"in.gds"});
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // A sanitizer build on a busy machine needs more than the usual wait.
+    platform::ChildProgram trovik{testsupport::BinFolder() + "trovik",
+                                  {"in.gds"},
+                                  folder_.Path().string(),
+                                  "",
+                                  (folder_ / "messages").string()};
+    auto run = platform::RunChild(trovik, 900);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << Read("messages");
     auto polygons = ParsePolygonText(Read("in.gds.txt"));
     ASSERT_EQ(polygons.size(), 1u);
     ExpectPoints(polygons[0], {{999.999, 0}, {1000.999, 0}, {1000.999, 1}, {999.999, 1}});
