@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -55,7 +56,10 @@ int CGDS::ReadGDS(const std::string& fileName) {
 }
 
 int CGDS::ReadGDSPlain(const std::string& fileName) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
+    std::error_code ignored;
+    std::unique_ptr<std::FILE, FileCloser> file(std::filesystem::is_directory(fileName, ignored)
+                                                    ? nullptr
+                                                    : std::fopen(fileName.c_str(), "rb"));
     if (!file) {
         Report("Can't open file: " + fileName);
         problem_ = ReadProblem::CannotOpen;

@@ -48,8 +48,9 @@ Placement Placement::Child(const CGDSStrans& reference, const CCoord& position) 
 
 ArrayLattice::ArrayLattice(const CGDSAREF& array) {
     const std::size_t columns = array.GetNumCol(), rows = array.GetNumRow();
-    if (array.GetNumCoords() != 3 || columns == 0 || rows == 0)
-        return; // no lattice: no instances
+    if (columns == 0 || rows == 0)
+        return; // no instances
+    // An array without points has all three at the origin of its parent.
     const CCoord p0 = array.GetNthCoord(0), p1 = array.GetNthCoord(1), p2 = array.GetNthCoord(2);
     origin = p0;
     columnStep = {(p1.x - p0.x) / double(columns), (p1.y - p0.y) / double(columns)};
