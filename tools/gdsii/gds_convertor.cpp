@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 
 namespace trovik {
 namespace {
@@ -53,27 +52,37 @@ CGDSConvertor::ConvertResult CGDSConvertor::Convert(const std::string& fileName,
 }
 
 std::vector<bool> CGDSConvertor::StructuresWithPolygons(long long layerFilter) const {
+    // Walks the placements backwards from every structure that makes such a polygon
+    // itself; the structures placing each one are listed per structure in one array.
     const auto& list = GetStructureList();
-    std::vector<std::vector<std::size_t>> placedBy(list.size());
+    std::vector<std::size_t> firstParent(list.size() + 1, 0);
+    for (const auto& structure : list)
+        for (const CGDSStructure* target : structure->GetRefStructureList())
+            ++firstParent[target->Index() + 1];
+    for (std::size_t i = 0; i < list.size(); ++i)
+        firstParent[i + 1] += firstParent[i];
+    std::vector<std::size_t> parents(firstParent.back());
+    std::vector<std::size_t> filled(firstParent.begin(), firstParent.end() - 1);
+    for (const auto& structure : list)
+        for (const CGDSStructure* target : structure->GetRefStructureList())
+            parents[filled[target->Index()]++] = structure->Index();
+
     std::vector<bool> marked(list.size(), false);
-    std::deque<std::size_t> queue;
-    for (const auto& structure : list) {
-        for (const auto& element : structure->GetElementList()) {
-            if (const CGDSStructure* target = element->GetRefStructure())
-                placedBy[target->Index()].push_back(structure->Index());
-            else if (!marked[structure->Index()] && MakesPolygon(*element, layerFilter)) {
+    std::vector<std::size_t> pending;
+    for (const auto& structure : list)
+        for (const auto& element : structure->GetElementList())
+            if (MakesPolygon(*element, layerFilter)) {
                 marked[structure->Index()] = true;
-                queue.push_back(structure->Index());
+                pending.push_back(structure->Index());
+                break;
             }
-        }
-    }
-    while (!queue.empty()) {
-        const std::size_t index = queue.front();
-        queue.pop_front();
-        for (std::size_t parent : placedBy[index])
-            if (!marked[parent]) {
-                marked[parent] = true;
-                queue.push_back(parent);
+    while (!pending.empty()) {
+        const std::size_t index = pending.back();
+        pending.pop_back();
+        for (std::size_t i = firstParent[index]; i < firstParent[index + 1]; ++i)
+            if (!marked[parents[i]]) {
+                marked[parents[i]] = true;
+                pending.push_back(parents[i]);
             }
     }
     return marked;
