@@ -39,9 +39,11 @@ void AppendCoordinate(std::string& out, double value) {
 }
 
 void CGDSPolygonList::Add(std::uint32_t layer, const std::vector<CCoord>& points) {
-    constexpr std::size_t blockSize = 1 << 18;
+    // Blocks grow from small (small layouts stay small) to a fixed size.
+    constexpr std::size_t firstBlock = 1 << 10, largestBlock = 1 << 18;
     if (points.size() > blockCapacity_ - blockUsed_) {
-        blockCapacity_ = std::max(blockSize, points.size());
+        const std::size_t next = std::clamp(2 * blockCapacity_, firstBlock, largestBlock);
+        blockCapacity_ = std::max(next, points.size());
         blocks_.push_back(std::make_unique_for_overwrite<CCoord[]>(blockCapacity_));
         blockUsed_ = 0;
     }
@@ -60,7 +62,6 @@ bool CGDSPolygonList::WritePolygonText(const std::string& fileName, long long la
         return false;
     constexpr std::size_t flushSize = 1 << 20;
     std::string out;
-    out.reserve(flushSize + 4096);
     bool ok = true;
     for (const Polygon& polygon : polygons_) {
         if (layerFilter != -1 && polygon.layer != layerFilter)
