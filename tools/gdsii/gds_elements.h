@@ -92,6 +92,7 @@ public:
     void SetEndExtn(std::int64_t value) override { endExtn_ = std::int32_t(value); }
     void SetWidth(std::int64_t value) override { width_ = std::int32_t(value); }
 
+    std::uint8_t GetDataType() const { return dataType_; }
     unsigned GetPathType() const { return pathType_ & 0x0F; }
     std::int32_t GetBgnExtn() const { return bgnExtn_; }
     std::int32_t GetEndExtn() const { return endExtn_; }
@@ -162,6 +163,7 @@ public:
     int GetVertJust() const { return vertJust_; }
     int GetHorzJust() const { return horzJust_; }
     unsigned GetPathType() const { return pathType_; }
+    std::uint8_t GetTextType() const { return textType_; }
     std::int32_t GetWidth() const { return width_; }
     const std::string& GetString() const { return string_; }
 
@@ -178,6 +180,7 @@ private:
 class CGDSNode : public CGDSElement {
 public:
     void SetNodeType(std::int64_t value) override;
+    std::uint8_t GetNodeType() const { return nodeType_; }
 
 private:
     std::uint8_t nodeType_ = 0;
@@ -186,6 +189,7 @@ private:
 class CGDSBox : public CGDSElement {
 public:
     void SetBoxType(std::int64_t value) override;
+    std::uint8_t GetBoxType() const { return boxType_; }
 
 private:
     std::uint8_t boxType_ = 0;

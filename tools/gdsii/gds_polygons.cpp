@@ -1,5 +1,7 @@
 #include "tools/gdsii/gds_polygons.h"
 
+#include "tools/gdsii/gds_file.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -9,10 +11,6 @@
 
 namespace trovik {
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 void AppendUnsigned(std::string& out, std::uint64_t value) {
     char text[24];
@@ -57,7 +55,7 @@ bool CGDSPolygonList::WritePolygonText(const std::string& fileName, long long la
     std::stable_sort(polygons_.begin(), polygons_.end(),
                      [](const Polygon& a, const Polygon& b) { return a.layer < b.layer; });
     const std::string temporary = fileName + ".part";
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(temporary.c_str(), "wb"));
+    FileHandle file(std::fopen(temporary.c_str(), "wb"));
     if (!file)
         return false;
     constexpr std::size_t flushSize = 1 << 20;

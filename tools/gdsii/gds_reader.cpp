@@ -1,5 +1,6 @@
 #include "tools/gdsii/gds_reader.h"
 
+#include "tools/gdsii/gds_file.h"
 #include "tools/gdsii/gds_records.h"
 
 #include <algorithm>
@@ -23,10 +24,6 @@ bool EndsWithNoCase(const std::string& text, const std::string& upperSuffix) {
                       text.end() - std::ptrdiff_t(upperSuffix.size()),
                       [](char a, char b) { return a == std::toupper((unsigned char)b); });
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 bool IsElementHeader(std::uint8_t type) {
     return type == BOUNDARY || type == PATH || type == SREF || type == AREF || type == TEXT ||
@@ -57,9 +54,9 @@ int CGDS::ReadGDS(const std::string& fileName) {
 
 int CGDS::ReadGDSPlain(const std::string& fileName) {
     std::error_code ignored;
-    std::unique_ptr<std::FILE, FileCloser> file(std::filesystem::is_directory(fileName, ignored)
-                                                    ? nullptr
-                                                    : std::fopen(fileName.c_str(), "rb"));
+    FileHandle file(std::filesystem::is_directory(fileName, ignored)
+                        ? nullptr
+                        : std::fopen(fileName.c_str(), "rb"));
     if (!file) {
         Report("Can't open file: " + fileName);
         problem_ = ReadProblem::CannotOpen;
