@@ -20,12 +20,17 @@ void CGDSXY::LoadCoords(const CiCoord* points, std::size_t n) {
     if (n < 1)
         return;
     count_ = n;
-    points_.clear();
+    heap_.reset();
     if (n == 1) {
         position_ = points[0];
         return;
     }
-    points_.assign(points, points + n);
+    if (n <= inline_.size()) {
+        std::copy(points, points + n, inline_.begin());
+    } else {
+        heap_ = std::make_unique_for_overwrite<CiCoord[]>(n);
+        std::copy(points, points + n, heap_.get());
+    }
     auto [minX, maxX] =
         std::minmax_element(points, points + n, [](auto& a, auto& b) { return a.x < b.x; });
     auto [minY, maxY] =
@@ -38,8 +43,9 @@ void CGDSXY::LoadCoords(const CiCoord* points, std::size_t n) {
 }
 
 CCoord CGDSXY::GetNthCoord(std::size_t i) const {
-    if (i < points_.size())
-        return {double(points_[i].x), double(points_[i].y)};
+    const auto points = GetCoordArray();
+    if (i < points.size())
+        return {double(points[i].x), double(points[i].y)};
     return GetPos();
 }
 

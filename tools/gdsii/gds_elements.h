@@ -5,9 +5,11 @@
 
 #include "tools/gdsii/gds_coord.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,8 @@ namespace trovik {
 
 class CGDSStructure;
 
-// The points of one element in database units, with the box they span.
+// The points of one element in database units, with the box they span. Up to four
+// points (rectangles, boxes, array lattices) are held without a heap allocation.
 class CGDSXY {
 public:
     // n = 0 changes nothing; one point becomes the position; two or more are kept
@@ -28,13 +31,18 @@ public:
     CCoord GetPos() const { return {double(position_.x), double(position_.y)}; }
     std::uint32_t GetSize() const { return size_; }
     // Empty with fewer than two points.
-    const std::vector<CiCoord>& GetCoordArray() const { return points_; }
+    std::span<const CiCoord> GetCoordArray() const {
+        if (count_ < 2)
+            return {};
+        return {count_ <= inline_.size() ? inline_.data() : heap_.get(), count_};
+    }
 
 private:
     std::size_t count_ = 0;
     std::uint32_t size_ = 0;
     CiCoord position_;
-    std::vector<CiCoord> points_;
+    std::array<CiCoord, 4> inline_{};
+    std::unique_ptr<CiCoord[]> heap_;
 };
 
 class CGDSElement : public CGDSXY {
