@@ -42,8 +42,7 @@ CGDSConvertor::ConvertResult CGDSConvertor::Convert(const std::string& fileName,
     const CGDSStructure* top = FindTopStructure();
     if (!top)
         return ConvertResult::NoTopStructure;
-    scale_ = UnitScale(GetDBUnit());
-    if (!scale_.usable)
+    if (!UnitScale(GetDBUnit()).usable)
         Report("The file gives no usable database unit: every coordinate is written as 0");
     CGDSPolygonList polygons;
     FlattenStructure(*top, Placement{}, layerFilter, polygons);
@@ -90,6 +89,7 @@ std::vector<bool> CGDSConvertor::StructuresWithPolygons(long long layerFilter) c
 
 void CGDSConvertor::FlattenStructure(const CGDSStructure& structure, const Placement& placement,
                                      long long layerFilter, CGDSPolygonList& polygons) {
+    scale_ = UnitScale(GetDBUnit());
     const std::vector<bool> hasPolygons = StructuresWithPolygons(layerFilter);
     std::vector<bool> onPath(GetNumStructure(), false);
     // One frame per structure instance being walked or per array being expanded (its
