@@ -167,3 +167,20 @@ TEST_F(TrovikTest, LibraryWithoutTopStructureWritesNothing) {
 
 } // namespace
 } // namespace gdstest
+
+namespace gdstest {
+namespace {
+
+TEST_F(TrovikTest, WithoutADatabaseUnitEveryCoordinateIsZero) {
+    Writer gds;
+    gds.Int16(0, {600}).BeginStructure("TOP");
+    gds.Boundary(1, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}).EndStructure().EndLibrary();
+    Write("chip.gds", gds.Bytes());
+    auto run = Run({"chip.gds"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find("no usable database unit"), std::string::npos) << run.output;
+    EXPECT_EQ(Read("chip.gds.txt"), "polygon 4 1 masklayer1\r\n0 0\r\n0 0\r\n0 0\r\n0 0\r\n\r\n");
+}
+
+} // namespace
+} // namespace gdstest
