@@ -165,12 +165,6 @@ TEST_F(TrovikTest, LibraryWithoutTopStructureWritesNothing) {
     EXPECT_FALSE(Exists("loop.gds.txt"));
 }
 
-} // namespace
-} // namespace gdstest
-
-namespace gdstest {
-namespace {
-
 TEST_F(TrovikTest, WithoutADatabaseUnitEveryCoordinateIsZero) {
     Writer gds;
     gds.Int16(0, {600}).BeginStructure("TOP");
