@@ -1,0 +1,184 @@
+// skellan's dialogue: prompts, name normalisation, the segment check against "zmesh.zst"
+// and every message on the answer that triggers it.
+#include "tests/skellan/skellan_run.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace skellantest;
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
+
+const std::string MINIMAL_DECK = "init\n";
+constexpr const char* ABORTING = "Program is aborting...";
+
+struct DialogueCase {
+    std::string name;
+    std::string answers;
+    std::string console;         // the whole console output
+    std::string zmesh = "three"; // "three" (segments 1 to 3), "none" (no file) or the text
+};
+
+void PrintTo(const DialogueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SkellanDialogue : public testing::TestWithParam<DialogueCase> {};
+
+TEST_P(SkellanDialogue, PrintsItsMessagesAndStops) {
+    const DialogueCase& c = GetParam();
+    TempFolder folder;
+    WriteFile(folder / "temp.in", MINIMAL_DECK);
+    if (c.zmesh == "three")
+        WriteFile(folder / "zmesh.zst", ZmeshText(3));
+    else if (c.zmesh != "none")
+        WriteFile(folder / "zmesh.zst", c.zmesh);
+    const auto run = RunSkellan(folder, c.answers);
+    EXPECT_EQ(run.output, c.console);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "main_2d.in"));
+}
+
+std::string UpToStep2() {
+    return Console({STEP1, CHECKED, STEP2});
+}
+
+const std::string SEGMENT_NOT_FOUND = Console(
+    {"The segment you want to extract doesn't exist in this 3D input.", "program is aborting..."});
+const std::string NOT_POSITIVE = Console({"Please input a positive integer.", ABORTING});
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, SkellanDialogue,
+    testing::Values(
+        DialogueCase{"InputEmpty", ",\n",
+                     Console({STEP1, "Error: input is empty. Program is aborting..."})},
+        DialogueCase{"InputStartsWithDot", ".in\n",
+                     Console({STEP1, "Error: filename is wrong. Program is aborting..."})},
+        DialogueCase{"InputMissing", "deck\n",
+                     Console({STEP1, "Error: \"deck.in\" does not exist. Program is aborting..."})},
+        DialogueCase{"InputShortName", "a\n",
+                     Console({STEP1, "Error: \"a.in\" does not exist. Program is aborting..."})},
+        DialogueCase{"InputEndsWithDot", "x.\n",
+                     Console({STEP1, "Error: \"x.in\" does not exist. Program is aborting..."})},
+        DialogueCase{"InputKeepsLetterCase", "TEMP.IN\n",
+                     Console({STEP1, "Error: \"TEMP.IN\" does not exist. Program is aborting..."})},
+        DialogueCase{"SegmentBlank", "temp.in\n ,\n",
+                     UpToStep2() + Console({"Please don't input a blank line.", ABORTING})},
+        DialogueCase{"SegmentWithSign", "temp.in\n+7\n", UpToStep2() + NOT_POSITIVE},
+        DialogueCase{"SegmentNegative", "temp.in\n-1\n", UpToStep2() + NOT_POSITIVE},
+        DialogueCase{"SegmentWithPoint", "temp.in\n7.0\n", UpToStep2() + NOT_POSITIVE},
+        DialogueCase{"SegmentZero", "temp.in\n000\n", UpToStep2() + NOT_POSITIVE},
+        DialogueCase{"SegmentLeadingZerosNotFound", "temp.in\n007\n",
+                     UpToStep2() + SEGMENT_NOT_FOUND},
+        DialogueCase{"ZmeshMissing", "temp.in\n1\n",
+                     UpToStep2() + Console({"\"zmesh.zst\" does not exist, this file is necessary "
+                                            "for 3D main input.",
+                                            ABORTING}),
+                     "none"},
+        DialogueCase{"ZmeshEmpty", "temp.in\n1\n",
+                     UpToStep2() +
+                         Console({"\"zmesh.zst\" has wrong contents. Program is aborting..."}),
+                     ""},
+        DialogueCase{"ZmeshWithoutSegments", "temp.in\n1\n", UpToStep2() + SEGMENT_NOT_FOUND,
+                     "begin_zst\nend_zst\n"},
+        DialogueCase{"ZmeshCommentsDoNotCount", "temp.in\n7\n", UpToStep2() + SEGMENT_NOT_FOUND,
+                     "$ zseg_num=7\n  # zseg_num=7\nzplanes=1 zseg_num=1\n"},
+        DialogueCase{"ZmeshBadFormatAfterAMatch", "temp.in\n1\n",
+                     UpToStep2() + Console({"\"zmesh.zst\" has wrong format in line   12. "
+                                            "Program is aborting..."}),
+                     "zseg_num=1\n\n\n\n\n\n\n\n\n\n\nload_mesh zseg_num: 2\n"},
+        DialogueCase{"ZmeshValueNotANumber", "temp.in\n1\n",
+                     UpToStep2() + Console({"Error: can not read the zseg_num of line 1 of "
+                                            "\"zmesh.zst\" as an integer: \"x\".",
+                                            ABORTING}),
+                     "zseg_num= x\n"},
+        DialogueCase{"OutputEmpty", "temp.in\n1\n''\n",
+                     UpToStep2() + Console({CHECKED, STEP3,
+                                            "Error: output filename is empty. Program is "
+                                            "aborting..."})},
+        DialogueCase{"OutputStartsWithDot", "temp.in\n1\n.x\n",
+                     UpToStep2() + Console({CHECKED, STEP3,
+                                            "Error: output filename is wrong. Program is "
+                                            "aborting..."})},
+        DialogueCase{"OutputSameAsInputIgnoringCase", "temp.in\n1\nTEMP.in\n",
+                     UpToStep2() + Console({CHECKED, STEP3,
+                                            "Error: output filename is same as input filename, "
+                                            "input file can not be overwritten!"})},
+        DialogueCase{"OutputSameAsInputWarnsFirst", "temp.in\n1\ntemp\n",
+                     UpToStep2() + Console({CHECKED, STEP3,
+                                            "Warning: \"temp.in\" exists, program will overwrite "
+                                            "it!",
+                                            "Error: output filename is same as input filename, "
+                                            "input file can not be overwritten!"})},
+        DialogueCase{
+            "EndOfInputAtStep1", "\n\n",
+            Console({STEP1, "Error: the input ended before an answer was given.", ABORTING})},
+        DialogueCase{"EndOfInputAtStep2", "temp.in\n",
+                     UpToStep2() +
+                         Console({"Error: the input ended before an answer was given.", ABORTING})},
+        DialogueCase{"EndOfInputAtStep3", "temp.in\n1\n   \n",
+                     UpToStep2() + Console({CHECKED, STEP3,
+                                            "Error: the input ended before an answer was given.",
+                                            ABORTING})}),
+    [](const testing::TestParamInfo<DialogueCase>& info) { return info.param.name; });
+
+struct NamingCase {
+    std::string answers;
+    std::string outputName;
+};
+
+TEST(SkellanDialogue, NormalisesNamesAndReadsTheSegmentsFirstWord) {
+    for (const NamingCase& c : {NamingCase{"\n\ntemp\n\n003\nOUT\n", "OUT.in"},
+                                NamingCase{"temp.in\n'2 8'\nMain_2d.IN\n", "Main_2d.IN"},
+                                NamingCase{"  temp.in  rest\n1, 2\nab\nignored\n", "ab.in"},
+                                NamingCase{"temp.in\n3\nz.\n", "z.in"}}) {
+        TempFolder folder;
+        WriteFile(folder / "temp.in", MINIMAL_DECK);
+        WriteFile(folder / "zmesh.zst", ZmeshText(3));
+        const auto run = RunSkellan(folder, c.answers);
+        EXPECT_EQ(run.output, Console({STEP1, CHECKED, STEP2, CHECKED, STEP3, CHECKED,
+                                       SuccessLine(c.outputName)}))
+            << c.answers;
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(ReadFile(folder / c.outputName), "init\r\n");
+    }
+}
+
+TEST(SkellanDialogue, OutputThatIsTheInputByAnotherPathIsRefused) {
+    TempFolder folder;
+    WriteFile(folder / "temp.in", MINIMAL_DECK);
+    WriteFile(folder / "zmesh.zst", ZmeshText(1));
+    std::filesystem::create_directory(folder / "sub");
+    const auto run = RunSkellan(folder, "temp.in\n1\n'sub/../temp.in'\n");
+    EXPECT_EQ(run.output, Console({STEP1, CHECKED, STEP2, CHECKED, STEP3,
+                                   "Warning: \"sub/../temp.in\" exists, program will overwrite it!",
+                                   "Error: output filename is same as input filename, input file "
+                                   "can not be overwritten!"}));
+    EXPECT_EQ(ReadFile(folder / "temp.in"), MINIMAL_DECK);
+}
+
+TEST(SkellanDialogue, ZmeshSegmentNumberMayStandBehindBlanks) {
+    TempFolder folder;
+    WriteFile(folder / "temp.in", MINIMAL_DECK);
+    WriteFile(folder / "zmesh.zst",
+              testsupport::WithCrLf("begin_zst\n  zplanes=1 zseg_num  =   7 &&\n"));
+    const auto run = RunSkellan(folder, "temp.in\n7\nmain_2d.in\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(folder / "main_2d.in"));
+}
+
+TEST(SkellanDialogue, ExistingOutputIsWarnedAboutAndReplaced) {
+    TempFolder folder;
+    WriteFile(folder / "temp.in", MINIMAL_DECK);
+    WriteFile(folder / "zmesh.zst", ZmeshText(1));
+    WriteFile(folder / "main_2d.in", "old\r\nlines\r\n");
+    const auto run = RunSkellan(folder, "temp.in\n1\nmain_2d.in\n");
+    EXPECT_EQ(run.output, Console({STEP1, CHECKED, STEP2, CHECKED, STEP3,
+                                   "Warning: \"main_2d.in\" exists, program will overwrite it!",
+                                   CHECKED, SuccessLine("main_2d.in")}));
+    EXPECT_EQ(ReadFile(folder / "main_2d.in"), "init\r\n");
+}
+
+} // namespace

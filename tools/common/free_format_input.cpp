@@ -1,0 +1,89 @@
+#include "tools/common/free_format_input.h"
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::size_t SkipBlanks(const std::string& line, std::size_t pos) {
+    while (pos < line.size() && IsBlank(line[pos]))
+        ++pos;
+    return pos;
+}
+
+// Reads a quoted value starting at the opening quote; returns the position after it.
+std::size_t ReadQuoted(const std::string& line, std::size_t pos, std::string& value) {
+    const char quote = line[pos++];
+    while (pos < line.size()) {
+        if (line[pos] == quote) {
+            if (pos + 1 < line.size() && line[pos + 1] == quote) {
+                value += quote;
+                pos += 2;
+                continue;
+            }
+            return pos + 1;
+        }
+        value += line[pos++];
+    }
+    return pos;
+}
+
+std::size_t ReadUnquoted(const std::string& line, std::size_t pos, std::string& value) {
+    const std::size_t start = pos;
+    while (pos < line.size() && !IsBlank(line[pos]) && line[pos] != ',' && line[pos] != '/')
+        ++pos;
+    value = line.substr(start, pos - start);
+    return pos;
+}
+
+} // namespace
+
+bool FreeFormatInput::NextLine(std::string& line) {
+    if (!std::getline(in_, line))
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
+std::string FreeFormatInput::ReadLine() {
+    std::string line;
+    if (!NextLine(line))
+        throw FreeFormatEndOfInput();
+    return line;
+}
+
+std::vector<std::optional<std::string>> FreeFormatInput::ReadValues(std::size_t count) {
+    std::vector<std::optional<std::string>> values(count);
+    std::string line;
+    std::size_t pos = 0;
+    bool haveLine = false;
+    for (std::size_t index = 0; index < count;) {
+        if (haveLine)
+            pos = SkipBlanks(line, pos);
+        if (!haveLine || pos >= line.size()) {
+            if (!NextLine(line))
+                throw FreeFormatEndOfInput();
+            haveLine = true;
+            pos = 0;
+            continue;
+        }
+        const char c = line[pos];
+        if (c == '/')
+            break;
+        if (c == ',') {
+            ++pos;
+            ++index;
+            continue;
+        }
+        std::string value;
+        pos =
+            (c == '\'' || c == '"') ? ReadQuoted(line, pos, value) : ReadUnquoted(line, pos, value);
+        values[index++] = value;
+        pos = SkipBlanks(line, pos);
+        if (pos < line.size() && line[pos] == ',')
+            ++pos;
+    }
+    return values;
+}

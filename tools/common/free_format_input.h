@@ -1,0 +1,41 @@
+// Free-format (list-directed) reads of answers from a text stream, as the console tools
+// take them from standard input.
+//
+// One read takes its values in order from the next non-empty line, and from further lines
+// while values are still missing. Values are separated by blanks, commas or line ends. A
+// text value ends at a blank, a comma, a slash or the line end, unless it is enclosed in
+// apostrophes or double quotes (a doubled quote inside stands for one). A comma with no
+// value before it gives a null value; a slash ends the read, leaving the values not yet
+// found null. The rest of the last line read is discarded. Lines may be of any length and
+// may end in CR LF. The values come back as texts; READ_LIST_REAL and READ_LIST_INTEGER
+// (list_directed.h) convert them.
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The end of the input came before a read had all its values.
+class FreeFormatEndOfInput : public std::runtime_error {
+public:
+    FreeFormatEndOfInput() : std::runtime_error("end of input") {}
+};
+
+class FreeFormatInput {
+public:
+    explicit FreeFormatInput(std::istream& in) : in_(in) {}
+
+    // One read of `count` values: the text of each, or nullopt for a null value.
+    // Throws FreeFormatEndOfInput when the input ends first.
+    std::vector<std::optional<std::string>> ReadValues(std::size_t count);
+
+    // The next whole line, without its line end. Throws FreeFormatEndOfInput at the end.
+    std::string ReadLine();
+
+private:
+    bool NextLine(std::string& line);
+
+    std::istream& in_;
+};

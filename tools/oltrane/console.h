@@ -1,0 +1,10 @@
+// Console messages of the converter: every message is one line that begins with one blank.
+#pragma once
+
+#include <string>
+
+// Prints " " + text as one line on standard output.
+void SAY(const std::string& text);
+
+// Prints the text and an integer on one line, separated by a blank.
+void SAY(const std::string& text, long number);

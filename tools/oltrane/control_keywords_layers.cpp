@@ -1,0 +1,89 @@
+// gdstxt_file, mask_outfile and the begin_layer block: the polygon file with the sizing of
+// the per-layer tables, the base name of the mask decks and the layer list.
+#include "tools/oltrane/console.h"
+#include "tools/oltrane/control_keywords.h"
+#include "tools/oltrane/layer_list.h"
+#include "tools/oltrane/module_data.h"
+#include "tools/oltrane/polygon_reader.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace {
+
+// Word 2 of the line, a file name of any length; names written on Windows may use "\".
+std::string FileNameWord(ControlPass& pass, const std::string& keyword) {
+    SPLIT_LINE_LONG_WORDS(pass);
+    if (pass.N < 2)
+        CONTROL_FILE_ERROR(pass, keyword + " needs a file name");
+    std::string name = pass.CHWK[2];
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
+} // namespace
+
+void KW_GDSTXT_FILE(ControlPass& pass) {
+    if (pass.gdstxtRead)
+        CONTROL_FILE_ERROR(pass, "the control file names the polygon file twice (gdstxt_file)");
+    pass.FIL1 = FileNameWord(pass, "gdstxt_file");
+    if (!std::ifstream(pass.FIL1, std::ios::binary)) {
+        SAY("Sorry, cannot open the polygon file " + pass.FIL1);
+        STOP_MEM();
+    }
+    READ_GDS_TXT_SIZE(pass.FIL1, pass.MAX_LAYER, pass.MAX_POL, pass.MAX_PNT_POL, pass.MAX_PNT);
+    CHECK_INFO_SIDE(pass.FIL1);
+    ALLOC_XYCUTCM(pass.MAX_LAYER, pass.MAX_POL, pass.MAX_PNT_POL, pass.MAX_PNT);
+    pass.gdstxtRead = true;
+
+    const int layers = pass.MAX_LAYER + 1;
+    XYCUTCM::JPOSLAY.Reset(layers, 0);
+    XYCUTCM::PR_THICK.Reset(layers, 0.5);
+    XYCUTCM::NUM_PNT.Reset(pass.MAX_POL, 0);
+    XYCUTCM::NUM_POL.Reset(layers, 0);
+    CUT_CONTROL::NLAY_LAST = 0;
+    XYCUTCM::FLAY_ST.Reset(layers, "void");
+    XYCUTCM::ETCH_THICK.Reset(39, 1.5);
+}
+
+void KW_MASK_OUTFILE(ControlPass& pass) {
+    CUT_CONTROL::MASK_OUTFILE = FileNameWord(pass, "mask_outfile");
+}
+
+void KW_BEGIN_LAYER(ControlPass& pass) {
+    NEED_LAYER_TABLES(pass, "begin_layer");
+    LayerLine layerLine;
+    while (READ_LAYER_LINE(pass, layerLine)) {
+        const int nnlay = layerLine.layer;
+        if (layerLine.insert) {
+            CUT_CONTROL::INSERT_LAY(nnlay) = 1;
+            ++CUT_CONTROL::NUM_INSERT_LAY;
+            CUT_CONTROL::LAYER_ORDER(CUT_CONTROL::NUM_INSERT_LAY) = nnlay;
+        } else {
+            CUT_CONTROL::INSERT_LAY(nnlay) = 0;
+        }
+        if (nnlay > XYCUTCM::MAX_LAYER) {
+            SAY("Sorry, trying to access too many layers in .cut");
+            SAY("polygon data file does not contain so many");
+            SAY("max-layer in gds/polygon is", XYCUTCM::MAX_LAYER);
+            STOP_MEM();
+        }
+        const std::string& polarity = pass.CHWK[2];
+        XYCUTCM::JPOSLAY(nnlay) = (polarity == "n" || polarity == "N") ? -1 : 1;
+        if (pass.N < 3)
+            continue;
+        for (int i = 3; i <= pass.N; ++i) {
+            XYCUTCM::ACTION(i - 2, nnlay) = pass.CHWK[i];
+            if (pass.CHWK[i] == "change_material")
+                XYCUTCM::JCHANGE_FLAG(nnlay) = 1;
+        }
+        int& materials = XYCUTCM::NUM_ETCH_MATER(nnlay);
+        materials = 0;
+        for (int i = 4; i <= pass.N; ++i) {
+            ++materials;
+            XYCUTCM::ETCH_MATER_LAYER(materials, nnlay) = pass.CHWK[i];
+        }
+        if (XYCUTCM::ACTION(1, nnlay) == "change_material")
+            materials /= 2;
+    }
+}

@@ -1,0 +1,91 @@
+#include "tools/oltrane/control_pass.h"
+
+#include "tools/common/list_directed.h"
+#include "tools/common/text_utils.h"
+#include "tools/oltrane/console.h"
+#include "tools/oltrane/module_data.h"
+
+constexpr int HIGHEST_LAYER_NUMBER = 65535;
+
+bool READ_CONTROL_LINE(ControlPass& pass) {
+    if (!pass.in || !std::getline(*pass.in, pass.wholeLine))
+        return false;
+    ++pass.lineNumber;
+    if (!pass.wholeLine.empty() && pass.wholeLine.back() == '\r')
+        pass.wholeLine.pop_back();
+    pass.LINE888 = pass.wholeLine.substr(0, LINE_LENGTH_888);
+    return true;
+}
+
+void SPLIT_LINE(ControlPass& pass) {
+    CHSEP888(pass.LINE888, pass.CHWK, WORD_LIMIT_299, 1, pass.N, pass.continuation);
+}
+
+void SPLIT_LINE_LONG_WORDS(ControlPass& pass) {
+    const int length = static_cast<int>(pass.wholeLine.size()) + 1;
+    CHSEP888(pass.wholeLine, length, pass.CHWK, length, WORD_LIMIT_299, 1, pass.N,
+             pass.continuation);
+}
+
+namespace {
+const std::string& ValueWord(ControlPass& pass, int i) {
+    if (i > pass.N) {
+        CONTROL_FILE_ERROR(pass, "a value is missing after \"" + pass.CHWK[i - 1] + "\"");
+    }
+    return pass.CHWK[i];
+}
+} // namespace
+
+double REAL_WORD(ControlPass& pass, int i) {
+    const std::string& word = ValueWord(pass, i);
+    double value = 0.0;
+    if (!READ_LIST_REAL(word, value))
+        CONTROL_FILE_ERROR(pass, "\"" + word + "\" is not a number");
+    return value;
+}
+
+int INT_WORD(ControlPass& pass, int i) {
+    const std::string& word = ValueWord(pass, i);
+    int value = 0;
+    if (!READ_LIST_INTEGER(word, value))
+        CONTROL_FILE_ERROR(pass, "\"" + word + "\" is not an integer");
+    return value;
+}
+
+void NEED_LAYER_TABLES(ControlPass& pass, const std::string& keyword) {
+    if (!XYCUTCM::ALLOCATED)
+        CONTROL_FILE_ERROR(pass, keyword + " must follow the gdstxt_file line");
+}
+
+void CHECK_TABLE_LAYER(ControlPass& pass, int layer) {
+    if (layer < 0 || layer > XYCUTCM::MAX_LAYER)
+        CONTROL_FILE_ERROR(pass, "layer " + std::to_string(layer) +
+                                     " is not a listed layer of the polygon data (0 to " +
+                                     std::to_string(XYCUTCM::MAX_LAYER) + ")");
+}
+
+void CHECK_LAYER_NUMBER(ControlPass& pass, int layer) {
+    if (layer < 0 || layer > HIGHEST_LAYER_NUMBER)
+        CONTROL_FILE_ERROR(pass, "layer number " + std::to_string(layer) + " is outside 0 to " +
+                                     std::to_string(HIGHEST_LAYER_NUMBER));
+}
+
+void END_OF_FILE_IN_BLOCK(ControlPass& pass, const std::string& block, const std::string& closing) {
+    SAY("Sorry, the " + block + " block in " + pass.fileName + " has no " + closing + " line");
+    STOP_MEM();
+}
+
+void CONTROL_FILE_ERROR(ControlPass& pass, const std::string& text) {
+    SAY("Sorry, " + text);
+    SAY("in line " + std::to_string(pass.lineNumber) + " of " + pass.fileName + ":");
+    SAY(TRIM_RIGHT(pass.LINE888));
+    STOP_MEM();
+}
+
+bool LINE_STARTS_WITH(const std::string& line, const std::string& keyword) {
+    return line.compare(0, keyword.size(), keyword) == 0;
+}
+
+bool LINE_IS(const std::string& line, const std::string& text) {
+    return TRIM_RIGHT(line) == text;
+}

@@ -1,0 +1,190 @@
+#include "tools/oltrane/oltrane_main.h"
+
+#include "tools/common/list_directed.h"
+#include "tools/common/text_utils.h"
+#include "tools/oltrane/console.h"
+#include "tools/oltrane/control_keywords.h"
+#include "tools/oltrane/dense_locations.h"
+#include "tools/oltrane/helpdoc.h"
+#include "tools/oltrane/later_stages.h"
+#include "tools/oltrane/module_data.h"
+#include "tools/oltrane/polygon_reader.h"
+#include "tools/oltrane/prescan.h"
+#include "tools/oltrane/result_files.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Hole-layer numbers of the "-holelayer" arguments; no stage reads them.
+std::vector<int> LAYOPJ;
+
+void TakeHoleLayerArguments(int argc, char** argv) {
+    for (int iopt = 2; iopt <= 29 && iopt < argc; ++iopt) {
+        const std::string argument = FIXED_TEXT(argv[iopt], 68);
+        if (argument.compare(0, 10, "-holelayer") != 0)
+            continue;
+        int layer = 0;
+        if (!READ_LIST_INTEGER(argument.substr(10), layer)) {
+            SAY("Sorry, the argument " + argument + " gives no layer number");
+            STOP_MEM();
+        }
+        LAYOPJ.push_back(layer);
+    }
+}
+
+void PrintBanner() {
+    SAY("==>Welcome to the oltrane program by Veritane.");
+    SAY("     ---  Version 2011.11 ---");
+    SAY("This program converts .txt polygon data into Fabrion input decks (3D).");
+    SAY("For online documentation, use -? as arguement.");
+    SAY("");
+}
+
+// One answer line from standard input, without its line end; the run stops when standard
+// input has ended.
+std::string ReadAnswer() {
+    std::string answer;
+    if (!std::getline(std::cin, answer)) {
+        SAY("Sorry, standard input ended before all answers were given");
+        STOP_MEM();
+    }
+    if (!answer.empty() && answer.back() == '\r')
+        answer.pop_back();
+    return answer;
+}
+
+// Lines of viewlayer.gnu, CR LF each.
+void WritePlotScript(std::ofstream& gnu, int icg) {
+    if (icg == 0) {
+        gnu << " plot \"cut_zsegment.txt\" w lp\r\n";
+    } else {
+        gnu << " plot \"cut_zsegment.txt\" w lp, \\\r\n";
+        for (int j = 1; j <= icg; ++j) {
+            gnu << " \"" << TRIM_RIGHT(XYCUTCM::GNUFILE(j)) << "\" w l lw 3";
+            gnu << (j < icg ? ", \\\r\n" : "\r\n");
+        }
+    }
+    gnu << "pause -1 \"OK\"  \r\n";
+    gnu.close();
+}
+
+// The geometry decks of the substrate, one per z-segment.
+void WriteGeometryDecks() {
+    using namespace CUT_CONTROL;
+    double width = 0.0;
+    double origin = 0.0;
+    switch (JCUT_DIR) {
+    case 1:
+        width = XRANGE[1] - XRANGE[0];
+        origin = XRANGE[0];
+        break;
+    case 2:
+        width = YRANGE[1] - YRANGE[0];
+        origin = YRANGE[0];
+        break;
+    case 3:
+        width = MIXCM::RB(1) - MIXCM::RA(1);
+        origin = MIXCM::RA(1);
+        break;
+    default:
+        SAY("Sorry, the substrate geometry decks need a cut direction:");
+        SAY("cut_dir x or y in begin_topview, or a topview_mixcoord block");
+        STOP_MEM();
+    }
+    FILTER_DENSE_LOCATIONS(origin + width);
+    for (int iseg = ISEG_FROM; iseg <= ISEG_TO; ++iseg) {
+        if (JCUT_DIR == 3) {
+            width = MIXCM::RB(iseg) - MIXCM::RA(iseg);
+            origin = MIXCM::RA(iseg);
+        }
+        GEO_MESH(width, SUB_THICK, NUM_HORI_MESH, NUM_VERT_MESH, XDENS.Values(), NUM_XDENS,
+                 YDENS.Values(), NUM_YDENS, ELIM_BELOW, JFLG_ELIM, iseg, SUB_MATER, HORI_SIZE_RATIO,
+                 VERT_SIZE_RATIO, origin);
+    }
+}
+
+} // namespace
+
+int OLTRANE_MAIN(int argc, char** argv) {
+    // Results that the run has not finished never stay behind, however it ends.
+    std::atexit(DISCARD_RESULT_FILES);
+
+    TakeHoleLayerArguments(argc, argv);
+    if (argc > 1 && TRIM_RIGHT(argv[1]) == "-?") {
+        HELPDOC();
+        STOP_MEM(0);
+    }
+    PrintBanner();
+
+    SAY("Please enter the input .cut file now:");
+    const std::string cutFile = TRIM_RIGHT(ReadAnswer());
+    SAY("This program would generate input decks in *.msk, ");
+    SAY("and zmesh.zst which may be included in FABRION main input file.");
+    SAY("Gnuplot masks only? [y], or generate the mask[n]");
+    const std::string choice = FIXED_TEXT(ReadAnswer(), 88);
+    const int JGNUPLOT_ONLY = (choice == "n" || choice == "N") ? 0 : 1;
+    SAY("Please enter again to execute this program:");
+    ReadAnswer();
+
+    if (JGNUPLOT_ONLY == 0)
+        BEGIN_RESULT_FILE("zmesh.zst");
+    std::ifstream controlFile(cutFile, std::ios::binary);
+    if (cutFile.empty()) {
+        SAY("Sorry, no control file name was given");
+        STOP_MEM();
+    }
+    if (!controlFile) {
+        SAY("Sorry, cannot open the control file " + cutFile);
+        STOP_MEM();
+    }
+
+    QUICK_SCAN_CUTFILE(cutFile);
+
+    ControlPass pass;
+    pass.in = &controlFile;
+    pass.fileName = cutFile;
+    CUT_CONTROL::NUM_ADD_CUT = 0;
+    while (READ_CONTROL_LINE(pass))
+        DISPATCH_CONTROL_LINE(pass);
+    controlFile.close();
+
+    if (!pass.gdstxtRead) {
+        SAY("Sorry, " + cutFile + " names no polygon file:");
+        SAY("a line gdstxt_file <file> is needed");
+        STOP_MEM();
+    }
+    if (!CUT_CONTROL::UNIT_FACTOR_GIVEN) {
+        SAY("Sorry, " + cutFile + " gives no unit_factor:");
+        SAY("without it every coordinate would be 0; add e.g. unit_factor=1.");
+        STOP_MEM();
+    }
+
+    if (CUT_CONTROL::JMIXCOORD == 1) {
+        CUT_CONTROL::JCUT_DIR = 3;
+        MIXCOORD_CUT();
+    }
+    CUT_CONTROL::CUT_EXT_LEN = 10000.0;
+
+    const int JPRINT_GNU = 1;
+    std::ofstream gnu;
+    int icg = 0;
+    READ_GDS_TXT(pass.FIL1, JPRINT_GNU, gnu, icg, pass.MAX_LAYER, pass.MAX_POL);
+
+    if (JGNUPLOT_ONLY == 0) {
+        PROCESS_POLY();
+        SORT_DENSE_LOCATIONS();
+        if (CUT_CONTROL::JDO_SUBSTR == 1)
+            WriteGeometryDecks();
+    }
+
+    WritePlotScript(gnu, icg);
+    DEALLOC_XYCUTCM();
+    COMMIT_RESULT_FILES();
+    return 0;
+}

@@ -1,0 +1,27 @@
+// The polygon text reader: a sizing pass, the side-tag test and the reading pass that
+// stores the polygons of the listed layers in XYCUTCM and writes the layer plot files.
+//
+// Polygon text: one block per polygon, a header line whose words 2 and 3 are the point
+// count and the layer number (a word "-hole" from word 4 on marks a hole), the point lines
+// (x y, and a side tag in side-tag mode), then one separator line. A blank line where a
+// header is expected ends the data.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+// Counts the listed layers' blocks: the highest listed layer present, the polygon slots
+// per layer and the point slots (both with a headroom of one half plus 100), and the
+// largest point count of a block.
+void READ_GDS_TXT_SIZE(const std::string& fil1, int& maxLayer, int& maxPol, int& maxPntPol,
+                       int& maxPnt);
+
+// Sets JSIDE_INFO when the first point line of the file carries a third value.
+void CHECK_INFO_SIDE(const std::string& fil1);
+
+// Reads the polygons of the listed layers into XYCUTCM, scaled by UNIT_FACTOR and turned
+// counter-clockwise, names every layer's mask deck, and, when jprintGnu is 1, writes the
+// layer plot files "layer<L>.dat" (their names in GNUFILE(1..icg)) and opens the plot
+// script "viewlayer.gnu" on `gnu`.
+void READ_GDS_TXT(const std::string& fil1, int jprintGnu, std::ofstream& gnu, int& icg,
+                  int maxLayer, int maxPol);

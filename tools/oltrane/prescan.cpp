@@ -1,0 +1,68 @@
+#include "tools/oltrane/prescan.h"
+
+#include "tools/oltrane/control_pass.h"
+#include "tools/oltrane/layer_list.h"
+#include "tools/oltrane/module_data.h"
+
+#include <fstream>
+
+namespace {
+
+void ScanModifyData(ControlPass& pass) {
+    SPLIT_LINE(pass);
+    for (int j = 2; j <= pass.N; ++j) {
+        if (pass.CHWK[j] == "overlap_tol")
+            CUT_CONTROL::OVERLAP_TOL = REAL_WORD(pass, j + 1);
+        else if (pass.CHWK[j] == "min_space")
+            CUT_CONTROL::MIN_SPACE = REAL_WORD(pass, j + 1);
+    }
+}
+
+void ScanInsideHole(ControlPass& pass) {
+    SPLIT_LINE(pass);
+    bool anyLayer = false;
+    for (int j = 2; j <= pass.N; ++j) {
+        if (pass.CHWK[j] == "layer") {
+            anyLayer = true;
+            int layer = INT_WORD(pass, j + 1);
+            CHECK_LAYER_NUMBER(pass, layer);
+            CUT_CONTROL::INSIDEHOLE(layer) = 1;
+        }
+    }
+    if (!anyLayer)
+        for (int layer = 0; layer <= 999; ++layer)
+            CUT_CONTROL::INSIDEHOLE(layer) = 1;
+}
+
+void ScanLayerBlock(ControlPass& pass) {
+    LayerLine layerLine;
+    while (READ_LAYER_LINE(pass, layerLine)) {
+        ++CUT_CONTROL::NUM_LAY_READ;
+        CUT_CONTROL::LAY_READ(CUT_CONTROL::NUM_LAY_READ) = layerLine.layer;
+    }
+}
+
+} // namespace
+
+void QUICK_SCAN_CUTFILE(const std::string& fileName) {
+    CUT_CONTROL::NUM_LAY_READ = 0;
+    std::ifstream file(fileName, std::ios::binary);
+    ControlPass pass;
+    pass.in = &file;
+    pass.fileName = fileName;
+    while (READ_CONTROL_LINE(pass)) {
+        if (LINE_STARTS_WITH(pass.LINE888, "modify_data"))
+            ScanModifyData(pass);
+        else if (LINE_STARTS_WITH(pass.LINE888, "insidehole"))
+            ScanInsideHole(pass);
+        else if (LINE_STARTS_WITH(pass.LINE888, "begin_layer"))
+            ScanLayerBlock(pass);
+    }
+}
+
+void OKLAYER(int layer, int n, oltrane::Table<int>& list, int& found) {
+    found = 0;
+    for (int k = 1; k <= n; ++k)
+        if (list(k) == layer)
+            found = 1;
+}

@@ -1,0 +1,119 @@
+// pelmora: places mesh points between two positions x1 and x2 and writes the points it
+// adds to "tmp1dmesh.txt". Answers on standard input: x1 and x2, the number of points to
+// add, the mesh ratio, the shift of the centre point and one confirmation line.
+#include "tools/common/free_format_input.h"
+#include "tools/common/list_directed.h"
+#include "tools/common/pgmsh00.h"
+#include "tools/pelmora/mesh_point_file.h"
+
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string MESH_FILE_NAME = "tmp1dmesh.txt";
+
+// A stop with its console line; the program ends with exit status 1.
+struct PelmoraStop {
+    std::string message;
+};
+
+void Say(const std::string& text) {
+    std::cout << ' ' << text << '\n' << std::flush;
+}
+
+std::vector<std::string> ReadValues(FreeFormatInput& input, std::size_t count) {
+    std::vector<std::string> texts;
+    try {
+        for (const auto& value : input.ReadValues(count)) {
+            if (!value)
+                throw PelmoraStop{"Error: an answer gives no value."};
+            texts.push_back(*value);
+        }
+    } catch (const FreeFormatEndOfInput&) {
+        throw PelmoraStop{"Error: the input ended before all answers were given."};
+    }
+    return texts;
+}
+
+double ToReal(const std::string& text) {
+    double value = 0;
+    if (!READ_LIST_REAL(text, value))
+        throw PelmoraStop{"Error: \"" + text + "\" is not a number."};
+    return value;
+}
+
+int ToInteger(const std::string& text) {
+    int value = 0;
+    if (!READ_LIST_INTEGER(text, value))
+        throw PelmoraStop{"Error: \"" + text + "\" is not a whole number."};
+    return value;
+}
+
+void PELMORA_MAIN() {
+    // The main program takes any "tmp1dmesh.txt" it finds for this run's result, so the
+    // file of an earlier run goes first: a run that stops leaves none.
+    std::error_code ignored;
+    std::filesystem::remove(MESH_FILE_NAME, ignored);
+
+    FreeFormatInput input(std::cin);
+    Say("Welcome to Veritane simple 1D mesh generator.");
+    Say("We assume there is already mesh point at x1 and x2.");
+    Say("This program adds mesh point between x1 and x2.");
+    Say("Please enter x1 and x2");
+    const auto ends = ReadValues(input, 2);
+    const double x1 = ToReal(ends[0]);
+    const double x2 = ToReal(ends[1]);
+    Say("Please enter number of mesh points you wish to add");
+    const int count = ToInteger(ReadValues(input, 1)[0]);
+    Say("Please enter mesh ratio=delta_x_next/delta_previous,");
+    Say("with ratio=1 meaning uniform mesh.");
+    Say("(negative ratio = using absolute value up to a center");
+    Say("point and using different mesh pattern for the rest)");
+    double ratio = ToReal(ReadValues(input, 1)[0]);
+    Say("Please enter shift of the center point");
+    const double shift = ToReal(ReadValues(input, 1)[0]);
+
+    if (x1 == x2)
+        throw PelmoraStop{"Error: x1 and x2 are the same position; no mesh point can be added."};
+    if (count == std::numeric_limits<int>::max())
+        throw PelmoraStop{"Error: too many mesh points."};
+    std::vector<double> points;
+    int placed = 0;
+    PGMSH00(x1, x2, ratio, count + 1, placed, points, shift);
+    for (double point : points) {
+        if (!std::isfinite(point))
+            throw PelmoraStop{"Error: this ratio and shift give mesh points that are not finite "
+                              "numbers; no mesh is saved."};
+    }
+
+    Say("Please enter again to save mesh in " + MESH_FILE_NAME);
+    try {
+        input.ReadLine();
+    } catch (const FreeFormatEndOfInput&) {
+        throw PelmoraStop{
+            "Error: the input ended before the mesh was confirmed; no mesh is saved."};
+    }
+    if (!WriteMeshPointFile(MESH_FILE_NAME, points))
+        throw PelmoraStop{"Error: \"" + MESH_FILE_NAME + "\" can not be written."};
+}
+
+} // namespace
+
+int main() {
+    try {
+        PELMORA_MAIN();
+    } catch (const PelmoraStop& stop) {
+        Say(stop.message);
+        return 1;
+    } catch (const std::bad_alloc&) {
+        Say("Error: not enough memory for so many mesh points.");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,61 @@
+#include "tools/skellan/deck_text.h"
+
+#include <algorithm>
+
+std::string TrimLeading(const std::string& text) {
+    const auto start = text.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : text.substr(start);
+}
+
+std::string TrimTrailing(const std::string& text) {
+    const auto end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+bool IsBlankText(const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
+}
+
+bool BeginsWith(const std::string& line, const std::string& word) {
+    return TrimLeading(line).compare(0, word.size(), word) == 0;
+}
+
+std::string FirstWord(const std::string& text) {
+    return text.substr(0, text.find(' '));
+}
+
+bool IsDigitsOnly(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool FindOptionValue(const std::string& text, std::size_t keyPos, std::string& value,
+                     std::size_t& restPos) {
+    if (keyPos == std::string::npos)
+        return false;
+    const auto equals = text.find('=', keyPos);
+    if (equals == std::string::npos)
+        return false;
+    auto start = text.find_first_not_of(' ', equals + 1);
+    if (start == std::string::npos)
+        start = text.size();
+    auto end = text.find(' ', start);
+    if (end == std::string::npos)
+        end = text.size();
+    value = text.substr(start, end - start);
+    restPos = end;
+    return true;
+}
+
+bool ReadDeckLine(std::istream& in, std::string& line) {
+    if (!std::getline(in, line))
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
+std::string StoredFileName(std::string name) {
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}

@@ -1,0 +1,32 @@
+// Text helpers for deck lines: blanks here are space characters, as in the decks.
+#pragma once
+
+#include <istream>
+#include <string>
+
+// The text without its leading blanks.
+std::string TrimLeading(const std::string& text);
+// The text without its trailing blanks.
+std::string TrimTrailing(const std::string& text);
+// True when the text holds nothing but blanks.
+bool IsBlankText(const std::string& text);
+// True when the first characters after the leading blanks are `word`.
+bool BeginsWith(const std::string& line, const std::string& word);
+// The text up to the first blank.
+std::string FirstWord(const std::string& text);
+// True when the text is not empty and holds the digits 0 to 9 only.
+bool IsDigitsOnly(const std::string& text);
+
+// The value of the option whose key stands at `keyPos` in `text` (npos: no key): the text
+// after the first "=" that follows the key, without leading blanks, up to the next blank.
+// `restPos` receives the position just after the value. False when there is no key or no
+// "=" after it.
+bool FindOptionValue(const std::string& text, std::size_t keyPos, std::string& value,
+                     std::size_t& restPos);
+
+// Reads the next whole line of a deck, without its line end (LF or CR LF).
+bool ReadDeckLine(std::istream& in, std::string& line);
+
+// A file name stored in a deck, ready to open: "\" separators of decks made on Windows
+// become "/".
+std::string StoredFileName(std::string name);

@@ -1,0 +1,171 @@
+#include "tools/skellan/segment_extraction.h"
+
+#include "tools/skellan/foreach_block.h"
+#include "tools/skellan/skellan_console.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+bool IsQuasi3dMode(const std::string& line) {
+    if (!BeginsWith(line, "mode"))
+        return false;
+    for (const char* word : {"quasi", "three", "cylin", "hybri"}) {
+        if (line.find(word) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+bool HasSegOption(const std::string& line) {
+    const std::string stripped = TrimLeading(line);
+    return !stripped.empty() && stripped[0] != '#' && stripped.find(" seg") != std::string::npos;
+}
+
+// The file name after the first "=" that follows the first `key` of a statement; empty
+// when the statement names none.
+std::string NamedFile(const std::string& line, const std::string& key) {
+    std::string name;
+    std::size_t rest = 0;
+    if (!FindOptionValue(line, line.find(key), name, rest))
+        return {};
+    return StoredFileName(name);
+}
+
+// The 2D deck under its temporary name; removed again unless the deck was completed.
+class PendingOutput {
+public:
+    explicit PendingOutput(const std::string& outputName)
+        : outputName_(outputName), tempName_(outputName + ".tmp"),
+          stream_(tempName_, std::ios::binary | std::ios::trunc) {
+        if (!stream_)
+            throw SkellanStop{
+                {"Error: " + Quoted(outputName_) + " can not be written.", ABORTING_LINE}};
+    }
+    ~PendingOutput() {
+        if (!committed_) {
+            stream_.close();
+            std::error_code ignored;
+            std::filesystem::remove(tempName_, ignored);
+        }
+    }
+    PendingOutput(const PendingOutput&) = delete;
+    PendingOutput& operator=(const PendingOutput&) = delete;
+
+    std::ostream& Stream() { return stream_; }
+
+    void Commit() {
+        stream_.close();
+        std::error_code error;
+        if (stream_.fail() || (std::filesystem::rename(tempName_, outputName_, error), error))
+            throw SkellanStop{
+                {"Error: " + Quoted(outputName_) + " can not be written.", ABORTING_LINE}};
+        committed_ = true;
+    }
+
+private:
+    std::string outputName_;
+    std::string tempName_;
+    std::ofstream stream_;
+    bool committed_ = false;
+};
+
+} // namespace
+
+void FILTER_SEG_LINE(const std::string& line, int segment, DeckWriter& out) {
+    const auto segPos = line.find(" seg");
+    std::string value;
+    std::size_t restPos = 0;
+    const bool hasValue = FindOptionValue(line, segPos, value, restPos);
+    if (hasValue && value.empty())
+        throw ReadErrorStop("the seg value of " + Quoted(TrimTrailing(line)), value);
+    if (!hasValue || !IsDigitsOnly(value)) {
+        out.Write(line);
+        return;
+    }
+    const int number = ReadIntegerOrStop("the seg value of " + Quoted(TrimTrailing(line)), value);
+    out.WriteCommented(line);
+    if (number == segment)
+        out.WriteExact(line.substr(0, segPos) + " " +
+                       TrimLeading(TrimTrailing(line.substr(restPos))));
+}
+
+void INSERT_SUBSTRATE_GEO(const std::string& line, int segment, DeckWriter& out) {
+    const std::string base = NamedFile(line, "inf");
+    const std::string name = base + std::to_string(segment) + ".in";
+    std::ifstream geometry;
+    if (!base.empty())
+        geometry.open(name, std::ios::binary);
+    if (!geometry.is_open())
+        throw SkellanStop{{"Error: " + Quoted(name) + " does not exist.", ABORTING_LINE}};
+    std::string geometryLine;
+    while (ReadDeckLine(geometry, geometryLine))
+        out.Write(geometryLine);
+}
+
+void EXPAND_INCLUDE(const std::string& line, int segment, DeckWriter& out) {
+    const std::string name = NamedFile(line, "file");
+    std::ifstream included;
+    if (!name.empty())
+        included.open(name, std::ios::binary);
+    if (!included.is_open())
+        throw SkellanStop{
+            {"Error: " + Quoted(name) + " is included in the 3D main input, but does not exist.",
+             ABORTING_LINE}};
+    std::string includedLine;
+    while (ReadDeckLine(included, includedLine)) {
+        const auto segmPos = includedLine.find("segm");
+        if (segmPos == std::string::npos)
+            continue;
+        std::string value;
+        std::size_t restPos = 0;
+        FindOptionValue(includedLine, segmPos, value, restPos);
+        if (ReadIntegerOrStop("the segm value in " + Quoted(name), value) == segment)
+            out.Write(TrimTrailing(includedLine.substr(0, segmPos)) + includedLine.substr(restPos));
+    }
+}
+
+void EXTRACT_SEGMENT(const std::string& inputName, const std::string& outputName, int segment) {
+    std::ifstream input(inputName, std::ios::binary);
+    if (!input)
+        throw SkellanStop{{"Error: " + Quoted(inputName) + " can not be read.", ABORTING_LINE}};
+    PendingOutput output(outputName);
+    DeckWriter out(output.Stream());
+    std::string line;
+    while (ReadDeckLine(input, line)) {
+        bool rewritten = false;
+        if (IsQuasi3dMode(line)) {
+            out.WriteCommented(line);
+            rewritten = true;
+        }
+        if (BeginsWith(line, "3d_mesh")) {
+            out.WriteCommented(line);
+            out.Write("#Insert: 2D substrate definition");
+            INSERT_SUBSTRATE_GEO(line, segment, out);
+            out.Write("#Insert: done.");
+            rewritten = true;
+        }
+        if (BeginsWith(line, "incl")) {
+            out.WriteCommented(line);
+            out.Write("#Insert: include information");
+            EXPAND_INCLUDE(line, segment, out);
+            out.Write("#Insert: done.");
+            rewritten = true;
+        }
+        if (BeginsWith(line, "fore")) {
+            out.Write("#Change 'foreach': start...");
+            out.WriteCommented(line);
+            EXPAND_FOREACH(line, segment, input, out);
+            out.Write("#Change 'foreach': done!");
+            rewritten = true;
+        }
+        if (HasSegOption(line)) {
+            FILTER_SEG_LINE(line, segment, out);
+            rewritten = true;
+        }
+        if (!rewritten)
+            out.Write(line);
+    }
+    output.Commit();
+}

@@ -1,0 +1,140 @@
+#include "tools/skellan/skellan_dialogue.h"
+
+#include "tools/skellan/deck_text.h"
+#include "tools/skellan/skellan_console.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const std::string ZMESH_NAME = "zmesh.zst";
+const std::string CHECKED_LINE = ".......";
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// Gives a deck name its ".in" extension. The extension is compared without regard to
+// letter case; the name keeps its letters as typed, since file names are case-sensitive.
+std::string NormaliseDeckName(const std::string& answer, const std::string& emptyMessage,
+                              const std::string& wrongMessage) {
+    const std::string name = TrimTrailing(TrimLeading(answer));
+    if (name.empty())
+        throw SkellanStop{{emptyMessage}};
+    if (name.front() == '.')
+        throw SkellanStop{{wrongMessage}};
+    if (name.back() == '.')
+        return name + "in";
+    if (name.size() <= 2 || !EqualsIgnoringCase(name.substr(name.size() - 3), ".in"))
+        return name + ".in";
+    return name;
+}
+
+SkellanStop PositiveIntegerStop() {
+    return SkellanStop{{"Please input a positive integer.", ABORTING_LINE}};
+}
+
+std::vector<std::string> ReadZmeshLines() {
+    if (!std::filesystem::exists(ZMESH_NAME))
+        throw SkellanStop{
+            {Quoted(ZMESH_NAME) + " does not exist, this file is necessary for 3D main input.",
+             ABORTING_LINE}};
+    std::ifstream zmesh(ZMESH_NAME, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; ReadDeckLine(zmesh, line);)
+        lines.push_back(line);
+    if (lines.empty())
+        throw SkellanStop{{Quoted(ZMESH_NAME) + " has wrong contents. Program is aborting..."}};
+    return lines;
+}
+
+// The segment number of a "zseg_num" line of "zmesh.zst", or nothing for other lines.
+std::optional<int> ZmeshSegmentNumber(const std::string& text, std::size_t lineNumber) {
+    const std::string line = TrimLeading(text);
+    if (line.empty() || line[0] == '$' || line[0] == '#')
+        return std::nullopt;
+    const auto keyPos = line.find("zseg_num");
+    if (keyPos == std::string::npos)
+        return std::nullopt;
+    const std::string afterKey = TrimLeading(line.substr(keyPos + 8));
+    if (afterKey.empty() || afterKey[0] != '=') {
+        char number[32];
+        std::snprintf(number, sizeof number, "%5zu", lineNumber);
+        throw SkellanStop{{Quoted(ZMESH_NAME) + " has wrong format in line" + number +
+                           ". Program is aborting..."}};
+    }
+    const std::string word = FirstWord(TrimLeading(afterKey.substr(1)));
+    return ReadIntegerOrStop(
+        "the zseg_num of line " + std::to_string(lineNumber) + " of " + Quoted(ZMESH_NAME), word);
+}
+
+} // namespace
+
+std::string ReadAnswer(FreeFormatInput& input) {
+    try {
+        return input.ReadValues(1)[0].value_or(std::string());
+    } catch (const FreeFormatEndOfInput&) {
+        throw SkellanStop{{"Error: the input ended before an answer was given.", ABORTING_LINE}};
+    }
+}
+
+void CHECK_INPUT_FILE(SkellanAnswers& answers) {
+    answers.inputName =
+        NormaliseDeckName(answers.inputName, "Error: input is empty. Program is aborting...",
+                          "Error: filename is wrong. Program is aborting...");
+    if (!std::filesystem::exists(answers.inputName))
+        throw SkellanStop{
+            {"Error: " + Quoted(answers.inputName) + " does not exist. Program is aborting..."}};
+    PrintLine(CHECKED_LINE);
+}
+
+void READ_SEGMENT_NUMBER(SkellanAnswers& answers) {
+    const std::string text = TrimLeading(answers.segmentText);
+    if (IsBlankText(text))
+        throw SkellanStop{{"Please don't input a blank line.", ABORTING_LINE}};
+    const std::string word = FirstWord(text);
+    if (!IsDigitsOnly(word))
+        throw PositiveIntegerStop();
+    answers.segmentNumber = ReadIntegerOrStop("the segment number", word);
+    if (answers.segmentNumber == 0)
+        throw PositiveIntegerStop();
+
+    bool found = false;
+    const std::vector<std::string> lines = ReadZmeshLines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (ZmeshSegmentNumber(lines[i], i + 1) == answers.segmentNumber)
+            found = true;
+    }
+    if (!found)
+        throw SkellanStop{{"The segment you want to extract doesn't exist in this 3D input.",
+                           "program is aborting..."}};
+    PrintLine(CHECKED_LINE);
+}
+
+void ASK_OUTPUT_FILE(FreeFormatInput& input, SkellanAnswers& answers) {
+    PrintLine("[Step 3] Please enter a filename for the extracted file:");
+    answers.outputName = NormaliseDeckName(
+        ReadAnswer(input), "Error: output filename is empty. Program is aborting...",
+        "Error: output filename is wrong. Program is aborting...");
+    if (std::filesystem::exists(answers.outputName))
+        PrintLine("Warning: " + Quoted(answers.outputName) + " exists, program will overwrite it!");
+    // A different spelling of the input's own path would replace the input as well.
+    std::error_code notSameFile;
+    if (EqualsIgnoringCase(answers.outputName, answers.inputName) ||
+        std::filesystem::equivalent(answers.outputName, answers.inputName, notSameFile))
+        throw SkellanStop{{"Error: output filename is same as input filename, input file can "
+                           "not be overwritten!"}};
+    PrintLine(CHECKED_LINE);
+}

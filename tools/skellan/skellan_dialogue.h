@@ -1,0 +1,27 @@
+// skellan's three questions and the checks of each answer.
+#pragma once
+
+#include "tools/common/free_format_input.h"
+
+#include <string>
+
+// The answers as the checks leave them.
+struct SkellanAnswers {
+    std::string inputName;   // the 3D main input, normalised
+    std::string segmentText; // the second answer as read
+    int segmentNumber = 0;   // the z-segment to extract, at least 1
+    std::string outputName;  // the 2D deck to write, normalised
+};
+
+// The answer of one question: a single free-format text value (blank for a null value).
+// Stops with a message when the input has ended.
+std::string ReadAnswer(FreeFormatInput& input);
+
+// Normalises the input name and checks that the file exists.
+void CHECK_INPUT_FILE(SkellanAnswers& answers);
+
+// Turns the segment text into the segment number and checks it against "zmesh.zst".
+void READ_SEGMENT_NUMBER(SkellanAnswers& answers);
+
+// Asks for, normalises and checks the output name.
+void ASK_OUTPUT_FILE(FreeFormatInput& input, SkellanAnswers& answers);

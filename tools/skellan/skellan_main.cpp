@@ -1,0 +1,39 @@
+// skellan: extracts one z-segment of a quasi-3D main deck as a 2D deck for the process
+// simulator. Answers on standard input: the 3D main input, the segment number and the
+// name of the 2D deck.
+#include "tools/common/free_format_input.h"
+#include "tools/skellan/segment_extraction.h"
+#include "tools/skellan/skellan_console.h"
+#include "tools/skellan/skellan_dialogue.h"
+
+#include <iostream>
+
+namespace {
+
+void SKELLAN_MAIN() {
+    FreeFormatInput input(std::cin);
+    SkellanAnswers answers;
+    PrintLine("[Step 1] Please input file name of 3D main input:");
+    answers.inputName = ReadAnswer(input);
+    CHECK_INPUT_FILE(answers);
+    PrintLine("[Step 2] please input segment number:");
+    answers.segmentText = ReadAnswer(input);
+    READ_SEGMENT_NUMBER(answers);
+    ASK_OUTPUT_FILE(input, answers);
+    EXTRACT_SEGMENT(answers.inputName, answers.outputName, answers.segmentNumber);
+    // The brackets U+3010 and U+3011 in their GBK codes.
+    PrintLine("\xA1\xBE" + answers.outputName + "\xA1\xBF has been generated successfully!");
+}
+
+} // namespace
+
+int main() {
+    try {
+        SKELLAN_MAIN();
+    } catch (const SkellanStop& stop) {
+        for (const std::string& line : stop.lines)
+            PrintLine(line);
+        return 1;
+    }
+    return 0;
+}
