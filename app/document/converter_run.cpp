@@ -3,6 +3,7 @@
 #include "app/document/korvex_doc.h"
 #include "app/document/project_paths.h"
 #include "app/document/zmesh_file.h"
+#include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
@@ -88,7 +89,7 @@ bool CKORVEXDoc::HasProjectFile() const {
 }
 
 std::string CKORVEXDoc::GetProjectFolder() const {
-    return path_.empty() ? std::string() : FolderOf(path_);
+    return path_.empty() ? std::string() : GetFileFolder(path_);
 }
 
 void CKORVEXDoc::GetPathParts(std::string& folder, std::string& name, std::string& extension,
