@@ -4,6 +4,7 @@
 #include "app/document/korvex_doc.h"
 #include "app/document/project_paths.h"
 #include "app/geometry/gds_writer.h"
+#include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
 
@@ -63,7 +64,7 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
         return false;
     }
     std::error_code ignored;
-    std::filesystem::remove(FolderOf(path) + "cut_zsegment.txt", ignored);
+    std::filesystem::remove(GetFileFolder(path) + "cut_zsegment.txt", ignored);
     if (HasExtension(path, ".txt") || HasExtension(path, ".gds")) {
         platform::ShowMessage("Please import *.gds or *.txt file instead of opening");
         return false;

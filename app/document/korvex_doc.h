@@ -85,6 +85,7 @@ public:
     bool IsLayoutEmpty() const { return editedLayout.layers.empty(); }
     bool GetLayoutExtents(float& xmin, float& xmax, float& ymin, float& ymax) const;
     void FitViewToLayout();
+    bool IsGridShown() const { return ruler.grid.shown != 0 && ruler.shown; }
     void OnProcessedView();
     void OnPreviewView();
     // The layer numbers of the layer list (the cut file's and the layout's without views).
@@ -170,6 +171,7 @@ public:
 private:
     // The process deck and the GDSII copy that a save writes after the project files.
     bool FinishSave();
+    void NamePolygonTextAfter(const CLayerMap& layout);
     bool WriteGdsCopy();
     // After a failed open: a new, empty project, so that no later save can write the
     // half-loaded state over the project's files.

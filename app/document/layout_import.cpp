@@ -3,6 +3,7 @@
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/project_paths.h"
+#include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
@@ -36,7 +37,7 @@ int CKORVEXDoc::ImportLayoutFile(const std::string& path) {
         platform::ChildProgram converter;
         converter.program = GetTessaryApp().GetExeDir() + "trovik";
         converter.args = {path, "-o", FileNameOf(polygonText)};
-        converter.folder = FolderOf(polygonText);
+        converter.folder = GetFileFolder(polygonText);
         platform::RunChild(converter);
         importedGdsPath = path;
         ReadPolygonText(polygonText);

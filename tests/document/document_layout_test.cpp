@@ -132,9 +132,10 @@ TEST_F(DocumentTest, ProcessedViewKeepsTheUnprocessedLayout) {
     document->OnProcessedView();
     document->OnProcessedView();
     EXPECT_EQ(document->editedLayout.layers.count(8), 1u);
-    EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "chip_processed");
+    EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "chip_processed.txt");
     document->OnPreviewView();
     EXPECT_EQ(document->editedLayout.layers.size(), 2u);
+    EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "chip_polygon.txt");
     EXPECT_EQ(document->processedView, 0);
 }
 
