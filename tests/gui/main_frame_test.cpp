@@ -74,7 +74,7 @@ TEST_F(MainFrameTest, StatusBarShowsThePromptAndTheMousePosition) {
         texts << label->text();
     EXPECT_TRUE(texts.contains("Wheel to zoom, right drag to pan, all units are in um"));
     EXPECT_EQ(frame.CoordinatePane()->text().toStdString(), "(0um, 0um)");
-    EXPECT_EQ(frame.CoordinatePane()->width(), 120);
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return frame.CoordinatePane()->width() == 120; }, 3000));
 
     CKORVEXView* view = frame.GetLayoutView();
     const QPointF centre(view->width() / 2, view->height() / 2);
@@ -89,13 +89,19 @@ TEST_F(MainFrameTest, StatusBarShowsThePromptAndTheMousePosition) {
 }
 
 TEST_F(MainFrameTest, PanesFollowTheWidthRules) {
-    const QList<int> sizes = frame.Splitter()->sizes();
-    ASSERT_EQ(sizes.size(), 3);
     const QRect grid = frame.GetLeftView()->GetGrid()->geometry();
-    EXPECT_EQ(sizes[0], grid.x() + grid.width() + 3);
     const int scrollBar = frame.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    EXPECT_EQ(sizes[1], frame.width() - scrollBar - sizes[0] - 291);
-    EXPECT_GT(sizes[2], 0);
+    const auto expected = [&]() {
+        const int left = grid.x() + grid.width() + 3;
+        return QList<int>{left, frame.width() - scrollBar - left - 291,
+                          frame.Splitter()->width() - 2 * 4 - (frame.width() - scrollBar - 291)};
+    };
+    frame.resize(1100, 700);
+    // The window system delivers the new size in its own time.
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return frame.Splitter()->sizes() == expected(); }, 3000))
+        << frame.Splitter()->sizes()[0] << " " << frame.Splitter()->sizes()[1] << " "
+        << frame.Splitter()->sizes()[2];
+    EXPECT_EQ(frame.width(), 1100);
 }
 
 TEST_F(MainFrameTest, ZoomCommandsAndFitToWindow) {
