@@ -1,0 +1,41 @@
+// Extra cut positions that the user places along the cut direction, with the
+// settings the top view draws them with.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class CAddCuts {
+public:
+    using Positions = std::vector<float>;
+
+    CAddCuts() = default;
+
+    // Empties the positions and restores line width and point size; `visible` stays.
+    void Reset();
+
+    // The first position within 1e-7 of `value` (computed in float), or end().
+    Positions::iterator Find(float value);
+    Positions::const_iterator Find(float value) const;
+
+    // Appends the values in order.
+    void Insert(const std::vector<float>& values);
+
+    // For each value, removes the first position that is almost equal to it
+    // (absolute 1e-5, or at most 4 units in the last place); others are skipped.
+    void Remove(const std::vector<float>& values);
+
+    // One "add_cut <position>" line with a line feed per position ("%g").
+    std::string ToText() const;
+
+    // The two end points of every position's cut line across the simulation area,
+    // divided by `unitFactor`; the views draw them as dots joined by a line.
+    std::vector<std::pair<double, double>>
+    CutLineVertices(char direction, float x0, float x1, float y0, float y1, float unitFactor) const;
+
+    Positions positions;
+    float lineWidth = 2.0f;
+    float pointSize = 10.0f;
+    bool visible = true;
+};

@@ -1,0 +1,18 @@
+// Fixed texts of the .cut project file, shared by its reader and writer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cutfile {
+
+inline const std::string PROJECT_DATA_BEGIN = "# Tessary project data begin, please do not modify!";
+inline const std::string PROJECT_DATA_END = "# Tessary project data end";
+inline const std::string STEP_MARK = "#fabrion_cmd_";
+inline const std::string STEP_BEFORE_LAYER_MARK = "#fabrion_cmd_before_layer";
+inline const std::string STEP_LAYER_MARK = "#fabrion_cmd_layer";
+
+// Comment lines the writer emits itself; the reader does not keep them as extra lines.
+const std::vector<std::string>& WriterComments();
+
+} // namespace cutfile

@@ -1,0 +1,50 @@
+#include "app/document/multiple_cut.h"
+
+#include "app/model/command_base.h"
+#include "app/model/string_utils.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+bool BelowTiny(const std::string& text) {
+    return std::atof(text.c_str()) < 1e-10;
+}
+
+} // namespace
+
+void CMultipleCut::ReadCommand(const Zentri::Command::CCommandBase& statement) {
+    const std::pair<const char*, std::string*> fields[] = {{"mesh_count", &meshCount},
+                                                           {"ratio", &ratio},
+                                                           {"from", &from},
+                                                           {"to", &to},
+                                                           {"shift", &shift}};
+    for (const auto& [name, field] : fields) {
+        const int index = statement.FindParameter(name);
+        if (index >= 0)
+            *field = statement.GetValueTextAt(static_cast<unsigned>(index), 0);
+    }
+    if (BelowTiny(to))
+        to = "1.0";
+    if (BelowTiny(meshCount))
+        meshCount = "10";
+    if (BelowTiny(ratio))
+        ratio = "1.0";
+}
+
+std::string CMultipleCut::ToText() const {
+    const std::pair<const char*, const std::string*> fields[] = {{"mesh_count", &meshCount},
+                                                                 {"ratio", &ratio},
+                                                                 {"shift", &shift},
+                                                                 {"from", &from},
+                                                                 {"to", &to}};
+    std::string text = "multiple_cuts ";
+    for (const auto& [name, field] : fields) {
+        const std::string value = Trim(*field);
+        if (!value.empty())
+            text += std::string(name) + "=" + value;
+        text += " ";
+    }
+    return text;
+}

@@ -1,0 +1,11 @@
+// Whole-file reads and writes of the document's text files.
+#pragma once
+
+#include <string>
+
+// The bytes of the file; `opened` tells whether it could be read.
+std::string ReadWholeFile(const std::string& path, bool& opened);
+
+// Writes `text` beside `path` and renames it over the file, so that a failed write
+// leaves the previous file as it was and no half-written file appears under `path`.
+bool ReplaceFile(const std::string& path, const std::string& text);

@@ -1,0 +1,20 @@
+// The cut planes of zmesh.zst, the z-slicing file that the converter writes: read
+// into the document's cut-plane set, and written back with only the planes the user keeps.
+#pragma once
+
+#include <string>
+
+class CCutFile;
+class CCutLineSet;
+
+// Reads the z_structure statements of the file as one new cut line (tag 1, blue) of
+// `set`; direction and unit factor come from `cutFile`. A file that cannot be opened
+// leaves the set unchanged.
+void ReadZStructure(const std::string& path, const CCutFile& cutFile, CCutLineSet& set);
+
+// Rewrites "zmesh.zst" in `projectFolder` with the planes of `set` that are enabled.
+// An existing file is edited: the z_structure entries of dropped planes and their
+// load_mesh lines go, the kept planes are numbered 1, 2, 3 ... and every other line
+// stays as it is. Without a file, one is written from the enabled segments.
+// False when nothing was written.
+bool WriteZMeshFile(const std::string& projectFolder, const CCutLineSet& set);

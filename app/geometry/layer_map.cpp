@@ -1,0 +1,210 @@
+#include "app/geometry/layer_map.h"
+
+#include "app/geometry/polygon_text.h"
+#include "platform/message_box.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+COLORREF ColourOf(const LayerColourSource& colourOf, int number) {
+    return colourOf ? colourOf(number) : 0;
+}
+
+// The first two numbers of a header-less line (blanks, commas and tabs separate); a token
+// that is no number gives 0.
+bool ReadPlainVertex(std::string_view line, double& x, double& y) {
+    std::vector<std::string_view> tokens;
+    std::size_t i = 0;
+    while (i < line.size() && tokens.size() < 2) {
+        std::size_t start = line.find_first_not_of(" ,\t", i);
+        if (start == std::string_view::npos)
+            break;
+        std::size_t end = line.find_first_of(" ,\t", start);
+        if (end == std::string_view::npos)
+            end = line.size();
+        tokens.push_back(line.substr(start, end - start));
+        i = end;
+    }
+    if (tokens.size() < 2)
+        return false;
+    auto read = [](std::string_view token) {
+        if (!token.empty() && token[0] == '+')
+            token.remove_prefix(1);
+        double value = 0;
+        auto result = std::from_chars(token.data(), token.data() + token.size(), value);
+        return result.ec == std::errc() && std::isfinite(value) ? value : 0.0;
+    };
+    x = read(tokens[0]);
+    y = read(tokens[1]);
+    return true;
+}
+
+std::string_view TrimWhite(std::string_view text) {
+    const char* blanks = " \t\n\v\f\r";
+    std::size_t start = text.find_first_not_of(blanks);
+    if (start == std::string_view::npos)
+        return {};
+    return text.substr(start, text.find_last_not_of(blanks) - start + 1);
+}
+
+} // namespace
+
+void CLayerMap::SetVisibleLayers(const std::set<int>& numbers) {
+    for (auto& [number, layer] : layers)
+        layer.SetVisible(numbers.count(number) > 0);
+}
+
+bool CLayerMap::GetExtents(double& minX, double& maxX, double& minY, double& maxY, bool all) const {
+    if (layers.empty()) {
+        minX = 0, maxX = 10, minY = 0, maxY = 10;
+        return false;
+    }
+    bool any = false;
+    for (const auto& [number, layer] : layers) {
+        if (!layer.visible && !all)
+            continue;
+        double x0, x1, y0, y1;
+        layer.GetExtents(x0, x1, y0, y1);
+        if (!any) {
+            minX = x0, maxX = x1, minY = y0, maxY = y1;
+            any = true;
+        } else {
+            minX = std::min(minX, x0);
+            maxX = std::max(maxX, x1);
+            minY = std::min(minY, y0);
+            maxY = std::max(maxY, y1);
+        }
+    }
+    return any;
+}
+
+void CLayerMap::GetLayerNumbers(std::set<int>& numbers, bool all) const {
+    numbers.clear();
+    for (const auto& [number, layer] : layers)
+        if (all || layer.visible)
+            numbers.insert(number);
+}
+
+void CLayerMap::SimplifyByAngle(const float& toleranceDegrees) {
+    for (auto& [number, layer] : layers)
+        for (CPolyline& polygon : layer.polygons)
+            polygon.SimplifyByAngle(toleranceDegrees);
+}
+
+bool CLayerMap::CopyLayer(int number, CLayoutLayer& out) const {
+    auto found = layers.find(number);
+    if (found == layers.end())
+        return false;
+    out = found->second;
+    return true;
+}
+
+std::string CLayerMap::GetBaseName() const {
+    // Names stored by Windows builds may use "\" between folders.
+    std::string name = fileName.substr(fileName.find_last_of("/\\") + 1);
+    std::size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string CLayerMap::FormatGdsText() const {
+    std::string text;
+    for (const auto& [number, layer] : layers)
+        for (std::size_t i = 0; i < layer.polygons.size(); ++i)
+            polygontext::AppendBlock(text, layer, layer.polygons[i], i);
+    return text;
+}
+
+bool CLayerMap::WriteGdsText(const std::string& path) const {
+    std::string text = FormatGdsText();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    out.write(text.data(), std::streamsize(text.size()));
+    out.close();
+    return bool(out);
+}
+
+bool CLayerMap::ReadGdsText(const std::string& path, const LayerColourSource& colourOf) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path)) {
+        platform::ShowMessage("Can't open the gds txt file!", platform::MessageKind::Ok);
+        return false;
+    }
+    fileName = path;
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    return ReadGdsTextFrom(text, colourOf);
+}
+
+bool CLayerMap::ReadGdsTextFrom(std::string_view text, const LayerColourSource& colourOf) {
+    std::vector<std::string_view> blocks = polygontext::SplitBlocks(text);
+    if (blocks.empty()) {
+        ReadHeaderlessText(text, colourOf);
+        return false;
+    }
+    for (std::string_view block : blocks)
+        ParsePolygonBlock(block, colourOf);
+    return true;
+}
+
+bool CLayerMap::ParsePolygonBlock(std::string_view block, const LayerColourSource& colourOf) {
+    polygontext::PolygonBlock parsed;
+    if (!polygontext::ParseBlock(polygontext::TokenizeBlock(block), parsed))
+        return false;
+    auto [entry, created] = layers.try_emplace(parsed.layerNumber);
+    CLayoutLayer& layer = entry->second;
+    layer.SetLayerNumber(parsed.layerNumber);
+    // Showing the layer touches every polygon, so it is done once, not for every block.
+    if (created || !layer.visible)
+        layer.SetVisible(true);
+    layer.SetColor(parsed.colour ? *parsed.colour : ColourOf(colourOf, parsed.layerNumber));
+    if (parsed.name)
+        layer.name = *parsed.name;
+    if (parsed.stipple)
+        layer.stipple = *parsed.stipple;
+    if (parsed.fillMode)
+        layer.fillMode = *parsed.fillMode;
+    layer.AddPolygon(std::move(parsed.polygon));
+    return true;
+}
+
+bool CLayerMap::IsPolygonHeader(const std::vector<std::string_view>& tokens) {
+    return tokens.size() >= 4 && tokens[0] == "polygon";
+}
+
+void CLayerMap::ReadHeaderlessText(std::string_view text, const LayerColourSource& colourOf) {
+    int number = 1;
+    CPolyline polygon;
+    auto finish = [&] {
+        CLayoutLayer layer;
+        layer.SetLayerNumber(number);
+        layer.SetColor(ColourOf(colourOf, number));
+        layer.AddPolygon(std::move(polygon));
+        layers[number] = std::move(layer);
+        ++number;
+        polygon = CPolyline();
+    };
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        std::string_view line = TrimWhite(text.substr(start, stop - start));
+        double x, y;
+        if (!line.empty() || polygon.empty()) {
+            if (ReadPlainVertex(line, x, y))
+                polygon.emplace_back(x, y, 0.0);
+        } else {
+            finish();
+        }
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    // Vertices that no empty line follows still make a polygon: nothing read is lost.
+    if (!polygon.empty())
+        finish();
+}

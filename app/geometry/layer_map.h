@@ -1,0 +1,50 @@
+// One polygon layout: its layers by number, read from and written to the polygon text.
+#pragma once
+
+#include "app/geometry/colorref.h"
+#include "app/geometry/layout_layer.h"
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The colour a layer gets when a reader creates it (the document's colour for the number).
+using LayerColourSource = std::function<COLORREF(int layerNumber)>;
+
+class CLayerMap {
+public:
+    void Clear() { layers.clear(); }
+    // Draws every layer in ascending number (drawing code, linked separately).
+    void Draw();
+    // Every layer becomes visible exactly when its number is in the set.
+    void SetVisibleLayers(const std::set<int>& numbers);
+    // The box of the visible layers (of all with `all`); an empty map gives (0, 10, 0, 10).
+    bool GetExtents(double& minX, double& maxX, double& minY, double& maxY, bool all) const;
+    void GetLayerNumbers(std::set<int>& numbers, bool all) const;
+    void SimplifyByAngle(const float& toleranceDegrees);
+    bool CopyLayer(int number, CLayoutLayer& out) const;
+    // The file name of `fileName` without folder and extension.
+    std::string GetBaseName() const;
+
+    // The whole map as polygon text.
+    std::string FormatGdsText() const;
+    // Writes the polygon text; false when the file cannot be written.
+    bool WriteGdsText(const std::string& path) const;
+    // Reads a polygon text into the map; true when it had at least one header line. A file
+    // that cannot be opened shows "Can't open the gds txt file!" and leaves the map as it is.
+    bool ReadGdsText(const std::string& path, const LayerColourSource& colourOf = {});
+    // As ReadGdsText, from text in memory (fileName unchanged).
+    bool ReadGdsTextFrom(std::string_view text, const LayerColourSource& colourOf = {});
+    // Adds the polygon of one block to its layer; false when the block is no polygon block.
+    bool ParsePolygonBlock(std::string_view block, const LayerColourSource& colourOf = {});
+    static bool IsPolygonHeader(const std::vector<std::string_view>& tokens);
+
+    std::map<int, CLayoutLayer> layers;
+    std::string fileName;
+
+private:
+    void ReadHeaderlessText(std::string_view text, const LayerColourSource& colourOf);
+};

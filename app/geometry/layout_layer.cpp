@@ -1,0 +1,56 @@
+#include "app/geometry/layout_layer.h"
+
+#include <algorithm>
+#include <limits>
+
+bool CLayoutLayer::GetExtents(double& outMinX, double& outMaxX, double& outMinY,
+                              double& outMaxY) const {
+    outMinX = minX;
+    outMaxX = maxX;
+    outMinY = minY;
+    outMaxY = maxY;
+    return true;
+}
+
+void CLayoutLayer::ResetExtents() {
+    minX = minY = std::numeric_limits<double>::max();
+    maxX = maxY = -std::numeric_limits<double>::max();
+}
+
+void CLayoutLayer::ExtendExtents(const CPolyline& polygon) {
+    double x0, x1, y0, y1;
+    if (!polygon.GetExtents(x0, x1, y0, y1))
+        return;
+    minX = std::min(minX, x0);
+    maxX = std::max(maxX, x1);
+    minY = std::min(minY, y0);
+    maxY = std::max(maxY, y1);
+}
+
+void CLayoutLayer::AddPolygon(const CPolyline& polygon) {
+    ExtendExtents(polygon);
+    polygons.push_back(polygon);
+}
+
+void CLayoutLayer::AddPolygon(CPolyline&& polygon) {
+    ExtendExtents(polygon);
+    polygons.push_back(std::move(polygon));
+}
+
+const CPolyline& CLayoutLayer::GetPolygon(int index) const {
+    if (index < 0 || std::size_t(index) >= polygons.size())
+        return sparePolygon;
+    return polygons[std::size_t(index)];
+}
+
+CPolyline& CLayoutLayer::GetPolygon(int index) {
+    if (index < 0 || std::size_t(index) >= polygons.size())
+        return sparePolygon;
+    return polygons[std::size_t(index)];
+}
+
+void CLayoutLayer::SetVisible(bool flag) {
+    visible = flag;
+    for (CPolyline& polygon : polygons)
+        polygon.visible = flag ? 1 : 0;
+}

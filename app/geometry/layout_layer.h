@@ -1,0 +1,51 @@
+// One mask layer of a layout: its polygons and extents, number, colour, display flags,
+// polarity, process steps and name.
+#pragma once
+
+#include "app/geometry/colorref.h"
+#include "app/geometry/polyline.h"
+#include "app/model/input_3d.h"
+
+#include <string>
+#include <vector>
+
+class CLayoutLayer {
+public:
+    static constexpr COLORREF HOLE_COLOUR = 0xC5C5C5;
+
+    bool GetExtents(double& minX, double& maxX, double& minY, double& maxY) const;
+    // The empty box at the largest doubles.
+    void ResetExtents();
+    // Widens the extents by the polygon's bounding box (a polygon without vertices: nothing).
+    void ExtendExtents(const CPolyline& polygon);
+    void AddPolygon(const CPolyline& polygon);
+    void AddPolygon(CPolyline&& polygon);
+    // The polygon at the index, or the empty spare polygon for an index outside the layer.
+    const CPolyline& GetPolygon(int index) const;
+    CPolyline& GetPolygon(int index);
+
+    void SetColor(COLORREF colour) { this->colour = colour; }
+    COLORREF GetColor() const { return colour; }
+    void SetLayerNumber(int number) { layerNumber = number; }
+    // Sets the layer's visible flag and every polygon's own.
+    void SetVisible(bool flag);
+    // Draws the polygons (drawing code, linked separately); nothing when hidden.
+    void Draw();
+
+    std::vector<CPolyline> polygons;
+    double minX = 3.4028234663852886e38;
+    double maxX = -3.4028234663852886e38;
+    double minY = 3.4028234663852886e38;
+    double maxY = -3.4028234663852886e38;
+    int primitive = CPolyline::PRIMITIVE_POLYGON;
+    int stipple = -1;
+    int layerNumber = 1;
+    Zentri::Command::C3DInputList steps; // the layer's own 3D process steps
+    std::string name;
+    bool visible = true;
+    bool highlighted = false;
+    COLORREF colour = 0;
+    char polarity = 'n';
+    CPolyline sparePolygon;
+    int fillMode = 0;
+};

@@ -1,0 +1,342 @@
+#include "app/geometry/polygon_text.h"
+
+#include "app/geometry/layout_layer.h"
+#include "app/model/string_utils.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace polygontext {
+
+namespace {
+
+std::string_view SkipPlus(std::string_view text) {
+    if (!text.empty() && text[0] == '+' && text.size() > 1 && text[1] != '-')
+        text.remove_prefix(1);
+    return text;
+}
+
+// The longest leading number of the text; false (value unchanged) when there is none or
+// it does not fit.
+template <typename T> bool ReadInteger(std::string_view text, T& value) {
+    text = SkipPlus(text);
+    T read{};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+    if (error != std::errc() || end == text.data())
+        return false;
+    value = read;
+    return true;
+}
+
+// As ReadInteger, and only finite values count.
+bool ReadFinite(std::string_view text, double& value) {
+    text = SkipPlus(text);
+    double read = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+    if (error != std::errc() || end == text.data() || !std::isfinite(read))
+        return false;
+    value = read;
+    return true;
+}
+
+bool IsSeparator(char c) {
+    return c == ',' || c == ' ' || c == '(' || c == ')' || c == '\n';
+}
+
+// Reads a quoted name starting at text[i] == '"'; i ends after the closing quote (or at
+// the line end when the quote is never closed).
+std::string ReadQuoted(std::string_view text, std::size_t& i) {
+    std::string name;
+    for (++i; i < text.size() && text[i] != '\n'; ++i) {
+        char c = text[i];
+        if (c == '"') {
+            ++i;
+            break;
+        }
+        if (c == '\r' && (i + 1 == text.size() || text[i + 1] == '\n'))
+            continue;
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
+            char escaped = text[++i];
+            name += escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : escaped;
+            continue;
+        }
+        name += c;
+    }
+    return name;
+}
+
+bool NeedsQuotes(const std::string& name) {
+    if (name.empty() || name[0] == '#' || name[0] == '"' || IsNumber(name))
+        return true;
+    for (char c : name)
+        if (IsSeparator(c) || c == '\r')
+            return true;
+    return false;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+void AppendInt(std::string& out, long long value) {
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+} // namespace
+
+void AppendCoordinate(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        char buffer[16];
+        int length = std::snprintf(buffer, sizeof buffer, "%g", value);
+        out.append(buffer, std::size_t(length));
+        return;
+    }
+    // The shortest digits that read back as the value, in scientific form.
+    char buffer[40];
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::string_view text(buffer, std::size_t(result.ptr - buffer));
+    bool negative = text[0] == '-';
+    if (negative)
+        text.remove_prefix(1);
+    std::size_t e = text.find('e');
+    std::string digits;
+    for (char c : text.substr(0, e))
+        if (c != '.')
+            digits += c;
+    int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+    // "%g" shows 6 digits; when more are needed, "%.Ng" with N the digits needed. Either
+    // way the shortest digits are what that format prints, without trailing zeros.
+    int precision = std::max<int>(6, int(digits.size()));
+    if (negative)
+        out += '-';
+    if (exponent >= -4 && exponent < precision) {
+        if (exponent >= 0) {
+            std::size_t whole = std::size_t(exponent) + 1;
+            if (digits.size() <= whole) {
+                out += digits;
+                out.append(whole - digits.size(), '0');
+            } else {
+                out.append(digits, 0, whole);
+                out += '.';
+                out.append(digits, whole);
+            }
+        } else {
+            out += "0.";
+            out.append(std::size_t(-exponent - 1), '0');
+            out += digits;
+        }
+        return;
+    }
+    out += digits[0];
+    if (digits.size() > 1) {
+        out += '.';
+        out.append(digits, 1);
+    }
+    out += exponent < 0 ? "e-" : "e+";
+    int magnitude = std::abs(exponent);
+    if (magnitude < 10)
+        out += '0';
+    AppendInt(out, magnitude);
+}
+
+std::string FormatCoordinate(double value) {
+    std::string out;
+    AppendCoordinate(out, value);
+    return out;
+}
+
+std::string FormatLayerName(const std::string& name) {
+    if (!NeedsQuotes(name))
+        return name;
+    std::string quoted = "\"";
+    for (char c : name) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c == '\n'   ? std::string("\\n")
+                  : c == '\r' ? std::string("\\r")
+                              : std::string(1, c);
+    }
+    quoted += '"';
+    return quoted;
+}
+
+bool IsHeaderLine(std::string_view line) {
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i == std::string_view::npos)
+        return false;
+    line.remove_prefix(i);
+    return line.size() > 7 && StartsWith(line, "polygon") &&
+           (line[7] == ' ' || line[7] == '\t' || line[7] == ',');
+}
+
+std::vector<std::string_view> SplitBlocks(std::string_view text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        if (IsHeaderLine(text.substr(start, stop - start)))
+            starts.push_back(start);
+        start = stop + 1;
+    }
+    std::vector<std::string_view> blocks;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        std::size_t end = k + 1 < starts.size() ? starts[k + 1] : text.size();
+        blocks.push_back(text.substr(starts[k], end - starts[k]));
+    }
+    return blocks;
+}
+
+BlockTokens TokenizeBlock(std::string_view block) {
+    BlockTokens result;
+    bool onHeaderLine = true;
+    std::size_t i = 0;
+    while (i < block.size()) {
+        char c = block[i];
+        bool lineEndCr = c == '\r' && (i + 1 == block.size() || block[i + 1] == '\n');
+        if (IsSeparator(c) || lineEndCr) {
+            if (c == '\n' && onHeaderLine) {
+                onHeaderLine = false;
+                result.headerTokenCount = result.tokens.size();
+            }
+            ++i;
+            continue;
+        }
+        if (c == '"' && onHeaderLine && result.tokens.size() == 3) {
+            std::size_t start = i;
+            result.quotedName = ReadQuoted(block, i);
+            result.tokens.push_back(block.substr(start, i - start));
+            continue;
+        }
+        std::size_t start = i;
+        while (i < block.size() && !IsSeparator(block[i]) &&
+               !(block[i] == '\r' && (i + 1 == block.size() || block[i + 1] == '\n')))
+            ++i;
+        result.tokens.push_back(block.substr(start, i - start));
+    }
+    if (onHeaderLine)
+        result.headerTokenCount = result.tokens.size();
+    return result;
+}
+
+bool ParseBlock(const BlockTokens& block, PolygonBlock& out) {
+    const auto& t = block.tokens;
+    if (t.size() < 4 || t[0] != "polygon")
+        return false;
+    int count = 0;
+    ReadInteger(t[1], count);
+    out.layerNumber = -1;
+    ReadInteger(t[2], out.layerNumber);
+
+    std::size_t p = 3;
+    if (block.quotedName) {
+        out.name = *block.quotedName;
+        p = 4;
+    } else if (!IsNumber(std::string(t[3])) && t[3][0] != '#') {
+        out.name = std::string(t[3]);
+        p = 4;
+    }
+
+    bool circle = false;
+    double radius = 0, cx = 0, cy = 0;
+    if (p + 1 < t.size() && t[p] == "#The" && t[p + 1] == "Cricle") {
+        circle = p + 5 < block.headerTokenCount && ReadFinite(t[p + 3], radius) &&
+                 ReadFinite(t[p + 4], cx) && ReadFinite(t[p + 5], cy) && count >= 3 &&
+                 count <= MAX_CIRCLE_VERTICES;
+        if (circle) {
+            p += 6;
+        } else {
+            // An unusable comment: pass over its words on the header line, keep the rest.
+            p += 2;
+            while (p < block.headerTokenCount && t[p][0] != '#' && !StartsWith(t[p], "-hole"))
+                ++p;
+        }
+    }
+
+    for (int field = 0; field < 4 && p < t.size() && t[p][0] == '#'; ++field, ++p) {
+        std::string_view value = t[p].substr(1);
+        if (field == 0) {
+            int stipple = 0;
+            if (ReadInteger(value, stipple))
+                out.stipple = stipple;
+        } else if (field == 1) {
+            COLORREF colour = 0;
+            if (ReadInteger(value, colour))
+                out.colour = colour;
+        } else if (field == 2) {
+            int fill = 0;
+            if (ReadInteger(value, fill))
+                out.fillMode = fill;
+        } // the fourth field is the polygon's index in its layer: not needed to read
+    }
+    if (p < t.size() && StartsWith(t[p], "-hole")) {
+        out.polygon.isHole = 1;
+        ++p;
+    }
+
+    std::size_t pairs = (t.size() - std::min(p, t.size())) / 2;
+    if (circle) {
+        out.polygon.isCircle = 1;
+        // The vertex lines are kept when they are all there, so a saved circle reopens
+        // exactly as it was; without them the comment rebuilds the circle.
+        if (pairs != std::size_t(count)) {
+            out.polygon.MakeCircle(cx, cy, radius, count);
+            return true;
+        }
+    }
+    out.polygon.reserve(pairs);
+    for (std::size_t k = 0; k < pairs; ++k, p += 2) {
+        double x = 0, y = 0;
+        if (ReadFinite(t[p], x) && ReadFinite(t[p + 1], y))
+            out.polygon.emplace_back(x, y, 0.0);
+    }
+    return true;
+}
+
+void AppendBlock(std::string& out, const CLayoutLayer& layer, const CPolyline& polygon,
+                 std::size_t index) {
+    out += "polygon, ";
+    AppendInt(out, (long long)polygon.size());
+    out += ", ";
+    AppendInt(out, layer.layerNumber);
+    if (!layer.name.empty()) {
+        out += ", ";
+        out += FormatLayerName(layer.name);
+    }
+    if (polygon.IsCircle()) {
+        double cx = 0, cy = 0, radius = 0;
+        polygon.GetCircleParameters(cx, cy, radius);
+        // The parameters only describe the circle (the vertex lines hold its exact points),
+        // so they keep the six digits of "%g".
+        char comment[120];
+        int length = std::snprintf(comment, sizeof comment, ", #The Cricle Parameter %g, %g, %g",
+                                   radius, cx, cy);
+        out.append(comment, std::size_t(length));
+    }
+    out += " #";
+    AppendInt(out, layer.stipple);
+    out += " #";
+    AppendInt(out, layer.colour);
+    out += " #";
+    AppendInt(out, layer.fillMode);
+    if (polygon.isHole) {
+        out += " #";
+        AppendInt(out, (long long)index);
+        out += " -hole";
+    }
+    out += '\n';
+    for (const auto& vertex : polygon) {
+        AppendCoordinate(out, vertex.x);
+        out += "    ";
+        AppendCoordinate(out, vertex.y);
+        out += '\n';
+    }
+    out += '\n';
+}
+
+} // namespace polygontext

@@ -1,0 +1,93 @@
+// Snapshot undo of layers: each undo step holds a copy of every layer of the edited
+// layout and writes them back when undone. The history keeps a bounded number of steps;
+// Edit Redo copies whole layouts back from a separate ring of layout snapshots.
+#pragma once
+
+#include "app/geometry/layer_map.h"
+#include "app/geometry/layout_layer.h"
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace undo {
+
+// One undoable action.
+class Command {
+public:
+    virtual ~Command() = default;
+    virtual void Execute() = 0;
+    virtual void Undo() = 0;
+};
+
+// One undo step: commands executed in order and undone in reverse order.
+class MultiCommand {
+public:
+    virtual ~MultiCommand() = default;
+    virtual void Execute();
+    virtual void Undo();
+    void Add(std::unique_ptr<Command> command) { commands.push_back(std::move(command)); }
+
+    std::vector<std::unique_ptr<Command>> commands;
+};
+
+// The bounded history. Its front is the newest step; the position is the step whose state
+// the edited layout shows (steps in front of it are undone ones).
+class CommandStack {
+public:
+    explicit CommandStack(int capacity) : capacity_(capacity) {}
+
+    // Drops the undone steps and, at capacity, the oldest ones; the new step is current.
+    void Push(std::unique_ptr<MultiCommand> step);
+    // Goes back at most `count` steps, undoing each step it arrives at.
+    void Undo(int count);
+    bool CanUndo() const { return !steps_.empty() && position_ + 1 < steps_.size(); }
+    bool CanRedo() const { return !steps_.empty() && position_ > 0; }
+    void Clear();
+
+    std::size_t Size() const { return steps_.size(); }
+    std::size_t Position() const { return position_; }
+
+private:
+    int capacity_;
+    std::deque<std::unique_ptr<MultiCommand>> steps_;
+    std::size_t position_ = 0;
+};
+
+} // namespace undo
+
+// Holds a copy of one layer and writes it back into the edited layout under its number
+// (created when missing) on Execute and on Undo.
+class CTessaryUndoCommand : public undo::Command {
+public:
+    CTessaryUndoCommand(const CLayoutLayer& layer, CLayerMap& editedLayout)
+        : layer_(layer), layout_(editedLayout) {}
+
+    void Execute() override { Restore(); }
+    void Undo() override { Restore(); }
+    void Restore() { layout_.layers[layer_.layerNumber] = layer_; }
+
+private:
+    CLayoutLayer layer_;
+    CLayerMap& layout_;
+};
+
+// A step holding a copy of every layer of the layout, in ascending layer number.
+std::unique_ptr<undo::MultiCommand> MakeLayerSnapshot(CLayerMap& editedLayout);
+
+// The layouts kept for Edit Redo. Each Redo moves a cursor one snapshot on, from the
+// oldest to the newest, then one press that leaves the layout as it is, then round again;
+// it never reads outside the ring.
+class CLayoutSnapshotRing {
+public:
+    void Append(const CLayerMap& layout) { snapshots_.push_back(layout); }
+    // Copies the snapshot under the cursor into the layout; false (layout untouched) when
+    // the cursor is past the newest snapshot or the ring is empty.
+    bool Redo(CLayerMap& editedLayout);
+    std::size_t Size() const { return snapshots_.size(); }
+
+private:
+    std::vector<CLayerMap> snapshots_;
+    std::ptrdiff_t cursor_ = 0;
+};

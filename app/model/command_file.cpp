@@ -1,0 +1,148 @@
+#include "app/model/command_file.h"
+
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <ostream>
+
+namespace Zentri::Command {
+
+CCommandFileBase::CCommandFileBase(const std::string& path) : path_(path) {
+    CCommandFileBase::Load();
+}
+
+CCommandFileBase::CCommandFileBase(const CCommandFileBase& other) : std::vector<CCommandBase*>() {
+    CopyStatements(other);
+}
+
+CCommandFileBase& CCommandFileBase::operator=(const CCommandFileBase& other) {
+    if (this != &other) {
+        DeleteStatements();
+        CopyStatements(other);
+    }
+    return *this;
+}
+
+CCommandFileBase::~CCommandFileBase() {
+    DeleteStatements();
+}
+
+void CCommandFileBase::CopyStatements(const CCommandFileBase& other) {
+    reserve(other.size());
+    for (const CCommandBase* statement : other) {
+        if (statement)
+            push_back(statement->Clone());
+    }
+    path_ = other.path_;
+}
+
+void CCommandFileBase::DeleteStatements() {
+    for (CCommandBase* statement : *this)
+        delete statement;
+    clear();
+}
+
+bool CCommandFileBase::Load() {
+    std::error_code error;
+    if (path_.empty() || std::filesystem::is_directory(path_, error))
+        return false;
+    std::ifstream in(path_, std::ios::binary);
+    if (!in.is_open())
+        return false;
+    try {
+        Read(in);
+    } catch (const std::exception&) {
+        return false; // out of memory on a huge file: what was read so far stays
+    }
+    return true;
+}
+
+void CCommandFileBase::Read(std::istream& in) {
+    if (!in.good())
+        return;
+    DeleteStatements();
+    std::string line;
+    std::string collected;
+    bool continued = false;
+    while (std::getline(in, line)) {
+        line = Trim(line);
+        if (continued) {
+            collected += '\n';
+            collected += line;
+        } else {
+            collected = line;
+        }
+        continued = EndsWith(line, CONTINUATION_MARK);
+        if (!continued)
+            push_back(new CCommandBase(collected, "="));
+    }
+    if (continued)
+        push_back(new CCommandBase(collected, "="));
+}
+
+bool CCommandFileBase::Save() {
+    if (path_.empty())
+        return false;
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    if (!out.is_open())
+        return false;
+    WriteStatements(out);
+    out.close();
+    return !out.fail();
+}
+
+std::string CCommandFileBase::GetText() {
+    std::string text;
+    for (CCommandBase* statement : *this) {
+        if (statement)
+            text += statement->Format(false) + "\n";
+    }
+    return text;
+}
+
+void CCommandFileBase::WriteStatements(std::ostream& out) {
+    for (CCommandBase* statement : *this) {
+        if (!statement)
+            continue;
+        const std::string text = statement->Format(false);
+        std::string line;
+        line.reserve(text.size() + 2);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+                line += '\r';
+            line += text[i];
+        }
+        line += "\r\n";
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        out.flush();
+    }
+}
+
+void CCommandFile::Read(std::istream& in) {
+    if (!in.good())
+        return;
+    DeleteStatements();
+    std::string line;
+    while (std::getline(in, line))
+        push_back(new CCommandBase(Trim(line), "="));
+}
+
+CCommandFile::iterator CCommandFile::FindCommand(iterator from, const std::string& name) {
+    for (auto it = from; it != end(); ++it) {
+        if (*it && (*it)->GetName() == name)
+            return it;
+    }
+    return end();
+}
+
+CCommandFile::const_iterator CCommandFile::FindCommand(const_iterator from,
+                                                       const std::string& name) const {
+    for (auto it = from; it != end(); ++it) {
+        if (*it && (*it)->GetName() == name)
+            return it;
+    }
+    return end();
+}
+
+} // namespace Zentri::Command

@@ -1,0 +1,65 @@
+// A deck file (deck, mask deck, .cut project file) as an owned list of statements bound
+// to a file path. Lines ending with "&&" continue a statement on the next line.
+#pragma once
+
+#include "app/model/command_base.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace Zentri::Command {
+
+class CCommandFileBase : public std::vector<CCommandBase*> {
+public:
+    CCommandFileBase() = default;
+    // Binds the path and loads it with the joining reader of this class.
+    explicit CCommandFileBase(const std::string& path);
+    // Copies every statement with its own class, and the path.
+    CCommandFileBase(const CCommandFileBase& other);
+    CCommandFileBase& operator=(const CCommandFileBase& other);
+    virtual ~CCommandFileBase();
+
+    // Reads the file through Read; false (statements kept) when the path is empty or
+    // the file cannot be opened.
+    virtual bool Load();
+    // Reads statements, joining lines that end with "&&"; nothing happens when the
+    // stream is not good. A last statement still continued at the end is kept.
+    virtual void Read(std::istream& in);
+    // Writes every statement followed by CR LF (line feeds inside a continued
+    // statement as CR LF too); false when the path is empty or the file cannot be
+    // written.
+    virtual bool Save();
+
+    // Every statement's text followed by "\n".
+    std::string GetText();
+    void WriteStatements(std::ostream& out);
+    // Deletes every statement and empties the list.
+    void DeleteStatements();
+
+    const std::string& GetPath() const { return path_; }
+    void SetPath(const std::string& path) { path_ = path; }
+
+protected:
+    void CopyStatements(const CCommandFileBase& other);
+
+    std::string path_;
+};
+
+class CCommandFile : public CCommandFileBase {
+public:
+    CCommandFile() = default;
+    explicit CCommandFile(const std::string& path) : CCommandFileBase(path) {}
+    CCommandFile(const CCommandFile& other) = default;
+    CCommandFile& operator=(const CCommandFile& other) = default;
+
+    // One statement per line, no joining.
+    void Read(std::istream& in) override;
+
+    // The first statement at or after `from` whose name is exactly `name`; end() when
+    // there is none.
+    iterator FindCommand(iterator from, const std::string& name);
+    const_iterator FindCommand(const_iterator from, const std::string& name) const;
+};
+
+} // namespace Zentri::Command

@@ -1,0 +1,26 @@
+// A project context for the tests: step lists held as texts, a fixed set of layers.
+#pragma once
+
+#include "app/document/project_context.h"
+
+#include <set>
+
+class FakeProject : public IProjectContext {
+public:
+    std::string GetProjectFolder() const override { return folder; }
+    std::vector<std::string> GetProjectStepTexts() const override { return projectSteps; }
+    std::map<int, std::vector<std::string>> GetLayerStepTexts() const override {
+        return layerSteps;
+    }
+    void AppendProjectStep(const std::string& text) override { projectSteps.push_back(text); }
+    bool AppendLayerStep(int layerNumber, const std::string& text) override {
+        if (!layerSteps.count(layerNumber))
+            return false;
+        layerSteps[layerNumber].push_back(text);
+        return true;
+    }
+
+    std::string folder;
+    std::vector<std::string> projectSteps;
+    std::map<int, std::vector<std::string>> layerSteps; // the layers of the layout
+};

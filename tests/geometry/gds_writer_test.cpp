@@ -1,0 +1,244 @@
+#include "app/geometry/gds_records.h"
+#include "app/geometry/gds_writer.h"
+#include "app/geometry/hole_linking.h"
+#include "app/geometry/layer_map.h"
+#include "gds_record_reader.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+using gdstest::Boundary;
+using gdstest::ReadBoundaries;
+using Points = std::vector<std::pair<long long, long long>>;
+
+namespace {
+
+std::string Hex(const std::string& bytes) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::string Real8(double value) {
+    std::string out;
+    gdsii::WriteGdsReal8(out, value);
+    return Hex(out);
+}
+
+std::vector<Boundary> Boundaries(const std::string& text,
+                                 std::vector<std::string>* problems = nullptr) {
+    return ReadBoundaries(gdsii::BuildGdsStream(text, problems));
+}
+
+} // namespace
+
+TEST(GdsWriter, EmptyLayoutIsTheMinimalLibrary) {
+    const std::string expected = "000600020001"
+                                 "001C0102" +
+                                 std::string(48, '0') +
+                                 "00080206"
+                                 "61626364"
+                                 "00140305"
+                                 "3E4189374BC6A7F0"
+                                 "3944B82FA09B5A54"
+                                 "001C0502" +
+                                 std::string(48, '0') +
+                                 "000A0606"
+                                 "63656C6C3100"
+                                 "00040700"
+                                 "00040400";
+    std::string stream = gdsii::BuildGdsStream("");
+    EXPECT_EQ(stream.size(), 108u);
+    EXPECT_EQ(Hex(stream), expected);
+    EXPECT_EQ(Hex(gdsii::BuildGdsStream("no header here\n1 2\n")), expected);
+}
+
+TEST(GdsWriter, RealsAndRecords) {
+    EXPECT_EQ(Real8(0.001), "3E4189374BC6A7F0");
+    EXPECT_EQ(Real8(1e-9), "3944B82FA09B5A54");
+    EXPECT_EQ(Real8(1.0), "4110000000000000");
+    EXPECT_EQ(Real8(-2.5), "C128000000000000");
+    EXPECT_EQ(Real8(1e-19), "0000000000000000");
+    std::string out;
+    EXPECT_FALSE(gdsii::WriteGdsRecord(out, gdsii::XY, std::string(65532, 'x')));
+    EXPECT_FALSE(gdsii::WriteGdsRecord(out, gdsii::XY, "odd"));
+    EXPECT_TRUE(out.empty());
+    gdsii::WriteGdsText(out, "abc");
+    EXPECT_EQ(Hex(out), "61626300");
+}
+
+TEST(GdsWriter, RectangleCounterClockwiseRoundedToNanometres) {
+    auto ccw = Boundaries("polygon, 4, 3 #-1 #0 #0\n0    0\n1    0\n1    1\n0    1\n\n");
+    ASSERT_EQ(ccw.size(), 1u);
+    EXPECT_EQ(ccw[0].layer, 3);
+    EXPECT_EQ(ccw[0].datatype, 0);
+    EXPECT_EQ(ccw[0].points, (Points{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}}));
+    auto cw = Boundaries("polygon, 4, 3\n0 0\n0 1\n1 1\n1 0\n\n");
+    EXPECT_EQ(cw.at(0).points, (Points{{1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}, {1000, 0}}));
+    auto rounded = Boundaries("polygon, 4, 1\n0.7 -0.7\n1.0004 -0.7\n1.0004 0.3\n0.7 0.3\n\n");
+    EXPECT_EQ(rounded.at(0).points.at(0), (std::pair<long long, long long>{700, -700}));
+    EXPECT_EQ(rounded.at(0).points.at(2), (std::pair<long long, long long>{1000, 300}));
+}
+
+TEST(GdsWriter, HoleIsLinkedIntoItsOuterPolygon) {
+    const std::string text = "polygon, 4, 1 #-1 #0 #0\n0 0\n10 0\n10 10\n0 10\n\n"
+                             "polygon, 4, 1 #-1 #0 #0 #1 -hole\n4 4\n6 4\n6 6\n4 6\n\n";
+    auto boundaries = Boundaries(text);
+    ASSERT_EQ(boundaries.size(), 1u);
+    EXPECT_EQ(boundaries[0].points, (Points{{0, 0},
+                                            {10000, 0},
+                                            {10000, 10000},
+                                            {0, 10000},
+                                            {0, 6000},
+                                            {4000, 6000},
+                                            {6000, 6000},
+                                            {6000, 4000},
+                                            {4000, 4000},
+                                            {4000, 6000},
+                                            {0, 6000},
+                                            {0, 0}}));
+    EXPECT_EQ(gdstest::TwiceArea(boundaries[0]), 2 * (100000000LL - 4000000LL));
+    EXPECT_FALSE(gdstest::Inside(boundaries[0], 5000, 5000));
+    EXPECT_TRUE(gdstest::Inside(boundaries[0], 2000, 2000));
+
+    std::vector<gdsii::Ring> rings = {{{0, 0}, {10, 0}, {10, 10}, {0, 10}},
+                                      {{4, 4}, {6, 4}, {6, 6}, {4, 6}}};
+    std::vector<std::size_t> unlinked;
+    auto links = gdsii::LinkHoles(rings, 0, unlinked);
+    EXPECT_EQ(gdsii::CountBoundaryPoints(rings, 0, links), 12u);
+    EXPECT_EQ(gdsii::WriteBoundaryPoints(rings, 0, links).size(), 12u);
+}
+
+TEST(GdsWriter, NestedOuterPolygonsAndHoleChains) {
+    // A ring of layer 2 with an island in its hole; a name containing "hole" marks nothing.
+    const std::string text = "polygon, 4, 2, holey #-1 #0 #0\n0 0\n20 0\n20 20\n0 20\n\n"
+                             "polygon, 4, 2, holey #-1 #0 #0 #1 -hole\n5 5\n15 5\n15 15\n5 15\n\n"
+                             "polygon, 4, 2, holey #-1 #0 #0\n8 8\n12 8\n12 12\n8 12\n\n"
+                             "polygon, 4, 5 #-1 #0 #0\n0 0\n30 0\n30 10\n0 10\n\n"
+                             "polygon, 4, 5 #-1 #0 #0 #1 -hole\n2 2\n4 2\n4 4\n2 4\n\n"
+                             "polygon, 4, 5 #-1 #0 #0 #2 -hole\n5 2\n7 2\n7 4\n5 4\n\n";
+    auto boundaries = Boundaries(text);
+    ASSERT_EQ(boundaries.size(), 3u);
+    EXPECT_EQ(boundaries[0].layer, 2);
+    EXPECT_EQ(gdstest::TwiceArea(boundaries[0]), 2 * (400 - 100) * 1000000LL);
+    EXPECT_EQ(boundaries[1].points.size(), 5u); // the island
+    EXPECT_EQ(boundaries[2].layer, 5);
+    EXPECT_EQ(gdstest::TwiceArea(boundaries[2]), 2 * (300 - 8) * 1000000LL);
+    for (double x : {3000.0, 6000.0})
+        EXPECT_FALSE(gdstest::Inside(boundaries[2], x, 3000));
+    EXPECT_TRUE(gdstest::Inside(boundaries[2], 20000, 5000));
+
+    // The second hole is nearer the first hole than the outer polygon: it links to the hole.
+    std::vector<gdsii::Ring> rings = {{{0, 0}, {30, 0}, {30, 10}, {0, 10}},
+                                      {{2, 2}, {4, 2}, {4, 4}, {2, 4}},
+                                      {{5, 2}, {7, 2}, {7, 4}, {5, 4}}};
+    std::vector<std::size_t> unlinked;
+    auto links = gdsii::LinkHoles(rings, 0, unlinked);
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[1].parent, 1u);
+    EXPECT_EQ(links[1].child, 2u);
+}
+
+TEST(GdsWriter, HugePolygonIsSplitIntoValidBoundaries) {
+    CLayerMap map;
+    CPolyline circle;
+    circle.MakeCircle(0, 0, 100, 20000);
+    map.layers[4].layerNumber = 4;
+    map.layers[4].AddPolygon(circle);
+    CPolyline hole;
+    hole.MakeCircle(0, 0, 50, 100);
+    hole.isHole = 1;
+    map.layers[4].AddPolygon(hole);
+    std::vector<std::string> problems;
+    auto boundaries = Boundaries(map.FormatGdsText(), &problems);
+    EXPECT_TRUE(problems.empty());
+    ASSERT_GE(boundaries.size(), 2u);
+    long long twiceArea = 0;
+    for (const Boundary& b : boundaries) {
+        EXPECT_LE(b.points.size(), 8191u);
+        EXPECT_EQ(b.layer, 4);
+        twiceArea += std::llabs(gdstest::TwiceArea(b));
+    }
+    double expected = 3.141592653589793 * (1e10 - 0.25e10) * 2;
+    EXPECT_NEAR(double(twiceArea) / expected, 1.0, 1e-3);
+
+    // 8190 vertices and the closing point still fit one boundary.
+    CLayerMap fits;
+    CPolyline polygon;
+    for (int i = 0; i < 8190; ++i)
+        polygon.emplace_back(i % 2 ? i : -i, i);
+    fits.layers[1].AddPolygon(polygon);
+    auto whole = Boundaries(fits.FormatGdsText());
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].points.size(), 8191u);
+}
+
+TEST(GdsWriter, BadPolygonsAreReportedAndTheStreamStaysValid) {
+    const std::string text = "polygon, 4, 1\n0 0\n1e10 0\n1e10 1\n0 1\n\n"
+                             "polygon, 4, 70000\n0 0\n1 0\n1 1\n0 1\n\n"
+                             "polygon, 4, 2\n0 0\n1 0\n1 1\n0 1\n\n"
+                             "polygon, 3, 2 #-1 #0 #0 #1 -hole\n0.5 0.5\n0.5 0.5\n0.5 0.5\n\n"
+                             "polygon, 4, 2 #-1 #0 #0 #2 -hole\n5 5\n6 5\n6 6\n5 6\n\n"
+                             "polygon, 2, 2\n0 0\n1 1\n\n";
+    std::vector<std::string> problems;
+    auto boundaries = Boundaries(text, &problems);
+    ASSERT_EQ(boundaries.size(), 1u);
+    EXPECT_EQ(boundaries[0].layer, 2);
+    EXPECT_EQ(problems.size(), 4u);
+}
+
+TEST(GdsWriter, WritesTheProjectFileFromItsPolygonText) {
+    testsupport::TempFolder folder;
+    std::string base = (folder / "chip").string();
+    CLayerMap map;
+    map.ReadGdsTextFrom("polygon 4 7 masklayer7\n0 0\n2.5 0\n2.5 1.25\n0 1.25\n\n");
+    ASSERT_TRUE(map.WriteGdsText(base + "_polygon.txt"));
+    gdsii::GdsWriteResult result = gdsii::WriteGdsFile(base);
+    EXPECT_TRUE(result.written);
+    EXPECT_TRUE(result.problems.empty());
+    auto boundaries = ReadBoundaries(testsupport::ReadFile(base + ".gds"));
+    ASSERT_EQ(boundaries.size(), 1u);
+    EXPECT_EQ(boundaries[0].layer, 7);
+    EXPECT_EQ(boundaries[0].points.at(2), (std::pair<long long, long long>{2500, 1250}));
+    EXPECT_FALSE(std::filesystem::exists(base + ".gds.partial"));
+
+    // Without a polygon text: the empty library.
+    EXPECT_TRUE(gdsii::WriteGdsFile((folder / "none").string()).written);
+    EXPECT_EQ(testsupport::ReadFile(folder / "none.gds").size(), 108u);
+    // An output that cannot be created is reported.
+    gdsii::GdsWriteResult failed = gdsii::WriteGdsFile((folder / "no" / "such").string());
+    EXPECT_FALSE(failed.written);
+    EXPECT_EQ(failed.problems.size(), 1u);
+}
+
+TEST(HoleGeometry, SegmentsOrientationAndCrossingTest) {
+    gdsii::Point a, b;
+    EXPECT_EQ(gdsii::IntersectSegments(1, 2, 1, 5, 1, 1, 1, 3, a, b, false), 2);
+    EXPECT_EQ(a.y, 2);
+    EXPECT_EQ(b.y, 3);
+    EXPECT_EQ(gdsii::IntersectSegments(1, 1, 1, 3, 1, 2, 1, 5, a, b, false), 2);
+    EXPECT_EQ(a.y, 2);
+    EXPECT_EQ(b.y, 3);
+    EXPECT_EQ(gdsii::IntersectSegments(0, 0, 1, 1, 0, 1, 1, 0, a, b, false), 1);
+    EXPECT_DOUBLE_EQ(a.x, 0.5);
+    EXPECT_DOUBLE_EQ(a.y, 0.5);
+    EXPECT_EQ(gdsii::IntersectSegments(0, 0, 1, 1, 1, 1, 2, 0, a, b, false), 1);
+    EXPECT_EQ(gdsii::IntersectSegments(0, 0, 1, 1, 0, 1, 1, 2, a, b, false), 0);
+    EXPECT_EQ(gdsii::IntersectSegments(0, 0, 2, 0, 1, -1, 1, 1, a, b, false), 1);
+    EXPECT_DOUBLE_EQ(a.x, 1);
+
+    gdsii::Ring square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    EXPECT_EQ(gdsii::PolygonOrientation(square), -1);
+    EXPECT_EQ(gdsii::PolygonOrientation({{0, 1}, {1, 1}, {1, 0}, {0, 0}}), 1);
+    EXPECT_FALSE(gdsii::PointInPolygonCrossing(square, 0.5, 0));
+    EXPECT_TRUE(gdsii::PointInPolygonCrossing(square, 0.5, 1));
+    EXPECT_TRUE(gdsii::PointInPolygonCrossing(square, 0.5, 0.5));
+    EXPECT_FALSE(gdsii::PointInPolygonCrossing({{0, 0}, {1, 1}}, 0.5, 0.5));
+}
