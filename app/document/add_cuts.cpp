@@ -55,6 +55,8 @@ std::vector<std::pair<double, double>> CAddCuts::CutLineVertices(char direction,
                                                                  float y0, float y1,
                                                                  float unitFactor) const {
     std::vector<std::pair<double, double>> vertices;
+    if (unitFactor == 0.0f)
+        return vertices;
     const char folded = static_cast<char>(std::tolower(static_cast<unsigned char>(direction)));
     for (float p : positions) {
         if (folded == 'x') {

@@ -30,7 +30,8 @@ public:
     std::string ToText() const;
 
     // The two end points of every position's cut line across the simulation area,
-    // divided by `unitFactor`; the views draw them as dots joined by a line.
+    // divided by `unitFactor` (none when it is 0); the views draw them as dots joined
+    // by a line.
     std::vector<std::pair<double, double>>
     CutLineVertices(char direction, float x0, float x1, float y0, float y1, float unitFactor) const;
 

@@ -194,6 +194,8 @@ void CCutFile::ExtendByArea(double& xmin, double& xmax, double& ymin, double& ym
 
 bool CCutFile::GetCutLine(float position, float& ax, float& ay, float& bx, float& by) const {
     const float u = unitFactor;
+    if (u == 0.0f)
+        return false; // a unit factor of 0 read from a file gives no line
     switch (Folded(cutDirection)) {
     case 'x':
         ax = x0 / u;

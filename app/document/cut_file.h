@@ -104,6 +104,8 @@ public:
     const std::vector<CMultipleCut>& GetMultipleCuts() const { return multipleCuts; }
     void SetMultipleCuts(const std::vector<CMultipleCut>& cuts) { multipleCuts = cuts; }
     void ExtendByArea(double& xmin, double& xmax, double& ymin, double& ymax) const;
+    // The cut line at `position` along the cut direction, divided by unit_factor;
+    // false, outputs unchanged, when unit_factor is 0.
     bool GetCutLine(float position, float& ax, float& ay, float& bx, float& by) const;
     CCutSegment MakeCutSegment(double from, double to, int plane) const;
 

@@ -12,6 +12,9 @@ inline const std::string STEP_MARK = "#fabrion_cmd_";
 inline const std::string STEP_BEFORE_LAYER_MARK = "#fabrion_cmd_before_layer";
 inline const std::string STEP_LAYER_MARK = "#fabrion_cmd_layer";
 
+// The comment lines that stand before a carried-over topview_mixcoord block.
+const std::vector<std::string>& MixCoordComments();
+
 // Comment lines the writer emits itself; the reader does not keep them as extra lines.
 const std::vector<std::string>& WriterComments();
 

@@ -52,7 +52,8 @@ bool IsWriterComment(const std::string& text) {
 class CCutFileReader {
 public:
     CCutFileReader(CCutFile& model, std::vector<CStatementLine>& lines)
-        : model_(model), lines_(lines), consumed_(lines.size(), false) {}
+        : model_(model), lines_(lines), consumed_(lines.size(), false),
+          inTopView_(lines.size(), false) {}
 
     void Run() {
         MarkFixedLines();
@@ -182,7 +183,7 @@ private:
             consumed_[end] = true;
         for (size_t i = begin + 1; i < stop; ++i) {
             const CStatementLine& line = lines_[i];
-            topView_.push_back(i);
+            inTopView_[i] = true;
             if (line.IsComment()) {
                 if (line.Name() == "multiple_cuts")
                     ReadMultipleCut(i);
@@ -338,16 +339,15 @@ private:
         for (size_t i = 0; i < lines_.size(); ++i) {
             if (consumed_[i])
                 continue;
-            const bool inTopView = std::find(topView_.begin(), topView_.end(), i) != topView_.end();
             for (const std::string& line : lines_[i].lines)
-                model_.keptLines.push_back({line, inTopView});
+                model_.keptLines.push_back({line, inTopView_[i]});
         }
     }
 
     CCutFile& model_;
     std::vector<CStatementLine>& lines_;
     std::vector<bool> consumed_;
-    std::vector<size_t> topView_;
+    std::vector<bool> inTopView_;
 };
 
 void CCutFile::Read(const std::string& filePath) {

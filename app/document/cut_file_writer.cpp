@@ -15,22 +15,30 @@
 
 namespace cutfile {
 
-const std::vector<std::string>& WriterComments() {
+const std::vector<std::string>& MixCoordComments() {
     static const std::vector<std::string> comments = {
-        "# mask txt data converted from trovik",
-        "# mask input deck files (.msk) file base name",
-        "# list layers and define positive/negative masks, (optionally) etching actions",
-        "# use this to control cutting from the top view",
-        "# conversion factor to convert unit to micron",
-        "# small (um) spacing in z-cut",
-        "# mask thickness (um)",
         "#! setting mixcoord is like walking along a curved street",
         "#! you need to indicate it is straight or cylindrial street",
         "#! you need to set the left_side and right_side of the street",
-        "#! for curved street indicate street side is straight or curved.",
-        "#",
-        PROJECT_DATA_BEGIN,
-        PROJECT_DATA_END};
+        "#! for curved street indicate street side is straight or curved.", "#"};
+    return comments;
+}
+
+const std::vector<std::string>& WriterComments() {
+    static const std::vector<std::string> comments = [] {
+        std::vector<std::string> all = {
+            "# mask txt data converted from trovik",
+            "# mask input deck files (.msk) file base name",
+            "# list layers and define positive/negative masks, (optionally) etching actions",
+            "# use this to control cutting from the top view",
+            "# conversion factor to convert unit to micron",
+            "# small (um) spacing in z-cut",
+            "# mask thickness (um)",
+            PROJECT_DATA_BEGIN,
+            PROJECT_DATA_END};
+        all.insert(all.end(), MixCoordComments().begin(), MixCoordComments().end());
+        return all;
+    }();
     return comments;
 }
 
@@ -109,8 +117,8 @@ private:
 
     void WriteTopView(const std::string& mixCoordBlock) {
         if (model_.mixCoord) {
-            for (size_t i = 7; i < 12; ++i)
-                Line(cutfile::WriterComments()[i]);
+            for (const std::string& comment : cutfile::MixCoordComments())
+                Line(comment);
             text_ += mixCoordBlock;
             return;
         }

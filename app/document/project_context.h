@@ -1,6 +1,5 @@
-// What the cut file needs of the open project document: its folder and the
-// process steps kept in the project data block of the .cut file. The document
-// implements it; tests fake it.
+// What the .cut file needs of the open project document: the process steps kept in
+// the project data block of the file. The document implements it; tests fake it.
 #pragma once
 
 #include <map>
@@ -10,9 +9,6 @@
 class IProjectContext {
 public:
     virtual ~IProjectContext() = default;
-
-    // The project folder, ending with "/"; empty when the project has no file yet.
-    virtual std::string GetProjectFolder() const = 0;
 
     // Statement texts of the step list before layer 1, in list order.
     virtual std::vector<std::string> GetProjectStepTexts() const = 0;

@@ -18,7 +18,10 @@ bool CStatementLine::IsComment() const {
 
 namespace {
 
-void Finish(CStatementLine& line, std::vector<CStatementLine>& statements) {
+// Completes the statement; its raw text keeps the trailing blanks of its last line.
+void Finish(CStatementLine& line, const std::string& lastTrimmed, const std::string& lastRaw,
+            std::vector<CStatementLine>& statements) {
+    line.rawText = line.text.substr(0, line.text.size() - lastTrimmed.size()) + lastRaw;
     line.statement = std::make_unique<CCommandBase>(line.rawText, "=");
     line.name = line.statement->GetName();
     statements.push_back(std::move(line));
@@ -35,6 +38,7 @@ bool ReadStatementLines(const std::string& path, std::vector<CStatementLine>& st
         return false;
     CStatementLine current;
     bool continued = false;
+    std::string trimmed, raw;
     size_t begin = 0;
     while (begin < bytes.size()) {
         size_t end = bytes.find('\n', begin);
@@ -44,23 +48,19 @@ bool ReadStatementLines(const std::string& path, std::vector<CStatementLine>& st
         begin = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const std::string trimmed = Trim(line);
-        const std::string raw = TrimLeft(line);
-        if (continued) {
-            current.text += "\n" + trimmed;
-            current.rawText = current.text.substr(0, current.text.size() - trimmed.size()) + raw;
-        } else {
-            current.text = trimmed;
-            current.rawText = raw;
-        }
+        trimmed = Trim(line);
+        raw = TrimLeft(line);
+        if (continued)
+            current.text += "\n";
+        current.text += trimmed;
         current.lines.push_back(line);
         continued = EndsWith(trimmed, "&&");
         if (!continued)
-            Finish(current, statements);
+            Finish(current, trimmed, raw, statements);
     }
     // A statement still open at the end of the file is kept, not lost.
     if (continued)
-        Finish(current, statements);
+        Finish(current, trimmed, raw, statements);
     return true;
 }
 

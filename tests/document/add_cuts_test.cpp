@@ -49,4 +49,5 @@ TEST(AddCuts, CutLinesSpanTheSimulationArea) {
     EXPECT_EQ(x[1], std::make_pair(10.0, 4.0));
     const auto other = cuts.CutLineVertices('z', 0.0f, 10.0f, 0.0f, 10.0f, 1.0f);
     EXPECT_EQ(other[1], std::make_pair(0.0, 0.0));
+    EXPECT_TRUE(cuts.CutLineVertices('x', 0.0f, 10.0f, 0.0f, 10.0f, 0.0f).empty());
 }

@@ -27,6 +27,7 @@ insert 2 p
 3 p change_material oxide nitride  /poly /silicon
 5 n etch  InP  Cu 
 6 p change_material oxide  /air etch  GaAs 
+insert 4 n etch  Cu 
 end_layer
 # use this to control cutting from the top view
 begin_topview
@@ -48,9 +49,11 @@ mask_thick 0.5 layer=2
 mask_thick 1.5 layer=3
 mask_thick 1.5 layer=5
 mask_thick 2 layer=6
+mask_thick 1.5 layer=4
 # etch_control layer=7 mater=InP depth=0.1
 
 insert_control layer=2 side=in range=0.5 spacing_ratio=1 polyline=3
+insert_control layer=2 side=out range=0.2 polyline=2 
 change_material_control layer=3 mater=oxide dopant=boron
 
 change_material_control layer=3 mater=oxide conc=1.e21
@@ -59,7 +62,15 @@ etch_control layer=5 mater=InP depth=0.2
 
 etch_control layer=5 mater=InP angle=80
 
+change_material_control layer=6 mater=oxide depth=0.3
+
+etch_control layer=6 mater=GaAs angle=45
+
+insert_control layer=4 side=in range=1
+etch_control layer=4 mater=Cu depth=0.05
+
 taper_connect
+no_autocut
 substrate hori_mesh=10 vert_mesh=10 thick=5 mater=silicon 
 hori_mesh_ratio small_size=0.3 
 vert_mesh_ratio small_size=0.3 
@@ -120,7 +131,7 @@ TEST(CutFileIo, FullProjectReadsIntoTheModel) {
     EXPECT_FLOAT_EQ(model.GetMaskThickness(), 1.5f);
     std::vector<int> numbers;
     model.GetLayerNumbers(numbers);
-    EXPECT_EQ(numbers, (std::vector<int>{7, 2, 3, 5, 6})); // commented layers first
+    EXPECT_EQ(numbers, (std::vector<int>{7, 2, 3, 5, 6, 4})); // commented layers first
     EXPECT_FALSE(model.FindLayer(7)->used);
     EXPECT_TRUE(model.FindLayer(2)->used);
     EXPECT_TRUE(model.FindLayer(2)->mergeInsert);
@@ -129,7 +140,9 @@ TEST(CutFileIo, FullProjectReadsIntoTheModel) {
     EXPECT_NE(model.FindLayer(7)->FindStep("etch", "InP")->action, nullptr);
     EXPECT_EQ(model.FindLayer(6)->steps.size(), 2u);
     EXPECT_TRUE(model.GetTaperConnect());
-    EXPECT_FALSE(model.GetNoAutocut());
+    EXPECT_TRUE(model.GetNoAutocut());
+    EXPECT_EQ(model.FindLayer(2)->steps.size(), 2u);
+    EXPECT_NE(model.FindLayer(2)->FindStep("insert", "out"), nullptr);
     EXPECT_EQ(model.GetHoriMeshDesigns().size(), 1u);
     EXPECT_EQ(model.GetModifyData().GetName(), "modify_data");
     EXPECT_TRUE(model.GetKeptLines().empty());

@@ -107,6 +107,10 @@ TEST(CutFile, CutLinesAndSegmentsFollowTheDirection) {
     ax = 9;
     model.GetCutLine(2.0f, ax, ay, bx, by);
     EXPECT_EQ(ax, 9.0f);
+    model.SetCutDirection('x');
+    model.SetUnitFactor(0.0f);
+    EXPECT_FALSE(model.GetCutLine(2.0f, ax, ay, bx, by));
+    EXPECT_EQ(ax, 9.0f);
 }
 
 TEST(CutFile, ExtendByAreaOnlyWidens) {

@@ -7,7 +7,6 @@
 
 class FakeProject : public IProjectContext {
 public:
-    std::string GetProjectFolder() const override { return folder; }
     std::vector<std::string> GetProjectStepTexts() const override { return projectSteps; }
     std::map<int, std::vector<std::string>> GetLayerStepTexts() const override {
         return layerSteps;
@@ -20,7 +19,6 @@ public:
         return true;
     }
 
-    std::string folder;
     std::vector<std::string> projectSteps;
     std::map<int, std::vector<std::string>> layerSteps; // the layers of the layout
 };

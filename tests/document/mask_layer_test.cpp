@@ -105,6 +105,11 @@ TEST(MaskLayer, InsertStepsAreFoundBySide) {
     layer.SetInsert(false);
     EXPECT_TRUE(layer.steps.empty());
     EXPECT_FALSE(layer.HasInsert());
+
+    layer.CreateInsertStep("out", "", "", "");
+    EXPECT_EQ(layer.FindStep("insert", ""), nullptr);
+    EXPECT_TRUE(layer.HasInsert());
+    EXPECT_EQ(layer.FormatLayerLine(), "insert 2 p ");
 }
 
 TEST(MaskLayer, BuildersNeedALayerNumberAndAKnownKind) {
