@@ -69,59 +69,99 @@ std::vector<LayerGroup> ReadLayerGroups(std::string_view text) {
     return groups;
 }
 
-bool FirstVertexInside(const LayoutPolygon& inner, const LayoutPolygon& outer) {
-    if (inner.ring.empty() || !outer.box.Contains(inner.ring[0]))
-        return false;
-    return PointInPolygonCrossing(outer.ring, inner.ring[0].x, inner.ring[0].y);
+// For every probe, the targets (ascending) whose area holds the probe's first vertex. A
+// sweep along x keeps only the targets whose x extent reaches the probe, so a layer of many
+// polygons is not compared pair by pair.
+std::vector<std::vector<std::size_t>> FirstVertexHolders(const std::vector<LayoutPolygon>& polygons,
+                                                         const std::vector<std::size_t>& probes,
+                                                         std::vector<std::size_t> targets) {
+    std::vector<std::vector<std::size_t>> holders(probes.size());
+    std::vector<std::size_t> order;
+    for (std::size_t k = 0; k < probes.size(); ++k)
+        if (!polygons[probes[k]].ring.empty())
+            order.push_back(k);
+    auto firstX = [&](std::size_t k) { return polygons[probes[k]].ring[0].x; };
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return firstX(a) < firstX(b); });
+    std::sort(targets.begin(), targets.end(), [&](std::size_t a, std::size_t b) {
+        return polygons[a].box.minX < polygons[b].box.minX;
+    });
+    std::vector<std::size_t> active;
+    std::size_t next = 0;
+    for (std::size_t k : order) {
+        const Point& p = polygons[probes[k]].ring[0];
+        while (next < targets.size() && polygons[targets[next]].box.minX <= p.x)
+            active.push_back(targets[next++]);
+        std::erase_if(active, [&](std::size_t t) { return polygons[t].box.maxX < p.x; });
+        for (std::size_t t : active)
+            if (t != probes[k] && polygons[t].box.Contains(p) &&
+                PointInPolygonCrossing(polygons[t].ring, p.x, p.y))
+                holders[k].push_back(t);
+        std::sort(holders[k].begin(), holders[k].end());
+    }
+    return holders;
 }
 
 // Every hole goes to the innermost outer polygon holding its first vertex: outer polygons
-// are claimed innermost first (one holding no other pending outer's first vertex). Only
-// outer polygons that hold a hole take part, which gives the same assignment for polygons
-// that do not cross and keeps layouts with many polygons fast.
+// are claimed innermost first (one holding no other pending outer's first vertex), in file
+// order within each round. Only outer polygons that hold a hole take part, which gives the
+// same assignment for polygons that do not cross and keeps large layers fast.
 std::vector<std::vector<std::size_t>> AssignHolesToOuters(const LayerGroup& group,
                                                           std::vector<std::string>& problems) {
     const auto& polygons = group.polygons;
     std::vector<std::vector<std::size_t>> holesOf(polygons.size());
-    std::vector<std::size_t> holes, pending;
+    std::vector<std::size_t> holes, outers;
     for (std::size_t i = 0; i < polygons.size(); ++i)
-        if (polygons[i].hole)
-            holes.push_back(i);
+        (polygons[i].hole ? holes : outers).push_back(i);
     if (holes.empty())
         return holesOf;
-    for (std::size_t i = 0; i < polygons.size(); ++i) {
-        if (polygons[i].hole)
-            continue;
-        for (std::size_t h : holes)
-            if (FirstVertexInside(polygons[h], polygons[i])) {
-                pending.push_back(i);
-                break;
-            }
-    }
+
+    std::vector<std::vector<std::size_t>> holeHolders = FirstVertexHolders(polygons, holes, outers);
+    std::vector<std::vector<std::size_t>> holesIn(polygons.size());
+    std::vector<std::size_t> pending;
+    for (std::size_t k = 0; k < holes.size(); ++k)
+        for (std::size_t outer : holeHolders[k]) {
+            if (holesIn[outer].empty())
+                pending.push_back(outer);
+            holesIn[outer].push_back(holes[k]);
+        }
+    std::sort(pending.begin(), pending.end());
+    // How many pending outer polygons have their first vertex inside each one.
+    std::vector<std::vector<std::size_t>> outerHolders =
+        FirstVertexHolders(polygons, pending, pending);
+    std::vector<std::size_t> pendingInside(polygons.size(), 0);
+    for (const auto& list : outerHolders)
+        for (std::size_t holder : list)
+            ++pendingInside[holder];
+    std::vector<std::size_t> positionOf(polygons.size());
+    for (std::size_t k = 0; k < pending.size(); ++k)
+        positionOf[pending[k]] = k;
+
     std::vector<bool> assigned(polygons.size(), false);
     auto claimHolesInside = [&](std::size_t outer) {
-        for (std::size_t h : holes)
-            if (!assigned[h] && FirstVertexInside(polygons[h], polygons[outer])) {
+        for (std::size_t h : holesIn[outer])
+            if (!assigned[h]) {
                 assigned[h] = true;
                 holesOf[outer].push_back(h);
             }
     };
     for (std::size_t sweep = 0; sweep < polygons.size() && !pending.empty(); ++sweep) {
-        for (std::size_t k = 0; k < pending.size();) {
-            std::size_t p = pending[k];
-            bool holdsOther = std::any_of(pending.begin(), pending.end(), [&](std::size_t q) {
-                return q != p && FirstVertexInside(polygons[q], polygons[p]);
-            });
-            if (holdsOther) {
-                ++k;
+        std::vector<std::size_t> still;
+        for (std::size_t p : pending) {
+            if (pendingInside[p] > 0) {
+                still.push_back(p);
                 continue;
             }
             claimHolesInside(p);
-            pending.erase(pending.begin() + std::ptrdiff_t(k));
+            for (std::size_t holder : outerHolders[positionOf[p]])
+                --pendingInside[holder];
         }
+        if (still.size() == pending.size())
+            break; // outer polygons holding each other's first vertex: no innermost left
+        pending = std::move(still);
     }
-    // Outer polygons that hold each other's first vertex (crossing polygons) never became
-    // innermost: their holes go to the first of them that holds them.
+    // Crossing outer polygons never became innermost: their holes go to the first of
+    // them that holds them.
     for (std::size_t p : pending)
         claimHolesInside(p);
     for (std::size_t h : holes)

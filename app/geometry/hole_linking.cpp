@@ -119,53 +119,80 @@ Stop PlaceOnWalk(const Walk& walk, std::size_t edge, const Point& point) {
     return stop;
 }
 
+// Writes the outline of a link tree. The walk keeps its own stack of rings being walked,
+// so a long chain of holes needs no deep recursion.
 class OutlineWriter {
 public:
     OutlineWriter(const std::vector<Ring>& rings, const std::vector<HoleLink>& links)
-        : rings_(rings), links_(links) {}
+        : rings_(rings), childLinks_(rings.size()) {
+        for (const HoleLink& link : links)
+            childLinks_[link.parent].push_back(&link);
+    }
 
     // Walks ring `index` from its entry stop all the way round, with its children.
-    void WalkRing(std::size_t index, const Walk& walk, const Stop& entry) {
-        std::vector<std::pair<Stop, const HoleLink*>> children;
-        for (const HoleLink& link : links_)
-            if (link.parent == index)
-                children.emplace_back(PlaceOnWalk(walk, link.parentEdge, link.parentPoint), &link);
-        std::stable_sort(children.begin(), children.end(), [&](const auto& a, const auto& b) {
-            if (a.first < b.first || b.first < a.first)
-                return a.first < b.first;
-            // Children at one point: their cut lines fan out in turn, clockwise in stored order.
-            double turn = TurnCross(a.first.point, a.second->childPoint, b.second->childPoint);
-            return walk.reversed ? turn > 0 : turn < 0;
-        });
-
-        points_.push_back(entry.point);
-        Stop previous = entry;
-        for (const auto& [stop, link] : children) {
-            PassVertices(walk, previous, stop);
-            if (!Coincide(stop.point, previous.point))
-                points_.push_back(stop.point);
-            WalkChild(*link);
-            points_.push_back(stop.point);
-            previous = stop;
+    void WalkTree(std::size_t index, const Walk& walk, const Stop& entry) {
+        std::vector<Frame> stack;
+        Enter(stack, index, walk, entry);
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.next < frame.children.size()) {
+                const auto& [stop, link] = frame.children[frame.next++];
+                PassVertices(frame.walk, frame.previous, stop);
+                if (!Coincide(stop.point, frame.previous.point))
+                    points_.push_back(stop.point);
+                frame.previous = stop;
+                EnterChild(stack, *link); // invalidates `frame`
+                continue;
+            }
+            Stop end = frame.entry;
+            end.rank = frame.walk.n();
+            PassVertices(frame.walk, frame.previous, end);
+            points_.push_back(frame.entry.point);
+            stack.pop_back();
+            if (!stack.empty()) // back along the cut line to the parent's point
+                points_.push_back(stack.back().previous.point);
         }
-        Stop end = entry;
-        end.rank = walk.n();
-        PassVertices(walk, previous, end);
-        points_.push_back(entry.point);
     }
 
     std::vector<Point> Take() { return std::move(points_); }
 
 private:
-    void WalkChild(const HoleLink& link) {
+    struct Frame {
+        Walk walk;
+        Stop entry;
+        Stop previous;
+        std::vector<std::pair<Stop, const HoleLink*>> children;
+        std::size_t next = 0;
+    };
+
+    void Enter(std::vector<Frame>& stack, std::size_t index, const Walk& walk, const Stop& entry) {
+        Frame frame{walk, entry, entry, {}, 0};
+        for (const HoleLink* link : childLinks_[index])
+            frame.children.emplace_back(PlaceOnWalk(walk, link->parentEdge, link->parentPoint),
+                                        link);
+        std::stable_sort(
+            frame.children.begin(), frame.children.end(), [&](const auto& a, const auto& b) {
+                if (a.first < b.first || b.first < a.first)
+                    return a.first < b.first;
+                // Children at one point: their cut lines fan out in turn,
+                // clockwise in stored order.
+                double turn = TurnCross(a.first.point, a.second->childPoint, b.second->childPoint);
+                return walk.reversed ? turn > 0 : turn < 0;
+            });
+        points_.push_back(entry.point);
+        stack.push_back(std::move(frame));
+    }
+
+    // A hole is walked clockwise, entered at its end of the cut line.
+    void EnterChild(std::vector<Frame>& stack, const HoleLink& link) {
         const Ring& ring = rings_[link.child];
         Walk walk{&ring, PolygonOrientation(ring) == -1};
         Stop place = PlaceOnWalk(walk, link.childEdge, link.childPoint);
-        walk.entry = (walk.entry + place.rank) % ring.size();
+        walk.entry = place.rank % ring.size();
         walk.entryOffset = place.offset;
         Stop entry = place;
         entry.rank = 0;
-        WalkRing(link.child, walk, entry);
+        Enter(stack, link.child, walk, entry);
     }
 
     // Every vertex strictly between two stops of the walk.
@@ -177,7 +204,7 @@ private:
     }
 
     const std::vector<Ring>& rings_;
-    const std::vector<HoleLink>& links_;
+    std::vector<std::vector<const HoleLink*>> childLinks_;
     std::vector<Point> points_;
 };
 
@@ -381,7 +408,7 @@ std::vector<Point> WriteBoundaryPoints(const std::vector<Ring>& rings, std::size
     Walk walk{&ring, clockwise};
     Stop entry;
     entry.point = ring[0];
-    writer.WalkRing(outer, walk, entry);
+    writer.WalkTree(outer, walk, entry);
     return writer.Take();
 }
 

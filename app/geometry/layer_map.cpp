@@ -122,12 +122,22 @@ std::string CLayerMap::FormatGdsText() const {
 
 bool CLayerMap::WriteGdsText(const std::string& path) const {
     std::string text = FormatGdsText();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    // Written beside the target and renamed over it when complete: a failed save never
+    // leaves the project's polygon text cut short.
+    std::string partial = path + ".partial";
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     if (!out)
         return false;
     out.write(text.data(), std::streamsize(text.size()));
     out.close();
-    return bool(out);
+    std::error_code error;
+    if (out)
+        std::filesystem::rename(partial, path, error);
+    if (!out || error) {
+        std::filesystem::remove(partial, error);
+        return false;
+    }
+    return true;
 }
 
 bool CLayerMap::ReadGdsText(const std::string& path, const LayerColourSource& colourOf) {

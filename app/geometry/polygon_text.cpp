@@ -3,6 +3,7 @@
 #include "app/geometry/layout_layer.h"
 #include "app/model/string_utils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,7 +14,11 @@ namespace polygontext {
 
 namespace {
 
-std::string_view SkipPlus(std::string_view text) {
+// The number part of a token as a stream would read it: leading blanks (tabs stay in
+// tokens) and a plus sign skipped.
+std::string_view NumberPart(std::string_view text) {
+    std::size_t start = text.find_first_not_of(" \t\v\f\r");
+    text.remove_prefix(start == std::string_view::npos ? text.size() : start);
     if (!text.empty() && text[0] == '+' && text.size() > 1 && text[1] != '-')
         text.remove_prefix(1);
     return text;
@@ -22,7 +27,7 @@ std::string_view SkipPlus(std::string_view text) {
 // The longest leading number of the text; false (value unchanged) when there is none or
 // it does not fit.
 template <typename T> bool ReadInteger(std::string_view text, T& value) {
-    text = SkipPlus(text);
+    text = NumberPart(text);
     T read{};
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
     if (error != std::errc() || end == text.data())
@@ -33,7 +38,7 @@ template <typename T> bool ReadInteger(std::string_view text, T& value) {
 
 // As ReadInteger, and only finite values count.
 bool ReadFinite(std::string_view text, double& value) {
-    text = SkipPlus(text);
+    text = NumberPart(text);
     double read = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
     if (error != std::errc() || end == text.data() || !std::isfinite(read))
@@ -97,52 +102,56 @@ void AppendCoordinate(std::string& out, double value) {
         return;
     }
     // The shortest digits that read back as the value, in scientific form.
-    char buffer[40];
-    auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    std::string_view text(buffer, std::size_t(result.ptr - buffer));
-    bool negative = text[0] == '-';
-    if (negative)
-        text.remove_prefix(1);
-    std::size_t e = text.find('e');
-    std::string digits;
-    for (char c : text.substr(0, e))
-        if (c != '.')
-            digits += c;
-    int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+    char scientific[40];
+    char* end = std::to_chars(scientific, scientific + sizeof scientific, value,
+                              std::chars_format::scientific)
+                    .ptr;
+    const char* p = scientific;
+    char text[48];
+    char* q = text;
+    if (*p == '-')
+        *q++ = *p++;
+    char digits[20];
+    int count = 0;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.')
+            digits[count++] = *p;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), end, exponent);
     // "%g" shows 6 digits; when more are needed, "%.Ng" with N the digits needed. Either
     // way the shortest digits are what that format prints, without trailing zeros.
-    int precision = std::max<int>(6, int(digits.size()));
-    if (negative)
-        out += '-';
+    int precision = std::max(6, count);
     if (exponent >= -4 && exponent < precision) {
         if (exponent >= 0) {
-            std::size_t whole = std::size_t(exponent) + 1;
-            if (digits.size() <= whole) {
-                out += digits;
-                out.append(whole - digits.size(), '0');
-            } else {
-                out.append(digits, 0, whole);
-                out += '.';
-                out.append(digits, whole);
+            int whole = exponent + 1;
+            for (int i = 0; i < std::max(whole, count); ++i) {
+                if (i == whole)
+                    *q++ = '.';
+                *q++ = i < count ? digits[i] : '0';
             }
         } else {
-            out += "0.";
-            out.append(std::size_t(-exponent - 1), '0');
-            out += digits;
+            *q++ = '0';
+            *q++ = '.';
+            for (int i = 0; i < -exponent - 1; ++i)
+                *q++ = '0';
+            for (int i = 0; i < count; ++i)
+                *q++ = digits[i];
         }
-        return;
+    } else {
+        *q++ = digits[0];
+        if (count > 1) {
+            *q++ = '.';
+            for (int i = 1; i < count; ++i)
+                *q++ = digits[i];
+        }
+        *q++ = 'e';
+        *q++ = exponent < 0 ? '-' : '+';
+        int magnitude = std::abs(exponent);
+        if (magnitude < 10)
+            *q++ = '0';
+        q = std::to_chars(q, text + sizeof text, magnitude).ptr;
     }
-    out += digits[0];
-    if (digits.size() > 1) {
-        out += '.';
-        out.append(digits, 1);
-    }
-    out += exponent < 0 ? "e-" : "e+";
-    int magnitude = std::abs(exponent);
-    if (magnitude < 10)
-        out += '0';
-    AppendInt(out, magnitude);
+    out.append(text, std::size_t(q - text));
 }
 
 std::string FormatCoordinate(double value) {
@@ -280,20 +289,19 @@ bool ParseBlock(const BlockTokens& block, PolygonBlock& out) {
     }
 
     std::size_t pairs = (t.size() - std::min(p, t.size())) / 2;
-    if (circle) {
-        out.polygon.isCircle = 1;
-        // The vertex lines are kept when they are all there, so a saved circle reopens
-        // exactly as it was; without them the comment rebuilds the circle.
-        if (pairs != std::size_t(count)) {
-            out.polygon.MakeCircle(cx, cy, radius, count);
-            return true;
-        }
-    }
     out.polygon.reserve(pairs);
     for (std::size_t k = 0; k < pairs; ++k, p += 2) {
         double x = 0, y = 0;
         if (ReadFinite(t[p], x) && ReadFinite(t[p + 1], y))
             out.polygon.emplace_back(x, y, 0.0);
+    }
+    if (circle) {
+        // The comment rebuilds the circle, unless the vertex lines already hold an exact
+        // circle of that count (as this writer saves one): then they are kept as they are,
+        // so a saved circle reopens without moving a vertex.
+        out.polygon.isCircle = 1;
+        if (out.polygon.size() != std::size_t(count) || !out.polygon.IsCircle())
+            out.polygon.MakeCircle(cx, cy, radius, count);
     }
     return true;
 }

@@ -250,39 +250,45 @@ void CPolyline::Reset() {
 void CPolyline::SimplifyByAngle(const float& toleranceDegrees) {
     if (size() <= 2)
         return;
-    CPolyline& v = *this;
+    // Only the candidate vertex is ever removed, and everything after it is still as it was,
+    // so the kept vertices go to a new list and the rest is read from the old one: the
+    // vertex at current index i + d is source[j + d].
+    const std::vector<CMyPoint> source(begin(), end());
+    std::vector<CMyPoint> kept{source[0]};
     const double ct = std::cos(toleranceDegrees / 180.0 * PI);
-    std::size_t a = 0, i = 1;
+    const std::size_t last = source.size() - 1;
     bool firstEnd = true;
-    while (i + 1 < v.size()) {
-        const std::size_t n = v.size();
-        const CMyPoint& anchor = v[a];
-        const CMyPoint& p = v[i];
+    for (std::size_t j = 1; j < last; ++j) {
+        const CMyPoint& anchor = kept.back();
+        const CMyPoint& p = source[j];
         // The far vertex: the first one at least as far from P around the local circle as
-        // the anchor is; without a circle (collinear vertices) the next vertex.
-        std::size_t e = i + 1;
+        // the anchor is (the scan wraps to the first vertex); without a circle (collinear
+        // vertices) the next vertex.
+        std::size_t far = j + 1; // an index into source, or last + 1 for the first vertex
         CMyPoint c;
-        if (CircleCentre(anchor, p, v[i + 1], c)) {
+        if (CircleCentre(anchor, p, source[j + 1], c)) {
             float cA = float(std::cos(AngleAsFloat(c, p, anchor)));
-            for (std::size_t k = i + 1; k <= n; ++k) {
-                float ck = float(std::cos(AngleAsFloat(c, p, v[k % n])));
-                if (std::fabs(ck - cA) < 1.1920929e-07f || cA > ck) {
-                    e = k % n;
+            for (std::size_t m = j + 1; m <= last + 1; ++m) {
+                const CMyPoint& v = m <= last ? source[m] : kept.front();
+                float cm = float(std::cos(AngleAsFloat(c, p, v)));
+                if (std::fabs(cm - cA) < 1.1920929e-07f || cA > cm) {
+                    far = m;
                     break;
                 }
             }
         }
-        if ((e == n - 1 || e == 0) && firstEnd) {
+        if (far >= last && firstEnd) {
             firstEnd = false;
-            a = i++;
+            kept.push_back(p);
             continue;
         }
-        float cphi = float(std::cos(AngleAsFloat(p, anchor, v[e])));
+        const CMyPoint& farVertex = far <= last ? source[far] : kept.front();
+        float cphi = float(std::cos(AngleAsFloat(p, anchor, farVertex)));
         if (ct <= cphi || std::fabs(cphi - ct) <= CIRCLE_TOLERANCE)
-            a = i++;
-        else
-            v.erase(v.begin() + std::ptrdiff_t(i));
+            kept.push_back(p);
     }
+    kept.push_back(source[last]);
+    assign(kept.begin(), kept.end());
 }
 
 bool CPolyline::PrecedesByMinX(CPolyline& a, const CPolyline& b) {

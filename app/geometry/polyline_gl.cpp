@@ -10,7 +10,7 @@ namespace {
 
 GLUtesselator* sharedTessellator = nullptr;
 
-using Callback = void(CALLBACK*)();
+using Callback = _GLUfuncptr;
 
 } // namespace
 
@@ -22,7 +22,7 @@ void SetTessCallbacks(GLUtesselator* tessellator) {
     gluTessCallback(tessellator, GLU_TESS_END, reinterpret_cast<Callback>(&glEnd));
 }
 
-void CALLBACK TessVertexCallback(void* vertexRecord) {
+void GLAPIENTRY TessVertexCallback(void* vertexRecord) {
     const float* v = static_cast<const float*>(vertexRecord);
     if (v[3] > 0.5f)
         glTexCoord2f(v[4], v[5]);

@@ -8,7 +8,7 @@
 void SetTessCallbacks(GLUtesselator* tessellator);
 // Emits one tessellated vertex record of floats (x, y, z, flag, s, t): with flag above
 // 0.5 the texture coordinate (s, t) first.
-void CALLBACK TessVertexCallback(void* vertexRecord);
+void GLAPIENTRY TessVertexCallback(void* vertexRecord);
 // The tessellator through which CPolyline::DrawRGB fills (null: filled polygons draw only
 // their outline). The layout view sets it when it creates and deletes its tessellator.
 void SetSharedTessellator(GLUtesselator* tessellator);

@@ -135,6 +135,18 @@ TEST(GdsWriter, NestedOuterPolygonsAndHoleChains) {
         EXPECT_FALSE(gdstest::Inside(boundaries[2], x, 3000));
     EXPECT_TRUE(gdstest::Inside(boundaries[2], 20000, 5000));
 
+    // Rings inside rings: each hole goes to the innermost outer polygon around it.
+    auto square = [](int layer, double lo, double hi, const char* mark) {
+        std::string l = std::to_string(lo), h = std::to_string(hi);
+        return "polygon, 4, " + std::to_string(layer) + " #-1 #0 #0" + mark + "\n" + l + " " + l +
+               "\n" + h + " " + l + "\n" + h + " " + h + "\n" + l + " " + h + "\n\n";
+    };
+    auto nested = Boundaries(square(1, 30, 70, " #0 -hole") + square(1, 0, 100, "") +
+                             square(1, 10, 90, " #2 -hole") + square(1, 20, 80, ""));
+    ASSERT_EQ(nested.size(), 2u);
+    EXPECT_EQ(gdstest::TwiceArea(nested[0]), 2 * (10000 - 6400) * 1000000LL);
+    EXPECT_EQ(gdstest::TwiceArea(nested[1]), 2 * (3600 - 1600) * 1000000LL);
+
     // The second hole is nearer the first hole than the outer polygon: it links to the hole.
     std::vector<gdsii::Ring> rings = {{{0, 0}, {30, 0}, {30, 10}, {0, 10}},
                                       {{2, 2}, {4, 2}, {4, 4}, {2, 4}},
@@ -144,6 +156,36 @@ TEST(GdsWriter, NestedOuterPolygonsAndHoleChains) {
     ASSERT_EQ(links.size(), 2u);
     EXPECT_EQ(links[1].parent, 1u);
     EXPECT_EQ(links[1].child, 2u);
+}
+
+TEST(GdsWriter, ManyHolesBecomeOneOutlineWithEveryHoleOpen) {
+    // A plate with a 12 x 12 array of square openings, stored clockwise, on 1 nm steps.
+    CLayerMap map;
+    CLayoutLayer& layer = map.layers[6];
+    layer.layerNumber = 6;
+    CPolyline plate;
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {0.0, 50.0}, {50.0, 50.0}, {50.0, 0.0}})
+        plate.emplace_back(x, y);
+    layer.AddPolygon(plate);
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j) {
+            CPolyline hole;
+            double x = 2 + 4 * i, y = 2 + 4 * j;
+            for (auto [dx, dy] : {std::pair{0.0, 0.0}, {1.5, 0.0}, {1.5, 1.5}, {0.0, 1.5}})
+                hole.emplace_back(x + dx, y + dy);
+            hole.isHole = 1;
+            layer.AddPolygon(hole);
+        }
+    std::vector<std::string> problems;
+    auto boundaries = Boundaries(map.FormatGdsText(), &problems);
+    EXPECT_TRUE(problems.empty());
+    ASSERT_EQ(boundaries.size(), 1u);
+    EXPECT_EQ(gdstest::TwiceArea(boundaries[0]), 2 * (2500000000LL - 144 * 2250000LL));
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j) {
+            EXPECT_FALSE(gdstest::Inside(boundaries[0], 2750 + 4000 * i, 2750 + 4000 * j));
+            EXPECT_TRUE(gdstest::Inside(boundaries[0], 3900 + 4000 * i, 3900 + 4000 * j));
+        }
 }
 
 TEST(GdsWriter, HugePolygonIsSplitIntoValidBoundaries) {

@@ -236,6 +236,7 @@ TEST(PolygonText, BadInputReadsWhatItCan) {
     EXPECT_EQ(kept[0].x, 3);
     EXPECT_EQ(map.layers.at(8).polygons.at(0).size(), 3u);
     EXPECT_EQ(map.layers.at(9).polygons.at(0).size(), 1u); // cut off mid-block
+    EXPECT_EQ(Read("polygon,\t3,\t+4\n0 0\n").layers.count(4), 1u);
     Read(std::string("polygon, 1, 1, \"unterminated\n1 2\n\n"));
 
     std::string big = "polygon, 1000000, 1\n";

@@ -69,8 +69,9 @@ TEST(RulerTicks, StartAndLabels) {
     for (const RulerTick& tick : ticks) {
         EXPECT_GE(tick.position, 3.7 - 1e-9);
         EXPECT_LT(tick.position, 9.2 + 0.05);
-        if (tick.IsLabelled()) // labels at 4 minus and plus multiples of the label step
+        if (tick.IsLabelled()) { // labels at 4 minus and plus multiples of the label step
             EXPECT_NEAR(std::remainder(tick.position - 4, 0.5), 0, 1e-9);
+        }
     }
 
     // A window that starts at exactly 0 still gets its ticks, labelled from 0.
@@ -83,8 +84,9 @@ TEST(RulerTicks, StartAndLabels) {
     ticks = AxisTicks(1234, 1334, 2, lowest);
     ASSERT_FALSE(ticks.empty());
     for (const RulerTick& tick : ticks)
-        if (tick.IsLabelled())
+        if (tick.IsLabelled()) {
             EXPECT_NEAR(std::remainder(tick.position, 20), 0, 1e-9) << tick.position;
+        }
     EXPECT_NEAR(lowest, 1234, 2);
 }
 
@@ -95,8 +97,9 @@ TEST(RulerTicks, DeepZoomAndWideWindowsStayBounded) {
     EXPECT_GT(deep.size(), 50u);
     EXPECT_LE(deep.size(), 5000u);
     for (const RulerTick& tick : deep)
-        if (tick.IsLabelled())
+        if (tick.IsLabelled()) {
             EXPECT_NEAR(std::remainder(tick.position, 1e-4), 0, 1e-9);
+        }
     // Steps below the resolution of the position, and a huge window: bounded, no hang.
     EXPECT_LE(AxisTicks(1e30, 1e30 + 1e15, 1e-3, lowest).size(), 10000u);
     EXPECT_LE(AxisTicks(-1e9, 1e9, 1e-6, lowest).size(), 10000u);
