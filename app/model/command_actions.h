@@ -14,7 +14,7 @@ class CCommandActionChangeMaterial : public Zentri::Command::CCommandBase {
 public:
     CCommandActionChangeMaterial() = default;
     explicit CCommandActionChangeMaterial(const std::string& text);
-    CCommandActionChangeMaterial(const Zentri::Command::CCommandBase& other)
+    explicit CCommandActionChangeMaterial(const Zentri::Command::CCommandBase& other)
         : CCommandBase(other) {}
     CCommandActionChangeMaterial(const CCommandActionChangeMaterial& other) : CCommandBase(other) {}
     CCommandActionChangeMaterial& operator=(const CCommandActionChangeMaterial&) = default;
@@ -33,7 +33,7 @@ class CCommandActionEtch : public Zentri::Command::CCommandBase {
 public:
     CCommandActionEtch() = default;
     explicit CCommandActionEtch(const std::string& text);
-    CCommandActionEtch(const Zentri::Command::CCommandBase& other) : CCommandBase(other) {}
+    explicit CCommandActionEtch(const Zentri::Command::CCommandBase& other) : CCommandBase(other) {}
     CCommandActionEtch(const CCommandActionEtch& other) : CCommandBase(other) {}
     CCommandActionEtch& operator=(const CCommandActionEtch&) = default;
 
@@ -48,7 +48,7 @@ class CCommandEtch : public Zentri::Command::CCommandBase {
 public:
     CCommandEtch() = default;
     explicit CCommandEtch(const std::string& text);
-    CCommandEtch(const Zentri::Command::CCommandBase& other) : CCommandBase(other) {}
+    explicit CCommandEtch(const Zentri::Command::CCommandBase& other) : CCommandBase(other) {}
     CCommandEtch(const CCommandEtch& other) : CCommandBase(other) {}
     CCommandEtch& operator=(const CCommandEtch&) = default;
 

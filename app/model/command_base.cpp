@@ -135,6 +135,7 @@ bool CCommandBase::Parse(const std::string& text) {
     if (text.empty())
         return false;
     ClearParameters();
+    parsedSignature_.clear();
     text_ = text;
     std::string work = text_;
     kind_ = IsCommentText(work, work, "#") ? STATEMENT_COMMENT : STATEMENT_ORDINARY;
@@ -291,8 +292,12 @@ std::string CCommandBase::ContentSignature() const {
     return signature;
 }
 
+bool CCommandBase::ChangedSinceParse() const {
+    return !parsedSignature_.empty() && ContentSignature() != parsedSignature_;
+}
+
 bool CCommandBase::IsModified() const {
-    return modified_ || ContentSignature() != parsedSignature_;
+    return modified_ || ChangedSinceParse();
 }
 
 void CCommandBase::SortParameters() {
@@ -336,14 +341,14 @@ void CCommandBase::AppendParameters(std::string& result, bool wrap) const {
         const int kind = parameter->GetKind();
         if (commentBeforeParameter && kind == PARAMETER_LINE_BREAK)
             continue;
-        std::string piece = parameter->Format(true);
+        std::string written = parameter->Format(true);
         if (commentBeforeParameter && kind == PARAMETER_COMMENT)
-            piece = WithoutContinuation(piece) + " ";
-        if (wrap && piece.size() + (result.size() - lineStart) >= WRAP_COLUMN) {
+            written = WithoutContinuation(written) + " ";
+        if (wrap && written.size() + (result.size() - lineStart) >= WRAP_COLUMN) {
             result += " &&\n";
             lineStart = result.size();
         }
-        result += piece;
+        result += written;
         if (kind != PARAMETER_COMMENT && kind != PARAMETER_LINE_BREAK)
             result += ' ';
     }
@@ -352,8 +357,15 @@ void CCommandBase::AppendParameters(std::string& result, bool wrap) const {
 }
 
 std::string CCommandBase::Format(bool wrap) {
-    if (empty() || !IsModified())
+    if (empty()) {
+        // Without parameters the source text stands, unless the statement got a name
+        // that its text does not show: built in code, or renamed after parsing.
+        const bool nameNotInText = !name_.empty() && (text_.empty() || ChangedSinceParse());
+        if (!nameNotInText)
+            return text_;
+    } else if (!IsModified()) {
         return text_;
+    }
     modified_ = true;
 
     // Parameters without an order take their index; each explicitly ordered parameter

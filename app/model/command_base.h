@@ -57,6 +57,8 @@ public:
     virtual void AddParameter(const std::string& text);
     // The statement text: the source text while the content is unchanged; else the
     // name, a blank and each parameter followed by a blank (inline comments last).
+    // Without parameters: the source text, or the name and a blank when the statement
+    // was named in code or renamed after parsing.
     // With `wrap`, a parameter that would make the line 80 characters or longer starts
     // a new line after " &&". Reorders the parameter list by their order numbers.
     virtual std::string Format(bool wrap = false);
@@ -140,6 +142,8 @@ protected:
     void CopyContent(const CCommandBase& other);
     // A text that changes whenever the name, the kind or a parameter changes.
     std::string ContentSignature() const;
+    // True when the statement was parsed and its content differs from the parse's.
+    bool ChangedSinceParse() const;
     void MarkParsed();
 
     std::string separator_ = "=";

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <utility>
 
 namespace Zentri::Command {
 
@@ -20,6 +21,21 @@ CCommandFileBase& CCommandFileBase::operator=(const CCommandFileBase& other) {
     if (this != &other) {
         DeleteStatements();
         CopyStatements(other);
+    }
+    return *this;
+}
+
+CCommandFileBase::CCommandFileBase(CCommandFileBase&& other) noexcept
+    : std::vector<CCommandBase*>(std::move(other)), path_(std::move(other.path_)) {
+    other.clear();
+}
+
+CCommandFileBase& CCommandFileBase::operator=(CCommandFileBase&& other) noexcept {
+    if (this != &other) {
+        DeleteStatements();
+        std::vector<CCommandBase*>::operator=(std::move(other));
+        other.clear();
+        path_ = std::move(other.path_);
     }
     return *this;
 }

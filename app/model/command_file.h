@@ -18,6 +18,8 @@ public:
     // Copies every statement with its own class, and the path.
     CCommandFileBase(const CCommandFileBase& other);
     CCommandFileBase& operator=(const CCommandFileBase& other);
+    CCommandFileBase(CCommandFileBase&& other) noexcept;
+    CCommandFileBase& operator=(CCommandFileBase&& other) noexcept;
     virtual ~CCommandFileBase();
 
     // Reads the file through Read; false (statements kept) when the path is empty or
@@ -52,6 +54,8 @@ public:
     explicit CCommandFile(const std::string& path) : CCommandFileBase(path) {}
     CCommandFile(const CCommandFile& other) = default;
     CCommandFile& operator=(const CCommandFile& other) = default;
+    CCommandFile(CCommandFile&& other) noexcept = default;
+    CCommandFile& operator=(CCommandFile&& other) noexcept = default;
 
     // One statement per line, no joining.
     void Read(std::istream& in) override;

@@ -44,6 +44,23 @@ C3DInputList& C3DInputList::operator=(const C3DInputList& other) {
     return *this;
 }
 
+C3DInputList::C3DInputList(C3DInputList&& other) noexcept
+    : steps(std::move(other.steps)), file(std::move(other.file)),
+      beforeMaskStep(other.beforeMaskStep) {
+    other.steps.clear();
+}
+
+C3DInputList& C3DInputList::operator=(C3DInputList&& other) noexcept {
+    if (this != &other) {
+        Clear();
+        steps = std::move(other.steps);
+        other.steps.clear();
+        file = std::move(other.file);
+        beforeMaskStep = other.beforeMaskStep;
+    }
+    return *this;
+}
+
 void C3DInputList::Clear() {
     for (C3DInput* step : steps)
         delete step;

@@ -97,6 +97,8 @@ struct C3DInputList {
     // Clones every non-null step.
     C3DInputList(const C3DInputList& other);
     C3DInputList& operator=(const C3DInputList& other);
+    C3DInputList(C3DInputList&& other) noexcept;
+    C3DInputList& operator=(C3DInputList&& other) noexcept;
     ~C3DInputList() { Clear(); }
 
     // Deletes every step and empties the list.

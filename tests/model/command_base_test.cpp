@@ -126,6 +126,10 @@ TEST(Statement, InlineCommentOfAModifiedStatementIsWrittenLast) {
     EXPECT_EQ(reread.GetParameterText("a"), "a=1");
     reread.SetModified(true);
     EXPECT_EQ(reread.Format(false), "deposit a=1 b=3 # note");
+
+    CCommandBase two("cmd a=1 # one &&\nb=2 # two &&\nc=3", "=");
+    two.SetValue<std::string>("c", "4", 0);
+    EXPECT_EQ(two.Format(false), "cmd a=1 b=2 c=4 # one # two");
 }
 
 TEST(Statement, ModifiedCommentLineStaysAComment) {
@@ -282,6 +286,24 @@ TEST(StatementBadInput, CommentWordsAreNotTakenForLaterTokens) {
     EXPECT_EQ(statement.GetParameterText("b"), "b=1");
     CCommandBase other("cmd x=1 # b\nb=2", "=");
     EXPECT_EQ(other.GetParameterText("b"), "b=2");
+}
+
+} // namespace
+
+namespace {
+
+TEST(Statement, NameWithoutParametersIsWrittenWhenTheTextDoesNotShowIt) {
+    CCommandBase built;
+    built.SetName("init");
+    EXPECT_EQ(built.Format(false), "init ");
+
+    CCommandBase renamed("init", "=");
+    EXPECT_EQ(renamed.Format(false), "init");
+    renamed.SetName("start");
+    EXPECT_EQ(renamed.Format(false), "start ");
+
+    CCommandBase blanks("   ", "=");
+    EXPECT_EQ(blanks.Format(false), "   ");
 }
 
 } // namespace

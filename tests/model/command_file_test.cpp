@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 using namespace Zentri::Command;
@@ -16,6 +17,11 @@ using testsupport::WithCrLf;
 using testsupport::WriteFile;
 
 namespace {
+
+// The dynamic class of a statement.
+const std::type_info& DynamicType(const CCommandBase* statement) {
+    return typeid(*statement);
+}
 
 const std::string DECK = "# quasi-3D process deck\n"
                          "mode quasi3d\n"
@@ -163,18 +169,19 @@ TEST(DeckFile, CopiesKeepEveryStatementClass) {
     CCommandFile copy(file);
     ASSERT_EQ(copy.size(), 5u);
     EXPECT_EQ(copy.GetPath(), "/p/deck.in");
-    EXPECT_EQ(typeid(*copy[0]), typeid(CCommandBase));
-    EXPECT_EQ(typeid(*copy[1]), typeid(CCommandEtch));
-    EXPECT_EQ(typeid(*copy[2]), typeid(CCommandActionEtch));
-    EXPECT_EQ(typeid(*copy[3]), typeid(CCommandActionChangeMaterial));
-    EXPECT_EQ(typeid(*copy[4]), typeid(C3DInputDeposit));
+    EXPECT_EQ(DynamicType(copy[0]), typeid(CCommandBase));
+    EXPECT_EQ(DynamicType(copy[1]), typeid(CCommandEtch));
+    EXPECT_EQ(DynamicType(copy[2]), typeid(CCommandActionEtch));
+    EXPECT_EQ(DynamicType(copy[3]), typeid(CCommandActionChangeMaterial));
+    EXPECT_EQ(DynamicType(copy[4]), typeid(C3DInputDeposit));
     EXPECT_EQ(copy.GetText(), file.GetText());
 
     CCommandFile assigned;
     assigned.push_back(new CCommandBase("old", "="));
     assigned = file;
     EXPECT_EQ(assigned.size(), 5u);
-    assigned = assigned;
+    const auto& self = assigned;
+    assigned = self; // assigning a list to itself leaves it unchanged
     EXPECT_EQ(assigned.size(), 5u);
 }
 

@@ -11,6 +11,11 @@ using namespace Zentri::Command;
 
 namespace {
 
+// The dynamic class of a statement.
+const std::type_info& DynamicType(const CCommandBase* statement) {
+    return typeid(*statement);
+}
+
 TEST(StepFactory, PicksTheKindByLowerCasePrefix) {
     const std::vector<std::pair<std::string, const std::type_info*>> cases = {
         {"deposit material=silicon", &typeid(C3DInputDeposit)},
@@ -26,10 +31,10 @@ TEST(StepFactory, PicksTheKindByLowerCasePrefix) {
     };
     for (const auto& [text, kind] : cases) {
         std::unique_ptr<C3DInput> step(Create3DInput(text));
-        EXPECT_EQ(typeid(*step), *kind) << text;
+        EXPECT_EQ(DynamicType(step.get()), *kind) << text;
         EXPECT_EQ(step->Format(false), text);
         std::unique_ptr<C3DInput> clone(step->Clone());
-        EXPECT_EQ(typeid(*clone), *kind) << text;
+        EXPECT_EQ(DynamicType(clone.get()), *kind) << text;
     }
 }
 
@@ -90,7 +95,7 @@ TEST(StepList, DefaultsAreAppended) {
     const std::vector<std::string> expected = {"mode quasi3d", "3d_mesh inf=geo",
                                                "#restart file=xxxx.str", "init"};
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(typeid(*list.steps[i + 1]), typeid(C3DInputOther));
+        EXPECT_EQ(DynamicType(list.steps[i + 1]), typeid(C3DInputOther));
         EXPECT_EQ(list.steps[i + 1]->Format(false), expected[i]);
     }
     EXPECT_EQ(list.steps[3]->GetKind(), STATEMENT_COMMENT);
@@ -107,7 +112,7 @@ TEST(StepList, CopiesCloneStepsAndDropNullEntries) {
     C3DInputList copy(list);
     ASSERT_EQ(copy.steps.size(), 2u);
     EXPECT_NE(copy.steps[0], list.steps[0]);
-    EXPECT_EQ(typeid(*copy.steps[0]), typeid(C3DInputEtch));
+    EXPECT_EQ(DynamicType(copy.steps[0]), typeid(C3DInputEtch));
     EXPECT_EQ(copy.beforeMaskStep, 1);
     EXPECT_EQ(copy.file.GetPath(), "/p/a.in");
 
@@ -115,10 +120,27 @@ TEST(StepList, CopiesCloneStepsAndDropNullEntries) {
     assigned.steps.push_back(Create3DInput("init"));
     assigned = list;
     EXPECT_EQ(assigned.steps.size(), 2u);
-    assigned = assigned;
+    const auto& self = assigned;
+    assigned = self; // assigning a list to itself leaves it unchanged
     EXPECT_EQ(assigned.steps.size(), 2u);
     assigned.Clear();
     EXPECT_TRUE(assigned.steps.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(StepList, MovesHandOverTheSteps) {
+    std::vector<C3DInputList> lists(1);
+    AddDefault3DInputs(lists[0]);
+    C3DInput* first = lists[0].steps[0];
+    lists.resize(50); // reallocation moves the lists
+    EXPECT_EQ(lists[0].steps[0], first);
+    C3DInputList moved = std::move(lists[0]);
+    EXPECT_EQ(moved.steps.size(), 4u);
+    lists[1] = std::move(moved);
+    EXPECT_EQ(lists[1].steps[0], first);
 }
 
 } // namespace
