@@ -2,6 +2,7 @@
 
 #include "app/document/cut_file.h"
 #include "app/document/project_paths.h"
+#include "app/document/zmesh_file.h"
 #include "app/model/command_base.h"
 #include "app/model/file_utils.h"
 #include "app/model/program_constants.h"
@@ -251,6 +252,18 @@ void LoadProcessedLayout(const std::string& projectFolder, CCutFile& cutFile, bo
         processed.ReadGdsText(target);
         cutFile.SetGdsTxtFile(processedName);
     }
+}
+
+void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
+                      const CLayerMap& editedLayout, CLayerMap& crossSections) {
+    if (targets.cutPlanes)
+        targets.cutPlanes->Clear();
+    if (targets.resultLayout)
+        targets.resultLayout->Clear();
+    LoadPlotFiles(targets);
+    if (targets.cutPlanes && !targets.projectFolder.empty())
+        ReadZStructure(targets.projectFolder + "zmesh.zst", cutFile, *targets.cutPlanes);
+    ReloadInsertRingSections(targets.projectFolder, cutFile, editedLayout, crossSections);
 }
 
 void WriteGeoInputs(const std::string& projectFolder, const CCutLineSet& cutPlanes,

@@ -58,6 +58,12 @@ std::string ProcessedName(const std::string& name);
 void LoadProcessedLayout(const std::string& projectFolder, CCutFile& cutFile, bool processedView,
                          CLayerMap& processed);
 
+// Empties the cut planes and the result layout (with or without a layout view; the view
+// and the ruler are reset by the document), then reads viewlayer.gnu's files, zmesh.zst
+// and the ring cross-sections again, so that a second reload gives the same result.
+void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
+                      const CLayerMap& editedLayout, CLayerMap& crossSections);
+
 // Rebuilds the cross-section layout from the ring files of the used insert layers.
 void ReloadInsertRingSections(const std::string& projectFolder, const CCutFile& cutFile,
                               const CLayerMap& editedLayout, CLayerMap& crossSections);

@@ -32,11 +32,16 @@ CrossingCheckResult CheckPolygonCrossings(CLayerMap& layout, const CrossingQuest
 
 // The first contact between polygons of one layer group of a polygon text file (a run of
 // consecutive polygons of one layer number): its kind (1 touching, 2 crossing) and the
-// group's ordinal, counted from 1; {0, 0} when there is none or the file cannot be read.
+// group's ordinal, counted from 1, with its layer number; kind 0 when there is none or the
+// file cannot be read.
 struct GroupContact {
     int kind = 0;
     int group = 0;
+    int layer = 0;
 };
 GroupContact FindCrossingPolygons(const std::string& path);
+
+// The warning an opened project gets for a contact, naming the layer; empty for kind 0.
+std::string OpenCrossingWarningText(const GroupContact& contact);
 
 } // namespace layoutcheck

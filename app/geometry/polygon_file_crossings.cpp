@@ -64,7 +64,7 @@ GroupContact FindCrossingPolygons(const std::string& path) {
         GroupContact found;
         if (haveGroup) {
             if (int kind = GroupContactKind(group))
-                found = {kind, groupOrdinal};
+                found = {kind, groupOrdinal, groupLayer};
         }
         group.clear();
         return found;
@@ -97,6 +97,17 @@ GroupContact FindCrossingPolygons(const std::string& path) {
         --expected;
     }
     return closeGroup();
+}
+
+std::string OpenCrossingWarningText(const GroupContact& contact) {
+    if (contact.kind == 0)
+        return {};
+    return "Warning! two or more polygons on the same layer touches or crosses each "
+           "other.Please modify the polygon data (using graphic tools) to remove the touching "
+           "parts and to merge the polygons.\n" +
+           std::string(contact.kind == 1 ? "Polygons touches each other"
+                                         : "Polygons crosses each other") +
+           " at layer " + std::to_string(contact.layer) + "\n";
 }
 
 } // namespace layoutcheck

@@ -78,6 +78,25 @@ TEST_F(ConverterResultsTest, LayerPointFilesBecomeResultLayers) {
     EXPECT_EQ(resultLayout.layers.at(0).polygons.size(), 1u);
 }
 
+TEST_F(ConverterResultsTest, ReloadReadsAFolderOfOutputsTheSameTwice) {
+    WriteFile(folder / "viewlayer.gnu", "plot \"cut_zsegment.txt\" w l, \\\n\"layer2.dat\" w l\n");
+    WriteFile(folder / "layer2.dat", "0 0\n1 0\n1 1\n\n");
+    WriteFile(folder / "zmesh.zst",
+              WithCrLf("begin_zst\nz_structure uniform_zseg_from=2.5 uniform_zseg_to=2.5 &&\n"
+                       "zplanes=1 zseg_num=3\n\nend_zst\n"));
+    CCutFile cutFile;
+    CLayerMap edited, sections;
+    for (int round = 0; round < 2; ++round) {
+        results::ReloadCutResults(Targets(), cutFile, edited, sections);
+        ASSERT_EQ(resultLayout.layers.size(), 1u);
+        EXPECT_EQ(resultLayout.layers.at(2).polygons.size(), 1u);
+        ASSERT_EQ(planes.lines.size(), 1u);
+        ASSERT_EQ(planes.lines[0].segments.size(), 1u);
+        EXPECT_EQ(planes.lines[0].segments[0].plane, 3);
+        EXPECT_EQ(planes.lines[0].segments[0].start.y, 2.5);
+    }
+}
+
 TEST_F(ConverterResultsTest, CutFilesGiveOneLineEachWithPairedPoints) {
     WriteFile(folder / "viewlayer.gnu",
               "plot \"layercut5.dat\", \"all_zsegment_cuts.dat\", \"layercut.dat\"\n");

@@ -190,6 +190,12 @@ TEST_F(FindCrossingPolygonsTest, ReportsKindAndLayerGroupOrdinal) {
     found = layoutcheck::FindCrossingPolygons(Write(testsupport::WithCrLf(groups)));
     EXPECT_EQ(found.kind, 2); // the shared edge overlaps
     EXPECT_EQ(found.group, 4);
+    EXPECT_EQ(found.layer, 7);
+    EXPECT_EQ(layoutcheck::OpenCrossingWarningText(found),
+              "Warning! two or more polygons on the same layer touches or crosses each "
+              "other.Please modify the polygon data (using graphic tools) to remove the "
+              "touching parts and to merge the polygons.\nPolygons crosses each other at layer "
+              "7\n");
 }
 
 TEST_F(FindCrossingPolygonsTest, OtherFormsAndBadInputFindNothing) {
