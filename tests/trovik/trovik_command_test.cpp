@@ -1,0 +1,180 @@
+// trovik's command line, messages, profile setting and exit status.
+#include "trovik_run.h"
+
+namespace gdstest {
+namespace {
+
+const char* const USAGE = "Usage: \ntrovik gdsfile [-o output] [-l n]"
+                          "gdsfile\tThe *.gds file which is to be converted!\n"
+                          "[-o output]\tThe output polygon file(include extension), such as "
+                          "test_polygon.txt\n"
+                          "[-l n]\tSpecify a layer number to convert, if not specifying, convert "
+                          "all layers!\n";
+
+// One square on each of the layers 0, 4 and 7.
+std::string ThreeLayerChip() {
+    Writer gds;
+    gds.BeginLibrary().BeginStructure("TOP");
+    for (int layer : {0, 4, 7})
+        gds.Boundary(layer, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+    gds.EndStructure().EndLibrary();
+    return gds.Bytes();
+}
+
+std::vector<int> Layers(const std::vector<Polygon>& polygons) {
+    std::vector<int> layers;
+    for (const auto& polygon : polygons)
+        layers.push_back(polygon.layer);
+    return layers;
+}
+
+struct CommandCase {
+    std::vector<std::string> args;
+    std::string outputFile; // empty: usage text, nothing written
+    std::vector<int> layers;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* out) {
+    for (const auto& arg : c.args)
+        *out << arg << ' ';
+}
+
+class CommandLine : public TrovikTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(CommandLine, FollowsTheArgumentRules) {
+    const CommandCase& c = GetParam();
+    Write("chip.gds", ThreeLayerChip());
+    auto run = Run(c.args);
+    EXPECT_EQ(run.exitCode, 0);
+    if (c.outputFile.empty()) {
+        EXPECT_EQ(run.output, USAGE);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
+                                std::filesystem::directory_iterator()),
+                  1); // chip.gds alone
+        return;
+    }
+    EXPECT_EQ(run.output, "");
+    ASSERT_TRUE(Exists(c.outputFile));
+    EXPECT_EQ(Layers(ParsePolygonText(Read(c.outputFile))), c.layers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLine,
+    ::testing::Values(CommandCase{{}, "", {}}, CommandCase{{"chip.gds"}, "chip.gds.txt", {0, 4, 7}},
+                      CommandCase{
+                          {"chip.gds", "-o", "chip_polygon.txt"}, "chip_polygon.txt", {0, 4, 7}},
+                      CommandCase{{"chip.gds", "-l", "4"}, "chip.gds.txt", {4}},
+                      CommandCase{{"chip.gds", "-o", "out.txt", "-l", "4"}, "", {}},
+                      CommandCase{{"chip.gds", "-o"}, "chip.gds.txt", {0, 4, 7}},
+                      CommandCase{{"chip.gds", "-l", "x"}, "chip.gds.txt", {0}},
+                      CommandCase{{"chip.gds", "my-output"}, "chip.gds.txt", {0, 4, 7}},
+                      CommandCase{{"chip.gds", "-o", "-l"}, "-l", {0, 4, 7}},
+                      CommandCase{{"chip.gds", "-l", "-1"}, "chip.gds.txt", {0, 4, 7}}));
+
+TEST_F(TrovikTest, NamesLongerThan512CharactersWork) {
+    const std::string folder = std::string(200, 'f') + "/" + std::string(200, 'g') + "/";
+    std::filesystem::create_directories(folder_ / folder);
+    const std::string input = folder + std::string(200, 'a') + ".gds";
+    const std::string output = folder + std::string(200, 'o') + ".txt";
+    Write(input, ThreeLayerChip());
+    auto run = Run({input, "-o", output});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ParsePolygonText(Read(output)).size(), 3u);
+}
+
+TEST_F(TrovikTest, MissingInputIsReportedAndWritesNothing) {
+    auto run = Run({"missing.gds"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, "Can't open file: missing.gds\n");
+    EXPECT_FALSE(Exists("missing.gds.txt"));
+}
+
+TEST_F(TrovikTest, OutputFolderThatDoesNotExistIsReported) {
+    Write("chip.gds", ThreeLayerChip());
+    auto run = Run({"chip.gds", "-o", "nowhere/out.txt"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, "Can't open file: nowhere/out.txt\n");
+}
+
+TEST_F(TrovikTest, CompressedFilesAreRefusedByName) {
+    Write("chip.zip", ThreeLayerChip());
+    Write("chip.Gz", ThreeLayerChip());
+    auto zip = Run({"chip.zip"});
+    EXPECT_EQ(zip.exitCode, 1);
+    EXPECT_EQ(zip.output, "Please unzip first!\n");
+    auto gz = Run({"chip.Gz"});
+    EXPECT_EQ(gz.exitCode, 1);
+    EXPECT_EQ(gz.output, "Unzip first\n");
+    EXPECT_FALSE(Exists("chip.zip.txt"));
+    EXPECT_FALSE(Exists("chip.Gz.txt"));
+}
+
+std::string ChipWithBrokenLink() {
+    Writer gds;
+    gds.BeginLibrary().BeginStructure("TOP");
+    gds.Boundary(1, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+    gds.Sref("GONE", {0, 0});
+    gds.EndStructure().EndLibrary();
+    return gds.Bytes();
+}
+
+TEST_F(TrovikTest, BrokenLinkIsWarnedAboutAndTheRestConverted) {
+    Write("chip.gds", ChipWithBrokenLink());
+    auto run = Run({"chip.gds"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "Warning: Broken link detected!\n");
+    EXPECT_EQ(ParsePolygonText(Read("chip.gds.txt")).size(), 1u);
+}
+
+TEST_F(TrovikTest, ProfileSettingSilencesTheBrokenLinkWarning) {
+    WriteProfile("[Misc]\r\nNo warning on broken link=1\r\n");
+    Write("chip.gds", ChipWithBrokenLink());
+    auto run = Run({"chip.gds"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "");
+}
+
+TEST_F(TrovikTest, StructuresPlacingEachOtherInALoopAreCut) {
+    // TOP places A; A places B; B places A again. Each structure is entered once per
+    // placement path, and the loop counts as a broken link.
+    Writer gds;
+    gds.BeginLibrary();
+    gds.BeginStructure("A").Boundary(1, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+    gds.Sref("B", {5000, 0}).EndStructure();
+    gds.BeginStructure("B").Boundary(2, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+    gds.Sref("A", {0, 5000}).EndStructure();
+    gds.BeginStructure("TOP").Sref("A", {0, 0}).EndStructure().EndLibrary();
+    Write("chip.gds", gds.Bytes());
+    auto run = Run({"chip.gds"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "Warning: Broken link detected!\n");
+    auto polygons = ParsePolygonText(Read("chip.gds.txt"));
+    ASSERT_EQ(polygons.size(), 2u);
+    ExpectPoints(polygons[1], {{5, 0}, {6, 0}, {6, 1}, {5, 1}});
+}
+
+TEST_F(TrovikTest, LibraryWithoutTopStructureWritesNothing) {
+    Writer gds;
+    gds.BeginLibrary();
+    gds.BeginStructure("A").Sref("B", {0, 0}).EndStructure();
+    gds.BeginStructure("B").Sref("A", {0, 0}).EndStructure().EndLibrary();
+    Write("loop.gds", gds.Bytes());
+    auto run = Run({"loop.gds"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("no top structure"), std::string::npos) << run.output;
+    EXPECT_FALSE(Exists("loop.gds.txt"));
+}
+
+TEST_F(TrovikTest, WithoutADatabaseUnitEveryCoordinateIsZero) {
+    Writer gds;
+    gds.Int16(0, {600}).BeginStructure("TOP");
+    gds.Boundary(1, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}).EndStructure().EndLibrary();
+    Write("chip.gds", gds.Bytes());
+    auto run = Run({"chip.gds"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find("no usable database unit"), std::string::npos) << run.output;
+    EXPECT_EQ(Read("chip.gds.txt"), "polygon 4 1 masklayer1\r\n0 0\r\n0 0\r\n0 0\r\n0 0\r\n\r\n");
+}
+
+} // namespace
+} // namespace gdstest

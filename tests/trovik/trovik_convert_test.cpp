@@ -1,0 +1,249 @@
+// trovik on small streams: polygon text, placements, arrays, paths, sorting.
+#include "trovik_run.h"
+
+namespace gdstest {
+namespace {
+
+using Points = std::vector<std::pair<double, double>>;
+
+TEST_F(TrovikTest, RectangleGivesTheSixLineFile) {
+    Writer gds;
+    gds.BeginLibrary().BeginStructure("TOP");
+    gds.Boundary(3, {{0, 0}, {10000, 0}, {10000, 5000}, {0, 5000}});
+    gds.EndStructure().EndLibrary();
+    Write("in.gds", gds.Bytes());
+    auto run = Run({"in.gds"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(Read("in.gds.txt"), "polygon 4 3 masklayer3\r\n0 0\r\n10 0\r\n10 5\r\n0 5\r\n\r\n");
+    EXPECT_FALSE(Exists("in.gds.txt.part"));
+}
+
+TEST_F(TrovikTest, PolygonsAreSortedByLayerKeepingStreamOrder) {
+    Writer gds;
+    gds.BeginLibrary().BeginStructure("TOP");
+    gds.Boundary(7, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+    gds.Boundary(2, {{0, 0}, {2000, 0}, {2000, 2000}, {0, 2000}});
+    gds.Box(7, {{0, 0}, {3000, 0}, {3000, 3000}, {0, 3000}});
+    gds.Text(2, {5, 5}, "label");
+    gds.EndStructure().EndLibrary();
+    auto polygons = Convert(gds);
+    ASSERT_EQ(polygons.size(), 3u);
+    EXPECT_EQ(polygons[0].layer, 2);
+    ExpectPoints(polygons[1], {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    ExpectPoints(polygons[2], {{0, 0}, {3, 0}, {3, 3}, {0, 3}}); // the BOX, 4 points
+}
+
+TEST_F(TrovikTest, LayerNumbersAboveThe1023OfOldToolsAreKept) {
+    Writer gds;
+    gds.BeginLibrary().BeginStructure("TOP");
+    gds.Boundary(65535, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+    gds.Boundary(2000, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+    gds.EndStructure().EndLibrary();
+    auto polygons = Convert(gds);
+    ASSERT_EQ(polygons.size(), 2u);
+    EXPECT_EQ(polygons[0].layer, 2000);
+    EXPECT_EQ(polygons[1].layer, 65535);
+}
+
+// A cell with the triangle (0,0), (2,0), (0,1) um placed by one SREF at (1, 2) um.
+struct PlacementCase {
+    double angle;
+    double magnification;
+    bool mirror;
+    Points expected;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* out) {
+    *out << "angle " << c.angle << " mag " << c.magnification << " mirror " << c.mirror;
+}
+
+class SrefPlacement : public TrovikTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(SrefPlacement, PlacesTheCellPoints) {
+    const PlacementCase& c = GetParam();
+    Writer gds;
+    gds.BeginLibrary();
+    gds.BeginStructure("CELL").Boundary(1, {{0, 0}, {2000, 0}, {0, 1000}}).EndStructure();
+    gds.BeginStructure("TOP").Sref("CELL", {1000, 2000}, c.angle, c.magnification, c.mirror);
+    gds.EndStructure().EndLibrary();
+    auto polygons = Convert(gds);
+    ASSERT_EQ(polygons.size(), 1u);
+    ExpectPoints(polygons[0], c.expected, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rotations, SrefPlacement,
+    ::testing::Values(PlacementCase{0, 1, false, {{1, 2}, {3, 2}, {1, 3}}},
+                      PlacementCase{90, 1, false, {{1, 2}, {1, 4}, {0, 2}}},
+                      PlacementCase{180, 1, false, {{1, 2}, {-1, 2}, {1, 1}}},
+                      PlacementCase{270, 1, false, {{1, 2}, {1, 0}, {2, 2}}},
+                      PlacementCase{-90, 1, false, {{1, 2}, {1, 0}, {2, 2}}},
+                      PlacementCase{0, 1, true, {{1, 2}, {3, 2}, {1, 1}}},
+                      PlacementCase{90, 1, true, {{1, 2}, {1, 4}, {2, 2}}},
+                      PlacementCase{180, 1, true, {{1, 2}, {-1, 2}, {1, 3}}},
+                      PlacementCase{0, 2, false, {{1, 2}, {5, 2}, {1, 4}}},
+                      PlacementCase{270, 0.5, true, {{1, 2}, {1, 1}, {0.5, 2}}},
+                      PlacementCase{45,
+                                    1,
+                                    false,
+                                    {{1, 2},
+                                     {1 + 1.4142135623730951, 2 + 1.4142135623730951},
+                                     {1 - 0.7071067811865476, 2 + 0.7071067811865476}}}));
+
+TEST_F(TrovikTest, NestedPlacementsCompose) {
+    // TOP places MID at (10, 0) um mirrored and turned by 90; MID places CELL at
+    // (1, 0) um turned by 90 and magnified 2. Worked by hand: (0,0) -> (10,1),
+    // (2,0) -> (14,1), (0,1) -> (10,-1).
+    Writer gds;
+    gds.BeginLibrary();
+    gds.BeginStructure("CELL").Boundary(1, {{0, 0}, {2000, 0}, {0, 1000}}).EndStructure();
+    gds.BeginStructure("MID").Sref("CELL", {1000, 0}, 90, 2).EndStructure();
+    gds.BeginStructure("TOP").Sref("MID", {10000, 0}, 90, 1, true).EndStructure();
+    gds.EndLibrary();
+    auto polygons = Convert(gds);
+    ASSERT_EQ(polygons.size(), 1u);
+    ExpectPoints(polygons[0], {{10, 1}, {14, 1}, {10, -1}}, 0);
+}
+
+Points Square(double x, double y) {
+    return {{x, y}, {x + 0.5, y}, {x + 0.5, y + 0.5}, {x, y + 0.5}};
+}
+
+Writer& SquareCell(Writer& gds) {
+    return gds.BeginStructure("SQ")
+        .Boundary(1, {{0, 0}, {500, 0}, {500, 500}, {0, 500}})
+        .EndStructure();
+}
+
+TEST_F(TrovikTest, ArrayInTheTopStructureVisitsRowsThenColumns) {
+    Writer gds;
+    SquareCell(gds.BeginLibrary());
+    gds.BeginStructure("TOP").Aref("SQ", 3, 2, {0, 0}, {3000, 0}, {0, 2000}).EndStructure();
+    gds.EndLibrary();
+    auto polygons = Convert(gds);
+    ASSERT_EQ(polygons.size(), 6u);
+    const Points origins = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
+    for (std::size_t i = 0; i < origins.size(); ++i)
+        ExpectPoints(polygons[i], Square(origins[i].first, origins[i].second));
+}
+
+TEST_F(TrovikTest, ArraysAreExpandedAtEveryDepth) {
+    // TOP places MID twice along x (pitch 10 um); MID places ROW turned by 90 at
+    // (0, 0); ROW holds an array of two squares along x (pitch 1 um), which the turn
+    // stands along y.
+    Writer gds;
+    SquareCell(gds.BeginLibrary());
+    gds.BeginStructure("ROW").Aref("SQ", 2, 1, {0, 0}, {2000, 0}, {0, 1000}).EndStructure();
+    gds.BeginStructure("MID").Sref("ROW", {0, 0}, 90).EndStructure();
+    gds.BeginStructure("TOP").Aref("MID", 2, 1, {0, 0}, {20000, 0}, {0, 5000}).EndStructure();
+    gds.EndLibrary();
+    auto polygons = Convert(gds);
+    ASSERT_EQ(polygons.size(), 4u);
+    const Points expected[] = {{{0, 0}, {0, 0.5}, {-0.5, 0.5}, {-0.5, 0}},
+                               {{0, 1}, {0, 1.5}, {-0.5, 1.5}, {-0.5, 1}},
+                               {{10, 0}, {10, 0.5}, {9.5, 0.5}, {9.5, 0}},
+                               {{10, 1}, {10, 1.5}, {9.5, 1.5}, {9.5, 1}}};
+    for (std::size_t i = 0; i < 4; ++i)
+        ExpectPoints(polygons[i], expected[i]);
+}
+
+TEST_F(TrovikTest, RotatedArrayUsesItsTurnedLattice) {
+    // An array turned by 90: its 3 columns run along y, its 2 rows along -x.
+    Writer gds;
+    SquareCell(gds.BeginLibrary());
+    gds.BeginStructure("TOP").Aref("SQ", 3, 2, {0, 0}, {0, 3000}, {-4000, 0}, 90).EndStructure();
+    gds.EndLibrary();
+    auto polygons = Convert(gds);
+    ASSERT_EQ(polygons.size(), 6u);
+    const Points origins = {{0, 0}, {-2, 0}, {0, 1}, {-2, 1}, {0, 2}, {-2, 2}};
+    for (std::size_t i = 0; i < origins.size(); ++i) {
+        const auto [x, y] = origins[i];
+        ExpectPoints(polygons[i], {{x, y}, {x, y + 0.5}, {x - 0.5, y + 0.5}, {x - 0.5, y}});
+    }
+}
+
+TEST_F(TrovikTest, ATwoPointPathIsAnOutlineOfItsWidth) {
+    Writer gds;
+    gds.BeginLibrary().BeginStructure("TOP").Path(5, 2000, 0, {{0, 0}, {10000, 0}});
+    gds.EndStructure().EndLibrary();
+    Write("in.gds", gds.Bytes());
+    EXPECT_EQ(Run({"in.gds"}).exitCode, 0);
+    EXPECT_EQ(Read("in.gds.txt"), "polygon 4 5 masklayer5\r\n0 1\r\n10 1\r\n10 -1\r\n0 -1\r\n\r\n");
+}
+
+// An L-shaped path (0,0) -> (10,0) -> (10,10) um of width 2 um: mitred corner,
+// ends as the path type says.
+struct PathCase {
+    int pathType;
+    int beginExtension;
+    int endExtension;
+    Points expected;
+};
+
+void PrintTo(const PathCase& c, std::ostream* out) {
+    *out << "path type " << c.pathType;
+}
+
+class PathTypes : public TrovikTest, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(PathTypes, OutlineEndsAsThePathTypeSays) {
+    const PathCase& c = GetParam();
+    Writer gds;
+    gds.BeginLibrary().BeginStructure("TOP");
+    gds.Path(4, 2000, c.pathType, {{0, 0}, {10000, 0}, {10000, 10000}}, c.beginExtension,
+             c.endExtension);
+    gds.EndStructure().EndLibrary();
+    auto polygons = Convert(gds);
+    ASSERT_EQ(polygons.size(), 1u);
+    ExpectPoints(polygons[0], c.expected, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllTypes, PathTypes,
+    ::testing::Values(
+        PathCase{0, 0, 0, {{0, 1}, {9, 1}, {9, 10}, {11, 10}, {11, -1}, {0, -1}}},
+        PathCase{1, 0, 0, {{0, 1}, {9, 1}, {9, 10}, {11, 10}, {11, -1}, {0, -1}}},
+        PathCase{2, 0, 0, {{-1, 1}, {9, 1}, {9, 11}, {11, 11}, {11, -1}, {-1, -1}}},
+        PathCase{4, 500, 3000, {{-0.5, 1}, {9, 1}, {9, 13}, {11, 13}, {11, -1}, {-0.5, -1}}}));
+
+TEST_F(TrovikTest, PathWidthFollowsTheMagnification) {
+    Writer gds;
+    gds.BeginLibrary();
+    gds.BeginStructure("WIRE").Path(1, 200, 2, {{0, 0}, {1000, 0}}).EndStructure();
+    gds.BeginStructure("TOP").Sref("WIRE", {0, 0}, 0, 2).EndStructure().EndLibrary();
+    auto polygons = Convert(gds);
+    ASSERT_EQ(polygons.size(), 1u);
+    ExpectPoints(polygons[0], {{-0.2, 0.2}, {2.2, 0.2}, {2.2, -0.2}, {-0.2, -0.2}}, 1e-12);
+}
+
+TEST_F(TrovikTest, CoordinatesKeepTheirDatabaseUnitValue) {
+    // 7 nm and 123456789 nm need more digits than "%g" gives.
+    Writer gds;
+    gds.BeginLibrary().BeginStructure("TOP");
+    gds.Boundary(1, {{7, 0}, {123456789, 0}, {123456789, 3}, {7, 3}});
+    gds.EndStructure().EndLibrary();
+    Write("in.gds", gds.Bytes());
+    EXPECT_EQ(Run({"in.gds"}).exitCode, 0);
+    EXPECT_EQ(Read("in.gds.txt"), "polygon 4 1 masklayer1\r\n0.007 0\r\n123456.789 0\r\n"
+                                  "123456.789 0.003\r\n0.007 0.003\r\n\r\n");
+}
+
+TEST_F(TrovikTest, ElementsLongerThanOneXyRecordKeepAllPoints) {
+    std::vector<Point> points;
+    for (int i = 0; i < 10000; ++i)
+        points.emplace_back(i * 10, i % 2 ? 1000 : 0);
+    Writer gds;
+    gds.BeginLibrary().BeginStructure("TOP");
+    gds.Record(8, 0).Int16(13, {1});
+    gds.Xy(std::vector<Point>(points.begin(), points.begin() + 6000));
+    gds.Xy(std::vector<Point>(points.begin() + 6000, points.end()));
+    gds.EndElement().EndStructure().EndLibrary();
+    auto polygons = Convert(gds);
+    ASSERT_EQ(polygons.size(), 1u);
+    EXPECT_EQ(polygons[0].points.size(), 10000u);
+    EXPECT_EQ(polygons[0].points.back(), (std::pair<double, double>{99.99, 1}));
+}
+
+} // namespace
+} // namespace gdstest

@@ -1,0 +1,94 @@
+// Running trovik on fixture streams in a scratch folder with a private profile, and
+// reading its polygon text back.
+#pragma once
+
+#include "gds_test_writer.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace gdstest {
+
+struct Polygon {
+    int layer = 0;
+    std::vector<std::pair<double, double>> points;
+};
+
+// Parses "polygon N L masklayerL" blocks; a malformed block fails the test.
+inline std::vector<Polygon> ParsePolygonText(const std::string& text) {
+    std::vector<Polygon> polygons;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        EXPECT_TRUE(!line.empty() && line.back() == '\r') << "line without CR LF";
+        std::istringstream header(line);
+        std::string word, masklayer;
+        std::size_t count = 0;
+        Polygon polygon;
+        header >> word >> count >> polygon.layer >> masklayer;
+        EXPECT_EQ(word, "polygon");
+        EXPECT_EQ(masklayer, "masklayer" + std::to_string(polygon.layer));
+        for (std::size_t i = 0; i < count && std::getline(in, line); ++i) {
+            std::istringstream point(line);
+            double x = 0, y = 0;
+            point >> x >> y;
+            polygon.points.emplace_back(x, y);
+        }
+        EXPECT_EQ(polygon.points.size(), count);
+        std::getline(in, line);
+        EXPECT_EQ(line, "\r") << "block must end with an empty line";
+        polygons.push_back(polygon);
+    }
+    return polygons;
+}
+
+class TrovikTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Never the user's real profile.
+        setenv("XDG_CONFIG_HOME", (folder_.Text() + "config").c_str(), 1);
+    }
+
+    testsupport::ProgramRun Run(const std::vector<std::string>& args) {
+        return testsupport::RunProgram("trovik", args, folder_.Path());
+    }
+    void Write(const std::string& name, const std::string& bytes) {
+        testsupport::WriteFile(folder_ / name, bytes);
+    }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(folder_ / name); }
+    std::string Read(const std::string& name) const {
+        return testsupport::ReadFile(folder_ / name);
+    }
+    void WriteProfile(const std::string& text) {
+        std::filesystem::create_directories(folder_ / "config/Tessary");
+        testsupport::WriteFile(folder_ / "config/Tessary/Tessary.ini", text);
+    }
+
+    // Converts a stream and returns the polygons; the run must succeed.
+    std::vector<Polygon> Convert(const Writer& stream) {
+        Write("in.gds", stream.Bytes());
+        auto run = Run({"in.gds"});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return ParsePolygonText(Read("in.gds.txt"));
+    }
+
+    testsupport::TempFolder folder_;
+};
+
+// Expects the points of `polygon` to equal `expected` within `tolerance`.
+inline void ExpectPoints(const Polygon& polygon,
+                         const std::vector<std::pair<double, double>>& expected,
+                         double tolerance = 1e-9) {
+    ASSERT_EQ(polygon.points.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(polygon.points[i].first, expected[i].first, tolerance) << "point " << i;
+        EXPECT_NEAR(polygon.points[i].second, expected[i].second, tolerance) << "point " << i;
+    }
+}
+
+} // namespace gdstest

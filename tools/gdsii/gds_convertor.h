@@ -1,0 +1,56 @@
+// Flattening of a read library into polygon text.
+#pragma once
+
+#include "tools/gdsii/gds_polygons.h"
+#include "tools/gdsii/gds_reader.h"
+#include "tools/gdsii/gds_transform.h"
+
+#include <string>
+#include <vector>
+
+namespace trovik {
+
+// Database units to micrometres.
+struct UnitScale {
+    bool usable = false;
+    bool divide = false;
+    double factor = 0;
+
+    UnitScale() = default;
+    explicit UnitScale(double metresPerUnit);
+    double operator()(double value) const { return divide ? value / factor : value * factor; }
+};
+
+class CGDSConvertor : public CGDS {
+public:
+    using CGDS::CGDS;
+    virtual ~CGDSConvertor() = default;
+
+    enum class ConvertResult { Written, NoTopStructure, CannotWrite };
+
+    // Flattens the top structure and writes the polygons of `layerFilter` (-1: all) to
+    // `fileName`. Writes nothing when there is no top structure.
+    ConvertResult Convert(const std::string& fileName, long long layerFilter);
+
+    // Appends the polygons of `structure` placed by `placement` to `polygons`, in
+    // depth-first element order; arrays are expanded at every depth and no structure
+    // is entered while it is already on the placement path.
+    void FlattenStructure(const CGDSStructure& structure, const Placement& placement,
+                          long long layerFilter, CGDSPolygonList& polygons);
+
+private:
+    // Marks the structures whose flattening can give a polygon of `layerFilter`.
+    std::vector<bool> StructuresWithPolygons(long long layerFilter) const;
+    void ConvertElement(const CGDSElement& element, const Placement& placement,
+                        CGDSPolygonList& polygons);
+    void ConvertBoundary(const CGDSElement& element, const Placement& placement,
+                         CGDSPolygonList& polygons);
+    void ConvertPath(const CGDSPath& path, const Placement& placement, CGDSPolygonList& polygons);
+    // Database units to micrometres, rounded as closely as the unit allows.
+    void ToMicrometres(std::vector<CCoord>& points) const;
+
+    UnitScale scale_;
+    std::vector<CCoord> work_; // the transformed points of one element
+};
+
+} // namespace trovik

@@ -1,0 +1,43 @@
+// A GDSII library in memory: the header fields of the stream and its structures, with
+// the hierarchy operations run once the stream has been read.
+#pragma once
+
+#include "tools/gdsii/gds_structure.h"
+
+#include <ctime>
+#include <string>
+
+namespace trovik {
+
+class CGDShcy : public CGDSStructures {
+public:
+    virtual ~CGDShcy() = default;
+
+    const std::string& GetLibName() const { return libName_; }
+    double GetUserUnit() const { return userUnit_; }
+    // Metres per database unit.
+    double GetDBUnit() const { return dbUnit_; }
+    std::tm GetCreationDate() const { return creationDate_; }
+    std::tm GetAccessDate() const { return accessDate_; }
+    int GetVersion() const { return version_; }
+    int GetGenerations() const { return generations_; }
+
+    // Removes nameless structures, resolves every reference, computes every
+    // structure's box including what it places, and cuts reference loops. Returns the
+    // number of broken links: references to missing structures plus placements that
+    // would make a structure place itself.
+    std::size_t CalculateDimension();
+
+protected:
+    std::tm creationDate_{};
+    std::tm accessDate_{};
+    int version_ = 0;
+    std::string srfName_;
+    std::string libName_;
+    std::string attrTableName_;
+    int generations_ = 3;
+    double userUnit_ = 0;
+    double dbUnit_ = 0;
+};
+
+} // namespace trovik

@@ -1,0 +1,355 @@
+#include "tools/gdsii/gds_reader.h"
+
+#include "tools/gdsii/gds_file.h"
+#include "tools/gdsii/gds_records.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <ostream>
+
+namespace trovik {
+namespace {
+
+constexpr std::size_t READ_BUFFER_SIZE = 1 << 20;
+
+bool EndsWithNoCase(const std::string& text, const std::string& upperSuffix) {
+    if (text.size() < upperSuffix.size())
+        return false;
+    return std::equal(upperSuffix.begin(), upperSuffix.end(),
+                      text.end() - std::ptrdiff_t(upperSuffix.size()),
+                      [](char a, char b) { return a == std::toupper((unsigned char)b); });
+}
+
+bool IsElementHeader(std::uint8_t type) {
+    return type == BOUNDARY || type == PATH || type == SREF || type == AREF || type == TEXT ||
+           type == NODE || type == BOX;
+}
+
+} // namespace
+
+CGDS::CGDS(std::ostream& messages) : messages_(messages) {}
+
+void CGDS::Report(const std::string& text) {
+    messages_ << text << '\n';
+}
+
+int CGDS::ReadGDS(const std::string& fileName) {
+    if (EndsWithNoCase(fileName, "ZIP") || EndsWithNoCase(fileName, "GZ")) {
+        Report(EndsWithNoCase(fileName, "ZIP") ? "Please unzip first!" : "Unzip first");
+        problem_ = ReadProblem::Compressed;
+    } else if (!ReadGDSPlain(fileName)) {
+        return 0;
+    }
+    MakeCrossRef();
+    brokenLinks_ = CalculateDimension();
+    if (brokenLinks_ > 0 && warnOnBrokenLink_)
+        Report("Warning: Broken link detected!");
+    return structureCount_ > 0 ? 1 : 0;
+}
+
+int CGDS::ReadGDSPlain(const std::string& fileName) {
+    std::error_code ignored;
+    FileHandle file(std::filesystem::is_directory(fileName, ignored)
+                        ? nullptr
+                        : std::fopen(fileName.c_str(), "rb"));
+    if (!file) {
+        Report("Can't open file: " + fileName);
+        problem_ = ReadProblem::CannotOpen;
+        return 0;
+    }
+    std::vector<char> readBuffer(READ_BUFFER_SIZE);
+    std::setvbuf(file.get(), readBuffer.data(), _IOFBF, readBuffer.size());
+    return ReadGDSPlain(file.get(), fileName);
+}
+
+int CGDS::ReadGDSPlain(std::FILE* file, const std::string& fileName) {
+    std::vector<std::uint8_t> data(65536);
+    points_.clear();
+
+    auto damaged = [&](std::size_t offset, const std::string& what) {
+        Report(fileName + ": " + what + " at byte " + std::to_string(offset) +
+               "; the rest of the file is ignored");
+        problem_ = ReadProblem::Damaged;
+    };
+    bool normalEnd = true;
+    std::size_t offset = 0;
+    for (;;) {
+        std::uint8_t header[4];
+        const std::size_t got = std::fread(header, 1, 4, file);
+        if (got == 0) {
+            if (!sawEndLib_)
+                damaged(offset, "the stream ends without ENDLIB");
+            break;
+        }
+        if (got < 4) {
+            damaged(offset, "the stream ends inside a record header");
+            break;
+        }
+        const std::size_t length = std::size_t(header[0]) << 8 | header[1];
+        if (length == 0) { // the zero padding after ENDLIB
+            if (!sawEndLib_)
+                damaged(offset, "a record of length 0 comes before ENDLIB");
+            break;
+        }
+        if (length < 4) {
+            damaged(offset, "a record has the impossible length " + std::to_string(length));
+            break;
+        }
+        const std::size_t dataLength = length - 4;
+        if (std::fread(data.data(), 1, dataLength, file) < dataLength) {
+            damaged(offset, "the stream ends inside a record of type " + std::to_string(header[2]));
+            break;
+        }
+        if (!DecodeRecord(header[2], header[3], data.data(), dataLength)) {
+            damaged(offset, "a record has the unknown type " + std::to_string(header[2]));
+            normalEnd = false;
+            break;
+        }
+        offset += length;
+    }
+    LoadPendingPoints();
+    return normalEnd ? 1 : 0;
+}
+
+CGDSElement* CGDS::CurrentElement() const {
+    CGDSStructure* active = GetActiveStructure();
+    return active ? active->GetLastElement() : nullptr;
+}
+
+bool CGDS::DecodeRecord(std::uint8_t recordType, std::uint8_t dataType, const std::uint8_t* data,
+                        std::size_t length) {
+    if (recordType > LAST_RECORD_TYPE)
+        return false;
+    dataType_ = dataType;
+    data_ = data;
+    dataLength_ = length;
+    readPosition_ = 0;
+    CGDSElement* current = CurrentElement();
+
+    if (IsElementHeader(recordType)) {
+        LoadPendingPoints();
+        if (CGDSStructure* active = GetActiveStructure())
+            active->AddElement(recordType);
+        return true;
+    }
+    switch (recordType) {
+    case HEADER:
+        version_ = int(DecodeInteger());
+        break;
+    case BGNLIB:
+        creationDate_ = DecodeDateTime();
+        accessDate_ = DecodeDateTime();
+        break;
+    case LIBNAME:
+        libName_ = DecodeAscii();
+        break;
+    case UNITS:
+        userUnit_ = DecodeReal();
+        dbUnit_ = DecodeReal();
+        break;
+    case ENDLIB:
+        sawEndLib_ = true;
+        break;
+    case BGNSTR:
+        LoadPendingPoints();
+        AddStructure();
+        ++structureCount_;
+        break;
+    case STRNAME: {
+        std::string name = DecodeAscii();
+        if (CGDSStructure* active = GetActiveStructure())
+            active->SetStructureName(name);
+        break;
+    }
+    case ENDSTR:
+        LoadPendingPoints();
+        ClearActiveStructure();
+        break;
+    case ENDEL:
+        LoadPendingPoints();
+        points_.clear();
+        break;
+    case GENERATIONS:
+        generations_ = int(DecodeInteger());
+        break;
+    case ATTRTABLE:
+        attrTableName_ = DecodeAscii();
+        break;
+    case SRFNAME:
+        srfName_ = DecodeAscii();
+        break;
+    default:
+        break;
+    }
+    if (!current)
+        return true;
+    switch (recordType) {
+    case LAYER:
+        current->SetLayer(DecodeInteger());
+        break;
+    case DATATYPE:
+        current->SetDataType(DecodeInteger());
+        break;
+    case WIDTH:
+        current->SetWidth(DecodeInteger());
+        break;
+    case XY:
+        DecodeXY();
+        break;
+    case SNAME:
+        current->SetSname(DecodeAscii());
+        break;
+    case COLROW: {
+        const std::int64_t columns = DecodeInteger();
+        current->SetColRow(columns, DecodeInteger());
+        break;
+    }
+    case TEXTTYPE:
+        current->SetTextType(DecodeInteger());
+        break;
+    case PRESENTATION:
+        current->SetPresentation(DecodeBitArray());
+        break;
+    case STRING:
+        current->SetString(DecodeAscii());
+        break;
+    case STRANS:
+        current->SetStrans(DecodeBitArray());
+        break;
+    case MAG:
+        current->SetMag(DecodeReal());
+        break;
+    case ANGLE:
+        current->SetAngle(DecodeReal());
+        break;
+    case PATHTYPE:
+        current->SetPathType(DecodeInteger());
+        break;
+    case NODETYPE:
+        current->SetNodeType(DecodeInteger());
+        break;
+    case BOXTYPE:
+        current->SetBoxType(DecodeInteger());
+        break;
+    case BGNEXTN:
+        current->SetBgnExtn(DecodeInteger());
+        break;
+    case ENDEXTN:
+        current->SetEndExtn(DecodeInteger());
+        break;
+    default: // properties, ELFLAGS, PLEX and the rest are read and dropped
+        break;
+    }
+    return true;
+}
+
+void CGDS::DecodeXY() {
+    CGDSElement* current = CurrentElement();
+    const std::size_t pairs = dataLength_ / 8;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const std::int32_t x = std::int32_t(DecodeInteger());
+        const std::int32_t y = std::int32_t(DecodeInteger());
+        const CiCoord point{x, y};
+        if (points_.size() >= 2 && points_.back() == point)
+            continue;
+        points_.push_back(point);
+    }
+    if (const std::size_t accepted = ValidateXY(current->GetElementType(), points_.size())) {
+        pendingElement_ = current;
+        pendingCount_ = accepted;
+    }
+}
+
+std::size_t CGDS::ValidateXY(std::uint8_t elementType, std::size_t count) const {
+    const bool closed = count >= 2 && points_[count - 1] == points_[0];
+    switch (elementType) {
+    case BOUNDARY:
+        return count >= 4 ? (closed ? count - 1 : count) : 0;
+    case PATH:
+        return count >= 2 ? count : 0;
+    case SREF:
+    case TEXT:
+        return count == 1 ? 1 : 0;
+    case AREF:
+        return count == 3 ? 3 : 0;
+    case NODE:
+        return count >= 1 && count <= 50 ? count : 0;
+    case BOX:
+        return count == 5 && closed ? 4 : 0;
+    default:
+        return 0;
+    }
+}
+
+void CGDS::LoadPendingPoints() {
+    if (pendingElement_)
+        pendingElement_->LoadCoords(points_.data(), pendingCount_);
+    pendingElement_ = nullptr;
+    pendingCount_ = 0;
+}
+
+std::int64_t CGDS::DecodeInteger() {
+    const std::size_t size = dataType_ == INT16 ? 2 : dataType_ == INT32 ? 4 : 0;
+    if (size == 0 || dataLength_ - readPosition_ < size)
+        return 0;
+    const std::uint8_t* p = data_ + readPosition_;
+    readPosition_ += size;
+    if (size == 2)
+        return std::int64_t(p[0]) << 8 | p[1];
+    return std::int32_t(std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 |
+                        std::uint32_t(p[2]) << 8 | p[3]);
+}
+
+double CGDS::DecodeReal() {
+    const std::size_t size = dataType_ == REAL4 ? 4 : dataType_ == REAL8 ? 8 : 0;
+    if (size == 0 || dataLength_ - readPosition_ < size)
+        return std::numeric_limits<double>::max();
+    const std::uint8_t* p = data_ + readPosition_;
+    readPosition_ += size;
+    std::uint64_t mantissa = 0;
+    for (std::size_t i = 1; i < size; ++i)
+        mantissa = mantissa << 8 | p[i];
+    const int exponent = 4 * (int(p[0] & 0x7F) - 64) - 8 * int(size - 1);
+    const double value = std::ldexp(double(mantissa), exponent);
+    return (p[0] & 0x80) ? -value : value;
+}
+
+unsigned CGDS::DecodeBitArray() const {
+    if (dataLength_ - readPosition_ < 2)
+        return 0xFFFFFFFFu;
+    return unsigned(data_[readPosition_]) << 8 | data_[readPosition_ + 1];
+}
+
+std::string CGDS::DecodeAscii() {
+    const char* begin = reinterpret_cast<const char*>(data_ + readPosition_);
+    const std::size_t available = dataLength_ - readPosition_;
+    const std::size_t length = std::find(begin, begin + available, '\0') - begin;
+    readPosition_ = dataLength_;
+    return std::string(begin, length);
+}
+
+std::tm CGDS::DecodeDateTime() {
+    auto limited = [](std::int64_t value, int low, int high) {
+        return int(std::clamp<std::int64_t>(value, low, high));
+    };
+    std::tm date{};
+    std::int64_t year = DecodeInteger();
+    if (year > 1970)
+        year -= 1900;
+    if (year < 70)
+        year += 100;
+    date.tm_year = int(year);
+    date.tm_mon = limited(DecodeInteger() - 1, 0, 11);
+    date.tm_mday = limited(DecodeInteger(), 0, 31);
+    date.tm_hour = limited(DecodeInteger(), 0, 23);
+    date.tm_min = limited(DecodeInteger(), 0, 59);
+    date.tm_sec = limited(DecodeInteger(), 0, 59);
+    return date;
+}
+
+} // namespace trovik
