@@ -147,7 +147,9 @@ TEST(OltraneRunTest, ViewsOnlyRunWritesPlotFilesAndNoZmesh) {
 TEST(OltraneRunTest, GenerateRunEndsNormallyAndAnsweredPromptsMayBeShortOrCrLf) {
     TempFolder folder;
     WriteFile(folder / "poly.txt", POLYGONS);
-    WriteFile(folder / "t.cut", CONTROL);
+    // Cutting into planes needs a cut direction.
+    WriteFile(folder / "t.cut",
+              CONTROL + "begin_topview\ncut_dir x\nxrange 0 1\nyrange 0 1\nend_topview\n");
     auto run =
         RunProgram("oltrane", {"unused", "-holelayer5"}, folder.Path(), WithCrLf(GENERATE_ANSWERS));
     EXPECT_EQ(run.exitCode, 0) << run.output;

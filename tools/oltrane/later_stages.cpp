@@ -1,9 +1,7 @@
-// The later stages are not built yet: they do nothing.
+// The later stages that are not built yet do nothing; PROCESS_POLY is in process_poly.cpp.
 #include "tools/oltrane/later_stages.h"
 
 void MIXCOORD_CUT() {}
-
-void PROCESS_POLY() {}
 
 void GEO_MESH(double, double, int, int, std::span<double>, int, std::span<double>, int, double, int,
               int, const std::string&, double, double, double) {}

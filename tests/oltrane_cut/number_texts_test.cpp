@@ -1,0 +1,89 @@
+#include "tools/oltrane/number_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace oltrane {
+namespace {
+
+TEST(NumberTexts, GeneralEditWritesFixedPointWithFourTrailingBlanks) {
+    EXPECT_EQ(GeneralEdit(12.5, 16, 8), "   12.500000    ");
+    EXPECT_EQ(GeneralEdit(0.5, 16, 8), "  0.50000000    ");
+    EXPECT_EQ(GeneralEdit(2, 16, 8), "   2.0000000    ");
+    EXPECT_EQ(GeneralEdit(0, 16, 8), "   0.0000000    ");
+    EXPECT_EQ(GeneralEdit(12345678, 16, 8), "   12345678.    ");
+    EXPECT_EQ(GeneralEdit(-1.25, 16, 8), "  -1.2500000    ");
+}
+
+TEST(NumberTexts, GeneralEditSwitchesToExponentOutsideItsRange) {
+    EXPECT_EQ(GeneralEdit(0.05, 16, 8), "  0.50000000E-01");
+    EXPECT_EQ(GeneralEdit(2.5e8, 16, 8), "  0.25000000E+09");
+    EXPECT_EQ(GeneralEdit(-2.5e8, 16, 8), " -0.25000000E+09");
+    // Rounding to eight digits decides the form: 0.099999999999 rounds up to 0.1.
+    EXPECT_EQ(GeneralEdit(0.099999999999, 16, 8), "  0.10000000    ");
+    EXPECT_EQ(GeneralEdit(99999999.7, 16, 8), "  0.10000000E+09");
+}
+
+TEST(NumberTexts, ExponentEdits) {
+    EXPECT_EQ(ExponentEdit(0, 16, 8), "  0.00000000E+00");
+    EXPECT_EQ(ExponentEdit(10, 16, 8), "  0.10000000E+02");
+    EXPECT_EQ(ExponentEdit(1e21, 14, 6), "  0.100000E+22");
+    EXPECT_EQ(ExponentEdit(1.5e-120, 14, 6), "  0.150000-119");
+    EXPECT_EQ(ExponentEdit3(1.5, 21, 12), "  0.150000000000E+001");
+    EXPECT_EQ(ExponentEdit3(-2.5e-3, 21, 12), " -0.250000000000E-002");
+}
+
+TEST(NumberTexts, IntegerEdits) {
+    EXPECT_EQ(IntegerEdit(1, 4), "   1");
+    EXPECT_EQ(IntegerEdit(12345, 4), "12345"); // never asterisks
+    EXPECT_EQ(FreeFormatInteger(7), "           7");
+    EXPECT_EQ(IntegerText(-3), "-3");
+    EXPECT_EQ(IntegerText(12), "12");
+}
+
+TEST(NumberTexts, NumberAndPositionTextsOfTheTable) {
+    struct Case {
+        double value;
+        const char* number;
+        const char* position;
+    };
+    const Case cases[] = {
+        {0.5, "0.5", "0.5"},
+        {2, "2.", "2."},
+        {150, "150.", "150."},
+        {0, "0.", "0."},
+        {-1.25, "-1.25", "-1.25"},
+        {12.3456789, "12.345679", "12.345679"},
+        {12345.678, "12345.678", "12345.678"},
+        {0.05, "0.50000000e-01", "0.50000000E-01"},
+        {123456789, "0.12345679e+09", "0.12345679E+09"},
+        {1e9, "0.10000000e+10", "0.10000000E+10"},
+        {1e-11, "0.10000000e-10", "0.10000000E-10"},
+        {-15, "-15.", "-15."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NumberText(c.value), c.number) << c.value;
+        EXPECT_EQ(PositionText(c.value), c.position) << c.value;
+    }
+}
+
+TEST(NumberTexts, ConcentrationTexts) {
+    EXPECT_EQ(ConcentrationText(1e21), "0.100000e+22");
+    EXPECT_EQ(ConcentrationText(5e19), "0.500000e+20");
+    EXPECT_EQ(ConcentrationText(0), "0.000000e+00");
+}
+
+TEST(NumberTexts, NonFiniteValuesGiveAWordNotGarbage) {
+    EXPECT_EQ(NumberText(std::numeric_limits<double>::quiet_NaN()), "NaN");
+    EXPECT_EQ(GeneralEdit(-std::numeric_limits<double>::infinity(), 16, 8), "       -Infinity");
+}
+
+TEST(NumberTexts, TrimTrailingZerosKeepsExponentsAndAFirstZero) {
+    EXPECT_EQ(TrimTrailingZeros("  100.00  "), "100.");
+    EXPECT_EQ(TrimTrailingZeros("0.10000000E+10"), "0.10000000E+10");
+    EXPECT_EQ(TrimTrailingZeros("000"), "0");
+}
+
+} // namespace
+} // namespace oltrane
