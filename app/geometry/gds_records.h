@@ -10,7 +10,9 @@
 
 namespace gdsii {
 
-// Record types (record number in the high byte, data type in the low byte).
+// Record types (record number in the high byte, data type in the low byte). The writer
+// of the project's stream uses the first group; the rest serve streams built elsewhere
+// (test fixtures with hierarchy, paths and texts).
 enum RecordType : std::uint16_t {
     HEADER = 0x0002,
     BGNLIB = 0x0102,
@@ -25,6 +27,22 @@ enum RecordType : std::uint16_t {
     DATATYPE = 0x0E02,
     XY = 0x1003,
     ENDEL = 0x1100,
+
+    PATH = 0x0900,
+    SREF = 0x0A00,
+    AREF = 0x0B00,
+    TEXT = 0x0C00,
+    WIDTH = 0x0F03,
+    SNAME = 0x1206,
+    COLROW = 0x1302,
+    TEXTTYPE = 0x1602,
+    STRING = 0x1906,
+    STRANS = 0x1A01,
+    MAG = 0x1B05,
+    ANGLE = 0x1C05,
+    PATHTYPE = 0x2102,
+    BOX = 0x2D00,
+    BOXTYPE = 0x2E02,
 };
 
 // The largest record: its length must fit 16 bits and stay even.

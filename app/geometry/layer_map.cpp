@@ -113,7 +113,14 @@ std::string CLayerMap::GetBaseName() const {
 }
 
 std::string CLayerMap::FormatGdsText() const {
+    std::size_t polygons = 0, vertices = 0;
+    for (const auto& [number, layer] : layers) {
+        polygons += layer.polygons.size();
+        for (const CPolyline& polygon : layer.polygons)
+            vertices += polygon.size();
+    }
     std::string text;
+    text.reserve(polygons * 48 + vertices * 20);
     for (const auto& [number, layer] : layers)
         for (std::size_t i = 0; i < layer.polygons.size(); ++i)
             polygontext::AppendBlock(text, layer, layer.polygons[i], i);

@@ -188,6 +188,32 @@ TEST(GdsWriter, ManyHolesBecomeOneOutlineWithEveryHoleOpen) {
         }
 }
 
+TEST(GdsWriter, LongChainOfHolesIsWalkedWhole) {
+    // 400 openings in a row: each links to its neighbour, a tree 400 levels deep.
+    CLayerMap map;
+    CLayoutLayer& layer = map.layers[2];
+    layer.layerNumber = 2;
+    CPolyline strip;
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {801.0, 0.0}, {801.0, 3.0}, {0.0, 3.0}})
+        strip.emplace_back(x, y);
+    layer.AddPolygon(strip);
+    for (int i = 0; i < 400; ++i) {
+        CPolyline hole;
+        for (auto [dx, dy] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}})
+            hole.emplace_back(1 + 2 * i + dx, 1 + dy);
+        hole.isHole = 1;
+        layer.AddPolygon(hole);
+    }
+    std::vector<std::string> problems;
+    auto boundaries = Boundaries(map.FormatGdsText(), &problems);
+    EXPECT_TRUE(problems.empty());
+    long long twiceArea = 0;
+    for (const Boundary& b : boundaries)
+        twiceArea += gdstest::TwiceArea(b);
+    EXPECT_EQ(twiceArea, 2 * (2403 - 400) * 1000000LL);
+    EXPECT_GE(boundaries.size(), 1u);
+}
+
 TEST(GdsWriter, HugePolygonIsSplitIntoValidBoundaries) {
     CLayerMap map;
     CPolyline circle;

@@ -120,6 +120,13 @@ TEST(PolygonText, FullLayoutRoundTripsByteForByte) {
     first.layers[5].layerNumber = 5;
     first.layers[5].name = "#hash";
     first.layers[5].AddPolygon(CPolyline());
+    const char* oddNames[] = {"two\nlines\r", "back\\slash \"", "\"quoted\"", "-", "x\"y"};
+    for (int k = 0; k < 5; ++k) {
+        CLayoutLayer& layer = first.layers[20 + k];
+        layer.layerNumber = 20 + k;
+        layer.name = oddNames[k];
+        layer.AddPolygon(Polygon({{0, 0}, {1, 0}, {0, 1}}));
+    }
 
     std::string saved = first.FormatGdsText();
     CLayerMap second = Read(saved);
