@@ -2,6 +2,7 @@
 #include "app/document/cut_file.h"
 
 #include "app/document/cut_file_format.h"
+#include "app/document/number_text.h"
 #include "app/document/project_context.h"
 #include "app/document/statement_lines.h"
 #include "app/model/command_base.h"
@@ -226,10 +227,10 @@ private:
             const size_t blank = whole.find(' ', at);
             const std::string xText =
                 whole.substr(at, blank == std::string::npos ? blank : blank - at);
-            model_.mixCoordX = std::atof(xText.c_str());
+            ReadLeadingNumber(xText, model_.mixCoordX);
             if (blank != std::string::npos) {
                 const size_t close = whole.find(')', blank + 1);
-                model_.mixCoordY = std::atof(whole.substr(blank + 1, close - blank - 1).c_str());
+                ReadLeadingNumber(whole.substr(blank + 1, close - blank - 1), model_.mixCoordY);
             }
         }
         // The writer carries a complete block over byte for byte; the lines of an

@@ -42,17 +42,6 @@ bool ReadLayerNumber(const std::string& word, int& number) {
     return true;
 }
 
-// The leading number of a word, false when the word does not begin with one.
-bool ReadLeadingFloat(const std::string& word, float& value) {
-    const char* begin = word.c_str();
-    char* end = nullptr;
-    const float read = std::strtof(begin, &end);
-    if (end == begin)
-        return false;
-    value = read;
-    return true;
-}
-
 bool ReadLeadingInt(const std::string& word, int& value) {
     std::istringstream in(word);
     int read = 0;
@@ -346,9 +335,10 @@ void CMaskLayer::GetControlLines(std::vector<std::string>& lines) const {
             action->GetName() + " layer=" + std::to_string(layer) + " mater=" + material;
         for (const char* key : {"depth", "angle"}) {
             std::string word;
-            float value = 0.0f;
-            if (action->GetValue<std::string>(word, key, 0) && ReadLeadingFloat(word, value))
-                lines.push_back(head + " " + key + "=" + FormatReal(value) + "\n");
+            double value = 0.0;
+            if (action->GetValue<std::string>(word, key, 0) && ReadLeadingNumber(word, value))
+                lines.push_back(head + " " + key + "=" + FormatReal(static_cast<float>(value)) +
+                                "\n");
         }
         for (const char* key : {"dopant", "conc"}) {
             std::string word;

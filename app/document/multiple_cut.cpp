@@ -1,15 +1,19 @@
 #include "app/document/multiple_cut.h"
 
+#include "app/document/number_text.h"
+
 #include "app/model/command_base.h"
 #include "app/model/string_utils.h"
 
-#include <cstdlib>
 #include <utility>
 
 namespace {
 
+// The text read as a number (0 when it does not begin with one) is below 1e-10.
 bool BelowTiny(const std::string& text) {
-    return std::atof(text.c_str()) < 1e-10;
+    double value = 0.0;
+    ReadLeadingNumber(text, value);
+    return value < 1e-10;
 }
 
 } // namespace

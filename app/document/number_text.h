@@ -3,5 +3,10 @@
 
 #include <string>
 
-// Six significant digits, the shorter of fixed and exponent notation.
+// Six significant digits, the shorter of fixed and exponent notation, always with a
+// decimal point ("%g" in the C locale).
 std::string FormatReal(double value);
+
+// The leading number of a text (blanks skipped) in the C locale; false when the text
+// does not begin with one.
+bool ReadLeadingNumber(const std::string& text, double& value);

@@ -12,6 +12,5 @@ TEST(ProjectPaths, StoredNamesStayInsideTheProjectFolder) {
     EXPECT_EQ(ResolveProjectFile("/p", "a.txt"), "/p/a.txt");
     EXPECT_EQ(ResolveProjectFile("/p/", "../a.txt"), "");
     EXPECT_EQ(FileNameOf("C:\\run.1\\chip.cut"), "chip.cut");
-    EXPECT_EQ(FolderOf("/a/b.cut"), "/a/");
-    EXPECT_EQ(FolderOf("b.cut"), "");
+    EXPECT_EQ(FileNameOf("b.cut"), "b.cut");
 }

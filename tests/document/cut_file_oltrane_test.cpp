@@ -1,0 +1,77 @@
+// The converter reads a project file that went through a load/save cycle as it read
+// the hand-written original.
+#include "app/document/cut_file.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::ReadFile;
+using testsupport::RunProgram;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
+
+namespace {
+
+const std::string POLYGONS = R"(polygon 4 1 masklayer1
+0 0
+16000 0
+16000 500
+0 500
+
+polygon 4 2 masklayer2
+1000 -200
+1000 2600
+1500 2600
+1500 -200
+
+polygon 4 4 masklayer4
+5000 100
+7500 100
+7500 2100
+5000 2100
+
+)";
+
+const std::string HAND_WRITTEN = R"(# a hand-written project
+gdstxt_file demo_polygon.txt
+mask_outfile demo_mask
+begin_layer
+1  p  change_material  silicon   /air
+insert 4 p
+end_layer
+begin_topview
+cut_dir  x
+xrange  0  16.
+yrange  -250  2700.
+end_topview
+unit_factor=0.001
+mask_thick=0.5 layer=1
+)";
+
+// Runs the converter in views-only mode and returns its plot script and point files.
+std::string ConverterViews(const TempFolder& folder, const std::string& cutName) {
+    for (const char* name : {"viewlayer.gnu", "layer1.dat", "layer2.dat", "layer4.dat"})
+        std::filesystem::remove(folder / name);
+    const auto run = RunProgram("oltrane", {}, folder.Path(), cutName + "\ny\n\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::string views;
+    for (const char* name : {"viewlayer.gnu", "layer1.dat", "layer2.dat", "layer4.dat"})
+        views += std::string(name) + ":\n" + ReadFile(folder / name);
+    return views;
+}
+
+} // namespace
+
+TEST(CutFileOltrane, ASavedProjectReadsAsTheOriginal) {
+    TempFolder folder;
+    WriteFile(folder / "demo_polygon.txt", POLYGONS);
+    WriteFile(folder / "demo.cut", HAND_WRITTEN);
+    const std::string original = ConverterViews(folder, "demo.cut");
+    EXPECT_NE(original.find("layer4.dat"), std::string::npos);
+
+    CCutFile model;
+    model.Read((folder / "demo.cut").string());
+    model.SetPathName((folder / "saved.cut").string());
+    ASSERT_TRUE(model.Write());
+    EXPECT_EQ(ConverterViews(folder, "saved.cut"), original);
+}
