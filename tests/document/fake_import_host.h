@@ -4,7 +4,7 @@
 
 #include "app/document/cut_file.h"
 #include "app/document/gdsii_conversion.h"
-#include "app/document/layout_import.h"
+#include "app/document/import_merge.h"
 #include "app/geometry/layer_map.h"
 #include "app/model/string_utils.h"
 

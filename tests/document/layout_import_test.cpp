@@ -1,4 +1,4 @@
-#include "app/document/layout_import.h"
+#include "app/document/import_merge.h"
 #include "app/document/polygon_text_backups.h"
 #include "fake_import_host.h"
 #include "platform/message_box.h"

@@ -1,0 +1,156 @@
+// The document's path helpers and the "Cut into planes" run of the converter oltrane.
+#include "app/document/korvex_app.h"
+#include "app/document/korvex_doc.h"
+#include "app/document/project_paths.h"
+#include "app/document/zmesh_file.h"
+#include "app/model/string_utils.h"
+#include "platform/message_box.h"
+#include "platform/process_runner.h"
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace {
+
+const std::string ANSWER_FILE = "inp.txt";
+const std::string ZMESH_FILE = "zmesh.zst";
+const std::string VIEW_LAYER_FILE = "viewlayer.gnu";
+
+std::string ExtensionOf(const std::string& path) {
+    std::string folder, name, extension;
+    SplitPathName(path, folder, name, extension);
+    return extension;
+}
+
+// The names the converter gives its outputs (its own name patterns, the mask decks with
+// this project's mask base name).
+bool IsConverterOutput(const std::string& name, const std::string& maskBase) {
+    static const std::regex patterns(
+        R"(layer\d.*\.in|geo(\d+|X)\.in|layer\d*\.dat|layercut\d*\.dat|all_zsegment_cuts\.dat|)"
+        R"(viewlayer\.gnu|zmesh\.zst|layer\d.*\.msh|layer\d+_[io]xz.*\.txt|cut_zsegment\.txt)");
+    if (std::regex_match(name, patterns))
+        return true;
+    if (maskBase.empty() || !StartsWith(name, maskBase) || !EndsWith(name, ".msk"))
+        return false;
+    const std::string number = name.substr(maskBase.size(), name.size() - maskBase.size() - 4);
+    return !number.empty() && number.find_first_not_of("0123456789") == std::string::npos;
+}
+
+} // namespace
+
+void SplitPathName(const std::string& path, std::string& folder, std::string& name,
+                   std::string& extension) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t dot = path.rfind('.');
+    const bool dotInName = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    if (dotInName)
+        extension = path.substr(dot + 1);
+    if (slash == std::string::npos)
+        return;
+    if (!dotInName)
+        extension.clear();
+    folder = path.substr(0, slash + 1);
+    name = path.substr(slash + 1, dotInName ? dot - slash - 1 : std::string::npos);
+}
+
+bool CKORVEXDoc::HasProjectFile() const {
+    if (path_.empty())
+        return false;
+    const std::string extension = ToLower(ExtensionOf(path_));
+    return extension == "gds" || extension == "cut" || extension == "txt";
+}
+
+std::string CKORVEXDoc::GetProjectFolder() const {
+    return path_.empty() ? std::string() : FolderOf(path_);
+}
+
+void CKORVEXDoc::GetPathParts(std::string& folder, std::string& name, std::string& extension,
+                              bool onlyProjectFiles) const {
+    if (onlyProjectFiles && !HasProjectFile())
+        return;
+    SplitPathName(path_, folder, name, extension);
+}
+
+std::string CKORVEXDoc::GetCutFilePath() const {
+    if (!HasProjectFile())
+        return {};
+    const std::string extension = ToLower(ExtensionOf(path_));
+    if (extension == "cut")
+        return path_;
+    if (extension == "txt")
+        return path_.substr(0, path_.size() - 3) + "cut";
+    return path_ + ".cut";
+}
+
+bool CKORVEXDoc::FileExists(const std::string& name) const {
+    if (name.empty())
+        return false;
+    std::string path = name;
+    if (name.find_first_of("/\\") == std::string::npos && HasProjectFile())
+        path = GetProjectFolder() + name;
+    return std::ifstream(path).is_open() && !std::filesystem::is_directory(path);
+}
+
+std::string CKORVEXDoc::GetViewLayerPath() const {
+    return HasProjectFile() ? GetProjectFolder() + VIEW_LAYER_FILE : std::string();
+}
+
+void CKORVEXDoc::EnsureTempDeck() {
+    if (path_.empty())
+        return;
+    std::error_code ignored;
+    if (!std::filesystem::exists(GetProjectFolder() + TEMP_DECK_NAME, ignored))
+        WriteTempDeck();
+}
+
+void CKORVEXDoc::DeleteOltraneOutputs() {
+    if (path_.empty())
+        return;
+    std::error_code error;
+    std::vector<std::filesystem::path> outputs;
+    for (const auto& entry : std::filesystem::directory_iterator(GetProjectFolder(), error)) {
+        const std::string name = entry.path().filename().string();
+        const bool ownFile = name == FileNameOf(path_) || name == cutFile.GetGdsTxtFile();
+        if (!ownFile && !entry.is_directory(error) &&
+            IsConverterOutput(name, cutFile.GetMaskOutFile()))
+            outputs.push_back(entry.path());
+    }
+    for (const auto& output : outputs)
+        std::filesystem::remove(output, error);
+}
+
+void CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
+    if (!HasProjectFile())
+        return;
+    const std::string folder = GetProjectFolder();
+    DeleteOltraneOutputs();
+    std::error_code ignored;
+    std::filesystem::remove(GetViewLayerPath(), ignored);
+    EnsureTempDeck();
+    if (views_ != nullptr)
+        views_->SetConverterMode(viewsOnly);
+
+    const std::string answers = runFile.WriteOltraneAnswers(viewsOnly, folder);
+    if (!FileExists(answers)) {
+        platform::ShowMessage("Generate input file error!");
+        return;
+    }
+    platform::ChildProgram converter;
+    converter.program = GetTessaryApp().GetExeDir() + "oltrane";
+    converter.folder = folder;
+    converter.stdinFile = answers;
+    platform::RunChild(converter);
+    std::filesystem::remove(answers, ignored);
+
+    if (FileExists(folder + (viewsOnly ? VIEW_LAYER_FILE : ZMESH_FILE)))
+        ReloadCutResults();
+    else
+        platform::ShowMessage("The oltrane.exe runs incorrectly,please check and run again!");
+}
+
+void CKORVEXDoc::ReloadCutResults() {
+    cutPlanes.Clear();
+    if (HasProjectFile())
+        ReadZStructure(GetProjectFolder() + ZMESH_FILE, cutFile, cutPlanes);
+}

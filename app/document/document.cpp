@@ -1,0 +1,275 @@
+// The document's contents: construction, reset, layer colours, visibility, extents,
+// the processed-view switch, undo and the steps it lends to the .cut file.
+#include "app/document/fabrion_key_file.h"
+#include "app/document/korvex_app.h"
+#include "app/document/korvex_doc.h"
+#include "app/document/project_paths.h"
+#include "app/model/file_utils.h"
+
+#include <algorithm>
+#include <limits>
+
+using Zentri::Command::C3DInput;
+using Zentri::Command::Create3DInput;
+
+namespace {
+
+const std::vector<std::string> FALLBACK_MATERIALS = {"silicon", "oxide",    "oxynitr", "nitride",
+                                                     "poly",    "photores", "alumin",  "gaas"};
+
+const COLORREF FIXED_COLOURS[] = {0xE7BFC8, 0x8B7FFF, 0xA449A3, 0x4CB122, 0x150088, 0x7F7F7F,
+                                  0x008080, 0xFF8080, 0x00FFFF, 0xB464C8, 0x7878C8, 0x64B496,
+                                  0x00C8FF, 0x00C8C8, 0x0096FF, 0x0064C8, 0x0064FF, 0x0032C8,
+                                  0x00C896, 0x643200, 0x009696, 0x646400, 0x006496, 0x003296,
+                                  0xFF3200, 0xC83200, 0x963200, 0xC86400};
+
+// The fixed colours, then the colours mixed from the level list.
+void FillColourPool(std::deque<COLORREF>& pool) {
+    pool.assign(std::begin(FIXED_COLOURS), std::end(FIXED_COLOURS));
+    const unsigned levels[] = {0x00, 0x80, 0xFF, 0x40, 0xC0};
+    auto add = [&pool](unsigned r, unsigned g, unsigned b) {
+        if (r == g && g == b)
+            return;
+        if ((r != 0) + (g != 0) + (b != 0) < 2)
+            return;
+        pool.push_back(r + 256 * g + 65536 * b);
+    };
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if (levels[i] == 0 && levels[j] == 0)
+                continue;
+            for (int k = 0; k < 3; ++k)
+                add(levels[i], levels[j], levels[k]);
+        }
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            if (levels[i] == 0 && levels[j] == 0)
+                continue;
+            const bool firstLevels = i < 3 && j < 3;
+            for (int k = firstLevels ? 3 : 0; k < 5; ++k)
+                add(levels[i], levels[j], levels[k]);
+        }
+}
+
+std::vector<std::string> StepTexts(const Zentri::Command::C3DInputList& list) {
+    std::vector<std::string> texts;
+    for (C3DInput* step : list.steps)
+        if (step != nullptr)
+            texts.push_back(step->Format(false));
+    return texts;
+}
+
+} // namespace
+
+CKORVEXDoc::CKORVEXDoc() {
+    // The simulator's keyword file lies two folders above the program folder.
+    const std::string exeDir = GetTessaryApp().GetExeDir();
+    const CFabrionKeyFile keyFile(GetParentFolder(GetParentFolder(exeDir)) + "fabrion.key");
+    if (!keyFile.ReadMaterialNames(materials))
+        materials.assign(FALLBACK_MATERIALS.begin(), FALLBACK_MATERIALS.end());
+}
+
+CKORVEXDoc::~CKORVEXDoc() {
+    if (GetTessaryApp().GetDocument() == this)
+        GetTessaryApp().SetDocument(nullptr);
+}
+
+void CKORVEXDoc::SetPathName(const std::string& path, bool addToRecentFiles) {
+    path_ = path;
+    if (addToRecentFiles)
+        GetTessaryApp().AddToRecentFileList(path);
+}
+
+void CKORVEXDoc::ResetContents() {
+    cutFile.Reset();
+    editedLayout.Clear();
+    cutPlanes.Clear();
+    resultLayout.Clear();
+    ruler.Reset();
+    steps.Clear();
+    FillColourPool(colourPool);
+    importTarget = false;
+    importedLayout.Clear();
+    gdsImport = true;
+    meshSegments.clear();
+    crossSectionLayout.Clear();
+    undoHistory.Clear();
+    ruler.shown = true;
+    processedView = 0;
+    processedLayout.Clear();
+    importedGdsPath.clear();
+}
+
+void CKORVEXDoc::ClearProjectSteps() {
+    steps.Clear();
+    cutFile.SetMixCoord(false);
+}
+
+bool CKORVEXDoc::WriteLayoutPolygonText() {
+    const std::string folder = GetProjectFolder();
+    const std::string name = cutFile.GetGdsTxtFile();
+    if (path_.empty() || name.empty())
+        return true;
+    const std::string target = ResolveProjectFile(folder, name);
+    return !target.empty() && editedLayout.WriteGdsText(target);
+}
+
+bool CKORVEXDoc::WriteCutFile() {
+    if (views_ != nullptr)
+        views_->StoreLayersInDocument();
+    return cutFile.Write(this);
+}
+
+void CKORVEXDoc::ApplyMaskLayerVisibility() {
+    for (auto& [number, layer] : editedLayout.layers) {
+        const auto mask = cutFile.FindLayer(number);
+        layer.SetVisible(mask != cutFile.GetLayers().end() && mask->used);
+    }
+}
+
+void CKORVEXDoc::UpdateCutFileLayers(const std::set<int>& used) {
+    auto& layers = cutFile.GetLayers();
+    std::erase_if(layers, [this](const CMaskLayer& mask) {
+        return editedLayout.layers.count(mask.layerNumber) == 0;
+    });
+    for (CMaskLayer& mask : layers)
+        mask.used = used.count(mask.layerNumber) != 0;
+}
+
+void CKORVEXDoc::ShowLayers(const std::set<int>& numbers) {
+    resultLayout.SetVisibleLayers(numbers);
+    editedLayout.SetVisibleLayers(numbers);
+}
+
+COLORREF CKORVEXDoc::GetLayerColor(int layerNumber) {
+    auto ownColour = [layerNumber](const CLayerMap& layout, COLORREF& colour) {
+        const auto found = layout.layers.find(layerNumber);
+        if (found == layout.layers.end() || found->second.polygons.empty())
+            return false;
+        colour = found->second.GetColor();
+        return true;
+    };
+    COLORREF colour = 0;
+    if (editedLayout.layers.count(layerNumber) != 0) {
+        if (ownColour(editedLayout, colour))
+            return colour;
+    } else if (importTarget && ownColour(importedLayout, colour)) {
+        return colour;
+    }
+    if (colourPool.empty())
+        return 0;
+    colour = colourPool.front();
+    colourPool.pop_front();
+    colourPool.push_back(colour);
+    return colour;
+}
+
+int CKORVEXDoc::GetMaxLayerNumber() const {
+    return editedLayout.layers.empty() ? 0 : editedLayout.layers.rbegin()->first;
+}
+
+bool CKORVEXDoc::GetLayoutExtents(float& xmin, float& xmax, float& ymin, float& ymax) const {
+    double x0, x1, y0, y1;
+    const bool any = editedLayout.GetExtents(x0, x1, y0, y1, false);
+    xmin = static_cast<float>(x0);
+    xmax = static_cast<float>(x1);
+    ymin = static_cast<float>(y0);
+    ymax = static_cast<float>(y1);
+    return any;
+}
+
+void CKORVEXDoc::FitViewToLayout() {
+    if (views_ == nullptr)
+        return;
+    double xmin = std::numeric_limits<float>::max(), ymin = xmin;
+    double xmax = -xmin, ymax = -xmin;
+    editedLayout.GetExtents(xmin, xmax, ymin, ymax, false);
+    cutFile.ExtendByArea(xmin, xmax, ymin, ymax);
+    double xStretch = 1.0, yStretch = 1.0;
+    const double height = ymax - ymin;
+    if (height != 0.0) {
+        const double ratio = (xmax - xmin) / height;
+        if (ratio > 10.0)
+            yStretch = ratio / 10.0;
+        else if (ratio < 0.1 && ratio > 0.0)
+            xStretch = 1.0 / (10.0 * ratio);
+    }
+    views_->SetDrawingExtents(xmin, xmax, ymin, ymax, xStretch, yStretch);
+    views_->InvalidateLayoutView(false);
+}
+
+void CKORVEXDoc::OnProcessedView() {
+    if (processedView == 0)
+        unprocessedLayout = editedLayout;
+    processedView = 1;
+    cutFile.SetGdsTxtFile(processedLayout.GetBaseName());
+    editedLayout = processedLayout;
+    if (views_ != nullptr)
+        views_->InvalidateLayoutView(true);
+}
+
+void CKORVEXDoc::OnPreviewView() {
+    if (processedView == 1)
+        processedLayout = editedLayout;
+    processedView = 0;
+    editedLayout = unprocessedLayout;
+    cutFile.SetGdsTxtFile(unprocessedLayout.GetBaseName());
+    if (views_ != nullptr)
+        views_->InvalidateLayoutView(true);
+}
+
+std::set<int> CKORVEXDoc::GetLayerListNumbers() const {
+    if (views_ != nullptr)
+        return views_->GetAllMaskLayers();
+    std::set<int> numbers;
+    editedLayout.GetLayerNumbers(numbers, true);
+    for (const CMaskLayer& mask : cutFile.GetLayers())
+        numbers.insert(mask.layerNumber);
+    return numbers;
+}
+
+void CKORVEXDoc::SaveUndoSnapshot() {
+    if (modified_)
+        snapshots.Append(editedLayout);
+    undoHistory.Push(MakeLayerSnapshot(editedLayout));
+}
+
+void CKORVEXDoc::Undo() {
+    if (!undoHistory.CanUndo())
+        return;
+    editedLayout.layers.clear();
+    undoHistory.Undo(1);
+    if (views_ != nullptr) {
+        views_->RefreshLayerGrid();
+        views_->InvalidateLayoutView(false);
+    }
+}
+
+void CKORVEXDoc::Redo() {
+    snapshots.Redo(editedLayout);
+    if (views_ != nullptr)
+        views_->InvalidateLayoutView(false);
+}
+
+std::vector<std::string> CKORVEXDoc::GetProjectStepTexts() const {
+    return StepTexts(steps);
+}
+
+std::map<int, std::vector<std::string>> CKORVEXDoc::GetLayerStepTexts() const {
+    std::map<int, std::vector<std::string>> texts;
+    for (const auto& [number, layer] : editedLayout.layers)
+        texts[number] = StepTexts(layer.steps);
+    return texts;
+}
+
+void CKORVEXDoc::AppendProjectStep(const std::string& text) {
+    steps.steps.push_back(Create3DInput(text));
+}
+
+bool CKORVEXDoc::AppendLayerStep(int layerNumber, const std::string& text) {
+    const auto found = editedLayout.layers.find(layerNumber);
+    if (found == editedLayout.layers.end())
+        return false;
+    found->second.steps.steps.push_back(Create3DInput(text));
+    return true;
+}

@@ -1,0 +1,224 @@
+// New, open, save, save as and close of the project document.
+#include "app/document/file_choice.h"
+#include "app/document/korvex_app.h"
+#include "app/document/korvex_doc.h"
+#include "app/document/project_paths.h"
+#include "app/geometry/gds_writer.h"
+#include "app/model/string_utils.h"
+#include "platform/message_box.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+bool HasExtension(const std::string& path, const std::string& extension) {
+    return EndsWith(ToLower(path), extension);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+// Document paths are absolute, so that the project folder is always known.
+std::string AbsolutePath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
+} // namespace
+
+bool CKORVEXDoc::OnNewDocument() {
+    path_.clear();
+    modified_ = false;
+    ClearProjectSteps();
+    ResetContents();
+    if (views_ != nullptr) {
+        views_->RefreshLayerGrid();
+        views_->ResetLayoutView();
+        views_->InvalidateLayoutView(false);
+        views_->ClearProcessPanel();
+    }
+    SaveUndoSnapshot();
+    return true;
+}
+
+void CKORVEXDoc::ForgetFailedOpen() {
+    OnNewDocument();
+    if (views_ != nullptr)
+        views_->RefreshLayerGrid();
+}
+
+bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
+    using platform::MessageKind;
+    const std::string path = AbsolutePath(givenPath);
+    if (modified_ && platform::ShowMessage("warning: polygon mask-layer data will be cleared.  "
+                                           "Continue?",
+                                           MessageKind::YesNo) != platform::IDYES)
+        return false;
+    if (!std::ifstream(path) || std::filesystem::is_directory(path)) {
+        platform::ShowMessage("Failed to open document " + path + ".");
+        return false;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(FolderOf(path) + "cut_zsegment.txt", ignored);
+    if (HasExtension(path, ".txt") || HasExtension(path, ".gds")) {
+        platform::ShowMessage("Please import *.gds or *.txt file instead of opening");
+        return false;
+    }
+    if (!HasExtension(path, ".cut"))
+        return true;
+
+    // Always a fresh document: a layout imported before must not take the opened
+    // project's place.
+    OnNewDocument();
+    SetPathName(path, false);
+    const std::string cutPath = GetCutFilePath();
+    SetPathName(cutPath, true);
+    cutFile.Read(cutPath);
+    if (cutFile.GetGdsTxtFile().empty()) {
+        platform::ShowMessage("gdstxt_file is empty in " + path + ",please check it!");
+        ForgetFailedOpen();
+        return false;
+    }
+    const std::string polygonText = ResolveProjectFile(GetProjectFolder(), cutFile.GetGdsTxtFile());
+    if (ImportLayoutFile(polygonText) == 0) {
+        ForgetFailedOpen();
+        return false;
+    }
+
+    ApplyMaskLayerVisibility();
+    std::set<int> numbers;
+    editedLayout.GetLayerNumbers(numbers, true);
+    cutFile.AddMissingLayers(numbers);
+    if (views_ != nullptr)
+        views_->RefreshLayerGrid();
+    ReadMeshTemplates();
+    ReloadCutResults();
+    ReadProjectProcessSteps(cutPath, *this);
+    EnsureTempDeck();
+    SaveUndoSnapshot();
+    if (views_ != nullptr)
+        views_->RefreshLayerGrid();
+    processedView = 0;
+    unprocessedLayout = editedLayout;
+    processedLayout = editedLayout;
+    FitViewToLayout();
+    if (views_ != nullptr)
+        views_->ClearProcessPanel();
+    modified_ = false;
+    return true;
+}
+
+bool CKORVEXDoc::OnSaveDocument(const std::string& givenPath) {
+    const std::string path = AbsolutePath(givenPath);
+    std::string name = path;
+    if (!HasExtension(name, ".cut")) {
+        name = cutFile.GetPathName();
+        if (name.empty())
+            name = path + ".cut";
+    }
+    std::string folder, base, extension;
+    SplitPathName(name, folder, base, extension);
+    const std::string cutPath = folder + base + ".cut";
+    const std::string previousCutPath = cutFile.GetPathName();
+    cutFile.SetPathName(cutPath);
+    if (cutFile.GetGdsTxtFile().empty() || cutFile.GetMaskOutFile().empty())
+        cutFile.SetFileBaseName(base);
+    if (views_ != nullptr)
+        views_->StoreLayersInDocument();
+    if (!cutFile.Write(this)) {
+        cutFile.SetPathName(previousCutPath);
+        platform::ShowMessage("Can not save the project file " + cutPath + "!");
+        return false;
+    }
+    SetPathName(cutPath, true);
+    bool saved = true;
+    if (!WriteLayoutPolygonText()) {
+        platform::ShowMessage("Can not save the polygon text " + cutFile.GetGdsTxtFile() +
+                              " of the project!");
+        saved = false;
+    }
+    if (!WriteMeshTemplates()) {
+        platform::ShowMessage("Can not save the mesh templates of the project!");
+        saved = false;
+    }
+    modified_ = !saved;
+    return saved;
+}
+
+bool CKORVEXDoc::WriteGdsCopy() {
+    const std::size_t dot = path_.rfind('.');
+    if (path_.empty() || dot == std::string::npos)
+        return true;
+    const std::string base = path_.substr(0, dot);
+    const std::string gdsPath = base + ".gds";
+    if (!importedGdsPath.empty() && SameFile(gdsPath, importedGdsPath) &&
+        platform::ShowMessage("The layout was imported from " + gdsPath +
+                                  ". Saving writes the layout's GDSII file under the same "
+                                  "name and replaces it. Replace it?",
+                              platform::MessageKind::YesNo) != platform::IDYES)
+        return true;
+    if (!gdsii::WriteGdsFile(base).written) {
+        platform::ShowMessage("Can not write the GDSII file " + gdsPath + "!");
+        return false;
+    }
+    return true;
+}
+
+bool CKORVEXDoc::FinishSave() {
+    WriteProcessDeck();
+    const bool saved = WriteGdsCopy();
+    modified_ = !saved;
+    return saved;
+}
+
+bool CKORVEXDoc::OnFileSave() {
+    if (path_.empty()) {
+        if (!OnFileSaveAs())
+            return false;
+    } else if (!OnSaveDocument(path_)) {
+        return false;
+    }
+    return FinishSave();
+}
+
+bool CKORVEXDoc::OnFileSaveAs() {
+    FileChoiceRequest request;
+    request.kind = FileChoiceKind::Save;
+    request.filter = "Cut Files(*.cut)|*.cut||";
+    request.confirmOverwrite = true;
+    const auto chosen = ChooseFile(request);
+    if (!chosen || chosen->empty())
+        return false;
+    std::string name = *chosen;
+    if (!HasExtension(name, ".cut"))
+        name += ".cut";
+    // The existing file is replaced by the new one as it is written, never deleted first.
+    if (!OnSaveDocument(name))
+        return false;
+    // The skeleton deck goes to the folder the project now lives in.
+    WriteTempDeck();
+    return true;
+}
+
+bool CKORVEXDoc::SaveModified() {
+    if (!modified_)
+        return true;
+    if (platform::ShowMessage("Do you want to save your modify?", platform::MessageKind::YesNo) !=
+        platform::IDYES)
+        return true;
+    return OnFileSave();
+}
+
+bool CKORVEXDoc::SaveAndReopen() {
+    if (path_.empty())
+        return false;
+    const std::string path = path_;
+    if (!OnSaveDocument(path))
+        return false;
+    OnNewDocument();
+    return OnOpenDocument(path);
+}

@@ -1,0 +1,134 @@
+#include "app/document/korvex_app.h"
+
+#include "app/document/file_choice.h"
+#include "app/document/korvex_doc.h"
+#include "app/document/mesh_block.h"
+#include "app/document/whole_file.h"
+#include "app/model/file_utils.h"
+#include "platform/process_runner.h"
+#include "platform/profile.h"
+#include "platform/program_folder.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+const std::string RECENT_SECTION = "Recent File List";
+const std::string VARNEL2D_ANSWERS = "screen_input_2d.txt";
+const std::string VARNEL2D_DECK = "geoX.in";
+
+std::string RecentKey(int index) {
+    return "File" + std::to_string(index + 1);
+}
+
+// One answer line: a line break inside a text would shift every later answer.
+std::string AnswerLine(const std::string& text) {
+    std::string line = text;
+    for (char& c : line)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return line + "\r\n";
+}
+
+} // namespace
+
+CKORVEXApp::CKORVEXApp()
+    : dopantNames_{"",           "n_doping",   "p_doping",  "n2_doping",   "p2_doping", "arsenic",
+                   "phosphorus", "antimony",   "boron",     "al.impurity", "gallium",   "beryllium",
+                   "magnesium",  "selenium",   "isilicon",  "tin",         "germanium", "zinc",
+                   "carbon",     "generic",    "iigeneric", "iiigeneric",  "ivgeneric", "vgeneric",
+                   "indium",     "ni.impurity"} {}
+
+CKORVEXApp& GetTessaryApp() {
+    static CKORVEXApp app;
+    return app;
+}
+
+std::string CKORVEXApp::GetExeDir() const {
+    if (!exeDir_.empty())
+        return exeDir_.back() == '/' ? exeDir_ : exeDir_ + "/";
+    return platform::GetExecutableFolder();
+}
+
+std::string CKORVEXApp::GetProjectDir() const {
+    if (document_ == nullptr)
+        return {};
+    return document_->GetProjectFolder();
+}
+
+std::string CKORVEXApp::GetProductsRootDir() const {
+    return GetParentFolder(GetParentFolder(GetParentFolder(GetExeDir())));
+}
+
+void CKORVEXApp::AddToRecentFileList(const std::string& path) {
+    if (path.empty())
+        return;
+    std::vector<std::string> files = GetRecentFiles();
+    std::erase(files, path);
+    files.insert(files.begin(), path);
+    platform::Profile profile(profilePath_);
+    for (int i = 0; i < RECENT_FILE_COUNT; ++i)
+        profile.WriteString(RECENT_SECTION, RecentKey(i),
+                            i < static_cast<int>(files.size()) ? files[i] : std::string());
+}
+
+std::vector<std::string> CKORVEXApp::GetRecentFiles() const {
+    const platform::Profile profile(profilePath_);
+    std::vector<std::string> files;
+    for (int i = 0; i < RECENT_FILE_COUNT; ++i) {
+        std::string file = profile.GetString(RECENT_SECTION, RecentKey(i));
+        if (!file.empty())
+            files.push_back(std::move(file));
+    }
+    return files;
+}
+
+void CKORVEXApp::OnFileOpen() {
+    if (document_ == nullptr)
+        return;
+    FileChoiceRequest request;
+    request.kind = FileChoiceKind::Open;
+    request.filter = "Cut Files(*.cut)|*.cut||";
+    if (const auto path = ChooseFile(request))
+        document_->OnOpenDocument(*path);
+}
+
+bool WriteVarnel2dAnswers(const std::string& file, const CMeshBlock& block,
+                          const std::string& projectName) {
+    if (file.empty())
+        return false;
+    static const int slots[] = {
+        CMeshBlock::MATERIAL,        CMeshBlock::SIZE_X,         CMeshBlock::THICKNESS,
+        CMeshBlock::MESH_POINT_X,    CMeshBlock::MESH_RATIO_X,   CMeshBlock::DENSIFY_X,
+        CMeshBlock::MESH_POINT_Y,    CMeshBlock::MESH_RATIO_Y,   CMeshBlock::DENSIFY_Y,
+        CMeshBlock::ELIMINATE_DEPTH, CMeshBlock::ELIMINATE_TIMES};
+    std::string text;
+    for (int slot : slots)
+        text += AnswerLine(block.texts[slot]);
+    text += AnswerLine(projectName);
+    text += AnswerLine({});
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+
+std::string CKORVEXApp::RunVarnel2d(const CMeshBlock& block, const std::string& folder,
+                                    const std::string& projectName) {
+    const std::string answers = JoinPath(folder, VARNEL2D_ANSWERS);
+    if (!WriteVarnel2dAnswers(answers, block, projectName))
+        return {};
+    // An old deck left in place would pass for the result of a run that failed.
+    const std::string deck = JoinPath(folder, VARNEL2D_DECK);
+    std::error_code ignored;
+    std::filesystem::remove(deck, ignored);
+    platform::ChildProgram child;
+    child.program = GetExeDir() + "varnel2d";
+    child.folder = folder;
+    child.stdinFile = answers;
+    platform::RunChild(child);
+    bool opened = false;
+    std::string text = ReadWholeFile(deck, opened);
+    return opened ? text : std::string();
+}

@@ -1,0 +1,71 @@
+// The application object without its windows: where the program, the project and the
+// document are, the dopant names, the recent-file list in the profile, File Open and the
+// run of the 2D structure setup program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CKORVEXDoc;
+struct CMeshBlock;
+
+// Program-wide deck names.
+inline const std::string MAIN_DECK_NAME = "main.in";
+inline const std::string TEMP_DECK_NAME = "temp.in";
+
+class CKORVEXApp {
+public:
+    static constexpr int RECENT_FILE_COUNT = 6;
+
+    CKORVEXApp();
+
+    // The active document; null before one exists.
+    CKORVEXDoc* GetDocument() const { return document_; }
+    void SetDocument(CKORVEXDoc* document) { document_ = document; }
+
+    // Folder of the running program, ending with "/". A folder set with SetExeDir (the
+    // tests' stand-in programs) takes the place of the executable's own folder.
+    std::string GetExeDir() const;
+    void SetExeDir(const std::string& folder) { exeDir_ = folder; }
+    // Folder of the active document's path up to its last "/"; empty without one.
+    std::string GetProjectDir() const;
+    // Three folders above the program folder.
+    std::string GetProductsRootDir() const;
+
+    const std::vector<std::string>& GetDopantNames() const { return dopantNames_; }
+    const std::string& GetLayerBlockBeginMarker() const { return layerBlockBegin_; }
+    const std::string& GetLayerBlockEndMarker() const { return layerBlockEnd_; }
+
+    // The recent-file list of the profile, newest first (section "Recent File List",
+    // keys "File1" to "File6"). An empty profile path uses the standard profile file.
+    void SetProfilePath(const std::string& path) { profilePath_ = path; }
+    void AddToRecentFileList(const std::string& path);
+    std::vector<std::string> GetRecentFiles() const;
+
+    // File Open: asks for a .cut file and opens it in the active document.
+    void OnFileOpen();
+
+    // Writes folder + "screen_input_2d.txt", runs varnel2d of the program folder on it in
+    // `folder` and returns the text of the geoX.in it wrote; empty when the answers could
+    // not be written or no geoX.in appeared.
+    std::string RunVarnel2d(const CMeshBlock& block, const std::string& folder,
+                            const std::string& projectName);
+
+private:
+    CKORVEXDoc* document_ = nullptr;
+    std::string exeDir_;
+    std::string profilePath_;
+    std::string layerBlockBegin_ = "#begin_layer_for_tessary_";
+    std::string layerBlockEnd_ = "#end_layer_for_tessary_";
+    std::vector<std::string> dopantNames_;
+};
+
+// The single application object.
+CKORVEXApp& GetTessaryApp();
+
+// The thirteen answers of varnel2d's dialogue, one a line: material, x size, thickness,
+// x mesh points, x ratio, x densify, y mesh points, y ratio, y densify, elimination depth,
+// elimination count, the project name and an empty confirmation. False when the file
+// name is empty or the file cannot be written.
+bool WriteVarnel2dAnswers(const std::string& file, const CMeshBlock& block,
+                          const std::string& projectName);

@@ -1,0 +1,191 @@
+// The project document: one project (the .cut file and the polygon layout it names,
+// with everything derived from them), its loading and saving, the undo history, the
+// colour pool, the converter run and the decks written from it. The document talks to
+// the user only through the platform's message hook and the file-choice hook, and to
+// its windows only through IDocumentViews, so the whole workflow runs without a window.
+#pragma once
+
+#include "app/document/cut_file.h"
+#include "app/document/cut_line_set.h"
+#include "app/document/mesh_block.h"
+#include "app/document/project_context.h"
+#include "app/geometry/layer_map.h"
+#include "app/geometry/ruler.h"
+#include "app/geometry/undo.h"
+#include "app/model/input_3d.h"
+#include "app/model/text_helpers.h"
+
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+// What the document needs of its windows (the layer list and the layout view). The GUI
+// implements it; without it the document works alone.
+class IDocumentViews {
+public:
+    virtual ~IDocumentViews() = default;
+    // The layer list moves its edits into the cut file and the edited layout.
+    virtual void StoreLayersInDocument() = 0;
+    virtual void RefreshLayerGrid() = 0;
+    // The layer numbers the layer list shows.
+    virtual std::set<int> GetAllMaskLayers() = 0;
+    // Reset of the layout view: stretch factors 1, zoom to fit.
+    virtual void ResetLayoutView() = 0;
+    virtual void InvalidateLayoutView(bool erase) = 0;
+    virtual void SetDrawingExtents(double xmin, double xmax, double ymin, double ymax,
+                                   double xStretch, double yStretch) = 0;
+    virtual void ClearProcessPanel() = 0;
+    // The layout view shows a converter run for decks (false) or for viewing (true).
+    virtual void SetConverterMode(bool viewsOnly) = 0;
+};
+
+class CKORVEXDoc : public IProjectContext {
+public:
+    static constexpr int UNDO_CAPACITY = 20;
+
+    CKORVEXDoc();
+    ~CKORVEXDoc() override;
+    CKORVEXDoc(const CKORVEXDoc&) = delete;
+    CKORVEXDoc& operator=(const CKORVEXDoc&) = delete;
+
+    void SetViews(IDocumentViews* views) { views_ = views; }
+
+    // --- the framework's part: path and modified flag ---
+    const std::string& GetPathName() const { return path_; }
+    void SetPathName(const std::string& path, bool addToRecentFiles = true);
+    bool IsModified() const { return modified_; }
+    void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+
+    // --- new, open, save, close (document_file.cpp) ---
+    bool OnNewDocument();
+    bool OnOpenDocument(const std::string& path);
+    // Writes the .cut file, the polygon text and the mesh templates; false when the
+    // .cut file or the polygon text could not be written.
+    bool OnSaveDocument(const std::string& path);
+    // Save: the project files, then the process deck and the GDSII file. False when
+    // nothing or not everything was saved (reported; the document stays modified).
+    bool OnFileSave();
+    bool OnFileSaveAs();
+    // Before closing: asks to save a modified document. False when the user wants to
+    // save and the save failed or was cancelled: the close must stop.
+    bool SaveModified();
+    bool SaveAndReopen();
+
+    // --- contents (document.cpp) ---
+    void ResetContents();
+    void ClearProjectSteps();
+    bool WriteLayoutPolygonText();
+    bool WriteCutFile();
+    void ApplyMaskLayerVisibility();
+    void UpdateCutFileLayers(const std::set<int>& used);
+    void ShowLayers(const std::set<int>& numbers);
+    COLORREF GetLayerColor(int layerNumber);
+    int GetMaxLayerNumber() const;
+    bool IsLayoutEmpty() const { return editedLayout.layers.empty(); }
+    bool GetLayoutExtents(float& xmin, float& xmax, float& ymin, float& ymax) const;
+    void FitViewToLayout();
+    void OnProcessedView();
+    void OnPreviewView();
+    // The layer numbers of the layer list (the cut file's and the layout's without views).
+    std::set<int> GetLayerListNumbers() const;
+
+    // --- undo ---
+    void SaveUndoSnapshot();
+    void Undo();
+    void Redo();
+    bool CanUndo() const { return undoHistory.CanUndo(); }
+    bool CanRedo() const { return undoHistory.CanRedo(); }
+
+    // --- paths and the converter run (converter_run.cpp) ---
+    bool HasProjectFile() const;
+    // The project folder (with its "/"); empty without a project file.
+    std::string GetProjectFolder() const;
+    void GetPathParts(std::string& folder, std::string& name, std::string& extension,
+                      bool onlyProjectFiles) const;
+    std::string GetCutFilePath() const;
+    bool FileExists(const std::string& name) const;
+    std::string GetViewLayerPath() const;
+    void EnsureTempDeck();
+    void DeleteOltraneOutputs();
+    void RunOltrane(const CCutFile& cutFile, bool viewsOnly);
+    // Reads the cut planes of zmesh.zst back into the document.
+    void ReloadCutResults();
+
+    // --- decks (process_deck.cpp) ---
+    // The skeleton of temp.in: head, one block per layer of the layer list, tail.
+    void WriteTempDeck();
+    // temp.in from the document's steps and the layers' own steps.
+    void WriteProcessDeck();
+    // Removes the mask statements of switched-off planes from the mask decks and
+    // renumbers the others, keeping every other line.
+    void WriteMaskDecks();
+    // Appends one step per line of the head of a deck ("main.in": of the project's).
+    void Read3DInputsFromDeck(Zentri::Command::C3DInputList& list, const std::string& deckName);
+    // The label of layer `number` in the decks: "N_mask", or "N_" + its name.
+    std::string GetLayerLabel(int number, bool nameWhenPresent) const;
+
+    // --- segmented mesh templates (mesh_templates.cpp) ---
+    bool WriteMeshTemplates();
+    void ReadMeshTemplates();
+
+    // --- layout files (layout_import.cpp) ---
+    int ImportLayoutFile(const std::string& path);
+    std::string GetPolygonTextPath(const std::string& path) const;
+    bool ReadPolygonText(const std::string& path);
+    bool ParsePolygonBlock(const std::string& block);
+
+    // --- IProjectContext ---
+    std::vector<std::string> GetProjectStepTexts() const override;
+    std::map<int, std::vector<std::string>> GetLayerStepTexts() const override;
+    void AppendProjectStep(const std::string& text) override;
+    bool AppendLayerStep(int layerNumber, const std::string& text) override;
+
+    // --- members, in the order the project's parts name them ---
+    CLayerMap crossSectionLayout;
+    std::vector<CMeshSegment> meshSegments;
+    CLayerMap importedLayout;
+    bool importTarget = false;
+    CLayerMap editedLayout;
+    CCutLineSet cutPlanes;
+    CCutFile cutFile;
+    CLayerMap resultLayout;
+    CRuler ruler;
+    tessaryStringArray materials;
+    Zentri::Command::C3DInputList steps;
+    bool gdsImport = true;
+    CLayoutSnapshotRing snapshots;
+    CLayerMap processedLayout;
+    CLayerMap unprocessedLayout;
+    int processedView = 0;
+    const std::string meshTemplateName = "zmesh.zms";
+    const std::string layerFileStem = "layer";
+    const std::string layerCutFileStem = "layercut";
+    std::deque<COLORREF> colourPool;
+    undo::CommandStack undoHistory{UNDO_CAPACITY};
+    // The GDSII file the layout was last converted from; a save never writes over it
+    // without asking.
+    std::string importedGdsPath;
+
+private:
+    // The process deck and the GDSII copy that a save writes after the project files.
+    bool FinishSave();
+    bool WriteGdsCopy();
+    // After a failed open: a new, empty project, so that no later save can write the
+    // half-loaded state over the project's files.
+    void ForgetFailedOpen();
+
+    std::string path_;
+    bool modified_ = false;
+    IDocumentViews* views_ = nullptr;
+};
+
+// Splits a path into folder (with its last separator), name and extension (without its
+// dot). "/" and "\" both separate; a dot in a folder name is no extension. Outputs that
+// the path does not have are left as they are, except that a path with a separator
+// always sets folder and name.
+void SplitPathName(const std::string& path, std::string& folder, std::string& name,
+                   std::string& extension);
+
+// Reads an unsigned decimal number; `value` stays when none can be read.
+void StringToULong(const std::string& text, unsigned long& value);

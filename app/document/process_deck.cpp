@@ -1,0 +1,348 @@
+// The decks the document writes for the process simulator: the skeleton and the full
+// quasi-3D deck temp.in, the mask decks' rewrite after planes are switched off, and
+// the reading of a deck's head as process steps.
+#include "app/document/korvex_app.h"
+#include "app/document/korvex_doc.h"
+#include "app/document/project_paths.h"
+#include "app/document/whole_file.h"
+#include "app/model/string_utils.h"
+#include "platform/message_box.h"
+
+#include <cctype>
+#include <optional>
+
+using Zentri::Command::C3DInput;
+using Zentri::Command::C3DInputList;
+using Zentri::Command::CCommandBase;
+
+namespace {
+
+const std::string CRLF = "\r\n";
+
+// A layer name as deck text: blanks, "#", line breaks and the statement separators would
+// split a label or start a comment, so each becomes "_".
+std::string DeckName(const std::string& name) {
+    std::string text = name;
+    for (char& c : text)
+        if (std::string(" \t\r\n\v\f,&#=\"[]{}()").find(c) != std::string::npos)
+            c = '_';
+    return text;
+}
+
+// Appends a deck line; line feeds inside it become CR LF.
+void AppendLine(std::string& deck, const std::string& line, bool lineEnd = true) {
+    for (char c : line) {
+        if (c == '\n')
+            deck += '\r';
+        deck += c;
+    }
+    if (lineEnd)
+        deck += CRLF;
+}
+
+void AppendMaskInclude(std::string& deck, const std::string& maskBase, int number,
+                       const std::string& label) {
+    AppendLine(deck, "include file=" + maskBase + std::to_string(number) + ".msk");
+    AppendLine(deck, "struct outf=" + label + "_mask.str");
+}
+
+void AppendTail(std::string& deck, const std::string& exportLine) {
+    AppendLine(deck, "activation.mode p_doping fraction=1 force.activation=t");
+    AppendLine(deck, "activation.mode n_doping fraction=1 force.activation=t");
+    AppendLine(deck, exportLine, false);
+}
+
+bool WriteDeck(const std::string& path, const std::string& deck) {
+    if (ReplaceFile(path, deck))
+        return true;
+    platform::ShowMessage("Can't open file:" + path + " to write\n");
+    return false;
+}
+
+// A whole number written as decimal digits with an optional sign.
+bool ReadWholeNumber(const std::string& text, int& value) {
+    std::size_t used = 0;
+    try {
+        value = std::stoi(text, &used);
+    } catch (...) {
+        return false;
+    }
+    return used == text.size();
+}
+
+// One line of a mask deck with the line end it had ("\r\n", "\n", or none at the end).
+struct DeckLine {
+    std::string text;
+    std::string end;
+};
+
+std::vector<DeckLine> SplitDeckLines(const std::string& text) {
+    std::vector<DeckLine> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        DeckLine line{text.substr(start, end == std::string::npos ? end : end - start),
+                      end == std::string::npos ? "" : "\n"};
+        if (!line.end.empty() && !line.text.empty() && line.text.back() == '\r') {
+            line.text.pop_back();
+            line.end = CRLF;
+        }
+        lines.push_back(std::move(line));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Removes the mask statements of plane `plane` and renumbers those of higher planes;
+// every other line stays as it is. True when a line changed.
+bool DropPlane(std::vector<DeckLine>& lines, int plane) {
+    bool changed = false;
+    for (auto line = lines.begin(); line != lines.end();) {
+        CCommandBase statement(line->text, "=");
+        std::string segmText;
+        int segm = 0;
+        if (statement.GetName() != "mask" || !statement.GetValue(segmText, "segm", 0) ||
+            !ReadWholeNumber(segmText, segm) || segm < plane) {
+            ++line;
+            continue;
+        }
+        changed = true;
+        if (segm == plane) {
+            line = lines.erase(line);
+            continue;
+        }
+        statement.SetValue("segm", segm - 1);
+        line->text = statement.Format(false);
+        ++line;
+    }
+    return changed;
+}
+
+bool IsBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+std::string TrimmedLeft(const std::string& line) {
+    std::size_t first = 0;
+    while (first < line.size() && IsBlank(line[first]))
+        ++first;
+    return line.substr(first);
+}
+
+} // namespace
+
+std::string CKORVEXDoc::GetLayerLabel(int number, bool nameWhenPresent) const {
+    const auto layer = editedLayout.layers.find(number);
+    const std::string prefix = std::to_string(number) + "_";
+    if (layer == editedLayout.layers.end())
+        return prefix + "mask";
+    if (!nameWhenPresent && layer->second.name.empty())
+        return prefix + "mask";
+    return prefix + DeckName(layer->second.name);
+}
+
+void CKORVEXDoc::WriteTempDeck() {
+    if (editedLayout.layers.empty() || path_.empty())
+        return;
+    std::string folder, name, extension;
+    SplitPathName(path_, folder, name, extension);
+    std::string deck;
+    AppendLine(deck, "mode quasi3d");
+    AppendLine(deck, "3d_mesh inf=geo");
+    AppendLine(deck, "#restart file=xxxx.str");
+    AppendLine(deck, "init");
+    for (int number : GetLayerListNumbers()) {
+        const std::string label = GetLayerLabel(number, true);
+        AppendLine(deck, "");
+        AppendLine(deck, "#" + label);
+        AppendMaskInclude(deck, cutFile.GetMaskOutFile(), number, label);
+        AppendLine(deck, "struct outf=" + label + ".str");
+    }
+    AppendTail(deck, "export outf=" + DeckName(name) + ".dvr xpsize=0.001 set.polar.charge=f");
+    WriteDeck(folder + TEMP_DECK_NAME, deck);
+}
+
+void CKORVEXDoc::WriteProcessDeck() {
+    if (path_.empty() || editedLayout.layers.empty())
+        return;
+    std::string folder, name, extension;
+    SplitPathName(path_, folder, name, extension);
+    if (cutFile.GetMaskOutFile().empty())
+        cutFile.SetMaskOutFile(name);
+    if (steps.steps.empty())
+        Zentri::Command::AddDefault3DInputs(steps);
+
+    std::string deck;
+    for (C3DInput* step : steps.steps) {
+        if (step == nullptr)
+            continue;
+        const std::string text = step->Format(false);
+        if (text.find("#you may need to define macro") == std::string::npos &&
+            text.find("mater_define") == std::string::npos)
+            AppendLine(deck, text);
+    }
+    for (int number : GetLayerListNumbers()) {
+        const auto found = editedLayout.layers.find(number);
+        if (found == editedLayout.layers.end())
+            continue;
+        CLayoutLayer& layer = found->second;
+        const std::string label = GetLayerLabel(number, false);
+        AppendLine(deck, "");
+        AppendLine(deck, "#" + label);
+        if (layer.steps.beforeMaskStep == 0)
+            AppendMaskInclude(deck, cutFile.GetMaskOutFile(), number, label);
+        for (C3DInput* step : layer.steps.steps)
+            if (step != nullptr && step->GetName() != "include" && step->GetName() != "struct")
+                AppendLine(deck, step->Format(false));
+        if (layer.steps.beforeMaskStep != 0)
+            AppendMaskInclude(deck, cutFile.GetMaskOutFile(), number, label);
+        AppendLine(deck, "struct outf=" + label + ".str");
+    }
+    AppendLine(deck, "");
+    AppendLine(deck, "#End of layer");
+    AppendTail(deck, "export outf=" + DeckName(name) + ".dvr xpsize=0.001");
+    WriteDeck(folder + TEMP_DECK_NAME, deck);
+}
+
+void CKORVEXDoc::WriteMaskDecks() {
+    const std::string& maskBase = cutFile.GetMaskOutFile();
+    if (path_.empty() || maskBase.empty())
+        return;
+    // Planes switched off, from the highest line and segment down, so that renumbering
+    // one plane never shifts another still to be removed.
+    std::vector<int> droppedPlanes;
+    for (auto line = cutPlanes.lines.rbegin(); line != cutPlanes.lines.rend(); ++line) {
+        if (line->tag == 0 || line->visible == 0)
+            continue;
+        for (auto segment = line->segments.rbegin(); segment != line->segments.rend(); ++segment)
+            if (!segment->enabled)
+                droppedPlanes.push_back(segment->plane);
+    }
+    if (droppedPlanes.empty())
+        return;
+    for (const CMaskLayer& mask : cutFile.GetLayers()) {
+        if (!mask.used)
+            continue;
+        const std::string path = ResolveProjectFile(
+            GetProjectFolder(), maskBase + std::to_string(mask.layerNumber) + ".msk");
+        bool opened = false;
+        const std::string text = path.empty() ? std::string() : ReadWholeFile(path, opened);
+        if (!opened)
+            continue;
+        std::vector<DeckLine> lines = SplitDeckLines(text);
+        bool changed = false;
+        for (int plane : droppedPlanes)
+            changed = DropPlane(lines, plane) || changed;
+        if (!changed)
+            continue;
+        std::string out;
+        for (const DeckLine& line : lines)
+            out += line.text + line.end;
+        ReplaceFile(path, out);
+    }
+}
+
+void CKORVEXDoc::Read3DInputsFromDeck(C3DInputList& list, const std::string& deckName) {
+    std::string path = deckName;
+    if (deckName == MAIN_DECK_NAME) {
+        if (editedLayout.layers.empty() || path_.empty())
+            return;
+        list.Clear();
+        path = GetProjectFolder() + MAIN_DECK_NAME;
+    }
+    bool opened = false;
+    const std::string text = ReadWholeFile(path, opened);
+    if (!opened)
+        return;
+
+    // The text's lines, each with its start offset and whether a line feed ends it.
+    struct Line {
+        std::size_t start;
+        std::string text; // without "\n"
+        bool ended;
+    };
+    std::vector<Line> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back({start, text.substr(start), false});
+            break;
+        }
+        lines.push_back({start, text.substr(start, end - start), true});
+        start = end + 1;
+    }
+    auto blank = [](const Line& line) { return TrimmedLeft(line.text).empty(); };
+    // Where "^\s*" + pattern matches first: the start of the run of blank lines before
+    // the first line whose text, leading blanks skipped, fits `fits`.
+    auto headEndBefore = [&](auto fits) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (!fits(lines[i]))
+                continue;
+            std::size_t first = i;
+            while (first > 0 && blank(lines[first - 1]) && lines[first - 1].ended)
+                --first;
+            return lines[first].start;
+        }
+        return std::nullopt;
+    };
+    const std::string& marker = GetTessaryApp().GetLayerBlockBeginMarker();
+    auto markerLine = [&](const Line& line) {
+        const std::string rest = TrimmedLeft(line.text);
+        if (!line.ended || rest.rfind(marker, 0) != 0)
+            return false;
+        std::size_t digits = marker.size();
+        while (digits < rest.size() && std::isdigit(static_cast<unsigned char>(rest[digits])))
+            ++digits;
+        return digits > marker.size() && TrimmedLeft(rest.substr(digits)).empty();
+    };
+    const auto layer1 = editedLayout.layers.find(1);
+    const std::string firstLabel =
+        layer1 != editedLayout.layers.end() && !layer1->second.name.empty()
+            ? "#1_" + layer1->second.name
+            : "#1_mask";
+    auto labelLine = [&](const Line& line) {
+        const std::string rest = TrimmedLeft(line.text);
+        const std::string more = "#more commands";
+        return (rest.rfind(more, 0) == 0 && rest.size() > more.size() &&
+                rest[more.size()] != '\r') ||
+               rest.rfind(firstLabel, 0) == 0;
+    };
+    auto includeLine = [](const Line& line) {
+        const std::string rest = TrimmedLeft(line.text);
+        const std::size_t mask = rest.find(".msk", 8);
+        return rest.rfind("include", 0) == 0 && mask != std::string::npos &&
+               rest.substr(0, mask).find('\r') == std::string::npos;
+    };
+
+    std::size_t headEnd = text.size();
+    if (auto end = headEndBefore(markerLine)) {
+        headEnd = *end;
+    } else if (auto end = headEndBefore(labelLine)) {
+        headEnd = *end;
+    } else {
+        bool found = false;
+        for (std::size_t i = 0; i < lines.size() && !found; ++i) {
+            if (TrimBlanks(lines[i].text) != "init" || !lines[i].ended)
+                continue;
+            // After the "init" line and the blank lines that follow it.
+            std::size_t last = i;
+            while (last + 1 < lines.size() && blank(lines[last + 1]) && lines[last + 1].ended)
+                ++last;
+            headEnd = lines[last].start + lines[last].text.size() + 1;
+            found = true;
+        }
+        if (!found)
+            if (auto end = headEndBefore(includeLine))
+                headEnd = *end;
+    }
+
+    for (const Line& line : lines) {
+        if (line.start + line.text.size() >= headEnd || !line.ended)
+            break;
+        const std::string step = TrimBlanks(line.text);
+        if (step.rfind("mater_define ", 0) == 0)
+            continue;
+        list.steps.push_back(Zentri::Command::Create3DInput(step));
+    }
+}

@@ -1,0 +1,85 @@
+// A project document in a scratch folder, with a stand-in program folder, a private
+// profile and scripted messages and file choices, so the workflow runs without a window.
+#pragma once
+
+#include "app/document/file_choice.h"
+#include "app/document/korvex_app.h"
+#include "app/document/korvex_doc.h"
+#include "platform/message_box.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+class DocumentTest : public ::testing::Test {
+protected:
+    // A project folder whose name would do harm if any of it reached a shell.
+    static constexpr const char* HOSTILE_FOLDER = "x y'$(touch PWN)&z;\xC3\xA9";
+
+    void SetUp() override {
+        programFolder = root.Text() + "bin/";
+        std::filesystem::create_directories(programFolder);
+        projectFolder = root.Text() + HOSTILE_FOLDER + "/";
+        std::filesystem::create_directories(projectFolder);
+        GetTessaryApp().SetExeDir(programFolder);
+        GetTessaryApp().SetProfilePath(root.Text() + "Tessary.ini");
+        document = std::make_unique<CKORVEXDoc>();
+        GetTessaryApp().SetDocument(document.get());
+        document->OnNewDocument();
+    }
+
+    void TearDown() override {
+        document.reset();
+        GetTessaryApp().SetExeDir({});
+        GetTessaryApp().SetProfilePath({});
+    }
+
+    // A stand-in program in the program folder: a shell script with `body`.
+    void WriteProgram(const std::string& name, const std::string& body) {
+        const std::string path = programFolder + name;
+        testsupport::WriteFile(path, "#!/bin/sh\n" + body);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+
+    // Two layers: 1 (a rectangle) and 3 named `layer3Name` (a triangle), both used in the
+    // cut file; saved as projectFolder + "chip.cut" through Save As.
+    void MakeTwoLayerProject(const std::string& layer3Name = "gate") {
+        CLayoutLayer first;
+        first.SetLayerNumber(1);
+        first.SetColor(0x0000FF);
+        CPolyline rectangle;
+        for (auto [x, y] : {std::pair{0.0, 0.0}, {4.0, 0.0}, {4.0, 2.5}, {0.0, 2.5}})
+            rectangle.emplace_back(x, y, 0.0);
+        first.AddPolygon(rectangle);
+        CLayoutLayer third;
+        third.SetLayerNumber(3);
+        third.SetColor(0x00FF00);
+        third.name = layer3Name;
+        CPolyline triangle;
+        for (auto [x, y] : {std::pair{1.0, 1.0}, {3.0, 1.0}, {2.0, 2.0}})
+            triangle.emplace_back(x, y, 0.0);
+        third.AddPolygon(triangle);
+        document->editedLayout.layers[1] = first;
+        document->editedLayout.layers[3] = third;
+        document->cutFile.AddMissingLayers({1, 3});
+        for (CMaskLayer& layer : document->cutFile.GetLayers())
+            layer.used = true;
+        document->SetModifiedFlag();
+        document->SaveUndoSnapshot();
+        ScriptedFileChoices choice({projectFolder + "chip.cut"});
+        ASSERT_TRUE(document->OnFileSave());
+    }
+
+    std::string Project(const std::string& name) const { return projectFolder + name; }
+    std::string ReadProject(const std::string& name) const {
+        return testsupport::ReadFile(Project(name));
+    }
+
+    testsupport::TempFolder root;
+    std::string programFolder;
+    std::string projectFolder;
+    std::unique_ptr<CKORVEXDoc> document;
+    platform::ScriptedMessages messages;
+};
