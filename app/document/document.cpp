@@ -67,6 +67,9 @@ CKORVEXDoc::CKORVEXDoc() {
     const CFabrionKeyFile keyFile(GetParentFolder(GetParentFolder(exeDir)) + "fabrion.key");
     if (!keyFile.ReadMaterialNames(materials))
         materials.assign(FALLBACK_MATERIALS.begin(), FALLBACK_MATERIALS.end());
+    // The program has one document; the first one made is the active one.
+    if (GetTessaryApp().GetDocument() == nullptr)
+        GetTessaryApp().SetDocument(this);
 }
 
 CKORVEXDoc::~CKORVEXDoc() {
@@ -111,7 +114,10 @@ bool CKORVEXDoc::WriteLayoutPolygonText() {
     if (path_.empty() || name.empty())
         return true;
     const std::string target = ResolveProjectFile(folder, name);
-    return !target.empty() && editedLayout.WriteGdsText(target);
+    if (target.empty() || !editedLayout.WriteGdsText(target))
+        return false;
+    editedLayout.fileName = target;
+    return true;
 }
 
 bool CKORVEXDoc::WriteCutFile() {
@@ -198,11 +204,19 @@ void CKORVEXDoc::FitViewToLayout() {
     views_->InvalidateLayoutView(false);
 }
 
+// The polygon-text name of the project follows the layout shown; the name keeps its
+// extension, and a layout without a file leaves the name as it is.
+void CKORVEXDoc::NamePolygonTextAfter(const CLayerMap& layout) {
+    const std::string name = FileNameOf(layout.fileName);
+    if (!name.empty())
+        cutFile.SetGdsTxtFile(name);
+}
+
 void CKORVEXDoc::OnProcessedView() {
     if (processedView == 0)
         unprocessedLayout = editedLayout;
     processedView = 1;
-    cutFile.SetGdsTxtFile(processedLayout.GetBaseName());
+    NamePolygonTextAfter(processedLayout);
     editedLayout = processedLayout;
     if (views_ != nullptr)
         views_->InvalidateLayoutView(true);
@@ -213,7 +227,7 @@ void CKORVEXDoc::OnPreviewView() {
         processedLayout = editedLayout;
     processedView = 0;
     editedLayout = unprocessedLayout;
-    cutFile.SetGdsTxtFile(unprocessedLayout.GetBaseName());
+    NamePolygonTextAfter(unprocessedLayout);
     if (views_ != nullptr)
         views_->InvalidateLayoutView(true);
 }

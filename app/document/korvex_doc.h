@@ -170,6 +170,7 @@ public:
 private:
     // The process deck and the GDSII copy that a save writes after the project files.
     bool FinishSave();
+    void NamePolygonTextAfter(const CLayerMap& layout);
     bool WriteGdsCopy();
     // After a failed open: a new, empty project, so that no later save can write the
     // half-loaded state over the project's files.
