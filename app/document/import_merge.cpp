@@ -72,10 +72,10 @@ void RestoreBeforeImport(IImportHost& host, BeforeImport& before, bool merged) {
         host.ResetDocument();
         return;
     }
-    host.EditedLayout() = std::move(before.edited);
-    host.CutFile() = before.cutFile;
     if (merged)
         host.DropLastUndoStep();
+    host.EditedLayout() = std::move(before.edited);
+    host.CutFile() = before.cutFile;
     host.SetModified(before.modified);
 }
 
