@@ -223,13 +223,13 @@ void ReadCutZSegments(const std::string& path, CCutFile& cutFile) {
 void LoadCutZSegments(const std::string& cutFilePath, CCutFile& cutFile) {
     if (!cutFile.HasMixCoord())
         return;
-    ReadCutZSegments(FolderOf(cutFilePath) + "cut_zsegment.txt", cutFile);
+    ReadCutZSegments(GetFileFolder(cutFilePath) + "cut_zsegment.txt", cutFile);
 }
 
 std::string ProcessedName(const std::string& name) {
     if (EndsWith(ToLower(name), "_processed.txt"))
         return name;
-    std::string folder = FolderOf(name), file = FileNameOf(name);
+    std::string folder = GetFileFolder(name), file = FileNameOf(name);
     std::size_t dot = file.rfind('.');
     std::string base = dot == std::string::npos ? file : file.substr(0, dot);
     std::string extension = dot == std::string::npos ? "" : file.substr(dot + 1);

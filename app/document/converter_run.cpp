@@ -4,13 +4,14 @@
 #include "app/document/converter_results.h"
 #include "app/document/project_paths.h"
 #include "app/document/zmesh_file.h"
+#include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 namespace {
 
@@ -24,18 +25,44 @@ std::string ExtensionOf(const std::string& path) {
     return extension;
 }
 
-// The names the converter gives its outputs (its own name patterns, the mask decks with
-// this project's mask base name).
-bool IsConverterOutput(const std::string& name, const std::string& maskBase) {
-    static const std::regex patterns(
-        R"(layer\d.*\.in|geo(\d+|X)\.in|layer\d*\.dat|layercut\d*\.dat|all_zsegment_cuts\.dat|)"
-        R"(viewlayer\.gnu|zmesh\.zst|layer\d.*\.msh|layer\d+_[io]xz.*\.txt|cut_zsegment\.txt)");
-    if (std::regex_match(name, patterns))
-        return true;
-    if (maskBase.empty() || !StartsWith(name, maskBase) || !EndsWith(name, ".msk"))
+bool IsDigits(const std::string& text) {
+    return text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// stem + decimal digits + extension; `digitsNeeded` says whether "stem.ext" passes too.
+bool IsNumberedName(const std::string& name, const std::string& stem, const std::string& extension,
+                    bool digitsNeeded) {
+    if (name.size() < stem.size() + extension.size() || !StartsWith(name, stem) ||
+        !EndsWith(name, extension))
         return false;
-    const std::string number = name.substr(maskBase.size(), name.size() - maskBase.size() - 4);
-    return !number.empty() && number.find_first_not_of("0123456789") == std::string::npos;
+    const std::string digits =
+        name.substr(stem.size(), name.size() - stem.size() - extension.size());
+    return IsDigits(digits) && !(digitsNeeded && digits.empty());
+}
+
+// "layer" and a digit, then anything, then the extension.
+bool IsLayerFile(const std::string& name, const std::string& extension) {
+    return name.size() > 5 + extension.size() && StartsWith(name, "layer") &&
+           std::isdigit(static_cast<unsigned char>(name[5])) && EndsWith(name, extension);
+}
+
+// The names the converter gives its outputs: its own name patterns, and the mask decks
+// under this project's mask base name.
+bool IsConverterOutput(const std::string& name, const std::string& maskBase) {
+    if (name == "viewlayer.gnu" || name == "zmesh.zst" || name == "cut_zsegment.txt" ||
+        name == "all_zsegment_cuts.dat" || name == "geoX.in")
+        return true;
+    if (IsLayerFile(name, ".in") || IsLayerFile(name, ".msh") ||
+        IsNumberedName(name, "layer", ".dat", false) ||
+        IsNumberedName(name, "layercut", ".dat", false) || IsNumberedName(name, "geo", ".in", true))
+        return true;
+    // The insert-ring cross-sections: layer<L>_ixz... or layer<L>_oxz... with ".txt".
+    const std::size_t underscore = name.find('_');
+    if (IsLayerFile(name, ".txt") && underscore != std::string::npos &&
+        IsDigits(name.substr(5, underscore - 5)) &&
+        (name.compare(underscore, 4, "_ixz") == 0 || name.compare(underscore, 4, "_oxz") == 0))
+        return true;
+    return !maskBase.empty() && IsNumberedName(name, maskBase, ".msk", true);
 }
 
 } // namespace
@@ -63,7 +90,7 @@ bool CKORVEXDoc::HasProjectFile() const {
 }
 
 std::string CKORVEXDoc::GetProjectFolder() const {
-    return path_.empty() ? std::string() : FolderOf(path_);
+    return path_.empty() ? std::string() : GetFileFolder(path_);
 }
 
 void CKORVEXDoc::GetPathParts(std::string& folder, std::string& name, std::string& extension,

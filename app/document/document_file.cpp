@@ -6,6 +6,7 @@
 #include "app/document/project_paths.h"
 #include "app/geometry/gds_writer.h"
 #include "app/geometry/import_checks.h"
+#include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
 

@@ -1,6 +1,7 @@
 #include "app/document/gdsii_conversion.h"
 
 #include "app/document/project_paths.h"
+#include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
@@ -15,7 +16,7 @@ std::string GetPolygonTextPath(const std::string& path) {
     std::size_t dot = file.rfind('.');
     if (dot == std::string::npos || !EqualsNoCase(file.substr(dot + 1), "gds"))
         return {};
-    return FolderOf(trimmed) + file.substr(0, dot) + "_polygon.txt";
+    return GetFileFolder(trimmed) + file.substr(0, dot) + "_polygon.txt";
 }
 
 namespace {
@@ -53,7 +54,7 @@ ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& pro
     }
     const std::string program = programFolder + "trovik";
     platform::ChildProgram trovik{
-        program, {Trim(gdsPath), "-o", FileNameOf(output)}, FolderOf(output), {}, {}};
+        program, {Trim(gdsPath), "-o", FileNameOf(output)}, GetFileFolder(output), {}, {}};
     platform::ChildResult run = platform::RunChild(trovik, -1);
     bool converted = fs::is_regular_file(output, error);
     if (converted) {

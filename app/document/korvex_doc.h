@@ -90,6 +90,7 @@ public:
     bool IsLayoutEmpty() const { return editedLayout.layers.empty(); }
     bool GetLayoutExtents(float& xmin, float& xmax, float& ymin, float& ymax) const;
     void FitViewToLayout();
+    bool IsGridShown() const { return ruler.grid.shown != 0 && ruler.shown; }
     void OnProcessedView();
     void OnPreviewView();
     // The layer numbers of the layer list (the cut file's and the layout's without views).

@@ -4,6 +4,7 @@
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/project_paths.h"
+#include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"

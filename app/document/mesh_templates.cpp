@@ -4,9 +4,9 @@
 #include "app/document/project_paths.h"
 #include "app/document/whole_file.h"
 #include "app/model/command_base.h"
+#include "app/model/string_utils.h"
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -107,14 +107,19 @@ void ReadVarnelInput(const std::string& path, CMeshBlock& block) {
     }
 }
 
+// The names the mesh dialog gives templates and input files.
+bool IsMeshFileName(const std::string& name) {
+    return (StartsWith(name, "mesh") && EndsWith(name, ".tpl")) ||
+           (StartsWith(name, "varnel2d_input") && EndsWith(name, ".txt"));
+}
+
 // Removes the mesh files of earlier saves that this save did not write again.
 void DeleteOldMeshFiles(const std::string& folder, const std::set<std::string>& written) {
-    static const std::regex oldFile(R"(mesh.*\.tpl|varnel2d_input.*\.txt)");
     std::error_code error;
     std::vector<std::filesystem::path> old;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
-        if (!entry.is_directory(error) && std::regex_match(name, oldFile) && !written.count(name))
+        if (!entry.is_directory(error) && IsMeshFileName(name) && !written.count(name))
             old.push_back(entry.path());
     }
     for (const auto& path : old)

@@ -2,6 +2,7 @@
 
 #include "app/document/project_paths.h"
 #include "app/geometry/layer_map.h"
+#include "app/model/file_utils.h"
 
 #include <filesystem>
 
@@ -43,7 +44,7 @@ bool CopyWhole(const std::string& from, const std::string& to, fs::copy_options 
 HoleRewrite RewriteWithHoleMarks(const std::string& importedPath, const std::string& gdsTxtFile,
                                  const CLayerMap& layout) {
     HoleRewrite result;
-    std::string folder = FolderOf(importedPath);
+    std::string folder = GetFileFolder(importedPath);
     std::string file = FileNameOf(importedPath);
     std::string name = file.substr(0, file.rfind('.')) + gdsTxtFile;
     if (!IsInsideProjectFolder(name) || name.find_first_of("/\\") != std::string::npos)
@@ -63,10 +64,10 @@ HoleRewrite RewriteWithHoleMarks(const std::string& importedPath, const std::str
 bool BackupPolygonText(const std::string& documentPath, const std::string& gdsTxtFile) {
     if (documentPath.empty())
         return false;
-    std::string source = ResolveProjectFile(FolderOf(documentPath), gdsTxtFile);
+    std::string source = ResolveProjectFile(GetFileFolder(documentPath), gdsTxtFile);
     std::error_code error;
     if (source.empty() || !fs::is_regular_file(source, error))
         return false;
-    std::string backup = FolderOf(source) + "backup_" + FileNameOf(source);
+    std::string backup = GetFileFolder(source) + "backup_" + FileNameOf(source);
     return CopyWhole(source, backup, fs::copy_options::overwrite_existing);
 }

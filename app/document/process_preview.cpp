@@ -1,6 +1,7 @@
 #include "app/document/process_preview.h"
 
 #include "app/document/project_paths.h"
+#include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
@@ -69,7 +70,7 @@ void CProcessPreview::StartPreview(const std::string& cutPath) {
         hidden_ = true;
         return;
     }
-    std::string projectFolder = FolderOf(cutPath);
+    std::string projectFolder = GetFileFolder(cutPath);
     workFolder_ = projectFolder + "Preview/";
     std::error_code error;
     fs::create_directories(workFolder_, error);

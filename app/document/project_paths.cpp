@@ -42,8 +42,3 @@ std::string FileNameOf(const std::string& path) {
     const size_t last = path.find_last_of("/\\");
     return last == std::string::npos ? path : path.substr(last + 1);
 }
-
-std::string FolderOf(const std::string& path) {
-    const size_t last = path.find_last_of("/\\");
-    return last == std::string::npos ? std::string() : path.substr(0, last + 1);
-}

@@ -15,5 +15,3 @@ std::string ResolveProjectFile(const std::string& folder, const std::string& nam
 
 // The part of a path after its last "/" or "\".
 std::string FileNameOf(const std::string& path);
-// The part of a path up to and including its last "/" or "\"; empty when none.
-std::string FolderOf(const std::string& path);

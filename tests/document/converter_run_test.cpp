@@ -29,10 +29,12 @@ TEST_F(DocumentTest, ConverterRunFeedsTheAnswersAndReadsThePlanes) {
                             "ls > \"$0.seen\"\n"
                             "cp \"$(dirname \"$0\")/zmesh.zst\" zmesh.zst\n");
     // Old converter outputs, and files that only look like them.
-    for (const char* name : {"layer1.dat", "layercut2.dat", "chip_mask1.msk", "geo3.in",
-                             "viewlayer.gnu", "cut_zsegment.txt", "layer3_ixz1.txt"})
+    for (const char* name :
+         {"layer1.dat", "layercut2.dat", "chip_mask1.msk", "geo3.in", "viewlayer.gnu",
+          "cut_zsegment.txt", "layer3_ixz1.txt", "layer2.msh", "layer12_oxz.txt", "geoX.in"})
         WriteFile(Project(name), "old");
-    for (const char* name : {"notes.dat", "other_mask1.msk", "my_layers.txt", "geometry.in"})
+    for (const char* name : {"notes.dat", "other_mask1.msk", "my_layers.txt", "geometry.in",
+                             "layer_notes.txt", "chip_maskA.msk", "geo.in"})
         WriteFile(Project(name), "user file");
     const std::string canary = root.Text() + "canary.dat";
     WriteFile(canary, "keep me");
@@ -45,11 +47,13 @@ TEST_F(DocumentTest, ConverterRunFeedsTheAnswersAndReadsThePlanes) {
     EXPECT_EQ(ReadFile(programFolder + "oltrane.pwd"),
               projectFolder.substr(0, projectFolder.size() - 1) + "\n");
     const std::string seen = ReadFile(programFolder + "oltrane.seen");
-    for (const char* name : {"layer1.dat", "layercut2.dat", "chip_mask1.msk", "geo3.in",
-                             "viewlayer.gnu", "cut_zsegment.txt", "layer3_ixz1.txt"})
+    for (const char* name :
+         {"layer1.dat", "layercut2.dat", "chip_mask1.msk", "geo3.in", "viewlayer.gnu",
+          "cut_zsegment.txt", "layer3_ixz1.txt", "layer2.msh", "layer12_oxz.txt", "geoX.in"})
         EXPECT_EQ(seen.find(name), std::string::npos) << name;
     EXPECT_NE(seen.find("temp.in"), std::string::npos);
-    for (const char* name : {"notes.dat", "other_mask1.msk", "my_layers.txt", "geometry.in"})
+    for (const char* name : {"notes.dat", "other_mask1.msk", "my_layers.txt", "geometry.in",
+                             "layer_notes.txt", "chip_maskA.msk", "geo.in"})
         EXPECT_EQ(ReadProject(name), "user file") << name;
     EXPECT_EQ(ReadFile(canary), "keep me");
     EXPECT_FALSE(std::filesystem::exists(Project("inp.txt")));
