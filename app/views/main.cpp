@@ -1,0 +1,53 @@
+// The main program tessary: the layout editor's window.
+#include "app/views/main_frame.h"
+#include "app/views/tessary_app.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QOpenGLWidget>
+#include <QSurfaceFormat>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// The layout views draw with legacy OpenGL: a compatibility context with a depth buffer.
+void RequestLegacyOpenGL() {
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(16);
+    QSurfaceFormat::setDefaultFormat(format);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    RequestLegacyOpenGL();
+    QApplication application(argc, argv);
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const StartOptions options = ParseStartOptions(arguments);
+    if (!options.valid) {
+        std::fprintf(stderr, "tessary: %s\nusage: tessary [project.cut] [--screenshot FILE]\n",
+                     options.error.c_str());
+        return 2;
+    }
+    CTessaryWindowStart app;
+    if (!app.InitInstance(options))
+        return 1;
+    if (!options.screenshotPath.empty()) {
+        // Once the window has been painted, its picture is saved and the program ends.
+        QTimer::singleShot(1000, [&]() {
+            CMainFrame* frame = app.GetMainFrame();
+            const QString path =
+                QFileInfo(QString::fromStdString(options.screenshotPath)).absoluteFilePath();
+            const bool saved = frame->grab().save(path);
+            std::printf(saved ? "Screenshot saved to %s\n" : "Could not save the screenshot %s\n",
+                        path.toLocal8Bit().constData());
+            frame->close();
+            QApplication::exit(saved ? 0 : 1);
+        });
+    }
+    return application.exec();
+}

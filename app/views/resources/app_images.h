@@ -1,0 +1,11 @@
+// The program's own images, drawn at run time: the splash picture and the toolbar
+// button images.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// The splash picture, 895 x 507 pixels.
+QPixmap SplashImage();
+// The 32 x 32 toolbar image of a command (an empty icon for a command without one).
+QIcon ToolbarIcon(unsigned commandId);
