@@ -1,6 +1,7 @@
 // The document's path helpers and the "Cut into planes" run of the converter oltrane.
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "app/document/converter_results.h"
 #include "app/document/project_paths.h"
 #include "app/document/zmesh_file.h"
 #include "app/model/file_utils.h"
@@ -170,14 +171,21 @@ void CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     platform::RunChild(converter);
     std::filesystem::remove(answers, ignored);
 
-    if (FileExists(folder + (viewsOnly ? VIEW_LAYER_FILE : ZMESH_FILE)))
+    if (FileExists(folder + (viewsOnly ? VIEW_LAYER_FILE : ZMESH_FILE))) {
         ReloadCutResults();
-    else
+        WriteGeoInputs();
+    } else
         platform::ShowMessage("The oltrane.exe runs incorrectly,please check and run again!");
 }
 
 void CKORVEXDoc::ReloadCutResults() {
-    cutPlanes.Clear();
-    if (HasProjectFile())
-        ReadZStructure(GetProjectFolder() + ZMESH_FILE, cutFile, cutPlanes);
+    if (views_ != nullptr)
+        views_->ResetLayoutView();
+    ruler.Reset();
+    results::ResultTargets targets;
+    targets.projectFolder = HasProjectFile() ? GetProjectFolder() : std::string();
+    targets.resultLayout = &resultLayout;
+    targets.cutPlanes = &cutPlanes;
+    targets.colourOf = [this](int number) { return GetLayerColor(number); };
+    results::ReloadCutResults(targets, cutFile, editedLayout, crossSectionLayout);
 }

@@ -1,9 +1,11 @@
 // New, open, save, save as and close of the project document.
+#include "app/document/converter_results.h"
 #include "app/document/file_choice.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/project_paths.h"
 #include "app/geometry/gds_writer.h"
+#include "app/geometry/import_checks.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
@@ -63,8 +65,7 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
         platform::ShowMessage("Failed to open document " + path + ".");
         return false;
     }
-    std::error_code ignored;
-    std::filesystem::remove(GetFileFolder(path) + "cut_zsegment.txt", ignored);
+    // cut_zsegment.txt of the last run stays: the cut file reads it back below.
     if (HasExtension(path, ".txt") || HasExtension(path, ".gds")) {
         platform::ShowMessage("Please import *.gds or *.txt file instead of opening");
         return false;
@@ -84,7 +85,13 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
         ForgetFailedOpen();
         return false;
     }
+    if (cutFile.HasMixCoord())
+        results::ReadCutZSegments(GetProjectFolder() + "cut_zsegment.txt", cutFile);
     const std::string polygonText = ResolveProjectFile(GetProjectFolder(), cutFile.GetGdsTxtFile());
+    const std::string warning =
+        layoutcheck::OpenCrossingWarningText(layoutcheck::FindCrossingPolygons(polygonText));
+    if (!warning.empty())
+        platform::ShowMessage(warning);
     if (ImportLayoutFile(polygonText) == 0) {
         ForgetFailedOpen();
         return false;
@@ -106,6 +113,7 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     processedView = 0;
     unprocessedLayout = editedLayout;
     processedLayout = editedLayout;
+    LoadProcessedLayout();
     FitViewToLayout();
     if (views_ != nullptr)
         views_->ClearProcessPanel();

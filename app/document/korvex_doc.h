@@ -38,7 +38,11 @@ public:
     virtual void ClearProcessPanel() = 0;
     // The layout view shows a converter run for decks (false) or for viewing (true).
     virtual void SetConverterMode(bool viewsOnly) = 0;
+    // The layer list's save and cut (mode 0: the converter's generating mode).
+    virtual void SaveAndCut(int /*mode*/) {}
 };
+
+class IImportDialog;
 
 class CKORVEXDoc : public IProjectContext {
 public:
@@ -50,6 +54,7 @@ public:
     CKORVEXDoc& operator=(const CKORVEXDoc&) = delete;
 
     void SetViews(IDocumentViews* views) { views_ = views; }
+    IDocumentViews* GetViews() const { return views_; }
 
     // --- the framework's part: path and modified flag ---
     const std::string& GetPathName() const { return path_; }
@@ -135,6 +140,19 @@ public:
     std::string GetPolygonTextPath(const std::string& path) const;
     bool ReadPolygonText(const std::string& path);
     bool ParsePolygonBlock(const std::string& block);
+
+    // --- converter results, import and reorganisation (document_results.cpp) ---
+    // The folder of the running program, where trovik and pelmora are looked for.
+    std::string GetProgramFolder() const;
+    void LoadCutZSegments();
+    void LoadProcessedLayout();
+    void WriteGeoInputs();
+    // The import of a layout file; the dialog gives the layers and units to merge.
+    int ImportPolygonData(const std::string& path, IImportDialog& dialog);
+    // Import commands 32835 and 32837 with the file-choice hook.
+    void OnImportCommand(int commandId, IImportDialog& dialog);
+    // "Reorganize GDS Data" (32971).
+    void OnReorganizeGdsData();
 
     // --- IProjectContext ---
     std::vector<std::string> GetProjectStepTexts() const override;

@@ -1,5 +1,6 @@
 // Loading a layout file into the document: polygon text read directly, a GDSII file
 // converted to polygon text by trovik first.
+#include "app/document/gdsii_conversion.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/project_paths.h"
@@ -24,23 +25,11 @@ int CKORVEXDoc::ImportLayoutFile(const std::string& path) {
         return 1;
     }
     if (EqualsNoCase(extension, "gds")) {
-        const std::string polygonText = GetPolygonTextPath(path);
-        std::error_code ignored;
-        if (std::filesystem::exists(polygonText, ignored)) {
-            if (platform::ShowMessage("By importing the new GDS file, the existing files will be "
-                                      "replaced, are you sure to proceed?",
-                                      platform::MessageKind::YesNo) != platform::IDYES)
-                return 0;
-            // Gone before the run, so that a failed conversion is not hidden by the old file.
-            std::filesystem::remove(polygonText, ignored);
-        }
-        platform::ChildProgram converter;
-        converter.program = GetTessaryApp().GetExeDir() + "trovik";
-        converter.args = {path, "-o", FileNameOf(polygonText)};
-        converter.folder = GetFileFolder(polygonText);
-        platform::RunChild(converter);
+        // Only a polygon text that this conversion wrote is read.
+        if (ConvertGdsii(path, GetTessaryApp().GetExeDir()) != ConversionResult::Converted)
+            return 0;
         importedGdsPath = path;
-        ReadPolygonText(polygonText);
+        ReadPolygonText(GetPolygonTextPath(path));
         return 1;
     }
     platform::ShowMessage("The file type is not supported by this program, please try *.gds or "
@@ -49,12 +38,7 @@ int CKORVEXDoc::ImportLayoutFile(const std::string& path) {
 }
 
 std::string CKORVEXDoc::GetPolygonTextPath(const std::string& path) const {
-    const std::string trimmed = Trim(path);
-    std::string folder, name, extension;
-    SplitPathName(trimmed, folder, name, extension);
-    if (!EqualsNoCase(extension, "gds"))
-        return {};
-    return folder + name + "_polygon.txt";
+    return ::GetPolygonTextPath(path);
 }
 
 bool CKORVEXDoc::ReadPolygonText(const std::string& path) {

@@ -75,11 +75,13 @@ TEST_F(DocumentTest, GdsImportAsksBeforeReplacingItsPolygonText) {
               Project("my chip.Gds") + "|-o|my chip_polygon.txt|");
     EXPECT_EQ(document->editedLayout.layers.count(2), 1u);
 
-    // A converter that writes nothing leaves no old polygon text to be taken for its result.
+    // A converter that writes nothing: reported, nothing imported, the old text kept.
     WriteProgram("trovik", "exit 1\n");
-    EXPECT_EQ(document->ImportLayoutFile(Project("my chip.Gds")), 1);
-    EXPECT_FALSE(std::filesystem::exists(Project("my chip_polygon.txt")));
-    EXPECT_EQ(answers.Texts().back(), "Can't open the gds txt file!");
+    const std::string previous = ReadProject("my chip_polygon.txt");
+    answers.Answer(platform::IDYES);
+    EXPECT_EQ(document->ImportLayoutFile(Project("my chip.Gds")), 0);
+    EXPECT_EQ(ReadProject("my chip_polygon.txt"), previous);
+    EXPECT_NE(answers.Texts().back().find("trovik"), std::string::npos);
 }
 
 TEST_F(DocumentTest, ATruncatedPolygonTextOpensWithWhatItHolds) {

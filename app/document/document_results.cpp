@@ -1,0 +1,119 @@
+// The document's side of the converter results, the layout import and the
+// reorganisation: it hands its members to the routines that do the work.
+#include "app/document/converter_results.h"
+#include "app/document/default_cut_file.h"
+#include "app/document/file_choice.h"
+#include "app/document/import_merge.h"
+#include "app/document/korvex_app.h"
+#include "app/document/korvex_doc.h"
+#include "app/document/reorganize_command.h"
+
+namespace {
+
+class CDocumentImportHost : public IImportHost {
+public:
+    explicit CDocumentImportHost(CKORVEXDoc& doc) : doc_(doc) {}
+    CLayerMap& EditedLayout() override { return doc_.editedLayout; }
+    CLayerMap& ImportedLayout() override { return doc_.importedLayout; }
+    CCutFile& CutFile() override { return doc_.cutFile; }
+    int ImportLayoutFile(const std::string& path) override { return doc_.ImportLayoutFile(path); }
+    void SetImportTarget(bool on) override { doc_.importTarget = on; }
+    void SetGdsiiImport(bool on) override { doc_.gdsImport = on; }
+    bool IsGdsiiImport() const override { return doc_.gdsImport; }
+    std::string GetPathName() const override { return doc_.GetPathName(); }
+    void SetPathName(const std::string& path) override { doc_.SetPathName(path); }
+    void LoadOrCreateCutFile() override {
+        const std::string cutPath = doc_.GetCutFilePath();
+        if (doc_.cutFile.LoadForDocument(doc_.GetPathName()) || !doc_.cutFile.IsIncomplete())
+            return;
+        std::set<int> numbers;
+        doc_.editedLayout.GetLayerNumbers(numbers, true);
+        CLayoutExtents extents;
+        doc_.editedLayout.GetExtents(extents.xmin, extents.xmax, extents.ymin, extents.ymax, true);
+        std::string folder, name, extension;
+        doc_.GetPathParts(folder, name, extension, true);
+        CreateDefaultCutFile(doc_.cutFile, cutPath, numbers, extents, name);
+    }
+    void CommitMerge() override {
+        if (doc_.GetViews() != nullptr)
+            doc_.GetViews()->RefreshLayerGrid();
+        doc_.SetModifiedFlag(true);
+        doc_.SaveUndoSnapshot();
+    }
+    void FitViewToLayout() override { doc_.FitViewToLayout(); }
+    bool IsModified() const override { return doc_.IsModified(); }
+    void SetModified(bool on) override { doc_.SetModifiedFlag(on); }
+    // The history has no way to forget a step: the merge is undone, its redo stays.
+    void DropLastUndoStep() override {
+        if (doc_.CanUndo())
+            doc_.Undo();
+    }
+    void ResetDocument() override { doc_.OnNewDocument(); }
+
+private:
+    CKORVEXDoc& doc_;
+};
+
+class CDocumentReorganizeHost : public IReorganizeHost {
+public:
+    explicit CDocumentReorganizeHost(CKORVEXDoc& doc) : doc_(doc) {}
+    CLayerMap& EditedLayout() override { return doc_.editedLayout; }
+    bool IsModified() const override { return doc_.IsModified(); }
+    void SaveDocument() override { doc_.OnFileSave(); }
+    void SaveUndoSnapshot() override { doc_.SaveUndoSnapshot(); }
+    std::string GetPathName() const override { return doc_.GetPathName(); }
+    std::string GetGdsTxtFile() const override { return doc_.cutFile.GetGdsTxtFile(); }
+    void SaveAndCut() override {
+        if (doc_.GetViews() != nullptr)
+            doc_.GetViews()->SaveAndCut(0);
+    }
+
+private:
+    CKORVEXDoc& doc_;
+};
+
+} // namespace
+
+std::string CKORVEXDoc::GetProgramFolder() const {
+    return GetTessaryApp().GetExeDir();
+}
+
+void CKORVEXDoc::LoadCutZSegments() {
+    results::LoadCutZSegments(GetCutFilePath(), cutFile);
+}
+
+void CKORVEXDoc::LoadProcessedLayout() {
+    if (!HasProjectFile())
+        return;
+    results::LoadProcessedLayout(GetProjectFolder(), cutFile, processedView == 1, processedLayout);
+}
+
+void CKORVEXDoc::WriteGeoInputs() {
+    std::vector<results::MeshSegmentText> segments;
+    for (CMeshSegment& segment : meshSegments)
+        segments.push_back({segment.block.from, segment.block.to, segment.templateFile.GetText()});
+    results::WriteGeoInputs(HasProjectFile() ? GetProjectFolder() : std::string(), cutPlanes,
+                            segments);
+}
+
+int CKORVEXDoc::ImportPolygonData(const std::string& path, IImportDialog& dialog) {
+    CDocumentImportHost host(*this);
+    return ::ImportPolygonData(host, dialog, path);
+}
+
+void CKORVEXDoc::OnImportCommand(int commandId, IImportDialog& dialog) {
+    CDocumentImportHost host(*this);
+    RunImportCommand(&host, dialog, commandId, [](const ImportCommand& command) {
+        FileChoiceRequest request;
+        request.kind = FileChoiceKind::Open;
+        request.filter = command.filter;
+        request.defaultExtension = command.defaultExtension;
+        request.initialName = command.initialFileName;
+        return ChooseFile(request).value_or(std::string());
+    });
+}
+
+void CKORVEXDoc::OnReorganizeGdsData() {
+    CDocumentReorganizeHost host(*this);
+    ::OnReorganizeGdsData(host);
+}

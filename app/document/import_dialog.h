@@ -1,0 +1,38 @@
+// What the import asks the user: which of the imported layers to merge, the unit factor
+// and the point-density reduction. The dialog implements the interface; tests script it.
+#pragma once
+
+#include <vector>
+
+struct ImportDialogRequest {
+    std::vector<int> layers;                       // imported layer numbers, ascending
+    bool gdsiiImport = true;                       // the import was started by "Import GDSII  data"
+    double minX = 0, maxX = 0, minY = 0, maxY = 0; // extents of the imported data
+};
+
+struct ImportDialogAnswer {
+    bool import = false;     // "Import"; false: cancelled
+    std::vector<int> layers; // the selected layer numbers, in list order
+    double unitFactor = 1.0; // data unit times unit factor gives micrometres
+    float maxAngle = 180.0f; // maximum vertex internal angle in degrees
+};
+
+class IImportDialog {
+public:
+    virtual ~IImportDialog() = default;
+    // Shows the dialog with `initial` filled in; the answer the user gave.
+    virtual ImportDialogAnswer Ask(const ImportDialogRequest& request,
+                                   const ImportDialogAnswer& initial) = 0;
+};
+
+// The dialog's initial answer: Import, every layer, unit factor 1 (trovik already writes
+// micrometres), 180 degrees.
+ImportDialogAnswer InitialImportAnswer(const ImportDialogRequest& request);
+
+// Answers with the initial answer, as the program does until the dialog exists.
+class CInitialImportAnswers : public IImportDialog {
+public:
+    ImportDialogAnswer Ask(const ImportDialogRequest&, const ImportDialogAnswer& initial) override {
+        return initial;
+    }
+};

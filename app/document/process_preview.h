@@ -1,0 +1,47 @@
+// The process preview: copies the project's decks into "Preview/" of the project folder,
+// runs the process simulator fabrion on temp.in there and opens the structure it wrote in
+// the viewer VeritaneView. A plain class driven by timer ticks; its window is a thin shell
+// that calls Tick once a second, shows Progress and hides or closes as IsHidden/IsDone say.
+#pragma once
+
+#include <string>
+
+class CProcessPreview {
+public:
+    enum class Step { Idle, Copied, Simulating, Done };
+
+    // `programFolder`: the folder of the running program, ending with "/"; the outside
+    // programs are looked for in the folder above it (the install root).
+    explicit CProcessPreview(std::string programFolder);
+    ~CProcessPreview();
+    CProcessPreview(const CProcessPreview&) = delete;
+    CProcessPreview& operator=(const CProcessPreview&) = delete;
+
+    // Copies *.cut, *.msk, *.in and *.zst of the folder of `cutPath` into its "Preview/"
+    // folder; the simulator starts at the next tick.
+    void StartPreview(const std::string& cutPath);
+    // One timer tick: steps the progress and moves on when the current step has ended.
+    void Tick();
+    // The window is closed: nothing further starts; a running simulator (only the one this
+    // preview started) is ended.
+    void Close();
+
+    Step GetStep() const { return step_; }
+    int Progress() const { return progress_; }
+    bool IsHidden() const { return hidden_; }
+    std::string WorkFolder() const { return workFolder_; }
+
+private:
+    void StartSimulator();
+    void StartViewer();
+    void StepProgress();
+
+    std::string programFolder_;
+    std::string installRoot_;
+    std::string workFolder_;
+    Step step_ = Step::Idle;
+    int simulatorPid_ = 0;
+    std::string structureName_; // the structure the deck named when the simulator started
+    int progress_ = 0;
+    bool hidden_ = false;
+};

@@ -1,0 +1,26 @@
+// "Reorganize GDS Data" (command 32971): merges crossing polygons of each layer and drops
+// contained ones, then backs up the polygon text, saves the project and cuts it again.
+#pragma once
+
+#include <string>
+
+class CLayerMap;
+
+constexpr int ID_REORGANIZE_GDS_DATA = 32971;
+
+// What the command needs of the project document and its layer list.
+class IReorganizeHost {
+public:
+    virtual ~IReorganizeHost() = default;
+    virtual CLayerMap& EditedLayout() = 0;
+    virtual bool IsModified() const = 0;
+    // The document's File Save: .cut file, polygon text, GDSII file and decks.
+    virtual void SaveDocument() = 0;
+    virtual void SaveUndoSnapshot() = 0;
+    virtual std::string GetPathName() const = 0;
+    virtual std::string GetGdsTxtFile() const = 0;
+    // The layer list's save and cut in its generating mode; nothing without a layer list.
+    virtual void SaveAndCut() = 0;
+};
+
+void OnReorganizeGdsData(IReorganizeHost& host);

@@ -1,0 +1,113 @@
+// The crossing test of a project's polygon text on disk, run when a project is opened.
+#include "app/geometry/box_prefilter.h"
+#include "app/geometry/import_checks.h"
+#include "app/geometry/polygon_relations.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+namespace layoutcheck {
+
+namespace {
+
+// Reads "<count>, <layer>" behind "polygon,"; false when the numbers are not there.
+bool ReadHeader(const std::string& line, std::size_t at, long& count, int& layer) {
+    const char* text = line.c_str() + at + 8;
+    char* end = nullptr;
+    long n = std::strtol(text, &end, 10);
+    if (end == text)
+        return false;
+    text = end;
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    if (*text != ',')
+        return false;
+    ++text;
+    long l = std::strtol(text, &end, 10);
+    if (end == text)
+        return false;
+    count = n;
+    layer = int(l);
+    return true;
+}
+
+// The first contact between two polygons of the group, A before B.
+int GroupContactKind(const std::vector<CPolyline>& group) {
+    std::vector<Box> boxes;
+    boxes.reserve(group.size());
+    for (const CPolyline& polygon : group)
+        boxes.push_back(WidenedBox(polygon));
+    for (const auto& [a, b] : OverlappingPairs(boxes))
+        if (int kind = FirstContact(group[a], group[b], true))
+            return kind;
+    return 0;
+}
+
+} // namespace
+
+GroupContact FindCrossingPolygons(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::vector<CPolyline> group;
+    int groupOrdinal = 0;
+    bool haveGroup = false;
+    int groupLayer = 0;
+    long count = 0;
+    int layer = 0;
+    long expected = 0; // vertex lines still to read for the last polygon
+    double x = 0, y = 0;
+    std::string line;
+    auto closeGroup = [&]() -> GroupContact {
+        GroupContact found;
+        if (haveGroup) {
+            if (int kind = GroupContactKind(group))
+                found = {kind, groupOrdinal, groupLayer};
+        }
+        group.clear();
+        return found;
+    };
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::size_t at = line.find("polygon,");
+        if (at != std::string::npos) {
+            ReadHeader(line, at, count, layer); // an unreadable header keeps the last values
+            if (!haveGroup || layer != groupLayer) {
+                if (GroupContact found = closeGroup(); found.kind != 0)
+                    return found;
+                haveGroup = true;
+                groupLayer = layer;
+                ++groupOrdinal;
+            }
+            group.emplace_back();
+            expected = count > 0 ? count : 0;
+            continue;
+        }
+        if (expected <= 0)
+            continue;
+        double vx = 0, vy = 0;
+        if (std::sscanf(line.c_str(), "%lf %lf", &vx, &vy) == 2) {
+            x = vx;
+            y = vy;
+        }
+        group.back().emplace_back(x, y, 0.0);
+        --expected;
+    }
+    return closeGroup();
+}
+
+std::string OpenCrossingWarningText(const GroupContact& contact) {
+    if (contact.kind == 0)
+        return {};
+    return "Warning! two or more polygons on the same layer touches or crosses each "
+           "other.Please modify the polygon data (using graphic tools) to remove the touching "
+           "parts and to merge the polygons.\n" +
+           std::string(contact.kind == 1 ? "Polygons touches each other"
+                                         : "Polygons crosses each other") +
+           " at layer " + std::to_string(contact.layer) + "\n";
+}
+
+} // namespace layoutcheck

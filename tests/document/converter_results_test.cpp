@@ -1,0 +1,214 @@
+#include "app/document/converter_results.h"
+#include "app/document/cut_file.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WithCrLf;
+using testsupport::WriteFile;
+
+namespace {
+
+class ConverterResultsTest : public ::testing::Test {
+protected:
+    results::ResultTargets Targets() {
+        results::ResultTargets targets;
+        targets.projectFolder = folder.Text();
+        targets.resultLayout = &resultLayout;
+        targets.cutPlanes = &planes;
+        targets.colourOf = [](int layer) { return COLORREF(0x010203 * (layer + 1)); };
+        return targets;
+    }
+    TempFolder folder;
+    CLayerMap resultLayout;
+    CCutLineSet planes;
+};
+
+TEST(ConverterResultNames, LayerAndLayerCutTests) {
+    struct Case {
+        const char* name;
+        bool layer;
+        bool layerCut;
+    } cases[] = {{"layer12.dat", true, false},  {"LAYER7.DAT", true, false},
+                 {"layer.dat", true, false},    {"layercut5.dat", false, true},
+                 {"layercut.dat", false, true}, {"layer1a.dat", false, false},
+                 {"layer1.txt", false, false},  {"../layer1.dat", false, false},
+                 {"layer", false, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(results::IsLayerDatName(c.name), c.layer) << c.name;
+        EXPECT_EQ(results::IsLayerCutDatName(c.name), c.layerCut) << c.name;
+    }
+}
+
+TEST(ConverterResultNames, PlotStatementsAsTheConverterWritesThem) {
+    std::string script = "set size ratio -1\n"
+                         "plot \"cut_zsegment.txt\" w l, \\\n"
+                         "  \"layer1.dat\" w l, \\\n"
+                         "  \"layer2.dat\" w l\n"
+                         "\"layer9.dat\" w l\n"
+                         "plot \"layer3.dat\"\n"
+                         "\"layer4.dat\" w l\n";
+    // A lone continuation mark is a name too; loading ignores it.
+    std::vector<std::string> expected{"cut_zsegment.txt", "\\",         "layer1.dat", "\\",
+                                      "layer2.dat",       "layer3.dat", "layer4.dat"};
+    EXPECT_EQ(results::PlotFileNames(script), expected);
+    EXPECT_EQ(results::PlotFileNames(WithCrLf(script)), expected);
+}
+
+TEST_F(ConverterResultsTest, LayerPointFilesBecomeResultLayers) {
+    WriteFile(folder / "viewlayer.gnu",
+              WithCrLf("plot \"cut_zsegment.txt\" w l, \\\n\"layer1.dat\" w l, \\\n"
+                       "\"LAYER7.DAT\" w l, \\\n\"layer.dat\" w l, \\\n\"layer8.dat\"\n"));
+    WriteFile(folder / "layer1.dat", WithCrLf("0 0\n1.5 2.5 0.0\n1.5\n3\t4\n  2 2  \n\n"
+                                              "\n5 5\n6 6\n7 7\n\n8 8\n"));
+    WriteFile(folder / "LAYER7.DAT", "0.1 0.2\n\n");
+    WriteFile(folder / "layer.dat", "1 1\n\n");
+    results::LoadPlotFiles(Targets());
+    ASSERT_EQ(resultLayout.layers.size(), 3u); // layer8.dat is missing
+    const CLayoutLayer& layer1 = resultLayout.layers.at(1);
+    ASSERT_EQ(layer1.polygons.size(), 2u); // the last one is not closed by an empty line
+    ASSERT_EQ(layer1.polygons[0].size(), 3u);
+    EXPECT_EQ(layer1.polygons[0][1].x, 1.5);
+    EXPECT_EQ(layer1.polygons[0][1].y, 2.5);
+    EXPECT_EQ(layer1.polygons[0][2].x, 2.0);
+    EXPECT_EQ(layer1.colour, COLORREF(0x010203 * 2));
+    EXPECT_EQ(resultLayout.layers.at(7).polygons[0][0].x, double(0.1f));
+    EXPECT_EQ(resultLayout.layers.at(0).polygons.size(), 1u);
+}
+
+TEST_F(ConverterResultsTest, ReloadReadsAFolderOfOutputsTheSameTwice) {
+    WriteFile(folder / "viewlayer.gnu", "plot \"cut_zsegment.txt\" w l, \\\n\"layer2.dat\" w l\n");
+    WriteFile(folder / "layer2.dat", "0 0\n1 0\n1 1\n\n");
+    WriteFile(folder / "zmesh.zst",
+              WithCrLf("begin_zst\nz_structure uniform_zseg_from=2.5 uniform_zseg_to=2.5 &&\n"
+                       "zplanes=1 zseg_num=3\n\nend_zst\n"));
+    CCutFile cutFile;
+    CLayerMap edited, sections;
+    for (int round = 0; round < 2; ++round) {
+        results::ReloadCutResults(Targets(), cutFile, edited, sections);
+        ASSERT_EQ(resultLayout.layers.size(), 1u);
+        EXPECT_EQ(resultLayout.layers.at(2).polygons.size(), 1u);
+        ASSERT_EQ(planes.lines.size(), 1u);
+        ASSERT_EQ(planes.lines[0].segments.size(), 1u);
+        EXPECT_EQ(planes.lines[0].segments[0].plane, 3);
+        EXPECT_EQ(planes.lines[0].segments[0].start.y, 2.5);
+    }
+}
+
+TEST_F(ConverterResultsTest, CutFilesGiveOneLineEachWithPairedPoints) {
+    WriteFile(folder / "viewlayer.gnu",
+              "plot \"layercut5.dat\", \"all_zsegment_cuts.dat\", \"layercut.dat\"\n");
+    WriteFile(folder / "layercut5.dat", WithCrLf("0 1\n2 1\n0 1 2\n\n4 5\n6 7\n8 9\nx 3\n7 7\n"));
+    WriteFile(folder / "all_zsegment_cuts.dat", "1 2\n3 4\n");
+    WriteFile(folder / "layercut.dat", "");
+    results::LoadPlotFiles(Targets());
+    ASSERT_EQ(planes.lines.size(), 3u);
+    const CCutLine& layerCut = planes.lines[0];
+    EXPECT_EQ(layerCut.tag, 5);
+    EXPECT_EQ(layerCut.red, 0x12);
+    EXPECT_EQ(layerCut.blue, 0x06);
+    // Three tokens are skipped; a token that is no number keeps the coordinate it had.
+    ASSERT_EQ(layerCut.segments.size(), 3u);
+    EXPECT_EQ(layerCut.segments[0].end.x, 2.0);
+    EXPECT_EQ(layerCut.segments[1].start.x, 4.0);
+    EXPECT_EQ(layerCut.segments[2].start.x, 8.0);
+    EXPECT_EQ(layerCut.segments[2].end.x, 6.0);
+    EXPECT_EQ(layerCut.segments[2].end.y, 3.0);
+    EXPECT_EQ(planes.lines[1].tag, 0);
+    EXPECT_EQ(planes.lines[1].red, 255);
+    EXPECT_EQ(planes.lines[1].segments.size(), 1u);
+    EXPECT_EQ(planes.lines[2].tag, 0);
+    EXPECT_TRUE(planes.lines[2].segments.empty());
+}
+
+TEST_F(ConverterResultsTest, CutZSegmentEndsReplacedWholeAndMissingFileKeepsThem) {
+    CCutFile cutFile;
+    cutFile.AddCutSegmentEnd(1, 1, 1);
+    results::ReadCutZSegments((folder / "none.txt").string(), cutFile);
+    EXPECT_EQ(cutFile.GetCutSegmentEnds().size(), 1u);
+    WriteFile(folder / "cut_zsegment.txt",
+              WithCrLf("5.0 7.0 0.0 3.9\n\n2\t3 0 -2.7\nnan 1 0 1e300\n9\n"));
+    results::ReadCutZSegments((folder / "cut_zsegment.txt").string(), cutFile);
+    const auto& ends = cutFile.GetCutSegmentEnds();
+    ASSERT_EQ(ends.size(), 4u);
+    EXPECT_EQ(ends[0].value, 3);
+    EXPECT_EQ(ends[0].x, 5.0);
+    EXPECT_EQ(ends[0].y, 7.0);
+    EXPECT_EQ(ends[1].value, -2);
+    EXPECT_EQ(ends[1].y, 3.0);
+    EXPECT_EQ(ends[2].value, 0);
+    EXPECT_EQ(ends[3].x, 9.0);
+}
+
+TEST_F(ConverterResultsTest, InsertRingFilesByPolylineAndSide) {
+    CCutFile cutFile;
+    CMaskLayer layer;
+    layer.layerNumber = 3;
+    layer.used = true;
+    layer.CreateInsertStep("in", "", "", "2");
+    layer.CreateInsertStep("out", "", "", "");
+    cutFile.GetLayers().push_back(layer);
+    CLayerMap edited;
+    edited.layers[3].layerNumber = 3;
+    for (const char* name :
+         {"layer3_ixz.txt", "layer3_2ixz_a.txt", "layer3_3ixz9.txt", "layer3_4ixz.txt",
+          "layer3_02ixz.txt", "layer3_oxz.txt", "layer3_ixz.dat", "layer31_ixz.txt"})
+        WriteFile(folder / name, WithCrLf("\n 1 2 \nx y\n3\n"));
+    CLayerMap sections;
+    results::ReloadInsertRingSections(folder.Text(), cutFile, edited, sections);
+    ASSERT_EQ(sections.layers.count(3), 1u);
+    const CLayoutLayer& rings = sections.layers.at(3);
+    ASSERT_EQ(rings.polygons.size(), 3u); // no polyline value on the outer side
+    EXPECT_EQ(rings.primitive, 2);
+    EXPECT_EQ(rings.stipple, -1);
+    ASSERT_EQ(rings.polygons[0].size(), 3u);
+    EXPECT_EQ(rings.polygons[0][0].y, 2.0);
+    EXPECT_EQ(rings.polygons[0][1].x, 0.0);
+    EXPECT_EQ(rings.polygons[0][2].x, 3.0);
+    // Without the layer in the edited layout nothing is read.
+    edited.Clear();
+    results::ReloadInsertRingSections(folder.Text(), cutFile, edited, sections);
+    EXPECT_TRUE(sections.layers.empty());
+}
+
+TEST_F(ConverterResultsTest, GeometryDecksPerPlaneFromTheLastSegmentInRange) {
+    CCutLine line;
+    line.tag = 1;
+    for (int plane = 1; plane <= 4; ++plane) {
+        CCutSegment segment;
+        segment.plane = plane;
+        segment.start.y = plane - 1;
+        segment.enabled = plane != 2; // unticked planes get their deck too
+        line.segments.push_back(segment);
+    }
+    planes.lines.push_back(line);
+    results::WriteGeoInputs(folder.Text(), planes,
+                            {{0, 1.5, "first\n"}, {1, 3, "second\n"}, {5, 9, ""}});
+    EXPECT_EQ(ReadFile(folder / "geo1.in"), "first\n");
+    for (const char* name : {"geo2.in", "geo3.in", "geo4.in"})
+        EXPECT_EQ(ReadFile(folder / name), "second\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "geo5.in"));
+}
+
+TEST_F(ConverterResultsTest, ProcessedCopyKeepsNameCaseAndAnExistingCopy) {
+    EXPECT_EQ(results::ProcessedName("Chip.TXT"), "Chip_processed.TXT");
+    EXPECT_EQ(results::ProcessedName("chip_processed.TXT"), "chip_processed.TXT");
+    CCutFile cutFile;
+    cutFile.SetGdsTxtFile("Chip.TXT");
+    WriteFile(folder / "Chip.TXT", "polygon, 4, 1\n0 0\n1 0\n1 1\n0 1\n\n");
+    CLayerMap processed;
+    results::LoadProcessedLayout(folder.Text(), cutFile, false, processed);
+    EXPECT_EQ(ReadFile(folder / "Chip_processed.TXT"), ReadFile(folder / "Chip.TXT"));
+    WriteFile(folder / "Chip_processed.TXT", "polygon, 3, 2\n0 0\n1 0\n1 1\n\n");
+    results::LoadProcessedLayout(folder.Text(), cutFile, true, processed);
+    EXPECT_EQ(processed.layers.count(2), 1u);
+    EXPECT_EQ(cutFile.GetGdsTxtFile(), "Chip_processed.TXT");
+    // A stored name outside the project is not used.
+    cutFile.SetGdsTxtFile("../outside.txt");
+    results::LoadProcessedLayout(folder.Text(), cutFile, false, processed);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path().parent_path() / "outside_processed.txt"));
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#include "app/document/converter_results.h"
+#include "app/document/import_dialog.h"
+#include "app/document/import_merge.h"
+#include "app/geometry/gds_writer.h"
+#include "document_fixture.h"
+
+using platform::IDYES;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+namespace {
+
+const std::string OUTLINE_WITH_HOLE = "polygon, 4, 1\n0 0\n10 0\n10 10\n0 10\n\n"
+                                      "polygon, 4, 1\n2 2\n4 2\n4 4\n2 4\n\n"
+                                      "polygon, 4, 6\n0 0\n4 0\n4 2.5\n0 2.5\n\n";
+
+TEST_F(DocumentTest, GdsiiFileConvertedByTheRealTrovikImportsEndToEnd) {
+    std::filesystem::copy_file(std::string(TESSARY_BIN_DIR) + "trovik", programFolder + "trovik");
+    const std::string gds = Project("my \"chip\" v1.gds");
+    WriteFile(gds, gdsii::BuildGdsStream("polygon, 4, 6\n0 0\n4 0\n4 2.5\n0 2.5\n\n"));
+    ScriptedFileChoices choice({gds});
+    CInitialImportAnswers dialog;
+    document->OnImportCommand(ID_IMPORT_GDSII_DATA, dialog);
+    ASSERT_EQ(document->editedLayout.layers.count(6), 1u)
+        << ReadFile(Project("my \"chip\" v1_polygon.txt"));
+    const CPolyline& polygon = document->editedLayout.layers.at(6).polygons.at(0);
+    ASSERT_EQ(polygon.size(), 4u);
+    EXPECT_NEAR(polygon[2].x, 4.0, 1e-6);
+    EXPECT_NEAR(polygon[2].y, 2.5, 1e-6);
+    EXPECT_EQ(choice.Requests().at(0).filter, "GDSII file(*.gds)|*.gds||");
+    EXPECT_FALSE(document->importTarget);
+    EXPECT_TRUE(document->gdsImport);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->cutFile.GetUnitFactor(), 1.0f);
+    EXPECT_TRUE(document->CanUndo());
+}
+
+TEST_F(DocumentTest, StandInTrovikWithAnUnlabelledHoleAndExistingBackups) {
+    // The stand-in records its arguments and writes the polygon text it is asked for.
+    WriteProgram("trovik", "printf '%s|' \"$@\" > \"$0.args\"\n"
+                           "cat \"$(dirname \"$1\")/source.txt\" > \"$3\"\n");
+    WriteFile(Project("source.txt"), OUTLINE_WITH_HOLE);
+    const std::string gds = Project("a b'c.gds");
+    WriteFile(gds, "gds");
+    WriteFile(Project("backup1_a b'c_polygon.txt"), "1");
+    CInitialImportAnswers dialog;
+    ScriptedFileChoices choice({gds});
+    document->OnImportCommand(ID_IMPORT_GDSII_DATA, dialog);
+    EXPECT_EQ(ReadFile(programFolder + "trovik.args"), gds + "|-o|a b'c_polygon.txt|");
+    ASSERT_EQ(document->editedLayout.layers.at(1).polygons.size(), 2u);
+    EXPECT_EQ(document->editedLayout.layers.at(1).polygons[1].isHole, 1);
+    EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "_polygon.txt");
+    ASSERT_FALSE(messages.Texts().empty());
+    EXPECT_NE(messages.Texts().back().find("backup2_a b'c_polygon.txt"), std::string::npos);
+    EXPECT_EQ(ReadProject("backup2_a b'c_polygon.txt"), OUTLINE_WITH_HOLE);
+    EXPECT_NE(ReadProject("a b'c_polygon.txt").find("-hole"), std::string::npos);
+    EXPECT_EQ(document->GetPathName(), gds);
+    EXPECT_FALSE(std::filesystem::exists(Project("PWN")));
+}
+
+TEST_F(DocumentTest, OpenWarnsOfTouchingPolygonsByLayerAndReadsTheMixcoordEnds) {
+    MakeTwoLayerProject();
+    const std::string text = document->cutFile.GetGdsTxtFile();
+    // Two rectangles of layer 3 that share an edge.
+    WriteFile(Project(text), "polygon, 4, 1\n0 0\n1 0\n1 1\n0 1\n\n"
+                             "polygon, 4, 3\n0 0\n1 0\n1 1\n0 1\n\n"
+                             "polygon, 4, 3\n1 0\n2 0\n2 1\n1 1\n\n");
+    WriteFile(Project("cut_zsegment.txt"), "5.0 7.0 0.0 3.9\n");
+    messages.Answer(IDYES);
+    ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));
+    bool warned = false;
+    for (const std::string& message : messages.Texts())
+        warned = warned || message.find("at layer 3\n") != std::string::npos;
+    EXPECT_TRUE(warned);
+    EXPECT_TRUE(std::filesystem::exists(Project("cut_zsegment.txt")));
+    EXPECT_TRUE(std::filesystem::exists(Project(results::ProcessedName(text))));
+}
+
+} // namespace

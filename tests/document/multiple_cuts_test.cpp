@@ -1,0 +1,74 @@
+#include "app/document/add_cuts.h"
+#include "app/document/multiple_cut.h"
+#include "app/document/multiple_cuts.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
+
+namespace {
+
+CMultipleCut Entry(const char* from, const char* to, const char* count, const char* ratio,
+                   const char* shift) {
+    CMultipleCut entry;
+    entry.from = from;
+    entry.to = to;
+    entry.meshCount = count;
+    entry.ratio = ratio;
+    entry.shift = shift;
+    return entry;
+}
+
+TEST(GenerateMultipleCuts, RealPelmoraOnTheWorkedExamples) {
+    struct Case {
+        CMultipleCut entry;
+        std::vector<float> expected;
+    } cases[] = {
+        {Entry("0", "1", "4", "1", "0"), {0.25f, 0.5f, 0.75f}},
+        {Entry("0", "7", "3", "2", "0"), {1.0f, 3.0f}},
+        {Entry("0", "10", "5", "-2", "0"), {1.0f, 3.0f, 7.0f, 9.0f}},
+        {Entry("0", "1", "1", "1", "0"), {}},
+    };
+    for (const Case& c : cases) {
+        TempFolder project;
+        CAddCuts cuts;
+        cuts.positions = {42.0f};
+        GenerateMultipleCuts(project.Text(), TESSARY_BIN_DIR, c.entry, cuts);
+        ASSERT_EQ(cuts.positions.size(), c.expected.size()) << c.entry.ToText();
+        for (std::size_t k = 0; k < c.expected.size(); ++k)
+            EXPECT_NEAR(cuts.positions[k], c.expected[k], 1e-6);
+    }
+    TempFolder project;
+    CAddCuts cuts;
+    GenerateMultipleCuts(project.Text(), TESSARY_BIN_DIR, Entry("0", "1", "10", "1", "0"), cuts);
+    EXPECT_EQ(ReadFile(project / "mesh_ratio.txt"), "0 1\r\n10\r\n1\r\n0\r\n\r\n\r\n");
+    EXPECT_EQ(cuts.positions.size(), 9u);
+}
+
+TEST(GenerateMultipleCuts, NeverTakesAStaleOrShortResult) {
+    TempFolder project;
+    CAddCuts cuts;
+    // pelmora writes nothing for a count of 0 or a count that is no number.
+    for (const char* count : {"0", "x"}) {
+        WriteFile(project / "tmp1dmesh.txt", "-1\r\n");
+        GenerateMultipleCuts(project.Text(), TESSARY_BIN_DIR, Entry("0", "1", count, "1", "0"),
+                             cuts);
+        EXPECT_TRUE(cuts.positions.empty()) << count;
+    }
+    // A missing program leaves the list empty, and an old result is not read.
+    WriteFile(project / "tmp1dmesh.txt", "2\r\n0.5\r\n0.7\r\n");
+    cuts.positions = {1.0f};
+    GenerateMultipleCuts(project.Text(), project.Text(), Entry("0", "1", "3", "1", "0"), cuts);
+    EXPECT_TRUE(cuts.positions.empty());
+    // A result shorter than its count gives nothing.
+    WriteFile(project / "pelmora", "#!/bin/sh\nprintf '2\\r\\n0.5\\r\\n' > tmp1dmesh.txt\n");
+    std::filesystem::permissions(project / "pelmora", std::filesystem::perms::owner_all);
+    GenerateMultipleCuts(project.Text(), project.Text(), Entry("0", "1", "3", "1", "0"), cuts);
+    EXPECT_EQ(ReadFile(project / "tmp1dmesh.txt"), "2\r\n0.5\r\n");
+    EXPECT_TRUE(cuts.positions.empty());
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#include "app/document/process_preview.h"
+#include "platform/message_box.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+// An install root with bin/ as the program folder, stand-ins for the outside programs in
+// the root and a saved project in project/.
+class PreviewTest : public ::testing::Test {
+protected:
+    PreviewTest() {
+        fs::create_directories(root / "bin");
+        fs::create_directories(root / "project");
+        WriteFile(root / "project" / "chip.cut", "cut\n");
+        WriteFile(root / "project" / "layer1.MSK", "mask\n");
+        WriteFile(root / "project" / "temp.in",
+                  "struct outf=old.str\nstruct outf=x&touch PWN.str\n");
+        WriteFile(root / "project" / "zmesh.zst", "zst\n");
+        WriteFile(root / "project" / "notes.txt", "not copied\n");
+    }
+    void Script(const std::string& name, const std::string& body) {
+        WriteFile(root / name, "#!/bin/sh\n" + body);
+        fs::permissions(root / name, fs::perms::owner_all);
+    }
+    std::string ProgramFolder() const { return (root / "bin").string() + "/"; }
+    std::string CutPath() const { return (root / "project" / "chip.cut").string(); }
+    fs::path Work() const { return root / "project" / "Preview"; }
+    // Ticks until the preview has moved past the simulator (at most ~10 s).
+    void RunToEnd(CProcessPreview& preview) {
+        for (int k = 0; k < 200 && preview.GetStep() != CProcessPreview::Step::Done; ++k) {
+            preview.Tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    static bool WaitForFile(const fs::path& path) {
+        for (int k = 0; k < 100 && !fs::exists(path); ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return fs::exists(path);
+    }
+    TempFolder root;
+};
+
+TEST_F(PreviewTest, CopiesRunsTheSimulatorThereAndOpensItsStructure) {
+    Script("fabrion", "printf '%s|%s\\n' \"$PWD\" \"$*\" > fabrion.log\n"
+                      "echo s > 'x&touch PWN.str'\n");
+    Script("VeritaneView", "printf '%s|%s|%s\\n' \"$PWD\" \"$#\" \"$1\" > viewer.log\n");
+    platform::ScriptedMessages messages;
+    CProcessPreview preview(ProgramFolder());
+    preview.StartPreview(CutPath());
+    for (const char* name : {"chip.cut", "layer1.MSK", "temp.in", "zmesh.zst"})
+        EXPECT_TRUE(fs::exists(Work() / name)) << name;
+    EXPECT_FALSE(fs::exists(Work() / "notes.txt"));
+    RunToEnd(preview);
+    EXPECT_EQ(preview.Progress(), 100);
+    EXPECT_TRUE(preview.IsHidden());
+    EXPECT_EQ(ReadFile(Work() / "fabrion.log"), Work().string() + "|temp.in\n");
+    ASSERT_TRUE(WaitForFile(Work() / "viewer.log"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(ReadFile(Work() / "viewer.log"), Work().string() + "|1|x&touch PWN.str\n");
+    EXPECT_TRUE(messages.Requests().empty());
+    EXPECT_FALSE(fs::exists(Work() / "PWN"));
+    EXPECT_FALSE(fs::exists(root / "bin" / "fabrion.log"));
+    // An existing Preview folder is reused.
+    preview.StartPreview(CutPath());
+    EXPECT_EQ(preview.GetStep(), CProcessPreview::Step::Copied);
+}
+
+TEST_F(PreviewTest, ProgressCyclesWhileTheSimulatorRunsAndCloseEndsOnlyIt) {
+    Script("fabrion", "exec sleep 30\n");
+    Script("VeritaneView", "touch viewer.log\n");
+    // Another program of the same name, not started by the preview.
+    fs::create_directories(root / "other");
+    fs::copy_file(root / "fabrion", root / "other" / "fabrion");
+    std::string error;
+    int other =
+        platform::StartChild({(root / "other" / "fabrion").string(), {}, {}, {}, {}}, &error);
+    ASSERT_GT(other, 0) << error;
+
+    CProcessPreview preview(ProgramFolder());
+    preview.StartPreview(CutPath());
+    preview.Tick(); // starts the simulator
+    std::vector<int> progress;
+    for (int k = 0; k < 11; ++k) {
+        preview.Tick();
+        progress.push_back(preview.Progress());
+    }
+    EXPECT_EQ(progress, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 0, 10}));
+    preview.Close();
+    EXPECT_EQ(preview.GetStep(), CProcessPreview::Step::Done);
+    preview.Tick();
+    EXPECT_FALSE(fs::exists(Work() / "viewer.log"));
+
+    platform::ChildResult result;
+    platform::WaitForChild(other, 0, result);
+    EXPECT_FALSE(result.finished); // still running
+    ::kill(other, SIGKILL);
+    platform::WaitForChild(other, -1, result);
+}
+
+TEST_F(PreviewTest, UnsavedProjectMissingProgramsAndStaleStructureGiveMessages) {
+    platform::ScriptedMessages messages;
+    CProcessPreview preview(ProgramFolder());
+    preview.StartPreview("");
+    EXPECT_TRUE(preview.IsHidden());
+    preview.StartPreview(CutPath());
+    preview.Tick();
+    // No simulator, then a simulator that writes nothing beside an old structure file.
+    Script("fabrion", "true\n");
+    fs::create_directories(Work());
+    WriteFile(Work() / "x&touch PWN.str", "old\n");
+    preview.StartPreview(CutPath());
+    RunToEnd(preview);
+    // A structure of this run without a viewer.
+    Script("fabrion", "echo s > 'x&touch PWN.str'\n");
+    preview.StartPreview(CutPath());
+    RunToEnd(preview);
+    ASSERT_EQ(messages.Requests().size(), 4u);
+    EXPECT_EQ(messages.Texts()[0], "Please save the project first!");
+    EXPECT_NE(messages.Texts()[1].find("fabrion"), std::string::npos);
+    EXPECT_NE(messages.Texts()[2].find("x&touch PWN.str"), std::string::npos);
+    EXPECT_NE(messages.Texts()[3].find("VeritaneView"), std::string::npos);
+}
+
+} // namespace

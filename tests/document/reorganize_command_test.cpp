@@ -1,0 +1,61 @@
+#include "app/document/reorganize_command.h"
+#include "app/geometry/layer_map.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
+
+namespace {
+
+// A saved project: saving writes the polygon text, the cut is counted.
+class FakeReorganizeHost : public IReorganizeHost {
+public:
+    explicit FakeReorganizeHost(const TempFolder& folder)
+        : path((folder / "chip.cut").string()), text((folder / "chip.txt").string()) {}
+    CLayerMap& EditedLayout() override { return edited; }
+    bool IsModified() const override { return modified; }
+    void SaveDocument() override {
+        edited.WriteGdsText(text);
+        modified = false;
+        ++saves;
+    }
+    void SaveUndoSnapshot() override { ++undoSteps; }
+    std::string GetPathName() const override { return path; }
+    std::string GetGdsTxtFile() const override { return "chip.txt"; }
+    void SaveAndCut() override { ++cuts; }
+
+    CLayerMap edited;
+    std::string path, text;
+    bool modified = false;
+    int saves = 0, undoSteps = 0, cuts = 0;
+};
+
+TEST(ReorganizeCommand, MergedLayoutIsBackedUpSavedAndCutOnce) {
+    TempFolder folder;
+    FakeReorganizeHost host(folder);
+    host.edited.ReadGdsTextFrom("polygon, 4, 1\n0 0\n2 0\n2 2\n0 2\n\n"
+                                "polygon, 4, 1\n1 1\n3 1\n3 3\n1 3\n\n"
+                                "polygon, 4, 2\n0 0\n1 0\n1 1\n0 1\n\n");
+    host.modified = true;
+    OnReorganizeGdsData(host);
+    EXPECT_EQ(host.saves, 2); // the unsaved changes first, then the result
+    EXPECT_EQ(host.undoSteps, 1);
+    EXPECT_EQ(host.cuts, 1);
+    EXPECT_EQ(host.edited.layers.at(1).polygons.size(), 1u);
+    // The backup holds the text as it was before the reorganisation.
+    std::string backup = ReadFile(folder / "backup_chip.txt");
+    EXPECT_NE(backup.find("polygon, 4, 1"), std::string::npos);
+    EXPECT_NE(ReadFile(folder / "chip.txt").find("polygon, 8, 1"), std::string::npos);
+
+    // A second run finds nothing: no backup, no save, no cut.
+    std::filesystem::remove(folder / "backup_chip.txt");
+    OnReorganizeGdsData(host);
+    EXPECT_EQ(host.saves, 2);
+    EXPECT_EQ(host.cuts, 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "backup_chip.txt"));
+}
+
+} // namespace
