@@ -1,5 +1,6 @@
 #include "app/views/main_frame.h"
 
+#include "app/document/import_dialog.h"
 #include "app/document/korvex_app.h"
 #include "app/views/command_table.h"
 #include "app/views/frame_rules.h"
@@ -291,6 +292,14 @@ void CMainFrame::ConnectCommands() {
     on(FILE_CLOSE, [this]() { OnFileClose(); });
     on(FILE_SAVE, [this]() { document->OnFileSave(); });
     on(FILE_SAVE_AS, [this]() { document->OnFileSaveAs(); });
+    // Until the import dialog exists, an import takes the dialog's initial answers.
+    for (unsigned id : {IMPORT_GDSII, IMPORT_GDS_TXT})
+        on(id, [this, id]() {
+            CInitialImportAnswers answers;
+            document->OnImportCommand(int(id), answers);
+            layoutView->ZoomToFit();
+        });
+    on(REORGANIZE_GDS, [this]() { document->OnReorganizeGdsData(); });
     on(EDIT_UNDO, [this]() { document->Undo(); });
     on(EDIT_REDO, [this]() { document->Redo(); });
     on(PREVIEW_VIEW, [this]() { document->OnPreviewView(); });
