@@ -3,11 +3,8 @@
 
 #include "tools/oltrane/control_keywords.h"
 #include "tools/oltrane/module_data.h"
-#include "tools/oltrane/prescan.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 namespace {
 
@@ -21,18 +18,14 @@ std::string TenLayers() {
     return text;
 }
 
-// Pre-scans and reads the control file as a run does, in the current folder.
-ControlPass ReadControlFile(const std::string& control) {
-    WriteFile("poly.txt", TenLayers());
+// Pre-scans and reads the control file as a run does, in the current folder, with the
+// polygon text `polygons`.
+ControlPass ReadControlFile(const std::string& control, const std::string& polygons = TenLayers()) {
+    WriteFile("poly.txt", polygons);
     WriteFile("t.cut", control);
     CUT_CONTROL::NUM_INSERT_LAY = 0;
-    QUICK_SCAN_CUTFILE("t.cut");
-    std::ifstream file("t.cut", std::ios::binary);
     ControlPass pass;
-    pass.in = &file;
-    pass.fileName = "t.cut";
-    while (READ_CONTROL_LINE(pass))
-        DISPATCH_CONTROL_LINE(pass);
+    READ_CONTROL_FILE("t.cut", pass);
     return pass;
 }
 
@@ -98,17 +91,9 @@ TEST_F(ControlFileTest, LayerListWithActionsMaterialsAndInsertLayers) {
 }
 
 TEST_F(ControlFileTest, LayerZeroAndLayersAboveTheOldLimitAreAccepted) {
-    std::string polygons = TenLayers() + "polygon 3 1200\n0 0\n1 0\n1 1\n\n";
-    WriteFile("poly.txt", polygons);
-    WriteFile("t.cut", "gdstxt_file poly.txt\nbegin_layer\n0 p\ninsert 1200 n\nend_layer\n");
-    CUT_CONTROL::NUM_INSERT_LAY = 0;
-    QUICK_SCAN_CUTFILE("t.cut");
-    std::ifstream file("t.cut", std::ios::binary);
-    ControlPass pass;
-    pass.in = &file;
-    pass.fileName = "t.cut";
-    while (READ_CONTROL_LINE(pass))
-        DISPATCH_CONTROL_LINE(pass);
+    auto pass =
+        ReadControlFile("gdstxt_file poly.txt\nbegin_layer\n0 p\ninsert 1200 n\nend_layer\n",
+                        TenLayers() + "polygon 3 1200\n0 0\n1 0\n1 1\n\n");
     EXPECT_EQ(pass.MAX_LAYER, 1200);
     EXPECT_EQ(XYCUTCM::JPOSLAY(0), 1);
     EXPECT_EQ(XYCUTCM::JPOSLAY(1200), -1);

@@ -157,6 +157,34 @@ TEST(CutRun, NoAutocutKeepsOnlyTheRangeEndsAndTheAddedCuts) {
               WithCrLf(" \nmask segm=2 thick=0.5 x1.from=2. x1.to=8.\n \n \n \n"));
 }
 
+TEST(CutRun, SlantedTriangleOnPositiveAndNegativeLayersWithACutThroughItsApex) {
+    // The same triangle counter-clockwise on layer 1 and clockwise on layer 2; the cuts lie
+    // on its base (y 0), halfway up (y 2, where it spans x 2 to 6) and through its apex (y 4).
+    TempFolder folder;
+    const auto run = RunOltrane(folder,
+                                ControlFile("cut_dir  x\nxrange  0  8\nyrange  0  4\nadd_cut 2\n",
+                                            "1  p\n2  n\n", "no_autocut\n"),
+                                "polygon 3 1\n0 0\n8 0\n4 4\n\npolygon 3 2\n0 0\n4 4\n8 0\n\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto zmesh = ReadFile(folder / "zmesh.zst");
+    for (const char* plane : {"0.", "2.", "4."})
+        EXPECT_NE(zmesh.find(std::string("uniform_zseg_from=") + plane +
+                             " uniform_zseg_to=" + plane + " &&\r\n"),
+                  std::string::npos)
+            << plane;
+    EXPECT_EQ(zmesh.find("zseg_num=4"), std::string::npos);
+    EXPECT_EQ(ReadFile(folder / "dev1.msk"),
+              WithCrLf("mask segm=1 thick=0.5 x1.from=0. x1.to=8.\n \n"
+                       "mask segm=2 thick=0.5 x1.from=2. x1.to=6.\n \n"
+                       "mask segm=3 thick=0.5 x1.from=4. x1.to=4.\n \n"));
+    EXPECT_EQ(ReadFile(folder / "dev2.msk"),
+              WithCrLf(" \n"
+                       "mask segm=2 thick=0.5 x1.from=0. x1.to=2. x2.from=6. x2.to=8.\n \n"
+                       "mask segm=3 thick=0.5 x1.from=0. x1.to=4. x2.from=4. x2.to=8.\n \n"));
+    EXPECT_EQ(ReadFile(folder / "cut_zsegment.txt"),
+              WithCrLf(" 0 0\n 8 0\n\n 0 2\n 8 2\n\n 0 4\n 8 4\n\n"));
+}
+
 TEST(CutRun, LayersGetDecksWhateverTheirOrderInThePolygonText) {
     TempFolder folder;
     const auto run = RunOltrane(

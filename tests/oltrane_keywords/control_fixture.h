@@ -5,10 +5,9 @@
 #include "tests/support/test_files.h"
 #include "tools/oltrane/control_keywords.h"
 #include "tools/oltrane/module_data.h"
-#include "tools/oltrane/prescan.h"
 
-#include <fstream>
 #include <string>
+#include <vector>
 
 namespace keywordtests {
 
@@ -18,6 +17,14 @@ inline std::string SquaresOnLayers(int lastLayer) {
     for (int layer = 1; layer <= lastLayer; ++layer)
         text += "polygon, 4, " + std::to_string(layer) + "\n0 0\n10 0\n10 10\n0 10\n\n";
     return text;
+}
+
+// Entries 1..count of a module table.
+template <class T> inline std::vector<T> Entries(oltrane::Table<T>& table, int count) {
+    std::vector<T> values;
+    for (int i = 1; i <= count; ++i)
+        values.push_back(table(i));
+    return values;
 }
 
 // Puts the keyword settings back to their values at program start, so that one test's
@@ -98,14 +105,8 @@ public:
     void Read(const std::string& controlText) {
         const auto path = (folder_ / "test.cut").string();
         testsupport::WriteFile(path, controlText);
-        QUICK_SCAN_CUTFILE(path);
-        std::ifstream in(path, std::ios::binary);
         ControlPass pass;
-        pass.in = &in;
-        pass.fileName = path;
-        CUT_CONTROL::NUM_ADD_CUT = 0;
-        while (READ_CONTROL_LINE(pass))
-            DISPATCH_CONTROL_LINE(pass);
+        READ_CONTROL_FILE(path, pass);
     }
 
     // Runs the built converter on the control text, views only (the answers "test.cut",

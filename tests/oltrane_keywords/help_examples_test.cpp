@@ -73,13 +73,6 @@ shared_side layer=1 polygon=2 side=3 tag=s3
 shared_side layer=2 polygon=1 side=2 tag=s3
 )";
 
-template <class T> std::vector<T> Entries(oltrane::Table<T>& table, int count) {
-    std::vector<T> values;
-    for (int i = 1; i <= count; ++i)
-        values.push_back(table(i));
-    return values;
-}
-
 class HelpExamples : public testing::Test {
 protected:
     void SetUp() override {

@@ -11,13 +11,6 @@ namespace {
 
 using namespace keywordtests;
 
-template <class T> std::vector<T> Entries(oltrane::Table<T>& table, int count) {
-    std::vector<T> values;
-    for (int i = 1; i <= count; ++i)
-        values.push_back(table(i));
-    return values;
-}
-
 class KeywordSettings : public testing::Test {
 protected:
     void SetUp() override { ResetControlModuleData(); }

@@ -1,5 +1,10 @@
 #include "tools/oltrane/control_keywords.h"
 
+#include "tools/oltrane/console.h"
+#include "tools/oltrane/module_data.h"
+#include "tools/oltrane/prescan.h"
+
+#include <fstream>
 #include <string>
 
 namespace {
@@ -51,4 +56,19 @@ void DISPATCH_CONTROL_LINE(ControlPass& pass) {
             return;
         }
     }
+}
+
+void READ_CONTROL_FILE(const std::string& fileName, ControlPass& pass) {
+    std::ifstream controlFile(fileName, std::ios::binary);
+    if (!controlFile) {
+        SAY("Sorry, cannot open the control file " + fileName);
+        STOP_MEM();
+    }
+    QUICK_SCAN_CUTFILE(fileName);
+    pass.in = &controlFile;
+    pass.fileName = fileName;
+    CUT_CONTROL::NUM_ADD_CUT = 0;
+    while (READ_CONTROL_LINE(pass))
+        DISPATCH_CONTROL_LINE(pass);
+    pass.in = nullptr;
 }

@@ -47,3 +47,8 @@ void KW_ELIMINATE_MESH(ControlPass& pass);
 // index, and calls the handler of the one it begins with (at most one matches). Comment
 // lines ("#" or "$" in column 1) and lines of no keyword are passed over.
 void DISPATCH_CONTROL_LINE(ControlPass& pass);
+
+// Pre-scans the control file, then reads it line by line from the start, handing each line
+// to DISPATCH_CONTROL_LINE; `pass` keeps what the handlers found (the polygon file and its
+// table sizes). A file that cannot be opened stops the run.
+void READ_CONTROL_FILE(const std::string& fileName, ControlPass& pass);

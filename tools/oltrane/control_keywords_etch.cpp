@@ -2,7 +2,6 @@
 // concentration of one material slot of a layer's etch or change_material action.
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/control_keywords.h"
-#include "tools/oltrane/control_words.h"
 #include "tools/oltrane/module_data.h"
 
 #include <string>

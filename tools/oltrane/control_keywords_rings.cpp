@@ -2,7 +2,6 @@
 // insert layers and the polygons or sides that layers share.
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/control_keywords.h"
-#include "tools/oltrane/control_words.h"
 #include "tools/oltrane/module_data.h"
 
 #include <optional>

@@ -2,7 +2,6 @@
 // eliminate_mesh: the substrate and the mesh of the geometry decks.
 #include "tools/common/sort_utils.h"
 #include "tools/oltrane/control_keywords.h"
-#include "tools/oltrane/control_words.h"
 #include "tools/oltrane/dense_locations.h"
 #include "tools/oltrane/module_data.h"
 

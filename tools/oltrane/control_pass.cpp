@@ -27,29 +27,32 @@ void SPLIT_LINE_LONG_WORDS(ControlPass& pass) {
              pass.continuation);
 }
 
-namespace {
-const std::string& ValueWord(ControlPass& pass, int i) {
-    if (i > pass.N) {
+const std::string& TEXT_WORD(ControlPass& pass, int i) {
+    if (i > pass.N)
         CONTROL_FILE_ERROR(pass, "a value is missing after \"" + pass.CHWK[i - 1] + "\"");
-    }
     return pass.CHWK[i];
 }
+
+namespace {
+
+// Word i read by `read`; a word it refuses stops the run, saying it is not `what`.
+template <typename Number, typename Reader>
+Number NumberWord(ControlPass& pass, int i, Reader read, const char* what) {
+    const std::string& word = TEXT_WORD(pass, i);
+    Number value{};
+    if (!read(word, value))
+        CONTROL_FILE_ERROR(pass, "\"" + word + "\" is not " + what);
+    return value;
+}
+
 } // namespace
 
 double REAL_WORD(ControlPass& pass, int i) {
-    const std::string& word = ValueWord(pass, i);
-    double value = 0.0;
-    if (!READ_LIST_REAL(word, value))
-        CONTROL_FILE_ERROR(pass, "\"" + word + "\" is not a number");
-    return value;
+    return NumberWord<double>(pass, i, READ_LIST_REAL, "a number");
 }
 
 int INT_WORD(ControlPass& pass, int i) {
-    const std::string& word = ValueWord(pass, i);
-    int value = 0;
-    if (!READ_LIST_INTEGER(word, value))
-        CONTROL_FILE_ERROR(pass, "\"" + word + "\" is not an integer");
-    return value;
+    return NumberWord<int>(pass, i, READ_LIST_INTEGER, "an integer");
 }
 
 void NEED_LAYER_TABLES(ControlPass& pass, const std::string& keyword) {

@@ -38,6 +38,10 @@ void SPLIT_LINE(ControlPass& pass);
 // Splits the whole line with words of any length (for file names).
 void SPLIT_LINE_LONG_WORDS(ControlPass& pass);
 
+// Word i of the line as a text (file names, materials, tags, switches); a missing word stops
+// the run with a message that names the line.
+const std::string& TEXT_WORD(ControlPass& pass, int i);
+
 // Word i of the line read as a real / an integer; a missing or unreadable value word stops
 // the run with a message that names the line.
 double REAL_WORD(ControlPass& pass, int i);

@@ -38,17 +38,20 @@ void Count(const CutPolygon& polygon, double x, double y, int& inside, int& insi
 std::vector<int> WithinAlong(const CutLayer& layer, const CutLine& cut,
                              const std::vector<std::size_t>& candidates,
                              const std::vector<double>& positions) {
+    // 1 when the cut point at s lies inside more of the polygons than of their holes.
+    auto withinAt = [&](double s, const std::vector<std::size_t>& polygons) {
+        double x = 0, y = 0;
+        cut.Point(s, x, y);
+        int inside = 0, holes = 0;
+        for (std::size_t i : polygons)
+            Count(layer.polygons[i], x, y, inside, holes);
+        return inside > holes ? 1 : 0;
+    };
     std::vector<int> within;
     within.reserve(positions.size());
     if (cut.CUTDIR != 1 && cut.CUTDIR != 2) {
-        for (double s : positions) {
-            double x = 0, y = 0;
-            cut.Point(s, x, y);
-            int inside = 0, holes = 0;
-            for (std::size_t i : candidates)
-                Count(layer.polygons[i], x, y, inside, holes);
-            within.push_back(inside > holes ? 1 : 0);
-        }
+        for (double s : positions)
+            within.push_back(withinAt(s, candidates));
         return within;
     }
     const bool alongX = cut.CUTDIR == 1;
@@ -73,12 +76,7 @@ std::vector<int> WithinAlong(const CutLayer& layer, const CutLine& cut,
         while (next < byLow.size() && low(byLow[next]) <= s)
             active.push_back(byLow[next++]);
         std::erase_if(active, [&](std::size_t i) { return high(i) < s; });
-        double x = 0, y = 0;
-        cut.Point(s, x, y);
-        int inside = 0, holes = 0;
-        for (std::size_t i : active)
-            Count(layer.polygons[i], x, y, inside, holes);
-        within.push_back(inside > holes ? 1 : 0);
+        within.push_back(withinAt(s, active));
     }
     return within;
 }

@@ -113,8 +113,8 @@ inline int NUM_ADD_CUT = 0;
 inline Table<int> INSERT_LAY{0, 0};  // (L): 1 for an insert layer
 inline Table<int> LAYER_ORDER{1, 0}; // insert layers in the order of their lines
 inline int NUM_INSERT_LAY = 0;
-inline Table<int> LINE_IN{0, 0};       // (L): inner ring count minus one
-inline Table<int> LINE_OUT{0, 0};      // (L): outer ring count minus one
+inline Table<int> LINE_IN{0, 0};       // (L): inner polyline value as given
+inline Table<int> LINE_OUT{0, 0};      // (L): outer polyline value as given
 inline Table<double> RANGE_IN{0, 0.1}; // (L): distance range of the inner rings
 inline Table<double> RANGE_OUT{0, 0.1};
 inline Table<double> RATIO_IN{0, 1.0}; // (L): spacing ratio of the inner rings

@@ -9,7 +9,6 @@
 #include "tools/oltrane/later_stages.h"
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/polygon_reader.h"
-#include "tools/oltrane/prescan.h"
 #include "tools/oltrane/result_files.h"
 
 #include <algorithm>
@@ -134,25 +133,12 @@ int OLTRANE_MAIN(int argc, char** argv) {
 
     if (JGNUPLOT_ONLY == 0)
         BEGIN_RESULT_FILE("zmesh.zst");
-    std::ifstream controlFile(cutFile, std::ios::binary);
     if (cutFile.empty()) {
         SAY("Sorry, no control file name was given");
         STOP_MEM();
     }
-    if (!controlFile) {
-        SAY("Sorry, cannot open the control file " + cutFile);
-        STOP_MEM();
-    }
-
-    QUICK_SCAN_CUTFILE(cutFile);
-
     ControlPass pass;
-    pass.in = &controlFile;
-    pass.fileName = cutFile;
-    CUT_CONTROL::NUM_ADD_CUT = 0;
-    while (READ_CONTROL_LINE(pass))
-        DISPATCH_CONTROL_LINE(pass);
-    controlFile.close();
+    READ_CONTROL_FILE(cutFile, pass);
 
     if (!pass.gdstxtRead) {
         SAY("Sorry, " + cutFile + " names no polygon file:");

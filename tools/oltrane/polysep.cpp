@@ -34,25 +34,25 @@ int CHECK_POLYGON_CLOCKWISE(int npoint, std::span<const double> xlist,
     return result;
 }
 
-void POLYGON_CC(std::span<double> sx, std::span<double> sy, int npoint) {
-    if (CHECK_POLYGON_CLOCKWISE(npoint, sx, sy) >= 0)
-        return;
+namespace {
+
+// Reverses the first npoint entries of every list, so the outline runs the other way round.
+template <typename... Lists> void ReverseOutline(int npoint, Lists... lists) {
     for (int is = 0; is < npoint / 2; ++is) {
         const auto a = static_cast<std::size_t>(is);
         const auto b = static_cast<std::size_t>(npoint - 1 - is);
-        std::swap(sx[a], sx[b]);
-        std::swap(sy[a], sy[b]);
+        (std::swap(lists[a], lists[b]), ...);
     }
 }
 
+} // namespace
+
+void POLYGON_CC(std::span<double> sx, std::span<double> sy, int npoint) {
+    if (CHECK_POLYGON_CLOCKWISE(npoint, sx, sy) < 0)
+        ReverseOutline(npoint, sx, sy);
+}
+
 void POLYGON_CC2(std::span<double> sx, std::span<double> sy, std::span<int> isd, int npoint) {
-    if (CHECK_POLYGON_CLOCKWISE(npoint, sx, sy) >= 0)
-        return;
-    for (int is = 0; is < npoint / 2; ++is) {
-        const auto a = static_cast<std::size_t>(is);
-        const auto b = static_cast<std::size_t>(npoint - 1 - is);
-        std::swap(sx[a], sx[b]);
-        std::swap(sy[a], sy[b]);
-        std::swap(isd[a], isd[b]);
-    }
+    if (CHECK_POLYGON_CLOCKWISE(npoint, sx, sy) < 0)
+        ReverseOutline(npoint, sx, sy, isd);
 }
