@@ -96,6 +96,49 @@ TEST_F(TrovikTest, OutputFolderThatDoesNotExistIsReported) {
     EXPECT_EQ(run.output, "Can't open file: nowhere/out.txt\n");
 }
 
+TEST_F(TrovikTest, CantOpenFileGoesToStandardOutputAndOtherMessagesToStandardError) {
+    Write("chip.gds", ThreeLayerChip());
+    const auto unwritable = RunSeparately({"chip.gds", "-o", "nowhere/out.txt"});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_EQ(unwritable.standardOutput, "Can't open file: nowhere/out.txt\n");
+    EXPECT_EQ(unwritable.standardError, "");
+    const auto missing = RunSeparately({"missing.gds"});
+    EXPECT_EQ(missing.standardOutput, "");
+    EXPECT_EQ(missing.standardError, "Can't open file: missing.gds\n");
+}
+
+// A failed run must not leave the polygon text of an earlier run under the name given
+// with -o, where the main program would read it as this run's result.
+TEST_F(TrovikTest, FailedRunLeavesNoEarlierOutputUnderTheNamedOutput) {
+    Writer loop;
+    loop.BeginLibrary();
+    loop.BeginStructure("A").Sref("B", {0, 0}).EndStructure();
+    loop.BeginStructure("B").Sref("A", {0, 0}).EndStructure().EndLibrary();
+    Write("loop.gds", loop.Bytes());
+    Write("chip.gz", ThreeLayerChip());
+    Write("cut.gds", ThreeLayerChip().substr(0, 50));
+    for (const std::string input : {"missing.gds", "loop.gds", "chip.gz", "cut.gds"}) {
+        Write("chip_polygon.txt", "polygon 3 1 masklayer1\r\n0 0\r\n1 0\r\n1 1\r\n\r\n");
+        const auto run = Run({input, "-o", "chip_polygon.txt"});
+        EXPECT_EQ(run.exitCode, 1) << input;
+        EXPECT_FALSE(Exists("chip_polygon.txt")) << input;
+    }
+}
+
+TEST_F(TrovikTest, FailedRunKeepsFilesItWasNotToldToWrite) {
+    // The default output name was not given by the user, and a directory or the input
+    // itself is never removed.
+    Write("missing.gds.txt", "notes");
+    EXPECT_EQ(Run({"missing.gds"}).exitCode, 1);
+    EXPECT_EQ(Read("missing.gds.txt"), "notes");
+    std::filesystem::create_directory(folder_ / "folder");
+    EXPECT_EQ(Run({"missing.gds", "-o", "folder"}).exitCode, 1);
+    EXPECT_TRUE(std::filesystem::is_directory(folder_ / "folder"));
+    Write("chip.gds", ThreeLayerChip());
+    EXPECT_EQ(Run({"chip.gds", "-o", "./chip.gds"}).exitCode, 0);
+    EXPECT_EQ(ParsePolygonText(Read("chip.gds")).size(), 3u); // read before it was replaced
+}
+
 TEST_F(TrovikTest, CompressedFilesAreRefusedByName) {
     Write("chip.zip", ThreeLayerChip());
     Write("chip.Gz", ThreeLayerChip());

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -56,6 +60,43 @@ protected:
 
     testsupport::ProgramRun Run(const std::vector<std::string>& args) {
         return testsupport::RunProgram("trovik", args, folder_.Path());
+    }
+    struct SeparateRun {
+        int exitCode = -1;
+        std::string standardOutput;
+        std::string standardError;
+    };
+    // Runs trovik with its standard output and standard error captured apart.
+    SeparateRun RunSeparately(const std::vector<std::string>& args) {
+        const std::string program = std::string(TESSARY_BIN_DIR) + "trovik";
+        const std::string out = (folder_ / ".stdout").string();
+        const std::string err = (folder_ / ".stderr").string();
+        std::vector<std::string> words{program};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, folder_.Text().c_str());
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        SeparateRun run;
+        pid_t pid = 0;
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        run.standardOutput = testsupport::ReadFile(out);
+        run.standardError = testsupport::ReadFile(err);
+        std::filesystem::remove(out);
+        std::filesystem::remove(err);
+        return run;
     }
     void Write(const std::string& name, const std::string& bytes) {
         testsupport::WriteFile(folder_ / name, bytes);

@@ -167,26 +167,26 @@ void CGDSConvertor::ConvertElement(const CGDSElement& element, const Placement& 
     }
 }
 
-void CGDSConvertor::ConvertBoundary(const CGDSElement& element, const Placement& placement,
-                                    CGDSPolygonList& polygons) {
+bool CGDSConvertor::PlacePoints(const CGDSElement& element, const Placement& placement) {
     const std::size_t n = element.GetNumCoords();
-    if (n == 0)
-        return;
     work_.resize(n);
     for (std::size_t i = 0; i < n; ++i)
         work_[i] = placement.Apply(element.GetNthCoord(i));
+    return n > 0;
+}
+
+void CGDSConvertor::ConvertBoundary(const CGDSElement& element, const Placement& placement,
+                                    CGDSPolygonList& polygons) {
+    if (!PlacePoints(element, placement))
+        return;
     ToMicrometres(work_);
     polygons.Add(element.GetLayer(), work_);
 }
 
 void CGDSConvertor::ConvertPath(const CGDSPath& path, const Placement& placement,
                                 CGDSPolygonList& polygons) {
-    const std::size_t n = path.GetNumCoords();
-    if (n == 0)
+    if (!PlacePoints(path, placement))
         return;
-    work_.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        work_[i] = placement.Apply(path.GetNthCoord(i));
     // A negative width is absolute: not scaled by the magnification.
     const double scale = path.GetWidth() < 0 ? 1.0 : std::fabs(placement.mag);
     const double halfWidth = std::fabs(double(path.GetWidth())) / 2 * scale;

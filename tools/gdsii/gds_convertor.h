@@ -43,6 +43,8 @@ private:
     std::vector<bool> StructuresWithPolygons(long long layerFilter) const;
     void ConvertElement(const CGDSElement& element, const Placement& placement,
                         CGDSPolygonList& polygons);
+    // Puts the element's points, placed, into the work array; false when it has none.
+    bool PlacePoints(const CGDSElement& element, const Placement& placement);
     void ConvertBoundary(const CGDSElement& element, const Placement& placement,
                          CGDSPolygonList& polygons);
     void ConvertPath(const CGDSPath& path, const Placement& placement, CGDSPolygonList& polygons);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <new>
 #include <string>
@@ -42,12 +43,26 @@ int Convert(const std::string& input, const std::string& output, long long layer
                             "structure; nothing written\n");
         return 1;
     case CGDSConvertor::ConvertResult::CannotWrite:
-        std::cerr << "Can't open file: " << output << '\n';
+        // The main program reads this message on standard output.
+        std::cout << "Can't open file: " << output << '\n';
         return 1;
     case CGDSConvertor::ConvertResult::Written:
         break;
     }
     return problem == ReadProblem::Damaged ? 1 : 0;
+}
+
+// The main program takes the polygon text it named with "-o" for this run's result, so a
+// file of that name left by an earlier run goes first: a run that fails leaves none. Only
+// a regular file is removed, and never the input itself; a name the user did not give
+// (the default output name) is never touched.
+void RemoveStaleOutput(const std::string& input, const std::string& output) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::symlink_status(output, error).type() != fs::file_type::regular ||
+        fs::equivalent(input, output, error))
+        return;
+    fs::remove(output, error);
 }
 
 } // namespace
@@ -71,6 +86,8 @@ int main(int argc, char** argv) {
     }
     if (output.empty())
         output = input + ".txt";
+    else
+        RemoveStaleOutput(input, output);
     try {
         return Convert(input, output, layerFilter);
     } catch (const std::bad_alloc&) {

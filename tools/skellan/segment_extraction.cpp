@@ -34,6 +34,9 @@ std::string NamedFile(const std::string& line, const std::string& key) {
 }
 
 // The 2D deck under its temporary name; removed again unless the deck was completed.
+// A stop also removes the deck of an earlier run under the output name (the user was
+// warned that it will be overwritten), so no deck is left that looks like this run's
+// result; it stays until then, as the extraction may read it.
 class PendingOutput {
 public:
     explicit PendingOutput(const std::string& outputName)
@@ -48,6 +51,9 @@ public:
             stream_.close();
             std::error_code ignored;
             std::filesystem::remove(tempName_, ignored);
+            if (std::filesystem::is_regular_file(
+                    std::filesystem::symlink_status(outputName_, ignored)))
+                std::filesystem::remove(outputName_, ignored);
         }
     }
     PendingOutput(const PendingOutput&) = delete;
