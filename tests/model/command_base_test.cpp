@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Zentri::Command;
@@ -167,6 +168,25 @@ TEST(Statement, WrapBreaksBeforeAParameterThatReaches80Columns) {
     longFirst.SetName("x");
     longFirst.AddTextParameter("a", std::string(80, 'v'), "=", true);
     EXPECT_EQ(longFirst.Format(true), "x  &&\na=" + std::string(80, 'v') + " ");
+}
+
+TEST(Statement, WrapBreaksExactlyWhenTheLineWouldReach80Columns) {
+    // The name "d" and its blank take 2 columns; a parameter of 77 characters brings the
+    // line to 79 and stays on it, one of 78 would reach 80 and starts a new line.
+    const std::string v75 = "a=" + std::string(75, 'v'), v76 = "a=" + std::string(76, 'v');
+    const std::pair<std::string, std::string> cases[] = {
+        {v75, "d " + v75 + "  &&\nb=1 "},
+        {v76, "d  &&\n" + v76 + "  &&\nb=1 "},
+        {"a=1", "d a=1 b=1 "},
+    };
+    for (const auto& [first, expected] : cases) {
+        CCommandBase statement;
+        statement.SetName("d");
+        statement.AddParameter(first);
+        statement.AddParameter(std::string("b=1"));
+        EXPECT_EQ(statement.Format(true), expected) << first.size();
+        EXPECT_EQ(statement.Format(false), "d " + first + " b=1 ");
+    }
 }
 
 TEST(Statement, ExplicitOrderMovesAParameterAndStays) {

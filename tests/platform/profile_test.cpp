@@ -26,6 +26,18 @@ TEST(Profile, WritesAndReadsBackKeepingOtherKeys) {
     EXPECT_EQ(Profile(path).GetInt("Window size", "max", 7), 0);
 }
 
+TEST(Profile, WriteKeepsKeysThatAnotherProfileWroteMeanwhile) {
+    TempFolder folder;
+    const std::string path = (folder / "Tessary.ini").string();
+    Profile first(path);
+    Profile second(path);
+    EXPECT_TRUE(second.WriteString("Settings", "macPath", "/x/macros"));
+    EXPECT_TRUE(first.WriteInt("Window size", "max", 1));
+    Profile after(path);
+    EXPECT_EQ(after.GetString("Settings", "macPath"), "/x/macros");
+    EXPECT_EQ(after.GetInt("Window size", "max", 0), 1);
+}
+
 TEST(Profile, DamagedFileReadsWhatIsValid) {
     TempFolder folder;
     const auto path = folder / "Tessary.ini";
