@@ -51,6 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"etch oxide # dry run", 1, "etch", {"# dry run", "\n", "oxide"}},
         ParseCase{"etch # dry run", 1, "etch", {"# dry run", "\n"}},
         ParseCase{"deposit a=1 # note &&\nb=2", 1, "deposit", {"a=1", "# note &&", "\n", "b=2"}},
+        ParseCase{"deposit dry # was x=1 &&\nthick=0.1",
+                  1,
+                  "deposit",
+                  {"# was x=1 &&", "\n", "dry", "thick=0.1"}},
         ParseCase{
             "deposit material=oxide &&\nthick=0.1", 1, "deposit", {"material=oxide", "thick=0.1"}},
         ParseCase{"# process deck", 2, "process", {"deck"}},
@@ -127,6 +131,11 @@ TEST(Statement, InlineCommentOfAModifiedStatementIsWrittenLast) {
     EXPECT_EQ(reread.GetParameterText("a"), "a=1");
     reread.SetModified(true);
     EXPECT_EQ(reread.Format(false), "deposit a=1 b=3 # note");
+
+    // A separator inside the comment does not join the flag before it with the next line.
+    CCommandBase flag("deposit dry # was x=1 &&\nthick=0.1", "=");
+    flag.SetValue<std::string>("thick", "0.2", 0);
+    EXPECT_EQ(flag.Format(false), "deposit dry thick=0.2 # was x=1");
 
     CCommandBase two("cmd a=1 # one &&\nb=2 # two &&\nc=3", "=");
     two.SetValue<std::string>("c", "4", 0);
