@@ -40,22 +40,27 @@ private:
     posix_spawn_file_actions_t actions_;
 };
 
-} // namespace
-
-int StartChild(const ChildProgram& child, std::string* error) {
-    auto fail = [&](const std::string& why) {
+// Starts the child; on failure returns 0 with the reason in `error` and the errno-style
+// code in `code`.
+int SpawnChild(const ChildProgram& child, std::string* error, int* code) {
+    auto fail = [&](const std::string& why, int errorCode) {
         if (error)
             *error = why;
+        if (code)
+            *code = errorCode;
         return 0;
     };
     if (child.program.empty())
-        return fail("no program given");
+        return fail("no program given", ENOENT);
 
     const std::string program = ResolveProgram(child.program);
     SpawnActions actions;
     if (!child.stdinFile.empty()) {
-        if (access(child.stdinFile.c_str(), R_OK) != 0)
-            return fail("cannot read " + child.stdinFile + ": " + std::strerror(errno));
+        if (access(child.stdinFile.c_str(), R_OK) != 0) {
+            const int unreadable = errno;
+            return fail("cannot read " + child.stdinFile + ": " + std::strerror(unreadable),
+                        unreadable);
+        }
         posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, child.stdinFile.c_str(),
                                          O_RDONLY, 0);
     }
@@ -79,8 +84,14 @@ int StartChild(const ChildProgram& child, std::string* error) {
     pid_t pid = 0;
     int status = posix_spawnp(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
     if (status != 0)
-        return fail("cannot start " + child.program + ": " + std::strerror(status));
+        return fail("cannot start " + child.program + ": " + std::strerror(status), status);
     return pid;
+}
+
+} // namespace
+
+int StartChild(const ChildProgram& child, std::string* error) {
+    return SpawnChild(child, error, nullptr);
 }
 
 void WaitForChild(int pid, int timeoutSeconds, ChildResult& result) {
@@ -193,9 +204,10 @@ int RunProcessWithTimeout(const std::string& program, const std::string& argumen
                           const std::string& folder, bool) {
     ChildProgram child{program, SplitCommandLine(arguments), folder, {}, {}};
     ChildResult result;
-    int pid = StartChild(child, &result.error);
+    int errorCode = 0;
+    int pid = SpawnChild(child, &result.error, &errorCode);
     if (pid == 0)
-        return ENOENT;
+        return errorCode;
     WaitForChild(pid, seconds, result);
     if (!result.finished) // the child goes on; reap it when it ends
         std::thread([pid] {

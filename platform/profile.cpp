@@ -34,6 +34,7 @@ std::string Profile::DefaultPath() {
 // Lines that are neither "[section]" nor "key=value" are ignored, so a damaged file
 // reads as whatever valid entries it still holds.
 void Profile::Load() {
+    sections_.clear();
     std::ifstream in(path_, std::ios::binary);
     std::string line;
     std::string section;
@@ -92,6 +93,9 @@ bool Profile::WriteString(const std::string& section, const std::string& key,
     for (char& c : clean)
         if (c == '\n' || c == '\r')
             c = ' ';
+    // Another profile object (or trovik) may have written the file since this one read
+    // it: read it again so that their keys are kept.
+    Load();
     sections_[section][key] = clean;
     return Save();
 }

@@ -2,19 +2,40 @@
 
 #include "app/model/program_constants.h"
 
+#include <utility>
+#include <vector>
+
 using namespace Zentri::Command;
 
 namespace {
 
-// The steps that both action parses share: an empty text fails, the text is kept, and a
-// comment line becomes one comment parameter. Returns true when the parse is complete.
-bool ParseActionComment(CCommandBase& statement, const std::string& text) {
+// The beginning that both action parses share: an empty text fails, the text is kept,
+// a comment line becomes one comment parameter, and otherwise the name is the first
+// token between statement separators (none fails). `done` tells that the parse ended
+// there with `result`; else `tokens` holds the tokens for the rest of the parse.
+struct ActionHead {
+    bool done = true;
+    bool result = false;
+    std::vector<std::string> tokens;
+};
+
+ActionHead ParseActionHead(CCommandBase& statement, std::string& sourceText,
+                           const std::string& text) {
+    if (text.empty())
+        return {};
+    sourceText = text;
     std::string rest;
-    if (!IsCommentText(text, rest, "#"))
-        return false;
-    statement.SetKind(STATEMENT_COMMENT);
-    statement.AddParameter(text);
-    return true;
+    if (IsCommentText(text, rest, "#")) {
+        statement.SetKind(STATEMENT_COMMENT);
+        statement.AddParameter(text);
+        return {true, true, {}};
+    }
+    statement.SetKind(STATEMENT_ORDINARY);
+    std::vector<std::string> tokens = SplitString(text, STATEMENT_SEPARATORS);
+    if (tokens.empty())
+        return {};
+    statement.SetName(tokens.front());
+    return {false, true, std::move(tokens)};
 }
 
 } // namespace
@@ -30,16 +51,9 @@ CCommandActionChangeMaterial* CCommandActionChangeMaterial::Clone() const {
 }
 
 bool CCommandActionChangeMaterial::Parse(const std::string& text) {
-    if (text.empty())
-        return false;
-    text_ = text;
-    if (ParseActionComment(*this, text))
-        return true;
-    kind_ = STATEMENT_ORDINARY;
-    const std::vector<std::string> tokens = SplitString(text, STATEMENT_SEPARATORS);
-    if (tokens.empty())
-        return false;
-    name_ = tokens.front();
+    const ActionHead head = ParseActionHead(*this, text_, text);
+    if (head.done)
+        return head.result;
     if (!EqualsNoCase(name_, KEYWORD_CHANGE_MATERIAL))
         return true;
 
@@ -98,18 +112,11 @@ CCommandActionEtch* CCommandActionEtch::Clone() const {
 }
 
 bool CCommandActionEtch::Parse(const std::string& text) {
-    if (text.empty())
-        return false;
-    text_ = text;
-    if (ParseActionComment(*this, text))
-        return true;
-    kind_ = STATEMENT_ORDINARY;
-    const std::vector<std::string> tokens = SplitString(text, STATEMENT_SEPARATORS);
-    if (tokens.empty())
-        return false;
-    name_ = tokens.front();
-    if (tokens.size() > 1)
-        ParseTokens(tokens, true);
+    const ActionHead head = ParseActionHead(*this, text_, text);
+    if (head.done)
+        return head.result;
+    if (head.tokens.size() > 1)
+        ParseTokens(head.tokens, true);
     return true;
 }
 

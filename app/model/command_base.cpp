@@ -195,6 +195,9 @@ void CCommandBase::ParseTokens(const std::vector<std::string>& tokens, bool acti
         bool group = false;
         bool endAfterToken = false;
         std::size_t resumeFrom = 0; // the line after an inline comment, once one was taken
+        // A token is joined with what follows an inline comment only through a separator
+        // that stands before the comment: one inside the comment text does not count.
+        std::size_t joinBefore = NONE;
         std::string next;
         std::size_t q = NONE;
         if (hasNext) {
@@ -220,6 +223,7 @@ void CCommandBase::ParseTokens(const std::vector<std::string>& tokens, bool acti
                     }
                     endAfterToken = true; // the token meets the comment token below
                 } else {
+                    joinBefore = q;
                     resumeFrom = AfterLineEnd(text, q);
                     i = static_cast<std::size_t>(resume) - 1;
                     next = tokens[static_cast<std::size_t>(resume)];
@@ -235,7 +239,7 @@ void CCommandBase::ParseTokens(const std::vector<std::string>& tokens, bool acti
                 search = p + token.size();
             } else {
                 const std::size_t s = firstSeparatorFrom(p);
-                if (group || (s != NONE && s < q)) {
+                if (group || (s != NONE && s < std::min(q, joinBefore))) {
                     AddParameter(text.substr(p, q + next.size() - p));
                     search = q + next.size();
                     ++i;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Zentri::Command;
@@ -50,6 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"etch oxide # dry run", 1, "etch", {"# dry run", "\n", "oxide"}},
         ParseCase{"etch # dry run", 1, "etch", {"# dry run", "\n"}},
         ParseCase{"deposit a=1 # note &&\nb=2", 1, "deposit", {"a=1", "# note &&", "\n", "b=2"}},
+        ParseCase{"deposit dry # was x=1 &&\nthick=0.1",
+                  1,
+                  "deposit",
+                  {"# was x=1 &&", "\n", "dry", "thick=0.1"}},
         ParseCase{
             "deposit material=oxide &&\nthick=0.1", 1, "deposit", {"material=oxide", "thick=0.1"}},
         ParseCase{"# process deck", 2, "process", {"deck"}},
@@ -127,6 +132,11 @@ TEST(Statement, InlineCommentOfAModifiedStatementIsWrittenLast) {
     reread.SetModified(true);
     EXPECT_EQ(reread.Format(false), "deposit a=1 b=3 # note");
 
+    // A separator inside the comment does not join the flag before it with the next line.
+    CCommandBase flag("deposit dry # was x=1 &&\nthick=0.1", "=");
+    flag.SetValue<std::string>("thick", "0.2", 0);
+    EXPECT_EQ(flag.Format(false), "deposit dry thick=0.2 # was x=1");
+
     CCommandBase two("cmd a=1 # one &&\nb=2 # two &&\nc=3", "=");
     two.SetValue<std::string>("c", "4", 0);
     EXPECT_EQ(two.Format(false), "cmd a=1 b=2 c=4 # one # two");
@@ -167,6 +177,25 @@ TEST(Statement, WrapBreaksBeforeAParameterThatReaches80Columns) {
     longFirst.SetName("x");
     longFirst.AddTextParameter("a", std::string(80, 'v'), "=", true);
     EXPECT_EQ(longFirst.Format(true), "x  &&\na=" + std::string(80, 'v') + " ");
+}
+
+TEST(Statement, WrapBreaksExactlyWhenTheLineWouldReach80Columns) {
+    // The name "d" and its blank take 2 columns; a parameter of 77 characters brings the
+    // line to 79 and stays on it, one of 78 would reach 80 and starts a new line.
+    const std::string v75 = "a=" + std::string(75, 'v'), v76 = "a=" + std::string(76, 'v');
+    const std::pair<std::string, std::string> cases[] = {
+        {v75, "d " + v75 + "  &&\nb=1 "},
+        {v76, "d  &&\n" + v76 + "  &&\nb=1 "},
+        {"a=1", "d a=1 b=1 "},
+    };
+    for (const auto& [first, expected] : cases) {
+        CCommandBase statement;
+        statement.SetName("d");
+        statement.AddParameter(first);
+        statement.AddParameter(std::string("b=1"));
+        EXPECT_EQ(statement.Format(true), expected) << first.size();
+        EXPECT_EQ(statement.Format(false), "d " + first + " b=1 ");
+    }
 }
 
 TEST(Statement, ExplicitOrderMovesAParameterAndStays) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 using namespace platform;
 using testsupport::ReadFile;
@@ -69,8 +72,29 @@ TEST(RunProcess, SplitsArgumentTextAndReportsFailedStart) {
     TempFolder folder;
     EXPECT_FALSE(RunProcess("", "x", folder.Text(), true, false));
     EXPECT_FALSE(RunProcess((folder / "absent").string(), "", folder.Text(), true, false));
-    ASSERT_TRUE(RunProcess(RECORD_START, "\"a b\" c", folder.Text(), true, false));
-    EXPECT_EQ(ReadFile(folder / "started.txt").substr(0, 13), "arg:a b\narg:c");
+    ASSERT_TRUE(
+        RunProcess(RECORD_START, R"("a b" c "$HOME;x&y" \"q\")", folder.Text(), true, false));
+    EXPECT_EQ(
+        ReadFile(folder / "started.txt").rfind("arg:a b\narg:c\narg:$HOME;x&y\narg:\"q\"\n", 0),
+        0u);
+}
+
+TEST(RunProcessWithTimeout, GivesZeroWhenStartedAndTheErrorOfAFailedStart) {
+    TempFolder folder;
+    EXPECT_EQ(RunProcessWithTimeout((folder / "absent").string(), "", -1, folder.Text(), false),
+              ENOENT);
+    EXPECT_EQ(RunProcessWithTimeout(RECORD_START, "one two", -1, folder.Text(), false), 0);
+    EXPECT_EQ(ReadFile(folder / "started.txt").rfind("arg:one\narg:two\nfolder:", 0), 0u);
+}
+
+TEST(RunProgramInThread, RunsTheProgramDetachedInTheFolder) {
+    TempFolder folder;
+    RunProgramInThread(RECORD_START, {"a b", "$x"}, folder.Text(), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ReadFile(folder / "started.txt").find("stdin:") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ReadFile(folder / "started.txt").rfind("arg:a b\narg:$x\nfolder:", 0), 0u);
 }
 
 TEST(RunChild, TimeOutLeavesChildRunningAndTerminateEndsItByExactName) {
