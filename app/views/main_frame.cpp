@@ -5,6 +5,7 @@
 #include "app/views/command_table.h"
 #include "app/views/frame_rules.h"
 #include "app/views/korvex_view.h"
+#include "app/views/preview_dialog.h"
 #include "app/views/resources/app_images.h"
 #include "app/views/side_panes.h"
 #include "platform/message_box.h"
@@ -300,6 +301,8 @@ void CMainFrame::ConnectCommands() {
             layoutView->ZoomToFit();
         });
     on(REORGANIZE_GDS, [this]() { document->OnReorganizeGdsData(); });
+    for (unsigned id : {PREVIEW, PREVIEW_BUTTON})
+        on(id, [this]() { OnPreview(); });
     on(EDIT_UNDO, [this]() { document->Undo(); });
     on(EDIT_REDO, [this]() { document->Redo(); });
     on(PREVIEW_VIEW, [this]() { document->OnPreviewView(); });
@@ -453,6 +456,15 @@ void CMainFrame::OnFileClose() {
             platform::IDYES)
         document->OnFileSave();
     document->OnNewDocument();
+}
+
+// Saves a modified project and previews the process on it in the modeless dialog.
+void CMainFrame::OnPreview() {
+    if (document->IsModified() && !document->GetCutFilePath().empty() && !document->OnFileSave())
+        return;
+    if (!previewDialog)
+        previewDialog = new CDlgPreview(document->GetProgramFolder(), this);
+    previewDialog->StartPreview(document->GetCutFilePath());
 }
 
 void CMainFrame::OnAbout() {

@@ -12,6 +12,7 @@
 #include <string>
 
 class CKORVEXView;
+class CDlgPreview;
 class CLeftView;
 class CRightView;
 class QAction;
@@ -78,6 +79,7 @@ private:
     void FillRecentFiles(QMenu* menu);
     void UpdateTitle();
     void OnAbout();
+    void OnPreview();
     void OnTutorial();
 
     CKORVEXDoc* document;
@@ -88,6 +90,7 @@ private:
     QSplitter* splitter = nullptr;
     CLeftView* leftView = nullptr;
     CKORVEXView* layoutView = nullptr;
+    CDlgPreview* previewDialog = nullptr; // owned by the frame as its Qt child
     CRightView* rightView = nullptr;
     std::string profilePath;
     bool placementWritten = false;

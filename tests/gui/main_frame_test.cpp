@@ -4,10 +4,12 @@
 #include "app/views/korvex_view.h"
 #include "app/views/main_frame.h"
 #include "app/views/side_panes.h"
+#include "platform/message_box.h"
 #include "platform/profile.h"
 #include "tests/support/test_files.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -181,4 +183,25 @@ TEST_F(MainFrameTest, AnOpenedProjectShowsEachLayerInItsColourAtItsPlace) {
     EXPECT_GE(top, 0);
     EXPECT_LE(right, view->width());
     EXPECT_LE(bottom, view->height());
+}
+
+TEST_F(MainFrameTest, PreviewAsksForASavedProjectAndNamesAMissingSimulator) {
+    platform::ScriptedMessages messages;
+    frame.FireCommand(command::PREVIEW);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Please save the project first!"});
+    auto* dialog = frame.findChild<QDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isVisible());
+
+    // A saved project whose install root holds no simulator: the copy step runs, then the
+    // first tick names the missing program.
+    std::filesystem::create_directories(folder / "install/bin");
+    GetTessaryApp().SetExeDir((folder / "install/bin/").string());
+    ASSERT_TRUE(project.OnSaveDocument(folder.Text() + "chip.cut"));
+    frame.FireCommand(command::PREVIEW_BUTTON);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(std::filesystem::exists(folder / "Preview/chip.cut"));
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return messages.Texts().size() == 2; }, 5000));
+    EXPECT_NE(messages.Texts().back().find("fabrion"), std::string::npos);
+    GetTessaryApp().SetExeDir({});
 }

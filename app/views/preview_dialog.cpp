@@ -1,0 +1,47 @@
+#include "app/views/preview_dialog.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+CDlgPreview::CDlgPreview(const std::string& programFolder, QWidget* parent)
+    : QDialog(parent), preview(programFolder), progressBar(new QProgressBar(this)) {
+    setWindowTitle("Preview");
+    setModal(false);
+    auto* layout = new QVBoxLayout(this);
+    auto* text = new QLabel("Preview in process, it may take a while. Please wait...", this);
+    text->setAlignment(Qt::AlignCenter);
+    layout->addWidget(text);
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
+    layout->addWidget(progressBar);
+    timer.setInterval(1000);
+    connect(&timer, &QTimer::timeout, this, &CDlgPreview::OnTick);
+}
+
+void CDlgPreview::StartPreview(const std::string& cutPath) {
+    show();
+    raise();
+    preview.StartPreview(cutPath);
+    progressBar->setValue(preview.Progress());
+    if (preview.GetStep() == CProcessPreview::Step::Copied)
+        timer.start();
+    else
+        hide();
+}
+
+void CDlgPreview::OnTick() {
+    preview.Tick();
+    progressBar->setValue(preview.Progress());
+    if (preview.IsHidden())
+        hide();
+    if (preview.GetStep() == CProcessPreview::Step::Done)
+        timer.stop();
+}
+
+void CDlgPreview::closeEvent(QCloseEvent* event) {
+    timer.stop();
+    preview.Close();
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,31 @@
+// The modeless "Preview" dialog: a thin window around the process preview that ticks it
+// once a second, shows its progress and hides itself once the simulator has ended.
+#pragma once
+
+#include "app/document/process_preview.h"
+
+#include <QDialog>
+#include <QTimer>
+
+class QProgressBar;
+
+class CDlgPreview : public QDialog {
+    Q_OBJECT
+
+public:
+    CDlgPreview(const std::string& programFolder, QWidget* parent);
+
+    // Shows the dialog and starts a preview of the project saved at `cutPath`.
+    void StartPreview(const std::string& cutPath);
+    const CProcessPreview& Preview() const { return preview; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void OnTick();
+
+    CProcessPreview preview;
+    QProgressBar* progressBar;
+    QTimer timer;
+};
