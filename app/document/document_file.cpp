@@ -138,6 +138,10 @@ bool CKORVEXDoc::OnSaveDocument(const std::string& givenPath) {
         cutFile.SetFileBaseName(base);
     if (views_ != nullptr)
         views_->StoreLayersInDocument();
+    // The default steps the process deck will use are in place before the project file
+    // stores the steps, so the first save already writes what every later one does.
+    if (!editedLayout.layers.empty() && steps.steps.empty())
+        Zentri::Command::AddDefault3DInputs(steps);
     if (!cutFile.Write(this)) {
         cutFile.SetPathName(previousCutPath);
         platform::ShowMessage("Can not save the project file " + cutPath + "!");

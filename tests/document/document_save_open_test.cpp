@@ -55,6 +55,17 @@ TEST_F(DocumentTest, SaveOpenAndSaveAgainGiveTheSameFiles) {
     EXPECT_EQ(GetTessaryApp().GetRecentFiles().front(), projectFolder + "chip.cut");
 }
 
+TEST_F(DocumentTest, FirstSaveOfANewProjectWritesWhatTheNextSaveWrites) {
+    MakeTwoLayerProject();
+    std::map<std::string, std::string> first;
+    for (const char* name : PROJECT_FILES)
+        first[name] = ReadProject(name);
+    document->SetModifiedFlag();
+    ASSERT_TRUE(document->OnFileSave());
+    for (const char* name : PROJECT_FILES)
+        EXPECT_EQ(ReadProject(name), first[name]) << name;
+}
+
 TEST_F(DocumentTest, SaveAsNamesTheProjectAndWritesIntoItsFolder) {
     MakeTwoLayerProject();
     const std::string other = root.Text() + "other folder/";
