@@ -8,8 +8,10 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
 out="$root/build-fuzz"
+# clang with its libFuzzer and sanitizer run times (the latter only a recommendation of clang).
+"$root/scripts/install-packages.sh" clang libclang-rt-14-dev
 mkdir -p "$out/corpus"
-clang="$(command -v clang++ || command -v clang++-14)"
+clang="$(command -v clang++)"
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I"$root")
 sources=(gds_convertor.cpp gds_elements.cpp gds_hierarchy.cpp gds_path_outline.cpp gds_polygons.cpp
          gds_reader.cpp gds_structure.cpp gds_transform.cpp)
