@@ -43,7 +43,7 @@ TEST_F(ControlFileTest, LayerListWithActionsMaterialsAndInsertLayers) {
                                 "$ another comment\n"
                                 "insert 7 n etch oxide\n"
                                 "insert8 P\n"
-                                "3 p etch oxide change_material\n"
+                                "3 p etch oxide change_material si /air\n"
                                 "4 p\n"
                                 "5 pos change_material a /b c\n"
                                 "6\n"
@@ -74,8 +74,9 @@ TEST_F(ControlFileTest, LayerListWithActionsMaterialsAndInsertLayers) {
     EXPECT_EQ(ETCH_MATER_LAYER(1, 7), "oxide");
     EXPECT_EQ(JPOSLAY(8), 1);
 
+    // Only an action word change_material halves the count of the material words.
     EXPECT_EQ(JCHANGE_FLAG(3), 1);
-    EXPECT_EQ(NUM_ETCH_MATER(3), 2);
+    EXPECT_EQ(NUM_ETCH_MATER(3), 4);
     EXPECT_EQ(JPOSLAY(4), 1);
     EXPECT_EQ(NUM_ETCH_MATER(4), 0);
     EXPECT_EQ(ACTION(1, 4), "void");

@@ -265,6 +265,7 @@ TEST(OltraneRunTest, FatalStopsPrintTheirTextExitOneAndLeaveNoZmesh) {
         if (!stopsBeforeAnswers) {
             EXPECT_FALSE(std::filesystem::exists(folder / "zmesh.zst")) << c.name;
         }
+        EXPECT_FALSE(std::filesystem::exists(folder / "viewlayer.gnu")) << c.name;
         EXPECT_FALSE(std::filesystem::exists(folder / "none.cut")) << c.name;
         EXPECT_FALSE(std::filesystem::exists(folder / "none.txt")) << c.name;
     }

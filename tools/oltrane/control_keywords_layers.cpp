@@ -21,6 +21,15 @@ std::string FileNameWord(ControlPass& pass, const std::string& keyword) {
     return name;
 }
 
+// The change_material at word i needs its material and its filling material after it;
+// without them the decks would name "change_material" or "void" as materials.
+void CheckChangeMaterials(ControlPass& pass, int i) {
+    for (int k = i + 1; k <= i + 2; ++k)
+        if (k > pass.N || pass.CHWK[k] == "change_material")
+            CONTROL_FILE_ERROR(
+                pass, "change_material needs a material and its filling material after it");
+}
+
 } // namespace
 
 void KW_GDSTXT_FILE(ControlPass& pass) {
@@ -74,8 +83,10 @@ void KW_BEGIN_LAYER(ControlPass& pass) {
             continue;
         for (int i = 3; i <= pass.N; ++i) {
             XYCUTCM::ACTION(i - 2, nnlay) = pass.CHWK[i];
-            if (pass.CHWK[i] == "change_material")
+            if (pass.CHWK[i] == "change_material") {
+                CheckChangeMaterials(pass, i);
                 XYCUTCM::JCHANGE_FLAG(nnlay) = 1;
+            }
         }
         int& materials = XYCUTCM::NUM_ETCH_MATER(nnlay);
         materials = 0;

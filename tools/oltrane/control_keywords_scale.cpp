@@ -11,7 +11,12 @@ void KW_UNIT_FACTOR(ControlPass& pass) {
 
 void KW_VIRTUAL_ZSPACE(ControlPass& pass) {
     SPLIT_LINE(pass);
-    CUT_CONTROL::VIRTUAL_ZSPACE = REAL_WORD(pass, 2);
+    const double space = REAL_WORD(pass, 2);
+    // The tolerance at which close planes merge follows this distance: a negative one
+    // would keep every plane apart, so that the same plane is written several times.
+    if (space < 0)
+        CONTROL_FILE_ERROR(pass, "virtual_zspace must not be negative");
+    CUT_CONTROL::VIRTUAL_ZSPACE = space;
 }
 
 void KW_MASK_THICK(ControlPass& pass) {

@@ -133,6 +133,7 @@ int OLTRANE_MAIN(int argc, char** argv) {
 
     if (JGNUPLOT_ONLY == 0)
         BEGIN_RESULT_FILE("zmesh.zst");
+    BEGIN_RESULT_FILE("viewlayer.gnu");
     if (cutFile.empty()) {
         SAY("Sorry, no control file name was given");
         STOP_MEM();

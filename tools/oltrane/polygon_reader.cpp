@@ -7,6 +7,7 @@
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/polysep.h"
 #include "tools/oltrane/prescan.h"
+#include "tools/oltrane/result_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -223,7 +224,7 @@ void READ_GDS_TXT(const std::string& fil1, int jprintGnu, std::ofstream& gnu, in
     using namespace XYCUTCM;
     PolygonText text(fil1);
     if (jprintGnu == 1) {
-        gnu.open("viewlayer.gnu", std::ios::binary | std::ios::trunc);
+        gnu.open(RESULT_WRITE_NAME("viewlayer.gnu"), std::ios::binary | std::ios::trunc);
         if (!gnu) {
             SAY("Sorry, cannot write viewlayer.gnu");
             STOP_MEM();

@@ -22,6 +22,6 @@ void CHECK_INFO_SIDE(const std::string& fil1);
 // Reads the polygons of the listed layers into XYCUTCM, scaled by UNIT_FACTOR and turned
 // counter-clockwise, names every layer's mask deck, and, when jprintGnu is 1, writes the
 // layer plot files "layer<L>.dat" (their names in GNUFILE(1..icg)) and opens the plot
-// script "viewlayer.gnu" on `gnu`.
+// script "viewlayer.gnu" on `gnu`, under RESULT_WRITE_NAME("viewlayer.gnu").
 void READ_GDS_TXT(const std::string& fil1, int jprintGnu, std::ofstream& gnu, int& icg,
                   int maxLayer, int maxPol);

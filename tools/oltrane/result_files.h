@@ -1,6 +1,6 @@
-// Result files whose existence callers take as success (zmesh.zst) are written under a
-// temporary name in the same folder and get their own name only when the run has ended
-// normally; a run that stops leaves none of them behind.
+// Result files whose existence callers take as success (zmesh.zst, viewlayer.gnu) are
+// written under a temporary name in the same folder and get their own name only when the
+// run has ended normally; a run that stops leaves none of them behind.
 #pragma once
 
 #include <string>

@@ -1,0 +1,134 @@
+// Runs of oltrane on input it refuses: each stops with its message and status 1 and leaves
+// neither zmesh.zst nor viewlayer.gnu (not even those of an earlier run); the valid
+// neighbour of each input runs to the end and writes both.
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::RunProgram;
+using testsupport::TempFolder;
+using testsupport::WithCrLf;
+using testsupport::WriteFile;
+
+const std::string SQUARE = "polygon 4 1\n0 0\n1 0\n1 1\n0 1\n\n";
+const std::string TOPVIEW = "begin_topview\ncut_dir x\nxrange -1 2\nyrange -1 2\nend_topview\n";
+
+// A control file of layer 1 with the given layer line; `tail` follows the layer list.
+std::string Control(const std::string& layerLine, const std::string& tail = TOPVIEW) {
+    return "gdstxt_file poly.txt\nunit_factor 1\nbegin_layer\n" + layerLine + "\nend_layer\n" +
+           tail;
+}
+
+struct Expected {
+    std::string file; // a file the run writes
+    std::string text; // a text it holds (line ends CR LF)
+};
+
+struct RefusedInput {
+    std::string name;
+    std::string refused;   // a control file that the run refuses
+    std::string message;   // what it prints then
+    std::string neighbour; // the closest control file that is valid
+    Expected written;      // what the neighbour's run writes
+};
+
+std::vector<RefusedInput> RefusedInputs() {
+    return {
+        {"change_material after an etch without its materials",
+         Control("1 p etch a b change_material"),
+         " Sorry, change_material needs a material and its filling material after it\n"
+         " in line 4 of t.cut:\n 1 p etch a b change_material\n",
+         Control("1 p change_material a /b"),
+         {"untitled1.msk", "\r\nchange_material segm=2 a /b avoidmask depth=1.5\r\n"}},
+        {"change_material with one material",
+         Control("insert 1 p change_material silicon"),
+         " Sorry, change_material needs a material and its filling material after it\n"
+         " in line 4 of t.cut:\n insert 1 p change_material silicon\n",
+         Control("insert 1 p change_material silicon /air"),
+         {"untitled1.msk", "\r\nchange_material dry segm=2 silicon /air thick=1.5\r\n"}},
+        {"change_material whose material is change_material",
+         Control("1 p change_material change_material a /b"),
+         " Sorry, change_material needs a material and its filling material after it\n",
+         Control("1 p change_material silicon /air"),
+         {"untitled1.msk", "change_material dry segm=1 silicon /air thick=1.5\r\n"}},
+        {"negative virtual_zspace",
+         Control("1 p", TOPVIEW + "virtual_zspace=-0.001\n"),
+         " Sorry, virtual_zspace must not be negative\n in line 11 of t.cut:\n"
+         " virtual_zspace=-0.001\n",
+         Control("1 p", TOPVIEW + "virtual_zspace=0.001\n"),
+         {"zmesh.zst", "uniform_zseg_from=0.999 uniform_zseg_to=0.999 &&\r\n"}},
+        {"tiny negative virtual_zspace",
+         Control("1 p", TOPVIEW + "virtual_zspace -1e-300\n"),
+         " Sorry, virtual_zspace must not be negative\n",
+         Control("1 p", TOPVIEW + "virtual_zspace 0\n"),
+         // Without spacing the two planes at each mask edge are one.
+         {"zmesh.zst", "zplanes=1 zseg_num=4\r\n \r\nload_mesh"}},
+        {"stop after the polygon reading",
+         Control("1 p", ""),
+         " Sorry, the cut direction is not defined (code 0):\n",
+         Control("1 p"),
+         {"viewlayer.gnu", " plot \"cut_zsegment.txt\" w lp, \\\r\n \"layer1.dat\" w l lw 3\r\n"
+                           "pause -1 \"OK\"  \r\n"}},
+    };
+}
+
+bool HoldsTemporaryFile(const TempFolder& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        if (entry.path().extension() == ".part")
+            return true;
+    return false;
+}
+
+TEST(OltraneRefusedInputTest, RefusedInputStopsAndItsValidNeighbourRuns) {
+    for (const auto& c : RefusedInputs()) {
+        TempFolder refusedFolder;
+        WriteFile(refusedFolder / "poly.txt", SQUARE);
+        WriteFile(refusedFolder / "t.cut", c.refused);
+        // Results of an earlier run must not pass for results of this one.
+        WriteFile(refusedFolder / "zmesh.zst", "old");
+        WriteFile(refusedFolder / "viewlayer.gnu", "old");
+        auto refused = RunProgram("oltrane", {}, refusedFolder.Path(), "t.cut\nn\n\n\n\n\n\n");
+        EXPECT_EQ(refused.exitCode, 1) << c.name << "\n" << refused.output;
+        EXPECT_NE(refused.output.find(c.message), std::string::npos) << c.name << "\n"
+                                                                     << refused.output;
+        EXPECT_FALSE(std::filesystem::exists(refusedFolder / "zmesh.zst")) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(refusedFolder / "viewlayer.gnu")) << c.name;
+        EXPECT_FALSE(HoldsTemporaryFile(refusedFolder)) << c.name;
+
+        TempFolder validFolder;
+        WriteFile(validFolder / "poly.txt", SQUARE);
+        WriteFile(validFolder / "t.cut", WithCrLf(c.neighbour));
+        auto valid = RunProgram("oltrane", {}, validFolder.Path(), "t.cut\nn\n\n\n\n\n\n");
+        EXPECT_EQ(valid.exitCode, 0) << c.name << "\n" << valid.output;
+        EXPECT_TRUE(std::filesystem::exists(validFolder / "zmesh.zst")) << c.name;
+        EXPECT_TRUE(std::filesystem::exists(validFolder / "viewlayer.gnu")) << c.name;
+        EXPECT_FALSE(HoldsTemporaryFile(validFolder)) << c.name;
+        EXPECT_NE(ReadFile(validFolder / c.written.file).find(c.written.text), std::string::npos)
+            << c.name << "\n"
+            << ReadFile(validFolder / c.written.file);
+        // No deck names a material that the simulator does not know.
+        EXPECT_EQ(ReadFile(validFolder / "untitled1.msk").find(" void"), std::string::npos)
+            << c.name;
+    }
+}
+
+// A views-only run that stops in the polygon reading leaves no plot script either.
+TEST(OltraneRefusedInputTest, ViewsOnlyRunStoppedInThePolygonReadingLeavesNoPlotScript) {
+    TempFolder folder;
+    WriteFile(folder / "poly.txt", "polygon 2 1\n0 0\n1 abc\n\n");
+    WriteFile(folder / "t.cut", Control("1 p"));
+    WriteFile(folder / "viewlayer.gnu", "old");
+    auto run = RunProgram("oltrane", {}, folder.Path(), "t.cut\ny\n\n");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find(" Sorry, a point coordinate is not a number\n"), std::string::npos)
+        << run.output;
+    EXPECT_FALSE(std::filesystem::exists(folder / "viewlayer.gnu"));
+    EXPECT_FALSE(HoldsTemporaryFile(folder));
+}
+
+} // namespace
