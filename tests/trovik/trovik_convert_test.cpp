@@ -163,6 +163,22 @@ TEST_F(TrovikTest, RotatedArrayUsesItsTurnedLattice) {
     }
 }
 
+TEST_F(TrovikTest, OneByOneArrayIsOnePlacementAtItsPoint) {
+    // MACRO holds the square as arrays of one row and one column whose three points are
+    // equal, as process kits write their macros: at (3, 4) um plainly and at (1, 0) um
+    // mirrored and turned by 90. TOP places MACRO at (10, 0) um turned by 90.
+    Writer gds;
+    SquareCell(gds.BeginLibrary());
+    gds.BeginStructure("MACRO").Aref("SQ", 1, 1, {3000, 4000}, {3000, 4000}, {3000, 4000});
+    gds.Aref("SQ", 1, 1, {1000, 0}, {1000, 0}, {1000, 0}, 90, 1, true).EndStructure();
+    gds.BeginStructure("TOP").Sref("MACRO", {10000, 0}, 90).EndStructure().EndLibrary();
+    auto polygons = Convert(gds);
+    ASSERT_EQ(polygons.size(), 2u);
+    ExpectPoints(polygons[0], {{6, 3}, {6, 3.5}, {5.5, 3.5}, {5.5, 3}});
+    // In MACRO the mirrored, turned square runs (1,0), (1,0.5), (1.5,0.5), (1.5,0).
+    ExpectPoints(polygons[1], {{10, 1}, {9.5, 1}, {9.5, 1.5}, {10, 1.5}});
+}
+
 TEST_F(TrovikTest, ATwoPointPathIsAnOutlineOfItsWidth) {
     Writer gds;
     gds.BeginLibrary().BeginStructure("TOP").Path(5, 2000, 0, {{0, 0}, {10000, 0}});

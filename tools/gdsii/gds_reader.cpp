@@ -250,12 +250,16 @@ bool CGDS::DecodeRecord(std::uint8_t recordType, std::uint8_t dataType, const st
 
 void CGDS::DecodeXY() {
     CGDSElement* current = CurrentElement();
+    // A BOUNDARY or PATH loses a point that repeats its predecessor; the points of the
+    // other kinds stay as they are (an array of one row and one column has its three
+    // points equal).
+    const bool outline = current->GetElementType() == BOUNDARY || current->GetElementType() == PATH;
     const std::size_t pairs = dataLength_ / 8;
     for (std::size_t i = 0; i < pairs; ++i) {
         const std::int32_t x = std::int32_t(DecodeInteger());
         const std::int32_t y = std::int32_t(DecodeInteger());
         const CiCoord point{x, y};
-        if (points_.size() >= 2 && points_.back() == point)
+        if (outline && points_.size() >= 2 && points_.back() == point)
             continue;
         points_.push_back(point);
     }
