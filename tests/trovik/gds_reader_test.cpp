@@ -79,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
                {{0, 0}, {5, 0}, {5, 5}, {0, 5}, {0, 0}},
                {{0, 0}, {5, 0}, {5, 5}, {0, 5}}},
         XyCase{trovik::SREF, {{3, 4}}, {{3, 4}}}, XyCase{trovik::SREF, {{3, 4}, {5, 6}}, {}},
-        XyCase{trovik::AREF, {{0, 0}, {10, 0}, {0, 10}}, {{0, 0}, {10, 0}, {0, 10}}}));
+        XyCase{trovik::AREF, {{0, 0}, {10, 0}, {0, 10}}, {{0, 0}, {10, 0}, {0, 10}}},
+        // Only outlines lose repeated points: a one-by-one array has three equal ones.
+        XyCase{trovik::AREF, {{3, 4}, {3, 4}, {3, 4}}, {{3, 4}, {3, 4}, {3, 4}}},
+        XyCase{trovik::AREF, {{0, 0}, {10, 0}, {10, 0}}, {{0, 0}, {10, 0}, {10, 0}}},
+        XyCase{trovik::NODE, {{1, 1}, {2, 2}, {2, 2}}, {{1, 1}, {2, 2}, {2, 2}}}));
 
 TEST(GdsReader, DecodesFieldsAndLibraryHeader) {
     Writer gds;

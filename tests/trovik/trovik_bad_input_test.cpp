@@ -16,47 +16,128 @@ std::string SmallChip() {
     return gds.Bytes();
 }
 
+// Where the SmallChip stream can be cut: the start of TOP's BGNSTR (CELL is complete
+// before it), and the start of the ENDEL that closes TOP's SREF.
+std::size_t TopStart(const std::string& chip) {
+    return chip.find("TOP") - 32;
+}
+std::size_t AfterTheSref(const std::string& chip) {
+    return chip.find("CELL", TopStart(chip)) + 4 + 12; // the name, then its XY record
+}
+
+// Streams that are malformed, or cut off inside a structure: no polygon text, exit 1, and
+// a message naming the file.
 struct DamagedCase {
     const char* name;
     std::string bytes;
-    bool writesOutput;
+    std::string message;
 };
 
 std::vector<DamagedCase> DamagedStreams() {
     const std::string chip = SmallChip();
+    const std::size_t topStart = TopStart(chip), afterSref = AfterTheSref(chip);
+    const std::string top = "bad.gds: the stream ";
     std::vector<DamagedCase> cases;
-    cases.push_back({"empty file", "", false});
-    cases.push_back({"header only", Writer().Int16(0, {600}).Bytes(), false});
-    // Cut inside the TOP structure's path record: TOP and its square are read.
-    cases.push_back({"cut mid-record", chip.substr(0, chip.size() - 30), true});
-    cases.push_back({"cut mid-header", chip.substr(0, chip.size() - 2), true});
-    const std::size_t topStart = chip.find("TOP") - 32; // the BGNSTR of TOP
-    for (int length : {0, 2, 3}) {
+    // The path's XY record (28 bytes) comes before ENDEL, ENDSTR and ENDLIB.
+    cases.push_back({"cut mid-record in TOP", chip.substr(0, chip.size() - 30),
+                     top + "is cut off in a record of type 16 at byte " +
+                         std::to_string(chip.size() - 40) +
+                         " inside structure TOP; nothing is converted"});
+    cases.push_back({"cut between two elements of TOP", chip.substr(0, afterSref),
+                     top + "ends at byte " + std::to_string(afterSref) + " inside structure TOP"});
+    cases.push_back({"zero padding inside TOP", chip.substr(0, afterSref) + std::string(6, '\0'),
+                     top + "ends at byte " + std::to_string(afterSref) + " inside structure TOP"});
+    for (int length : {2, 3}) {
         std::string bytes = chip.substr(0, topStart);
         bytes += char(0);
         bytes += char(length);
         bytes += std::string("\x05\x02", 2) + chip.substr(topStart);
-        cases.push_back({"short record length", bytes, true}); // CELL alone is read
+        cases.push_back({"short record length", bytes,
+                         "bad.gds: a record has the impossible length " + std::to_string(length) +
+                             " at byte " + std::to_string(topStart)});
     }
-    std::string longRecord = chip.substr(0, topStart);
-    longRecord += std::string("\xFF\xFF\x10\x03", 4) + std::string(20, '\x01');
-    cases.push_back({"length 65535 past the end", longRecord, true});
-    cases.push_back({"unknown record type", chip.substr(0, topStart) + "\x00\x04\x46\x00", true});
+    cases.push_back(
+        {"unknown record type", chip.substr(0, topStart) + std::string("\x00\x04\x46\x00", 4),
+         "bad.gds: a record has the unknown type 70 at byte " + std::to_string(topStart)});
     return cases;
 }
 
-TEST_F(TrovikTest, DamagedStreamsEndWithAMessage) {
+TEST_F(TrovikTest, DamagedStreamsWriteNothing) {
+    Write("bad.gds.txt", "an earlier result");
     for (const auto& c : DamagedStreams()) {
         SCOPED_TRACE(c.name);
         Write("bad.gds", c.bytes);
-        std::filesystem::remove(folder_ / "bad.gds.txt");
-        auto run = Run({"bad.gds"});
+        auto run = RunSeparately({"bad.gds", "-o", "bad.gds.txt"});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_NE(run.output.find("bad.gds"), std::string::npos) << run.output;
-        EXPECT_EQ(Exists("bad.gds.txt"), c.writesOutput);
-        if (c.writesOutput) {
-            EXPECT_FALSE(ParsePolygonText(Read("bad.gds.txt")).empty());
+        EXPECT_NE(run.standardError.find(c.message), std::string::npos) << run.standardError;
+        EXPECT_FALSE(Exists("bad.gds.txt"));
+    }
+}
+
+// Streams that end between structures, without ENDLIB: the structures before the end
+// are converted, a warning names the file and the byte, and the run succeeds.
+struct EarlyEndCase {
+    const char* name;
+    std::string bytes;
+    std::string warning;
+    std::size_t polygons; // CELL alone has one, the whole chip three
+};
+
+std::vector<EarlyEndCase> EarlyEnds() {
+    const std::string chip = SmallChip();
+    const std::size_t end = chip.size() - 4, topStart = TopStart(chip);
+    const std::string top = "Warning: bad.gds: the stream ";
+    std::vector<EarlyEndCase> cases;
+    cases.push_back({"no ENDLIB", chip.substr(0, end),
+                     top + "ends at byte " + std::to_string(end) + " without ENDLIB\n", 3});
+    cases.push_back(
+        {"cut in the ENDLIB header", chip.substr(0, end + 2),
+         top + "is cut off in a record header at byte " + std::to_string(end) + " without ENDLIB\n",
+         3});
+    cases.push_back({"zero padding instead of ENDLIB", chip.substr(0, end) + std::string(8, '\0'),
+                     top + "ends at byte " + std::to_string(end) + " without ENDLIB\n", 3});
+    cases.push_back({"cut after CELL", chip.substr(0, topStart),
+                     top + "ends at byte " + std::to_string(topStart) + " without ENDLIB\n", 1});
+    cases.push_back({"cut in the BGNSTR of TOP", chip.substr(0, topStart + 10),
+                     top + "is cut off in a record of type 5 at byte " + std::to_string(topStart) +
+                         " without ENDLIB\n",
+                     1});
+    std::string longRecord = chip.substr(0, topStart);
+    longRecord += std::string("\xFF\xFF\x10\x03", 4) + std::string(20, '\x01');
+    cases.push_back({"length 65535 past the end", longRecord,
+                     top + "is cut off in a record of type 16 at byte " + std::to_string(topStart) +
+                         " without ENDLIB\n",
+                     1});
+    return cases;
+}
+
+TEST_F(TrovikTest, StreamsEndingBetweenStructuresAreConvertedWithAWarning) {
+    Write("chip.gds", SmallChip());
+    ASSERT_EQ(Run({"chip.gds"}).exitCode, 0);
+    const std::string wholeChip = Read("chip.gds.txt");
+    for (const auto& c : EarlyEnds()) {
+        SCOPED_TRACE(c.name);
+        Write("bad.gds", c.bytes);
+        auto run = RunSeparately({"bad.gds", "-o", "bad.gds.txt"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.standardError, c.warning);
+        EXPECT_EQ(run.standardOutput, "");
+        const std::string text = Read("bad.gds.txt");
+        EXPECT_EQ(ParsePolygonText(text).size(), c.polygons);
+        if (c.polygons == 3) {
+            EXPECT_EQ(text, wholeChip);
         }
+    }
+}
+
+TEST_F(TrovikTest, StreamsWithoutStructuresWriteNothing) {
+    for (const std::string& bytes : {std::string(), Writer().Int16(0, {600}).Bytes()}) {
+        Write("bad.gds", bytes);
+        auto run = RunSeparately({"bad.gds"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.standardError.find("bad.gds: the file holds no structure"), std::string::npos)
+            << run.standardError;
+        EXPECT_FALSE(Exists("bad.gds.txt"));
     }
 }
 

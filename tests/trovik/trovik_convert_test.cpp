@@ -1,6 +1,9 @@
 // trovik on small streams: polygon text, placements, arrays, paths, sorting.
 #include "trovik_run.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace gdstest {
 namespace {
 
@@ -163,6 +166,22 @@ TEST_F(TrovikTest, RotatedArrayUsesItsTurnedLattice) {
     }
 }
 
+TEST_F(TrovikTest, OneByOneArrayIsOnePlacementAtItsPoint) {
+    // MACRO holds the square as arrays of one row and one column whose three points are
+    // equal, as process kits write their macros: at (3, 4) um plainly and at (1, 0) um
+    // mirrored and turned by 90. TOP places MACRO at (10, 0) um turned by 90.
+    Writer gds;
+    SquareCell(gds.BeginLibrary());
+    gds.BeginStructure("MACRO").Aref("SQ", 1, 1, {3000, 4000}, {3000, 4000}, {3000, 4000});
+    gds.Aref("SQ", 1, 1, {1000, 0}, {1000, 0}, {1000, 0}, 90, 1, true).EndStructure();
+    gds.BeginStructure("TOP").Sref("MACRO", {10000, 0}, 90).EndStructure().EndLibrary();
+    auto polygons = Convert(gds);
+    ASSERT_EQ(polygons.size(), 2u);
+    ExpectPoints(polygons[0], {{6, 3}, {6, 3.5}, {5.5, 3.5}, {5.5, 3}});
+    // In MACRO the mirrored, turned square runs (1,0), (1,0.5), (1.5,0.5), (1.5,0).
+    ExpectPoints(polygons[1], {{10, 1}, {9.5, 1}, {9.5, 1.5}, {10, 1.5}});
+}
+
 TEST_F(TrovikTest, ATwoPointPathIsAnOutlineOfItsWidth) {
     Writer gds;
     gds.BeginLibrary().BeginStructure("TOP").Path(5, 2000, 0, {{0, 0}, {10000, 0}});
@@ -206,6 +225,99 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{1, 0, 0, {{0, 1}, {9, 1}, {9, 10}, {11, 10}, {11, -1}, {0, -1}}},
         PathCase{2, 0, 0, {{-1, 1}, {9, 1}, {9, 11}, {11, 11}, {11, -1}, {-1, -1}}},
         PathCase{4, 500, 3000, {{-0.5, 1}, {9, 1}, {9, 13}, {11, 13}, {11, -1}, {-0.5, -1}}}));
+
+TEST_F(TrovikTest, CornersOfARightAngleOrLessKeepTheirMitre) {
+    // Turns of 26.6, 63.4 and 90 degrees to the left and 68.2 to the right.
+    Writer gds;
+    gds.BeginLibrary().BeginStructure("TOP");
+    gds.Path(4, 1000, 0,
+             {{0, 0}, {10000, 0}, {20000, 5000}, {20000, 15000}, {5000, 15000}, {3000, 20000}});
+    gds.EndStructure().EndLibrary();
+    Write("in.gds", gds.Bytes());
+    EXPECT_EQ(Run({"in.gds"}).exitCode, 0);
+    EXPECT_EQ(Read("in.gds.txt"), "polygon 12 4 masklayer4\r\n"
+                                  "0 0.5\r\n"
+                                  "9.881966011250107 0.5\r\n"
+                                  "19.5 5.309016994374948\r\n"
+                                  "19.5 14.5\r\n"
+                                  "4.661483519286549 14.5\r\n"
+                                  "2.53576165455737 19.81430466182295\r\n"
+                                  "3.46423834544263 20.18569533817705\r\n"
+                                  "5.338516480713451 15.5\r\n"
+                                  "20.5 15.5\r\n"
+                                  "20.5 4.690983005625052\r\n"
+                                  "10.118033988749893 -0.5\r\n"
+                                  "0 -0.5\r\n"
+                                  "\r\n");
+}
+
+TEST_F(TrovikTest, SharpCornerIsCutOutsideAndRunsThroughTheVertexInside) {
+    // 100 um out and nearly straight back, 2 um wide: the sides would meet 6,500 um away.
+    // Outside (right) the corner is cut a half width past the vertex on both segments;
+    // inside (left) the outline goes through the vertex.
+    Writer gds;
+    gds.BeginLibrary().BeginStructure("TOP").Path(1, 2000, 0, {{0, 0}, {100000, 0}, {0, 30}});
+    gds.EndStructure().EndLibrary();
+    auto polygons = Convert(gds);
+    ASSERT_EQ(polygons.size(), 1u);
+    const double s = 0.03 / std::hypot(100, 0.03), c = 100 / std::hypot(100, 0.03);
+    // Back along (-c, s); its left normal is (-s, -c).
+    ExpectPoints(polygons[0], {{0, 1},
+                               {100, 1},
+                               {100, 0},
+                               {100 - s, -c},
+                               {-s, 0.03 - c},
+                               {s, 0.03 + c},
+                               {100 + c + s, c - s},
+                               {101, -1},
+                               {0, -1}});
+}
+
+// Distance from p to the segment a-b.
+double SegmentDistance(std::pair<double, double> p, std::pair<double, double> a,
+                       std::pair<double, double> b) {
+    const double dx = b.first - a.first, dy = b.second - a.second;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((p.first - a.first) * dx + (p.second - a.second) * dy) / length2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.first - a.first - t * dx, p.second - a.second - t * dy);
+}
+
+TEST_F(TrovikTest, SharpCornersStayWithinThePathsReach) {
+    // Paths of width 2 um that turn by more than a right angle, with long and short
+    // legs, both ways, back on themselves, and in zigzags.
+    const std::vector<std::vector<Point>> paths = {
+        {{0, 0}, {100000, 0}, {0, 30}},
+        {{0, 0}, {100000, 0}, {0, -30}},
+        {{0, 0}, {100000, 0}, {0, 0}},
+        {{0, 0}, {100000, 0}, {100000, 0}, {0, 30}},
+        {{0, 0}, {1000, 0}, {-50000, 2000}},
+        {{0, 0}, {50000, 0}, {49000, 100}},
+        {{0, 0}, {100000, 0}, {50000, 100}, {100000, 200}, {0, 300}},
+        {{0, 0}, {10000, 0}, {-7000, 10000}, {3000, 10000}, {3000, 0}},
+        {{0, 0}, {3000, 1000}, {0, 1500}, {3000, 2000}, {0, 2500}},
+    };
+    Writer gds;
+    gds.BeginLibrary().BeginStructure("TOP");
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        gds.Path(int(i), 2000, 0, paths[i]);
+    gds.EndStructure().EndLibrary();
+    auto polygons = Convert(gds);
+    ASSERT_EQ(polygons.size(), paths.size());
+    for (const auto& polygon : polygons) {
+        SCOPED_TRACE("layer " + std::to_string(polygon.layer));
+        const auto& centre = paths[polygon.layer];
+        for (const auto& p : polygon.points) {
+            double nearest = INFINITY;
+            for (std::size_t j = 0; j + 1 < centre.size(); ++j)
+                nearest = std::min(
+                    nearest,
+                    SegmentDistance(p, {centre[j].first / 1000.0, centre[j].second / 1000.0},
+                                    {centre[j + 1].first / 1000.0, centre[j + 1].second / 1000.0}));
+            EXPECT_LE(nearest, std::sqrt(2.0) + 1e-9) << p.first << ' ' << p.second;
+        }
+    }
+}
 
 TEST_F(TrovikTest, PathWidthFollowsTheMagnification) {
     Writer gds;

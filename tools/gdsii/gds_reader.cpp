@@ -71,43 +71,57 @@ int CGDS::ReadGDSPlain(std::FILE* file, const std::string& fileName) {
     std::vector<std::uint8_t> data(65536);
     points_.clear();
 
+    // The stream stops short of its next record at `offset`. Between structures that is
+    // an early end of the library, with a warning: the structures read are complete.
+    // Inside a structure that structure is incomplete: the read fails.
+    auto endsEarly = [&](std::size_t offset, const std::string& how) {
+        const std::string at = ": the stream " + how + " at byte " + std::to_string(offset);
+        if (const CGDSStructure* active = GetActiveStructure()) {
+            const std::string* name = active->GetStructureName();
+            Report(fileName + at + " inside " +
+                   (name ? "structure " + *name : std::string("a structure")) +
+                   "; nothing is converted");
+            problem_ = ReadProblem::Damaged;
+            return false;
+        }
+        Report("Warning: " + fileName + at + (sawEndLib_ ? "" : " without ENDLIB"));
+        return true;
+    };
     auto damaged = [&](std::size_t offset, const std::string& what) {
         Report(fileName + ": " + what + " at byte " + std::to_string(offset) +
-               "; the rest of the file is ignored");
+               "; nothing is converted");
         problem_ = ReadProblem::Damaged;
+        return false;
     };
     bool normalEnd = true;
     std::size_t offset = 0;
     for (;;) {
         std::uint8_t header[4];
         const std::size_t got = std::fread(header, 1, 4, file);
-        if (got == 0) {
-            if (!sawEndLib_)
-                damaged(offset, "the stream ends without ENDLIB");
+        const std::size_t length = got == 4 ? std::size_t(header[0]) << 8 | header[1] : 0;
+        if (got == 0 || (got == 4 && length == 0)) { // the end, or the padding after ENDLIB
+            if (!sawEndLib_ || GetActiveStructure())
+                normalEnd = endsEarly(offset, "ends");
             break;
         }
         if (got < 4) {
-            damaged(offset, "the stream ends inside a record header");
-            break;
-        }
-        const std::size_t length = std::size_t(header[0]) << 8 | header[1];
-        if (length == 0) { // the zero padding after ENDLIB
-            if (!sawEndLib_)
-                damaged(offset, "a record of length 0 comes before ENDLIB");
+            normalEnd = endsEarly(offset, "is cut off in a record header");
             break;
         }
         if (length < 4) {
-            damaged(offset, "a record has the impossible length " + std::to_string(length));
+            normalEnd =
+                damaged(offset, "a record has the impossible length " + std::to_string(length));
             break;
         }
         const std::size_t dataLength = length - 4;
         if (std::fread(data.data(), 1, dataLength, file) < dataLength) {
-            damaged(offset, "the stream ends inside a record of type " + std::to_string(header[2]));
+            normalEnd =
+                endsEarly(offset, "is cut off in a record of type " + std::to_string(header[2]));
             break;
         }
         if (!DecodeRecord(header[2], header[3], data.data(), dataLength)) {
-            damaged(offset, "a record has the unknown type " + std::to_string(header[2]));
-            normalEnd = false;
+            normalEnd =
+                damaged(offset, "a record has the unknown type " + std::to_string(header[2]));
             break;
         }
         offset += length;
@@ -250,12 +264,16 @@ bool CGDS::DecodeRecord(std::uint8_t recordType, std::uint8_t dataType, const st
 
 void CGDS::DecodeXY() {
     CGDSElement* current = CurrentElement();
+    // A BOUNDARY or PATH loses a point that repeats its predecessor; the points of the
+    // other kinds stay as they are (an array of one row and one column has its three
+    // points equal).
+    const bool outline = current->GetElementType() == BOUNDARY || current->GetElementType() == PATH;
     const std::size_t pairs = dataLength_ / 8;
     for (std::size_t i = 0; i < pairs; ++i) {
         const std::int32_t x = std::int32_t(DecodeInteger());
         const std::int32_t y = std::int32_t(DecodeInteger());
         const CiCoord point{x, y};
-        if (points_.size() >= 2 && points_.back() == point)
+        if (outline && points_.size() >= 2 && points_.back() == point)
             continue;
         points_.push_back(point);
     }

@@ -18,7 +18,7 @@ enum class ReadProblem {
     None,
     CannotOpen, // the file cannot be opened: nothing read
     Compressed, // the name ends in ZIP or GZ: nothing read
-    Damaged,    // the stream is cut off or malformed: what came before was read
+    Damaged,    // malformed, or cut off inside a structure: what came before was read
 };
 
 class CGDS : public CGDShcy {
@@ -35,7 +35,9 @@ public:
     // was read and at least one structure begun; else 0.
     int ReadGDS(const std::string& fileName);
     // The record loop alone: 1 when it ended normally, 0 when the file cannot be opened
-    // or an unknown record type stopped it.
+    // or the stream is damaged (a record of unknown type or impossible length, or an
+    // end inside a structure). An end between structures is normal, with a warning
+    // when ENDLIB has not come.
     int ReadGDSPlain(const std::string& fileName);
     // The record loop on an open stream; `fileName` names it in messages.
     int ReadGDSPlain(std::FILE* file, const std::string& fileName);

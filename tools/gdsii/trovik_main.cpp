@@ -31,8 +31,9 @@ int Convert(const std::string& input, const std::string& output, long long layer
     const platform::Profile profile;
     convertor.SetWarnOnBrokenLink(profile.GetInt("Misc", "No warning on broken link", 0) == 0);
     convertor.ReadGDS(input);
-    const ReadProblem problem = convertor.GetReadProblem();
-    if (problem == ReadProblem::CannotOpen || problem == ReadProblem::Compressed)
+    // A damaged stream gives no polygon text at all: the main program would take any
+    // file for a good conversion. (An end between structures is no damage.)
+    if (convertor.GetReadProblem() != ReadProblem::None)
         return 1;
     switch (convertor.Convert(output, layerFilter)) {
     case CGDSConvertor::ConvertResult::NoTopStructure:
@@ -49,7 +50,7 @@ int Convert(const std::string& input, const std::string& output, long long layer
     case CGDSConvertor::ConvertResult::Written:
         break;
     }
-    return problem == ReadProblem::Damaged ? 1 : 0;
+    return 0;
 }
 
 // The main program takes the polygon text it named with "-o" for this run's result, so a
