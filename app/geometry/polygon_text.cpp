@@ -251,13 +251,12 @@ bool ParseBlock(const BlockTokens& block, PolygonBlock& out) {
         p = 4;
     }
 
-    bool circle = false;
+    bool circleComment = false;
     double radius = 0, cx = 0, cy = 0;
     if (p + 1 < t.size() && t[p] == "#The" && t[p + 1] == "Cricle") {
-        circle = p + 5 < block.headerTokenCount && ReadFinite(t[p + 3], radius) &&
-                 ReadFinite(t[p + 4], cx) && ReadFinite(t[p + 5], cy) && count >= 3 &&
-                 count <= MAX_CIRCLE_VERTICES;
-        if (circle) {
+        circleComment = p + 5 < block.headerTokenCount && ReadFinite(t[p + 3], radius) &&
+                        ReadFinite(t[p + 4], cx) && ReadFinite(t[p + 5], cy);
+        if (circleComment) {
             p += 6;
         } else {
             // An unusable comment: pass over its words on the header line, keep the rest.
@@ -295,12 +294,14 @@ bool ParseBlock(const BlockTokens& block, PolygonBlock& out) {
         if (ReadFinite(t[p], x) && ReadFinite(t[p + 1], y))
             out.polygon.emplace_back(x, y, 0.0);
     }
-    if (circle) {
-        // The comment rebuilds the circle, unless the vertex lines already hold an exact
-        // circle of that count (as this writer saves one): then they are kept as they are,
-        // so a saved circle reopens without moving a vertex.
+    // The comment describes the block's circle only when the header's count is the number
+    // of vertices the block holds, so a rebuilt circle is never larger than its own text;
+    // otherwise the vertex lines stand as read. The comment rebuilds the circle, unless the
+    // vertex lines already hold an exact circle of that count (as this writer saves one):
+    // then they are kept, so a saved circle reopens without moving a vertex.
+    if (circleComment && count >= 3 && std::size_t(count) == pairs) {
         out.polygon.isCircle = 1;
-        if (out.polygon.size() != std::size_t(count) || !out.polygon.IsCircle())
+        if (out.polygon.size() != pairs || !out.polygon.IsCircle())
             out.polygon.MakeCircle(cx, cy, radius, count);
     }
     return true;

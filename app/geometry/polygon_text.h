@@ -16,9 +16,6 @@ class CLayoutLayer;
 
 namespace polygontext {
 
-// A circle rebuilt from its comment never gets more vertices than this.
-constexpr int MAX_CIRCLE_VERTICES = 1 << 20;
-
 // A coordinate as "%g" writes it when that reads back as the same double, else with the
 // fewest significant digits (up to 17) that do.
 std::string FormatCoordinate(double value);
@@ -58,8 +55,10 @@ struct PolygonBlock {
 };
 
 // Reads a block by the block rules: false when it is no polygon block (fewer than 4
-// tokens or a first token other than "polygon"). Never reads past the tokens; a circle
-// comment that cannot be used leaves the vertex lines to be read.
+// tokens or a first token other than "polygon"). Never reads past the tokens, and never
+// makes more vertices than the block holds vertex entries: a circle comment is used only
+// when the header's count equals them; one that cannot be used leaves the vertex lines as
+// read.
 bool ParseBlock(const BlockTokens& block, PolygonBlock& out);
 
 // Appends one block: header, vertex lines, empty line. `index` is the polygon's position

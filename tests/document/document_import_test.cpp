@@ -58,6 +58,48 @@ TEST_F(DocumentTest, StandInTrovikWithAnUnlabelledHoleAndExistingBackups) {
     EXPECT_FALSE(std::filesystem::exists(Project("PWN")));
 }
 
+TEST_F(DocumentTest, AKilobyteOfCircleCommentsImportsAndOpensInProportion) {
+    // Headers that ask for a circle of 2^20 vertices, alone and over a triangle, to 1 KB.
+    std::string text;
+    std::size_t triangles = 0;
+    while (text.size() < 1024) {
+        const std::string x = std::to_string(10 * triangles);
+        text += "polygon, 1048576, 1, #The Cricle Parameter 5, 0, 0\n\n"
+                "polygon, 1048576, 2, #The Cricle Parameter 5, 0, 0\n" +
+                x + " 0\n" + x + ".5 0\n" + x + " 1\n\n";
+        ++triangles;
+    }
+    auto vertices = [](const CLayerMap& layout) {
+        std::size_t count = 0;
+        for (const auto& [number, layer] : layout.layers)
+            for (const CPolyline& polygon : layer.polygons)
+                count += polygon.size();
+        return count;
+    };
+
+    WriteFile(Project("hostile.txt"), text);
+    CInitialImportAnswers dialog;
+    {
+        ScriptedFileChoices choice({Project("hostile.txt")});
+        document->OnImportCommand(ID_IMPORT_GDS_TXT_DATA, dialog);
+    }
+    ASSERT_EQ(document->editedLayout.layers.at(2).polygons.size(), triangles);
+    EXPECT_EQ(vertices(document->editedLayout), 3 * triangles);
+
+    // Saved as a project whose polygon text then holds the same blocks, and opened.
+    {
+        ScriptedFileChoices choice({Project("chip.cut")});
+        ASSERT_TRUE(document->OnFileSave());
+    }
+    WriteFile(Project(document->cutFile.GetGdsTxtFile()), text);
+    CKORVEXDoc reopened;
+    GetTessaryApp().SetDocument(&reopened);
+    ASSERT_TRUE(reopened.OnOpenDocument(Project("chip.cut")));
+    EXPECT_EQ(reopened.editedLayout.layers.at(1).polygons.size(), triangles);
+    EXPECT_EQ(vertices(reopened.editedLayout), 3 * triangles);
+    GetTessaryApp().SetDocument(document.get());
+}
+
 TEST_F(DocumentTest, OpenWarnsOfTouchingPolygonsByLayerAndReadsTheMixcoordEnds) {
     MakeTwoLayerProject();
     const std::string text = document->cutFile.GetGdsTxtFile();

@@ -193,8 +193,11 @@ TEST(PolygonText, ReaderTakesEveryStyleFieldAndTheHoleMark) {
 }
 
 TEST(PolygonText, CircleComments) {
-    // A comment without its vertex lines rebuilds the circle.
-    CLayerMap rebuilt = Read("polygon, 36, 3, #The Cricle Parameter 2, 1, 1 #-1 #0 #0\n\n");
+    // A comment whose count matches its vertex lines rebuilds the circle in their place.
+    std::string block = "polygon, 36, 3, #The Cricle Parameter 2, 1, 1 #-1 #0 #0\n";
+    for (int i = 0; i < 36; ++i)
+        block += "0 0\n";
+    CLayerMap rebuilt = Read(block + "\n");
     const CPolyline& circle = rebuilt.layers.at(3).polygons.at(0);
     EXPECT_EQ(circle.isCircle, 1);
     ASSERT_EQ(circle.size(), 36u);

@@ -190,6 +190,21 @@ TEST_F(PolygonReaderTest, EndOfDataAndBlankPointLines) {
     EXPECT_EQ(XYCUTCM::NUM_POL(1), 1);
 }
 
+TEST_F(PolygonReaderTest, AHugeCountWithFewPointLinesSizesNothing) {
+    // The count runs past the end of the file: the block is dropped, and the sizes come
+    // from the point lines present, not from the count.
+    for (const std::string& text :
+         {Block(1, TRIANGLE) + "polygon 2147483647 1\n0 0\n1 0\n1 1\n",
+          testsupport::WithCrLf(Block(1, TRIANGLE) + "polygon, 1048576, 1, #The Cricle "
+                                                     "Parameter 5, 0, 0\n0 0\n1 0\n1 1\n\n")}) {
+        auto sizes = ReadPolygons(text, {1});
+        EXPECT_EQ(sizes.maxPntPol, 3);
+        EXPECT_EQ(sizes.maxPnt, 6 * 3 / 2 + 100);
+        EXPECT_EQ(XYCUTCM::NUM_POL(1), 1);
+        EXPECT_EQ(XYCUTCM::NUM_PNT(1, 1), 3);
+    }
+}
+
 TEST_F(PolygonReaderTest, CrLfFilesAndScaling) {
     ReadPolygons(testsupport::WithCrLf("polygon 3 1\n2500 1000\n3500 1000\n3500 2000\n\n"), {1},
                  0.001);

@@ -185,10 +185,8 @@ void READ_GDS_TXT_SIZE(const std::string& fil1, int& maxLayer, int& maxPol, int&
         const Header header = ReadHeader(text, line);
         const bool listed = IsListed(header.nlay);
         if (header.npoly > 0) {
-            if (listed) {
-                maxPntPol = std::max(maxPntPol, header.npoly);
+            if (listed)
                 maxLayer = std::max(maxLayer, header.nlay);
-            }
             ++npCnt;
             if (listed)
                 maxPol = std::max(maxPol, npCnt);
@@ -199,6 +197,9 @@ void READ_GDS_TXT_SIZE(const std::string& fil1, int& maxLayer, int& maxPol, int&
             if (complete && listed)
                 ++points;
         }
+        // Only a count that its point lines bear out sizes anything.
+        if (complete && listed)
+            maxPntPol = std::max(maxPntPol, header.npoly);
         if (!complete || !text.Read(line))
             break;
     }

@@ -12,7 +12,7 @@
 
 // Counts the listed layers' blocks: the highest listed layer present, the polygon slots
 // per layer and the point slots (both with a headroom of one half plus 100), and the
-// largest point count of a block.
+// largest point count of a block whose point lines are all there.
 void READ_GDS_TXT_SIZE(const std::string& fil1, int& maxLayer, int& maxPol, int& maxPntPol,
                        int& maxPnt);
 
