@@ -102,7 +102,8 @@ private:
             if (text == cutfile::PROJECT_DATA_BEGIN)
                 inProjectData = true;
             if (inProjectData || text.empty() || text == "quit" || IsWriterComment(text) ||
-                text.find(cutfile::STEP_MARK) != std::string::npos)
+                text.find(cutfile::STEP_MARK) != std::string::npos ||
+                StartsWith(text, cutfile::GDS_EXPORT_MARK))
                 consumed_[i] = true;
             if (text == cutfile::PROJECT_DATA_END)
                 inProjectData = false;
@@ -383,6 +384,10 @@ void ReadProjectProcessSteps(const std::string& path, IProjectContext& project) 
                 end = text.size();
             const std::string line = text.substr(begin, end - begin);
             begin = end + 1;
+            if (StartsWith(line, cutfile::GDS_EXPORT_MARK + " ")) {
+                project.SetGdsExportMark(Trim(line.substr(cutfile::GDS_EXPORT_MARK.size())));
+                continue;
+            }
             if (line.find(cutfile::STEP_MARK) == std::string::npos)
                 continue;
             const size_t blank = line.find(' ');

@@ -191,6 +191,8 @@ private:
             for (const auto& [number, steps] : project->GetLayerStepTexts())
                 for (const std::string& step : steps)
                     Line(cutfile::STEP_LAYER_MARK + std::to_string(number) + " " + step);
+            if (const std::string mark = project->GetGdsExportMark(); !mark.empty())
+                Line(cutfile::GDS_EXPORT_MARK + " " + mark);
         }
         Line(cutfile::PROJECT_DATA_END);
     }

@@ -100,7 +100,7 @@ void CKORVEXDoc::ResetContents() {
     ruler.shown = true;
     processedView = 0;
     processedLayout.Clear();
-    importedGdsPath.clear();
+    gdsExportMark.clear();
 }
 
 void CKORVEXDoc::ClearProjectSteps() {

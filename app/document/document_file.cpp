@@ -4,7 +4,6 @@
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/project_paths.h"
-#include "app/geometry/gds_writer.h"
 #include "app/geometry/import_checks.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
@@ -17,11 +16,6 @@ namespace {
 
 bool HasExtension(const std::string& path, const std::string& extension) {
     return EndsWith(ToLower(path), extension);
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 // Document paths are absolute, so that the project folder is always known.
@@ -160,25 +154,6 @@ bool CKORVEXDoc::OnSaveDocument(const std::string& givenPath) {
     }
     modified_ = !saved;
     return saved;
-}
-
-bool CKORVEXDoc::WriteGdsCopy() {
-    const std::size_t dot = path_.rfind('.');
-    if (path_.empty() || dot == std::string::npos)
-        return true;
-    const std::string base = path_.substr(0, dot);
-    const std::string gdsPath = base + ".gds";
-    if (!importedGdsPath.empty() && SameFile(gdsPath, importedGdsPath) &&
-        platform::ShowMessage("The layout was imported from " + gdsPath +
-                                  ". Saving writes the layout's GDSII file under the same "
-                                  "name and replaces it. Replace it?",
-                              platform::MessageKind::YesNo) != platform::IDYES)
-        return true;
-    if (!gdsii::WriteGdsFile(base).written) {
-        platform::ShowMessage("Can not write the GDSII file " + gdsPath + "!");
-        return false;
-    }
-    return true;
 }
 
 bool CKORVEXDoc::FinishSave() {

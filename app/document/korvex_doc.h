@@ -159,6 +159,8 @@ public:
     std::map<int, std::vector<std::string>> GetLayerStepTexts() const override;
     void AppendProjectStep(const std::string& text) override;
     bool AppendLayerStep(int layerNumber, const std::string& text) override;
+    std::string GetGdsExportMark() const override { return gdsExportMark; }
+    void SetGdsExportMark(const std::string& mark) override { gdsExportMark = mark; }
 
     // --- members, in the order the project's parts name them ---
     CLayerMap crossSectionLayout;
@@ -182,14 +184,15 @@ public:
     const std::string layerCutFileStem = "layercut";
     std::deque<COLORREF> colourPool;
     undo::CommandStack undoHistory{UNDO_CAPACITY};
-    // The GDSII file the layout was last converted from; a save never writes over it
-    // without asking.
-    std::string importedGdsPath;
+    // The mark of the GDSII file this project last wrote, kept in the project file: a
+    // save replaces a GDSII file without asking only when the file still carries it.
+    std::string gdsExportMark;
 
 private:
     // The process deck and the GDSII copy that a save writes after the project files.
     bool FinishSave();
     void NamePolygonTextAfter(const CLayerMap& layout);
+    // The GDSII file of the layout beside the project (gds_copy.cpp).
     bool WriteGdsCopy();
     // After a failed open: a new, empty project, so that no later save can write the
     // half-loaded state over the project's files.

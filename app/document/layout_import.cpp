@@ -28,7 +28,6 @@ int CKORVEXDoc::ImportLayoutFile(const std::string& path) {
         // Only a polygon text that this conversion wrote is read.
         if (ConvertGdsii(path, GetTessaryApp().GetExeDir()) != ConversionResult::Converted)
             return 0;
-        importedGdsPath = path;
         ReadPolygonText(GetPolygonTextPath(path));
         return 1;
     }

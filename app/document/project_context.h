@@ -1,5 +1,6 @@
-// What the .cut file needs of the open project document: the process steps kept in
-// the project data block of the file. The document implements it; tests fake it.
+// What the .cut file needs of the open project document: the process steps and the mark
+// of the project's GDSII file kept in the project data block of the file. The document
+// implements it; tests fake it.
 #pragma once
 
 #include <map>
@@ -19,4 +20,9 @@ public:
     virtual void AppendProjectStep(const std::string& text) = 0;
     // Appends a step to a layer of the edited layout; false when there is no such layer.
     virtual bool AppendLayerStep(int layerNumber, const std::string& text) = 0;
+
+    // The mark (size and checksum) of the GDSII file the project last wrote; empty when
+    // it wrote none.
+    virtual std::string GetGdsExportMark() const = 0;
+    virtual void SetGdsExportMark(const std::string& mark) = 0;
 };

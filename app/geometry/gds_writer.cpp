@@ -23,8 +23,8 @@ constexpr double DATABASE_UNIT = 0.001;
 
 struct Box {
     double minX = 0, maxX = 0, minY = 0, maxY = 0;
-    bool Contains(const Point& p) const {
-        return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY;
+    bool Overlaps(const Box& other) const {
+        return minX <= other.maxX && other.minX <= maxX && minY <= other.maxY && other.minY <= maxY;
     }
 };
 
@@ -38,6 +38,24 @@ struct LayoutPolygon {
 struct LayerGroup {
     int layer = 0;
     std::vector<LayoutPolygon> polygons;
+};
+
+// Counts what the stream leaves out, one entry per layer and cause.
+class Omissions {
+public:
+    void Add(int layer, GdsOmissionCause cause, std::size_t count) {
+        if (count > 0)
+            counts_[{layer, cause}] += count;
+    }
+    std::vector<GdsOmission> List() const {
+        std::vector<GdsOmission> list;
+        for (const auto& [key, count] : counts_)
+            list.push_back({key.first, key.second, count});
+        return list;
+    }
+
+private:
+    std::map<std::pair<int, GdsOmissionCause>, std::size_t> counts_;
 };
 
 std::vector<LayerGroup> ReadLayerGroups(std::string_view text) {
@@ -69,45 +87,45 @@ std::vector<LayerGroup> ReadLayerGroups(std::string_view text) {
     return groups;
 }
 
-// For every probe, the targets (ascending) whose area holds the probe's first vertex. A
-// sweep along x keeps only the targets whose x extent reaches the probe, so a layer of many
-// polygons is not compared pair by pair.
-std::vector<std::vector<std::size_t>> FirstVertexHolders(const std::vector<LayoutPolygon>& polygons,
-                                                         const std::vector<std::size_t>& probes,
-                                                         std::vector<std::size_t> targets) {
+// For every probe, the targets (ascending) that it lies inside. A sweep along x keeps only
+// the targets whose x extent can reach the probe, so a layer of many polygons is not
+// compared pair by pair.
+std::vector<std::vector<std::size_t>> Holders(const std::vector<LayoutPolygon>& polygons,
+                                              const std::vector<std::size_t>& probes,
+                                              std::vector<std::size_t> targets) {
     std::vector<std::vector<std::size_t>> holders(probes.size());
     std::vector<std::size_t> order;
     for (std::size_t k = 0; k < probes.size(); ++k)
         if (!polygons[probes[k]].ring.empty())
             order.push_back(k);
-    auto firstX = [&](std::size_t k) { return polygons[probes[k]].ring[0].x; };
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return firstX(a) < firstX(b); });
-    std::sort(targets.begin(), targets.end(), [&](std::size_t a, std::size_t b) {
-        return polygons[a].box.minX < polygons[b].box.minX;
+    auto boxOf = [&](std::size_t polygon) -> const Box& { return polygons[polygon].box; };
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return boxOf(probes[a]).minX < boxOf(probes[b]).minX;
     });
+    std::sort(targets.begin(), targets.end(),
+              [&](std::size_t a, std::size_t b) { return boxOf(a).minX < boxOf(b).minX; });
     std::vector<std::size_t> active;
     std::size_t next = 0;
     for (std::size_t k : order) {
-        const Point& p = polygons[probes[k]].ring[0];
-        while (next < targets.size() && polygons[targets[next]].box.minX <= p.x)
+        const Box& box = boxOf(probes[k]);
+        while (next < targets.size() && boxOf(targets[next]).minX <= box.maxX)
             active.push_back(targets[next++]);
-        std::erase_if(active, [&](std::size_t t) { return polygons[t].box.maxX < p.x; });
+        std::erase_if(active, [&](std::size_t t) { return boxOf(t).maxX < box.minX; });
         for (std::size_t t : active)
-            if (t != probes[k] && polygons[t].box.Contains(p) &&
-                PointInPolygonCrossing(polygons[t].ring, p.x, p.y))
+            if (t != probes[k] && boxOf(t).Overlaps(box) &&
+                RingInside(polygons[probes[k]].ring, polygons[t].ring))
                 holders[k].push_back(t);
         std::sort(holders[k].begin(), holders[k].end());
     }
     return holders;
 }
 
-// Every hole goes to the innermost outer polygon holding its first vertex: outer polygons
-// are claimed innermost first (one holding no other pending outer's first vertex), in file
-// order within each round. Only outer polygons that hold a hole take part, which gives the
-// same assignment for polygons that do not cross and keeps large layers fast.
+// Every hole goes to the innermost outer polygon it lies inside: outer polygons are
+// claimed innermost first (one holding no other pending outer polygon), in file order
+// within each round. Only outer polygons that hold a hole take part, which gives the same
+// assignment for polygons that do not cross and keeps large layers fast.
 std::vector<std::vector<std::size_t>> AssignHolesToOuters(const LayerGroup& group,
-                                                          std::vector<std::string>& problems) {
+                                                          Omissions& omissions) {
     const auto& polygons = group.polygons;
     std::vector<std::vector<std::size_t>> holesOf(polygons.size());
     std::vector<std::size_t> holes, outers;
@@ -116,7 +134,7 @@ std::vector<std::vector<std::size_t>> AssignHolesToOuters(const LayerGroup& grou
     if (holes.empty())
         return holesOf;
 
-    std::vector<std::vector<std::size_t>> holeHolders = FirstVertexHolders(polygons, holes, outers);
+    std::vector<std::vector<std::size_t>> holeHolders = Holders(polygons, holes, outers);
     std::vector<std::vector<std::size_t>> holesIn(polygons.size());
     std::vector<std::size_t> pending;
     for (std::size_t k = 0; k < holes.size(); ++k)
@@ -126,9 +144,8 @@ std::vector<std::vector<std::size_t>> AssignHolesToOuters(const LayerGroup& grou
             holesIn[outer].push_back(holes[k]);
         }
     std::sort(pending.begin(), pending.end());
-    // How many pending outer polygons have their first vertex inside each one.
-    std::vector<std::vector<std::size_t>> outerHolders =
-        FirstVertexHolders(polygons, pending, pending);
+    // How many pending outer polygons lie inside each one.
+    std::vector<std::vector<std::size_t>> outerHolders = Holders(polygons, pending, pending);
     std::vector<std::size_t> pendingInside(polygons.size(), 0);
     for (const auto& list : outerHolders)
         for (std::size_t holder : list)
@@ -157,18 +174,16 @@ std::vector<std::vector<std::size_t>> AssignHolesToOuters(const LayerGroup& grou
                 --pendingInside[holder];
         }
         if (still.size() == pending.size())
-            break; // outer polygons holding each other's first vertex: no innermost left
+            break; // outer polygons lying inside each other: no innermost left
         pending = std::move(still);
     }
     // Crossing outer polygons never became innermost: their holes go to the first of
     // them that holds them.
     for (std::size_t p : pending)
         claimHolesInside(p);
-    for (std::size_t h : holes)
-        if (!assigned[h])
-            problems.push_back("layer " + std::to_string(group.layer) + ": hole " +
-                               std::to_string(h + 1) +
-                               " lies in no polygon of its layer and is left out");
+    omissions.Add(group.layer, GdsOmissionCause::HoleInNoPolygon,
+                  std::size_t(std::count_if(holes.begin(), holes.end(),
+                                            [&](std::size_t h) { return !assigned[h]; })));
     return holesOf;
 }
 
@@ -205,7 +220,7 @@ void WriteBoundaryElement(std::string& out, int layer, const DbPoints& points) {
 }
 
 void WriteGdsBoundary(std::string& out, const LayerGroup& group, std::size_t outer,
-                      const std::vector<std::size_t>& holes, std::vector<std::string>& problems) {
+                      const std::vector<std::size_t>& holes, Omissions& omissions) {
     // The outer polygon and its holes in identifier order.
     std::vector<std::size_t> members = holes;
     members.push_back(outer);
@@ -217,16 +232,12 @@ void WriteGdsBoundary(std::string& out, const LayerGroup& group, std::size_t out
             outerIndex = rings.size();
         rings.push_back(group.polygons[m].ring);
     }
-    std::string where =
-        "layer " + std::to_string(group.layer) + ", polygon " + std::to_string(outer + 1);
     std::vector<std::size_t> unlinked;
     std::vector<HoleLink> links = LinkHoles(rings, outerIndex, unlinked);
-    for (std::size_t u : unlinked)
-        problems.push_back(where + ": hole " + std::to_string(members[u] + 1) +
-                           " has no edge to link and is left out");
+    omissions.Add(group.layer, GdsOmissionCause::HoleWithoutEdge, unlinked.size());
     DbPoints points;
     if (!ToDatabaseUnits(WriteBoundaryPoints(rings, outerIndex, links), points)) {
-        problems.push_back(where + ": coordinates beyond the GDSII range, not written");
+        omissions.Add(group.layer, GdsOmissionCause::CoordinatesOutOfRange, 1 + links.size());
         return;
     }
     if (points.size() <= MAX_XY_POINTS) {
@@ -237,8 +248,7 @@ void WriteGdsBoundary(std::string& out, const LayerGroup& group, std::size_t out
     for (const DbPoints& piece : SplitOutline(points, MAX_XY_POINTS, complete))
         WriteBoundaryElement(out, group.layer, piece);
     if (!complete)
-        problems.push_back(where + ": more points than one GDSII boundary holds and could not "
-                                   "be split, not written whole");
+        omissions.Add(group.layer, GdsOmissionCause::OutlineNotSplit, 1);
 }
 
 void WriteLibraryStart(std::string& out) {
@@ -261,51 +271,53 @@ void WriteLibraryStart(std::string& out) {
 
 } // namespace
 
-std::string BuildGdsStream(std::string_view polygonText, std::vector<std::string>* problems) {
-    std::vector<std::string> found;
+std::string BuildGdsStream(std::string_view polygonText, std::vector<GdsOmission>* omissions) {
+    Omissions found;
     std::string out;
     WriteLibraryStart(out);
     for (const LayerGroup& group : ReadLayerGroups(polygonText)) {
         if (group.layer < 0 || group.layer > std::numeric_limits<std::int16_t>::max()) {
-            found.push_back("layer " + std::to_string(group.layer) +
-                            " is outside the GDSII layers 0 to 32767, not written");
+            found.Add(group.layer, GdsOmissionCause::LayerOutOfRange, group.polygons.size());
             continue;
         }
         std::vector<std::vector<std::size_t>> holesOf = AssignHolesToOuters(group, found);
-        for (std::size_t i = 0; i < group.polygons.size(); ++i)
-            if (!group.polygons[i].hole && group.polygons[i].ring.size() >= 3)
+        for (std::size_t i = 0; i < group.polygons.size(); ++i) {
+            const LayoutPolygon& polygon = group.polygons[i];
+            if (polygon.hole)
+                continue;
+            if (polygon.ring.size() < 3)
+                found.Add(group.layer, GdsOmissionCause::TooFewPoints, 1);
+            else
                 WriteGdsBoundary(out, group, i, holesOf[i], found);
+        }
     }
     WriteGdsRecord(out, ENDSTR);
     WriteGdsRecord(out, ENDLIB);
-    if (problems)
-        *problems = std::move(found);
+    if (omissions)
+        *omissions = found.List();
     return out;
 }
 
-GdsWriteResult WriteGdsFile(const std::string& basePath) {
+GdsWriteResult WriteGdsFile(const std::string& polygonTextPath, const std::string& gdsPath) {
     GdsWriteResult result;
     std::string text;
-    if (std::ifstream in(basePath + "_polygon.txt", std::ios::binary); in)
+    if (std::ifstream in(polygonTextPath, std::ios::binary); in)
         text.assign(std::istreambuf_iterator<char>(in), {});
-    std::string stream = BuildGdsStream(text, &result.problems);
+    std::string stream = BuildGdsStream(text, &result.omissions);
 
     // Written under a temporary name and renamed when complete, so a failed write never
     // leaves a partial file that looks like a result.
-    std::filesystem::path target = basePath + ".gds";
-    std::filesystem::path temporary = basePath + ".gds.partial";
+    std::filesystem::path target = gdsPath;
+    std::filesystem::path temporary = gdsPath + ".partial";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            result.problems.push_back("Can't create the file " + target.string());
+        if (!out)
             return result;
-        }
         out.write(stream.data(), std::streamsize(stream.size()));
         out.close();
         if (!out) {
             std::error_code ignored;
             std::filesystem::remove(temporary, ignored);
-            result.problems.push_back("Can't write the file " + target.string());
             return result;
         }
     }
@@ -313,11 +325,14 @@ GdsWriteResult WriteGdsFile(const std::string& basePath) {
     std::filesystem::rename(temporary, target, error);
     if (error) {
         std::filesystem::remove(temporary, error);
-        result.problems.push_back("Can't write the file " + target.string());
         return result;
     }
     result.written = true;
     return result;
+}
+
+GdsWriteResult WriteGdsFile(const std::string& basePath) {
+    return WriteGdsFile(basePath + "_polygon.txt", basePath + ".gds");
 }
 
 } // namespace gdsii

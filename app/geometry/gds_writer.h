@@ -3,24 +3,47 @@
 // its holes joined into its outline, all in nanometre database units.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace gdsii {
 
-struct GdsWriteResult {
-    bool written = false;              // the stream file was created and completely written
-    std::vector<std::string> problems; // polygons that could not be written as they are
+// Why part of the layout is missing from the stream.
+enum class GdsOmissionCause {
+    LayerOutOfRange,       // the layer number is no GDSII layer (0 to 32767)
+    TooFewPoints,          // a polygon of fewer than 3 points has no outline
+    CoordinatesOutOfRange, // an outline reaches beyond the 32-bit coordinates
+    OutlineNotSplit,       // an outline too large for one boundary could not be split whole
+    HoleInNoPolygon,       // a hole lies inside no polygon of its layer
+    HoleWithoutEdge,       // a hole without a proper edge cannot be linked into an outline
 };
 
-// The stream of the polygon text (the main program's form of it). Problems (a polygon
-// out of range of the format, a hole that cannot be linked) are listed, not fatal.
-std::string BuildGdsStream(std::string_view polygonText,
-                           std::vector<std::string>* problems = nullptr);
+// How many polygons of one layer (holes, for the hole causes) one cause leaves out.
+struct GdsOmission {
+    int layer = 0;
+    GdsOmissionCause cause = GdsOmissionCause::LayerOutOfRange;
+    std::size_t count = 0;
 
-// Reads basePath + "_polygon.txt" and writes basePath + ".gds". The file appears only when
-// it is complete; an unreadable polygon text gives a library with one empty structure.
+    bool operator==(const GdsOmission&) const = default;
+};
+
+struct GdsWriteResult {
+    bool written = false;               // the stream file was created and completely written
+    std::vector<GdsOmission> omissions; // what the file leaves out, by layer, then cause
+};
+
+// The stream of the polygon text (the main program's form of it). What cannot be written
+// as it is (a polygon out of range of the format, a hole that cannot be linked) is left
+// out and counted in `omissions`, by layer and then cause.
+std::string BuildGdsStream(std::string_view polygonText,
+                           std::vector<GdsOmission>* omissions = nullptr);
+
+// Reads the polygon text and writes the stream file. The file appears only when it is
+// complete; an unreadable polygon text gives a library with one empty structure.
+GdsWriteResult WriteGdsFile(const std::string& polygonTextPath, const std::string& gdsPath);
+// The same for basePath + "_polygon.txt" and basePath + ".gds".
 GdsWriteResult WriteGdsFile(const std::string& basePath);
 
 } // namespace gdsii

@@ -11,6 +11,8 @@ namespace {
 
 constexpr double COINCIDE = 1e-13;
 constexpr double NO_LINK = 1e14;
+// A point this near an outline lies on it.
+constexpr double ON_OUTLINE = 1e-9;
 
 double Length(const Point& a, const Point& b) {
     return std::hypot(b.x - a.x, b.y - a.y);
@@ -31,6 +33,20 @@ bool FootOnEdge(const Point& p, const Point& a, const Point& b, Point& foot) {
     foot = {a.x + t * dx, a.y + t * dy};
     return foot.x >= std::min(a.x, b.x) - COINCIDE && foot.x <= std::max(a.x, b.x) + COINCIDE &&
            foot.y >= std::min(a.y, b.y) - COINCIDE && foot.y <= std::max(a.y, b.y) + COINCIDE;
+}
+
+bool OnOutline(const Point& p, const Ring& ring) {
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const Point& a = ring[i];
+        const Point& b = ring[(i + 1) % ring.size()];
+        double dx = b.x - a.x, dy = b.y - a.y;
+        double length = dx * dx + dy * dy;
+        double t = length > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        if (Squared(p, {a.x + t * dx, a.y + t * dy}) <= ON_OUTLINE * ON_OUTLINE)
+            return true;
+    }
+    return false;
 }
 
 // The single crossing point is accepted when it lies on both segments.
@@ -270,6 +286,22 @@ int IntersectSegments(double x1, double y1, double x2, double y2, double x3, dou
         x = (y3 - c1) / k1;
     }
     return AcceptCrossing(x, y, p1, p2, p3, p4, first);
+}
+
+bool RingInside(const Ring& inner, const Ring& outer) {
+    if (outer.size() < 3 || inner.empty())
+        return false;
+    for (const Point& p : inner)
+        if (!OnOutline(p, outer))
+            return PointInPolygonCrossing(outer, p.x, p.y);
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        const Point& a = inner[i];
+        const Point& b = inner[(i + 1) % inner.size()];
+        Point middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        if (!OnOutline(middle, outer))
+            return PointInPolygonCrossing(outer, middle.x, middle.y);
+    }
+    return true;
 }
 
 double TurnCross(const Point& p0, const Point& p1, const Point& p2) {

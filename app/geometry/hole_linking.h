@@ -32,6 +32,12 @@ int IntersectSegments(double x1, double y1, double x2, double y2, double x3, dou
 // |PA|^2 + |PB|^2 - |AB|^2 is not above the span tolerance.
 bool PointWithinSegmentSpan(const Point& p, const Point& a, const Point& b, bool wideSpan);
 
+// Whether `inner`, crossing no edge of `outer`, lies inside it. The first vertex of
+// `inner` that lies off the outline of `outer` decides (failing those, the first edge
+// midpoint off it), so a ring that touches the outline, even along whole edges, is placed
+// like any other; a ring lying wholly on the outline counts as inside.
+bool RingInside(const Ring& inner, const Ring& outer);
+
 // (P1 - P0) x (P2 - P1).
 double TurnCross(const Point& p0, const Point& p1, const Point& p2);
 // 1 clockwise, -1 counter-clockwise (also for a polygon without a decidable turn).

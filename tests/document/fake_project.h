@@ -19,6 +19,10 @@ public:
         return true;
     }
 
+    std::string GetGdsExportMark() const override { return gdsExportMark; }
+    void SetGdsExportMark(const std::string& mark) override { gdsExportMark = mark; }
+
     std::vector<std::string> projectSteps;
     std::map<int, std::vector<std::string>> layerSteps; // the layers of the layout
+    std::string gdsExportMark;
 };

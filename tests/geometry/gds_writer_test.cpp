@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
+using gdsii::GdsOmission;
+using gdsii::GdsOmissionCause;
 using gdstest::Boundary;
 using gdstest::ReadBoundaries;
 using Points = std::vector<std::pair<long long, long long>>;
@@ -33,8 +36,8 @@ std::string Real8(double value) {
 }
 
 std::vector<Boundary> Boundaries(const std::string& text,
-                                 std::vector<std::string>* problems = nullptr) {
-    return ReadBoundaries(gdsii::BuildGdsStream(text, problems));
+                                 std::vector<GdsOmission>* omissions = nullptr) {
+    return ReadBoundaries(gdsii::BuildGdsStream(text, omissions));
 }
 
 } // namespace
@@ -116,6 +119,61 @@ TEST(GdsWriter, HoleIsLinkedIntoItsOuterPolygon) {
     EXPECT_EQ(gdsii::WriteBoundaryPoints(rings, 0, links).size(), 12u);
 }
 
+TEST(GdsWriter, HoleTouchingItsOuterPolygonIsLinkedLikeAnyOther) {
+    // A 10 x 10 square with one hole that touches its outline in a different way each time.
+    struct Case {
+        const char* name;
+        std::string hole;
+        long long holeArea;                                // square micrometres
+        std::pair<long long, long long> inHole, inOutline; // nanometres
+    };
+    const std::vector<Case> cases = {
+        {"first vertex on the left edge", "0 5\n4 3\n4 7\n", 8, {3000, 5000}, {9000, 9000}},
+        {"first vertex on the top edge", "5 10\n3 6\n7 6\n", 8, {5000, 7000}, {9000, 1000}},
+        {"first vertex on a corner", "0 0\n3 1\n1 3\n", 4, {1300, 1300}, {9000, 9000}},
+        {"all vertices but one on the left edge",
+         "0 2\n0 8\n5 5\n",
+         15,
+         {2000, 5000},
+         {9000, 9000}},
+        {"a notch in the bottom edge, stored clockwise",
+         "2 0\n2 3\n6 3\n6 0\n",
+         12,
+         {4000, 1500},
+         {9000, 9000}},
+        {"every vertex on the outline", "0 0\n10 0\n10 10\n", 50, {8000, 2000}, {1000, 9000}},
+    };
+    for (const Case& c : cases) {
+        const long long count = std::count(c.hole.begin(), c.hole.end(), '\n');
+        const std::string text = "polygon, 4, 1\n0 0\n10 0\n10 10\n0 10\n\n"
+                                 "polygon, " +
+                                 std::to_string(count) + ", 1 #-1 #0 #0 #1 -hole\n" + c.hole + "\n";
+        std::vector<GdsOmission> omissions;
+        auto boundaries = Boundaries(text, &omissions);
+        EXPECT_TRUE(omissions.empty()) << c.name;
+        ASSERT_EQ(boundaries.size(), 1u) << c.name;
+        EXPECT_EQ(gdstest::TwiceArea(boundaries[0]), 2 * (100 - c.holeArea) * 1000000LL) << c.name;
+        EXPECT_FALSE(gdstest::Inside(boundaries[0], c.inHole.first, c.inHole.second)) << c.name;
+        EXPECT_TRUE(gdstest::Inside(boundaries[0], c.inOutline.first, c.inOutline.second))
+            << c.name;
+    }
+
+    // A ring touching the outline decides by a vertex off it; an island in a hole does not
+    // take the hole, though the hole's area holds it.
+    gdsii::Ring square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    EXPECT_TRUE(gdsii::RingInside({{0, 5}, {4, 3}, {4, 7}}, square));
+    EXPECT_FALSE(gdsii::RingInside({{0, 5}, {-4, 3}, {-4, 7}}, square));
+    EXPECT_FALSE(gdsii::RingInside({{10, 0}, {20, 0}, {20, 10}, {10, 10}}, square));
+    EXPECT_TRUE(gdsii::RingInside(square, square));
+    EXPECT_FALSE(gdsii::RingInside({{2, 2}, {8, 2}, {8, 8}, {2, 8}}, {{4, 4}, {6, 4}, {6, 6}}));
+    auto nested = Boundaries("polygon, 4, 3\n0 0\n10 0\n10 10\n0 10\n\n"
+                             "polygon, 4, 3 #-1 #0 #0 #1 -hole\n0 2\n8 2\n8 8\n0 8\n\n"
+                             "polygon, 4, 3\n0 4\n6 4\n6 6\n0 6\n\n");
+    ASSERT_EQ(nested.size(), 2u);
+    EXPECT_EQ(gdstest::TwiceArea(nested[0]), 2 * (100 - 48) * 1000000LL);
+    EXPECT_EQ(gdstest::TwiceArea(nested[1]), 2 * 12 * 1000000LL);
+}
+
 TEST(GdsWriter, NestedOuterPolygonsAndHoleChains) {
     // A ring of layer 2 with an island in its hole; a name containing "hole" marks nothing.
     const std::string text = "polygon, 4, 2, holey #-1 #0 #0\n0 0\n20 0\n20 20\n0 20\n\n"
@@ -176,9 +234,9 @@ TEST(GdsWriter, ManyHolesBecomeOneOutlineWithEveryHoleOpen) {
             hole.isHole = 1;
             layer.AddPolygon(hole);
         }
-    std::vector<std::string> problems;
-    auto boundaries = Boundaries(map.FormatGdsText(), &problems);
-    EXPECT_TRUE(problems.empty());
+    std::vector<GdsOmission> omissions;
+    auto boundaries = Boundaries(map.FormatGdsText(), &omissions);
+    EXPECT_TRUE(omissions.empty());
     ASSERT_EQ(boundaries.size(), 1u);
     EXPECT_EQ(gdstest::TwiceArea(boundaries[0]), 2 * (2500000000LL - 144 * 2250000LL));
     for (int i = 0; i < 12; ++i)
@@ -204,9 +262,9 @@ TEST(GdsWriter, LongChainOfHolesIsWalkedWhole) {
         hole.isHole = 1;
         layer.AddPolygon(hole);
     }
-    std::vector<std::string> problems;
-    auto boundaries = Boundaries(map.FormatGdsText(), &problems);
-    EXPECT_TRUE(problems.empty());
+    std::vector<GdsOmission> omissions;
+    auto boundaries = Boundaries(map.FormatGdsText(), &omissions);
+    EXPECT_TRUE(omissions.empty());
     long long twiceArea = 0;
     for (const Boundary& b : boundaries)
         twiceArea += gdstest::TwiceArea(b);
@@ -224,9 +282,9 @@ TEST(GdsWriter, HugePolygonIsSplitIntoValidBoundaries) {
     hole.MakeCircle(0, 0, 50, 100);
     hole.isHole = 1;
     map.layers[4].AddPolygon(hole);
-    std::vector<std::string> problems;
-    auto boundaries = Boundaries(map.FormatGdsText(), &problems);
-    EXPECT_TRUE(problems.empty());
+    std::vector<GdsOmission> omissions;
+    auto boundaries = Boundaries(map.FormatGdsText(), &omissions);
+    EXPECT_TRUE(omissions.empty());
     ASSERT_GE(boundaries.size(), 2u);
     long long twiceArea = 0;
     for (const Boundary& b : boundaries) {
@@ -255,11 +313,18 @@ TEST(GdsWriter, BadPolygonsAreReportedAndTheStreamStaysValid) {
                              "polygon, 3, 2 #-1 #0 #0 #1 -hole\n0.5 0.5\n0.5 0.5\n0.5 0.5\n\n"
                              "polygon, 4, 2 #-1 #0 #0 #2 -hole\n5 5\n6 5\n6 6\n5 6\n\n"
                              "polygon, 2, 2\n0 0\n1 1\n\n";
-    std::vector<std::string> problems;
-    auto boundaries = Boundaries(text, &problems);
+    std::vector<GdsOmission> omissions;
+    auto boundaries = Boundaries(text, &omissions);
     ASSERT_EQ(boundaries.size(), 1u);
     EXPECT_EQ(boundaries[0].layer, 2);
-    EXPECT_EQ(problems.size(), 4u);
+    // Counted by layer, then cause.
+    EXPECT_EQ(omissions, (std::vector<GdsOmission>{
+                             {1, GdsOmissionCause::CoordinatesOutOfRange, 1},
+                             {2, GdsOmissionCause::TooFewPoints, 1},
+                             {2, GdsOmissionCause::HoleInNoPolygon, 1},
+                             {2, GdsOmissionCause::HoleWithoutEdge, 1},
+                             {70000, GdsOmissionCause::LayerOutOfRange, 1},
+                         }));
 }
 
 TEST(GdsWriter, WritesTheProjectFileFromItsPolygonText) {
@@ -270,7 +335,7 @@ TEST(GdsWriter, WritesTheProjectFileFromItsPolygonText) {
     ASSERT_TRUE(map.WriteGdsText(base + "_polygon.txt"));
     gdsii::GdsWriteResult result = gdsii::WriteGdsFile(base);
     EXPECT_TRUE(result.written);
-    EXPECT_TRUE(result.problems.empty());
+    EXPECT_TRUE(result.omissions.empty());
     auto boundaries = ReadBoundaries(testsupport::ReadFile(base + ".gds"));
     ASSERT_EQ(boundaries.size(), 1u);
     EXPECT_EQ(boundaries[0].layer, 7);
@@ -283,7 +348,10 @@ TEST(GdsWriter, WritesTheProjectFileFromItsPolygonText) {
     // An output that cannot be created is reported.
     gdsii::GdsWriteResult failed = gdsii::WriteGdsFile((folder / "no" / "such").string());
     EXPECT_FALSE(failed.written);
-    EXPECT_EQ(failed.problems.size(), 1u);
+    // The polygon text is the one given, whatever the name of the stream file.
+    ASSERT_TRUE(
+        gdsii::WriteGdsFile(base + "_polygon.txt", (folder / "other.gds").string()).written);
+    EXPECT_EQ(testsupport::ReadFile(folder / "other.gds"), testsupport::ReadFile(base + ".gds"));
 }
 
 TEST(HoleGeometry, SegmentsOrientationAndCrossingTest) {

@@ -61,7 +61,7 @@ TEST(ProjectSave, GdsiiFileHoldsTheSameMasks) {
     ASSERT_TRUE(layout.WriteGdsText(base + "_polygon.txt"));
     gdsii::GdsWriteResult result = gdsii::WriteGdsFile(base);
     ASSERT_TRUE(result.written);
-    EXPECT_TRUE(result.problems.empty());
+    EXPECT_TRUE(result.omissions.empty());
 
     std::vector<gdstest::Boundary> boundaries =
         gdstest::ReadBoundaries(testsupport::ReadFile(base + ".gds"));
