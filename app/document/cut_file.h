@@ -27,11 +27,22 @@ struct CCutSegmentEnd {
     double y = 0.0;
 };
 
-// A line of a .cut file that the model does not interpret, kept so that a save
-// writes it back: hand-edited converter keywords and comments.
+// A piece of a .cut file that the model does not carry, kept so that a save writes it
+// back where the converter still reads it: a line the model does not interpret, the
+// trailing comment of a line it reads, or a line it reads but cannot write back whole.
 struct CKeptLine {
-    std::string text;       // the line as read, without its line end
-    bool inTopView = false; // stood inside the begin_topview block
+    enum class Place {
+        BeforeQuit, // a line of its own before "quit"
+        TopView,    // a line of its own inside the begin_topview block
+        LayerList,  // a line of its own in the layer list, after the line of `layer` (0: first)
+        EndOfLine,  // a trailing comment, written after the model's line `anchor`
+        AsRead,     // the line `anchor` as read, written while the model still writes `modelText`
+    };
+    std::string text; // without its line end
+    Place place = Place::BeforeQuit;
+    int layer = 0;
+    std::string anchor = {}; // cutfile::LineAnchors
+    std::string modelText = {};
 };
 
 class CCutFile {
@@ -151,7 +162,7 @@ public:
     int GetCutRunRequested() const { return cutRunRequested; }
     void SetCutRunRequested(int value) { cutRunRequested = value; }
 
-    // Lines of the last file read that the model does not interpret.
+    // What the model does not carry of the last file read.
     const std::vector<CKeptLine>& GetKeptLines() const { return keptLines; }
 
 private:

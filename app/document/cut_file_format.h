@@ -1,8 +1,11 @@
 // Fixed texts of the .cut project file, shared by its reader and writer.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
+
+class CMaskLayer;
 
 namespace cutfile {
 
@@ -19,5 +22,21 @@ const std::vector<std::string>& MixCoordComments();
 
 // Comment lines the writer emits itself; the reader does not keep them as extra lines.
 const std::vector<std::string>& WriterComments();
+
+// The layer's line: in the layer list when it is used, else a "# begin_layer" comment.
+std::string LayerLineText(const CMaskLayer& layer);
+
+// Names the lines of a .cut file alike whether read or written, so that what is kept of
+// a line read finds the line the writer writes for the same thing: a layer line by its
+// layer, a per-layer line by its keyword, layer and material or side, an added cut by its
+// position, any other line by its keyword; each name counted in the order of the lines.
+class LineAnchors {
+public:
+    // The anchor of the next line; empty for a blank line.
+    std::string Next(const std::string& line);
+
+private:
+    std::map<std::string, int> seen_;
+};
 
 } // namespace cutfile

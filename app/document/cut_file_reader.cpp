@@ -54,7 +54,8 @@ class CCutFileReader {
 public:
     CCutFileReader(CCutFile& model, std::vector<CStatementLine>& lines)
         : model_(model), lines_(lines), consumed_(lines.size(), false),
-          inTopView_(lines.size(), false) {}
+          carried_(lines.size(), false), layerOf_(lines.size(), 0),
+          place_(lines.size(), CKeptLine::Place::BeforeQuit), layerBefore_(lines.size(), 0) {}
 
     void Run() {
         MarkFixedLines();
@@ -101,8 +102,9 @@ private:
             const std::string& text = lines_[i].text;
             if (text == cutfile::PROJECT_DATA_BEGIN)
                 inProjectData = true;
-            if (inProjectData || text.empty() || text == "quit" || IsWriterComment(text) ||
-                text.find(cutfile::STEP_MARK) != std::string::npos ||
+            const bool step = text.find(cutfile::STEP_MARK) != std::string::npos;
+            carried_[i] = inProjectData || step;
+            if (carried_[i] || text.empty() || text == "quit" || IsWriterComment(text) ||
                 StartsWith(text, cutfile::GDS_EXPORT_MARK))
                 consumed_[i] = true;
             if (text == cutfile::PROJECT_DATA_END)
@@ -129,26 +131,25 @@ private:
         }
     }
 
+    // A second line of a layer already listed is left to be kept as it stands.
     void AddLayer(const std::string& layerLine, bool used, size_t i) {
         CMaskLayer layer(layerLine);
-        if (layer.layerNumber <= 0)
+        if (layer.layerNumber <= 0 || model_.FindLayer(layer.layerNumber) != model_.layers.end())
             return;
         consumed_[i] = true;
-        if (model_.FindLayer(layer.layerNumber) != model_.layers.end())
-            return;
+        layerOf_[i] = layer.layerNumber;
         layer.used = used;
         model_.layers.push_back(layer);
     }
 
     void ReadCommentedLayers() {
-        for (size_t i : FindAll("begin_layer")) {
-            if (!lines_[i].IsComment())
-                continue;
-            consumed_[i] = true;
-            AddLayer(RestOfLine(lines_[i]), false, i);
-        }
+        for (size_t i : FindAll("begin_layer"))
+            if (lines_[i].IsComment())
+                AddLayer(RestOfLine(lines_[i]), false, i);
     }
 
+    // The lines of the list that give no layer stay in the list, after the layer line
+    // they followed.
     void ReadListedLayers() {
         const size_t begin = Find("begin_layer");
         if (begin == NONE)
@@ -156,14 +157,25 @@ private:
         const size_t end = Find("end_layer", begin);
         if (end != NONE)
             consumed_[end] = true;
-        for (size_t i = begin; i < (end == NONE ? lines_.size() : end); ++i) {
-            if (lines_[i].Name() == "begin_layer") {
-                consumed_[i] = true;
+        consumed_[begin] = true;
+        // Without its end the list is no list to the converter: nothing is kept in it.
+        const bool closed = end != NONE;
+        int layerBefore = 0;
+        for (size_t i = begin + 1; i < (closed ? end : lines_.size()); ++i) {
+            if (lines_[i].Name() == "begin_layer" && !lines_[i].IsComment()) {
+                consumed_[i] = true; // after a commented layer line that began the list
                 continue;
             }
             const std::string text = Trim(lines_[i].text);
             if (!text.empty() && !lines_[i].IsComment())
                 AddLayer(text, true, i);
+            // A commented layer goes before the list.
+            if (!closed || (layerOf_[i] != 0 && lines_[i].IsComment()))
+                continue;
+            if (layerOf_[i] != 0)
+                layerBefore = layerOf_[i];
+            place_[i] = CKeptLine::Place::LayerList;
+            layerBefore_[i] = layerBefore;
         }
     }
 
@@ -185,7 +197,7 @@ private:
             consumed_[end] = true;
         for (size_t i = begin + 1; i < stop; ++i) {
             const CStatementLine& line = lines_[i];
-            inTopView_[i] = true;
+            place_[i] = CKeptLine::Place::TopView;
             if (line.IsComment()) {
                 if (line.Name() == "multiple_cuts")
                     ReadMultipleCut(i);
@@ -241,7 +253,7 @@ private:
             if (lines_[i].IsComment() && lines_[i].Name() == "multiple_cuts")
                 ReadMultipleCut(i);
             if (end != NONE)
-                consumed_[i] = true;
+                consumed_[i] = carried_[i] = true;
         }
     }
 
@@ -336,20 +348,43 @@ private:
         }
     }
 
-    // Every line the reader did not take is kept, so that a save writes it back.
+    // Every line the reader did not take is kept, so that a save writes it back; so is
+    // the comment of a line it took, and a layer line that the model writes otherwise.
     void KeepTheRest() {
+        cutfile::LineAnchors anchors;
         for (size_t i = 0; i < lines_.size(); ++i) {
-            if (consumed_[i])
+            const CStatementLine& line = lines_[i];
+            if (!consumed_[i]) {
+                for (const std::string& text : line.lines)
+                    model_.keptLines.push_back(
+                        {.text = text, .place = place_[i], .layer = layerBefore_[i]});
                 continue;
-            for (const std::string& line : lines_[i].lines)
-                model_.keptLines.push_back({line, inTopView_[i]});
+            }
+            const std::string anchor = anchors.Next(line.text);
+            if (carried_[i] || anchor.empty())
+                continue;
+            if (layerOf_[i] != 0) {
+                const std::string modelText =
+                    cutfile::LayerLineText(*model_.FindLayer(layerOf_[i]));
+                if (line.Body() != modelText)
+                    model_.keptLines.push_back({.text = line.Body(),
+                                                .place = CKeptLine::Place::AsRead,
+                                                .anchor = anchor,
+                                                .modelText = modelText});
+            }
+            if (!line.comment.empty())
+                model_.keptLines.push_back(
+                    {.text = line.comment, .place = CKeptLine::Place::EndOfLine, .anchor = anchor});
         }
     }
 
     CCutFile& model_;
     std::vector<CStatementLine>& lines_;
     std::vector<bool> consumed_;
-    std::vector<bool> inTopView_;
+    std::vector<bool> carried_; // kept whole elsewhere: no comment is taken off them
+    std::vector<int> layerOf_;  // the layer a layer line gave
+    std::vector<CKeptLine::Place> place_;
+    std::vector<int> layerBefore_; // in the layer list: the layer of the line before
 };
 
 void CCutFile::Read(const std::string& filePath) {
@@ -376,14 +411,9 @@ void ReadProjectProcessSteps(const std::string& path, IProjectContext& project) 
     if (!ReadStatementLines(path, statements))
         return;
     for (const CStatementLine& statement : statements) {
-        size_t begin = 0;
-        const std::string& text = statement.text;
-        while (begin <= text.size()) {
-            size_t end = text.find('\n', begin);
-            if (end == std::string::npos)
-                end = text.size();
-            const std::string line = text.substr(begin, end - begin);
-            begin = end + 1;
+        // Whole lines: a step keeps the comment it carries.
+        for (const std::string& physicalLine : statement.lines) {
+            const std::string line = Trim(physicalLine);
             if (StartsWith(line, cutfile::GDS_EXPORT_MARK + " ")) {
                 project.SetGdsExportMark(Trim(line.substr(cutfile::GDS_EXPORT_MARK.size())));
                 continue;

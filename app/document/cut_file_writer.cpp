@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 
 namespace cutfile {
 
@@ -71,7 +72,16 @@ std::string MaskOutFileFor(const std::string& path) {
 
 class CCutFileWriter {
 public:
-    explicit CCutFileWriter(CCutFile& model) : model_(model) {}
+    explicit CCutFileWriter(CCutFile& model) : model_(model) {
+        for (const CKeptLine& kept : model_.keptLines) {
+            if (kept.place == CKeptLine::Place::EndOfLine)
+                comments_[kept.anchor] = &kept;
+            else if (kept.place == CKeptLine::Place::AsRead)
+                asRead_[kept.anchor] = &kept;
+            else if (kept.place == CKeptLine::Place::LayerList)
+                layerListLines_[kept.layer].push_back(&kept);
+        }
+    }
 
     std::string Compose(const IProjectContext* project, const std::string& mixCoordBlock) {
         Line("# mask txt data converted from trovik");
@@ -85,8 +95,9 @@ public:
         WriteLayerLines();
         WriteStatements();
         for (const CKeptLine& kept : model_.keptLines)
-            if (!kept.inTopView || model_.mixCoord)
-                Line(kept.text);
+            if (kept.place == CKeptLine::Place::BeforeQuit ||
+                (kept.place == CKeptLine::Place::TopView && model_.mixCoord))
+                Emit(kept.text);
         Line("quit");
         WriteProjectData(project);
         return text_;
@@ -94,7 +105,7 @@ public:
 
 private:
     // Writes a line with CR LF; line feeds inside it become CR LF as well.
-    void Line(const std::string& line) {
+    void Emit(const std::string& line) {
         for (char c : line) {
             if (c == '\n')
                 text_ += '\r';
@@ -103,15 +114,46 @@ private:
         text_ += CRLF;
     }
 
+    // Writes a line of the model: as it was read while the model's line is unchanged,
+    // followed by the comment it had.
+    void Line(const std::string& line) {
+        const std::string anchor = anchors_.Next(line);
+        std::string text = line;
+        if (auto kept = asRead_.find(anchor);
+            kept != asRead_.end() && kept->second->modelText == line)
+            text = kept->second->text;
+        if (auto kept = comments_.find(anchor); kept != comments_.end())
+            text.insert(text.find_last_not_of('\n') + 1, kept->second->text);
+        Emit(text);
+    }
+
+    // The kept lines of the layer list that follow the line of `layer` (0: the first).
+    void KeptLayerListLines(int layer) {
+        const auto lines = layerListLines_.find(layer);
+        if (lines == layerListLines_.end())
+            return;
+        for (const CKeptLine* kept : lines->second)
+            Emit(kept->text);
+        layerListLines_.erase(lines);
+    }
+
     void WriteLayers() {
         Line("# list layers and define positive/negative masks, (optionally) etching actions");
         for (const CMaskLayer& layer : model_.layers)
             if (!layer.used)
-                Line("# begin_layer " + layer.FormatLayerLine());
+                Line(cutfile::LayerLineText(layer));
         Line("begin_layer");
-        for (const CMaskLayer& layer : model_.layers)
-            if (layer.used)
-                Line(layer.FormatLayerLine());
+        KeptLayerListLines(0);
+        for (const CMaskLayer& layer : model_.layers) {
+            if (layer.used) {
+                Line(cutfile::LayerLineText(layer));
+                KeptLayerListLines(layer.layerNumber);
+            }
+        }
+        // Those whose layer line is gone stay in the list, at its end.
+        for (const CKeptLine& kept : model_.keptLines)
+            if (kept.place == CKeptLine::Place::LayerList && layerListLines_.count(kept.layer))
+                Emit(kept.text);
         Line("end_layer");
     }
 
@@ -132,8 +174,8 @@ private:
         for (float position : model_.addCuts.positions)
             Line("add_cut " + FormatReal(position));
         for (const CKeptLine& kept : model_.keptLines)
-            if (kept.inTopView)
-                Line(kept.text);
+            if (kept.place == CKeptLine::Place::TopView)
+                Emit(kept.text);
         Line("end_topview");
     }
 
@@ -182,23 +224,28 @@ private:
         Line(model_.modifyData->Format(false));
     }
 
+    // The project data block: the document's steps as they are.
     void WriteProjectData(const IProjectContext* project) {
-        Line(cutfile::PROJECT_DATA_BEGIN);
+        Emit(cutfile::PROJECT_DATA_BEGIN);
         if (project != nullptr) {
             for (const std::string& step : project->GetProjectStepTexts())
                 if (!step.empty())
-                    Line(cutfile::STEP_BEFORE_LAYER_MARK + "1 " + step);
+                    Emit(cutfile::STEP_BEFORE_LAYER_MARK + "1 " + step);
             for (const auto& [number, steps] : project->GetLayerStepTexts())
                 for (const std::string& step : steps)
-                    Line(cutfile::STEP_LAYER_MARK + std::to_string(number) + " " + step);
+                    Emit(cutfile::STEP_LAYER_MARK + std::to_string(number) + " " + step);
             if (const std::string mark = project->GetGdsExportMark(); !mark.empty())
-                Line(cutfile::GDS_EXPORT_MARK + " " + mark);
+                Emit(cutfile::GDS_EXPORT_MARK + " " + mark);
         }
-        Line(cutfile::PROJECT_DATA_END);
+        Emit(cutfile::PROJECT_DATA_END);
     }
 
     CCutFile& model_;
     std::string text_;
+    cutfile::LineAnchors anchors_;
+    std::map<std::string, const CKeptLine*> comments_;
+    std::map<std::string, const CKeptLine*> asRead_;
+    std::map<int, std::vector<const CKeptLine*>> layerListLines_;
 };
 
 bool CCutFile::Write(const IProjectContext* project) {

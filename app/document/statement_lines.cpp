@@ -16,7 +16,32 @@ bool CStatementLine::IsComment() const {
     return statement && statement->GetKind() == 2;
 }
 
+std::string CStatementLine::Body() const {
+    std::string body;
+    for (size_t i = 0; i < lines.size(); ++i)
+        body += (i == 0 ? "" : "\n") + lines[i];
+    return body.substr(0, body.size() - comment.size());
+}
+
 namespace {
+
+// Where the trailing comment of a line begins: at the blanks before a "#" that begins
+// a word after the line's first word; npos when it has none.
+size_t TrailingCommentStart(const std::string& line) {
+    const char* blanks = " \t";
+    size_t end = line.find_first_not_of(blanks);
+    if (end != std::string::npos)
+        end = line.find_first_of(blanks, end);
+    while (end != std::string::npos) {
+        const size_t word = line.find_first_not_of(blanks, end);
+        if (word == std::string::npos)
+            return std::string::npos;
+        if (line[word] == '#')
+            return line.find_last_not_of(blanks, word - 1) + 1;
+        end = line.find_first_of(blanks, word);
+    }
+    return std::string::npos;
+}
 
 // Completes the statement; its raw text keeps the trailing blanks of its last line.
 void Finish(CStatementLine& line, const std::string& lastTrimmed, const std::string& lastRaw,
@@ -48,15 +73,20 @@ bool ReadStatementLines(const std::string& path, std::vector<CStatementLine>& st
         begin = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        trimmed = Trim(line);
-        raw = TrimLeft(line);
+        const size_t comment = TrailingCommentStart(line);
         if (continued)
             current.text += "\n";
-        current.text += trimmed;
         current.lines.push_back(line);
-        continued = EndsWith(trimmed, "&&");
-        if (!continued)
+        continued = EndsWith(Trim(line.substr(0, comment)), "&&");
+        // A comment before a line break stays in the statement, whose parser skips it.
+        const std::string segment = continued ? line : line.substr(0, comment);
+        trimmed = Trim(segment);
+        raw = TrimLeft(segment);
+        current.text += trimmed;
+        if (!continued) {
+            current.comment = comment == std::string::npos ? "" : line.substr(comment);
             Finish(current, trimmed, raw, statements);
+        }
     }
     // A statement still open at the end of the file is kept, not lost.
     if (continued)

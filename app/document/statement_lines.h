@@ -1,5 +1,7 @@
 // A text file read as deck statements, one per line (a line ending in "&&" goes
-// on in the next), each remembering the physical lines it came from.
+// on in the next), each remembering the physical lines it came from. A trailing
+// comment (a "#" that begins a word after the first word of a line) is split off
+// before the line is read.
 #pragma once
 
 #include <memory>
@@ -17,10 +19,13 @@ struct CStatementLine {
     ~CStatementLine();
 
     std::unique_ptr<Zentri::Command::CCommandBase> statement; // parsed from `text`
-    std::string text;               // the lines trimmed and joined with "\n"
+    std::string text;               // the lines trimmed and joined with "\n", no trailing comment
     std::string rawText;            // the same, the last line's trailing blanks kept
+    std::string comment;            // the last line's trailing comment with the blanks before it
     std::vector<std::string> lines; // the physical lines without their line ends
     bool IsComment() const;
+    // The physical lines joined with "\n", without the trailing comment.
+    std::string Body() const;
     const std::string& Name() const { return name; }
     std::string name;
 };

@@ -1,9 +1,12 @@
 // The converter reads a project file that went through a load/save cycle as it read
 // the hand-written original.
 #include "app/document/cut_file.h"
+#include "hand_edited_projects.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using testsupport::ReadFile;
 using testsupport::RunProgram;
@@ -60,7 +63,38 @@ std::string ConverterViews(const TempFolder& folder, const std::string& cutName)
     return views;
 }
 
+// Runs the converter in full and returns its planes and mask decks by file name.
+std::map<std::string, std::string> ConverterDecks(const TempFolder& folder) {
+    const auto run = RunProgram("oltrane", {}, folder.Path(), "demo.cut\nn\n\n\n\n\n\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::map<std::string, std::string> decks;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        const std::string name = entry.path().filename().string();
+        if (name == "zmesh.zst" || entry.path().extension() == ".msk")
+            decks[name] = ReadFile(entry.path());
+    }
+    return decks;
+}
+
 } // namespace
+
+TEST(CutFileOltrane, HandEditedProjectsReadAsTheOriginalsAfterASave) {
+    for (const auto& [name, file] : handedits::Cases()) {
+        TempFolder original, saved;
+        for (const TempFolder* folder : {&original, &saved}) {
+            WriteFile(*folder / "demo_polygon.txt", handedits::POLYGONS);
+            WriteFile(*folder / "demo.cut", file);
+        }
+        CCutFile model;
+        model.Read((saved / "demo.cut").string());
+        ASSERT_TRUE(model.Write());
+
+        const auto decks = ConverterDecks(original);
+        EXPECT_EQ(decks.count("zmesh.zst"), 1u) << name;
+        EXPECT_EQ(decks.count("demo_mask1.msk"), 1u) << name;
+        EXPECT_EQ(ConverterDecks(saved), decks) << name;
+    }
+}
 
 TEST(CutFileOltrane, ASavedProjectReadsAsTheOriginal) {
     TempFolder folder;
