@@ -1,12 +1,12 @@
 #include "tools/common/geo_mesh.h"
 
+#include "tests/oltrane/converter_files.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -14,21 +14,6 @@
 namespace {
 
 using testsupport::ReadFile;
-using testsupport::TempFolder;
-
-// Runs the test body inside a scratch folder, where GEO_MESH writes its files.
-class InFolder {
-public:
-    InFolder() : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder_.Path());
-    }
-    ~InFolder() { std::filesystem::current_path(previous_); }
-    const TempFolder& Folder() const { return folder_; }
-
-private:
-    TempFolder folder_;
-    std::filesystem::path previous_;
-};
 
 // The deck's lines without their CR LF; every line must end in CR LF.
 std::vector<std::string> Lines(const std::string& text) {
@@ -176,7 +161,7 @@ TEST(GeoMesh, CoarseningStatementAndMaterial) {
 }
 
 TEST(GeoMesh, WritesTheDeckAndOneCopyPerSegment) {
-    InFolder here;
+    InScratchFolder here;
     std::vector<double> xdens, ydens;
     int nx = 0, ny = 0;
     for (const auto& [first, last] : {std::pair{7, 7}, std::pair{42, 42}, std::pair{998, 1001}})
@@ -226,7 +211,7 @@ TEST_F(GeoMeshDeathTest, RefusesCountsAndRatiosBelowOneOrZeroAndNumbersThatAreNo
 }
 
 TEST_F(GeoMeshDeathTest, AFileThatCannotBeWrittenStopsTheRun) {
-    InFolder here;
+    InScratchFolder here;
     std::vector<double> xdens, ydens;
     int nx = 0, ny = 0;
     std::filesystem::create_directory("geoX.in");

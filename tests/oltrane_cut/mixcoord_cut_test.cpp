@@ -1,5 +1,6 @@
 // Cut lines of mixed-coordinate paths: blocks read as the converter reads them, then
 // MIXCOORD_CUT in a scratch folder (it writes fort.818 there).
+#include "tests/oltrane/converter_files.h"
 #include "tests/oltrane_keywords/control_fixture.h"
 #include "tools/oltrane/cut_line.h"
 #include "tools/oltrane/later_stages.h"
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -25,11 +25,6 @@ struct Cut {
 
 class MixcoordCut : public ::testing::Test {
 protected:
-    MixcoordCut() : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder_.Path());
-    }
-    ~MixcoordCut() override { std::filesystem::current_path(previous_); }
-
     // Reads the block (its first line is the topview_mixcoord line) and computes the cuts.
     void Compute(const std::string& block) {
         keywordtests::ResetControlModuleData();
@@ -58,8 +53,7 @@ protected:
     }
 
 private:
-    testsupport::TempFolder folder_;
-    std::filesystem::path previous_;
+    InScratchFolder here_;
 };
 
 TEST_F(MixcoordCut, StraightSectionAndItsDump) {

@@ -95,6 +95,11 @@ private:
 };
 
 void WriteDeck(const std::string& name, const std::string& text) {
+    // A new file, not an old one cut to nothing: file systems flush a truncated file on
+    // close, which would make every one of thousands of decks wait for the disk.
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(name, ignored))
+        std::filesystem::remove(name, ignored);
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
