@@ -55,6 +55,12 @@ TEST(CrossingMerge, TwoContactsAtOnePlace) {
     EXPECT_EQ(contacts[0].FCOS, -0.8);
     EXPECT_EQ(contacts[0].ICC, 2);
     EXPECT_EQ(contacts[1].FCOS, 0.9);
+    // Of three contacts, a pair at the start is judged by the piece after it, a pair at the
+    // end by the piece before it.
+    const Polygon square{{4, 6, 6, 4}, {0, 0, 10, 10}};
+    EXPECT_EQ(Kept(At({4, 4, 6}), square), (V{4, 6}));
+    EXPECT_EQ(Kept(At({4, 6, 6}), square), (V{4, 6}));
+    EXPECT_EQ(Kept(At({2, 4, 4}), square), (V{2}));
     // Two contacts that are the only ones: the line touches the polygon in one point.
     EXPECT_EQ(Kept(At({6, 6}), Polygon{{6, 9, 9}, {5, 0, 9}}), V{});
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -148,6 +149,20 @@ TEST(TaperRun, SegmentsOfEqualWidthGetEqualGeometryDecks) {
     ASSERT_GT(planes, 2);
     for (int i = 2; i <= planes; ++i)
         EXPECT_EQ(ReadFile(folder / ("geo" + std::to_string(i) + ".in")), deck) << i;
+}
+
+// The geometry decks refuse a width that is not finite; the run then leaves no zmesh.zst.
+TEST(TaperRun, AGeometryDeckThatWouldNotBeFiniteStopsTheRun) {
+    TempFolder folder;
+    const auto run = RunOltrane(
+        folder, Control(TopView("x", "-1e308 1e308", "0 10"), "substrate\n"), kCounterClockwise);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("Sorry, the geometry deck would hold a number that is not finite"),
+              std::string::npos)
+        << run.output;
+    EXPECT_FALSE(std::filesystem::exists(folder / "zmesh.zst"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "zmesh.zst.part"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "geoX.in"));
 }
 
 } // namespace
