@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
+#include <random>
 #include <vector>
 
 namespace oltrane {
@@ -126,6 +128,90 @@ TEST(Tapers, MixedCoordinateCutsGiveLayoutX) {
     const auto tapers = Tapers(layer, {mixed(2), mixed(4)});
     EXPECT_EQ(tapers.XTAP_FROM, (V{9.2, 0}));
     EXPECT_EQ(tapers.XTAP_TO, (V{8.4, 0}));
+}
+
+// The tapers of one cut as the Part forms them, every saved crossing offered to every
+// outline: what CONNECT_TAPERS must give with its search of the saved crossings.
+TaperList TapersWithEverySavedCrossing(const CutLayer& layer, int ICL, const CutLine& previous,
+                                       const CutLine& cut, const std::vector<LayerCrossing>& saved,
+                                       const std::vector<LayerCrossing>& crossings) {
+    TaperList tapers;
+    std::vector<FramePoint> all;
+    for (const auto& c : saved)
+        all.push_back(TAPER_POINT(previous, c.U, c.V));
+    std::vector<double> XTP, YTP;
+    for (std::size_t first = 0; first < crossings.size();) {
+        std::size_t last = first;
+        while (last < crossings.size() && crossings[last].IP == crossings[first].IP)
+            ++last;
+        const std::vector<LayerCrossing> current(crossings.begin() + first,
+                                                 crossings.begin() + last);
+        first = last;
+        const auto& p = layer.polygons[static_cast<std::size_t>(current[0].IP - 1)];
+        NEWTAPERPOLY(current, cut, all, p.x, p.y, p.count, XTP, YTP);
+        for (const auto& c : current) {
+            const FramePoint to = TAPER_POINT(cut, c.U, c.V);
+            for (std::size_t k = 0; k < saved.size(); ++k) {
+                if (saved[k].IP != c.IP ||
+                    CHECK_POLY_PARALLEL(all[k].x, all[k].y, to.x, to.y, XTP.data(), YTP.data(),
+                                        static_cast<int>(XTP.size())) != 1)
+                    continue;
+                if (cut.CUTDIR != 3 && !(previous.D1 <= all[k].x && all[k].x <= previous.D2))
+                    continue;
+                tapers.XTAP_FROM.push_back(all[k].x);
+                tapers.XTAP_TO.push_back(to.x);
+                tapers.ICL_TAP2.push_back(ICL);
+            }
+        }
+    }
+    return tapers;
+}
+
+TEST(Tapers, OnlySavedCrossingsThatCannotTouchAPolygonArePassedOver) {
+    // Abutting and overlapping slanted quadrilaterals of all sizes, so that saved crossings
+    // of one polygon lie on, near and far from the edges of others.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> where(0, 40), size(0.01, 12), skew(-3, 3);
+    std::vector<Shape> shapes;
+    for (int i = 0; i < 60; ++i) {
+        const double x = where(random), y = where(random), w = size(random), h = size(random);
+        const double s = skew(random);
+        shapes.push_back({{x, x + w, x + w + s, x + s}, {y, y, y + h, y + h}});
+        shapes.push_back({{x + w, x + 2 * w, x + 2 * w + s, x + w + s}, {y, y, y + h, y + h}});
+    }
+    const Layer layer(shapes);
+    auto mixed = [](double t) {
+        CutLine cut;
+        cut.CUTDIR = 3;
+        cut.PA[0] = -5 + t;
+        cut.PA[1] = -5;
+        cut.PB[0] = 10 + t;
+        cut.PB[1] = 50;
+        cut.D2 = std::hypot(15.0, 55.0);
+        return cut;
+    };
+    int compared = 0;
+    for (int direction : {1, 3}) {
+        std::vector<LayerCrossing> saved;
+        MaskOpenings openings;
+        CutLine previous;
+        for (int i = 1; i <= 80; ++i) {
+            const CutLine cut = direction == 1 ? AlongX(i * 0.5, 0, 50) : mixed(i * 0.5);
+            GEN_MASKLINE_ALL(layer.get(), cut, openings);
+            TaperList tapers;
+            CONNECT_TAPERS(layer.get(), i, previous, cut, saved, openings.crossings, tapers);
+            if (i > 1) {
+                const TaperList expected = TapersWithEverySavedCrossing(
+                    layer.get(), i, previous, cut, saved, openings.crossings);
+                EXPECT_EQ(tapers.XTAP_FROM, expected.XTAP_FROM) << direction << " " << i;
+                EXPECT_EQ(tapers.XTAP_TO, expected.XTAP_TO) << direction << " " << i;
+                compared += expected.NTAPER();
+            }
+            saved = openings.crossings;
+            previous = cut;
+        }
+    }
+    EXPECT_GT(compared, 100);
 }
 
 TEST(TaperOutline, CrossingsOfBothCutsInBoundaryOrder) {
