@@ -1,8 +1,11 @@
 // Time and peak memory of the cut planes and the mask openings of one layer, for layouts
 // of 10^3 to 10^6 vertices (Manhattan rectangles or all-angle octagons) under the same
-// cut settings: 200 planes from added cuts, no planes at polygon points.
+// cut settings: 200 planes from added cuts, no planes at polygon points. The Tapers cases
+// add the tapers between neighbouring cuts (taper_connect); the Arc cases cut along a
+// mixed-coordinate path, 200 cuts across a quarter circle over the layout, with tapers.
 #include "tools/oltrane/cut_planner.h"
 #include "tools/oltrane/mask_openings.h"
+#include "tools/oltrane/tapers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,7 +55,14 @@ void Generate(Layout& layout, long vertices, bool allAngle) {
                                 p % 11 == 0 ? 1 : 0);
 }
 
-void CutPlanesAndOpenings(benchmark::State& state, bool allAngle) {
+void ReportMemory(benchmark::State& state) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["vertices"] = static_cast<double>(state.range(0));
+    state.counters["peak_MB"] = usage.ru_maxrss / 1024.0;
+}
+
+void CutPlanesAndOpenings(benchmark::State& state, bool allAngle, bool tapers) {
     Layout layout;
     Generate(layout, state.range(0), allAngle);
     PlanSettings settings;
@@ -67,7 +77,11 @@ void CutPlanesAndOpenings(benchmark::State& state, bool allAngle) {
         const CutPlan plan = PLAN_CUT_PLANES(settings, {layout.layer});
         PlaneSweep sweep(layout.layer, 1);
         MaskOpenings result;
-        for (double z : plan.ACLASS) {
+        TaperList list;
+        std::vector<LayerCrossing> saved;
+        CutLine previous;
+        for (int i = 1; i <= plan.NCLASS(); ++i) {
+            const double z = plan.ACLASS[i - 1];
             CutLine cut;
             cut.PA[0] = plan.XMIN - 0.1 * (plan.XMAX - plan.XMIN);
             cut.PB[0] = plan.XMAX + 0.1 * (plan.XMAX - plan.XMIN);
@@ -75,25 +89,73 @@ void CutPlanesAndOpenings(benchmark::State& state, bool allAngle) {
             cut.D1 = settings.XRANGE[0];
             cut.D2 = settings.XRANGE[1];
             GEN_MASKLINE_ALL(layout.layer, cut, result, &sweep.Near(z));
+            if (tapers)
+                CONNECT_TAPERS(layout.layer, i, previous, cut, saved, result.crossings, list);
+            saved.swap(result.crossings);
+            previous = cut;
             openings += result.NPAIR;
         }
         benchmark::DoNotOptimize(openings);
+        benchmark::DoNotOptimize(list.NTAPER());
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["vertices"] = static_cast<double>(state.range(0));
-    state.counters["peak_MB"] = usage.ru_maxrss / 1024.0;
+    ReportMemory(state);
+}
+
+// 200 cuts from a centre beyond the layout's corner, each 2000 long, turning by 90
+// degrees: the cut lines of a cylindrical section with the centre as its left side.
+void ArcOpeningsAndTapers(benchmark::State& state, bool allAngle) {
+    Layout layout;
+    Generate(layout, state.range(0), allAngle);
+    long openings = 0;
+    for (auto _ : state) {
+        MaskOpenings result;
+        TaperList list;
+        std::vector<LayerCrossing> saved;
+        CutLine previous;
+        for (int i = 1; i <= 200; ++i) {
+            const double angle = (i - 0.5) / 200 * 1.5707963267948966;
+            CutLine cut;
+            cut.CUTDIR = 3;
+            cut.PA[0] = cut.PA[1] = -10;
+            cut.PB[0] = cut.PA[0] + 2000 * std::cos(angle);
+            cut.PB[1] = cut.PA[1] + 2000 * std::sin(angle);
+            cut.D2 = 2000;
+            GEN_MASKLINE_ALL(layout.layer, cut, result);
+            CONNECT_TAPERS(layout.layer, i, previous, cut, saved, result.crossings, list);
+            saved.swap(result.crossings);
+            previous = cut;
+            openings += result.NPAIR;
+        }
+        benchmark::DoNotOptimize(openings);
+        benchmark::DoNotOptimize(list.NTAPER());
+    }
+    ReportMemory(state);
 }
 
 void Manhattan(benchmark::State& state) {
-    CutPlanesAndOpenings(state, false);
+    CutPlanesAndOpenings(state, false, false);
 }
 void AllAngle(benchmark::State& state) {
-    CutPlanesAndOpenings(state, true);
+    CutPlanesAndOpenings(state, true, false);
+}
+void ManhattanTapers(benchmark::State& state) {
+    CutPlanesAndOpenings(state, false, true);
+}
+void AllAngleTapers(benchmark::State& state) {
+    CutPlanesAndOpenings(state, true, true);
+}
+void AllAngleArc(benchmark::State& state) {
+    ArcOpeningsAndTapers(state, true);
 }
 
 BENCHMARK(Manhattan)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AllAngle)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ManhattanTapers)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(AllAngleTapers)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AllAngleArc)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

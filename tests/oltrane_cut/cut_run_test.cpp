@@ -53,10 +53,20 @@ TEST(CutRun, RectangleGivesPlanesBesideItsEdgesAndItsMaskDeck) {
     for (int i = 1; i <= 6; ++i)
         loads += "load_mesh mesh_inf=f" + std::to_string(i) + ".msh zseg_num=" + std::to_string(i) +
                  "\n";
+    // Planes 3 and 4 both cross the rectangle's sides x = 8 and x = 2 (in the order of its
+    // edges): two tapers between segments 3 and 4.
+    std::string tapers;
+    for (const char* x : {"8.", "2."})
+        tapers += std::string("taper_between_segments from_segment=   3 &&\n"
+                              " y1_from_label=bottomsurf_include1_segm3 &&\n"
+                              " y2_from_label=topsurf_include1_segm3 &&\n"
+                              " y1_to_label=bottomsurf_include1_segm4 &&\n"
+                              " y2_to_label=topsurf_include1_segm4 &&\n xpoint_from=") +
+                  x + " &&\n xpoint_to=" + x + "\n";
     EXPECT_EQ(ReadFile(folder / "zmesh.zst"),
               WithCrLf("begin_zst\n3d_solution_method 3d_flow=yes\n"
                        "include file=fabrion_taper_label.txt\n" +
-                       planes + boundary + loads +
+                       planes + boundary + tapers + loads +
                        "$\n$Please do not modify these settings\n"
                        "$-----------------------------------\noutput sol_outf=tmp.out\n"
                        "export_3dgeo   file=h_cvd.3dgeo\nend_zst\n"));
@@ -215,9 +225,15 @@ TEST(CutRun, FailedRunsLeaveNoZmesh) {
          "Sorry, the xrange of the cut lines is empty"},
         {"cut_dir  y\nxrange  0  16\nyrange  10  0\n",
          "Sorry, the yrange of the cut lines is empty"},
-        {"cut_dir  x\nxrange  0  16\nyrange  0  10\n", "Sorry, the ends of mixed-coordinate cut 1",
+        {"cut_dir  x\nxrange  0  16\nyrange  0  10\n",
+         "Sorry, the right end of mixed-coordinate cut 1 does not lie beyond its left end",
          "topview_mixcoord start_left_xy 0 0\nstraight_cut total_distance=10\n"
          "left_side from=1 to=1\nright_side from=1 to=1\nend_topview_mixcoord\n"},
+        {"cut_dir  x\nxrange  0  16\nyrange  0  10\n",
+         "Sorry, the right end of mixed-coordinate cut 2 does not lie beyond its left end",
+         "topview_mixcoord start_left_xy 0 0\nstraight_cut total_distance=10\n"
+         "left_side from=0 to=2\nright_side from=1.5 to=1.5\ncut distance=9\n"
+         "end_topview_mixcoord\n"},
     };
     for (const auto& c : cases) {
         TempFolder folder;

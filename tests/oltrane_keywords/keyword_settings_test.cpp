@@ -73,12 +73,16 @@ TEST_F(KeywordSettings, MixcoordCutsInsideTheSectionInLineOrder) {
     EXPECT_EQ(Entries(JCYL, 7), (std::vector<int>{0, 0, 0, 0, 0, 0, 0}));
 }
 
-TEST_F(KeywordSettings, MixcoordWithoutSectionsHasOneCut) {
-    Read("topview_mixcoord start_left_xy=(1 2)\nend_topview_mixcoord\n");
-    EXPECT_EQ(MIXCM::NUM_CMD, 1);
-    EXPECT_EQ(MIXCM::NUM_SEC, 0);
-    EXPECT_EQ(MIXCM::AT_CMD(1), 0.0);
-    EXPECT_EQ(CUT_CONTROL::START_LEFT_XY, (std::array<double, 2>{1, 2}));
+// Without a section the lone start cut would have no path to lie on.
+TEST_F(KeywordSettings, MixcoordWithoutSectionsIsRefused) {
+    const auto run = project.Run(project.Header() +
+                                 "topview_mixcoord start_left_xy=(1 2)\nend_topview_mixcoord\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find(" Sorry, the topview_mixcoord block ends without a straight_cut or "
+                              "cylindrical_cut section\n in line 4 of test.cut:\n"
+                              " end_topview_mixcoord\n"),
+              std::string::npos)
+        << run.output;
 }
 
 TEST_F(KeywordSettings, InsertControlContinuesOverLinesAndCarriesLayerAndSide) {

@@ -3,6 +3,8 @@
 #include "tools/oltrane/control_keywords.h"
 #include "tools/oltrane/module_data.h"
 
+#include <string>
+
 namespace {
 
 // Cut positions this close to a section's start or end are dropped: the section's ends
@@ -24,15 +26,23 @@ void AppendCut(double position, int section, int kind) {
     ISEC_CMD(NUM_CMD) = section;
 }
 
-// The end of the current section is a cut of its own.
-void CloseSection(const MixcoordBlock& block) {
-    if (block.ISEC >= 1)
-        AppendCut(MIXCM::TOT_SEC(block.ISEC), block.ISEC, block.JCYL_NOW);
+// The end of the current section is a cut of its own. A section without length or angle
+// has no path to place its cuts on (their sides would be divided by its total).
+void CloseSection(ControlPass& pass, const MixcoordBlock& block) {
+    if (block.ISEC < 1)
+        return;
+    const double total = MIXCM::TOT_SEC(block.ISEC);
+    if (total == 0)
+        CONTROL_FILE_ERROR(pass, "section " + std::to_string(block.ISEC) +
+                                     " of topview_mixcoord has no " +
+                                     (block.JCYL_NOW == 1 ? "total_angle" : "total_distance") +
+                                     " other than 0; the section is closed");
+    AppendCut(total, block.ISEC, block.JCYL_NOW);
 }
 
 void StartSection(ControlPass& pass, MixcoordBlock& block, int kind) {
     using namespace MIXCM;
-    CloseSection(block);
+    CloseSection(pass, block);
     block.JCYL_NOW = kind;
     NUM_SEC = ++block.ISEC;
     const int s = block.ISEC;
@@ -116,7 +126,10 @@ void KW_TOPVIEW_MIXCOORD(ControlPass& pass) {
         if (!READ_CONTROL_LINE(pass))
             END_OF_FILE_IN_BLOCK(pass, "topview_mixcoord", "end_topview_mixcoord");
         if (LINE_IS(pass.LINE888, "end_topview_mixcoord")) {
-            CloseSection(block);
+            if (block.ISEC < 1)
+                CONTROL_FILE_ERROR(pass, "the topview_mixcoord block ends without a straight_cut "
+                                         "or cylindrical_cut section");
+            CloseSection(pass, block);
             return;
         }
         SPLIT_LINE(pass);

@@ -108,3 +108,12 @@ void FILTER_DENSE_LOCATIONS(double planeEnd) {
         ++kept;
     NUM_XDENS = kept;
 }
+
+std::vector<double> PLANE_DENSE_LOCATIONS(double planeStart, double planeEnd) {
+    using namespace CUT_CONTROL;
+    std::vector<double> inPlane;
+    for (int i = 1; i <= NUM_XDENS; ++i)
+        if (XDENS(i) >= planeStart && XDENS(i) < planeEnd)
+            inPlane.push_back(XDENS(i));
+    return inPlane;
+}

@@ -1,6 +1,6 @@
 #include "tools/oltrane/cut_line_file.h"
 
-#include "tools/oltrane/number_texts.h"
+#include "tools/common/number_texts.h"
 
 #include <charconv>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "tools/oltrane/mask_deck.h"
 
-#include "tools/oltrane/number_texts.h"
+#include "tools/common/number_texts.h"
 
 #include <cmath>
 

@@ -1,5 +1,6 @@
 #include "tools/oltrane/oltrane_main.h"
 
+#include "tools/common/geo_mesh.h"
 #include "tools/common/list_directed.h"
 #include "tools/common/text_utils.h"
 #include "tools/oltrane/console.h"
@@ -73,7 +74,14 @@ void WritePlotScript(std::ofstream& gnu, int icg) {
     gnu.close();
 }
 
-// The geometry decks of the substrate, one per z-segment.
+// Entries 1 .. count of a list of dense locations, as a fresh copy for one deck.
+std::vector<double> DenseCopy(oltrane::Table<double>& locations, int count) {
+    const auto& values = locations.Values();
+    return {values.begin(), values.begin() + std::min<std::size_t>(count, values.size())};
+}
+
+// The geometry decks of the substrate, one per z-segment. Every deck starts from the dense
+// locations as sorting and filtering left them, so segments of equal width get equal decks.
 void WriteGeometryDecks() {
     using namespace CUT_CONTROL;
     double width = 0.0;
@@ -88,23 +96,28 @@ void WriteGeometryDecks() {
         origin = YRANGE[0];
         break;
     case 3:
-        width = MIXCM::RB(1) - MIXCM::RA(1);
-        origin = MIXCM::RA(1);
         break;
     default:
         SAY("Sorry, the substrate geometry decks need a cut direction:");
         SAY("cut_dir x or y in begin_topview, or a topview_mixcoord block");
         STOP_MEM();
     }
-    FILTER_DENSE_LOCATIONS(origin + width);
+    if (JCUT_DIR != 3)
+        FILTER_DENSE_LOCATIONS(origin + width);
     for (int iseg = ISEG_FROM; iseg <= ISEG_TO; ++iseg) {
+        std::vector<double> xdens = DenseCopy(XDENS, NUM_XDENS);
         if (JCUT_DIR == 3) {
             width = MIXCM::RB(iseg) - MIXCM::RA(iseg);
             origin = MIXCM::RA(iseg);
+            // Each cut spans its own stretch from RA to RB.
+            xdens = PLANE_DENSE_LOCATIONS(origin, origin + width);
         }
-        GEO_MESH(width, SUB_THICK, NUM_HORI_MESH, NUM_VERT_MESH, XDENS.Values(), NUM_XDENS,
-                 YDENS.Values(), NUM_YDENS, ELIM_BELOW, JFLG_ELIM, iseg, SUB_MATER, HORI_SIZE_RATIO,
-                 VERT_SIZE_RATIO, origin);
+        std::vector<double> ydens = DenseCopy(YDENS, NUM_YDENS);
+        int nxdens = static_cast<int>(xdens.size());
+        int nydens = static_cast<int>(ydens.size());
+        GEO_MESH(width, SUB_THICK, NUM_HORI_MESH, NUM_VERT_MESH, xdens, nxdens, ydens, nydens,
+                 ELIM_BELOW, JFLG_ELIM, SUB_MATER, HORI_SIZE_RATIO, VERT_SIZE_RATIO, iseg, iseg,
+                 origin);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "tools/oltrane/mask_openings.h"
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/result_files.h"
+#include "tools/oltrane/tapers.h"
 #include "tools/oltrane/zmesh_writer.h"
 
 #include <algorithm>
@@ -67,14 +68,14 @@ void CHECK_CUT_DIRECTION() {
         STOP_CUT(
             {"Sorry, the cut direction is not defined (code " + std::to_string(JCUT_DIR) + "):",
              "the line after begin_topview must be cut_dir x or cut_dir y"});
-    // Every mixed-coordinate cut needs two distinct ends.
-    for (int i = 1; JCUT_DIR == 3 && i <= MIXCM::NUM_CMD; ++i) {
-        const double dx = MIXCM::RB_X.Get(i) - MIXCM::RA_X.Get(i);
-        const double dy = MIXCM::RB_Y.Get(i) - MIXCM::RA_Y.Get(i);
-        if (!(dx * dx + dy * dy > 0))
-            STOP_CUT({"Sorry, the ends of mixed-coordinate cut " + std::to_string(i) + " coincide:",
-                      "check left_side and right_side of its section"});
-    }
+    // A mixed-coordinate cut runs from its left end to its right end: its openings lie in
+    // 0 .. RB - RA.
+    for (int i = 1; JCUT_DIR == 3 && i <= MIXCM::NUM_CMD; ++i)
+        if (!(MIXCM::RB.Get(i) - MIXCM::RA.Get(i) > 0))
+            STOP_CUT({"Sorry, the right end of mixed-coordinate cut " + std::to_string(i) +
+                          " does not lie beyond its left end:",
+                      "check left_side and right_side of section " +
+                          std::to_string(MIXCM::ISEC_CMD.Get(i))});
     // The cut lines run along the x range for code 1 and along the y range for code 2.
     if (JCUT_DIR == 1 && !(XRANGE[0] < XRANGE[1]))
         STOP_CUT({"Sorry, the xrange of the cut lines is empty:",
@@ -211,8 +212,10 @@ void CHECK_DECK_NAME(const std::string& name) {
 }
 
 // The mask deck of one layer: per segment its openings, taper records and statements.
+// `saved` holds the crossings of the cut before, kept from call to call.
 void WRITE_LAYER_DECK(const CutLayer& layer, const CutPlan& plan, CrLfFile& zmesh,
-                      const TaperSettings& taper, TaperList& tapers) {
+                      const TaperSettings& taper, TaperList& tapers,
+                      std::vector<LayerCrossing>& saved) {
     const int JLAY = layer.number;
     CHECK_DECK_NAME(XYCUTCM::FLAY_ST.Get(JLAY));
     CrLfFile deck(XYCUTCM::FLAY_ST.Get(JLAY));
@@ -223,11 +226,16 @@ void WRITE_LAYER_DECK(const CutLayer& layer, const CutPlan& plan, CrLfFile& zmes
     MaskOpenings openings;
     const bool straight = CUT_CONTROL::JCUT_DIR == 1 || CUT_CONTROL::JCUT_DIR == 2;
     PlaneSweep sweep(layer, CUT_CONTROL::JCUT_DIR);
+    CutLine previousCut;
     for (int ICL = 1; ICL <= plan.NCLASS(); ++ICL) {
-        GEN_MASKLINE_ALL(layer, SEGMENT_CUT_LINE(ICL, plan), openings,
+        const CutLine cut = SEGMENT_CUT_LINE(ICL, plan);
+        GEN_MASKLINE_ALL(layer, cut, openings,
                          straight ? &sweep.Near(plan.ACLASS[ICL - 1]) : nullptr);
-        // Tapers between this cut and the previous one come from openings.crossings and
-        // the previous cut's crossings (taper stage); until then the taper list is empty.
+        // Only taper_connect writes the taper list, so without it its work is skipped.
+        if (taper.TAPER_CONNECT != 0)
+            CONNECT_TAPERS(layer, ICL, previousCut, cut, saved, openings.crossings, tapers);
+        saved.swap(openings.crossings);
+        previousCut = cut;
         if (ICL >= 2)
             PRN_TAPER_INFO2(zmesh, JLAY, ICL, tapers, taper);
         const std::string mask = MASK_STATEMENT(ICL, steps, texts, openings.XXMASK, openings.NPAIR);
@@ -255,13 +263,14 @@ void PROCESS_POLY() {
     WRITE_PLANES(zmesh, plan, taper);
 
     TaperList tapers;
+    std::vector<LayerCrossing> savedCrossings;
     for (const auto& layer : layers) {
         tapers.Clear();
         if (plan.NCLASS() == 0 || XYCUTCM::FLAY_ST.Get(layer.number) == "void")
             continue;
         if (layer.inserted)
             INSERT_MESH_EXIST = 1;
-        WRITE_LAYER_DECK(layer, plan, zmesh, taper, tapers);
+        WRITE_LAYER_DECK(layer, plan, zmesh, taper, tapers, savedCrossings);
     }
 
     WRITE_TAPER_LABEL_FILE();

@@ -1,12 +1,10 @@
-#include "tools/oltrane/number_texts.h"
+#include "tools/common/number_texts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-namespace oltrane {
 
 namespace {
 
@@ -144,5 +142,3 @@ std::string IntegerText(long long value) {
 std::string ConcentrationText(double value) {
     return LowerCaseExponent(Squeezed(ExponentEdit(value, 14, 6)));
 }
-
-} // namespace oltrane

@@ -1,10 +1,9 @@
-#include "tools/oltrane/number_texts.h"
+#include "tools/common/number_texts.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-namespace oltrane {
 namespace {
 
 TEST(NumberTexts, GeneralEditWritesFixedPointWithFourTrailingBlanks) {
@@ -86,4 +85,3 @@ TEST(NumberTexts, TrimTrailingZerosKeepsExponentsAndAFirstZero) {
 }
 
 } // namespace
-} // namespace oltrane

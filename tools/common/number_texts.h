@@ -1,10 +1,8 @@
-// Number texts of the converter's output files: Fortran-like fixed edits (I, E, G)
+// Number texts of the console programs' output files: Fortran-like fixed edits (I, E, G)
 // written by explicit formatters, and the texts that the deck writers build on them.
 #pragma once
 
 #include <string>
-
-namespace oltrane {
 
 // Integer edit Iw: the decimal integer right-justified in `width` characters; a number
 // that needs more characters is written whole, never replaced by asterisks.
@@ -43,5 +41,3 @@ std::string TrimTrailingZeros(std::string text);
 
 // The text without leading and trailing blanks.
 std::string Squeezed(const std::string& text);
-
-} // namespace oltrane

@@ -1,0 +1,260 @@
+#include "tools/oltrane/tapers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <random>
+#include <vector>
+
+namespace oltrane {
+namespace {
+
+struct Shape {
+    std::vector<double> x, y;
+};
+
+// A layer over shapes that the fixture keeps alive.
+class Layer {
+public:
+    Layer(std::vector<Shape> shapes, bool inserted = false)
+        : shapes_(shapes.begin(), shapes.end()) {
+        layer_.inserted = inserted;
+        for (const auto& s : shapes_)
+            layer_.AddPolygon(s.x.data(), s.y.data(), static_cast<int>(s.x.size()), 0);
+    }
+    const CutLayer& get() const { return layer_; }
+
+private:
+    std::deque<Shape> shapes_;
+    CutLayer layer_;
+};
+
+CutLine AlongX(double y, double d1, double d2) {
+    CutLine cut;
+    cut.CUTDIR = 1;
+    cut.PA[0] = d1 - 5;
+    cut.PB[0] = d2 + 5;
+    cut.PA[1] = cut.PB[1] = y;
+    cut.D1 = d1;
+    cut.D2 = d2;
+    return cut;
+}
+
+// The tapers that the cuts in order give, each cut after the first against the one before.
+TaperList Tapers(const Layer& layer, const std::vector<CutLine>& cuts) {
+    TaperList tapers;
+    std::vector<LayerCrossing> saved;
+    MaskOpenings openings;
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+        GEN_MASKLINE_ALL(layer.get(), cuts[i], openings);
+        if (i > 0)
+            CONNECT_TAPERS(layer.get(), static_cast<int>(i + 1), cuts[i - 1], cuts[i], saved,
+                           openings.crossings, tapers);
+        saved = openings.crossings;
+    }
+    return tapers;
+}
+
+using V = std::vector<double>;
+
+const Shape kTrapezoid{{0, 10, 6, 0}, {0, 0, 10, 10}};
+
+TEST(Tapers, SlantedAndSquareEdgesBetweenTwoCuts) {
+    const Layer layer({kTrapezoid});
+    auto tapers = Tapers(layer, {AlongX(2, 0, 10), AlongX(4, 0, 10)});
+    EXPECT_EQ(tapers.XTAP_FROM, (V{9.2, 0}));
+    EXPECT_EQ(tapers.XTAP_TO, (V{8.4, 0}));
+    EXPECT_EQ(tapers.ICL_TAP2, (std::vector<int>{2, 2}));
+    // The previous point must lie in the range along the cut.
+    tapers = Tapers(layer, {AlongX(2, 1, 10), AlongX(4, 1, 10)});
+    EXPECT_EQ(tapers.XTAP_FROM, (V{9.2}));
+    EXPECT_EQ(tapers.XTAP_TO, (V{8.4}));
+}
+
+TEST(Tapers, NoneAtTheFirstCutOnInsertedLayersOrWhereThePreviousCutMissed) {
+    const Layer inserted({kTrapezoid}, true);
+    EXPECT_EQ(Tapers(inserted, {AlongX(2, 0, 10), AlongX(4, 0, 10)}).NTAPER(), 0);
+    // A previous cut beside the polygon.
+    const Layer layer({kTrapezoid});
+    EXPECT_EQ(Tapers(layer, {AlongX(-1, 0, 10), AlongX(4, 0, 10)}).NTAPER(), 0);
+    // The first cut of a layer, whatever the saved list holds.
+    MaskOpenings openings;
+    GEN_MASKLINE_ALL(layer.get(), AlongX(4, 0, 10), openings);
+    TaperList tapers;
+    CONNECT_TAPERS(layer.get(), 1, AlongX(2, 0, 10), AlongX(4, 0, 10), openings.crossings,
+                   openings.crossings, tapers);
+    EXPECT_EQ(tapers.NTAPER(), 0);
+}
+
+TEST(Tapers, CrossingsOfOtherPolygonsAreNeverPaired) {
+    // Two squares sharing the edge x = 5: at that edge each polygon pairs only its own
+    // crossings, so the shared edge gives one taper per polygon.
+    const Layer layer({{{0, 5, 5, 0}, {0, 0, 10, 10}}, {{5, 9, 9, 5}, {0, 0, 10, 10}}});
+    const auto tapers = Tapers(layer, {AlongX(3, 0, 10), AlongX(6, 0, 10)});
+    EXPECT_EQ(tapers.XTAP_FROM, (V{5, 0, 9, 5}));
+    EXPECT_EQ(tapers.XTAP_TO, (V{5, 0, 9, 5}));
+}
+
+TEST(Tapers, CutsAlongYPairInTheTransposedFrame) {
+    // The trapezoid with x and y exchanged (counter-clockwise again), cut along y at x = 2
+    // and x = 4.
+    const Layer layer({{{10, 10, 0, 0}, {0, 6, 10, 0}}});
+    CutLine first, second;
+    first.CUTDIR = second.CUTDIR = 2;
+    first.PA[0] = first.PB[0] = 2;
+    second.PA[0] = second.PB[0] = 4;
+    first.PA[1] = second.PA[1] = -5;
+    first.PB[1] = second.PB[1] = 15;
+    first.D1 = second.D1 = 0;
+    first.D2 = second.D2 = 10;
+    const auto tapers = Tapers(layer, {first, second});
+    EXPECT_EQ(tapers.XTAP_FROM, (V{9.2, 0}));
+    EXPECT_EQ(tapers.XTAP_TO, (V{8.4, 0}));
+}
+
+TEST(Tapers, MixedCoordinateCutsGiveLayoutX) {
+    // Cuts from (-1, y) to (11, y): the along-cut position is x + 1, the taper points keep x.
+    auto mixed = [](double y) {
+        CutLine cut;
+        cut.CUTDIR = 3;
+        cut.PA[0] = -1;
+        cut.PB[0] = 11;
+        cut.PA[1] = cut.PB[1] = y;
+        cut.D2 = 12;
+        return cut;
+    };
+    const Layer layer({kTrapezoid});
+    const auto tapers = Tapers(layer, {mixed(2), mixed(4)});
+    EXPECT_EQ(tapers.XTAP_FROM, (V{9.2, 0}));
+    EXPECT_EQ(tapers.XTAP_TO, (V{8.4, 0}));
+}
+
+// The tapers of one cut as the Part forms them, every saved crossing offered to every
+// outline: what CONNECT_TAPERS must give with its search of the saved crossings.
+TaperList TapersWithEverySavedCrossing(const CutLayer& layer, int ICL, const CutLine& previous,
+                                       const CutLine& cut, const std::vector<LayerCrossing>& saved,
+                                       const std::vector<LayerCrossing>& crossings) {
+    TaperList tapers;
+    std::vector<FramePoint> all;
+    for (const auto& c : saved)
+        all.push_back(TAPER_POINT(previous, c.U, c.V));
+    std::vector<double> XTP, YTP;
+    for (std::size_t first = 0; first < crossings.size();) {
+        std::size_t last = first;
+        while (last < crossings.size() && crossings[last].IP == crossings[first].IP)
+            ++last;
+        const std::vector<LayerCrossing> current(crossings.begin() + first,
+                                                 crossings.begin() + last);
+        first = last;
+        const auto& p = layer.polygons[static_cast<std::size_t>(current[0].IP - 1)];
+        NEWTAPERPOLY(current, cut, all, p.x, p.y, p.count, XTP, YTP);
+        for (const auto& c : current) {
+            const FramePoint to = TAPER_POINT(cut, c.U, c.V);
+            for (std::size_t k = 0; k < saved.size(); ++k) {
+                if (saved[k].IP != c.IP ||
+                    CHECK_POLY_PARALLEL(all[k].x, all[k].y, to.x, to.y, XTP.data(), YTP.data(),
+                                        static_cast<int>(XTP.size())) != 1)
+                    continue;
+                if (cut.CUTDIR != 3 && !(previous.D1 <= all[k].x && all[k].x <= previous.D2))
+                    continue;
+                tapers.XTAP_FROM.push_back(all[k].x);
+                tapers.XTAP_TO.push_back(to.x);
+                tapers.ICL_TAP2.push_back(ICL);
+            }
+        }
+    }
+    return tapers;
+}
+
+TEST(Tapers, OnlySavedCrossingsThatCannotTouchAPolygonArePassedOver) {
+    // Abutting and overlapping slanted quadrilaterals of all sizes, so that saved crossings
+    // of one polygon lie on, near and far from the edges of others.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> where(0, 40), size(0.01, 12), skew(-3, 3);
+    std::vector<Shape> shapes;
+    for (int i = 0; i < 60; ++i) {
+        const double x = where(random), y = where(random), w = size(random), h = size(random);
+        const double s = skew(random);
+        shapes.push_back({{x, x + w, x + w + s, x + s}, {y, y, y + h, y + h}});
+        shapes.push_back({{x + w, x + 2 * w, x + 2 * w + s, x + w + s}, {y, y, y + h, y + h}});
+    }
+    const Layer layer(shapes);
+    auto mixed = [](double t) {
+        CutLine cut;
+        cut.CUTDIR = 3;
+        cut.PA[0] = -5 + t;
+        cut.PA[1] = -5;
+        cut.PB[0] = 10 + t;
+        cut.PB[1] = 50;
+        cut.D2 = std::hypot(15.0, 55.0);
+        return cut;
+    };
+    int compared = 0;
+    for (int direction : {1, 3}) {
+        std::vector<LayerCrossing> saved;
+        MaskOpenings openings;
+        CutLine previous;
+        for (int i = 1; i <= 80; ++i) {
+            const CutLine cut = direction == 1 ? AlongX(i * 0.5, 0, 50) : mixed(i * 0.5);
+            GEN_MASKLINE_ALL(layer.get(), cut, openings);
+            TaperList tapers;
+            CONNECT_TAPERS(layer.get(), i, previous, cut, saved, openings.crossings, tapers);
+            if (i > 1) {
+                const TaperList expected = TapersWithEverySavedCrossing(
+                    layer.get(), i, previous, cut, saved, openings.crossings);
+                EXPECT_EQ(tapers.XTAP_FROM, expected.XTAP_FROM) << direction << " " << i;
+                EXPECT_EQ(tapers.XTAP_TO, expected.XTAP_TO) << direction << " " << i;
+                compared += expected.NTAPER();
+            }
+            saved = openings.crossings;
+            previous = cut;
+        }
+    }
+    EXPECT_GT(compared, 100);
+}
+
+TEST(TaperOutline, CrossingsOfBothCutsInBoundaryOrder) {
+    const double x[] = {0, 10, 10, 0}, y[] = {0, 0, 10, 10};
+    const CutLine cut = AlongX(0, 0, 10); // direction 1: a crossing is its own point
+    std::vector<double> XTP, YTP;
+    const std::vector<LayerCrossing> current{{7, 0, 1}, {7, 10, 1}};
+    NEWTAPERPOLY(current, cut, std::vector<FramePoint>{{3, 0}, {3, 10}}, x, y, 4, XTP, YTP);
+    EXPECT_EQ(XTP, (V{3, 7, 7, 3}));
+    EXPECT_EQ(YTP, (V{0, 0, 10, 10}));
+
+    // A crossing at a vertex marks it; one on the closing edge follows the last vertex.
+    NEWTAPERPOLY(std::vector<LayerCrossing>{{10, 0, 1}, {0, 4, 1}}, cut,
+                 std::vector<FramePoint>{{10, 1e-9}, {0, 6}}, x, y, 4, XTP, YTP);
+    EXPECT_EQ(XTP, (V{10, 0, 0}));
+    EXPECT_EQ(YTP, (V{0, 6, 4}));
+
+    // A vertex crossing after a crossing inside the same edge still marks the vertex.
+    NEWTAPERPOLY(current, cut, std::vector<FramePoint>{{3, 0}, {0, 0}}, x, y, 4, XTP, YTP);
+    EXPECT_EQ(XTP, (V{0, 3, 7, 7}));
+
+    // No current crossing, or all at one point: nothing touches.
+    NEWTAPERPOLY({}, cut, std::vector<FramePoint>{{3, 0}}, x, y, 4, XTP, YTP);
+    EXPECT_TRUE(XTP.empty());
+    NEWTAPERPOLY(std::vector<LayerCrossing>{{7, 0, 1}, {7, 0, 1}}, cut,
+                 std::vector<FramePoint>{{3, 0}}, x, y, 4, XTP, YTP);
+    EXPECT_TRUE(XTP.empty());
+}
+
+TEST(TaperOutline, SegmentsAlongAnEdge) {
+    const double x[] = {3, 7, 7, 3}, y[] = {0, 0, 10, 10};
+    EXPECT_EQ(CHECK_POLY_PARALLEL(3, 0, 7, 0, x, y, 4), 1);
+    EXPECT_EQ(CHECK_POLY_PARALLEL(7, 0, 7, 10, x, y, 4), 1);
+    // End to end on the same line counts; crossing an edge does not.
+    EXPECT_EQ(CHECK_POLY_PARALLEL(7, 10, 7, 12, x, y, 4), 1);
+    EXPECT_EQ(CHECK_POLY_PARALLEL(3, 0, 7, 10, x, y, 4), 0);
+    EXPECT_EQ(CHECK_POLY_PARALLEL(0, 5, 10, 5, x, y, 4), 0);
+    EXPECT_EQ(CHECK_POLY_PARALLEL(3, 0, 7, 0, x, y, 0), 0);
+    EXPECT_EQ(NEXT_POLY_POINT(4, 4), 1);
+    EXPECT_EQ(NEXT_POLY_POINT(2, 4), 3);
+    EXPECT_EQ(PREV_POLY_POINT(1, 4), 4);
+    EXPECT_EQ(PREV_POLY_POINT(3, 4), 2);
+}
+
+} // namespace
+} // namespace oltrane
