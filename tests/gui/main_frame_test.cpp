@@ -2,6 +2,7 @@
 #include "app/document/korvex_doc.h"
 #include "app/views/command_table.h"
 #include "app/views/korvex_view.h"
+#include "app/views/left_view.h"
 #include "app/views/main_frame.h"
 #include "app/views/side_panes.h"
 #include "platform/message_box.h"
