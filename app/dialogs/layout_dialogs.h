@@ -3,6 +3,7 @@
 // them back after OK.
 #pragma once
 
+#include "app/views/layout_editor.h"
 #include "app/views/view_dialogs.h"
 
 #include <QDialog>

@@ -331,6 +331,9 @@ void CLayoutEditor::OnLButtonDblClk(const MouseInput& input) {
 void CLayoutEditor::OnRButtonDown(const MouseInput& input) {
     pressX = currentX = input.x;
     pressY = currentY = input.y;
+    // The pan counts from the press, whether or not a move came before it.
+    lastMouseX = input.x;
+    lastMouseY = input.y;
     SetViewCursor(ViewCursor::Pan);
 }
 

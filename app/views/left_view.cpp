@@ -170,11 +170,11 @@ void CLeftView::SetupButtons(int appMode) {
             button->setIconSize(QSize(32, 32));
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         } else {
+            // The same colour whether the button is up, focused or pressed; raised edges.
             button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-            QPalette palette = button->palette();
-            palette.setColor(QPalette::Button, spec.colour);
-            button->setPalette(palette);
-            button->setAutoFillBackground(true);
+            button->setStyleSheet(QString("QToolButton { background-color: %1; border: 2px outset "
+                                          "%1; } QToolButton:pressed { border-style: inset; }")
+                                      .arg(spec.colour.name()));
         }
         button->setEnabled(!IsPending(spec.id));
         connect(button, &QToolButton::clicked, this, [this, id = spec.id]() { OnButton(id); });

@@ -190,8 +190,9 @@ TEST_F(LayerListTest, MovesReorderTheEntriesMarkModifiedAndRecordNoUndoStep) {
         const bool moved = c.order != std::vector<int>{1, 2, 3, 4, 5};
         EXPECT_EQ(document->IsModified(), moved) << c.name;
         EXPECT_EQ(UndoSteps(), steps) << c.name;
-        if (moved)
+        if (moved) {
             EXPECT_EQ(grid.SelectedRows(), c.selectedAfter) << c.name;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/views/command_table.h"
 
+#include <QBitmap>
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
