@@ -86,7 +86,8 @@ void CLayerList::InvalidateLayoutView() {
 void CLayerList::OnGridClick(int row, int column) {
     if (row < 0 || column < 0)
         return;
-    grid.ClearSelection();
+    // The whole row joins what the grid selected for the click (alone, or with Ctrl and
+    // Shift beside other rows).
     grid.SelectRow(row);
     if (!document)
         return;

@@ -56,8 +56,8 @@ public:
     std::set<int> GetSelectedMaskLayers() const;
     // The layer number of a row; 0 for the header row or a row the grid lacks.
     int GetRowLayerNumber(int row) const;
-    // A click on a cell, after the grid has handled it (a click on an editable box has
-    // toggled it; the read-only "No." box is never toggled by the grid).
+    // A click on a cell, after the grid has handled it (selected the cell, toggled an
+    // editable box it hit; the read-only "No." box is never toggled by the grid).
     void OnGridClick(int row, int column);
     void OnGridDoubleClick(int row, int column);
     // The end of an edit of a "Label" or "Polarity" cell.

@@ -9,15 +9,19 @@
 #include "app/views/left_view.h"
 #include "app/views/main_frame.h"
 #include "app/views/preview_dialog.h"
+#include "app/views/side_panes.h"
+#include "app/views/view_dialogs_qt.h"
 #include "platform/message_box.h"
 #include "tests/support/test_files.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -160,6 +164,7 @@ TEST_F(LayerListGuiTest, AClickSelectsAPolygonAndDeleteRemovesIt) {
     const QImage before = View()->grabFramebuffer();
     QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, Pixel(121, 31));
     EXPECT_EQ(View()->selection, (CLayoutEditor::Selection{{4, 0}}));
+    EXPECT_EQ(frame.GetRightView()->LoadedPolygons(), (std::vector<PolygonRef>{{4, 0}}));
     const QImage after = View()->grabFramebuffer();
     // The left edge of the blue square turns red; its inside keeps the layer's colour.
     const QColor edgeBefore = Colour(before, 110, 31), edgeAfter = Colour(after, 110, 31);
@@ -222,6 +227,16 @@ TEST_F(LayerListGuiTest, ShiftUpMovesALayerAndTheSavedProjectKeepsTheOrder) {
     EXPECT_EQ(cut.substr(block, cut.find("end_layer", block) - block),
               "begin_layer\r\n4 n \r\n1 n \r\n3 n \r\n2 p \r\n")
         << cut;
+}
+
+TEST_F(LayerListGuiTest, CtrlClicksSelectRowsThatMoveToTheTopTogether) {
+    ClickCell(2, ILayerGrid::LABEL);
+    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      CellCentre(4, ILayerGrid::PURPOSE));
+    EXPECT_EQ(frame.GetLeftView()->GetSelectedMaskLayers(), (std::set<int>{2, 3, 4}));
+    QTest::keyClick(Grid(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(RowLayers(), (std::vector<int>{2, 4, 1, 3}));
+    EXPECT_EQ(frame.GetLeftView()->GetSelectedMaskLayers(), (std::set<int>{2, 4}));
 }
 
 TEST_F(LayerListGuiTest, CellsShowHideFillRecolourAndRelabel) {
@@ -315,4 +330,108 @@ TEST_F(LayerListGuiTest, PreviewOfAModifiedProjectSavesAndCutsFirst) {
     EXPECT_TRUE(View()->PreviewDialog()->isVisible());
     EXPECT_TRUE(std::filesystem::exists(folder / "Preview/layers.cut"));
     View()->PreviewDialog()->close();
+}
+
+namespace {
+
+// The texts of the popup menu that the next event loop shows, and whether each is enabled;
+// then `choose` (a text) is triggered, or the menu is closed.
+struct MenuSeen {
+    QStringList texts;
+    QStringList disabled;
+    int separators = 0;
+};
+
+void WatchNextMenu(MenuSeen& seen, const QString& choose) {
+    QTimer::singleShot(200, [&seen, choose]() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction* chosen = nullptr;
+        QList<QAction*> actions = menu->actions();
+        for (int i = 0; i < actions.size(); ++i) {
+            QAction* action = actions[i];
+            if (action->isSeparator()) {
+                ++seen.separators;
+                continue;
+            }
+            if (action->menu()) { // a popup: its items follow in the list
+                actions.append(action->menu()->actions());
+                continue;
+            }
+            seen.texts << action->text();
+            if (!action->isEnabled())
+                seen.disabled << action->text();
+            if (action->text() == choose)
+                chosen = action;
+        }
+        if (chosen)
+            menu->setActiveAction(chosen);
+        QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+    });
+}
+
+} // namespace
+
+TEST_F(LayerListGuiTest, LayerMenuLeavesOutItsRemovedItems) {
+    MenuSeen seen;
+    WatchNextMenu(seen, "Move Highlight Bottom");
+    const QPoint cell = CellCentre(1, ILayerGrid::LABEL);
+    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, cell, Grid()->viewport()->mapToGlobal(cell));
+    QApplication::sendEvent(Grid()->viewport(), &click);
+    EXPECT_EQ(seen.texts,
+              (QStringList{"Delete", "Insert empty layer", "Export...", "Move Highlight Up",
+                           "Move Highlight Down", "Move Highlight Top", "Move Highlight Bottom",
+                           "layer-property"}));
+    EXPECT_TRUE(seen.disabled.isEmpty());
+    EXPECT_EQ(seen.separators, 2);
+    EXPECT_EQ(RowLayers(), (std::vector<int>{2, 3, 4, 1}));
+}
+
+TEST_F(LayerListGuiTest, PolygonMenuRunsItsCommandAfterTheRightClick) {
+    MenuSeen seen;
+    WatchNextMenu(seen, "Delete polygon");
+    QTest::mouseClick(View(), Qt::RightButton, Qt::NoModifier, Pixel(121, 31));
+    EXPECT_EQ(View()->selection, (CLayoutEditor::Selection{{4, 0}}));
+    EXPECT_EQ(seen.disabled, (QStringList{"Paste polygons", "Paste polygons to...", "Add new block",
+                                          "Modify block"}));
+    EXPECT_EQ(project.editedLayout.layers.at(4).polygons.size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&]() { return project.editedLayout.layers.at(4).polygons.empty(); }, 2000));
+}
+
+TEST_F(LayerListGuiTest, OverlaysShowTheConverterPathAndThePolygonBeingDrawn) {
+    CCutFile& cutFile = project.cutFile;
+    cutFile.SetMixCoord(true);
+    cutFile.AddCutSegmentEnd(1, 40, 65);
+    cutFile.AddCutSegmentEnd(1, 90, 65);
+    EXPECT_EQ(Colour(View()->grabFramebuffer(), 70, 65), QColor(Qt::white));
+    cutFile.SetCutRunRequested(1);
+    const QColor path = Colour(View()->grabFramebuffer(), 70, 65);
+    EXPECT_GT(path.red(), path.green() + 50) << path.name().toStdString();
+
+    frame.FireCommand(command::DRAW_POLYGON);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, Pixel(105, 60));
+    QMouseEvent move(QEvent::MouseMove, Pixel(125, 60), View()->mapToGlobal(Pixel(125, 60)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(View(), &move);
+    const QColor band = Colour(View()->grabFramebuffer(), 115, 60);
+    EXPECT_LT(band.red(), 128) << band.name().toStdString();
+}
+
+TEST_F(LayerListGuiTest, BlockCommandsGoToTheCutLineGenerator) {
+    project.cutFile.SetMixCoord(false);
+    MenuSeen seen;
+    WatchNextMenu(seen, "Add start point");
+    QTest::mouseClick(View(), Qt::RightButton, Qt::NoModifier, Pixel(105, 65));
+    EXPECT_TRUE(seen.disabled.contains("Add new block"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&]() { return !frame.Dialogs().GenerateCutCalls().empty(); }, 2000));
+    const CQtViewDialogs::GenerateCutCall& call = frame.Dialogs().GenerateCutCalls()[0];
+    EXPECT_EQ(call.block, 1);
+    EXPECT_EQ(call.mode, 0);
+    EXPECT_NEAR(call.startX, 105, 0.5);
+    EXPECT_NEAR(call.startY, 65, 0.5);
+    EXPECT_TRUE(project.cutFile.HasMixCoord());
 }

@@ -92,6 +92,7 @@ TEST_F(LayerListTest, ClicksShowHideFillAndBendTheLayer) {
     document->SetModifiedFlag(false);
 
     // The "No." cell: any click hides the shown layer and unticks the box.
+    grid.selected.insert({1, ILayerGrid::NUMBER});
     list.OnGridClick(1, ILayerGrid::NUMBER);
     EXPECT_FALSE(document->editedLayout.layers.at(1).visible);
     EXPECT_FALSE(grid.GetCheck(1, ILayerGrid::NUMBER));
@@ -369,4 +370,18 @@ TEST_F(LayerListTest, Buttons) {
     document->cutFile.GetXRange(x0, x1);
     document->cutFile.GetYRange(y0, y1);
     EXPECT_EQ(std::vector<float>({x0, x1, y0, y1}), std::vector<float>({0, 10, 0, 10}));
+}
+
+TEST_F(LayerListTest, InApplicationModeOneTheStoreLeavesPolarityAndBend) {
+    CTestLayerList modeOne(1);
+    modeOne.SetDocument(document.get());
+    MakeLayers({1});
+    modeOne.RefreshLayerGrid();
+    document->cutFile.FindLayer(1)->SetInsert(true);
+    modeOne.fakeGrid.SetItemText(1, ILayerGrid::POLARITY, "p");
+    modeOne.fakeGrid.SetItemText(1, ILayerGrid::LABEL, "field");
+    modeOne.StoreLayersInDocument();
+    EXPECT_EQ(document->editedLayout.layers.at(1).name, "field");
+    EXPECT_EQ(document->cutFile.FindLayer(1)->polarity, 'n');
+    EXPECT_TRUE(document->cutFile.FindLayer(1)->HasInsert());
 }

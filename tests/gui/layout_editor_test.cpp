@@ -4,7 +4,9 @@
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using namespace command;
 
@@ -475,4 +477,84 @@ TEST_F(LayoutEditorTest, ACollapsedViewStaysFinite) {
     }
     EXPECT_TRUE(std::isfinite(editor.Transform().zoomX));
     EXPECT_TRUE(std::isfinite(editor.Transform().panX));
+}
+
+TEST_F(LayoutEditorTest, ClicksNeverLeaveAnOpenPolygonForDoubleClickOrClosePolyline) {
+    AddLayer(*document, 1, {Rectangle(0, 0, 60, 60)});
+    editor.OnToolCommand(DRAW_POLYGON);
+    Click(At(10, 10));
+    EXPECT_TRUE(editor.IsCommandEnabled(CANCEL_POLYLINE));
+    EXPECT_FALSE(editor.IsCommandEnabled(CLOSE_POLYLINE));
+    Click(At(40, 10));
+    Click(At(40, 40));
+    ASSERT_EQ(editor.drawingPolygon.size(), 4u);
+    EXPECT_FALSE(editor.IsCommandEnabled(CLOSE_POLYLINE));
+    EXPECT_FALSE(editor.IsCommandEnabled(CANCEL_POLYLINE));
+    // The closed flag set by the second click: the double click picks instead.
+    editor.OnLButtonDblClk(At(20, 30));
+    EXPECT_TRUE(Dialogs().sheetRequests.size() == 1 &&
+                Dialogs().sheetRequests[0].kind == LayerSheetRequest::ExistingLayer);
+    EXPECT_EQ(editor.drawingPolygon.size(), 4u);
+    editor.RunCommand(CLOSE_POLYLINE);
+    EXPECT_EQ(editor.drawingPolygon.size(), 4u);
+    // The right button finishes it.
+    RightClick(At(20, 30));
+    ASSERT_EQ(Dialogs().sheetRequests.size(), 2u);
+    EXPECT_EQ(Dialogs().sheetRequests[1].kind, LayerSheetRequest::DrawnPolygon);
+}
+
+TEST_F(LayoutEditorTest, CutFileToolsOfTheMouse) {
+    // The add-cut tool needs a saved project; then each click adds a cut to the sheet.
+    editor.SetTool(editmode::ADD_CUT);
+    EXPECT_EQ(editor.editMode, editmode::ADD_CUT);
+    Click(At(20, 30));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Please save the project first!"});
+    MakeTwoLayerProject();
+    editor.OnMouseMove(At(20, 30));
+    Click(At(20, 30));
+    EXPECT_EQ(Dialogs().sheet.GetAddCutPositions(), std::vector<float>{30});
+    EXPECT_EQ(Dialogs().sheet.activePage, ICutFileSheet::PAGE_ADD_CUT);
+    EXPECT_TRUE(Dialogs().sheet.addCutChecked);
+
+    // A dragged simulation area goes to the sheet's copy, not to the project.
+    editor.SetTool(editmode::SIMULATION_AREA);
+    Drag(At(10, 50), At(30, 20));
+    float x0, x1, y0, y1;
+    Dialogs().sheet.cutFile.GetXRange(x0, x1);
+    Dialogs().sheet.cutFile.GetYRange(y0, y1);
+    EXPECT_EQ(std::vector<float>({x0, x1, y0, y1}), std::vector<float>({10, 30, 20, 50}));
+    EXPECT_EQ(Dialogs().sheet.activePage, ICutFileSheet::PAGE_SIMULATION_AREA);
+    document->cutFile.GetXRange(x0, x1);
+    EXPECT_NE(x1, 30);
+
+    // The 2D mask location shows the middle one of the cut segments at the click.
+    CCutLine line;
+    for (int plane = 1; plane <= 3; ++plane) {
+        CCutSegment segment;
+        segment.start = {0, 30, 0};
+        segment.end = {100, 30, 0};
+        segment.plane = plane;
+        line.segments.push_back(segment);
+    }
+    document->cutPlanes.lines = {line};
+    editor.SetTool(editmode::MASK_LOCATION);
+    EXPECT_EQ(editor.editMode, editmode::MASK_LOCATION | editmode::SELECT);
+    Click(At(50, 30));
+    ASSERT_EQ(Dialogs().maskSegments.size(), 1u);
+    EXPECT_EQ(Dialogs().maskSegments[0].plane, 2);
+    Click(At(50, 40));
+    EXPECT_EQ(Dialogs().maskSegments.size(), 1u);
+}
+
+TEST_F(LayoutEditorTest, PontrelStartsFromTheProgramFolderWithoutWaiting) {
+    editor.RunCommand(PONTREL);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find(programFolder + "Pontrel"), std::string::npos);
+    WriteProgram("Pontrel", "pwd > pontrel.ran\n");
+    editor.RunCommand(PONTREL);
+    EXPECT_EQ(messages.Texts().size(), 1u);
+    const std::string ran = programFolder + "pontrel.ran";
+    for (int wait = 0; wait < 100 && testsupport::ReadFile(ran).empty(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(testsupport::ReadFile(ran), programFolder.substr(0, programFolder.size() - 1) + "\n");
 }
