@@ -9,7 +9,7 @@
 #include <QCursor>
 #include <QGroupBox>
 #include <QMenu>
-#include <QToolButton>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -121,6 +121,10 @@ CLeftView::CLeftView(QWidget* parent, int appMode)
     buttonBox = new QGroupBox(this);
     buttonBox->setObjectName("group1170");
     buttonBox->setGeometry(GROUP_BOX);
+    // The dialog's small font: every button text fits beside its picture.
+    QFont font = buttonBox->font();
+    font.setPointSize(8);
+    buttonBox->setFont(font);
     SetupButtons(appMode);
     grid->setGeometry(GROUP_BOX.x(), GROUP_BOX.bottom() + 1 + GAP, GROUP_BOX.width(), 400);
     grid->keyHandler = [this](GridKey key, bool shift) { return OnGridKeyDown(key, shift); };
@@ -146,7 +150,7 @@ CLayerGridWidget* CLeftView::GetLayerGrid() const {
     return &static_cast<CLayerGridWidget&>(Grid());
 }
 
-QToolButton* CLeftView::FindButton(int id) const {
+QPushButton* CLeftView::FindButton(int id) const {
     const auto found = buttons.find(id);
     return found == buttons.end() ? nullptr : found->second;
 }
@@ -157,27 +161,25 @@ void CLeftView::ClearGridSelection() {
 
 void CLeftView::SetupButtons(int appMode) {
     for (const ButtonSpec& spec : BUTTONS) {
-        auto* button = new QToolButton(buttonBox);
+        auto* button = new QPushButton(buttonBox);
         button->setObjectName(QString("button%1").arg(spec.id));
         button->setProperty("controlId", spec.id);
         button->setText(spec.text);
         button->setToolTip(spec.tooltip);
-        button->setAutoRaise(false);
+        button->setFlat(false);
         button->setGeometry(BUTTON_LEFT[spec.column] - GROUP_BOX.x(),
                             BUTTON_TOP[spec.row] - GROUP_BOX.y(), BUTTON_WIDTH, BUTTON_HEIGHT);
         if (spec.bitmap != 0) {
             button->setIcon(LayerListButtonImage(spec.bitmap));
             button->setIconSize(QSize(32, 32));
-            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         } else {
             // The same colour whether the button is up, focused or pressed; raised edges.
-            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-            button->setStyleSheet(QString("QToolButton { background-color: %1; border: 2px outset "
-                                          "%1; } QToolButton:pressed { border-style: inset; }")
+            button->setStyleSheet(QString("QPushButton { background-color: %1; border: 2px outset "
+                                          "%1; } QPushButton:pressed { border-style: inset; }")
                                       .arg(spec.colour.name()));
         }
         button->setEnabled(!IsPending(spec.id));
-        connect(button, &QToolButton::clicked, this, [this, id = spec.id]() { OnButton(id); });
+        connect(button, &QPushButton::clicked, this, [this, id = spec.id]() { OnButton(id); });
         buttons[spec.id] = button;
     }
     if (appMode == 1) {

@@ -12,7 +12,7 @@
 class CLayerGridWidget;
 class QGroupBox;
 class QTableWidget;
-class QToolButton;
+class QPushButton;
 
 class CLeftView : public QWidget, public CLayerList {
     Q_OBJECT
@@ -22,7 +22,7 @@ public:
     QTableWidget* GetGrid() const;
     CLayerGridWidget* GetLayerGrid() const;
     // The button of a control id (null for an unknown id).
-    QToolButton* FindButton(int id) const;
+    QPushButton* FindButton(int id) const;
     // The Esc key in the main window clears the grid's cell selection.
     void ClearGridSelection();
 
@@ -43,5 +43,5 @@ private:
     void LayoutControls();
 
     QGroupBox* buttonBox;
-    std::map<int, QToolButton*> buttons;
+    std::map<int, QPushButton*> buttons;
 };

@@ -23,9 +23,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ protected:
         return picture.pixelColor(Pixel(x, y));
     }
     void ClickButton(int id) {
-        QToolButton* button = frame.GetLeftView()->FindButton(id);
+        QPushButton* button = frame.GetLeftView()->FindButton(id);
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -135,7 +135,7 @@ TEST_F(LayerListGuiTest, ButtonsCarryTheirTextsTipsAndColours) {
         {1006, "3D save and cut", "Cut mask into planes!"},
     };
     for (const auto& [id, text, tooltip] : buttons) {
-        const QToolButton* button = frame.GetLeftView()->FindButton(id);
+        const QPushButton* button = frame.GetLeftView()->FindButton(id);
         ASSERT_NE(button, nullptr) << id;
         EXPECT_EQ(button->text().toStdString(), text) << id;
         EXPECT_EQ(button->toolTip().toStdString(), tooltip) << id;
@@ -148,7 +148,7 @@ TEST_F(LayerListGuiTest, ButtonsCarryTheirTextsTipsAndColours) {
     } coloured[] = {
         {1006, QColor(87, 141, 213)}, {1252, QColor(34, 177, 76)}, {1007, QColor(128, 128, 192)}};
     for (const auto& [id, colour] : coloured) {
-        QToolButton* button = frame.GetLeftView()->FindButton(id);
+        QPushButton* button = frame.GetLeftView()->FindButton(id);
         const QColor shown = button->grab().toImage().pixelColor(8, button->height() / 2);
         EXPECT_EQ(shown, colour) << id << " " << shown.name().toStdString();
     }
