@@ -15,7 +15,7 @@
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonEntry {
     int id;
     int row, column;
     const char* text;
@@ -25,7 +25,7 @@ struct ButtonSpec {
 };
 
 // The buttons of dialog 103: texts with their trailing blanks, bitmaps, tooltips.
-const ButtonSpec BUTTONS[] = {
+const ButtonEntry BUTTONS[] = {
     {layerbutton::IMPORT_GDS,
      0,
      0,
@@ -160,27 +160,27 @@ void CLeftView::ClearGridSelection() {
 }
 
 void CLeftView::SetupButtons(int appMode) {
-    for (const ButtonSpec& spec : BUTTONS) {
+    for (const ButtonEntry& entry : BUTTONS) {
         auto* button = new QPushButton(buttonBox);
-        button->setObjectName(QString("button%1").arg(spec.id));
-        button->setProperty("controlId", spec.id);
-        button->setText(spec.text);
-        button->setToolTip(spec.tooltip);
+        button->setObjectName(QString("button%1").arg(entry.id));
+        button->setProperty("controlId", entry.id);
+        button->setText(entry.text);
+        button->setToolTip(entry.tooltip);
         button->setFlat(false);
-        button->setGeometry(BUTTON_LEFT[spec.column] - GROUP_BOX.x(),
-                            BUTTON_TOP[spec.row] - GROUP_BOX.y(), BUTTON_WIDTH, BUTTON_HEIGHT);
-        if (spec.bitmap != 0) {
-            button->setIcon(LayerListButtonImage(spec.bitmap));
+        button->setGeometry(BUTTON_LEFT[entry.column] - GROUP_BOX.x(),
+                            BUTTON_TOP[entry.row] - GROUP_BOX.y(), BUTTON_WIDTH, BUTTON_HEIGHT);
+        if (entry.bitmap != 0) {
+            button->setIcon(LayerListButtonImage(entry.bitmap));
             button->setIconSize(QSize(32, 32));
         } else {
             // The same colour whether the button is up, focused or pressed; raised edges.
             button->setStyleSheet(QString("QPushButton { background-color: %1; border: 2px outset "
                                           "%1; } QPushButton:pressed { border-style: inset; }")
-                                      .arg(spec.colour.name()));
+                                      .arg(entry.colour.name()));
         }
-        button->setEnabled(!IsPending(spec.id));
-        connect(button, &QPushButton::clicked, this, [this, id = spec.id]() { OnButton(id); });
-        buttons[spec.id] = button;
+        button->setEnabled(!IsPending(entry.id));
+        connect(button, &QPushButton::clicked, this, [this, id = entry.id]() { OnButton(id); });
+        buttons[entry.id] = button;
     }
     if (appMode == 1) {
         buttons[layerbutton::SAVE_AND_CUT_3D]->hide();

@@ -435,3 +435,18 @@ TEST_F(LayerListGuiTest, BlockCommandsGoToTheCutLineGenerator) {
     EXPECT_NEAR(call.startY, 65, 0.5);
     EXPECT_TRUE(project.cutFile.HasMixCoord());
 }
+
+TEST(LayerListModeOne, TheFrameHandsTheModeToItsPanesAndTheDocument) {
+    CKORVEXDoc project;
+    CMainFrame frame(&project, 1);
+    EXPECT_EQ(project.AppMode(), 1);
+    CLeftView* list = frame.GetLeftView();
+    EXPECT_TRUE(list->FindButton(1006)->isHidden());
+    EXPECT_EQ(list->FindButton(1004)->text().toStdString(), "On all masks");
+    EXPECT_EQ(list->FindButton(1005)->text().toStdString(), "Off all masks");
+    EXPECT_EQ(list->FindButton(1052)->text().toStdString(), "Grid properties");
+    CKORVEXDoc other;
+    CMainFrame product(&other);
+    EXPECT_EQ(other.AppMode(), 0);
+    EXPECT_FALSE(product.GetLeftView()->FindButton(1006)->isHidden());
+}
