@@ -5,16 +5,22 @@
 
 using Zentri::Command::CCommandBase;
 
-namespace {
+CCommandBase DefaultSubstrate() {
+    CCommandBase substrate;
+    substrate.SetName("substrate");
+    substrate.AddIntParameter("hori_mesh", 10, "=", true);
+    substrate.AddIntParameter("vert_mesh", 10, "=", true);
+    substrate.AddIntParameter("thick", 5, "=", true);
+    substrate.AddTextParameter("mater", "silicon", "=", true);
+    return substrate;
+}
 
-CCommandBase MeshRatio(const std::string& name) {
+CCommandBase DefaultMeshRatio(const std::string& name) {
     CCommandBase ratio;
     ratio.SetName(name);
     ratio.AddRealParameter("small_size", 0.3, "=", true);
     return ratio;
 }
-
-} // namespace
 
 void CreateDefaultCutFile(CCutFile& cutFile, const std::string& cutPath,
                           const std::set<int>& layerNumbers, const CLayoutExtents& extents,
@@ -32,15 +38,8 @@ void CreateDefaultCutFile(CCutFile& cutFile, const std::string& cutPath,
     cutFile.SetXRange(static_cast<float>(extents.xmin), static_cast<float>(extents.xmax));
     cutFile.SetYRange(static_cast<float>(extents.ymin), static_cast<float>(extents.ymax));
 
-    CCommandBase substrate;
-    substrate.SetName("substrate");
-    substrate.AddIntParameter("hori_mesh", 10, "=", true);
-    substrate.AddIntParameter("vert_mesh", 10, "=", true);
-    substrate.AddIntParameter("thick", 5, "=", true);
-    substrate.AddTextParameter("mater", "silicon", "=", true);
-    cutFile.SetSubstrate(substrate);
-
-    cutFile.SetHoriMeshRatio(MeshRatio("hori_mesh_ratio"));
-    cutFile.SetVertMeshRatio(MeshRatio("vert_mesh_ratio"));
+    cutFile.SetSubstrate(DefaultSubstrate());
+    cutFile.SetHoriMeshRatio(DefaultMeshRatio("hori_mesh_ratio"));
+    cutFile.SetVertMeshRatio(DefaultMeshRatio("vert_mesh_ratio"));
     cutFile.SetTaperConnect(true);
 }

@@ -1,10 +1,17 @@
 // The cut file a project gets after its first import.
 #pragma once
 
+#include "app/model/command_base.h"
+
 #include <set>
 #include <string>
 
 class CCutFile;
+
+// "substrate hori_mesh=10 vert_mesh=10 thick=5 mater=silicon".
+Zentri::Command::CCommandBase DefaultSubstrate();
+// `name` (hori_mesh_ratio or vert_mesh_ratio) with "small_size=0.3".
+Zentri::Command::CCommandBase DefaultMeshRatio(const std::string& name);
 
 // The extents of the edited layout.
 struct CLayoutExtents {

@@ -242,6 +242,18 @@ std::set<int> CKORVEXDoc::GetLayerListNumbers() const {
     return numbers;
 }
 
+int CKORVEXDoc::GetSingleSelectedLayer() const {
+    if (views_ == nullptr)
+        return -1;
+    const std::set<int> selected = views_->GetSelectedMaskLayers();
+    return selected.size() == 1 ? *selected.begin() : -1;
+}
+
+void CKORVEXDoc::RefreshLayerList() {
+    if (views_ != nullptr)
+        views_->RefreshLayerGrid();
+}
+
 void CKORVEXDoc::SaveUndoSnapshot() {
     if (modified_)
         snapshots.Append(editedLayout);

@@ -40,6 +40,11 @@ public:
     virtual void SetConverterMode(bool viewsOnly) = 0;
     // The layer list's save and cut (mode 0: the converter's generating mode).
     virtual void SaveAndCut(int /*mode*/) {}
+    // The layer numbers of the rows selected in the layer list.
+    virtual std::set<int> GetSelectedMaskLayers() { return {}; }
+    // The application mode the windows were built for (0: layer list, layout view and
+    // process-step pane).
+    virtual int GetAppMode() const { return 0; }
 };
 
 class IImportDialog;
@@ -95,6 +100,13 @@ public:
     void OnPreviewView();
     // The layer numbers of the layer list (the cut file's and the layout's without views).
     std::set<int> GetLayerListNumbers() const;
+    // The layer selected in the layer list when exactly one is, else -1.
+    int GetSingleSelectedLayer() const;
+    void RefreshLayerList();
+    // The cut-file sheet's "add cut with mouse" and "Set xrange/yrange with mouse" boxes.
+    bool IsAddCutWithMouse() const { return false; }
+    bool IsSetAreaWithMouse() const { return false; }
+    int AppMode() const { return views_ != nullptr ? views_->GetAppMode() : 0; }
 
     // --- undo ---
     void SaveUndoSnapshot();

@@ -132,3 +132,61 @@ const std::vector<unsigned>& MainToolbar() {
                                                   APP_ABOUT};
     return buttons;
 }
+
+namespace {
+
+MenuEntry Text(unsigned id, std::string text) {
+    return {MenuEntry::Command, id, std::move(text), {}};
+}
+
+} // namespace
+
+const std::vector<MenuEntry>& PolygonMenu() {
+    static const std::vector<MenuEntry> menu = {
+        Text(COPY_POLYGONS, "Copy polygons"),
+        Text(PASTE_POLYGONS, "Paste polygons"),
+        Text(PASTE_POLYGONS_TO, "Paste polygons to..."),
+        Text(REPEAT_SHAPES, "Repeat shapes"),
+        Text(MOVE_SHAPES, "Move shapes"),
+        Text(DELETE_POLYGON, "Delete polygon"),
+        Separator(),
+        Text(CLEAR_POLYGON_SELECTION, "Clear polygon selection"),
+        Separator(),
+        Text(LAYER_PROPERTIES, "Layer properties"),
+        Text(POLYGON_PROPERTIES, "Polygon properties"),
+        Separator(),
+        Popup("Mix-cylindrical cuts",
+              {Text(ADD_START_POINT, "Add start point"), Text(ADD_NEW_BLOCK, "Add new block"),
+               Text(MODIFY_BLOCK, "Modify block"),
+               Text(DELETE_LAST_BLOCK, "Delete the last block")}),
+    };
+    return menu;
+}
+
+const std::vector<MenuEntry>& LayerMenu() {
+    static const std::vector<MenuEntry> menu = {
+        Text(DELETE_LAYERS, "Delete"),
+        Text(INSERT_EMPTY_LAYER, "Insert empty layer"),
+        Text(LAYER_COPY_DATA, "Layer copy data"),
+        Text(LAYER_PASTE_DATA, "Layer paste data"),
+        Text(EXPORT_LAYER, "Export..."),
+        Separator(),
+        Text(LAYER_GRID_PROPERTIES, "Grid properties"),
+        Text(LAYER_NUMBER_ADD, "Layer number add 1 to selected layers"),
+        Text(LAYER_NUMBER_MINUS, "Layer number minus 1 to selected layers"),
+        Separator(),
+        Text(MOVE_HIGHLIGHT_UP, "Move Highlight Up"),
+        Text(MOVE_HIGHLIGHT_DOWN, "Move Highlight Down"),
+        Text(MOVE_HIGHLIGHT_TOP, "Move Highlight Top"),
+        Text(MOVE_HIGHLIGHT_BOTTOM, "Move Highlight Bottom"),
+        Text(LAYER_PROPERTY, "layer-property"),
+    };
+    return menu;
+}
+
+const std::vector<unsigned>& RemovedLayerMenuItems() {
+    static const std::vector<unsigned> removed = {LAYER_COPY_DATA, LAYER_PASTE_DATA,
+                                                  LAYER_GRID_PROPERTIES, LAYER_NUMBER_ADD,
+                                                  LAYER_NUMBER_MINUS};
+    return removed;
+}

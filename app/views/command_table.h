@@ -53,6 +53,40 @@ constexpr unsigned TUTORIAL = 32898;
 constexpr unsigned REORGANIZE_GDS = 32971;
 constexpr unsigned PREVIEW_VIEW = 32942;
 constexpr unsigned PROCESSED_VIEW = 32941;
+
+// The layout view's commands: menu 164 and those no menu offers.
+constexpr unsigned COPY_POLYGONS = 32891;
+constexpr unsigned PASTE_POLYGONS = 32890;
+constexpr unsigned PASTE_POLYGONS_TO = 32912;
+constexpr unsigned REPEAT_SHAPES = 32920;
+constexpr unsigned MOVE_SHAPES = 32932;
+constexpr unsigned DELETE_POLYGON = 32864;
+constexpr unsigned CLEAR_POLYGON_SELECTION = 32905;
+constexpr unsigned LAYER_PROPERTIES = 32857;
+constexpr unsigned POLYGON_PROPERTIES = 32858;
+constexpr unsigned ADD_START_POINT = 32960;
+constexpr unsigned ADD_NEW_BLOCK = 32961;
+constexpr unsigned MODIFY_BLOCK = 32947;
+constexpr unsigned DELETE_LAST_BLOCK = 32957;
+constexpr unsigned FABRION_COMMAND = 32859;
+constexpr unsigned CLOSE_POLYLINE = 32808;
+constexpr unsigned CANCEL_POLYLINE = 32809;
+constexpr unsigned PONTREL = 32915;
+
+// The layer list's menu 162.
+constexpr unsigned DELETE_LAYERS = 32829;
+constexpr unsigned INSERT_EMPTY_LAYER = 32820;
+constexpr unsigned LAYER_COPY_DATA = 32893;
+constexpr unsigned LAYER_PASTE_DATA = 32895;
+constexpr unsigned EXPORT_LAYER = 32927;
+constexpr unsigned LAYER_GRID_PROPERTIES = 1052;
+constexpr unsigned LAYER_NUMBER_ADD = 32827;
+constexpr unsigned LAYER_NUMBER_MINUS = 32828;
+constexpr unsigned MOVE_HIGHLIGHT_UP = 32933;
+constexpr unsigned MOVE_HIGHLIGHT_DOWN = 32934;
+constexpr unsigned MOVE_HIGHLIGHT_TOP = 32935;
+constexpr unsigned MOVE_HIGHLIGHT_BOTTOM = 32937;
+constexpr unsigned LAYER_PROPERTY = 32846;
 } // namespace command
 
 struct CommandText {
@@ -79,3 +113,11 @@ const std::vector<MenuEntry>& MainMenu();
 
 // Toolbar 128 left to right; 0 stands for a separator.
 const std::vector<unsigned>& MainToolbar();
+
+// The layout view's context menu 164 (its first popup).
+const std::vector<MenuEntry>& PolygonMenu();
+// The layer list's context menu 162 (its first popup) as the resource holds it; the
+// layer list removes some items before showing it.
+const std::vector<MenuEntry>& LayerMenu();
+// The items the layer list removes from menu 162.
+const std::vector<unsigned>& RemovedLayerMenuItems();

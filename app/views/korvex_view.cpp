@@ -1,23 +1,63 @@
 #include "app/views/korvex_view.h"
 
+#include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/geometry/polyline_gl.h"
+#include "app/views/command_table.h"
+#include "app/views/preview_dialog.h"
 #include "app/views/resources/app_cursors.h"
+#include "app/views/side_panes.h"
+#include "app/views/view_overlays_gl.h"
 
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <GL/gl.h>
 
-#include <cstdlib>
-
 namespace {
-// A right drag moves the picture once the pointer is this far from the press point.
-constexpr int PAN_TOLERANCE = 10;
+
+MouseInput ToInput(const QMouseEvent* event) {
+    MouseInput input;
+    const QPoint point = event->position().toPoint();
+    input.x = point.x();
+    input.y = point.y();
+    if (event->buttons() & Qt::LeftButton)
+        input.buttons |= MouseInput::LEFT;
+    if (event->buttons() & Qt::RightButton)
+        input.buttons |= MouseInput::RIGHT;
+    if (event->modifiers() & Qt::ControlModifier)
+        input.modifiers |= MouseInput::CTRL;
+    if (event->modifiers() & Qt::ShiftModifier)
+        input.modifiers |= MouseInput::SHIFT;
+    return input;
+}
+
+void AddMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries,
+                    const std::set<unsigned>& disabled) {
+    for (const MenuEntry& entry : entries) {
+        if (entry.kind == MenuEntry::Separator) {
+            menu->addSeparator();
+        } else if (entry.kind == MenuEntry::Popup) {
+            AddMenuEntries(menu->addMenu(QString::fromStdString(entry.text)), entry.children,
+                           disabled);
+        } else {
+            QAction* action = menu->addAction(QString::fromStdString(entry.text));
+            action->setData(entry.id);
+            action->setEnabled(disabled.count(entry.id) == 0);
+        }
+    }
+}
+
 } // namespace
 
-CKORVEXView::CKORVEXView(QWidget* parent) : QOpenGLWidget(parent) {
+CKORVEXView::CKORVEXView(QWidget* parent, int appMode)
+    : QOpenGLWidget(parent), CLayoutEditor(appMode) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     tessellator = gluNewTess();
@@ -43,38 +83,10 @@ void CKORVEXView::ReleaseContextResources() {
 void CKORVEXView::SetDocument(CKORVEXDoc* newDocument) {
     if (document != newDocument)
         ReleaseContextResources();
-    document = newDocument;
-    UpdateProjection();
-    update();
+    CLayoutEditor::SetDocument(newDocument);
 }
 
-void CKORVEXView::SetDrawingExtents(double xMin, double xMax, double yMin, double yMax) {
-    transform.SetDrawingExtents(xMin, xMax, yMin, yMax);
-}
-
-void CKORVEXView::SetStretch(double x, double y) {
-    transform.stretchX = x;
-    transform.stretchY = y;
-}
-
-void CKORVEXView::ZoomToFit() {
-    if (!document)
-        return;
-    transform.ResetZoomAndPan();
-    document->FitViewToLayout();
-}
-
-void CKORVEXView::ResetView() {
-    transform.Reset();
-    lastMouse = {};
-    panned = false;
-    editMode = 0x1;
-}
-
-void CKORVEXView::UpdateProjection() {
-    if (!document)
-        return;
-    transform.UpdateWindow(width(), height());
+void CKORVEXView::OnProjectionChanged() {
     if (context() && context()->isValid()) {
         makeCurrent();
         document->ruler.CreateFont();
@@ -88,34 +100,6 @@ void CKORVEXView::ApplyProjection() {
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixd(transform.ProjectionMatrix().data());
     glMatrixMode(GL_MODELVIEW);
-}
-
-bool CKORVEXView::IsSelectMode() const {
-    constexpr unsigned TOOL_BITS =
-        0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x100 | 0x200 | 0x400 | 0x800 | 0x1000;
-    return (editMode & TOOL_BITS) == 0;
-}
-
-void CKORVEXView::ScreenToWorld(int x, int y, double& wx, double& wy) const {
-    transform.ScreenToWorld(x, y, width(), height(), wx, wy);
-}
-
-void CKORVEXView::WorldToScreen(double x, double y, int& sx, int& sy) const {
-    transform.WorldToScreen(x, y, width(), height(), sx, sy);
-}
-
-void CKORVEXView::WorldRectToScreen(double xMin, double xMax, double yMin, double yMax, int& left,
-                                    int& top, int& right, int& bottom) const {
-    WorldToScreen(xMin, yMax, left, top);
-    WorldToScreen(xMax, yMin, right, bottom);
-}
-
-double CKORVEXView::GetUnitsPerPixelX() const {
-    return transform.UnitsPerPixelX(width(), height());
-}
-
-double CKORVEXView::GetUnitsPerPixelY() const {
-    return transform.UnitsPerPixelY(width(), height());
 }
 
 void CKORVEXView::initializeGL() {
@@ -172,8 +156,21 @@ void CKORVEXView::RenderScene() {
     DrawRuler();
     document->editedLayout.Draw();
     document->crossSectionLayout.Draw();
+    DrawCutPlanes(document->cutPlanes);
+    DrawCutFileOverlay(document->cutFile);
+    DrawSelection();
+    constexpr unsigned drawingTools = editmode::POLYGON | editmode::RECTANGLE | editmode::CIRCLE |
+                                      editmode::ARC | editmode::ZOOM_WINDOW |
+                                      editmode::SIMULATION_AREA | editmode::SELECT;
+    if ((editMode & drawingTools) != 0 || document->IsSetAreaWithMouse())
+        DrawDrawingPolygon(drawingPolygon);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     drawing = false;
+}
+
+void CKORVEXView::DrawSelection() {
+    if (document)
+        DrawSelectionHighlight(document->editedLayout, selection, currentPolygon);
 }
 
 void CKORVEXView::DrawRuler() {
@@ -193,48 +190,88 @@ void CKORVEXView::DrawRuler() {
     ruler.Draw();
 }
 
+void CKORVEXView::StartPreview() {
+    if (!PreparePreview())
+        return;
+    if (!previewDialog)
+        previewDialog = new CDlgPreview(GetTessaryApp().GetExeDir(), this);
+    // Centred on the screen and above every other window.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    previewDialog->adjustSize();
+    previewDialog->move((screen.width() - previewDialog->width()) / 2,
+                        (screen.height() - previewDialog->height()) / 2);
+    previewDialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    previewDialog->StartPreview(document->GetCutFilePath());
+}
+
 void CKORVEXView::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (delta == 0 && event->angleDelta().x() != 0)
         return QOpenGLWidget::wheelEvent(event);
-    transform.WheelZoom(delta);
+    OnMouseWheel(delta);
     update();
     event->accept();
 }
 
 void CKORVEXView::mousePressEvent(QMouseEvent* event) {
-    const QPoint point = event->position().toPoint();
-    pressPoint = point;
-    lastMouse = point;
-    if (event->button() == Qt::RightButton)
-        setCursor(GetAppCursor(AppCursor::Pan));
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(ToInput(event));
+    else if (event->button() == Qt::RightButton)
+        OnRButtonDown(ToInput(event));
     QOpenGLWidget::mousePressEvent(event);
 }
 
 void CKORVEXView::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint point = event->position().toPoint();
-    double x, y;
-    ScreenToWorld(point.x(), point.y(), x, y);
-    if ((event->buttons() & Qt::RightButton) &&
-        (std::abs(point.x() - pressPoint.x()) >= PAN_TOLERANCE ||
-         std::abs(point.y() - pressPoint.y()) >= PAN_TOLERANCE)) {
-        setCursor(GetAppCursor(AppCursor::Pan));
-        transform.panX += (point.x() - lastMouse.x()) * GetUnitsPerPixelX();
-        transform.panY += (lastMouse.y() - point.y()) * GetUnitsPerPixelY();
-        panned = true;
-    }
-    lastMouse = point;
-    emit MousePositionChanged(x, y);
+    OnMouseMove(ToInput(event));
     QOpenGLWidget::mouseMoveEvent(event);
 }
 
 void CKORVEXView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) {
-        setCursor(GetAppCursor(AppCursor::Arrow));
-        if (panned)
-            update();
-        panned = false;
-    }
-    pressPoint = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        OnLButtonUp(ToInput(event));
+    else if (event->button() == Qt::RightButton)
+        OnRButtonUp(ToInput(event));
     QOpenGLWidget::mouseReleaseEvent(event);
+}
+
+void CKORVEXView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDblClk(ToInput(event));
+    QOpenGLWidget::mouseDoubleClickEvent(event);
+}
+
+void CKORVEXView::keyReleaseEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat()) {
+        const ViewKey key = event->key() == Qt::Key_Escape   ? ViewKey::Escape
+                            : event->key() == Qt::Key_Delete ? ViewKey::Delete
+                                                             : ViewKey::Other;
+        if (OnKeyUp(key)) {
+            event->accept();
+            return;
+        }
+    }
+    QOpenGLWidget::keyReleaseEvent(event);
+}
+
+void CKORVEXView::SetViewCursor(ViewCursor cursor) {
+    setCursor(GetAppCursor(cursor == ViewCursor::Pan ? AppCursor::Pan : AppCursor::Arrow));
+}
+
+unsigned CKORVEXView::TrackContextMenu(const std::set<unsigned>& disabled, int x, int y) {
+    QMenu menu(this);
+    menu.setObjectName("menu164");
+    AddMenuEntries(&menu, PolygonMenu(), disabled);
+    const QAction* chosen = menu.exec(mapToGlobal(QPoint(x, y)));
+    return chosen ? chosen->data().toUInt() : 0;
+}
+
+void CKORVEXView::PostCommand(unsigned id) {
+    // The command runs after the right-button handler has finished.
+    QTimer::singleShot(0, this, [this, id]() { RunCommand(id); });
+}
+
+void CKORVEXView::LoadStepPane(int layer, int index) {
+    if (rightView)
+        rightView->LoadLayer(layer, index);
 }

@@ -1,57 +1,39 @@
 // The layout view: the project's layouts in plan view, drawn with legacy OpenGL in a
-// context of its own, with the ruler and grid; wheel zoom about the centre of the
-// extents and right-drag pan. All coordinates of the scene are layout micrometres.
+// context of its own, with the ruler and grid, the cut planes, the cut file's overlay, the
+// selection and the polygon being drawn. Its tools, picking and commands are the layout
+// editor's; this window feeds it the mouse and keys and draws what it holds.
 #pragma once
 
-#include "app/views/view_transform.h"
+#include "app/views/layout_editor.h"
 
 #include <QOpenGLWidget>
 
 #include <GL/glu.h>
 
-class CKORVEXDoc;
+class CDlgPreview;
+class CRightView;
 
-class CKORVEXView : public QOpenGLWidget {
+class CKORVEXView : public QOpenGLWidget, public CLayoutEditor {
     Q_OBJECT
 public:
-    explicit CKORVEXView(QWidget* parent = nullptr);
+    explicit CKORVEXView(QWidget* parent = nullptr, int appMode = 0);
     ~CKORVEXView() override;
 
-    void SetDocument(CKORVEXDoc* document);
-    CKORVEXDoc* GetDocument() const { return document; }
-
-    void SetDrawingExtents(double xMin, double xMax, double yMin, double yMax);
-    // Zoom and pan back to the start, then the document fits the extents to its layout.
-    void ZoomToFit();
-    // Transform and tools back to their initial state.
-    void ResetView();
-    // The visible window from the extents and the client size.
-    void UpdateProjection();
-    void ZoomBy(double factor) { transform.ZoomBy(factor); }
-    void SetZoomDirection(int direction) { transform.zoomDirection = direction; }
-    int GetZoomDirection() const { return transform.zoomDirection; }
-    void SetStretch(double x, double y);
-
-    void ScreenToWorld(int x, int y, double& wx, double& wy) const;
-    void WorldToScreen(double x, double y, int& sx, int& sy) const;
-    // left, top: the pixel of (xMin, yMax); right, bottom: that of (xMax, yMin).
-    void WorldRectToScreen(double xMin, double xMax, double yMin, double yMax, int& left, int& top,
-                           int& right, int& bottom) const;
-    double GetUnitsPerPixelX() const;
-    double GetUnitsPerPixelY() const;
+    void SetRightView(CRightView* pane) { rightView = pane; }
 
     // Draws the scene into the current context without swapping buffers.
     void RenderScene();
+    // Draws the selection highlight into the current context.
+    void DrawSelection();
+    void SetDocument(CKORVEXDoc* newDocument) override;
+    // Saves and cuts the project, then previews the process in the modeless dialog.
+    void StartPreview();
+    // The preview dialog, made by the first preview that starts.
+    CDlgPreview* PreviewDialog() const { return previewDialog; }
 
-    const CViewTransform& Transform() const { return transform; }
-    // False while a drawing, zoom-window or drag tool is on.
-    bool IsSelectMode() const;
-    // Removes the vertices of the polygon being drawn (none yet: the drawing tools come
-    // with the mouse editing).
-    void CancelPolyline() {}
-
-    // The edit-mode word of the tools (select = 0x1).
-    unsigned editMode = 0;
+    void Invalidate() override { update(); }
+    int ClientWidth() const override { return width(); }
+    int ClientHeight() const override { return height(); }
 
 signals:
     // Layout coordinates under the mouse.
@@ -65,16 +47,22 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+    void SetViewCursor(ViewCursor cursor) override;
+    void ShowMousePosition(double x, double y) override { emit MousePositionChanged(x, y); }
+    unsigned TrackContextMenu(const std::set<unsigned>& disabled, int x, int y) override;
+    void PostCommand(unsigned id) override;
+    void LoadStepPane(int layer, int index) override;
+    void OnProjectionChanged() override;
 
 private:
     void ApplyProjection();
     void DrawRuler();
     void ReleaseContextResources();
 
-    CKORVEXDoc* document = nullptr;
-    CViewTransform transform;
     GLUtesselator* tessellator = nullptr;
-    QPoint pressPoint;
-    QPoint lastMouse;
-    bool panned = false;
+    CDlgPreview* previewDialog = nullptr; // a Qt child of the view, made when first needed
+    CRightView* rightView = nullptr;
 };

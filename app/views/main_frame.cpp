@@ -5,9 +5,10 @@
 #include "app/views/command_table.h"
 #include "app/views/frame_rules.h"
 #include "app/views/korvex_view.h"
-#include "app/views/preview_dialog.h"
+#include "app/views/left_view.h"
 #include "app/views/resources/app_images.h"
 #include "app/views/side_panes.h"
+#include "app/views/view_dialogs_qt.h"
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
 
@@ -38,8 +39,9 @@ namespace {
 constexpr int SPLITTER_BAR_WIDTH = 4;
 }
 
-CMainFrame::CMainFrame(CKORVEXDoc* document, QWidget* parent)
-    : QMainWindow(parent), document(document) {
+CMainFrame::CMainFrame(CKORVEXDoc* document, int appMode, QWidget* parent)
+    : QMainWindow(parent), document(document), appMode(appMode),
+      dialogs(std::make_unique<CQtViewDialogs>(this)) {
     setWindowTitle("Tessary");
     setAcceptDrops(true);
     CreateActions();
@@ -152,9 +154,9 @@ void CMainFrame::CreatePanes() {
     splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setHandleWidth(SPLITTER_BAR_WIDTH);
     splitter->setChildrenCollapsible(true);
-    leftView = new CLeftView(splitter);
-    layoutView = new CKORVEXView(splitter);
-    rightView = new CRightView(splitter);
+    leftView = new CLeftView(splitter, appMode);
+    layoutView = new CKORVEXView(splitter, appMode);
+    rightView = new CRightView(splitter, appMode);
     leftView->resize(300, 250);
     layoutView->resize(250, 100);
     rightView->resize(100, 100);
@@ -162,9 +164,17 @@ void CMainFrame::CreatePanes() {
     for (int i = 1; i < splitter->count(); ++i)
         splitter->handle(i)->setEnabled(false);
     setCentralWidget(splitter);
+    dialogs->SetLayoutView(layoutView);
+    layoutView->SetDialogs(dialogs.get());
+    layoutView->SetLayerList(leftView);
+    layoutView->SetRightView(rightView);
     layoutView->SetDocument(document);
+    leftView->SetDialogs(dialogs.get());
+    leftView->SetLayoutView(layoutView);
+    leftView->SetDocument(document);
     layoutView->setFocus();
     connect(layoutView, &CKORVEXView::MousePositionChanged, this, &CMainFrame::ShowMousePosition);
+    connect(leftView, &CLeftView::FrameCommand, this, &CMainFrame::FireCommand);
 }
 
 void CMainFrame::LayoutStatusBar() {
@@ -239,11 +249,11 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-    // A released Esc anywhere in the main window clears the layer-list selection and goes
-    // no further.
+    // A released Esc anywhere else in the main window clears the layer-list selection and
+    // goes no further; the layout view takes its own keys.
     if (event->type() == QEvent::KeyRelease &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this) {
+        watched != layoutView && static_cast<QWidget*>(watched)->window() == this) {
         if (leftView)
             leftView->ClearGridSelection();
         return true;
@@ -267,17 +277,6 @@ void CMainFrame::ShowMousePosition(double x, double y) {
     coordinatePane->setText(text);
 }
 
-void CMainFrame::SetToolMode(unsigned bit, bool cancelPolygon) {
-    CKORVEXView* view = layoutView;
-    view->editMode = (view->editMode & bit) ? 0x1 : (bit | 0x1);
-    if (view->IsSelectMode())
-        view->editMode |= 0x1;
-    else
-        view->editMode &= ~0x1u;
-    if (cancelPolygon)
-        view->CancelPolyline();
-}
-
 void CMainFrame::ConnectCommands() {
     const auto on = [this](unsigned id, auto handler) {
         connect(actions[id], &QAction::triggered, this, [this, handler]() {
@@ -293,16 +292,14 @@ void CMainFrame::ConnectCommands() {
     on(FILE_CLOSE, [this]() { OnFileClose(); });
     on(FILE_SAVE, [this]() { document->OnFileSave(); });
     on(FILE_SAVE_AS, [this]() { document->OnFileSaveAs(); });
-    // Until the import dialog exists, an import takes the dialog's initial answers.
     for (unsigned id : {IMPORT_GDSII, IMPORT_GDS_TXT})
         on(id, [this, id]() {
-            CInitialImportAnswers answers;
-            document->OnImportCommand(int(id), answers);
+            document->OnImportCommand(int(id), dialogs->ImportDialog());
             layoutView->ZoomToFit();
         });
     on(REORGANIZE_GDS, [this]() { document->OnReorganizeGdsData(); });
     for (unsigned id : {PREVIEW, PREVIEW_BUTTON})
-        on(id, [this]() { OnPreview(); });
+        on(id, [this]() { layoutView->StartPreview(); });
     on(EDIT_UNDO, [this]() { document->Undo(); });
     on(EDIT_REDO, [this]() { document->Redo(); });
     on(PREVIEW_VIEW, [this]() { document->OnPreviewView(); });
@@ -316,7 +313,7 @@ void CMainFrame::ConnectCommands() {
     for (const auto& [id, factor] : {std::pair{ZOOM_IN, CViewTransform::COMMAND_ZOOM_IN},
                                      std::pair{ZOOM_OUT, CViewTransform::COMMAND_ZOOM_OUT}})
         on(id, [this, factor = factor]() {
-            layoutView->editMode = 0x1;
+            layoutView->editMode = editmode::SELECT;
             layoutView->ZoomBy(factor);
             layoutView->update();
         });
@@ -331,14 +328,11 @@ void CMainFrame::ConnectCommands() {
         document->ruler.grid.shown = document->ruler.grid.shown ? 0 : 1;
         layoutView->update();
     });
-    on(SELECT, [this]() {
-        layoutView->editMode = 0x1;
-        SetToolMode(0, false);
-    });
-    for (const auto& [id, bit] : {std::pair{ZOOM_WINDOW, 0x8u}, std::pair{DRAW_POLYGON, 0x100u},
-                                  std::pair{DRAW_RECTANGLE, 0x200u}, std::pair{DRAW_CIRCLE, 0x400u},
-                                  std::pair{DRAW_ARC, 0x800u}})
-        on(id, [this, id = id, bit = bit]() { SetToolMode(bit, id != ZOOM_WINDOW); });
+    for (unsigned id : {SELECT, ZOOM_WINDOW, DRAW_POLYGON, DRAW_RECTANGLE, DRAW_CIRCLE, DRAW_ARC})
+        on(id, [this, id]() {
+            layoutView->OnToolCommand(id);
+            layoutView->update();
+        });
 }
 
 void CMainFrame::UpdateCommandStates() {
@@ -399,37 +393,31 @@ void CMainFrame::FillRecentFiles(QMenu* menu) {
     anchor->setEnabled(false);
 }
 
+void CMainFrame::StoreLayersInDocument() {
+    leftView->StoreLayersInDocument();
+}
+
 void CMainFrame::RefreshLayerGrid() {
-    // One row per layer of the layout and per mask layer of the cut file.
-    QTableWidget* grid = leftView->GetGrid();
-    std::set<int> numbers;
-    document->editedLayout.GetLayerNumbers(numbers, true);
-    for (const CMaskLayer& mask : document->cutFile.GetLayers())
-        numbers.insert(mask.layerNumber);
-    grid->setRowCount(int(numbers.size()));
-    int row = 0;
-    for (int number : numbers) {
-        const auto layer = document->editedLayout.layers.find(number);
-        const std::string name =
-            layer == document->editedLayout.layers.end() ? std::string() : layer->second.name;
-        const COLORREF colour = document->GetLayerColor(number);
-        grid->setItem(row, 0, new QTableWidgetItem(QString::number(number)));
-        grid->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(name)));
-        auto* swatch = new QTableWidgetItem;
-        swatch->setBackground(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
-        grid->setItem(row, 2, swatch);
-        ++row;
-    }
+    leftView->RefreshLayerGrid();
     UpdateCommandStates();
 }
 
 std::set<int> CMainFrame::GetAllMaskLayers() {
     std::set<int> numbers;
-    const QTableWidget* grid = leftView->GetGrid();
-    for (int row = 0; row < grid->rowCount(); ++row)
-        if (const QTableWidgetItem* item = grid->item(row, 0))
-            numbers.insert(item->text().toInt());
+    leftView->GetAllMaskLayers(numbers);
     return numbers;
+}
+
+std::set<int> CMainFrame::GetSelectedMaskLayers() {
+    return leftView->GetSelectedMaskLayers();
+}
+
+void CMainFrame::SetConverterMode(bool viewsOnly) {
+    layoutView->SetConverterMode(viewsOnly);
+}
+
+void CMainFrame::SaveAndCut(int mode) {
+    leftView->SaveAndCut(mode);
 }
 
 void CMainFrame::ResetLayoutView() {
@@ -456,15 +444,6 @@ void CMainFrame::OnFileClose() {
             platform::IDYES)
         document->OnFileSave();
     document->OnNewDocument();
-}
-
-// Saves a modified project and previews the process on it in the modeless dialog.
-void CMainFrame::OnPreview() {
-    if (document->IsModified() && !document->GetCutFilePath().empty() && !document->OnFileSave())
-        return;
-    if (!previewDialog)
-        previewDialog = new CDlgPreview(document->GetProgramFolder(), this);
-    previewDialog->StartPreview(document->GetCutFilePath());
 }
 
 void CMainFrame::OnAbout() {

@@ -9,11 +9,12 @@
 #include <QMainWindow>
 
 #include <map>
+#include <memory>
 #include <string>
 
 class CKORVEXView;
-class CDlgPreview;
 class CLeftView;
+class CQtViewDialogs;
 class CRightView;
 class QAction;
 class QLabel;
@@ -24,13 +25,15 @@ class QToolBar;
 class CMainFrame : public QMainWindow, public IDocumentViews {
     Q_OBJECT
 public:
-    explicit CMainFrame(CKORVEXDoc* document, QWidget* parent = nullptr);
+    // `appMode` chooses the panes (0: layer list, layout view, process-step pane).
+    explicit CMainFrame(CKORVEXDoc* document, int appMode = 0, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     CKORVEXView* GetLayoutView() const { return layoutView; }
     CLeftView* GetLeftView() const { return leftView; }
     CRightView* GetRightView() const { return rightView; }
     CKORVEXDoc* GetDocument() const { return document; }
+    CQtViewDialogs& Dialogs() const { return *dialogs; }
 
     // The action of a command id (null when the frame offers none).
     QAction* FindAction(unsigned id) const;
@@ -44,15 +47,19 @@ public:
     void SetProfilePath(const std::string& path) { profilePath = path; }
 
     // --- IDocumentViews ---
-    void StoreLayersInDocument() override {}
+    void StoreLayersInDocument() override;
     void RefreshLayerGrid() override;
     std::set<int> GetAllMaskLayers() override;
     void ResetLayoutView() override;
     void InvalidateLayoutView(bool erase) override;
     void SetDrawingExtents(double xmin, double xmax, double ymin, double ymax, double xStretch,
                            double yStretch) override;
+    // The process-step pane has no fields yet.
     void ClearProcessPanel() override {}
-    void SetConverterMode(bool) override {}
+    void SetConverterMode(bool viewsOnly) override;
+    void SaveAndCut(int mode) override;
+    std::set<int> GetSelectedMaskLayers() override;
+    int GetAppMode() const override { return appMode; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -73,16 +80,16 @@ private:
     void WritePlacement();
     void UpdateCommandStates();
     void ConnectCommands();
-    void SetToolMode(unsigned bit, bool cancelPolygon);
     void ShowMousePosition(double x, double y);
     void OnFileClose();
     void FillRecentFiles(QMenu* menu);
     void UpdateTitle();
     void OnAbout();
-    void OnPreview();
     void OnTutorial();
 
     CKORVEXDoc* document;
+    int appMode;
+    std::unique_ptr<CQtViewDialogs> dialogs;
     std::map<unsigned, QAction*> actions;
     QToolBar* toolbar = nullptr;
     QLabel* promptPane = nullptr;
@@ -90,7 +97,6 @@ private:
     QSplitter* splitter = nullptr;
     CLeftView* leftView = nullptr;
     CKORVEXView* layoutView = nullptr;
-    CDlgPreview* previewDialog = nullptr; // owned by the frame as its Qt child
     CRightView* rightView = nullptr;
     std::string profilePath;
     bool placementWritten = false;

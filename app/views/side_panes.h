@@ -1,28 +1,25 @@
-// The two side panes of the main frame in their first form: the layer list with its
-// grid and the process-step pane. They carry what the frame's layout needs of them
-// (the grid's right edge, the preferred width, the Esc key); their contents come later.
+// The process-step pane of the main frame in its first form: what the frame's layout and
+// the layout view need of it (the preferred width, the chosen polygon); its contents come
+// later.
 #pragma once
+
+#include "app/views/view_dialogs.h"
 
 #include <QWidget>
 
-class QTableWidget;
-
-class CLeftView : public QWidget {
-    Q_OBJECT
-public:
-    explicit CLeftView(QWidget* parent = nullptr);
-    QTableWidget* GetGrid() const { return grid; }
-    // The Esc key in the main window clears the grid's cell selection.
-    void ClearGridSelection();
-
-private:
-    QTableWidget* grid;
-};
+#include <vector>
 
 class CRightView : public QWidget {
     Q_OBJECT
 public:
-    explicit CRightView(QWidget* parent = nullptr);
+    explicit CRightView(QWidget* parent = nullptr, int appMode = 0);
     // The width the pane asks for: 291 while its step grid has no window.
     int GetPreferredWidth() const { return 291; }
+    // Shows a polygon chosen in the layout view; until the pane's contents come it only
+    // records the request.
+    void LoadLayer(int layer, int index) { loadedPolygons.push_back({layer, index}); }
+    const std::vector<PolygonRef>& LoadedPolygons() const { return loadedPolygons; }
+
+private:
+    std::vector<PolygonRef> loadedPolygons;
 };

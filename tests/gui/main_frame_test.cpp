@@ -2,7 +2,9 @@
 #include "app/document/korvex_doc.h"
 #include "app/views/command_table.h"
 #include "app/views/korvex_view.h"
+#include "app/views/left_view.h"
 #include "app/views/main_frame.h"
+#include "app/views/preview_dialog.h"
 #include "app/views/side_panes.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -127,8 +129,22 @@ TEST_F(MainFrameTest, EscReleaseClearsTheLayerSelectionAndIsConsumed) {
     grid->selectRow(1);
     ASSERT_FALSE(grid->selectedItems().isEmpty() &&
                  grid->selectionModel()->selectedRows().isEmpty());
-    QTest::keyRelease(frame.GetLayoutView(), Qt::Key_Escape);
+    QTest::keyRelease(frame.statusBar(), Qt::Key_Escape);
     EXPECT_TRUE(grid->selectionModel()->selectedIndexes().isEmpty());
+}
+
+TEST_F(MainFrameTest, EscReleasedInTheLayoutViewOnlyEndsItsTool) {
+    QTableWidget* grid = frame.GetLeftView()->GetGrid();
+    grid->setRowCount(2);
+    grid->selectRow(1);
+    CKORVEXView* view = frame.GetLayoutView();
+    frame.FireCommand(command::DRAW_POLYGON);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    ASSERT_EQ(view->drawingPolygon.size(), 2u);
+    QTest::keyRelease(view, Qt::Key_Escape);
+    EXPECT_TRUE(view->drawingPolygon.empty());
+    EXPECT_EQ(view->editMode, editmode::SELECT);
+    EXPECT_FALSE(grid->selectionModel()->selectedIndexes().isEmpty());
 }
 
 TEST_F(MainFrameTest, ClosingWritesThePlacement) {
@@ -158,6 +174,8 @@ TEST_F(MainFrameTest, AnOpenedProjectShowsEachLayerInItsColourAtItsPlace) {
         std::filesystem::copy_file(std::string(TESSARY_TEST_SOURCE_DIR) + "gui/fixtures/" + name,
                                    folder / name);
     ASSERT_TRUE(project.OnOpenDocument(folder.Text() + "layers.cut"));
+    // Without the grid, whose lines move with the pane widths.
+    project.ruler.grid.shown = 0;
     QApplication::processEvents();
     EXPECT_EQ(frame.GetLeftView()->GetGrid()->rowCount(), 4);
     EXPECT_EQ(frame.windowTitle().toStdString(), "layers.cut - Tessary");
@@ -170,7 +188,7 @@ TEST_F(MainFrameTest, AnOpenedProjectShowsEachLayerInItsColourAtItsPlace) {
         return picture.pixelColor(sx, sy);
     };
     // Layer 4 is a blue square from (110, 20) to (130, 40), drawn half transparent over
-    // the white background; the points lie between the grid lines.
+    // the white background.
     EXPECT_EQ(pixel(121, 31), QColor(127, 127, 255));
     EXPECT_EQ(pixel(121, 51), QColor(Qt::white));
     EXPECT_EQ(pixel(105, 31), QColor(Qt::white));
@@ -187,21 +205,37 @@ TEST_F(MainFrameTest, AnOpenedProjectShowsEachLayerInItsColourAtItsPlace) {
 
 TEST_F(MainFrameTest, PreviewAsksForASavedProjectAndNamesAMissingSimulator) {
     platform::ScriptedMessages messages;
+    CKORVEXView* view = frame.GetLayoutView();
     frame.FireCommand(command::PREVIEW);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Please save the project first!"});
-    auto* dialog = frame.findChild<QDialog*>();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Empty Project!"});
+    // A project with a layer whose Save As is cancelled.
+    CLayoutLayer layer;
+    CPolyline square;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {4.0, 0.0}, {4.0, 4.0}, {0.0, 4.0}})
+        square.emplace_back(x, y, 0.0);
+    layer.AddPolygon(square);
+    project.editedLayout.layers[1] = layer;
+    project.cutFile.AddMissingLayers({1});
+    project.SetModifiedFlag();
+    frame.FireCommand(command::PREVIEW);
+    EXPECT_EQ(messages.Texts().back(), "Please save the project first!");
+    EXPECT_EQ(view->PreviewDialog(), nullptr);
 
-    // A saved project whose install root holds no simulator: the copy step runs, then the
-    // first tick names the missing program.
+    // A saved project whose install root holds no simulator: it is cut, the copy step runs,
+    // then the first tick names the missing program.
     std::filesystem::create_directories(folder / "install/bin");
+    const std::string converter = (folder / "install/bin/oltrane").string();
+    testsupport::WriteFile(converter, "#!/bin/sh\necho 'z_structure 1' > zmesh.zst\n");
+    std::filesystem::permissions(converter, std::filesystem::perms::owner_all);
     GetTessaryApp().SetExeDir((folder / "install/bin/").string());
     ASSERT_TRUE(project.OnSaveDocument(folder.Text() + "chip.cut"));
+    const std::size_t before = messages.Texts().size();
     frame.FireCommand(command::PREVIEW_BUTTON);
-    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_NE(view->PreviewDialog(), nullptr);
+    EXPECT_TRUE(view->PreviewDialog()->isVisible());
+    EXPECT_TRUE(std::filesystem::exists(folder / "zmesh.zst"));
     EXPECT_TRUE(std::filesystem::exists(folder / "Preview/chip.cut"));
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return messages.Texts().size() == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return messages.Texts().size() == before + 1; }, 5000));
     EXPECT_NE(messages.Texts().back().find("fabrion"), std::string::npos);
     GetTessaryApp().SetExeDir({});
 }

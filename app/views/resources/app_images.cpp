@@ -2,6 +2,7 @@
 
 #include "app/views/command_table.h"
 
+#include <QBitmap>
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -212,7 +213,93 @@ void DrawIcon(QPainter& p, unsigned id) {
     }
 }
 
+// The layer list's button bitmaps, on white (their transparent colour).
+void DrawButtonBitmap(QPainter& p, int bitmap) {
+    const QColor blue(40, 90, 170), red(200, 50, 50), green(40, 140, 70), grey(150, 150, 150);
+    p.setPen(QPen(Qt::black, 1.4));
+    switch (bitmap) {
+    case 213: // import GDS
+        Page(p);
+        p.setPen(QPen(blue, 2.5));
+        p.drawLine(2, 18, 14, 18);
+        p.drawLine(14, 18, 10, 14);
+        p.drawLine(14, 18, 10, 22);
+        break;
+    case 198: // simulation area
+    case 218: // default area
+        p.setBrush(QColor(200, 225, 250));
+        p.drawRect(QRectF(6, 8, 20, 16));
+        p.setPen(QPen(Qt::black, 1.4, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(3, 5, 26, 22));
+        if (bitmap == 218) {
+            p.setPen(QPen(red, 2));
+            p.drawLine(3, 27, 29, 5);
+        }
+        break;
+    case 214: // basic mesh
+    case 199: // segmented mesh
+        for (int k = 0; k <= 4; ++k) {
+            const int step = bitmap == 214 ? 6 : 3 + 2 * k;
+            p.drawLine(4, 4 + k * 6, 28, 4 + k * 6);
+            p.drawLine(4 + k * step, 4, 4 + k * step, 28);
+        }
+        break;
+    case 209: // add cut planes
+    case 200: // 2D mask location
+        p.setBrush(QColor(200, 225, 250));
+        p.drawRect(QRectF(5, 5, 22, 22));
+        p.setPen(QPen(bitmap == 209 ? red : green, 2.5));
+        p.drawLine(2, 16, 30, 16);
+        break;
+    case 226: // z planes
+        for (int k = 0; k < 4; ++k) {
+            p.setBrush(QColor(120 + 30 * k, 170, 220));
+            p.drawRect(QRectF(6, 5 + 6 * k, 20, 4));
+        }
+        break;
+    case 223: // grid properties
+        p.setPen(QPen(grey, 1));
+        for (int k = 4; k <= 28; k += 4) {
+            p.drawLine(k, 4, k, 28);
+            p.drawLine(4, k, 28, k);
+        }
+        break;
+    case 220: // all layers on
+    case 221: // all layers off
+        for (int k = 0; k < 3; ++k) {
+            QColor colour = k == 0 ? blue : k == 1 ? red : green;
+            if (bitmap == 221)
+                colour.setAlpha(60);
+            p.setBrush(colour);
+            p.drawRect(QRectF(4 + 5 * k, 4 + 6 * k, 16, 12));
+        }
+        break;
+    case 222: // cut lines on and off
+        p.setPen(QPen(blue, 2));
+        p.drawLine(3, 10, 29, 10);
+        p.drawLine(3, 22, 29, 22);
+        p.setPen(QPen(red, 2, Qt::DotLine));
+        p.drawLine(3, 16, 29, 16);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
+
+QIcon LayerListButtonImage(int bitmap) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::white);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    DrawButtonBitmap(painter, bitmap);
+    painter.end();
+    // White is the bitmaps' transparent colour.
+    pixmap.setMask(pixmap.createMaskFromColor(Qt::white));
+    return QIcon(pixmap);
+}
 
 QIcon ToolbarIcon(unsigned commandId) {
     QPixmap pixmap(32, 32);

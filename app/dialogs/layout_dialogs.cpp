@@ -1,0 +1,256 @@
+#include "app/dialogs/layout_dialogs.h"
+
+#include "app/document/korvex_doc.h"
+#include "app/views/korvex_view.h"
+#include "platform/message_box.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// The framework's messages for a field that does not read as its type.
+const char* const NOT_AN_INTEGER = "Please enter an integer.";
+const char* const NOT_A_NUMBER = "Please enter a number.";
+
+QLineEdit* Edit(QWidget* parent, int id, const QString& text) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(QString("edit%1").arg(id));
+    return edit;
+}
+
+QDialogButtonBox* OkCancel(QDialog* dialog) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
+// A group with one "label: edit" line per field.
+QGroupBox* Group(QWidget* parent, const QString& title,
+                 std::initializer_list<std::pair<const char*, QLineEdit*>> fields) {
+    auto* group = new QGroupBox(title, parent);
+    auto* layout = new QFormLayout(group);
+    for (const auto& [label, edit] : fields)
+        layout->addRow(label, edit);
+    return group;
+}
+
+std::optional<int> ReadInt(const QLineEdit* edit) {
+    bool ok = false;
+    const int value = edit->text().trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+std::optional<double> ReadDouble(const QLineEdit* edit) {
+    bool ok = false;
+    const double value = edit->text().trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+// A field that does not read: the framework's message, the focus on the field.
+bool Refuse(QLineEdit* edit, const std::string& message) {
+    platform::ShowMessage(message);
+    edit->setFocus();
+    edit->selectAll();
+    return false;
+}
+
+} // namespace
+
+// --- Layer select ---
+
+CDlgLayerSelect::CDlgLayerSelect(const std::vector<PolygonRef>& candidates, CKORVEXView* view,
+                                 QWidget* parent)
+    : QDialog(parent), view(view) {
+    setWindowTitle("Layer select");
+    setObjectName("dialog160");
+    if (view) {
+        savedSelection = view->selection;
+        savedCurrent = view->currentPolygon;
+    }
+    auto* layout = new QVBoxLayout(this);
+    auto* prompt = new QLabel("You have selected multiple polygons, please choose only one of "
+                              "them from the following:",
+                              this);
+    prompt->setWordWrap(true);
+    layout->addWidget(prompt);
+    auto* rowsLayout = new QGridLayout;
+    const CKORVEXDoc* document = view ? view->GetDocument() : nullptr;
+    for (const PolygonRef& candidate : candidates) {
+        if (!document)
+            break;
+        const auto layer = document->editedLayout.layers.find(candidate.layer);
+        if (layer == document->editedLayout.layers.end())
+            continue; // a candidate without its layer gets no row
+        const int row = int(rows.size());
+        auto* button =
+            new QRadioButton(QString("%1-%2").arg(candidate.layer).arg(candidate.index), this);
+        button->setObjectName(QString("radio%1").arg(10201 + row));
+        auto* name = new QLabel(QString::fromStdString(layer->second.name), this);
+        auto* swatch = new QLabel(this);
+        const COLORREF colour = layer->second.GetColor();
+        swatch->setFixedSize(40, 16);
+        swatch->setStyleSheet(QString("background-color: rgb(%1, %2, %3);")
+                                  .arg(GetRValue(colour))
+                                  .arg(GetGValue(colour))
+                                  .arg(GetBValue(colour)));
+        rowsLayout->addWidget(button, row, 0);
+        rowsLayout->addWidget(name, row, 1);
+        rowsLayout->addWidget(swatch, row, 2);
+        connect(button, &QRadioButton::clicked, this, [this, row]() { Choose(std::size_t(row)); });
+        rows.push_back(candidate);
+        buttons.push_back(button);
+    }
+    layout->addLayout(rowsLayout);
+    layout->addWidget(OkCancel(this));
+    if (!rows.empty())
+        Choose(0);
+}
+
+CDlgLayerSelect::~CDlgLayerSelect() {
+    if (!view)
+        return;
+    view->selection = savedSelection;
+    view->currentPolygon = savedCurrent;
+    view->update();
+}
+
+void CDlgLayerSelect::Choose(std::size_t row) {
+    choice = rows[row];
+    buttons[row]->setChecked(true);
+    if (view) {
+        view->SelectPolygon(choice.layer, choice.index);
+        view->update();
+    }
+}
+
+// --- Repeat shape ---
+
+CDlgRepeatShape::CDlgRepeatShape(int layer, QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Repeat shape");
+    setObjectName("dialog219");
+    answer.layer = layer;
+    const auto shift = [](float value) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.4f", value);
+        return QString(text);
+    };
+    layerEdit = Edit(this, 1065, QString::number(layer));
+    xCountEdit = Edit(this, 1064, QString::number(answer.xCount));
+    xShiftEdit = Edit(this, 1185, shift(answer.xPitch));
+    yCountEdit = Edit(this, 1066, QString::number(answer.yCount));
+    yShiftEdit = Edit(this, 1186, shift(answer.yPitch));
+    auto* layout = new QVBoxLayout(this);
+    auto* layerLine = new QFormLayout;
+    layerLine->addRow("Layer number Pasted to", layerEdit);
+    layout->addLayout(layerLine);
+    layout->addWidget(Group(this, "Repeat in horizontal direction",
+                            {{"Repleat count", xCountEdit}, {"Shift", xShiftEdit}}));
+    layout->addWidget(Group(this, "Repeat in verticall direction",
+                            {{"Repleat count", yCountEdit}, {"Shift", yShiftEdit}}));
+    layout->addWidget(OkCancel(this));
+}
+
+void CDlgRepeatShape::accept() {
+    const auto layer = ReadInt(layerEdit);
+    if (!layer) {
+        Refuse(layerEdit, NOT_AN_INTEGER);
+        return;
+    }
+    answer.layer = *layer;
+    if (answer.layer <= 0) {
+        platform::ShowMessage("Layer number must be more than 0!");
+        return;
+    }
+    // Counts and shifts that do not read keep their values.
+    if (const auto count = ReadInt(xCountEdit))
+        answer.xCount = *count;
+    if (answer.xCount < 0) {
+        Refuse(xCountEdit, "Repeat count in horizontal direction must more than 0!");
+        return;
+    }
+    if (const auto value = ReadDouble(xShiftEdit))
+        answer.xPitch = float(*value);
+    if (const auto count = ReadInt(yCountEdit))
+        answer.yCount = *count;
+    if (answer.yCount < 0) {
+        Refuse(yCountEdit, "Repeat count in vertical direction must more than 0!");
+        return;
+    }
+    if (const auto value = ReadDouble(yShiftEdit))
+        answer.yPitch = float(*value);
+    QDialog::accept();
+}
+
+// --- Move Polygons ---
+
+CDlgMovePolylines::CDlgMovePolylines(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Move Polygons");
+    setObjectName("dialog246");
+    xEdit = Edit(this, 1185, "0");
+    yEdit = Edit(this, 1186, "0");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Group(this, "Move in horizontal direction", {{"Shift", xEdit}}));
+    layout->addWidget(Group(this, "Move in verticall direction", {{"Shift", yEdit}}));
+    layout->addWidget(OkCancel(this));
+}
+
+void CDlgMovePolylines::accept() {
+    const auto dx = ReadDouble(xEdit);
+    if (!dx) {
+        Refuse(xEdit, NOT_A_NUMBER);
+        return;
+    }
+    const auto dy = ReadDouble(yEdit);
+    if (!dy) {
+        Refuse(yEdit, NOT_A_NUMBER);
+        return;
+    }
+    answer = {*dx, *dy};
+    QDialog::accept();
+}
+
+// --- Paste to... ---
+
+CDlgPastePolygonsTo::CDlgPastePolygonsTo(const PasteToValues& initial, QWidget* parent)
+    : QDialog(parent), values(initial) {
+    setWindowTitle("Paste to...");
+    setObjectName("dialog178");
+    layerEdit = Edit(this, 1065, QString::number(initial.layer));
+    auto* fromX = Edit(this, 1171, QString::fromStdString(initial.centreX));
+    auto* fromY = Edit(this, 1061, QString::fromStdString(initial.centreY));
+    fromX->setReadOnly(true);
+    fromY->setReadOnly(true);
+    toXEdit = Edit(this, 1062, QString::fromStdString(initial.targetX));
+    toYEdit = Edit(this, 1063, QString::fromStdString(initial.targetY));
+    auto* layout = new QVBoxLayout(this);
+    auto* layerLine = new QFormLayout;
+    layerLine->addRow("Layer number Pasted to", layerEdit);
+    layout->addLayout(layerLine);
+    layout->addWidget(
+        Group(this, "Paste from(copyed polygons'center point)", {{"x", fromX}, {"y", fromY}}));
+    layout->addWidget(Group(this, "Paste to", {{"x", toXEdit}, {"y", toYEdit}}));
+    layout->addWidget(OkCancel(this));
+}
+
+void CDlgPastePolygonsTo::accept() {
+    const auto layer = ReadInt(layerEdit);
+    if (!layer) {
+        Refuse(layerEdit, NOT_AN_INTEGER);
+        return;
+    }
+    values.layer = *layer;
+    values.targetX = toXEdit->text().toStdString();
+    values.targetY = toYEdit->text().toStdString();
+    QDialog::accept();
+}

@@ -1,0 +1,69 @@
+#include "app/dialogs/minimal_dialogs.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <climits>
+
+namespace {
+
+QDialogButtonBox* Buttons(QDialog* dialog, QDialogButtonBox::StandardButtons which) {
+    auto* buttons = new QDialogButtonBox(which, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
+} // namespace
+
+CLayerGeneral::CLayerGeneral(CKORVEXDoc& document, const LayerSheetRequest& request,
+                             QWidget* parent)
+    : QDialog(parent), document(document), request(request) {
+    setWindowTitle(QString::fromStdString(request.title));
+    setObjectName("layerGeneral");
+    layerEdit = new QSpinBox(this);
+    layerEdit->setObjectName("layerNumber");
+    layerEdit->setRange(1, INT_MAX);
+    layerEdit->setValue(std::max(request.layer, 1));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    form->addRow("Layer number", layerEdit);
+    layout->addLayout(form);
+    layout->addWidget(Buttons(this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
+}
+
+void CLayerGeneral::accept() {
+    ApplyLayerSheet(document, request, layerEdit->value());
+    QDialog::accept();
+}
+
+CDlgGrid::CDlgGrid(const CGrid& grid, QWidget* parent) : QDialog(parent), grid(grid) {
+    setWindowTitle("Grid properties");
+    setObjectName("dialog137");
+    showGrid = new QCheckBox("Show grid", this);
+    showGrid->setObjectName("check1035");
+    showGrid->setChecked(grid.shown != 0);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(showGrid);
+    layout->addWidget(Buttons(this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
+}
+
+CGrid CDlgGrid::GetGrid() const {
+    CGrid edited = grid;
+    edited.shown = showGrid->isChecked() ? 1 : 0;
+    return edited;
+}
+
+CDlgMessageForm::CDlgMessageForm(const QString& title, const QString& objectName,
+                                 const QString& text, QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(title);
+    setObjectName(objectName);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(text, this));
+    layout->addWidget(Buttons(this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
+}

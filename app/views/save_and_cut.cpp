@@ -1,0 +1,83 @@
+// The layer list's save and cut and its store of the grid into the document.
+#include "app/document/default_cut_file.h"
+#include "app/document/korvex_doc.h"
+#include "app/views/layer_list.h"
+#include "app/views/layout_editor.h"
+#include "platform/message_box.h"
+
+void CLayerList::SaveAndCut(int mode) {
+    if (!document || mode != 0)
+        return;
+    SetWaitCursor(true);
+    if (!document->HasProjectFile()) {
+        platform::ShowMessage("Save the project first!");
+    } else {
+        if (document->IsModified())
+            document->OnFileSave();
+        if (!document->cutFile.Validate()) {
+            platform::ShowMessage("Cut file is not valid!");
+            SetWaitCursor(false);
+            return;
+        }
+        document->cutFile.SetCutRunRequested(1);
+        document->RunOltrane(document->cutFile, false);
+    }
+    if (layoutView)
+        layoutView->ZoomToFit();
+    document->LoadCutZSegments();
+    if (layoutView) {
+        layoutView->ClearSelection();
+        layoutView->Invalidate();
+    }
+    SetWaitCursor(false);
+}
+
+void CLayerList::UntickEmptyLayers() {
+    const auto& layers = document->editedLayout.layers;
+    for (int row = 1; row < grid.GetRowCount(); ++row) {
+        const auto layer = layers.find(GetRowLayerNumber(row));
+        if (layer != layers.end() && layer->second.polygons.empty())
+            grid.SetCheck(row, ILayerGrid::NUMBER, false);
+    }
+    if (layoutView)
+        layoutView->ClearSelection();
+    InvalidateLayoutView();
+    document->SetModifiedFlag();
+}
+
+void CLayerList::StoreLayersInDocument() {
+    if (!document)
+        return;
+    CCutFile& cutFile = document->cutFile;
+    if (cutFile.GetSubstrate().empty())
+        cutFile.SetSubstrate(DefaultSubstrate());
+    if (cutFile.GetHoriMeshRatio().empty())
+        cutFile.SetHoriMeshRatio(DefaultMeshRatio("hori_mesh_ratio"));
+    if (cutFile.GetVertMeshRatio().empty())
+        cutFile.SetVertMeshRatio(DefaultMeshRatio("vert_mesh_ratio"));
+
+    UntickEmptyLayers();
+    std::set<int> ticked;
+    GetAllMaskLayers(ticked);
+    document->UpdateCutFileLayers(ticked);
+
+    const int layerCount = int(document->editedLayout.layers.size());
+    for (int row = 1; row < grid.GetRowCount() && row <= layerCount; ++row) {
+        ApplyCellEdit(row, ILayerGrid::LABEL, false);
+        if (appMode != 1)
+            ApplyCellEdit(row, ILayerGrid::POLARITY, false);
+    }
+    std::set<int> bent;
+    if (appMode != 1 && GetBendLayers(bent)) {
+        // Only the entries the grid shows take its "Bend" box.
+        std::set<int> shown;
+        for (int row = 1; row < grid.GetRowCount(); ++row)
+            shown.insert(GetRowLayerNumber(row));
+        for (CMaskLayer& entry : cutFile.GetLayers())
+            if (shown.count(entry.layerNumber) != 0)
+                entry.SetInsert(bent.count(entry.layerNumber) != 0);
+    }
+    document->ShowLayers(ticked);
+    document->SetModifiedFlag();
+    document->SaveUndoSnapshot();
+}

@@ -1,0 +1,95 @@
+#include "app/views/view_dialogs_qt.h"
+
+#include "app/dialogs/cut_file_sheet.h"
+#include "app/dialogs/layout_dialogs.h"
+#include "app/dialogs/minimal_dialogs.h"
+#include "app/document/cut_line.h"
+#include "app/views/korvex_view.h"
+
+#include <QColorDialog>
+
+CQtViewDialogs::CQtViewDialogs(QWidget* parent)
+    : parent(parent), sheet(new CMyPropertySheet(parent)) {}
+
+CQtViewDialogs::~CQtViewDialogs() = default;
+
+std::optional<PolygonRef> CQtViewDialogs::LayerSelect(const std::vector<PolygonRef>& candidates) {
+    CDlgLayerSelect dialog(candidates, layoutView, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.GetChoice();
+}
+
+std::optional<RepeatShapeAnswer> CQtViewDialogs::RepeatShape(int layer) {
+    CDlgRepeatShape dialog(layer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.GetAnswer();
+}
+
+std::optional<MoveShapesAnswer> CQtViewDialogs::MoveShapes() {
+    CDlgMovePolylines dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.GetAnswer();
+}
+
+std::optional<PasteToValues> CQtViewDialogs::PastePolygonsTo(const PasteToValues& initial) {
+    CDlgPastePolygonsTo dialog(initial, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.GetValues();
+}
+
+bool CQtViewDialogs::LayerProperties(CKORVEXDoc& document, const LayerSheetRequest& request) {
+    CLayerGeneral sheet(document, request, parent);
+    return sheet.exec() == QDialog::Accepted;
+}
+
+std::optional<CGrid> CQtViewDialogs::GridProperties(const CGrid& grid) {
+    CDlgGrid dialog(grid, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.GetGrid();
+}
+
+void CQtViewDialogs::ExtractGdsLayer(const std::set<int>& layers) {
+    QStringList numbers;
+    for (int layer : layers)
+        numbers << QString::number(layer);
+    CDlgMessageForm("Extract GDS Layer", "dialog225", "Layers: " + numbers.join(", "), parent)
+        .exec();
+}
+
+void CQtViewDialogs::DisplayCutMasks(const CCutSegment& segment) {
+    CDlgMessageForm("Display mask for a cut", "dialog176",
+                    QString("Cut plane %1 from (%2, %3) to (%4, %5)")
+                        .arg(segment.plane)
+                        .arg(segment.start.x)
+                        .arg(segment.start.y)
+                        .arg(segment.end.x)
+                        .arg(segment.end.y),
+                    parent)
+        .exec();
+}
+
+void CQtViewDialogs::SelectOneCutPlane() {
+    CDlgMessageForm("Select one cut plane", "dialog227", "Select one cut plane", parent).exec();
+}
+
+std::optional<COLORREF> CQtViewDialogs::ChooseColour(COLORREF initial) {
+    const QColor chosen = QColorDialog::getColor(
+        QColor(GetRValue(initial), GetGValue(initial), GetBValue(initial)), parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return RGB(chosen.red(), chosen.green(), chosen.blue());
+}
+
+bool CQtViewDialogs::GenerateCut(int block, int mode, double startX, double startY) {
+    generateCutCalls.push_back({block, mode, startX, startY});
+    return false;
+}
+
+ICutFileSheet& CQtViewDialogs::CutFileSheet() {
+    return *sheet;
+}

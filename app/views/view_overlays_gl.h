@@ -1,0 +1,21 @@
+// What the layout view draws over the layouts, each into the current OpenGL context: the
+// cut planes read back from the converter, the cut file's own overlay (mixed-coordinate
+// path, simulation area, added cuts), the selection highlight and the polygon being drawn.
+#pragma once
+
+#include "app/views/layout_editor.h"
+
+class CCutFile;
+class CCutLineSet;
+class CLayerMap;
+
+// The visible cut lines, each segment a line with a dot at each end.
+void DrawCutPlanes(const CCutLineSet& planes);
+// The mixed-coordinate start point and cut path (after a run was requested), the
+// simulation area as a stippled rectangle and the added cuts.
+void DrawCutFileOverlay(const CCutFile& cutFile);
+// One selected polygon: every selected entry outlined in red; several: the current one.
+void DrawSelectionHighlight(const CLayerMap& layout, const CLayoutEditor::Selection& selection,
+                            const PolygonRef& current);
+// The polygon being drawn (or the rubber band), in black.
+void DrawDrawingPolygon(CPolyline& polygon);

@@ -1,0 +1,126 @@
+// The layer list's save and cut without a window, with a stand-in converter (and the real
+// one where the result matters), and the grid's store on a real save.
+#include "app/views/command_table.h"
+#include "tests/document/document_fixture.h"
+#include "tests/gui/views_fakes.h"
+
+#include <filesystem>
+
+using testsupport::ReadFile;
+
+namespace {
+
+class SaveAndCutTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        views = std::make_unique<CTestViews>(*document, list, editor);
+        // The stand-in converter counts its runs and writes what a run must leave.
+        WriteProgram("oltrane", "echo run >> \"$0.runs\"\ncat > /dev/null\n"
+                                "echo 'z_structure 1' > zmesh.zst\n");
+    }
+    void TearDown() override {
+        document->SetViews(nullptr);
+        DocumentTest::TearDown();
+    }
+    int ConverterRuns() const {
+        const std::string runs = ReadFile(programFolder + "oltrane.runs");
+        return int(std::count(runs.begin(), runs.end(), '\n'));
+    }
+
+    CTestLayerList list;
+    CTestEditor editor;
+    std::unique_ptr<CTestViews> views;
+};
+
+} // namespace
+
+TEST_F(SaveAndCutTest, AnUnsavedProjectIsOnlyAskedToBeSaved) {
+    AddLayer(*document, 1, {Rectangle(0, 0, 4, 4)});
+    document->SetModifiedFlag();
+    editor.selection.emplace(1, 0);
+    const int fits = views->fits;
+    list.SaveAndCut(0);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Save the project first!"});
+    EXPECT_EQ(ConverterRuns(), 0);
+    EXPECT_TRUE(document->IsModified());
+    // The closing steps run all the same.
+    EXPECT_GT(views->fits, fits);
+    EXPECT_TRUE(editor.selection.empty());
+}
+
+TEST_F(SaveAndCutTest, AModifiedProjectIsSavedThenCut) {
+    MakeTwoLayerProject();
+    list.RefreshLayerGrid();
+    list.fakeGrid.SetItemText(2, ILayerGrid::LABEL, "metal");
+    list.ApplyCellEdit(2, ILayerGrid::LABEL);
+    ASSERT_TRUE(document->IsModified());
+    editor.selection.emplace(1, 0);
+
+    list.SaveAndCut(0);
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_NE(ReadProject("chip_polygon.txt").find("metal"), std::string::npos);
+    EXPECT_EQ(ConverterRuns(), 1);
+    EXPECT_EQ(document->cutFile.GetCutRunRequested(), 1);
+    EXPECT_TRUE(editor.selection.empty());
+    // Other modes than the generating one do nothing.
+    list.SaveAndCut(1);
+    EXPECT_EQ(ConverterRuns(), 1);
+}
+
+TEST_F(SaveAndCutTest, AnInvalidCutFileStopsBeforeTheRunAndTheClosingSteps) {
+    MakeTwoLayerProject();
+    document->cutFile.SetMaskOutFile("");
+    editor.selection.emplace(1, 0);
+    const int fits = views->fits;
+    list.SaveAndCut(0);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Cut file is not valid!"});
+    EXPECT_EQ(ConverterRuns(), 0);
+    EXPECT_EQ(views->fits, fits);
+    EXPECT_FALSE(editor.selection.empty());
+}
+
+TEST_F(SaveAndCutTest, ReorganizeMergesSavesAndCutsOnce) {
+    MakeTwoLayerProject();
+    // Two overlapping squares of layer 1 become one polygon.
+    document->editedLayout.layers.at(1).AddPolygon(Rectangle(3, 0, 6, 2.5));
+    document->SetModifiedFlag();
+    document->OnReorganizeGdsData();
+    EXPECT_EQ(document->editedLayout.layers.at(1).polygons.size(), 1u);
+    EXPECT_EQ(ConverterRuns(), 1);
+    EXPECT_FALSE(document->IsModified());
+    const std::string text = ReadProject("chip_polygon.txt");
+    std::size_t headers = 0;
+    for (std::size_t at = text.find("polygon"); at != std::string::npos;
+         at = text.find("polygon", at + 1))
+        ++headers;
+    EXPECT_EQ(headers, 2u) << text;
+}
+
+// Layer names of any text survive a save and a reopen, and the real converter still cuts.
+TEST_F(SaveAndCutTest, LabelsOfAnyTextAreKeptAndTheProjectStillCuts) {
+    GetTessaryApp().SetExeDir(testsupport::BinFolder());
+    MakeTwoLayerProject();
+    const std::vector<std::string> labels = {"  two  blanks ",
+                                             "say \"hi\"",
+                                             "a && b",
+                                             "#not a comment",
+                                             "-hole",
+                                             "x -hole y",
+                                             std::string(10000, 'w'),
+                                             "\xC3\xA9tch \xE2\x9C\x93"};
+    for (const std::string& label : labels) {
+        list.RefreshLayerGrid();
+        list.fakeGrid.SetItemText(2, ILayerGrid::LABEL, label);
+        list.ApplyCellEdit(2, ILayerGrid::LABEL);
+        list.SaveAndCut(0);
+        EXPECT_TRUE(messages.Texts().empty()) << label << ": " << messages.Texts().front();
+        EXPECT_TRUE(std::filesystem::exists(Project("zmesh.zst"))) << label;
+        const std::string path = document->GetPathName();
+        ASSERT_TRUE(document->OnOpenDocument(path));
+        EXPECT_EQ(document->editedLayout.layers.at(3).name, label);
+        EXPECT_EQ(document->editedLayout.layers.at(3).polygons[0].isHole, 0) << label;
+        EXPECT_EQ(document->editedLayout.layers.at(1).polygons.size(), 1u) << label;
+    }
+}
