@@ -224,8 +224,9 @@ TEST_F(LayerListGuiTest, ShiftUpMovesALayerAndTheSavedProjectKeepsTheOrder) {
     const std::string cut = ReadFile(folder / "layers.cut");
     const std::size_t block = cut.find("begin_layer\r\n");
     ASSERT_NE(block, std::string::npos) << cut;
+    // Moved, not edited: each layer line keeps the text it was read with.
     EXPECT_EQ(cut.substr(block, cut.find("end_layer", block) - block),
-              "begin_layer\r\n4 n \r\n1 n \r\n3 n \r\n2 p \r\n")
+              "begin_layer\r\n4 n\r\n1 n\r\n3 n\r\n2 p\r\n")
         << cut;
 }
 
