@@ -15,26 +15,6 @@ using testsupport::WriteFile;
 
 namespace {
 
-const std::string POLYGONS = R"(polygon 4 1 masklayer1
-0 0
-16000 0
-16000 500
-0 500
-
-polygon 4 2 masklayer2
-1000 -200
-1000 2600
-1500 2600
-1500 -200
-
-polygon 4 4 masklayer4
-5000 100
-7500 100
-7500 2100
-5000 2100
-
-)";
-
 const std::string HAND_WRITTEN = R"(# a hand-written project
 gdstxt_file demo_polygon.txt
 mask_outfile demo_mask
@@ -98,7 +78,7 @@ TEST(CutFileOltrane, HandEditedProjectsReadAsTheOriginalsAfterASave) {
 
 TEST(CutFileOltrane, ASavedProjectReadsAsTheOriginal) {
     TempFolder folder;
-    WriteFile(folder / "demo_polygon.txt", POLYGONS);
+    WriteFile(folder / "demo_polygon.txt", handedits::POLYGONS);
     WriteFile(folder / "demo.cut", HAND_WRITTEN);
     const std::string original = ConverterViews(folder, "demo.cut");
     EXPECT_NE(original.find("layer4.dat"), std::string::npos);
