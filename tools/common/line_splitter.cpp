@@ -1,5 +1,7 @@
 #include "tools/common/line_splitter.h"
 
+#include "tools/common/program_stop.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,7 +24,7 @@ const std::string& EmptyWord() {
         for (const auto& text : lines)
             fort16 << ' ' << text << "\r\n";
     }
-    std::exit(1);
+    STOP_PROGRAM(1);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tools/oltrane/module_data.h"
 
+#include "tools/common/program_stop.h"
+
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/result_files.h"
 
@@ -78,5 +80,5 @@ void STOP_MEM(int exitStatus) {
         DEALLOC_XYCUTCM();
     DISCARD_RESULT_FILES();
     std::fflush(stdout);
-    std::exit(exitStatus);
+    STOP_PROGRAM(exitStatus);
 }
