@@ -3,7 +3,6 @@
 #include "tools/common/program_stop.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
 namespace {

@@ -1,12 +1,10 @@
 #include "tools/oltrane/module_data.h"
 
 #include "tools/common/program_stop.h"
-
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/result_files.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace oltrane {
