@@ -22,7 +22,9 @@ std::string ReadAndWrite(const std::string& from, const std::string& to) {
 class CutFileFuzzFinding : public ::testing::TestWithParam<std::string> {};
 
 // A kept line that ends with the continuation mark "&&" at the end of the file swallows
-// the writer's own "quit" on the next read: every save adds one more "quit".
+// the writer's own "quit" on the next read: every save adds one more "quit". A layer line
+// with a lone carriage return inside ("2 n etch oxide\r0 100") is written with one blank
+// after the material, and then with two.
 // The .cut reader and writer are being reworked elsewhere; enable with that change.
 TEST_P(CutFileFuzzFinding, DISABLED_WritingWhatWasReadIsStable) {
     TempFolder first, second;
@@ -32,6 +34,7 @@ TEST_P(CutFileFuzzFinding, DISABLED_WritingWhatWasReadIsStable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reproducers, CutFileFuzzFinding,
-                         ::testing::Values("kept_line_ending_in_continuation.cut"));
+                         ::testing::Values("kept_line_ending_in_continuation.cut",
+                                           "layer_line_with_lone_carriage_return.cut"));
 
 } // namespace
