@@ -24,7 +24,8 @@ class CutFileFuzzFinding : public ::testing::TestWithParam<std::string> {};
 // A kept line that ends with the continuation mark "&&" at the end of the file swallows
 // the writer's own "quit" on the next read: every save adds one more "quit". A layer line
 // with a lone carriage return inside ("2 n etch oxide\r0 100") is written with one blank
-// after the material, and then with two.
+// after the material, and then with two. A layer line "1 n etch [" is written as
+// "1 n etch" and then as "1 n": the etch action is lost on the second save.
 // The .cut reader and writer are being reworked elsewhere; enable with that change.
 TEST_P(CutFileFuzzFinding, DISABLED_WritingWhatWasReadIsStable) {
     TempFolder first, second;
@@ -35,6 +36,7 @@ TEST_P(CutFileFuzzFinding, DISABLED_WritingWhatWasReadIsStable) {
 
 INSTANTIATE_TEST_SUITE_P(Reproducers, CutFileFuzzFinding,
                          ::testing::Values("kept_line_ending_in_continuation.cut",
-                                           "layer_line_with_lone_carriage_return.cut"));
+                                           "layer_line_with_lone_carriage_return.cut",
+                                           "etch_without_material.cut"));
 
 } // namespace
