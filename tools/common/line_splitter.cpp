@@ -1,7 +1,8 @@
 #include "tools/common/line_splitter.h"
 
+#include "tools/common/program_stop.h"
+
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -22,7 +23,7 @@ const std::string& EmptyWord() {
         for (const auto& text : lines)
             fort16 << ' ' << text << "\r\n";
     }
-    std::exit(1);
+    STOP_PROGRAM(1);
 }
 
 } // namespace

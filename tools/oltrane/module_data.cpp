@@ -1,10 +1,10 @@
 #include "tools/oltrane/module_data.h"
 
+#include "tools/common/program_stop.h"
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/result_files.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace oltrane {
@@ -78,5 +78,5 @@ void STOP_MEM(int exitStatus) {
         DEALLOC_XYCUTCM();
     DISCARD_RESULT_FILES();
     std::fflush(stdout);
-    std::exit(exitStatus);
+    STOP_PROGRAM(exitStatus);
 }

@@ -181,6 +181,7 @@ void ALLOC_XYCUTCM(int maxLayer, int maxPol, int maxPntPol, int maxPnt);
 void DEALLOC_XYCUTCM();
 
 // The common stop: releases XYCUTCM when it exists, discards result files that the run
-// has not finished and ends the program. Callers print their messages first; a fatal stop
-// ends with status 1, the help with status 0.
+// has not finished and ends the program through STOP_PROGRAM (whose hook may end only the
+// run). Callers print their messages first; a fatal stop ends with status 1, the help with
+// status 0.
 [[noreturn]] void STOP_MEM(int exitStatus = 1);

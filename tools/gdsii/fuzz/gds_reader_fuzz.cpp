@@ -1,6 +1,8 @@
 // libFuzzer target: the stream reader, cross-referencing, sizing and the choice of the
-// top structure on arbitrary bytes; then flattening and polygon text, when the input
-// does not ask for more instances than a fuzzing run can afford. Messages go nowhere.
+// top structure on arbitrary bytes; then flattening and polygon text, when the flattened
+// layout has no more elements than a fuzzing run can afford (large arrays of small cells
+// are converted). Messages go nowhere.
+#include "tests/support/fuzz_scratch.h"
 #include "tools/gdsii/gds_convertor.h"
 #include "tools/gdsii/gds_records.h"
 
@@ -10,20 +12,21 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-constexpr double INSTANCE_BUDGET = 10000;
+constexpr double ELEMENT_BUDGET = 200000;
 
-// Structure instances that flattening `structure` visits (loops count nothing more).
-double Instances(const trovik::CGDSStructure* structure,
-                 std::map<const trovik::CGDSStructure*, double>& known) {
+// Elements that flattening `structure` visits, placements included (a loop is cut at the
+// budget).
+double FlatElements(const trovik::CGDSStructure* structure,
+                    std::map<const trovik::CGDSStructure*, double>& known) {
     if (auto found = known.find(structure); found != known.end())
         return found->second;
-    known[structure] = INSTANCE_BUDGET; // on the path: a loop is cut there
-    double total = 1;
+    known[structure] = ELEMENT_BUDGET; // on the path: a loop is cut there
+    double total = 0;
     for (const auto& element : structure->GetElementList()) {
+        total = std::min(ELEMENT_BUDGET, total + 1);
         const trovik::CGDSStructure* target = element->GetRefStructure();
         if (!target)
             continue;
@@ -32,7 +35,7 @@ double Instances(const trovik::CGDSStructure* structure,
             const auto& array = static_cast<const trovik::CGDSAREF&>(*element);
             copies = double(array.GetNumCol()) * array.GetNumRow();
         }
-        total = std::min(INSTANCE_BUDGET, total + copies * Instances(target, known));
+        total = std::min(ELEMENT_BUDGET, total + copies * FlatElements(target, known));
     }
     known[structure] = total;
     return total;
@@ -57,10 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(stream);
     const trovik::CGDSStructure* top = library.FindTopStructure();
     std::map<const trovik::CGDSStructure*, double> known;
-    if (top && Instances(top, known) < INSTANCE_BUDGET) {
-        static const std::string output = "/tmp/trovik-fuzz-" + std::to_string(getpid()) + ".txt";
+    if (top && FlatElements(top, known) < ELEMENT_BUDGET) {
+        static const std::string output = (fuzzsupport::ScratchFolder() / "fuzz.txt").string();
         library.Convert(output, -1);
-        std::remove(output.c_str());
     }
     return 0;
 }

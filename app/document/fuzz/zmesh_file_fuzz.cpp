@@ -1,0 +1,24 @@
+// libFuzzer target: zmesh.zst read into a cut-plane set, every second plane dropped, the
+// file rewritten by the editor and read again.
+#include "app/document/cut_file.h"
+#include "app/document/cut_line_set.h"
+#include "app/document/zmesh_file.h"
+#include "tests/support/fuzz_scratch.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string path = fuzzsupport::WriteInput("zmesh.zst", data, size);
+    CCutFile cutFile;
+    CCutLineSet planes;
+    ReadZStructure(path, cutFile, planes);
+    bool keep = true;
+    for (CCutLine& line : planes.lines)
+        for (CCutSegment& segment : line.segments)
+            segment.enabled = keep = !keep;
+    if (WriteZMeshFile(fuzzsupport::ScratchFolder().string(), planes)) {
+        CCutLineSet again;
+        ReadZStructure(path, cutFile, again);
+    }
+    return 0;
+}

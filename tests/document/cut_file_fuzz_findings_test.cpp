@@ -1,0 +1,42 @@
+// Inputs that the .cut fuzz target found (tests/document/fixtures/fuzz/): a file read and
+// written, read again and written again under the same name, gives the same file.
+#include "app/document/cut_file.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+
+// The file written after reading `from` as `to`.
+std::string ReadAndWrite(const std::string& from, const std::string& to) {
+    CCutFile cutFile;
+    cutFile.Read(from);
+    cutFile.SetPathName(to);
+    EXPECT_TRUE(cutFile.Write());
+    return ReadFile(to);
+}
+
+class CutFileFuzzFinding : public ::testing::TestWithParam<std::string> {};
+
+// A kept line that ends with the continuation mark "&&" at the end of the file swallows
+// the writer's own "quit" on the next read: every save adds one more "quit". A layer line
+// with a lone carriage return inside ("2 n etch oxide\r0 100") is written with one blank
+// after the material, and then with two. A layer line "1 n etch [" is written as
+// "1 n etch" and then as "1 n": the etch action is lost on the second save.
+// The .cut reader and writer are being reworked elsewhere; enable with that change.
+TEST_P(CutFileFuzzFinding, DISABLED_WritingWhatWasReadIsStable) {
+    TempFolder first, second;
+    const std::string written = ReadAndWrite(
+        testsupport::FixtureFolder() + "document/fixtures/fuzz/" + GetParam(), first / "p.cut");
+    EXPECT_EQ(ReadAndWrite((first / "p.cut").string(), second / "p.cut"), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reproducers, CutFileFuzzFinding,
+                         ::testing::Values("kept_line_ending_in_continuation.cut",
+                                           "layer_line_with_lone_carriage_return.cut",
+                                           "etch_without_material.cut"));
+
+} // namespace

@@ -1,0 +1,26 @@
+// libFuzzer target: skellan's deck reader on an arbitrary quasi-3D main deck, extracting
+// segment 1 and segment 2, beside the files that the tests' deck includes. The reader ends
+// a bad deck with a SkellanStop.
+#include "tests/support/fuzz_scratch.h"
+#include "tools/skellan/segment_extraction.h"
+#include "tools/skellan/skellan_console.h"
+
+#include <cstdint>
+#include <filesystem>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool copied = [] {
+        std::filesystem::copy(SKELLAN_DECK_FILES, fuzzsupport::ScratchFolder(),
+                              std::filesystem::copy_options::overwrite_existing);
+        return true;
+    }();
+    (void)copied;
+    const std::string input = fuzzsupport::WriteInput("main.inp", data, size);
+    for (int segment : {1, 2}) {
+        try {
+            EXTRACT_SEGMENT(input, "segment.inp", segment);
+        } catch (const SkellanStop&) {
+        }
+    }
+    return 0;
+}
