@@ -43,6 +43,15 @@ size_t TrailingCommentStart(const std::string& line) {
     return std::string::npos;
 }
 
+// The line without the "&&" that ends it before its trailing comment (at `comment`).
+std::string WithoutContinuationMark(const std::string& line, size_t comment) {
+    const std::string tail = comment == std::string::npos ? "" : line.substr(comment);
+    std::string head = line.substr(0, line.size() - tail.size());
+    head.resize(head.find_last_not_of(" \t") - 1);
+    head.resize(head.find_last_not_of(" \t") + 1);
+    return head + tail;
+}
+
 // Completes the statement; its raw text keeps the trailing blanks of its last line.
 void Finish(CStatementLine& line, const std::string& lastTrimmed, const std::string& lastRaw,
             std::vector<CStatementLine>& statements) {
@@ -63,7 +72,6 @@ bool ReadStatementLines(const std::string& path, std::vector<CStatementLine>& st
         return false;
     CStatementLine current;
     bool continued = false;
-    std::string trimmed, raw;
     size_t begin = 0;
     while (begin < bytes.size()) {
         size_t end = bytes.find('\n', begin);
@@ -76,21 +84,24 @@ bool ReadStatementLines(const std::string& path, std::vector<CStatementLine>& st
         const size_t comment = TrailingCommentStart(line);
         if (continued)
             current.text += "\n";
-        current.lines.push_back(line);
         continued = EndsWith(Trim(line.substr(0, comment)), "&&");
+        // A continuation mark on the file's last line continues nothing: dropped, so that
+        // the line written back does not swallow the line written after it.
+        if (continued && begin >= bytes.size()) {
+            line = WithoutContinuationMark(line, comment);
+            continued = false;
+        }
+        current.lines.push_back(line);
         // A comment before a line break stays in the statement, whose parser skips it.
         const std::string segment = continued ? line : line.substr(0, comment);
-        trimmed = Trim(segment);
-        raw = TrimLeft(segment);
+        const std::string trimmed = Trim(segment);
+        const std::string raw = TrimLeft(segment);
         current.text += trimmed;
         if (!continued) {
             current.comment = comment == std::string::npos ? "" : line.substr(comment);
             Finish(current, trimmed, raw, statements);
         }
     }
-    // A statement still open at the end of the file is kept, not lost.
-    if (continued)
-        Finish(current, trimmed, raw, statements);
     return true;
 }
 
