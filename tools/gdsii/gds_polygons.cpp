@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 namespace trovik {
 namespace {
@@ -73,43 +74,49 @@ char* WriteShortest(char* out, double value) {
 
 // Coordinates of layouts are mostly short decimals of micrometres: k / 10^m with a small
 // m. Such a decimal reads back as `value` exactly when k / 10^m, divided in double
-// precision (both exact, so correctly rounded as reading the text rounds), equals it;
-// the smallest such m gives the shortest text. Returns nullptr when the value is no such
-// decimal, or when "%g" would write it in exponent form.
+// precision (both exact, so correctly rounded as reading the text rounds), equals it. Returns
+// nullptr when the value is no such decimal, or when "%g" would write it in exponent form.
 char* WriteShortDecimal(char* out, double value) {
     constexpr double powers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-    constexpr double largest = 1e15; // fifteen digits: always the correctly rounded ones
-    for (int m = 0; m < int(std::size(powers)); ++m) {
-        const double product = value * powers[m];
-        if (!(std::fabs(product) < largest))
-            return nullptr;
-        const double scaled = double(std::int64_t(product + (product < 0 ? -0.5 : 0.5)));
-        if (scaled / powers[m] != value)
-            continue;
-        char digits[20];
-        const std::uint64_t whole = std::uint64_t(std::fabs(scaled));
-        const int length = int(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
-        int significant = length;
-        while (m == 0 && significant > 1 && digits[significant - 1] == '0')
-            --significant;
-        const int exponent = length - 1 - m;
-        if (exponent < -4 || exponent >= std::max(significant, 6))
-            return nullptr;
-        if (value < 0)
-            *out++ = '-';
-        if (m == 0)
-            return std::copy(digits, digits + length, out);
-        if (length > m) {
-            out = std::copy(digits, digits + length - m, out);
-            *out++ = '.';
-            return std::copy(digits + length - m, digits + length, out);
+    // Below 10^15, two decimals of this form are further apart than two neighbouring
+    // doubles, so at most one reads back as the value, and its text is the shortest once
+    // the zeros at the end of its fraction are dropped.
+    constexpr double largest = 1e15;
+    const double magnitude = std::fabs(value);
+    int m = int(std::size(powers)) - 1;
+    while (m >= 0 && !(magnitude * powers[m] < largest))
+        --m;
+    if (m < 0)
+        return nullptr;
+    std::uint64_t whole = std::uint64_t(magnitude * powers[m] + 0.5);
+    if (double(whole) / powers[m] != magnitude)
+        return nullptr;
+    for (const auto [zeros, power] : {std::pair{4, 10000}, {2, 100}, {1, 10}})
+        while (m >= zeros && whole % power == 0) {
+            whole /= power;
+            m -= zeros;
         }
-        *out++ = '0';
-        *out++ = '.';
-        out = std::fill_n(out, m - length, '0');
+    char digits[20];
+    const int length = int(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+    int significant = length;
+    while (m == 0 && significant > 1 && digits[significant - 1] == '0')
+        --significant;
+    const int exponent = length - 1 - m;
+    if (exponent < -4 || exponent >= std::max(significant, 6))
+        return nullptr;
+    if (value < 0)
+        *out++ = '-';
+    if (m == 0)
         return std::copy(digits, digits + length, out);
+    if (length > m) {
+        out = std::copy(digits, digits + length - m, out);
+        *out++ = '.';
+        return std::copy(digits + length - m, digits + length, out);
     }
-    return nullptr;
+    *out++ = '0';
+    *out++ = '.';
+    out = std::fill_n(out, m - length, '0');
+    return std::copy(digits, digits + length, out);
 }
 
 } // namespace
