@@ -91,11 +91,13 @@ char* WriteShortDecimal(char* out, double value) {
     std::uint64_t whole = std::uint64_t(magnitude * powers[m] + 0.5);
     if (double(whole) / powers[m] != magnitude)
         return nullptr;
-    for (const auto [zeros, power] : {std::pair{4, 10000}, {2, 100}, {1, 10}})
-        while (m >= zeros && whole % power == 0) {
-            whole /= power;
-            m -= zeros;
-        }
+    // The zeros at the end of the fraction go, four, two and one at a time.
+    for (; m >= 4 && whole % 10000 == 0; m -= 4)
+        whole /= 10000;
+    for (; m >= 2 && whole % 100 == 0; m -= 2)
+        whole /= 100;
+    for (; m >= 1 && whole % 10 == 0; m -= 1)
+        whole /= 10;
     char digits[20];
     const int length = int(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
     int significant = length;
