@@ -89,18 +89,27 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string FlatLayout() {
-    gdstest::Writer gds;
-    gds.BeginLibrary().BeginStructure("TOP");
-    for (int i = 0; i < 1000000; ++i) {
-        const int x = (i % 1000) * 2000, y = (i / 1000) * 2000;
-        gds.Boundary(i % 4, {{x, y}, {x + 1000, y}, {x + 1000, y + 700}, {x, y + 700}});
+// Written in pieces, so that this program stays small: a child's peak memory counts
+// the parent's at the moment it starts.
+void WriteFlatLayout(const fs::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    gdstest::Writer head;
+    head.BeginLibrary().BeginStructure("TOP");
+    out << head.Bytes();
+    for (int block = 0; block < 100; ++block) {
+        gdstest::Writer gds;
+        for (int i = block * 10000; i < (block + 1) * 10000; ++i) {
+            const int x = (i % 1000) * 2000, y = (i / 1000) * 2000;
+            gds.Boundary(i % 4, {{x, y}, {x + 1000, y}, {x + 1000, y + 700}, {x, y + 700}});
+        }
+        out << gds.Bytes();
     }
-    gds.EndStructure().EndLibrary();
-    return gds.Bytes();
+    gdstest::Writer tail;
+    tail.EndStructure().EndLibrary();
+    out << tail.Bytes();
 }
 
-std::string HierarchicalLayout() {
+void WriteHierarchicalLayout(const fs::path& path) {
     gdstest::Writer gds;
     gds.BeginLibrary().BeginStructure("CELL");
     for (int i = 0; i < 10; ++i)
@@ -110,7 +119,7 @@ std::string HierarchicalLayout() {
     gds.EndStructure();
     gds.BeginStructure("TOP").Aref("BLOCK", 10, 10, {0, 0}, {1000000, 0}, {0, 1000000}, 90);
     gds.EndStructure().EndLibrary();
-    return gds.Bytes();
+    WriteFile(path, gds.Bytes());
 }
 
 constexpr const char* referenceScript = R"(import pya
@@ -140,12 +149,13 @@ int main(int argc, char** argv) {
 
     struct Case {
         const char* name;
-        std::string (*layout)();
+        void (*write)(const fs::path&);
     };
-    for (const Case& c : {Case{"flat", FlatLayout}, Case{"hierarchy", HierarchicalLayout}}) {
+    for (const Case& c :
+         {Case{"flat", WriteFlatLayout}, Case{"hierarchy", WriteHierarchicalLayout}}) {
         const fs::path input = folder / (std::string(c.name) + ".gds");
         const fs::path output = folder / (std::string(c.name) + ".txt");
-        WriteFile(input, c.layout());
+        c.write(input);
         std::printf("%s: %s, %ju bytes\n", c.name, input.c_str(),
                     std::uintmax_t(fs::file_size(input)));
         const Figures mine = Measure(trovik, {input.string(), "-o", output.string()},
