@@ -3,18 +3,84 @@
 #include "tools/gdsii/gds_path_outline.h"
 #include "tools/gdsii/gds_records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 
 namespace trovik {
 namespace {
 
-bool MakesPolygon(const CGDSElement& element, long long layerFilter) {
+bool MakesPolygon(const CGDSElement& element) {
     const auto type = element.GetElementType();
-    return (type == BOUNDARY || type == BOX || type == PATH) && element.GetNumCoords() > 0 &&
-           (layerFilter == -1 || element.GetLayer() == layerFilter);
+    return (type == BOUNDARY || type == BOX || type == PATH) && element.GetNumCoords() > 0;
 }
+
+// The layers the structures make polygons on, and for each layer the structures whose
+// flattening gives polygons of it.
+class StructureLayers {
+public:
+    explicit StructureLayers(const std::vector<std::unique_ptr<CGDSStructure>>& list)
+        : firstParent_(list.size() + 1, 0) {
+        // The structures placing each structure, listed per structure in one array.
+        for (const auto& structure : list)
+            for (const CGDSStructure* target : structure->GetRefStructureList())
+                ++firstParent_[target->Index() + 1];
+        for (std::size_t i = 0; i < list.size(); ++i)
+            firstParent_[i + 1] += firstParent_[i];
+        parents_.resize(firstParent_.back());
+        std::vector<std::size_t> filled(firstParent_.begin(), firstParent_.end() - 1);
+        for (const auto& structure : list)
+            for (const CGDSStructure* target : structure->GetRefStructureList())
+                parents_[filled[target->Index()]++] = structure->Index();
+        for (const auto& structure : list) {
+            std::vector<std::uint32_t> own;
+            for (const auto& element : structure->GetElementList())
+                if (MakesPolygon(*element))
+                    own.push_back(element->GetLayer());
+            std::sort(own.begin(), own.end());
+            own.erase(std::unique(own.begin(), own.end()), own.end());
+            for (const std::uint32_t layer : own)
+                makers_[layer].push_back(structure->Index());
+        }
+        layers_.reserve(makers_.size());
+        for (const auto& entry : makers_)
+            layers_.push_back(entry.first);
+    }
+
+    // Ascending.
+    const std::vector<std::uint32_t>& Layers() const { return layers_; }
+
+    // Marks the structures that make polygons of `layer` and every structure placing
+    // one of them, directly or through others.
+    std::vector<bool> Holding(std::uint32_t layer) const {
+        std::vector<bool> marked(firstParent_.size() - 1, false);
+        const auto found = makers_.find(layer);
+        if (found == makers_.end())
+            return marked;
+        std::vector<std::size_t> pending = found->second;
+        for (const std::size_t index : pending)
+            marked[index] = true;
+        while (!pending.empty()) {
+            const std::size_t index = pending.back();
+            pending.pop_back();
+            for (std::size_t i = firstParent_[index]; i < firstParent_[index + 1]; ++i)
+                if (!marked[parents_[i]]) {
+                    marked[parents_[i]] = true;
+                    pending.push_back(parents_[i]);
+                }
+        }
+        return marked;
+    }
+
+private:
+    std::vector<std::size_t> firstParent_;
+    std::vector<std::size_t> parents_;
+    std::map<std::uint32_t, std::vector<std::size_t>> makers_;
+    std::vector<std::uint32_t> layers_;
+};
 
 } // namespace
 
@@ -42,55 +108,32 @@ CGDSConvertor::ConvertResult CGDSConvertor::Convert(const std::string& fileName,
     const CGDSStructure* top = FindTopStructure();
     if (!top)
         return ConvertResult::NoTopStructure;
-    if (!UnitScale(GetDBUnit()).usable)
-        Report("The file gives no usable database unit: every coordinate is written as 0");
-    CGDSPolygonList polygons;
-    FlattenStructure(*top, Placement{}, layerFilter, polygons);
-    return polygons.WritePolygonText(fileName, layerFilter) ? ConvertResult::Written
-                                                            : ConvertResult::CannotWrite;
-}
-
-std::vector<bool> CGDSConvertor::StructuresWithPolygons(long long layerFilter) const {
-    // Walks the placements backwards from every structure that makes such a polygon
-    // itself; the structures placing each one are listed per structure in one array.
-    const auto& list = GetStructureList();
-    std::vector<std::size_t> firstParent(list.size() + 1, 0);
-    for (const auto& structure : list)
-        for (const CGDSStructure* target : structure->GetRefStructureList())
-            ++firstParent[target->Index() + 1];
-    for (std::size_t i = 0; i < list.size(); ++i)
-        firstParent[i + 1] += firstParent[i];
-    std::vector<std::size_t> parents(firstParent.back());
-    std::vector<std::size_t> filled(firstParent.begin(), firstParent.end() - 1);
-    for (const auto& structure : list)
-        for (const CGDSStructure* target : structure->GetRefStructureList())
-            parents[filled[target->Index()]++] = structure->Index();
-
-    std::vector<bool> marked(list.size(), false);
-    std::vector<std::size_t> pending;
-    for (const auto& structure : list)
-        for (const auto& element : structure->GetElementList())
-            if (MakesPolygon(*element, layerFilter)) {
-                marked[structure->Index()] = true;
-                pending.push_back(structure->Index());
-                break;
-            }
-    while (!pending.empty()) {
-        const std::size_t index = pending.back();
-        pending.pop_back();
-        for (std::size_t i = firstParent[index]; i < firstParent[index + 1]; ++i)
-            if (!marked[parents[i]]) {
-                marked[parents[i]] = true;
-                pending.push_back(parents[i]);
-            }
-    }
-    return marked;
-}
-
-void CGDSConvertor::FlattenStructure(const CGDSStructure& structure, const Placement& placement,
-                                     long long layerFilter, CGDSPolygonList& polygons) {
     scale_ = UnitScale(GetDBUnit());
-    const std::vector<bool> hasPolygons = StructuresWithPolygons(layerFilter);
+    if (!scale_.usable)
+        Report("The file gives no usable database unit: every coordinate is written as 0");
+    const StructureLayers layers(GetStructureList());
+    PolygonTextWriter text(fileName);
+    if (!text.IsOpen())
+        return ConvertResult::CannotWrite;
+    // One walk of the hierarchy per layer writes the layers in order without holding
+    // any polygon: each walk enters only the structures that hold the layer.
+    for (const std::uint32_t layer : layers.Layers()) {
+        if (layerFilter != -1 && layer != layerFilter)
+            continue;
+        const std::vector<bool> holdsLayer = layers.Holding(layer);
+        if (holdsLayer[top->Index()])
+            FlattenLayer(*top, Placement{}, layer, holdsLayer, text);
+        if (text.Failed())
+            break;
+    }
+    if (text.Commit())
+        return ConvertResult::Written;
+    return text.Failed() ? ConvertResult::WriteFailed : ConvertResult::CannotWrite;
+}
+
+void CGDSConvertor::FlattenLayer(const CGDSStructure& structure, const Placement& placement,
+                                 std::uint32_t layer, const std::vector<bool>& holdsLayer,
+                                 PolygonTextWriter& text) {
     std::vector<bool> onPath(GetNumStructure(), false);
     // One frame per structure instance being walked or per array being expanded (its
     // lattice on a stack of its own); an explicit stack so that deep hierarchies cannot
@@ -103,11 +146,9 @@ void CGDSConvertor::FlattenStructure(const CGDSStructure& structure, const Place
     };
     std::vector<Frame> stack;
     std::vector<ArrayLattice> lattices;
-    if (!hasPolygons[structure.Index()])
-        return;
     stack.push_back({&structure, nullptr, placement});
     onPath[structure.Index()] = true;
-    while (!stack.empty()) {
+    while (!stack.empty() && !text.Failed()) {
         Frame& frame = stack.back();
         if (frame.array) {
             const ArrayLattice& lattice = lattices.back();
@@ -132,11 +173,12 @@ void CGDSConvertor::FlattenStructure(const CGDSStructure& structure, const Place
         const CGDSElement& element = *elements[frame.next++];
         const auto type = element.GetElementType();
         if (type != SREF && type != AREF) {
-            ConvertElement(element, frame.placement, polygons);
+            if (element.GetLayer() == layer)
+                ConvertElement(element, frame.placement, text);
             continue;
         }
         const CGDSStructure* target = element.GetRefStructure();
-        if (!target || onPath[target->Index()] || !hasPolygons[target->Index()])
+        if (!target || onPath[target->Index()] || !holdsLayer[target->Index()])
             continue;
         if (type == SREF) {
             const Placement child =
@@ -153,14 +195,14 @@ void CGDSConvertor::FlattenStructure(const CGDSStructure& structure, const Place
 }
 
 void CGDSConvertor::ConvertElement(const CGDSElement& element, const Placement& placement,
-                                   CGDSPolygonList& polygons) {
+                                   PolygonTextWriter& text) {
     switch (element.GetElementType()) {
     case BOUNDARY:
     case BOX:
-        ConvertBoundary(element, placement, polygons);
+        ConvertBoundary(element, placement, text);
         break;
     case PATH:
-        ConvertPath(static_cast<const CGDSPath&>(element), placement, polygons);
+        ConvertPath(static_cast<const CGDSPath&>(element), placement, text);
         break;
     default: // TEXT and NODE make no polygon
         break;
@@ -176,15 +218,15 @@ bool CGDSConvertor::PlacePoints(const CGDSElement& element, const Placement& pla
 }
 
 void CGDSConvertor::ConvertBoundary(const CGDSElement& element, const Placement& placement,
-                                    CGDSPolygonList& polygons) {
+                                    PolygonTextWriter& text) {
     if (!PlacePoints(element, placement))
         return;
     ToMicrometres(work_);
-    polygons.Add(element.GetLayer(), work_);
+    text.Add(element.GetLayer(), work_);
 }
 
 void CGDSConvertor::ConvertPath(const CGDSPath& path, const Placement& placement,
-                                CGDSPolygonList& polygons) {
+                                PolygonTextWriter& text) {
     if (!PlacePoints(path, placement))
         return;
     // A negative width is absolute: not scaled by the magnification.
@@ -199,7 +241,7 @@ void CGDSConvertor::ConvertPath(const CGDSPath& path, const Placement& placement
     }
     std::vector<CCoord> outline = PathOutline(work_, halfWidth, begin, end);
     ToMicrometres(outline);
-    polygons.Add(path.GetLayer(), outline);
+    text.Add(path.GetLayer(), outline);
 }
 
 void CGDSConvertor::ToMicrometres(std::vector<CCoord>& points) const {

@@ -26,28 +26,28 @@ public:
     using CGDS::CGDS;
     virtual ~CGDSConvertor() = default;
 
-    enum class ConvertResult { Written, NoTopStructure, CannotWrite };
+    enum class ConvertResult { Written, NoTopStructure, CannotWrite, WriteFailed };
 
     // Flattens the top structure and writes the polygons of `layerFilter` (-1: all) to
-    // `fileName`. Writes nothing when there is no top structure.
+    // `fileName`, layer by layer in ascending order. Writes nothing when there is no
+    // top structure.
     ConvertResult Convert(const std::string& fileName, long long layerFilter);
 
-    // Appends the polygons of `structure` placed by `placement` to `polygons`, in
-    // depth-first element order; arrays are expanded at every depth and no structure
-    // is entered while it is already on the placement path.
-    void FlattenStructure(const CGDSStructure& structure, const Placement& placement,
-                          long long layerFilter, CGDSPolygonList& polygons);
-
 private:
-    // Marks the structures whose flattening can give a polygon of `layerFilter`.
-    std::vector<bool> StructuresWithPolygons(long long layerFilter) const;
+    // Writes the polygons of `layer` that `structure` placed by `placement` makes, in
+    // depth-first element order; arrays are expanded at every depth and no structure
+    // is entered while it is already on the placement path. Only the structures marked
+    // in `holdsLayer` are entered. Stops when a write fails.
+    void FlattenLayer(const CGDSStructure& structure, const Placement& placement,
+                      std::uint32_t layer, const std::vector<bool>& holdsLayer,
+                      PolygonTextWriter& text);
     void ConvertElement(const CGDSElement& element, const Placement& placement,
-                        CGDSPolygonList& polygons);
+                        PolygonTextWriter& text);
     // Puts the element's points, placed, into the work array; false when it has none.
     bool PlacePoints(const CGDSElement& element, const Placement& placement);
     void ConvertBoundary(const CGDSElement& element, const Placement& placement,
-                         CGDSPolygonList& polygons);
-    void ConvertPath(const CGDSPath& path, const Placement& placement, CGDSPolygonList& polygons);
+                         PolygonTextWriter& text);
+    void ConvertPath(const CGDSPath& path, const Placement& placement, PolygonTextWriter& text);
     // Database units to micrometres, rounded as closely as the unit allows.
     void ToMicrometres(std::vector<CCoord>& points) const;
 

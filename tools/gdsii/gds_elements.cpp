@@ -1,5 +1,6 @@
 #include "tools/gdsii/gds_elements.h"
 
+#include "tools/gdsii/gds_element_pool.h"
 #include "tools/gdsii/gds_records.h"
 
 #include <algorithm>
@@ -52,6 +53,14 @@ CCoord CGDSXY::GetNthCoord(std::size_t i) const {
 void CGDSElement::SetLayer(std::int64_t layer) {
     if (layer >= 0 && layer <= 65535)
         layer_ = std::uint32_t(layer);
+}
+
+void* CGDSElement::operator new(std::size_t size) {
+    return AllocateElement(size);
+}
+
+void CGDSElement::operator delete(void* memory, std::size_t size) {
+    FreeElement(memory, size);
 }
 
 std::unique_ptr<CGDSElement> CGDSElement::Create(std::uint8_t recordType) {

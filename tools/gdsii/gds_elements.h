@@ -78,6 +78,10 @@ public:
     // NODE, BOX); null for any other type.
     static std::unique_ptr<CGDSElement> Create(std::uint8_t recordType);
 
+    // Elements live in the element pool.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size);
+
 private:
     std::uint32_t layer_ = 0;
     std::uint8_t type_ = 0;

@@ -1,99 +1,195 @@
 #include "tools/gdsii/gds_polygons.h"
 
-#include "tools/gdsii/gds_file.h"
-
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <memory>
+#include <iterator>
 #include <system_error>
+#include <utility>
 
 namespace trovik {
 namespace {
 
-void AppendUnsigned(std::string& out, std::uint64_t value) {
-    char text[24];
-    auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    out.append(text, end);
+constexpr std::size_t BUFFER_SIZE = 1 << 22;
+constexpr std::size_t MAX_COORDINATE_TEXT = 32;
+
+char* WriteUnsigned(char* out, std::uint32_t value) {
+    return std::to_chars(out, out + 10, value).ptr;
+}
+
+char* WriteText(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+// The shortest decimal that reads back as `value`, written as "%g" writes it with as many
+// significant digits as the decimal has, but no fewer than six.
+char* WriteShortest(char* out, double value) {
+    // The shortest text in exponent form gives the significant digits and the exponent.
+    // "%g" writes six digits with the zeros at the end dropped, so a value of up to six
+    // digits reads back from its "%g" text, which holds the same digits; a value that
+    // needs more gets that many.
+    char* const begin = out;
+    char* const end =
+        std::to_chars(out, out + MAX_COORDINATE_TEXT, value, std::chars_format::scientific).ptr;
+    char* const mark = std::find(begin, end, 'e');
+    if (mark == end)
+        return end; // inf or nan
+    const char* first = begin + (*begin == '-');
+    char digits[17];
+    int count = 0;
+    for (const char* p = first; p < mark; ++p)
+        if (*p != '.')
+            digits[count++] = *p;
+    int exponent = 0;
+    std::from_chars(mark + 1 + (mark[1] == '+'), end, exponent);
+    const int precision = std::max(count, 6);
+    if (count >= 16 || exponent < -4 || exponent >= precision) {
+        // Sixteen or seventeen digits, whose correctly rounded text may differ from the
+        // shortest, or the exponent form (where a subnormal value has fewer digits than
+        // "%g" writes): formatted as "%.<precision>g" does.
+        return std::to_chars(begin, begin + MAX_COORDINATE_TEXT, value, std::chars_format::general,
+                             precision)
+            .ptr;
+    }
+    char* p = begin + (*begin == '-');
+    if (exponent < 0) {
+        *p++ = '0';
+        *p++ = '.';
+        p = std::fill_n(p, -exponent - 1, '0');
+        return std::copy(digits, digits + count, p);
+    }
+    const int whole = exponent + 1;
+    if (count <= whole) {
+        p = std::copy(digits, digits + count, p);
+        return std::fill_n(p, whole - count, '0');
+    }
+    p = std::copy(digits, digits + whole, p);
+    *p++ = '.';
+    return std::copy(digits + whole, digits + count, p);
+}
+
+// Coordinates of layouts are mostly short decimals of micrometres: k / 10^m with a small
+// m. Such a decimal reads back as `value` exactly when k / 10^m, divided in double
+// precision (both exact, so correctly rounded as reading the text rounds), equals it. Returns
+// nullptr when the value is no such decimal, or when "%g" would write it in exponent form.
+char* WriteShortDecimal(char* out, double value) {
+    constexpr double powers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    // Below 10^15, two decimals of this form are further apart than two neighbouring
+    // doubles, so at most one reads back as the value, and its text is the shortest once
+    // the zeros at the end of its fraction are dropped.
+    constexpr double largest = 1e15;
+    const double magnitude = std::fabs(value);
+    int m = int(std::size(powers)) - 1;
+    while (m >= 0 && !(magnitude * powers[m] < largest))
+        --m;
+    if (m < 0)
+        return nullptr;
+    std::uint64_t whole = std::uint64_t(magnitude * powers[m] + 0.5);
+    if (double(whole) / powers[m] != magnitude)
+        return nullptr;
+    // The zeros at the end of the fraction go, four, two and one at a time.
+    for (; m >= 4 && whole % 10000 == 0; m -= 4)
+        whole /= 10000;
+    for (; m >= 2 && whole % 100 == 0; m -= 2)
+        whole /= 100;
+    for (; m >= 1 && whole % 10 == 0; m -= 1)
+        whole /= 10;
+    char digits[20];
+    const int length = int(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+    int significant = length;
+    while (m == 0 && significant > 1 && digits[significant - 1] == '0')
+        --significant;
+    const int exponent = length - 1 - m;
+    if (exponent < -4 || exponent >= std::max(significant, 6))
+        return nullptr;
+    if (value < 0)
+        *out++ = '-';
+    if (m == 0)
+        return std::copy(digits, digits + length, out);
+    if (length > m) {
+        out = std::copy(digits, digits + length - m, out);
+        *out++ = '.';
+        return std::copy(digits + length - m, digits + length, out);
+    }
+    *out++ = '0';
+    *out++ = '.';
+    out = std::fill_n(out, m - length, '0');
+    return std::copy(digits, digits + length, out);
 }
 
 } // namespace
 
-void AppendCoordinate(std::string& out, double value) {
-    if (value == 0)
-        value = 0; // never "-0"
-    char text[64];
-    // The shortest text that reads back as the value tells how many significant digits
-    // are needed; "%g" gives six, more only when the value needs them.
-    auto shortest = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
-    int digits = 0;
-    for (const char* p = text; p < shortest.ptr && *p != 'e'; ++p)
-        digits += (*p >= '0' && *p <= '9');
-    const int precision = std::clamp(digits, 6, 17);
-    auto end =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::general, precision);
-    out.append(text, end.ptr);
-}
-
-void CGDSPolygonList::Add(std::uint32_t layer, const std::vector<CCoord>& points) {
-    // Blocks grow from small (small layouts stay small) to a fixed size.
-    constexpr std::size_t firstBlock = 1 << 10, largestBlock = 1 << 18;
-    if (points.size() > blockCapacity_ - blockUsed_) {
-        const std::size_t next = std::clamp(2 * blockCapacity_, firstBlock, largestBlock);
-        blockCapacity_ = std::max(next, points.size());
-        blocks_.push_back(std::make_unique_for_overwrite<CCoord[]>(blockCapacity_));
-        blockUsed_ = 0;
+char* WriteCoordinate(char* out, double value) {
+    if (value == 0) {
+        *out = '0'; // never "-0"
+        return out + 1;
     }
-    CCoord* stored = blocks_.back().get() + blockUsed_;
-    std::copy(points.begin(), points.end(), stored);
-    blockUsed_ += points.size();
-    polygons_.push_back({layer, std::uint32_t(points.size()), stored});
+    if (char* end = WriteShortDecimal(out, value))
+        return end;
+    return WriteShortest(out, value);
 }
 
-bool CGDSPolygonList::WritePolygonText(const std::string& fileName, long long layerFilter) {
-    std::stable_sort(polygons_.begin(), polygons_.end(),
-                     [](const Polygon& a, const Polygon& b) { return a.layer < b.layer; });
-    const std::string temporary = fileName + ".part";
-    FileHandle file(std::fopen(temporary.c_str(), "wb"));
-    if (!file)
+PolygonTextWriter::PolygonTextWriter(std::string fileName)
+    : fileName_(std::move(fileName)), temporary_(fileName_ + ".part"),
+      file_(std::fopen(temporary_.c_str(), "wb")), opened_(file_ != nullptr), buffer_(BUFFER_SIZE) {
+}
+
+PolygonTextWriter::~PolygonTextWriter() {
+    if (!opened_ || committed_)
+        return;
+    file_.reset();
+    std::error_code ignored;
+    std::filesystem::remove(temporary_, ignored);
+}
+
+void PolygonTextWriter::Flush() {
+    if (!failed_ && std::fwrite(buffer_.data(), 1, used_, file_.get()) != used_)
+        failed_ = true;
+    used_ = 0;
+}
+
+void PolygonTextWriter::Add(std::uint32_t layer, std::span<const CCoord> points) {
+    if (failed_)
+        return;
+    const std::size_t room = 64 + points.size() * (2 * MAX_COORDINATE_TEXT + 3);
+    if (buffer_.size() - used_ < room) {
+        Flush();
+        if (buffer_.size() < room)
+            buffer_.resize(room);
+    }
+    char* p = buffer_.data() + used_;
+    p = WriteText(p, "polygon ");
+    p = WriteUnsigned(p, std::uint32_t(points.size()));
+    *p++ = ' ';
+    p = WriteUnsigned(p, layer);
+    p = WriteText(p, " masklayer");
+    p = WriteUnsigned(p, layer);
+    p = WriteText(p, "\r\n");
+    for (const CCoord& point : points) {
+        p = WriteCoordinate(p, point.x);
+        *p++ = ' ';
+        p = WriteCoordinate(p, point.y);
+        p = WriteText(p, "\r\n");
+    }
+    p = WriteText(p, "\r\n");
+    used_ = std::size_t(p - buffer_.data());
+}
+
+bool PolygonTextWriter::Commit() {
+    if (!file_)
         return false;
-    constexpr std::size_t flushSize = 1 << 20;
-    std::string out;
-    bool ok = true;
-    for (const Polygon& polygon : polygons_) {
-        if (layerFilter != -1 && polygon.layer != layerFilter)
-            continue;
-        out += "polygon ";
-        AppendUnsigned(out, polygon.pointCount);
-        out += ' ';
-        AppendUnsigned(out, polygon.layer);
-        out += " masklayer";
-        AppendUnsigned(out, polygon.layer);
-        out += "\r\n";
-        const CCoord* points = polygon.points;
-        for (std::uint32_t i = 0; i < polygon.pointCount; ++i) {
-            AppendCoordinate(out, points[i].x);
-            out += ' ';
-            AppendCoordinate(out, points[i].y);
-            out += "\r\n";
-        }
-        out += "\r\n";
-        if (out.size() >= flushSize) {
-            ok = ok && std::fwrite(out.data(), 1, out.size(), file.get()) == out.size();
-            out.clear();
-        }
-    }
-    ok = ok && std::fwrite(out.data(), 1, out.size(), file.get()) == out.size();
-    ok = std::fclose(file.release()) == 0 && ok;
+    Flush();
+    const bool closed = std::fclose(file_.release()) == 0;
+    if (failed_ || !closed)
+        return false;
     std::error_code failed;
-    if (ok)
-        std::filesystem::rename(temporary, fileName, failed);
-    if (!ok || failed) {
-        std::filesystem::remove(temporary, failed);
-        return false;
-    }
-    return true;
+    std::filesystem::rename(temporary_, fileName_, failed);
+    committed_ = !failed;
+    return committed_;
 }
 
 } // namespace trovik

@@ -1,45 +1,53 @@
-// Output polygons of the flattening and their polygon text.
+// Polygon text, written as the flattening makes the polygons.
 #pragma once
 
 #include "tools/gdsii/gds_coord.h"
+#include "tools/gdsii/gds_file.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace trovik {
 
-// All polygons of one conversion, held compactly: points in micrometres in large
-// blocks that never move (no copying as the list grows), one record per polygon.
-class CGDSPolygonList {
+// Writes "polygon N L masklayerL", one "x y" line per point and an empty line for each
+// polygon, with CR LF ends, through a large buffer. The text goes to a temporary file
+// beside the output and takes the output's name only when `Commit` succeeds, so a run
+// that stops or fails leaves no file of that name.
+class PolygonTextWriter {
 public:
-    struct Polygon {
-        std::uint32_t layer;
-        std::uint32_t pointCount;
-        const CCoord* points;
-    };
+    explicit PolygonTextWriter(std::string fileName);
+    ~PolygonTextWriter(); // removes the temporary file unless committed
+    PolygonTextWriter(const PolygonTextWriter&) = delete;
+    PolygonTextWriter& operator=(const PolygonTextWriter&) = delete;
 
-    void Add(std::uint32_t layer, const std::vector<CCoord>& points);
-    std::size_t GetNumPolygons() const { return polygons_.size(); }
-    const std::vector<Polygon>& GetPolygons() const { return polygons_; }
+    // False when the temporary file cannot be created.
+    bool IsOpen() const { return file_ != nullptr; }
+    // True once a write has failed; later polygons are dropped.
+    bool Failed() const { return failed_; }
 
-    // Sorts by layer (stable) and writes the polygons of `layerFilter` (-1: all):
-    // "polygon N L masklayerL", one "x y" line per point, an empty line, CR LF ends.
-    // The file is written under a temporary name and renamed when complete. False
-    // (and no file) when it cannot be written.
-    bool WritePolygonText(const std::string& fileName, long long layerFilter);
+    void Add(std::uint32_t layer, std::span<const CCoord> points);
+    // Writes what is buffered and gives the file its name. False (and no file) when
+    // anything could not be written.
+    bool Commit();
 
 private:
-    std::vector<Polygon> polygons_;
-    std::vector<std::unique_ptr<CCoord[]>> blocks_;
-    std::size_t blockCapacity_ = 0; // points in the last block
-    std::size_t blockUsed_ = 0;     // points of the last block in use
+    void Flush();
+
+    std::string fileName_;
+    std::string temporary_;
+    FileHandle file_;
+    bool opened_ = false;
+    bool failed_ = false;
+    bool committed_ = false;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
 };
 
-// A coordinate as "%g" writes it when that reads back as the same double, otherwise
-// with the fewest significant digits (up to 17) that do. Appends to `out`.
-void AppendCoordinate(std::string& out, double value);
+// Writes a coordinate as "%g" writes it when that reads back as the same double,
+// otherwise with the fewest significant digits (up to 17) that do. `out` has room for
+// 32 characters; returns the end of the text.
+char* WriteCoordinate(char* out, double value);
 
 } // namespace trovik

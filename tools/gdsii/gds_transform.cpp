@@ -5,28 +5,37 @@
 
 namespace trovik {
 
-void RotatePoint(CCoord& p, double angle) {
-    if (angle == 0 || (p.x == 0 && p.y == 0))
+int QuarterTurns(double angle) {
+    if (!std::isfinite(angle) || std::fmod(angle, 90) != 0)
+        return -1;
+    return int(((long long)std::fmod(angle / 90, 4) % 4 + 4) % 4);
+}
+
+void RotatePoint(CCoord& p, double angle, int quarterTurns) {
+    if (p.x == 0 && p.y == 0)
         return;
-    double quarterTurns = angle / 90;
-    if (std::isfinite(angle) && std::fmod(angle, 90) == 0) {
-        switch (((long long)std::fmod(quarterTurns, 4) % 4 + 4) % 4) {
-        case 1:
-            p = {-p.y, p.x};
-            return;
-        case 2:
-            p = {-p.x, -p.y};
-            return;
-        case 3:
-            p = {p.y, -p.x};
-            return;
-        default:
-            return;
-        }
+    switch (quarterTurns) {
+    case 0:
+        return;
+    case 1:
+        p = {-p.y, p.x};
+        return;
+    case 2:
+        p = {-p.x, -p.y};
+        return;
+    case 3:
+        p = {p.y, -p.x};
+        return;
+    default:
+        break;
     }
     const double r = std::sqrt(p.x * p.x + p.y * p.y);
     const double t = std::atan2(p.y, p.x) + angle / 180 * std::numbers::pi;
     p = {r * std::cos(t), r * std::sin(t)};
+}
+
+void RotatePoint(CCoord& p, double angle) {
+    RotatePoint(p, angle, QuarterTurns(angle));
 }
 
 double fmod360(double angle) {
@@ -43,6 +52,7 @@ Placement Placement::Child(const CGDSStrans& reference, const CCoord& position) 
     child.mag = reference.GetMag() * mag;
     child.mirror = reference.IsReflect() != mirror;
     child.angle = fmod360(mirror ? angle - reference.GetAngle() : angle + reference.GetAngle());
+    child.quarterTurns = QuarterTurns(child.angle);
     return child;
 }
 

@@ -11,6 +11,10 @@ namespace trovik {
 
 // Rotates p about the origin by `angle` degrees; multiples of 90 are exact.
 void RotatePoint(CCoord& p, double angle);
+// The same with QuarterTurns(angle) worked out before.
+void RotatePoint(CCoord& p, double angle, int quarterTurns);
+// 0 to 3 for an angle that is a multiple of 90 degrees, -1 for any other.
+int QuarterTurns(double angle);
 
 // Brings an angle one step towards the range -360..360 (800 becomes 440).
 double fmod360(double angle);
@@ -19,6 +23,7 @@ struct Placement {
     CCoord offset;
     bool mirror = false;
     double angle = 0.0;
+    int quarterTurns = 0; // of `angle`
     double mag = 1.0;
 
     // A point of the placed structure (database units) in the parent's frame.
@@ -26,7 +31,7 @@ struct Placement {
         p *= mag;
         if (mirror)
             p.y = -p.y;
-        RotatePoint(p, angle);
+        RotatePoint(p, angle, quarterTurns);
         return p + offset;
     }
 

@@ -47,6 +47,11 @@ int Convert(const std::string& input, const std::string& output, long long layer
         // The main program reads this message on standard output.
         std::cout << "Can't open file: " << output << '\n';
         return 1;
+    case CGDSConvertor::ConvertResult::WriteFailed:
+        std::cerr << output
+                  << ": the polygon text could not be written in full (is the disk full?); "
+                     "nothing written\n";
+        return 1;
     case CGDSConvertor::ConvertResult::Written:
         break;
     }

@@ -1,0 +1,184 @@
+// trovik beside a general layout tool on two generated layouts:
+//  - flat: 10^6 BOUNDARYs on 4 layers in one structure (64 MB);
+//  - hierarchy: a cell of 10 BOUNDARYs, a 100 x 100 array of it in a block and a
+//    10 x 10 array of the block, turned, on top (under 1 KB): 10^7 polygons.
+// Runs the real trovik binary on each and prints wall time, CPU time and peak resident
+// memory. When klayout is on PATH, it also runs klayout's reading of the same file
+// (read, flatten the top cell, write the polygons back as GDSII) and prints the ratio.
+//   trovik_side_by_side [trovik executable] [work folder]
+// The trovik executable defaults to the one beside this program.
+#include "gds_test_writer.h"
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Figures {
+    double wallSeconds = 0;
+    double cpuSeconds = 0;
+    double peakMiB = 0;
+    int exitCode = -1;
+};
+
+// Runs `program` with `arguments` (no shell), its output to `log`, and measures it.
+Figures Measure(const std::string& program, const std::vector<std::string>& arguments,
+                const fs::path& log) {
+    std::vector<char*> argv;
+    std::string name = program;
+    argv.push_back(name.data());
+    std::vector<std::string> copies = arguments;
+    for (auto& argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string logName = log.string();
+    posix_spawn_file_actions_addopen(&actions, 1, logName.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    Figures figures;
+    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return figures;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    figures.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    figures.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    figures.peakMiB = double(usage.ru_maxrss) / 1024;
+    figures.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return figures;
+}
+
+std::optional<std::string> FindOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && access((fs::path(folder) / name).c_str(), X_OK) == 0)
+            return (fs::path(folder) / name).string();
+    return std::nullopt;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Written in pieces, so that this program stays small: a child's peak memory counts
+// the parent's at the moment it starts.
+void WriteFlatLayout(const fs::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    gdstest::Writer head;
+    head.BeginLibrary().BeginStructure("TOP");
+    out << head.Bytes();
+    for (int block = 0; block < 100; ++block) {
+        gdstest::Writer gds;
+        for (int i = block * 10000; i < (block + 1) * 10000; ++i) {
+            const int x = (i % 1000) * 2000, y = (i / 1000) * 2000;
+            gds.Boundary(i % 4, {{x, y}, {x + 1000, y}, {x + 1000, y + 700}, {x, y + 700}});
+        }
+        out << gds.Bytes();
+    }
+    gdstest::Writer tail;
+    tail.EndStructure().EndLibrary();
+    out << tail.Bytes();
+}
+
+void WriteHierarchicalLayout(const fs::path& path) {
+    gdstest::Writer gds;
+    gds.BeginLibrary().BeginStructure("CELL");
+    for (int i = 0; i < 10; ++i)
+        gds.Boundary(i, {{i * 100, 0}, {i * 100 + 50, 0}, {i * 100 + 50, 70}, {i * 100, 70}});
+    gds.EndStructure();
+    gds.BeginStructure("BLOCK").Aref("CELL", 100, 100, {0, 0}, {100000, 0}, {0, 10000});
+    gds.EndStructure();
+    gds.BeginStructure("TOP").Aref("BLOCK", 10, 10, {0, 0}, {1000000, 0}, {0, 1000000}, 90);
+    gds.EndStructure().EndLibrary();
+    WriteFile(path, gds.Bytes());
+}
+
+constexpr const char* referenceScript = R"(import pya
+layout = pya.Layout()
+layout.read(source)
+top = layout.top_cell()
+top.flatten(-1, True)
+layout.write(target)
+)";
+
+void Print(const char* who, const Figures& f) {
+    std::printf("  %-9s wall %7.2f s  cpu %7.2f s  peak %7.1f MiB%s\n", who, f.wallSeconds,
+                f.cpuSeconds, f.peakMiB, f.exitCode == 0 ? "" : "  (failed)");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const std::string trovik = argc > 1 ? argv[1] : (self.parent_path() / "trovik").string();
+    const fs::path folder =
+        argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "trovik-side";
+    fs::create_directories(folder);
+    const auto klayout = FindOnPath("klayout");
+    const fs::path script = folder / "reference.py";
+    WriteFile(script, referenceScript);
+
+    struct Case {
+        const char* name;
+        void (*write)(const fs::path&);
+    };
+    for (const Case& c :
+         {Case{"flat", WriteFlatLayout}, Case{"hierarchy", WriteHierarchicalLayout}}) {
+        const fs::path input = folder / (std::string(c.name) + ".gds");
+        const fs::path output = folder / (std::string(c.name) + ".txt");
+        c.write(input);
+        std::printf("%s: %s, %ju bytes\n", c.name, input.c_str(),
+                    std::uintmax_t(fs::file_size(input)));
+        const Figures mine = Measure(trovik, {input.string(), "-o", output.string()},
+                                     folder / (std::string(c.name) + ".trovik.log"));
+        Print("trovik", mine);
+        if (mine.exitCode == 0)
+            std::printf("            output %ju bytes\n", std::uintmax_t(fs::file_size(output)));
+        fs::remove(output);
+        if (!klayout) {
+            std::printf("  (klayout is not installed: no reference figures)\n");
+            continue;
+        }
+        const fs::path flattened = folder / (std::string(c.name) + ".flat.gds");
+        const Figures reference =
+            Measure(*klayout,
+                    {"-b", "-r", script.string(), "-rd", "source=" + input.string(), "-rd",
+                     "target=" + flattened.string()},
+                    folder / (std::string(c.name) + ".klayout.log"));
+        Print("reference", reference);
+        fs::remove(flattened);
+        if (reference.cpuSeconds > 0)
+            std::printf("  cpu ratio trovik/reference %.2f\n",
+                        mine.cpuSeconds / reference.cpuSeconds);
+    }
+    return 0;
+}
