@@ -3,6 +3,7 @@
 //  - Hierarchy: 10 BOUNDARYs per cell, a 100 x 100 array of the cell in a block, a
 //    10 x 10 array of the block on top: 10^7 polygons after flattening.
 // Each reports the peak resident memory of the process so far.
+#include "bench/trovik/generated_layouts.h"
 #include "gds_test_writer.h"
 #include "tools/gdsii/gds_convertor.h"
 
@@ -49,17 +50,8 @@ const fs::path& FlatStream() {
 
 const fs::path& HierarchicalStream() {
     static const fs::path path = [] {
-        gdstest::Writer gds;
-        gds.BeginLibrary().BeginStructure("CELL");
-        for (int i = 0; i < 10; ++i)
-            gds.Boundary(i, {{i * 100, 0}, {i * 100 + 50, 0}, {i * 100 + 50, 70}, {i * 100, 70}});
-        gds.EndStructure();
-        gds.BeginStructure("BLOCK").Aref("CELL", 100, 100, {0, 0}, {100000, 0}, {0, 10000});
-        gds.EndStructure();
-        gds.BeginStructure("TOP").Aref("BLOCK", 10, 10, {0, 0}, {1000000, 0}, {0, 1000000}, 90);
-        gds.EndStructure().EndLibrary();
         fs::path file = BenchFolder() / "hierarchy.gds";
-        WriteStream(file, gds);
+        std::ofstream(file, std::ios::binary) << HierarchyStreamBytes();
         return file;
     }();
     return path;

@@ -7,6 +7,7 @@
 // (read, flatten the top cell, write the polygons back as GDSII) and prints the ratio.
 //   trovik_side_by_side [trovik executable] [work folder]
 // The trovik executable defaults to the one beside this program.
+#include "bench/trovik/generated_layouts.h"
 #include "gds_test_writer.h"
 
 #include <spawn.h>
@@ -110,16 +111,7 @@ void WriteFlatLayout(const fs::path& path) {
 }
 
 void WriteHierarchicalLayout(const fs::path& path) {
-    gdstest::Writer gds;
-    gds.BeginLibrary().BeginStructure("CELL");
-    for (int i = 0; i < 10; ++i)
-        gds.Boundary(i, {{i * 100, 0}, {i * 100 + 50, 0}, {i * 100 + 50, 70}, {i * 100, 70}});
-    gds.EndStructure();
-    gds.BeginStructure("BLOCK").Aref("CELL", 100, 100, {0, 0}, {100000, 0}, {0, 10000});
-    gds.EndStructure();
-    gds.BeginStructure("TOP").Aref("BLOCK", 10, 10, {0, 0}, {1000000, 0}, {0, 1000000}, 90);
-    gds.EndStructure().EndLibrary();
-    WriteFile(path, gds.Bytes());
+    WriteFile(path, HierarchyStreamBytes());
 }
 
 constexpr const char* referenceScript = R"(import pya
