@@ -137,7 +137,7 @@ TEST_F(KLayoutJudged, SplitOutlinesAndLayerBounds) {
     for (int i = 0; i < 3; ++i)
         text +=
             "polygon, 4, 5 #-1 #0 #0 #" + std::to_string(i + 2) + " -hole\n" + squares[i] + "\n";
-    text += "polygon, 3, 5 #-1 #0 #0 #5 -hole\n100 0\n80 0.05\n100 0.105\n\n";
+    text += "polygon, 3, 5 #-1 #0 #0 #5 -hole\n-100 0\n-100 -0.105\n-80 -0.05\n\n";
     for (const int layer : {0, 32767, -1, 32768})
         text += "polygon, 4, " + std::to_string(layer) + "\n0 0\n3 0\n3 2\n0 2\n\n";
     testsupport::WriteFile(projectFolder + "split_polygon.txt", text);

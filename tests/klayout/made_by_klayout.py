@@ -60,7 +60,9 @@ def wires(layout):
 
 
 # A bit cell of polygons (one with a hole), a box and bent paths in a macro of arrays:
-# regular ones, ones of one column or one row, turned, mirrored and magnified; the macro
+# regular ones, ones of one column or one row, turned, mirrored and magnified (klayout
+# writes an array of one row and one column, or of copies on one spot, as one placement,
+# so arrays of three equal points come from the tests' own writer); the macro
 # placed by the top cell plainly, at arbitrary angles, mirrored, magnified and in arrays.
 def hierarchy(layout):
     bit = layout.create_cell("BIT")
