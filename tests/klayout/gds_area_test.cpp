@@ -1,56 +1,25 @@
 // The GDSII file that a save writes, read by KLayout: every layer holds the area of the
 // layout, holes that touch their outlines included.
+#include "app/geometry/gds_writer.h"
 #include "tests/document/document_fixture.h"
+#include "tests/klayout/klayout_run.h"
 
-#include <cstdlib>
-#include <map>
-#include <sstream>
+#include <cmath>
+#include <numbers>
+
+using klayouttest::Comparisons;
+using klayouttest::LayerComparison;
 
 namespace {
 
-// The klayout program on the search path; empty when it is not installed.
-std::string FindKLayout() {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::filesystem::path program = std::filesystem::path(folder) / "klayout";
-        if (!folder.empty() && std::filesystem::is_regular_file(program))
-            return program.string();
-    }
-    return {};
-}
-
-struct LayerAreas {
-    long long text = -1, gds = -1, differ = -1;
-};
-
-// Layers of a polygon text and a GDSII file as KLayout finds them.
-std::map<int, LayerAreas> CompareInKLayout(const std::string& klayout, const std::string& text,
-                                           const std::string& gds, const std::string& folder,
-                                           std::string& output) {
-    const std::string outputFile = folder + "klayout-output.txt";
-    platform::ChildProgram child{klayout,
-                                 {"-b", "-r",
-                                  testsupport::FixtureFolder() + "klayout/layer_areas.py", "-rd",
-                                  "text=" + text, "-rd", "gds=" + gds},
-                                 folder,
-                                 {},
-                                 outputFile};
-    const platform::ChildResult run = platform::RunChild(child, 300);
-    output = testsupport::ReadFile(outputFile);
-    EXPECT_TRUE(run.finished && run.exitCode == 0) << output;
-    std::map<int, LayerAreas> layers;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string word;
-        int layer = 0;
-        LayerAreas areas;
-        if (words >> word && word == "layer" &&
-            words >> layer >> word >> areas.text >> word >> areas.gds >> word >> areas.differ)
-            layers[layer] = areas;
-    }
-    return layers;
+// Compares a polygon text with a GDSII file in KLayout; rings of the text combine
+// even-odd.
+Comparisons CompareInKLayout(const std::string& klayout, const std::string& text,
+                             const std::string& gds, const std::string& folder,
+                             std::string& output) {
+    output =
+        klayouttest::RunKLayout(klayout, "layer_areas.py", {"text=" + text, "gds=" + gds}, folder);
+    return klayouttest::ParseComparisons(output);
 }
 
 // One square micrometre in square database units.
@@ -79,22 +48,66 @@ const char* const LAYOUT =
     "polygon, 4, 4 #-1 #0 #0 #1 -hole\n2 2\n5 2\n5 5\n2 5\n\n"
     "polygon, 4, 4 #-1 #0 #0 #2 -hole\n5 2\n8 2\n8 10\n5 10\n\n";
 
-const std::map<int, long long> LAYOUT_AREAS = {
-    {0, 1 * UM2},
-    {1, 12 * UM2},
-    {2, (400 - 4 - 8 - 9 - 4) * UM2},
-    {3, (100 - 48 + 8 - 1) * UM2},
-    {4, (100 - 9 - 24) * UM2},
+// What a layer holds: its area, its polygons once merged, and their holes.
+struct Expected {
+    long long area = 0, polygons = 0, holes = 0;
 };
 
-class KLayoutJudged : public DocumentTest {};
+// The polygon text and KLayout's reading of the GDSII file agree with `expected` on every
+// layer, and hold no other layer.
+void ExpectLayers(const std::map<int, LayerComparison>& layers,
+                  const std::map<int, Expected>& expected, const std::string& output) {
+    ASSERT_EQ(layers.size(), expected.size()) << output;
+    for (const auto& [layer, want] : expected) {
+        SCOPED_TRACE("layer " + std::to_string(layer) + "\n" + output);
+        ASSERT_EQ(layers.count(layer), 1u);
+        const LayerComparison& found = layers.at(layer);
+        EXPECT_EQ(found.text, want.area);
+        EXPECT_EQ(found.gds, want.area);
+        EXPECT_EQ(found.differ, 0);
+        EXPECT_EQ(found.textPolygons, want.polygons);
+        EXPECT_EQ(found.gdsPolygons, want.polygons);
+        EXPECT_EQ(found.textHoles, want.holes);
+        EXPECT_EQ(found.gdsHoles, want.holes);
+    }
+}
+
+const std::map<int, Expected> LAYOUT_LAYERS = {
+    {0, {1 * UM2, 1, 0}},
+    {1, {12 * UM2, 2, 0}},
+    {2, {(400 - 4 - 8 - 9 - 4) * UM2, 1, 3}}, // holes touching at one point stay holes
+    {3, {(100 - 48 + 8 - 1) * UM2, 2, 0}},
+    {4, {(100 - 9 - 24) * UM2, 1, 0}},
+};
+
+class KLayoutJudged : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        klayout = klayouttest::FindKLayout();
+        if (klayout.empty())
+            GTEST_SKIP() << "klayout is not installed";
+    }
+    std::string klayout;
+};
+
+// A ring of `count` points around (cx, cy), on whole nanometres, as polygon text lines.
+std::string Circle(double cx, double cy, double radius, int count, bool clockwise) {
+    std::string lines;
+    char line[64];
+    for (int i = 0; i < count; ++i) {
+        const double t = 2 * std::numbers::pi * i / count * (clockwise ? -1 : 1);
+        std::snprintf(line, sizeof line, "%.3f %.3f\n",
+                      std::round((cx + radius * std::cos(t)) * 1000) / 1000,
+                      std::round((cy + radius * std::sin(t)) * 1000) / 1000);
+        lines += line;
+    }
+    return lines;
+}
 
 } // namespace
 
-TEST_F(KLayoutJudged, SavedGdsiiFileHoldsTheLayoutAreaOfEveryLayer) {
-    const std::string klayout = FindKLayout();
-    if (klayout.empty())
-        GTEST_SKIP() << "klayout is not installed";
+TEST_F(KLayoutJudged, SavedGdsiiFileHoldsTheLayoutOfEveryLayer) {
     ASSERT_TRUE(document->editedLayout.ReadGdsTextFrom(LAYOUT));
     std::set<int> numbers;
     document->editedLayout.GetLayerNumbers(numbers, true);
@@ -105,15 +118,64 @@ TEST_F(KLayoutJudged, SavedGdsiiFileHoldsTheLayoutAreaOfEveryLayer) {
     EXPECT_TRUE(messages.Texts().empty()); // nothing left out
 
     std::string output;
-    const auto layers = CompareInKLayout(klayout, Project("chip_polygon.txt"), Project("chip.gds"),
-                                         projectFolder, output);
+    const auto compared = CompareInKLayout(klayout, Project("chip_polygon.txt"),
+                                           Project("chip.gds"), projectFolder, output);
     EXPECT_NE(output.find("dbu 0.001\n"), std::string::npos) << output;
-    ASSERT_EQ(layers.size(), LAYOUT_AREAS.size()) << output;
-    for (const auto& [layer, area] : LAYOUT_AREAS) {
-        ASSERT_EQ(layers.count(layer), 1u) << layer << "\n" << output;
-        const LayerAreas& found = layers.at(layer);
-        EXPECT_EQ(found.text, area) << layer << "\n" << output;
-        EXPECT_EQ(found.gds, area) << layer << "\n" << output;
-        EXPECT_EQ(found.differ, 0) << layer << "\n" << output;
+    ExpectLayers(compared.at(""), LAYOUT_LAYERS, output);
+}
+
+TEST_F(KLayoutJudged, SplitOutlinesAndLayerBounds) {
+    // Layer 5: a disc of 6000 points holding a round hole of 3000 points, square holes
+    // and a hole that shares an edge of the rim (a notch); linked into one outline it is
+    // too long for one boundary and is split. Layers 0 and 32767 are the first and last GDSII
+    // layers; -1 and 32768 lie outside and are left out.
+    std::string text = "polygon, 6000, 5\n" + Circle(0, 0, 100, 6000, false) + "\n";
+    text += "polygon, 3000, 5 #-1 #0 #0 #1 -hole\n" + Circle(20, 10, 30, 3000, true) + "\n";
+    const char* const squares[] = {"-60 -10\n-50 -10\n-50 0\n-60 0\n",
+                                   "-10 -70\n10 -70\n10 -50\n-10 -50\n",
+                                   "0 -40\n10 -40\n10 -30\n0 -30\n"};
+    for (int i = 0; i < 3; ++i)
+        text +=
+            "polygon, 4, 5 #-1 #0 #0 #" + std::to_string(i + 2) + " -hole\n" + squares[i] + "\n";
+    text += "polygon, 3, 5 #-1 #0 #0 #5 -hole\n-100 0\n-100 -0.105\n-80 -0.05\n\n";
+    for (const int layer : {0, 32767, -1, 32768})
+        text += "polygon, 4, " + std::to_string(layer) + "\n0 0\n3 0\n3 2\n0 2\n\n";
+    testsupport::WriteFile(projectFolder + "split_polygon.txt", text);
+    const gdsii::GdsWriteResult result =
+        gdsii::WriteGdsFile(projectFolder + "split_polygon.txt", projectFolder + "split.gds");
+    ASSERT_TRUE(result.written);
+    const std::vector<gdsii::GdsOmission> leftOut = {
+        {-1, gdsii::GdsOmissionCause::LayerOutOfRange, 1},
+        {32768, gdsii::GdsOmissionCause::LayerOutOfRange, 1}};
+    EXPECT_EQ(result.omissions, leftOut);
+
+    std::string output;
+    const auto compared = CompareInKLayout(klayout, projectFolder + "split_polygon.txt",
+                                           projectFolder + "split.gds", projectFolder, output);
+    ASSERT_EQ(compared.count(""), 1u) << output;
+    const auto& layers = compared.at("");
+    ASSERT_EQ(layers.size(), 5u) << output;
+    for (const int layer : {0, 32767}) {
+        SCOPED_TRACE(layer);
+        EXPECT_EQ(layers.at(layer).gds, 6 * UM2) << output;
+        EXPECT_EQ(layers.at(layer).differ, 0) << output;
+        EXPECT_EQ(layers.at(layer).boundaries, 1) << output;
     }
+    for (const int layer : {-1, 32768}) {
+        SCOPED_TRACE(layer);
+        EXPECT_EQ(layers.at(layer).text, 6 * UM2) << output;
+        EXPECT_EQ(layers.at(layer).gds, 0) << output;
+        EXPECT_EQ(layers.at(layer).boundaries, 0) << output;
+    }
+    const LayerComparison& disc = layers.at(5);
+    EXPECT_GT(disc.text, 0) << output;
+    // Where a cut crosses a slanted edge, its point is rounded to the grid: a sliver
+    // under a unit wide along that edge, a few hundred square nanometres in all.
+    EXPECT_NEAR(disc.gds, disc.text, 1000) << output;
+    EXPECT_LE(disc.differ, 1000) << output;
+    EXPECT_EQ(disc.textPolygons, 1) << output;
+    EXPECT_EQ(disc.gdsPolygons, 1) << output;
+    EXPECT_EQ(disc.textHoles, 4) << output;
+    EXPECT_EQ(disc.gdsHoles, 4) << output;
+    EXPECT_GT(disc.boundaries, 1) << output; // the outline was split
 }

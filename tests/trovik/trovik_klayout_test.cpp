@@ -1,98 +1,54 @@
 // trovik against an independent GDSII reader: klayout flattens the same streams, and
-// every layer of trovik's polygon text must cover what klayout's covers. Skipped when
-// klayout is not installed.
+// every layer of trovik's polygon text must cover what klayout's covers. The streams are
+// written by the tests' own writer and by klayout itself. Skipped when klayout is not
+// installed.
+#include "tests/klayout/klayout_run.h"
 #include "trovik_run.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <map>
 #include <numbers>
-#include <sstream>
 
 namespace gdstest {
 namespace {
 
-// The executable `name` in one of the folders of PATH, or "" when there is none.
-std::string FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (folder.empty())
-            continue;
-        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
-        std::error_code ignored;
-        if (std::filesystem::is_regular_file(candidate, ignored))
-            return candidate.string();
-    }
-    return {};
-}
+using klayouttest::LayerComparison;
 
-struct LayerAreas {
-    double klayout = 0;
-    double trovik = 0;
-    double difference = 0; // covered by one and not by the other
-    double gridBand = 0;   // klayout's outline length times the database unit
-};
+// Every layer of trovik's polygon text covers the area of klayout's reading up to what
+// rounding to the database unit grid moves: a band one grid step wide along the outline.
+void ExpectWithinGridBand(const std::map<int, LayerComparison>& layers, const std::string& output) {
+    long long total = 0;
+    for (const auto& [layer, area] : layers) {
+        SCOPED_TRACE("layer " + std::to_string(layer));
+        EXPECT_NEAR(double(area.text), double(area.gds), double(area.band)) << output;
+        EXPECT_LE(area.differ, area.band) << output;
+        total += area.gds;
+    }
+    EXPECT_GT(total, 0) << output;
+}
 
 class KlayoutComparison : public TrovikTest {
 protected:
     void SetUp() override {
         TrovikTest::SetUp();
-        klayout_ = FindOnPath("klayout");
+        klayout_ = klayouttest::FindKLayout();
         if (klayout_.empty())
             GTEST_SKIP() << "klayout is not installed";
     }
 
-    // Adds a stream to compare; `name` becomes "<name>.gds".
-    void Add(const std::string& name, const Writer& stream) {
-        Write(name + ".gds", stream.Bytes());
-        names_.push_back(name);
-    }
-
-    // Converts every added stream with trovik, has klayout measure both readings in one
-    // run, and expects them to cover the same area on every layer, up to what rounding
-    // to the database unit grid moves: a band one grid step wide along the outline.
-    void ExpectAgreement() {
-        for (const auto& name : names_) {
-            const auto run = Run({name + ".gds"});
-            ASSERT_EQ(run.exitCode, 0) << name << ": " << run.output;
-        }
-        const platform::ChildProgram child{klayout_,
-                                           {"-b", "-r",
-                                            testsupport::FixtureFolder() + "trovik/layer_areas.py",
-                                            "-rd", "folder=" + folder_.Text()},
-                                           folder_.Text(),
-                                           "",
-                                           (folder_ / "klayout.log").string()};
-        const auto result = platform::RunChild(child, 600);
-        ASSERT_TRUE(result.finished && result.exitCode == 0) << Read("klayout.log");
-        for (const auto& name : names_) {
-            SCOPED_TRACE(name);
-            const auto areas = ReadAreas(name + ".gds.areas");
-            double total = 0;
-            for (const auto& [layer, area] : areas) {
-                SCOPED_TRACE("layer " + std::to_string(layer));
-                EXPECT_NEAR(area.trovik, area.klayout, area.gridBand);
-                EXPECT_LE(area.difference, area.gridBand);
-                total += area.klayout;
-            }
-            EXPECT_GT(total, 0) << Read("klayout.log");
-        }
-    }
-
-    std::map<int, LayerAreas> ReadAreas(const std::string& name) const {
-        std::map<int, LayerAreas> areas;
-        std::istringstream in(Read(name));
-        int layer = 0;
-        LayerAreas area;
-        while (in >> layer >> area.klayout >> area.trovik >> area.difference >> area.gridBand)
-            areas[layer] = area;
-        return areas;
+    // Converts the stream with trovik and has klayout compare both readings.
+    void ExpectAgreement(const Writer& stream) {
+        Write("in.gds", stream.Bytes());
+        const auto run = Run({"in.gds"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const std::string output = klayouttest::RunKLayout(
+            klayout_, "layer_areas.py", {"gds=in.gds", "text=in.gds.txt", "rings=union"},
+            folder_.Text());
+        const auto compared = klayouttest::ParseComparisons(output);
+        ASSERT_EQ(compared.count(""), 1u) << output;
+        ExpectWithinGridBand(compared.at(""), output);
     }
 
     std::string klayout_;
-    std::vector<std::string> names_;
 };
 
 // A bit cell with a shape on each of three layers, one of them a bent path.
@@ -122,8 +78,7 @@ TEST_F(KlayoutComparison, OneByOneArraysInPlacedTurnedCells) {
     gds.Sref("MACRO", {0, -40000}, 30, 2);
     gds.Aref("MACRO", 1, 1, {60000, 60000}, {60000, 60000}, {60000, 60000}, 270, 1, true);
     gds.EndStructure().EndLibrary();
-    Add("macros", gds);
-    ExpectAgreement();
+    ExpectAgreement(gds);
 }
 
 TEST_F(KlayoutComparison, SharpPathCorners) {
@@ -160,8 +115,7 @@ TEST_F(KlayoutComparison, SharpPathCorners) {
     gds.Sref("WIRES", {0, 500000}, 0, 1, true);
     gds.Sref("WIRES", {-500000, 0}, 45, 0.5);
     gds.EndStructure().EndLibrary();
-    Add("wires", gds);
-    ExpectAgreement();
+    ExpectAgreement(gds);
 }
 
 TEST_F(KlayoutComparison, PhotonicsAndProcessKitShapes) {
@@ -215,8 +169,25 @@ TEST_F(KlayoutComparison, PhotonicsAndProcessKitShapes) {
     gds.Aref("VIA", 4, 3, {0, 30000}, {6000, 31000}, {-1000, 36000});
     gds.Aref("VIA", 2, 2, {-40000, 30000}, {-40000, 34000}, {-44000, 30000}, 90);
     gds.EndStructure().EndLibrary();
-    Add("devices", gds);
-    ExpectAgreement();
+    ExpectAgreement(gds);
+}
+
+TEST_F(KlayoutComparison, StreamsMadeByKlayout) {
+    // klayout writes the streams (see tests/klayout/made_by_klayout.py): a hierarchy of
+    // arrays, one-column and one-row arrays among them, turned, mirrored and magnified;
+    // and paths of every type with sharp corners in cells placed at arbitrary angles.
+    const std::string output = klayouttest::RunKLayout(
+        klayout_, "made_by_klayout.py",
+        {"trovik=" + testsupport::BinFolder() + "trovik", "folder=" + folder_.Text()},
+        folder_.Text());
+    const auto compared = klayouttest::ParseComparisons(output);
+    for (const std::string stream : {"hierarchy", "wires"}) {
+        SCOPED_TRACE(stream);
+        EXPECT_NE(output.find("stream " + stream + "\ntrovik 0\n"), std::string::npos) << output;
+        ASSERT_EQ(compared.count(stream), 1u) << output;
+        ExpectWithinGridBand(compared.at(stream), output);
+    }
+    EXPECT_EQ(compared.at("wires").size(), 36u) << output;
 }
 
 } // namespace
