@@ -40,3 +40,13 @@ INSTANTIATE_TEST_SUITE_P(Reproducers, CutFileFuzzFinding,
                                            "continuation_with_comment_at_end.cut"));
 
 } // namespace
+
+namespace {
+
+// Open finding: a repeated "unit_factor" line inside a broken topview block is kept in
+// the block on the first save and moves before "quit" on the second; nothing is lost,
+// but the file is not yet stable.
+INSTANTIATE_TEST_SUITE_P(DISABLED_OpenReproducers, CutFileFuzzFinding,
+                         ::testing::Values("repeated_unit_factor_in_broken_topview.cut"));
+
+} // namespace
