@@ -46,10 +46,8 @@ size_t TrailingCommentStart(const std::string& line) {
 // The line without the "&&" that ends it before its trailing comment (at `comment`).
 std::string WithoutContinuationMark(const std::string& line, size_t comment) {
     const std::string tail = comment == std::string::npos ? "" : line.substr(comment);
-    std::string head = line.substr(0, line.size() - tail.size());
-    head.resize(head.find_last_not_of(" \t") - 1);
-    head.resize(head.find_last_not_of(" \t") + 1);
-    return head + tail;
+    const std::string head = TrimRight(line.substr(0, line.size() - tail.size()));
+    return TrimRight(head.substr(0, head.size() - 2)) + tail;
 }
 
 // Completes the statement; its raw text keeps the trailing blanks of its last line.

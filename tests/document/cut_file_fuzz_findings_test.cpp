@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Reproducers, CutFileFuzzFinding,
                          ::testing::Values("kept_line_ending_in_continuation.cut",
                                            "layer_line_with_lone_carriage_return.cut",
                                            "etch_without_material.cut",
-                                           "continuation_with_comment_at_end.cut"));
+                                           "continuation_with_comment_at_end.cut",
+                                           "continuation_before_form_feed_at_end.cut"));
 
 } // namespace
 
