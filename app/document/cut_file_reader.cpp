@@ -59,11 +59,11 @@ public:
 
     void Run() {
         MarkFixedLines();
-        ReadSingleValues();
         ReadCommentedLayers();
         ReadListedLayers();
         ReadTopView();
         ReadMixCoord();
+        ReadSingleValues();
         ReadMaskThick();
         ReadControlLines();
         ReadFlags();
@@ -78,6 +78,16 @@ private:
             if (lines_[i].Name() == name)
                 return i;
         return NONE;
+    }
+    // The line of a statement the file gives once: the first outside the layer list and
+    // the topview blocks (the converter reads none inside them, and the writer writes its
+    // own outside), else the first. A repeated one is kept where it stands.
+    size_t FindSingle(const std::string& name) const {
+        for (size_t i = 0; i < lines_.size(); ++i)
+            if (lines_[i].Name() == name && place_[i] == CKeptLine::Place::BeforeQuit &&
+                !carried_[i])
+                return i;
+        return Find(name);
     }
     std::vector<size_t> FindAll(const std::string& name) const {
         std::vector<size_t> found;
@@ -113,19 +123,19 @@ private:
     }
 
     void ReadSingleValues() {
-        if (size_t i = Find("unit_factor"); i != NONE) {
+        if (size_t i = FindSingle("unit_factor"); i != NONE) {
             model_.unitFactor = FirstValue(i, model_.unitFactor);
             consumed_[i] = true;
         }
-        if (size_t i = Find("gdstxt_file"); i != NONE) {
+        if (size_t i = FindSingle("gdstxt_file"); i != NONE) {
             model_.gdsTxtFile = RestOfLine(lines_[i]);
             consumed_[i] = true;
         }
-        if (size_t i = Find("mask_outfile"); i != NONE) {
+        if (size_t i = FindSingle("mask_outfile"); i != NONE) {
             model_.maskOutFile = RestOfLine(lines_[i]);
             consumed_[i] = true;
         }
-        if (size_t i = Find("virtual_zspace"); i != NONE) {
+        if (size_t i = FindSingle("virtual_zspace"); i != NONE) {
             model_.virtualZSpace = FirstValue(i, model_.virtualZSpace);
             consumed_[i] = true;
         }
@@ -302,7 +312,7 @@ private:
             {"hori_mesh_ratio", model_.horiMeshRatio.get()},
             {"vert_mesh_ratio", model_.vertMeshRatio.get()}};
         for (const auto& [name, statement] : singles) {
-            if (size_t i = Find(name); i != NONE) {
+            if (size_t i = FindSingle(name); i != NONE) {
                 statement->Parse(lines_[i].rawText);
                 consumed_[i] = true;
             }
@@ -316,7 +326,7 @@ private:
                 consumed_[i] = true;
             }
         }
-        if (size_t i = Find("modify_data"); i != NONE) {
+        if (size_t i = FindSingle("modify_data"); i != NONE) {
             model_.modifyData->Parse(lines_[i].rawText);
             consumed_[i] = true;
         }

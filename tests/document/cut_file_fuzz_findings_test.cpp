@@ -25,7 +25,9 @@ class CutFileFuzzFinding : public ::testing::TestWithParam<std::string> {};
 // the writer's own "quit" on the next read: every save adds one more "quit". A layer line
 // with a lone carriage return inside ("2 n etch oxide\r0 100") is written with one blank
 // after the material, and then with two. A layer line "1 n etch [" is written as
-// "1 n etch" and then as "1 n": the etch action is lost on the second save.
+// "1 n etch" and then as "1 n": the etch action is lost on the second save. A repeated
+// "unit_factor" inside an unclosed topview block is kept in the block, and on the next
+// read must not take the place of the statement the writer wrote outside it.
 TEST_P(CutFileFuzzFinding, WritingWhatWasReadIsStable) {
     TempFolder first, second;
     const std::string written = ReadAndWrite(
@@ -38,16 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Reproducers, CutFileFuzzFinding,
                                            "layer_line_with_lone_carriage_return.cut",
                                            "etch_without_material.cut",
                                            "continuation_with_comment_at_end.cut",
-                                           "continuation_before_form_feed_at_end.cut"));
-
-} // namespace
-
-namespace {
-
-// Open finding: a repeated "unit_factor" line inside a broken topview block is kept in
-// the block on the first save and moves before "quit" on the second; nothing is lost,
-// but the file is not yet stable.
-INSTANTIATE_TEST_SUITE_P(DISABLED_OpenReproducers, CutFileFuzzFinding,
-                         ::testing::Values("repeated_unit_factor_in_broken_topview.cut"));
+                                           "continuation_before_form_feed_at_end.cut",
+                                           "repeated_unit_factor_in_broken_topview.cut"));
 
 } // namespace

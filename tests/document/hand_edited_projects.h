@@ -80,6 +80,7 @@ inline std::vector<Case> Cases() {
         {"ClauseTheModelDoesNotKnow", Edited("2 n ", "2 p deposit thick=1")},
         {"InlineCommentOnAnAddedCut", Edited("add_cut 2.5", "add_cut 2.5 # first cut")},
         {"CommentAtTheEndOfALayerLine", Edited("1 p etch  silicon ", "1 p etch silicon # etched")},
+        {"StatementInsideTheTopviewBlock", Edited("add_cut 2.5", "add_cut 2.5\nunit_factor 0.002")},
     };
 }
 
