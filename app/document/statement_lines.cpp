@@ -79,15 +79,17 @@ bool ReadStatementLines(const std::string& path, std::vector<CStatementLine>& st
         begin = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const size_t comment = TrailingCommentStart(line);
+        size_t comment = TrailingCommentStart(line);
         if (continued)
             current.text += "\n";
         continued = EndsWith(Trim(line.substr(0, comment)), "&&");
-        // A continuation mark on the file's last line continues nothing: dropped, so that
-        // the line written back does not swallow the line written after it.
-        if (continued && begin >= bytes.size()) {
+        // A continuation mark on the file's last line continues nothing: dropped, with
+        // every mark it uncovers ("x&&&&"), so that the line written back does not
+        // swallow the line written after it.
+        while (continued && begin >= bytes.size()) {
             line = WithoutContinuationMark(line, comment);
-            continued = false;
+            comment = TrailingCommentStart(line);
+            continued = EndsWith(Trim(line.substr(0, comment)), "&&");
         }
         current.lines.push_back(line);
         // A comment before a line break stays in the statement, whose parser skips it.

@@ -27,7 +27,8 @@ class CutFileFuzzFinding : public ::testing::TestWithParam<std::string> {};
 // after the material, and then with two. A layer line "1 n etch [" is written as
 // "1 n etch" and then as "1 n": the etch action is lost on the second save. A repeated
 // "unit_factor" inside an unclosed topview block is kept in the block, and on the next
-// read must not take the place of the statement the writer wrote outside it.
+// read must not take the place of the statement the writer wrote outside it. A last line
+// ending in "&&&&" loses both marks, not one, or the second swallows the next "quit".
 TEST_P(CutFileFuzzFinding, WritingWhatWasReadIsStable) {
     TempFolder first, second;
     const std::string written = ReadAndWrite(
@@ -41,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Reproducers, CutFileFuzzFinding,
                                            "etch_without_material.cut",
                                            "continuation_with_comment_at_end.cut",
                                            "continuation_before_form_feed_at_end.cut",
-                                           "repeated_unit_factor_in_broken_topview.cut"));
+                                           "repeated_unit_factor_in_broken_topview.cut",
+                                           "doubled_continuation_mark_at_end.cut",
+                                           "continuation_marks_before_comment_at_end.cut"));
 
 } // namespace
