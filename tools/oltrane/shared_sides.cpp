@@ -87,8 +87,9 @@ int CHECK_OPPOS(int j1, int s1, int j2, int s2, InsertLayers& inserts) {
     const double SMALLY = 1e-4 * (area.YTO - area.YFROM);
     const double tolerance = 0.5 * (SMALLX + SMALLY);
     // Every pair of edges with midpoints closer than the tolerance in x and in y is
-    // compared, side 1 in the outer order, and the last pair that decides wins: so the
-    // pairs are searched backwards, the edges of side 2 sorted by the x of their midpoint.
+    // compared (the edges of side 1 in the outer loop), and the last pair that decides
+    // wins: so the pairs are searched backwards, the edges of side 2 sorted by the x of
+    // their midpoint.
     std::vector<std::size_t> byX(side2.size());
     for (std::size_t k = 0; k < byX.size(); ++k)
         byX[k] = k;
