@@ -13,7 +13,7 @@ using testsupport::TempFolder;
 using testsupport::WithCrLf;
 using testsupport::WriteFile;
 
-TEST(InsertRings, TheMainProgramLoadsEveryRingOltraneWrote) {
+TEST(InsertRingsEndToEnd, TheMainProgramLoadsEveryRingOltraneWrote) {
     TempFolder folder;
     WriteFile(folder / "rings.cut",
               WithCrLf("gdstxt_file rings_polygon.txt\nmask_outfile rings_mask\n"
