@@ -1,7 +1,7 @@
 // The document's path helpers and the "Cut into planes" run of the converter oltrane.
+#include "app/document/converter_results.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/converter_results.h"
 #include "app/document/project_paths.h"
 #include "app/document/zmesh_file.h"
 #include "app/model/file_utils.h"
@@ -56,12 +56,19 @@ bool IsConverterOutput(const std::string& name, const std::string& maskBase) {
         IsNumberedName(name, "layer", ".dat", false) ||
         IsNumberedName(name, "layercut", ".dat", false) || IsNumberedName(name, "geo", ".in", true))
         return true;
-    // The insert-ring cross-sections: layer<L>_ixz... or layer<L>_oxz... with ".txt".
+    // The insert-ring cross-sections: layer<L>_ixz... or layer<L>_oxz... with ".txt", and
+    // layer<L>_<k>ixz... or layer<L>_<k>oxz... for the rings k = 2, 3, ...
     const std::size_t underscore = name.find('_');
     if (IsLayerFile(name, ".txt") && underscore != std::string::npos &&
-        IsDigits(name.substr(5, underscore - 5)) &&
-        (name.compare(underscore, 4, "_ixz") == 0 || name.compare(underscore, 4, "_oxz") == 0))
-        return true;
+        IsDigits(name.substr(5, underscore - 5))) {
+        std::size_t ring = underscore + 1;
+        while (ring < name.size() && std::isdigit(static_cast<unsigned char>(name[ring])))
+            ++ring;
+        const std::string index = name.substr(underscore + 1, ring - underscore - 1);
+        const bool ringIndex = index.empty() || (index[0] != '0' && index != "1");
+        if (ringIndex && (name.compare(ring, 3, "ixz") == 0 || name.compare(ring, 3, "oxz") == 0))
+            return true;
+    }
     return !maskBase.empty() && IsNumberedName(name, maskBase, ".msk", true);
 }
 

@@ -31,10 +31,12 @@ TEST_F(DocumentTest, ConverterRunFeedsTheAnswersAndReadsThePlanes) {
     // Old converter outputs, and files that only look like them.
     for (const char* name :
          {"layer1.dat", "layercut2.dat", "chip_mask1.msk", "geo3.in", "viewlayer.gnu",
-          "cut_zsegment.txt", "layer3_ixz1.txt", "layer2.msh", "layer12_oxz.txt", "geoX.in"})
+          "cut_zsegment.txt", "layer3_ixz1.txt", "layer2.msh", "layer12_oxz.txt", "geoX.in",
+          "layer3_2ixz1.txt", "layer12_10oxz4.txt"})
         WriteFile(Project(name), "old");
-    for (const char* name : {"notes.dat", "other_mask1.msk", "my_layers.txt", "geometry.in",
-                             "layer_notes.txt", "chip_maskA.msk", "geo.in"})
+    for (const char* name :
+         {"notes.dat", "other_mask1.msk", "my_layers.txt", "geometry.in", "layer_notes.txt",
+          "chip_maskA.msk", "geo.in", "layer3_1ixz1.txt", "layer3_02oxz1.txt"})
         WriteFile(Project(name), "user file");
     const std::string canary = root.Text() + "canary.dat";
     WriteFile(canary, "keep me");
@@ -49,11 +51,13 @@ TEST_F(DocumentTest, ConverterRunFeedsTheAnswersAndReadsThePlanes) {
     const std::string seen = ReadFile(programFolder + "oltrane.seen");
     for (const char* name :
          {"layer1.dat", "layercut2.dat", "chip_mask1.msk", "geo3.in", "viewlayer.gnu",
-          "cut_zsegment.txt", "layer3_ixz1.txt", "layer2.msh", "layer12_oxz.txt", "geoX.in"})
+          "cut_zsegment.txt", "layer3_ixz1.txt", "layer2.msh", "layer12_oxz.txt", "geoX.in",
+          "layer3_2ixz1.txt", "layer12_10oxz4.txt"})
         EXPECT_EQ(seen.find(name), std::string::npos) << name;
     EXPECT_NE(seen.find("temp.in"), std::string::npos);
-    for (const char* name : {"notes.dat", "other_mask1.msk", "my_layers.txt", "geometry.in",
-                             "layer_notes.txt", "chip_maskA.msk", "geo.in"})
+    for (const char* name :
+         {"notes.dat", "other_mask1.msk", "my_layers.txt", "geometry.in", "layer_notes.txt",
+          "chip_maskA.msk", "geo.in", "layer3_1ixz1.txt", "layer3_02oxz1.txt"})
         EXPECT_EQ(ReadProject(name), "user file") << name;
     EXPECT_EQ(ReadFile(canary), "keep me");
     EXPECT_FALSE(std::filesystem::exists(Project("inp.txt")));

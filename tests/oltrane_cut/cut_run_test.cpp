@@ -1,5 +1,5 @@
 // End-to-end runs of oltrane: control file and polygon text in, planes and decks out.
-#include "tests/support/test_files.h"
+#include "tests/oltrane_cut/oltrane_run.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@ using testsupport::WithCrLf;
 using testsupport::WriteFile;
 
 const char* kAnswers = "t.cut\nn\n\n\n\n\n\n";
+using cuttests::RunOltrane;
 
 // A control file over poly.txt with the given top view and layer block.
 std::string ControlFile(const std::string& topview, const std::string& layers,
@@ -24,13 +25,6 @@ std::string ControlFile(const std::string& topview, const std::string& layers,
 }
 
 const char* kRectangle = "polygon 4 1 masklayer1\n2 3\n8 3\n8 7\n2 7\n\n";
-
-testsupport::ProgramRun RunOltrane(const TempFolder& folder, const std::string& control,
-                                   const std::string& polygons) {
-    WriteFile(folder / "t.cut", WithCrLf(control));
-    WriteFile(folder / "poly.txt", polygons);
-    return testsupport::RunProgram("oltrane", {}, folder.Path(), kAnswers);
-}
 
 TEST(CutRun, RectangleGivesPlanesBesideItsEdgesAndItsMaskDeck) {
     TempFolder folder;
@@ -138,8 +132,11 @@ TEST(CutRun, HolesAnglesDopantsAndInsertedLayers) {
                          "depth=0.50000000e-01\r\netch segm=6 photoresist all\r\n \r\n"),
               std::string::npos)
         << deck1;
+    // The inserted layer's deck starts with the steps of the polygon's two rings at
+    // virtual_zspace: photoresist on the inner ring, a blank line for the outer one.
     EXPECT_EQ(ReadFile(folder / "dev2.msk"),
-              WithCrLf(" \n \nmask segm=3 thick=0.5 x1.from=1. x1.to=3.\n \n \n \n \n \n \n \n"));
+              WithCrLf("deposit photores insert_mesh=layer2_ixy1.msh thick=0.5\n \n"
+                       " \n \nmask segm=3 thick=0.5 x1.from=1. x1.to=3.\n \n \n \n \n \n \n \n"));
     const auto deck3 = ReadFile(folder / "dev3.msk");
     EXPECT_TRUE(
         deck3.starts_with(WithCrLf("change_material dry segm=1 silicon /air thick=1.5 boron\n \n")))

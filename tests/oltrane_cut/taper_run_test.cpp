@@ -1,7 +1,7 @@
 // End-to-end runs of oltrane with taper_connect: the taper records between neighbouring
 // segments in zmesh.zst, for cuts along x, along y and along a mixed-coordinate path; and
 // the geometry decks of equal segments.
-#include "tests/support/test_files.h"
+#include "tests/oltrane_cut/oltrane_run.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,7 @@ using testsupport::TempFolder;
 using testsupport::WithCrLf;
 using testsupport::WriteFile;
 
-testsupport::ProgramRun RunOltrane(const TempFolder& folder, const std::string& control,
-                                   const std::string& polygons) {
-    WriteFile(folder / "t.cut", WithCrLf(control));
-    WriteFile(folder / "poly.txt", polygons);
-    return testsupport::RunProgram("oltrane", {}, folder.Path(), "t.cut\nn\n\n\n\n\n\n");
-}
+using cuttests::RunOltrane;
 
 std::string Control(const std::string& topview, const std::string& extra = "") {
     return "gdstxt_file poly.txt\nmask_outfile dev\nunit_factor 1\nvirtual_zspace 0.1\n"

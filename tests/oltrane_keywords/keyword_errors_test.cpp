@@ -43,8 +43,6 @@ INSTANTIATE_TEST_SUITE_P(
              " Sorry, the first insert_control statement must name its side=\n"},
         Case{"ContinuationAtTheEnd", "insert_control layer=2 side=in &&\n",
              " Sorry, the file ends where the statement continues (\"&&\")\n"},
-        Case{"SpacingRatioMinusOne", "insert_control layer=2 side=in spacing_ratio=-1\n",
-             " Sorry, spacing_ratio -1 is not a valid mesh ratio\n"},
         Case{"NegativePolyline", "insert_control layer=2 side=out polyline=-1\n",
              " Sorry, polyline must not be negative\n"},
         Case{"InsertLayerOutOfRange", "insert_control layer=70000 side=in\n",

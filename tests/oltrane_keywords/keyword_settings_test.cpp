@@ -90,7 +90,8 @@ TEST_F(KeywordSettings, InsertControlContinuesOverLinesAndCarriesLayerAndSide) {
          "\n"
          "   polyline=5 spacing_ratio=1.2\n"
          "insert_control range=2.0\n"
-         "insert_control range=0.7 layer=6 side=in polyline=1 side=out\n");
+         "insert_control range=0.7 layer=6 side=in polyline=1 side=out\n"
+         "insert_control layer=7 side=in spacing_ratio=-1\n");
     using namespace CUT_CONTROL;
     EXPECT_EQ(RANGE_OUT(4), 2.0); // the second statement kept layer 4, side out
     EXPECT_EQ(LINE_OUT(4), 5);
@@ -102,6 +103,8 @@ TEST_F(KeywordSettings, InsertControlContinuesOverLinesAndCarriesLayerAndSide) {
     EXPECT_EQ(RANGE_IN(6), 0.1);
     // The continuation line was not read as a statement of its own.
     EXPECT_EQ(RANGE_IN(5), 0.1);
+    // -1 grades the rings symmetrically with equal gaps.
+    EXPECT_EQ(RATIO_IN(7), -1.0);
 }
 
 TEST_F(KeywordSettings, RingMethodAndSharedEntriesWithDefaults) {

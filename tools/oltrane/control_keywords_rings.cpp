@@ -116,11 +116,8 @@ void KW_INSERT_CONTROL(ControlPass& pass) {
         if (key == "range") {
             (inner ? RANGE_IN : RANGE_OUT)(layer) = REAL_WORD(pass, i + 1);
         } else if (key == "spacing_ratio") {
-            const double ratio = REAL_WORD(pass, i + 1);
-            // Symmetric grading takes the ratio's absolute value; 1 would divide by zero.
-            if (ratio == -1.0)
-                CONTROL_FILE_ERROR(pass, "spacing_ratio -1 is not a valid mesh ratio");
-            (inner ? RATIO_IN : RATIO_OUT)(layer) = ratio;
+            // A ratio of 0 or below grades symmetrically with its absolute value (-1 evenly).
+            (inner ? RATIO_IN : RATIO_OUT)(layer) = REAL_WORD(pass, i + 1);
         } else if (key == "polyline") {
             // Stored as given: the ring builders take it as the number of ring intervals.
             const int rings = INT_WORD(pass, i + 1);

@@ -46,15 +46,15 @@ std::string Material(const std::string& name) {
     return name == "any" ? std::string() : " " + name;
 }
 
-std::string DopantPart(const MaterialSlot& slot) {
+} // namespace
+
+std::string DOPANT_TEXT(const MaterialSlot& slot) {
     if (slot.ETCH_DOPANT == "void")
         return {};
     if (!slot.concentrationGiven)
         return " " + slot.ETCH_DOPANT;
     return " " + slot.ETCH_DOPANT + " conc=" + ConcentrationText(slot.ETCH_CONC);
 }
-
-} // namespace
 
 std::vector<std::string> PROCESS_STEP_STATEMENTS(int ICL, const LayerSteps& layer,
                                                  const ThicknessTexts& texts, int NPAIR) {
@@ -73,7 +73,7 @@ std::vector<std::string> PROCESS_STEP_STATEMENTS(int ICL, const LayerSteps& laye
             lines.push_back(
                 (masked ? "change_material segm=" + n + f + " " + t + " avoidmask depth=" + d
                         : "change_material dry segm=" + n + f + " " + t + " thick=" + d) +
-                DopantPart(slot));
+                DOPANT_TEXT(slot));
         } else {
             if (k + 1 > layer.ACTION.size())
                 break;

@@ -38,6 +38,10 @@ ThicknessTexts PHOTORES_ETCH_CHANGEMATER_THICK(const LayerSteps& layer);
 std::string MASK_STATEMENT(int ICL, const LayerSteps& layer, const ThicknessTexts& texts,
                            const std::vector<double>& XXMASK, int NPAIR);
 
+// " dopant conc=..." of a change_material slot with a dopant, " dopant" when it was given
+// no concentration, nothing without a dopant.
+std::string DOPANT_TEXT(const MaterialSlot& slot);
+
 // The process-step statements of segment ICL and the single-blank line that ends the
 // segment's block.
 std::vector<std::string> PROCESS_STEP_STATEMENTS(int ICL, const LayerSteps& layer,

@@ -88,19 +88,30 @@ inline Table<int> JSAME_SIDE{1, -9999}; // -9999: the whole polygon
 inline Table<std::string> SAME_TAG{1, "mytag"};
 inline int NUM_SAME = 0;
 
+// The entries that name the kept polygon handled last (CHECK_SAME_POLY), slot k = 1 ..
+// NSS_FIND: the entry (JSAME_FIND) and its side (ISIDE_FIND); whether it owns its tag
+// (IS_MIN) and, when not, the owning entry's layer, polygon and side (JLAY_WR, IP_WR,
+// ISIDE_WR) and whether the shared side runs the other way there (JOPPOS).
+inline int NSS_FIND = 0;
+inline Table<int> JSAME_FIND{1, 0};
+inline Table<int> ISIDE_FIND{1, -9999};
+inline Table<int> IS_MIN{1, 1};
 inline Table<int> JOPPOS{1, 0};
-inline Table<int> IP_WR{1, 0};
 inline Table<int> JLAY_WR{1, 0};
+inline Table<int> IP_WR{1, 0};
 inline Table<int> ISIDE_WR{1, 0};
-inline Table<int> IS_MIN{1, 0};
-inline Table<int> ISIDE_FIND{1, 0};
-// (kind 0 or 1 for index 1 or 2, side 1..): file-name texts of the insert-layer rings.
-inline std::array<Table<std::string>, 2> CH_CMD_XY{Table<std::string>{1, ""},
-                                                   Table<std::string>{1, ""}};
-inline std::array<Table<std::string>, 2> CH_IIMSHNAME_XY{Table<std::string>{1, ""},
-                                                         Table<std::string>{1, ""}};
+// The ring file names of one kept polygon and ring index (GEN_FILENAME), [0] the inner and
+// [1] the outer ring, entries 1 ..: mesh-plane entries (NUM_IIMSHNAME; cross-section data
+// file and ring mesh with its qualifiers) and step entries (NUM_CMD_XY; the ring mesh the
+// ring steps act on). An empty name stands for a ring that the run does not write.
 inline std::array<Table<std::string>, 2> CH_IIMSHNAME_XZ{Table<std::string>{1, ""},
                                                          Table<std::string>{1, ""}};
+inline std::array<Table<std::string>, 2> CH_IIMSHNAME_XY{Table<std::string>{1, ""},
+                                                         Table<std::string>{1, ""}};
+inline int NUM_IIMSHNAME = 0;
+inline std::array<Table<std::string>, 2> CH_CMD_XY{Table<std::string>{1, ""},
+                                                   Table<std::string>{1, ""}};
+inline int NUM_CMD_XY = 0;
 } // namespace SSIDECM
 
 // Settings and fixed tables of the control file. Per-layer tables are indexed by the

@@ -3,6 +3,7 @@
 #include "tools/oltrane/cut_line_file.h"
 #include "tools/oltrane/cut_planner.h"
 #include "tools/oltrane/cut_stop.h"
+#include "tools/oltrane/insert_rings.h"
 #include "tools/oltrane/later_stages.h"
 #include "tools/oltrane/mask_deck.h"
 #include "tools/oltrane/mask_openings.h"
@@ -215,14 +216,16 @@ void CHECK_DECK_NAME(const std::string& name) {
 // `saved` holds the crossings of the cut before, kept from call to call.
 void WRITE_LAYER_DECK(const CutLayer& layer, const CutPlan& plan, CrLfFile& zmesh,
                       const TaperSettings& taper, TaperList& tapers,
-                      std::vector<LayerCrossing>& saved) {
+                      std::vector<LayerCrossing>& saved, InsertLayers& inserts) {
     const int JLAY = layer.number;
     CHECK_DECK_NAME(XYCUTCM::FLAY_ST.Get(JLAY));
     CrLfFile deck(XYCUTCM::FLAY_ST.Get(JLAY));
     const LayerSteps steps = LAYER_STEPS(JLAY);
     const ThicknessTexts texts = PHOTORES_ETCH_CHANGEMATER_THICK(steps);
     // The rings of an inserted layer (ring files, ring statements and ring planes) come
-    // first in its deck; they are written by the insert-layer ring stage.
+    // first in its deck.
+    if (layer.inserted)
+        WRITE_INSERT_RINGS(JLAY, layer.polarity, zmesh, deck, steps, texts, inserts);
     MaskOpenings openings;
     const bool straight = CUT_CONTROL::JCUT_DIR == 1 || CUT_CONTROL::JCUT_DIR == 2;
     PlaneSweep sweep(layer, CUT_CONTROL::JCUT_DIR);
@@ -264,13 +267,14 @@ void PROCESS_POLY() {
 
     TaperList tapers;
     std::vector<LayerCrossing> savedCrossings;
+    InsertLayers inserts(CUT_AREA());
     for (const auto& layer : layers) {
         tapers.Clear();
         if (plan.NCLASS() == 0 || XYCUTCM::FLAY_ST.Get(layer.number) == "void")
             continue;
         if (layer.inserted)
             INSERT_MESH_EXIST = 1;
-        WRITE_LAYER_DECK(layer, plan, zmesh, taper, tapers, savedCrossings);
+        WRITE_LAYER_DECK(layer, plan, zmesh, taper, tapers, savedCrossings, inserts);
     }
 
     WRITE_TAPER_LABEL_FILE();

@@ -61,12 +61,9 @@ void PRN_TAPER_INFO2(CrLfFile& zmesh, int JLAY, int ICL, const TaperList& tapers
     }
 }
 
-void ZMESH_RING_PLANE_LINES(CrLfFile& zmesh, const std::string& innerXz, const std::string& innerXy,
-                            const std::string& outerXz, const std::string& outerXy) {
-    zmesh.Line("insert_mesh_plane xz_data=" + innerXz + "  &&");
-    zmesh.Line("  xy_mesh=" + innerXy);
-    zmesh.Line("insert_mesh_plane xz_data=" + outerXz + "  &&");
-    zmesh.Line("  xy_mesh=" + outerXy);
+void ZMESH_RING_PLANE_PAIR(CrLfFile& zmesh, const std::string& xz, const std::string& xy) {
+    zmesh.Line("insert_mesh_plane xz_data=" + xz + "  &&");
+    zmesh.Line("  xy_mesh=" + xy);
 }
 
 void ZMESH_TAIL(CrLfFile& zmesh, int NCLASS, const ZmeshTail& tail) {

@@ -43,9 +43,9 @@ void PRINT_TAPER_BOUN(int ICL, CrLfFile& zmesh, const TaperSettings& taper);
 void PRN_TAPER_INFO2(CrLfFile& zmesh, int JLAY, int ICL, const TaperList& tapers,
                      const TaperSettings& taper);
 
-// The four ring-plane lines of one side of an inserted layer's ring.
-void ZMESH_RING_PLANE_LINES(CrLfFile& zmesh, const std::string& innerXz, const std::string& innerXy,
-                            const std::string& outerXz, const std::string& outerXy);
+// The two ring-plane lines of one ring of an inserted layer: its cross-section data file
+// and its ring mesh with qualifiers.
+void ZMESH_RING_PLANE_PAIR(CrLfFile& zmesh, const std::string& xz, const std::string& xy);
 
 // What the tail needs beyond the plane count.
 struct ZmeshTail {
