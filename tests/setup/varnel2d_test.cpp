@@ -205,6 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"BaseNameOfTheDeckCopy", Repeat("\n", 11) + "geo1\n\n", 13,
                  " Error: the file base name \"geo1\" would give the setup file the name of a "
                  "geometry deck.\n"},
+        StopCase{"DeckNumberBeyondTheLargest",
+                 "\n1.7e308\n\n1\n1e-300\n1e308 1.5e308\n" + Repeat("\n", 7), 13,
+                 " Sorry, the geometry deck would hold a number that is not finite:\n"
+                 " check the width, the substrate thickness and the mesh settings\n"},
         StopCase{"BaseNameOfTheDeck", Repeat("\n", 11) + "geoX  \n\n", 13,
                  " Error: the file base name \"geoX\" would give the setup file the name of a "
                  "geometry deck.\n"}),

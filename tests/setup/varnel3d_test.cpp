@@ -236,6 +236,18 @@ TEST(Varnel3d, SetupFileBesideTheDecks) {
     EXPECT_EQ(ReadFile(folder / "geo3.in"), WithCrLf(SetupDeck3D("  2")));
 }
 
+TEST(Varnel3d, EndOfInputAtEveryQuestionWritesNothing) {
+    for (int given = 0; given < 17; ++given) {
+        TempFolder folder;
+        const auto run = RunProgram("varnel3d", {}, folder.Path(), Repeat("\r\n", given));
+        EXPECT_EQ(run.exitCode, 1) << given;
+        EXPECT_TRUE(
+            run.output.ends_with(" Error: the input ended before all answers were given.\n"))
+            << given;
+        EXPECT_TRUE(FilesIn(folder.Path()).empty()) << given;
+    }
+}
+
 struct StopCase {
     std::string name;
     std::string answers;

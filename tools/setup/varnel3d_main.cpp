@@ -64,8 +64,9 @@ std::vector<PlaneBlock> ReadBlocks(FreeFormatInput& input) {
 }
 
 // Numbers the planes block after block and places them: a block starts where the one
-// before ends and keeps a gap before its end unless it is the last. Every block's
-// geometry deck is made once here, so that no stop can come after the first file.
+// before ends and keeps a gap before its end unless it is the last. Each block's geometry
+// deck is also made here once and set aside, so that its stop too comes before the first
+// file is written.
 std::vector<double> PlacePlanes(std::vector<PlaneBlock>& blocks) {
     std::vector<double> ZPLN;
     double start = 0.0;
