@@ -22,6 +22,21 @@ std::string RecentKey(int index) {
     return "File" + std::to_string(index + 1);
 }
 
+// A new, empty folder inside `folder` (ending with "/"); empty when none can be made.
+std::string MakeScratchFolder(const std::string& folder) {
+    if (folder.empty())
+        return {};
+    for (int i = 1; i < 1000; ++i) {
+        const std::string path = JoinPath(folder, "varnel2d_run" + std::to_string(i));
+        std::error_code error;
+        if (std::filesystem::create_directory(path, error))
+            return path + "/";
+        if (!std::filesystem::exists(path, error))
+            return {};
+    }
+    return {};
+}
+
 // One answer line: a line break inside a text would shift every later answer.
 std::string AnswerLine(const std::string& text) {
     std::string line = text;
@@ -116,19 +131,25 @@ bool WriteVarnel2dAnswers(const std::string& file, const CMeshBlock& block,
 
 std::string CKORVEXApp::RunVarnel2d(const CMeshBlock& block, const std::string& folder,
                                     const std::string& projectName) {
-    const std::string answers = JoinPath(folder, VARNEL2D_ANSWERS);
-    if (!WriteVarnel2dAnswers(answers, block, projectName))
+    // varnel2d writes geoX.in, geo1.in and <project name>.in where it runs: in a folder of
+    // its own it replaces none of the project's files.
+    const std::string scratch = MakeScratchFolder(folder);
+    if (scratch.empty())
         return {};
-    // An old deck left in place would pass for the result of a run that failed.
-    const std::string deck = JoinPath(folder, VARNEL2D_DECK);
+    std::string text;
+    const std::string answers = scratch + VARNEL2D_ANSWERS;
+    if (WriteVarnel2dAnswers(answers, block, projectName)) {
+        platform::ChildProgram child;
+        child.program = GetExeDir() + "varnel2d";
+        child.folder = scratch;
+        child.stdinFile = answers;
+        platform::RunChild(child);
+        bool opened = false;
+        text = ReadWholeFile(scratch + VARNEL2D_DECK, opened);
+        if (!opened)
+            text.clear();
+    }
     std::error_code ignored;
-    std::filesystem::remove(deck, ignored);
-    platform::ChildProgram child;
-    child.program = GetExeDir() + "varnel2d";
-    child.folder = folder;
-    child.stdinFile = answers;
-    platform::RunChild(child);
-    bool opened = false;
-    std::string text = ReadWholeFile(deck, opened);
-    return opened ? text : std::string();
+    std::filesystem::remove_all(scratch, ignored);
+    return text;
 }

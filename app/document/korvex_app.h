@@ -45,9 +45,10 @@ public:
     // File Open: asks for a .cut file and opens it in the active document.
     void OnFileOpen();
 
-    // Writes folder + "screen_input_2d.txt", runs varnel2d of the program folder on it in
-    // `folder` and returns the text of the geoX.in it wrote; empty when the answers could
-    // not be written or no geoX.in appeared.
+    // Runs varnel2d of the program folder in a scratch folder made inside `folder`, with
+    // the answers written there as "screen_input_2d.txt", and returns the text of the
+    // geoX.in it wrote; empty when the answers could not be written or no geoX.in appeared.
+    // The scratch folder is removed again, so no file of `folder` is replaced.
     std::string RunVarnel2d(const CMeshBlock& block, const std::string& folder,
                             const std::string& projectName);
 

@@ -109,24 +109,36 @@ TEST_F(DocumentTest, ConverterRunNeedsAProjectAndAProgram) {
 }
 
 TEST_F(DocumentTest, Varnel2dGetsItsThirteenAnswers) {
-    WriteProgram("varnel2d", "cat > \"$0.stdin\"\nprintf 'x 0 spacing=0.5\\n' > geoX.in\n");
+    WriteProgram("varnel2d", "cat > \"$0.stdin\"\npwd > \"$0.pwd\"\nls > \"$0.seen\"\n"
+                             "printf 'x 0 spacing=0.5\\n' > geoX.in\n");
     CMeshBlock block;
     const char* values[] = {"oxide", "5", "2", "10", "0.3", "1 2.5", "12",  "0.25",  "0.5",
                             "1",     "2", "",  "",   "",    "7.5",   "0.1", "boron", "1e15"};
     for (int slot = 0; slot < CMeshBlock::SLOT_COUNT; ++slot)
         block.texts[slot] = values[slot];
     block.texts[CMeshBlock::MATERIAL] = "oxide\nsilicon"; // a line break cannot shift the answers
+    WriteFile(Project("geoX.in"), "old deck");
     EXPECT_EQ(GetTessaryApp().RunVarnel2d(block, projectFolder, "temp"), "x 0 spacing=0.5\n");
     EXPECT_EQ(ReadFile(programFolder + "varnel2d.stdin"),
               "oxide silicon\r\n5\r\n2\r\n10\r\n0.3\r\n1 2.5\r\n12\r\n0.25\r\n0.5\r\n1\r\n2\r\n"
               "temp\r\n\r\n");
-    EXPECT_EQ(ReadFile(programFolder + "varnel2d.stdin"), ReadProject("screen_input_2d.txt"));
+    // It ran in a folder of its own inside the project folder, with its answers there; the
+    // folder is gone and the project's files are as they were.
+    std::string pwd = ReadFile(programFolder + "varnel2d.pwd");
+    if (!pwd.empty() && pwd.back() == '\n')
+        pwd.pop_back();
+    const std::filesystem::path ranIn = pwd;
+    EXPECT_EQ(ranIn.parent_path().string() + "/", projectFolder);
+    EXPECT_EQ(ReadFile(programFolder + "varnel2d.seen"), "screen_input_2d.txt\n");
+    EXPECT_FALSE(std::filesystem::exists(ranIn));
+    EXPECT_FALSE(std::filesystem::exists(Project("screen_input_2d.txt")));
+    EXPECT_EQ(ReadProject("geoX.in"), "old deck");
 
     // A run that writes nothing is seen as failed, also with an old geoX.in in the folder.
     WriteProgram("varnel2d", "cat > /dev/null\n");
     EXPECT_EQ(GetTessaryApp().RunVarnel2d(block, projectFolder, "temp"), "");
-    EXPECT_FALSE(std::filesystem::exists(Project("geoX.in")));
     EXPECT_EQ(GetTessaryApp().RunVarnel2d(block, root.Text() + "missing/", "temp"), "");
+    EXPECT_FALSE(std::filesystem::exists(root.Text() + "missing/"));
 }
 
 TEST_F(DocumentTest, MaterialsFromTheKeywordFileOrTheFallbackList) {

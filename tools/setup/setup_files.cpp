@@ -1,0 +1,100 @@
+#include "tools/setup/setup_files.h"
+
+#include "tools/common/number_texts.h"
+#include "tools/setup/setup_console.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::string Lines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+std::string TemporaryName(const std::string& name) {
+    return name + ".tmp";
+}
+
+// Removes the temporary files of the entries first .. end - 1.
+void RemoveTemporaryFiles(const std::vector<std::pair<std::string, std::string>>& files,
+                          std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i) {
+        std::error_code ignored;
+        std::filesystem::remove(TemporaryName(files[i].first), ignored);
+    }
+}
+
+} // namespace
+
+std::string SetupDeckName(const std::string& baseName) {
+    return baseName + ".in";
+}
+
+void CheckSetupDeckName(const std::string& baseName, int planeCount) {
+    const std::string deckName = SetupDeckName(baseName);
+    bool taken = deckName == "geoX.in";
+    for (int plane = 1; plane <= planeCount && !taken; ++plane)
+        taken = deckName == "geo" + std::to_string(plane) + ".in";
+    if (taken)
+        throw SetupStop{{"Error: the file base name \"" + baseName +
+                         "\" would give the setup file the name of a geometry deck."}};
+}
+
+std::string SetupDeckText2D() {
+    return Lines({"#mater_define material_label=NiSi macro_name=nisi", "#define @Lgate 0.1",
+                  "#define @Ndose 1.e14", "include file=geo1.in", "#restart file=12_etch_si.str",
+                  "init boron conc=1.0e15", "structure outf=00_sub.str",
+                  "# process command starts from here", "  ", "quit"});
+}
+
+std::string SetupDeckText3D(int planeCount) {
+    return Lines({"#mater_define material_label=NiSi macro_name=nisi", "#define @Lgate 0.1",
+                  "#define @Ndose 1.e14", "mode quasi3d", "#mode three.dim",
+                  "3d_mesh nsegm=" + IntegerEdit(planeCount, 3) + " inf=geo",
+                  "#restart file=12_etch_si.str", "init boron conc=1.0e15",
+                  "structure outf=00_sub.str", "# process command starts from here", "  ", "quit"});
+}
+
+std::string ZmeshText(const std::vector<double>& positions) {
+    std::string text = Lines({"begin_zst", "3d_solution_method  3d_flow=yes", " "});
+    const int count = static_cast<int>(positions.size());
+    for (int k = 1; k <= count; ++k) {
+        const std::string z = ExponentEdit(positions[k - 1], 14, 6);
+        text += Lines({"z_structure uniform_zseg_from=" + z + " uniform_zseg_to=" + z + " &&",
+                       "  zplanes=1 zseg_num=" + IntegerEdit(k, 3)});
+    }
+    text += Lines({" "});
+    for (int k = 1; k <= count; ++k)
+        text += Lines(
+            {"load_mesh mesh_inf=f" + std::to_string(k) + ".msh zseg_num=" + IntegerEdit(k, 3)});
+    return text + Lines({" ", "$Please do not modify these settings", "output  sol_outf=tmp.out",
+                         "export_3dgeo   file=h_cvd.3dgeo", "end_zst"});
+}
+
+void PendingFiles::Add(const std::string& name, std::string text) {
+    files_.emplace_back(name, std::move(text));
+}
+
+void PendingFiles::WriteAll() {
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        std::ofstream out(TemporaryName(files_[i].first), std::ios::binary | std::ios::trunc);
+        out << files_[i].second;
+        out.close();
+        if (!out) {
+            RemoveTemporaryFiles(files_, 0, i + 1);
+            throw SetupStop{{"Error: can not write \"" + files_[i].first + "\"."}};
+        }
+    }
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        std::error_code error;
+        std::filesystem::rename(TemporaryName(files_[i].first), files_[i].first, error);
+        if (error) {
+            RemoveTemporaryFiles(files_, i, files_.size());
+            throw SetupStop{{"Error: can not write \"" + files_[i].first + "\"."}};
+        }
+    }
+}
