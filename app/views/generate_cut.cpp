@@ -341,18 +341,12 @@ CGenerateCutModel::OkResult CGenerateCutModel::OnOK() {
     const bool controlsRead = ReadControls(message);
     const bool editsBlock = mode == AddBlock || mode == ModifyBlock;
     if (editsBlock) {
-        double ignored = 0;
         if (fields.cutType == CYLINDRICAL && TrimBlanks(fields.shiftOrigin).empty()) {
             platform::ShowMessage(ENTER_A_NUMBER);
             return OkResult::Stay;
         }
         if (!controlsRead) {
             platform::ShowMessage(message);
-            return OkResult::Stay;
-        }
-        if (!ReadNumber(fields.total, ignored) ||
-            (fields.cutType == CYLINDRICAL && !ReadNumber(fields.shiftOrigin, ignored))) {
-            platform::ShowMessage(ENTER_A_NUMBER);
             return OkResult::Stay;
         }
     } else if (!controlsRead) {
@@ -397,6 +391,15 @@ CGenerateCutModel::OkResult CGenerateCutModel::OnOK() {
             found = FindBlock(text, block);
             if (!found.Found())
                 return OkResult::Close;
+        }
+        // The section's totals are written as they stand: they must be numbers.
+        double ignored = 0;
+        if (!ReadNumber(fields.total, ignored) ||
+            (fields.cutType == CYLINDRICAL && !ReadNumber(fields.shiftOrigin, ignored))) {
+            platform::ShowMessage(ENTER_A_NUMBER);
+            return OkResult::Stay;
+        }
+        if (mode == ModifyBlock) {
             text.replace(found.start, found.end - found.start, SectionText());
         } else {
             text.insert(end, SectionText());

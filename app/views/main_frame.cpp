@@ -286,6 +286,8 @@ QAction* CMainFrame::FindAction(unsigned id) const {
 }
 
 void CMainFrame::FireCommand(unsigned id) {
+    // The command's state is brought up to date first, as when its menu opens.
+    UpdateCommandStates();
     if (QAction* action = FindAction(id))
         action->trigger();
 }

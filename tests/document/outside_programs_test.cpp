@@ -148,6 +148,7 @@ TEST_F(OutsideProgramsTest, TheLayerImportRunsBothToolsAndReadsWhatTheyLeave) {
               testsupport::WithCrLf("A\nB\n#more commands can follow...\nC\n"
                                     "#fabrion_mask tag=poly\nD\n#fabrion_mask tag=metal\nE\n"));
     const std::size_t undoSteps = document->undoHistory.Size();
+    const std::size_t stepsBefore = document->steps.steps.size();
 
     EXPECT_TRUE(OnImportLayerFile(*document, 0));
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts()[0];
@@ -164,15 +165,21 @@ TEST_F(OutsideProgramsTest, TheLayerImportRunsBothToolsAndReadsWhatTheyLeave) {
 
     // Layers 1 and 3 were there: the masks become 4 and 5.
     std::vector<std::string> leading;
-    for (const auto* step : document->steps.steps)
-        leading.push_back(const_cast<Zentri::Command::C3DInput*>(step)->Format());
-    ASSERT_EQ(leading.size(), 2u);
+    for (std::size_t i = stepsBefore; i < document->steps.steps.size(); ++i)
+        leading.push_back(document->steps.steps[i]->GetSourceText());
+    EXPECT_EQ(leading, (std::vector<std::string>{"A", "B"}));
     const auto& layers = document->editedLayout.layers;
     ASSERT_EQ(layers.size(), 4u);
     EXPECT_EQ(layers.at(4).name, "poly");
     EXPECT_EQ(layers.at(5).name, "metal");
-    EXPECT_EQ(layers.at(4).steps.steps.size(), 2u);
-    EXPECT_EQ(layers.at(5).steps.steps.size(), 2u);
+    const auto texts = [](const CLayoutLayer& layer) {
+        std::vector<std::string> lines;
+        for (const auto* step : layer.steps.steps)
+            lines.push_back(step->GetSourceText());
+        return lines;
+    };
+    EXPECT_EQ(texts(layers.at(4)), (std::vector<std::string>{"#fabrion_mask tag=poly", "D"}));
+    EXPECT_EQ(texts(layers.at(5)), (std::vector<std::string>{"#fabrion_mask tag=metal", "E"}));
     EXPECT_TRUE(document->IsModified());
     EXPECT_GT(document->undoHistory.Size(), undoSteps);
 }

@@ -79,6 +79,9 @@ TEST_F(CommandStatesTest, EnabledStatesFollowTheDocument) {
     EXPECT_FALSE(State(SIMULATION_AREA, 1).enabled);
     EXPECT_TRUE(State(SEGMENTED_MESH, 1).enabled);
 
+    // The save wrote the process deck.
+    EXPECT_TRUE(State(VIEW_TEMPLATE).enabled);
+    std::filesystem::remove(Project("temp.in"));
     EXPECT_FALSE(State(VIEW_TEMPLATE).enabled);
     testsupport::WriteFile(Project("temp.in"), "init\r\n");
     EXPECT_TRUE(State(VIEW_TEMPLATE).enabled);

@@ -176,6 +176,7 @@ TEST_F(GenerateCutTest, AddLineAndDeleteLineKeepTheEntriesInStep) {
     model.fields.step = "two";
     EXPECT_FALSE(model.AddLine());
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Enter a Number"});
+    model.fields.step = "1";
     model.DeleteLine("CUT DISTANCE=1 ");
     EXPECT_EQ(model.entries, (std::vector<std::string>{" cut distance=2.5", " cut distance=1"}));
     model.DeleteLine("cut distance=7");

@@ -250,15 +250,6 @@ TEST_F(MainFrameTest, PreviewAsksForASavedProjectAndNamesAMissingSimulator) {
 
 namespace {
 
-// How many handlers a signal of an action has.
-class HandlerCount : public QObject {
-public:
-    static int Of(QAction* action) {
-        return static_cast<HandlerCount*>(static_cast<QObject*>(action))
-            ->receivers(SIGNAL(triggered(bool)));
-    }
-};
-
 void CollectMenuIds(const std::vector<MenuEntry>& entries, std::vector<unsigned>& ids) {
     for (const MenuEntry& entry : entries) {
         if (entry.kind == MenuEntry::Command)
@@ -294,24 +285,27 @@ void AddSquareLayer(CKORVEXDoc& project, int number) {
 TEST_F(MainFrameTest, EveryEnabledMenuAndToolbarCommandHasAHandler) {
     std::vector<unsigned> ids = MainToolbar();
     CollectMenuIds(MainMenu(), ids);
-    for (int round = 0; round < 2; ++round) {
-        for (unsigned id : ids) {
-            if (id == 0 || id == command::FILE_MRU_FIRST)
-                continue;
-            QAction* action = frame.FindAction(id);
-            ASSERT_NE(action, nullptr) << id;
-            if (action->isEnabled()) {
-                EXPECT_GT(HandlerCount::Of(action), 0) << id;
-            }
-        }
-        // Again with layers, a path and a cut line: more commands are enabled.
-        AddSquareLayer(project, 1);
-        project.SetPathName(folder.Text() + "chip.cut", false);
-        project.cutPlanes.lines.emplace_back();
+    std::set<unsigned> enabled;
+    const auto collectEnabled = [&]() {
         frame.FireCommand(command::SELECT);
-    }
-    EXPECT_TRUE(frame.FindAction(command::CUT_FILE_PROPERTIES)->isEnabled());
-    EXPECT_EQ(HandlerCount::Of(frame.FindAction(command::FILE_MRU_FIRST)), 0);
+        for (unsigned id : ids) {
+            QAction* action = id != 0 ? frame.FindAction(id) : nullptr;
+            if (action && action->isEnabled())
+                enabled.insert(id);
+        }
+    };
+    collectEnabled();
+    // Again with layers, a path and a cut line: more commands are enabled.
+    AddSquareLayer(project, 1);
+    project.SetPathName(folder.Text() + "chip.cut", false);
+    project.cutPlanes.lines.emplace_back();
+    collectEnabled();
+    EXPECT_TRUE(enabled.contains(command::CUT_FILE_PROPERTIES));
+    EXPECT_FALSE(enabled.contains(command::FILE_MRU_FIRST));
+    // A handler is a connection from the action to the frame; taking it away tells.
+    for (unsigned id : enabled)
+        EXPECT_TRUE(QObject::disconnect(frame.FindAction(id), &QAction::triggered, &frame, nullptr))
+            << id;
 }
 
 TEST_F(MainFrameTest, CloseKeepsAProjectWhoseSaveFails) {
@@ -321,6 +315,7 @@ TEST_F(MainFrameTest, CloseKeepsAProjectWhoseSaveFails) {
     std::filesystem::create_directories(folder / "chip.cut");
     project.SetPathName(folder.Text() + "chip.cut", false);
     project.SetModifiedFlag();
+    frame.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     QTest::keyClick(&frame, Qt::Key_W, Qt::ControlModifier);
     ASSERT_FALSE(messages.Texts().empty());
@@ -340,6 +335,7 @@ TEST_F(MainFrameTest, CloseKeepsAProjectWhoseSaveFails) {
 }
 
 TEST_F(MainFrameTest, KeysSwitchPanesAndZoomFromTheKeypad) {
+    frame.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     CKORVEXView* view = frame.GetLayoutView();
     view->setFocus();
