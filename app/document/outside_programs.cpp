@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
 
+#include <cmath>
 #include <fstream>
 
 using Zentri::Command::C3DInput;
@@ -19,6 +20,11 @@ const std::string DESKTOP_OPENER = "xdg-open";
 const std::string LAYER_FILE = "ts89ui1t6.layer";
 const std::string TEMPLATE_MORE = "#more commands can follow...";
 const std::string TEMPLATE_MASK = "#fabrion_mask";
+
+// A range end that is no number (NaN, infinity) counts as missing.
+double FiniteOrZero(double value) {
+    return std::isfinite(value) ? value : 0;
+}
 
 void ShowMissing(const std::string& path) {
     platform::ShowMessage("The " + path + " does not exist!");
@@ -176,8 +182,8 @@ void ReadZmeshTmpRange(const CKORVEXDoc& document, const std::string& folder, do
     planes.MapPlanesByPosition(positions);
     if (positions.size() < 2)
         return;
-    ymin = positions.begin()->second.first;
-    ymax = positions.rbegin()->second.first;
+    ymin = FiniteOrZero(positions.begin()->second.first);
+    ymax = FiniteOrZero(positions.rbegin()->second.first);
 }
 
 void ReadGeoXRange(const std::string& folder, double& xmin, double& xmax) {
@@ -193,7 +199,7 @@ void ReadGeoXRange(const std::string& folder, double& xmin, double& xmax) {
             continue;
         double location = 0;
         statement.GetValue(location, "loc", 0);
-        locations.push_back(location);
+        locations.push_back(FiniteOrZero(location));
     }
     if (locations.size() < 2)
         return;

@@ -216,3 +216,78 @@ TEST_F(OutsideProgramsTest, TemplateLinesBeforeTheFirstMaskAreLeadingSteps) {
     EXPECT_GE(layers.at(2).steps.steps.size(), 3u);
     EXPECT_FALSE(ReadFabrionTemplate(*document, projectFolder + "missing/"));
 }
+
+TEST_F(OutsideProgramsTest, GarbageLeftByTheToolsGivesZeroRanges) {
+    const std::string longLine(100000, 'x');
+    struct Case {
+        std::string geoX, zmesh;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"line x loc=nan\r\nline x loc=inf\r\n", ZMesh({{1, 0}}) + "z_structure &&\r\n"},
+        {longLine + "\nline x\nline x loc=\n", longLine},
+        {"line x loc=1e999\r\nline x loc=-1e999\r\n",
+         "z_structure uniform_zseg_from=nan uniform_zseg_to=nan &&\r\nzseg_num=1\r\n"
+         "z_structure uniform_zseg_from=inf uniform_zseg_to=inf &&\r\nzseg_num=2\r\n"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(Project("geoX.in"), c.geoX);
+        WriteFile(Project("zmesh_tmp.zst"), c.zmesh);
+        double xmin = 1, xmax = 1, ymin = 1, ymax = 1;
+        ReadGeoXRange(projectFolder, xmin, xmax);
+        ReadZmeshTmpRange(*document, projectFolder, ymin, ymax);
+        EXPECT_EQ(std::vector<double>({xmin, xmax, ymin, ymax}), std::vector<double>(4, 0.0))
+            << c.geoX.substr(0, 40);
+    }
+}
+
+namespace {
+
+// The z-segment view of mode 1: records the inputs it is given.
+class CRecordingZSegmentView : public IGL2dView {
+public:
+    void ImportSegmentGeometry(int segment, const std::string& path) override {
+        imported.push_back(std::to_string(segment) + " " + path);
+    }
+    void Redraw() override { ++redraws; }
+    std::vector<std::string> imported;
+    int redraws = 0;
+};
+
+class CModeOneViews : public IDocumentViews {
+public:
+    void StoreLayersInDocument() override {}
+    void RefreshLayerGrid() override {}
+    std::set<int> GetAllMaskLayers() override { return {}; }
+    void ResetLayoutView() override {}
+    void InvalidateLayoutView(bool) override {}
+    void SetDrawingExtents(double, double, double, double, double, double) override {}
+    void ClearProcessPanel() override {}
+    void SetConverterMode(bool) override {}
+    int GetAppMode() const override { return 1; }
+    IGL2dView* FindGL2dView() override { return &view; }
+    CRecordingZSegmentView view;
+};
+
+} // namespace
+
+TEST_F(OutsideProgramsTest, ModeOneLoadsTheSegmentInputsIntoTheZSegmentView) {
+    MakeTwoLayerProject();
+    CModeOneViews views;
+    document->SetViews(&views);
+    Install(GetStrandelPath(), RECORDER);
+    Install(GetLayerToolPath(), RECORDER);
+    WriteFile(Project("geo1.in"), "line x loc=0\r\n");
+    WriteFile(Project("geo2.in"), "line x loc=0\r\n");
+    WriteFile(Project("geo4.in"), "line x loc=0\r\n");
+    WriteFile(Project("fabrion_template.in"), "#fabrion_mask tag=poly\r\n");
+    EXPECT_FALSE(OnImportLayerFile(*document, 1));
+    document->SetViews(nullptr);
+    EXPECT_EQ(views.view.imported,
+              (std::vector<std::string>{"1 " + Project("geo1.in"), "2 " + Project("geo2.in")}));
+    EXPECT_EQ(views.view.redraws, 1);
+    EXPECT_EQ(Recorded(GetStrandelPath()), projectFolder.substr(0, projectFolder.size() - 1) +
+                                               "\n[-s]\n[" + projectFolder + "]\n");
+    // No layers come from the template in mode 1.
+    EXPECT_EQ(document->editedLayout.layers.size(), 2u);
+}

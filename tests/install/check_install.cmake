@@ -6,11 +6,16 @@ if(failed)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 
+# Every program the build made goes beside tessary.
 foreach(program tessary trovik oltrane varnel2d varnel3d skellan pelmora)
-  if(NOT EXISTS ${PREFIX}/bin/${program})
+  if(EXISTS ${BUILD_DIR}/bin/${program} AND NOT EXISTS ${PREFIX}/bin/${program})
     message(FATAL_ERROR "${program} is not installed beside tessary")
   endif()
 endforeach()
+
+if(NOT EXISTS ${PREFIX}/bin/tessary)
+  message(FATAL_ERROR "tessary is not installed")
+endif()
 
 function(expect file text)
   file(READ ${file} content)
