@@ -8,7 +8,6 @@
 #include "platform/message_box.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,12 +48,8 @@ std::string FieldText(double value) {
     return text;
 }
 
-std::size_t EarlierOf(std::size_t a, std::size_t b) {
-    return std::min(a, b);
-}
-
 std::size_t NextSection(const std::string& text, std::size_t from) {
-    return EarlierOf(text.find(STRAIGHT_KEY, from), text.find(CYLINDRICAL_KEY, from));
+    return std::min(text.find(STRAIGHT_KEY, from), text.find(CYLINDRICAL_KEY, from));
 }
 
 // The entries of a section: each key starts one that runs to the next key or, for the
@@ -161,7 +156,6 @@ bool ReadNumber(const std::string& text, double& value) {
     if (trimmed.empty())
         return false;
     char* end = nullptr;
-    errno = 0;
     const double read = std::strtod(trimmed.c_str(), &end);
     if (end != trimmed.c_str() + trimmed.size() || !std::isfinite(read))
         return false;
@@ -332,10 +326,6 @@ std::string CGenerateCutModel::SectionText() const {
     return text;
 }
 
-bool CGenerateCutModel::WriteText(const std::string& path, const std::string& text) {
-    return ReplaceFile(path, text);
-}
-
 CGenerateCutModel::OkResult CGenerateCutModel::OnOK() {
     std::string message;
     const bool controlsRead = ReadControls(message);
@@ -381,7 +371,7 @@ CGenerateCutModel::OkResult CGenerateCutModel::OnOK() {
             document->cutFile.SetMixCoordStart(startX, startY);
             document->SetModifiedFlag();
         }
-        if (!WriteText(path, text))
+        if (!ReplaceFile(path, text))
             return OkResult::Stay;
     } else if (editsBlock) {
         const std::size_t end = text.find(END_KEY);
@@ -404,13 +394,13 @@ CGenerateCutModel::OkResult CGenerateCutModel::OnOK() {
         } else {
             text.insert(end, SectionText());
         }
-        if (!WriteText(path, text))
+        if (!ReplaceFile(path, text))
             return OkResult::Stay;
         document->SetModifiedFlag();
     } else if (mode == DeleteLastBlock) {
         const std::size_t end = text.find(END_KEY);
         if (end == 0 || end == std::string::npos) {
-            if (!WriteText(path, text))
+            if (!ReplaceFile(path, text))
                 return OkResult::Stay;
         } else {
             const std::size_t lastStraight = text.rfind(STRAIGHT_KEY, end - 1);
@@ -433,7 +423,7 @@ CGenerateCutModel::OkResult CGenerateCutModel::OnOK() {
                 text.erase(section, end - section);
             }
             document->SetModifiedFlag();
-            if (!WriteText(path, text))
+            if (!ReplaceFile(path, text))
                 return OkResult::Stay;
         }
     }

@@ -109,7 +109,6 @@ public:
 
 private:
     bool ReadControls(std::string& message);
-    bool WriteText(const std::string& path, const std::string& text);
     void ModifyInit(const std::string& text);
     void CutAgainKeepingTheView();
 

@@ -359,3 +359,14 @@ TEST_F(GenerateCutTest, TheConverterReadsAWrittenBlockWithoutAFatalStop) {
     for (const char* fatal : {"STOP", "error", "Error", "Sorry"})
         EXPECT_EQ(run.output.find(fatal), std::string::npos) << fatal << "\n" << run.output;
 }
+
+TEST_F(GenerateCutTest, AFileThatCannotBeWrittenKeepsTheDialogOpen) {
+    // A folder stands in the place of the file's temporary name.
+    std::filesystem::create_directories(cutPath + ".tmp");
+    for (int mode : {AddStartPoint, DeleteLastBlock}) {
+        WithBlock(mode == AddStartPoint ? "" : TWO_SECTIONS);
+        const std::string before = ReadFile(cutPath);
+        EXPECT_EQ(Model(1, mode).OnOK(), CGenerateCutModel::OkResult::Stay) << mode;
+        EXPECT_EQ(ReadFile(cutPath), before);
+    }
+}
