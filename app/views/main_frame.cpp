@@ -193,7 +193,15 @@ void CMainFrame::CreatePanes() {
     leftView->SetDocument(document);
     layoutView->setFocus();
     connect(layoutView, &CKORVEXView::MousePositionChanged, this, &CMainFrame::ShowMousePosition);
-    connect(leftView, &CLeftView::FrameCommand, this, &CMainFrame::FireCommand);
+    // The layer list's mesh and z-plane buttons call their handlers directly.
+    connect(leftView, &CLeftView::FrameCommand, this, [this](unsigned id) {
+        if (id == SEGMENTED_MESH)
+            OnSegmentedMesh();
+        else if (id == CUSTOMIZE_Z_PLANES)
+            OnCustomizeZPlanes();
+        else
+            FireCommand(id);
+    });
 }
 
 void CMainFrame::LayoutStatusBar() {

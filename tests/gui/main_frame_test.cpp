@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -410,7 +411,8 @@ TEST_F(MainFrameTest, SettingsDialogsStoreTheirValuesOnOkOnly) {
 TEST_F(MainFrameTest, ModelessMeshAndZPlaneDialogsAreMadeOnce) {
     AddSquareLayer(project, 1);
     project.meshSegments.resize(2);
-    frame.FireCommand(command::SEGMENTED_MESH);
+    // The layer list's "Segmented mesh" button opens it.
+    QTest::mouseClick(frame.GetLeftView()->FindButton(1125), Qt::LeftButton);
     CDlgMeshes* meshes = frame.MeshesDialog();
     ASSERT_NE(meshes, nullptr);
     EXPECT_TRUE(meshes->isVisible());
@@ -421,7 +423,7 @@ TEST_F(MainFrameTest, ModelessMeshAndZPlaneDialogsAreMadeOnce) {
     EXPECT_EQ(frame.MeshesDialog(), meshes);
     EXPECT_EQ(meshes->GetSegments().size(), 3u) << "the list is refreshed";
     project.cutPlanes.lines.emplace_back();
-    frame.FireCommand(command::CUSTOMIZE_Z_PLANES);
+    QTest::mouseClick(frame.GetLeftView()->FindButton(32910), Qt::LeftButton);
     ASSERT_NE(frame.ZPlanesDialog(), nullptr);
     EXPECT_TRUE(frame.ZPlanesDialog()->isVisible());
 }
