@@ -156,6 +156,10 @@ public:
     bool HasMixCoord() const { return mixCoord; }
     void SetMixCoord(bool on) { mixCoord = on; }
     void GetMixCoordStart(double& x, double& y) const;
+    void SetMixCoordStart(double x, double y) {
+        mixCoordX = x;
+        mixCoordY = y;
+    }
     void ClearCutSegmentEnds() { cutSegmentEnds.clear(); }
     void AddCutSegmentEnd(int value, double x, double y);
     const std::vector<CCutSegmentEnd>& GetCutSegmentEnds() const { return cutSegmentEnds; }

@@ -20,6 +20,15 @@
 #include <string>
 #include <vector>
 
+// The z-segment structure view of application mode 1.
+class IGL2dView {
+public:
+    virtual ~IGL2dView() = default;
+    // Reads one 2D structure input ("geo<n>.in") into z-segment `segment` (1, 2, ...).
+    virtual void ImportSegmentGeometry(int segment, const std::string& path) = 0;
+    virtual void Redraw() = 0;
+};
+
 // What the document needs of its windows (the layer list and the layout view). The GUI
 // implements it; without it the document works alone.
 class IDocumentViews {
@@ -45,6 +54,8 @@ public:
     // The application mode the windows were built for (0: layer list, layout view and
     // process-step pane).
     virtual int GetAppMode() const { return 0; }
+    // The z-segment view; only application mode 1 has one.
+    virtual IGL2dView* FindGL2dView() { return nullptr; }
 };
 
 class IImportDialog;

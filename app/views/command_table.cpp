@@ -54,6 +54,19 @@ const std::vector<CommandText>& AllCommandTexts() {
         {GETTING_STARTED, "Getting Started - A Tutorial", "", ""},
         {TUTORIAL, "Tutorial", "Show a tutorial for Tessary", "Tutorial"},
         {APP_ABOUT, "&About...", "Display program information", "About"},
+        {ZOOM_MOUSE, "Zoom mouse", "Zoom drawing with mouse", "Zoom mouse"},
+        {SIMULATION_AREA, "Simulation area", "Drag simulation area", " Simulation area"},
+        {MASK_LOCATION, "2D mask location", "Please select the cut line!", "2D mask location"},
+        {SEGMENTED_MESH, "Segmented mesh define", "Please define the segmented mesh!",
+         "Segmented mesh define"},
+        {CUSTOMIZE_Z_PLANES, "Customize z planes", "Customize z planes", " z planes"},
+        {INPUT_3D, "3D-Input", "3D-Input", "3D-Input"},
+        {FABRION_SIMULATION, "Fabrion Simulation", "", ""},
+        // The resource's text has "/n" where a line break was meant: all of it is prompt.
+        {HALVEX, "Halvex", "Run halvex.exe/nHalvex", ""},
+        {NEXT_PANE, "Next Pane", "Switch to the next window pane", "Next Pane"},
+        {PREVIOUS_PANE, "Previous Pane", "Switch back to the previous window pane",
+         "Previous Pane"},
     };
     return texts;
 }

@@ -53,6 +53,18 @@ constexpr unsigned TUTORIAL = 32898;
 constexpr unsigned REORGANIZE_GDS = 32971;
 constexpr unsigned PREVIEW_VIEW = 32942;
 constexpr unsigned PROCESSED_VIEW = 32941;
+// Frame commands that no menu or toolbar offers.
+constexpr unsigned ZOOM_MOUSE = 32896;
+constexpr unsigned SIMULATION_AREA = 32831;
+constexpr unsigned MASK_LOCATION = 32909;
+constexpr unsigned SEGMENTED_MESH = 32907;
+constexpr unsigned CUSTOMIZE_Z_PLANES = 32910;
+constexpr unsigned INPUT_3D = 32786;
+constexpr unsigned FABRION_SIMULATION = 32849;
+constexpr unsigned HALVEX = 32813;
+// Accelerators F6 and Shift+F6.
+constexpr unsigned NEXT_PANE = 57680;
+constexpr unsigned PREVIOUS_PANE = 57681;
 
 // The layout view's commands: menu 164 and those no menu offers.
 constexpr unsigned COPY_POLYGONS = 32891;

@@ -137,6 +137,16 @@ void CKORVEXView::paintGL() {
     RenderScene();
 }
 
+void CKORVEXView::DrawSceneOnce() {
+    // The widget's frame buffer gets the scene with the restored view at once.
+    if (!context() || !context()->isValid())
+        return;
+    makeCurrent();
+    ApplyProjection();
+    RenderScene();
+    doneCurrent();
+}
+
 void CKORVEXView::RenderScene() {
     static bool drawing = false;
     if (drawing || !document)

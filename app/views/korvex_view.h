@@ -32,6 +32,7 @@ public:
     CDlgPreview* PreviewDialog() const { return previewDialog; }
 
     void Invalidate() override { update(); }
+    void DrawSceneOnce() override;
     int ClientWidth() const override { return width(); }
     int ClientHeight() const override { return height(); }
 

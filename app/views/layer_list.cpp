@@ -189,6 +189,12 @@ void CLayerList::OnButton(int id) {
     case layerbutton::SIMULATION_AREA:
         OnSimulationArea();
         break;
+    case layerbutton::SEGMENTED_MESH:
+        FireFrameCommand(SEGMENTED_MESH);
+        break;
+    case layerbutton::Z_PLANES:
+        FireFrameCommand(CUSTOMIZE_Z_PLANES);
+        break;
     case layerbutton::DEFAULT_AREA:
         OnDefaultArea();
         break;

@@ -85,6 +85,15 @@ void CLayoutEditor::WorldRectToScreen(double xMin, double xMax, double yMin, dou
     WorldToScreen(xMax, yMin, right, bottom);
 }
 
+void CLayoutEditor::RestoreZoomAndPan(const CViewTransform& other) {
+    transform.zoomX = other.zoomX;
+    transform.zoomY = other.zoomY;
+    transform.stretchX = other.stretchX;
+    transform.stretchY = other.stretchY;
+    transform.panX = other.panX;
+    transform.panY = other.panY;
+}
+
 double CLayoutEditor::GetUnitsPerPixelX() const {
     return transform.UnitsPerPixelX(ClientWidth(), ClientHeight());
 }
@@ -130,6 +139,17 @@ bool CLayoutEditor::OnToolCommand(unsigned id) {
         return true;
     case ZOOM_WINDOW:
         SetToolMode(editmode::ZOOM_WINDOW, false);
+        return true;
+    case ZOOM_MOUSE:
+        SetToolMode(editmode::ZOOM_MOUSE, false);
+        return true;
+    case SIMULATION_AREA:
+        editMode = editmode::SELECT | editmode::SIMULATION_AREA;
+        KeepSelectBitOnlyInSelectMode();
+        return true;
+    case MASK_LOCATION:
+        SetToolMode(editmode::MASK_LOCATION, false);
+        selection.clear();
         return true;
     case DRAW_POLYGON:
         SetToolMode(editmode::POLYGON, true);

@@ -81,6 +81,8 @@ public:
     void SetZoomDirection(int direction) { transform.zoomDirection = direction; }
     int GetZoomDirection() const { return transform.zoomDirection; }
     const CViewTransform& Transform() const { return transform; }
+    // Takes over the zoom factors, axis stretch factors and pan of `other`.
+    void RestoreZoomAndPan(const CViewTransform& other);
     void ScreenToWorld(int x, int y, double& wx, double& wy) const;
     void WorldToScreen(double x, double y, int& sx, int& sy) const;
     // left, top: the pixel of (xMin, yMax); right, bottom: that of (xMax, yMin).
@@ -96,7 +98,7 @@ public:
     // False while a drawing, zoom or drag tool is on, or the cut-file sheet's mouse
     // options are checked.
     bool IsSelectMode() const;
-    // The tool commands 32811, 32798, 32805, 32810, 32888 and 32946.
+    // The tool commands 32811, 32798, 32896, 32831, 32909, 32805, 32810, 32888 and 32946.
     bool OnToolCommand(unsigned id);
     // The tool of `bit` without toggling (the layer list's simulation-area and add-cut
     // buttons).
@@ -152,6 +154,8 @@ public:
 
     // Redraws the view (nothing without a window).
     virtual void Invalidate() {}
+    // Draws the scene once at once (nothing without a window).
+    virtual void DrawSceneOnce() {}
 
 protected:
     // What the window does for the editor; nothing without one.

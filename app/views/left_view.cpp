@@ -100,10 +100,9 @@ const ButtonEntry BUTTONS[] = {
      QColor(87, 141, 213)},
 };
 
-// Whose handlers belong to the frame's commands still to come.
+// Whose handler belongs to a command still to come.
 bool IsPending(int id) {
-    return id == layerbutton::SEGMENTED_MESH || id == layerbutton::Z_PLANES ||
-           id == layerbutton::SAVE_AND_CUT_2D;
+    return id == layerbutton::SAVE_AND_CUT_2D;
 }
 
 // Dialog units of dialog 103 in pixels.

@@ -1,7 +1,11 @@
 #include "app/views/main_frame.h"
 
+#include "app/dialogs/about_dialog.h"
+#include "app/dialogs/frame_dialogs.h"
 #include "app/document/import_dialog.h"
 #include "app/document/korvex_app.h"
+#include "app/document/outside_programs.h"
+#include "app/views/command_states.h"
 #include "app/views/command_table.h"
 #include "app/views/frame_rules.h"
 #include "app/views/korvex_view.h"
@@ -10,10 +14,10 @@
 #include "app/views/side_panes.h"
 #include "app/views/view_dialogs_qt.h"
 #include "platform/message_box.h"
-#include "platform/program_folder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -24,11 +28,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QProcess>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 
 #include <cstdio>
@@ -52,6 +56,10 @@ CMainFrame::CMainFrame(CKORVEXDoc* document, int appMode, QWidget* parent)
     ConnectCommands();
     document->SetViews(this);
     UpdateCommandStates();
+    // The toolbar follows the document as the framework's idle update did.
+    auto* idleUpdate = new QTimer(this);
+    connect(idleUpdate, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
+    idleUpdate->start(300);
     qApp->installEventFilter(this);
 }
 
@@ -79,14 +87,23 @@ void CMainFrame::CreateActions() {
         {FILE_SAVE, {QKeySequence("Ctrl+S")}},
         {FILE_CLOSE, {QKeySequence("Ctrl+W")}},
         {EDIT_UNDO, {QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")}},
-        {ZOOM_IN, {QKeySequence("Shift++"), QKeySequence("Shift+=")}},
-        {ZOOM_OUT, {QKeySequence("Shift+-"), QKeySequence("Shift+_")}},
+        {ZOOM_IN,
+         {QKeySequence("Shift++"), QKeySequence("Shift+="),
+          QKeySequence(QKeyCombination(Qt::ShiftModifier | Qt::KeypadModifier, Qt::Key_Plus))}},
+        {ZOOM_OUT,
+         {QKeySequence("Shift+-"), QKeySequence("Shift+_"),
+          QKeySequence(QKeyCombination(Qt::ShiftModifier | Qt::KeypadModifier, Qt::Key_Minus))}},
+        {NEXT_PANE, {QKeySequence(Qt::Key_F6)}},
+        {PREVIOUS_PANE, {QKeySequence(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6))}},
     };
     for (const auto& [id, keys] : shortcuts)
         actions[id]->setShortcuts(keys);
-    for (unsigned id : {VIEW_TOOLBAR, VIEW_STATUS_BAR, SHOW_GRID, SHOW_RULER, ZOOM_X, ZOOM_Y,
-                        ZOOM_XY, ZOOM_WINDOW, SELECT, DRAW_POLYGON, DRAW_RECTANGLE, DRAW_CIRCLE,
-                        DRAW_ARC, DISPLAY_CUT_PLANES})
+    for (const auto& [id, action] : actions) {
+        action->setCheckable(GetCommandState(id, nullptr, nullptr, appMode).checkable);
+        // The frame owns every command, so keys reach those no menu offers too.
+        addAction(action);
+    }
+    for (unsigned id : {VIEW_TOOLBAR, VIEW_STATUS_BAR})
         actions[id]->setCheckable(true);
 }
 
@@ -121,6 +138,7 @@ void CMainFrame::CreateMenus() {
     for (const MenuEntry& popup : MainMenu()) {
         QMenu* menu = menuBar()->addMenu(QString::fromStdString(popup.text));
         AddEntries(menu, popup.children, actions);
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
         if (menu->actions().contains(actions[FILE_MRU_FIRST]))
             connect(menu, &QMenu::aboutToShow, this, [this, menu]() { FillRecentFiles(menu); });
         // "Getting Started - A Tutorial" disappears the first time its menu opens.
@@ -165,6 +183,7 @@ void CMainFrame::CreatePanes() {
         splitter->handle(i)->setEnabled(false);
     setCentralWidget(splitter);
     dialogs->SetLayoutView(layoutView);
+    dialogs->SetLayerList(leftView);
     layoutView->SetDialogs(dialogs.get());
     layoutView->SetLayerList(leftView);
     layoutView->SetRightView(rightView);
@@ -174,7 +193,15 @@ void CMainFrame::CreatePanes() {
     leftView->SetDocument(document);
     layoutView->setFocus();
     connect(layoutView, &CKORVEXView::MousePositionChanged, this, &CMainFrame::ShowMousePosition);
-    connect(leftView, &CLeftView::FrameCommand, this, &CMainFrame::FireCommand);
+    // The layer list's mesh and z-plane buttons call their handlers directly.
+    connect(leftView, &CLeftView::FrameCommand, this, [this](unsigned id) {
+        if (id == SEGMENTED_MESH)
+            OnSegmentedMesh();
+        else if (id == CUSTOMIZE_Z_PLANES)
+            OnCustomizeZPlanes();
+        else
+            FireCommand(id);
+    });
 }
 
 void CMainFrame::LayoutStatusBar() {
@@ -267,6 +294,8 @@ QAction* CMainFrame::FindAction(unsigned id) const {
 }
 
 void CMainFrame::FireCommand(unsigned id) {
+    // The command's state is brought up to date first, as when its menu opens.
+    UpdateCommandStates();
     if (QAction* action = FindAction(id))
         action->trigger();
 }
@@ -298,64 +327,93 @@ void CMainFrame::ConnectCommands() {
             layoutView->ZoomToFit();
         });
     on(REORGANIZE_GDS, [this]() { document->OnReorganizeGdsData(); });
+    on(EXTRACT_GDS_LAYER, [this]() { OnExtractGdsLayer(); });
     for (unsigned id : {PREVIEW, PREVIEW_BUTTON})
         on(id, [this]() { layoutView->StartPreview(); });
+    on(CUT_INTO_PLANES, [this]() { leftView->SaveAndCut(0); });
     on(EDIT_UNDO, [this]() { document->Undo(); });
     on(EDIT_REDO, [this]() { document->Redo(); });
     on(PREVIEW_VIEW, [this]() { document->OnPreviewView(); });
     on(PROCESSED_VIEW, [this]() { document->OnProcessedView(); });
     on(APP_EXIT, [this]() { close(); });
     on(APP_ABOUT, [this]() { OnAbout(); });
-    on(TUTORIAL, [this]() { OnTutorial(); });
     on(VIEW_TOOLBAR, [this]() { toolbar->setVisible(!toolbar->isVisible()); });
     on(VIEW_STATUS_BAR, [this]() { statusBar()->setVisible(!statusBar()->isVisible()); });
+    on(CUT_FILE_PROPERTIES, [this]() {
+        ShowCutFilePropertiesFor(*document, dialogs->CutFileSheet(), document->cutFile, true);
+    });
+    on(GLOBAL_SETTINGS, [this]() { OnGlobalSettings(); });
+    on(SEGMENTED_MESH, [this]() { OnSegmentedMesh(); });
+    on(CUSTOMIZE_Z_PLANES, [this]() { OnCustomizeZPlanes(); });
+    // "3D-Input" has nothing to do.
+    on(INPUT_3D, []() {});
+    on(HALVEX, [this]() { CDlgHalvex(this).exec(); });
+    on(NEXT_PANE, [this]() { FocusPane(1); });
+    on(PREVIOUS_PANE, [this]() { FocusPane(-1); });
+    ConnectViewCommands();
+    ConnectProgramCommands();
+}
+
+void CMainFrame::ConnectViewCommands() {
+    const auto on = [this](unsigned id, auto handler) {
+        connect(actions[id], &QAction::triggered, this, [this, handler]() {
+            handler();
+            layoutView->update();
+            UpdateCommandStates();
+        });
+    };
     on(FIT_TO_WINDOW, [this]() { layoutView->ZoomToFit(); });
     for (const auto& [id, factor] : {std::pair{ZOOM_IN, CViewTransform::COMMAND_ZOOM_IN},
                                      std::pair{ZOOM_OUT, CViewTransform::COMMAND_ZOOM_OUT}})
         on(id, [this, factor = factor]() {
             layoutView->editMode = editmode::SELECT;
             layoutView->ZoomBy(factor);
-            layoutView->update();
         });
     for (const auto& [id, direction] :
          {std::pair{ZOOM_X, 1}, std::pair{ZOOM_Y, 2}, std::pair{ZOOM_XY, 3}})
         on(id, [this, direction = direction]() { layoutView->SetZoomDirection(direction); });
-    on(SHOW_RULER, [this]() {
-        document->ruler.shown = !document->ruler.shown;
-        layoutView->update();
-    });
-    on(SHOW_GRID, [this]() {
-        document->ruler.grid.shown = document->ruler.grid.shown ? 0 : 1;
-        layoutView->update();
-    });
-    for (unsigned id : {SELECT, ZOOM_WINDOW, DRAW_POLYGON, DRAW_RECTANGLE, DRAW_CIRCLE, DRAW_ARC})
-        on(id, [this, id]() {
-            layoutView->OnToolCommand(id);
-            layoutView->update();
+    on(ZOOM_FACTOR, [this]() { OnZoomFactor(); });
+    on(SHOW_RULER, [this]() { document->ruler.shown = !document->ruler.shown; });
+    on(SHOW_GRID, [this]() { document->ruler.grid.shown = document->ruler.grid.shown ? 0 : 1; });
+    on(GRID_PROPERTIES, [this]() { OnGridProperties(); });
+    on(DISPLAY_CUT_PLANES,
+       [this]() { document->cutPlanes.visible = !document->cutPlanes.visible; });
+    for (unsigned id : {SELECT, ZOOM_WINDOW, ZOOM_MOUSE, SIMULATION_AREA, MASK_LOCATION,
+                        DRAW_POLYGON, DRAW_RECTANGLE, DRAW_CIRCLE, DRAW_ARC})
+        on(id, [this, id]() { layoutView->OnToolCommand(id); });
+}
+
+void CMainFrame::ConnectProgramCommands() {
+    const auto on = [this](unsigned id, auto handler) {
+        connect(actions[id], &QAction::triggered, this, [this, handler]() {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            handler();
+            QApplication::restoreOverrideCursor();
+            UpdateCommandStates();
         });
+    };
+    on(VERITANE_VIEW, []() { ::OnVeritaneView(); });
+    on(TUTORIAL, []() { ::OnTutorial(); });
+    on(GETTING_STARTED, []() { ::OnGettingStarted(); });
+    on(OPEN_FOLDER, [this]() { ::OnOpenProjectFolder(*document); });
+    on(VIEW_TEMPLATE, [this]() { ::OnViewFabrionTemplate(*document); });
+    on(FABRION_SIMULATION, [this]() { ::OnFabrionSimulation(*document); });
+    on(IMPORT_LAYER_FILE, [this]() {
+        if (::OnImportLayerFile(*document, appMode))
+            layoutView->ZoomToFit();
+        layoutView->update();
+    });
 }
 
 void CMainFrame::UpdateCommandStates() {
+    for (const auto& [id, action] : actions) {
+        const CommandState state = GetCommandState(id, document, layoutView, appMode);
+        action->setEnabled(state.enabled);
+        if (state.checkable)
+            action->setChecked(state.checked);
+    }
     actions[VIEW_TOOLBAR]->setChecked(toolbar->isVisibleTo(this));
     actions[VIEW_STATUS_BAR]->setChecked(statusBar()->isVisibleTo(this));
-    const int direction = layoutView->GetZoomDirection();
-    actions[ZOOM_X]->setChecked(direction == 1);
-    actions[ZOOM_Y]->setChecked(direction == 2);
-    actions[ZOOM_XY]->setChecked(direction == 3);
-    actions[SHOW_RULER]->setChecked(document->ruler.shown);
-    actions[SHOW_GRID]->setChecked(document->ruler.shown && document->ruler.grid.shown);
-    const unsigned mode = layoutView->editMode;
-    for (const auto& [id, bit] :
-         {std::pair{SELECT, 0x1u}, std::pair{ZOOM_WINDOW, 0x8u}, std::pair{DRAW_POLYGON, 0x100u},
-          std::pair{DRAW_RECTANGLE, 0x200u}, std::pair{DRAW_CIRCLE, 0x400u},
-          std::pair{DRAW_ARC, 0x800u}})
-        actions[id]->setChecked((mode & bit) != 0);
-    actions[CUT_FILE_PROPERTIES]->setEnabled(!document->IsLayoutEmpty());
-    actions[OPEN_FOLDER]->setEnabled(!document->GetPathName().empty());
-    actions[EDIT_UNDO]->setEnabled(document->CanUndo());
-    actions[EDIT_REDO]->setEnabled(document->CanRedo());
-    actions[PREVIEW_VIEW]->setChecked(document->processedView == 0);
-    actions[PROCESSED_VIEW]->setChecked(document->processedView == 1);
     UpdateTitle();
 }
 
@@ -438,26 +496,91 @@ void CMainFrame::SetDrawingExtents(double xmin, double xmax, double ymin, double
 }
 
 void CMainFrame::OnFileClose() {
-    // Close keeps the program open with a new, empty project.
+    // Close keeps the program open with a new, empty project; a save that fails or is
+    // cancelled keeps the project.
     if (document->IsModified() &&
         platform::ShowMessage("Do you want to save your modify?", platform::MessageKind::YesNo) ==
-            platform::IDYES)
-        document->OnFileSave();
+            platform::IDYES &&
+        !document->OnFileSave())
+        return;
     document->OnNewDocument();
 }
 
-void CMainFrame::OnAbout() {
-    QMessageBox::about(
-        this, "About Tessary",
-        "<b>Tessary</b><p>Tessary displays and edits the mask layers of integrated-circuit "
-        "layouts. It imports GDSII stream files and polygon text, exports the layout as "
-        "GDSII and polygon text, places cut lines and cut planes, and generates the 2D and "
-        "quasi-3D process-simulator decks of a project.</p>");
+void CMainFrame::OnGridProperties() {
+    if (const auto grid = dialogs->GridProperties(document->ruler.grid)) {
+        document->ruler.grid = *grid;
+        // The grid is drawn only with the ruler.
+        if (grid->shown != 0)
+            document->ruler.shown = true;
+    }
 }
 
-void CMainFrame::OnTutorial() {
-    // The tutorial of the program folder opens in the desktop's viewer; nothing is
-    // reported when it is missing.
-    const QString folder = QString::fromStdString(platform::GetExecutableFolder());
-    QProcess::startDetached("xdg-open", {"tessary_tutorial.pdf"}, folder);
+void CMainFrame::OnZoomFactor() {
+    CDlgZoomFactor dialog(this);
+    dialog.SetFactors(layoutView->Transform().stretchX, layoutView->Transform().stretchY);
+    if (dialog.exec() == QDialog::Accepted)
+        layoutView->SetStretch(dialog.GetX(), dialog.GetY());
+}
+
+void CMainFrame::OnGlobalSettings() {
+    CDlgGlobalSettings dialog(this);
+    dialog.TaperConnect()->setChecked(document->cutFile.GetTaperConnect());
+    dialog.NoAutocut()->setChecked(document->cutFile.GetNoAutocut());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    document->SetModifiedFlag();
+    document->cutFile.SetTaperConnect(dialog.TaperConnect()->isChecked());
+    document->cutFile.SetNoAutocut(dialog.NoAutocut()->isChecked());
+}
+
+void CMainFrame::OnSegmentedMesh() {
+    if (!meshesDialog)
+        meshesDialog = new CDlgMeshes(this);
+    meshesDialog->SetSegments(document->meshSegments);
+    meshesDialog->show();
+    meshesDialog->raise();
+}
+
+void CMainFrame::OnCustomizeZPlanes() {
+    if (!zPlanesDialog)
+        zPlanesDialog = new CDlgCustomizeZPlanes(this);
+    zPlanesDialog->show();
+    zPlanesDialog->raise();
+}
+
+void CMainFrame::OnExtractGdsLayer() {
+    std::set<int> layers;
+    document->editedLayout.GetLayerNumbers(layers, true);
+    if (layers.empty()) {
+        platform::ShowMessage("Please open *.cut file or import files first!");
+        return;
+    }
+    dialogs->ExtractGdsLayer(layers);
+}
+
+void CMainFrame::FocusPane(int step) {
+    const int count = splitter->count();
+    int current = -1;
+    for (int i = 0; i < count; ++i)
+        if (splitter->widget(i)->isAncestorOf(focusWidget()) ||
+            splitter->widget(i) == focusWidget())
+            current = i;
+    for (int tried = 1; tried <= count; ++tried) {
+        QWidget* pane = splitter->widget(((current + step * tried) % count + count) % count);
+        if (!pane->isVisible() || pane->width() == 0)
+            continue;
+        // A pane that takes no focus itself hands it to its first control that does.
+        QWidget* target = pane->focusPolicy() != Qt::NoFocus ? pane : nullptr;
+        for (QWidget* child : pane->findChildren<QWidget*>())
+            if (!target && child->isVisible() && (child->focusPolicy() & Qt::TabFocus))
+                target = child;
+        if (target) {
+            target->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
+}
+
+void CMainFrame::OnAbout() {
+    CAboutDlg(this).exec();
 }

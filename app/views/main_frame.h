@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+class CDlgCustomizeZPlanes;
+class CDlgMeshes;
 class CKORVEXView;
 class CLeftView;
 class CQtViewDialogs;
@@ -39,6 +41,10 @@ public:
     QAction* FindAction(unsigned id) const;
     // Runs a command as its menu item or toolbar button would.
     void FireCommand(unsigned id);
+
+    // The modeless "Meshes" and "Customize z planes" dialogs (null until first shown).
+    CDlgMeshes* MeshesDialog() const { return meshesDialog; }
+    CDlgCustomizeZPlanes* ZPlanesDialog() const { return zPlanesDialog; }
 
     QLabel* CoordinatePane() const { return coordinatePane; }
     QSplitter* Splitter() const { return splitter; }
@@ -80,12 +86,21 @@ private:
     void WritePlacement();
     void UpdateCommandStates();
     void ConnectCommands();
+    void ConnectViewCommands();
+    void ConnectProgramCommands();
+    void OnGridProperties();
+    void OnZoomFactor();
+    void OnGlobalSettings();
+    void OnSegmentedMesh();
+    void OnCustomizeZPlanes();
+    void OnExtractGdsLayer();
+    // F6 and Shift+F6: the keyboard focus to the next or previous pane.
+    void FocusPane(int step);
     void ShowMousePosition(double x, double y);
     void OnFileClose();
     void FillRecentFiles(QMenu* menu);
     void UpdateTitle();
     void OnAbout();
-    void OnTutorial();
 
     CKORVEXDoc* document;
     int appMode;
@@ -98,6 +113,8 @@ private:
     CLeftView* leftView = nullptr;
     CKORVEXView* layoutView = nullptr;
     CRightView* rightView = nullptr;
+    CDlgMeshes* meshesDialog = nullptr;
+    CDlgCustomizeZPlanes* zPlanesDialog = nullptr;
     std::string profilePath;
     bool placementWritten = false;
 };

@@ -1,6 +1,7 @@
 #include "app/views/view_dialogs_qt.h"
 
 #include "app/dialogs/cut_file_sheet.h"
+#include "app/dialogs/generate_cut_dialog.h"
 #include "app/dialogs/layout_dialogs.h"
 #include "app/dialogs/minimal_dialogs.h"
 #include "app/document/cut_line.h"
@@ -87,7 +88,11 @@ std::optional<COLORREF> CQtViewDialogs::ChooseColour(COLORREF initial) {
 
 bool CQtViewDialogs::GenerateCut(int block, int mode, double startX, double startY) {
     generateCutCalls.push_back({block, mode, startX, startY});
-    return false;
+    CGenerateCutModel model(layoutView ? layoutView->GetDocument() : nullptr, block, mode);
+    model.SetStartPoint(startX, startY);
+    model.SetViews(layoutView, layerList);
+    CGenerateCut dialog(model, parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 ICutFileSheet& CQtViewDialogs::CutFileSheet() {

@@ -8,12 +8,13 @@
 #include <vector>
 
 class CKORVEXView;
+class CLayerList;
 class CMyPropertySheet;
 class QWidget;
 
 class CQtViewDialogs : public IViewDialogs {
 public:
-    // One call of the cut-line generator (its dialog comes later).
+    // One call of the cut-line generator.
     struct GenerateCutCall {
         int block = 0;
         int mode = 0;
@@ -24,6 +25,7 @@ public:
     ~CQtViewDialogs() override;
 
     void SetLayoutView(CKORVEXView* view) { layoutView = view; }
+    void SetLayerList(CLayerList* list) { layerList = list; }
     // The generator runs asked for so far.
     const std::vector<GenerateCutCall>& GenerateCutCalls() const { return generateCutCalls; }
 
@@ -44,6 +46,7 @@ public:
 private:
     QWidget* parent;
     CKORVEXView* layoutView = nullptr;
+    CLayerList* layerList = nullptr;
     CMyPropertySheet* sheet; // a Qt child of the parent
     CInitialImportAnswers importDialog;
     std::vector<GenerateCutCall> generateCutCalls;

@@ -1,6 +1,7 @@
 // The layer list and the layout view in the main window, used as a new user would: mouse
 // and keys on the real widgets, a stand-in converter in the program folder, and the files
 // the project leaves on disk.
+#include "app/dialogs/generate_cut_dialog.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/views/command_table.h"
@@ -21,6 +22,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -423,6 +425,13 @@ TEST_F(LayerListGuiTest, OverlaysShowTheConverterPathAndThePolygonBeingDrawn) {
 
 TEST_F(LayerListGuiTest, BlockCommandsGoToTheCutLineGenerator) {
     project.cutFile.SetMixCoord(false);
+    // The generator's dialog is cancelled as soon as it is up.
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, []() {
+        if (auto* dialog = qobject_cast<CGenerateCut*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    cancel.start(100);
     MenuSeen seen;
     WatchNextMenu(seen, "Add start point");
     QTest::mouseClick(View(), Qt::RightButton, Qt::NoModifier, Pixel(105, 65));
@@ -435,6 +444,50 @@ TEST_F(LayerListGuiTest, BlockCommandsGoToTheCutLineGenerator) {
     EXPECT_NEAR(call.startX, 105, 0.5);
     EXPECT_NEAR(call.startY, 65, 0.5);
     EXPECT_TRUE(project.cutFile.HasMixCoord());
+}
+
+TEST_F(LayerListGuiTest, TheGeneratorCutsAgainAndDrawsWithTheViewKept) {
+    // A start point first, then a section with three cuts through the dialog.
+    const std::string cutPath = folder.Text() + "layers.cut";
+    std::string text = ReadFile(cutPath);
+    text.insert(text.find("end_layer") + 11,
+                CGenerateCutModel::StartLine(40, 20, 90) + "\r\nend_topview_mixcoord\r\n");
+    testsupport::WriteFile(cutPath, text);
+    ASSERT_TRUE(project.OnOpenDocument(cutPath));
+    View()->SetZoomDirection(1);
+    View()->ZoomBy(1.5);
+    View()->SetStretch(2, 1);
+    const CViewTransform kept = View()->Transform();
+
+    QTimer fill;
+    QObject::connect(&fill, &QTimer::timeout, [&fill]() {
+        auto* dialog = qobject_cast<CGenerateCut*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        fill.stop();
+        EXPECT_FALSE(dialog->Control(1224)->isEnabled()) << "the start point is read back";
+        static_cast<QLineEdit*>(dialog->Control(1237))->setText("60");
+        static_cast<QLineEdit*>(dialog->Control(1072))->setText("5");
+        QTest::mouseClick(static_cast<QPushButton*>(dialog->Control(1122)), Qt::LeftButton);
+        EXPECT_EQ(dialog->List()->count(), 3);
+        dialog->accept();
+    });
+    fill.start(100);
+    EXPECT_TRUE(frame.Dialogs().GenerateCut(0, AddBlock, 0, 0));
+    EXPECT_NE(ReadFile(cutPath).find("straight_cut total_distance=60\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile(cutPath).find("cut distance=45.000000\r\nend_topview_mixcoord"),
+              std::string::npos);
+    EXPECT_EQ(ConverterRuns(), 1);
+    EXPECT_EQ(View()->Transform().zoomX, kept.zoomX);
+    EXPECT_EQ(View()->Transform().stretchX, 2);
+    // The scene was drawn with the kept view: the layers show where they did.
+    const QImage picture = View()->grabFramebuffer();
+    int coloured = 0;
+    for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4)
+            coloured += picture.pixelColor(x, y) != QColor(Qt::white) &&
+                        picture.pixelColor(x, y) != QColor(Qt::black);
+    EXPECT_GT(coloured, 0);
 }
 
 TEST(LayerListModeOne, TheFrameHandsTheModeToItsPanesAndTheDocument) {

@@ -1,3 +1,5 @@
+#include "app/dialogs/about_dialog.h"
+#include "app/dialogs/frame_dialogs.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/views/command_table.h"
@@ -10,16 +12,22 @@
 #include "platform/profile.h"
 #include "tests/support/test_files.h"
 
+#include "tessary_version.h"
+
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -27,6 +35,7 @@
 using namespace testsupport;
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 namespace {
@@ -238,4 +247,200 @@ TEST_F(MainFrameTest, PreviewAsksForASavedProjectAndNamesAMissingSimulator) {
     EXPECT_TRUE(QTest::qWaitFor([&]() { return messages.Texts().size() == before + 1; }, 5000));
     EXPECT_NE(messages.Texts().back().find("fabrion"), std::string::npos);
     GetTessaryApp().SetExeDir({});
+}
+
+namespace {
+
+void CollectMenuIds(const std::vector<MenuEntry>& entries, std::vector<unsigned>& ids) {
+    for (const MenuEntry& entry : entries) {
+        if (entry.kind == MenuEntry::Command)
+            ids.push_back(entry.id);
+        CollectMenuIds(entry.children, ids);
+    }
+}
+
+// Runs `act` on the next modal dialog of type T once it is up.
+template <typename T> void OnNextDialog(QTimer& timer, std::function<void(T*)> act) {
+    QObject::connect(&timer, &QTimer::timeout, [&timer, act]() {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer.stop();
+            act(dialog);
+        }
+    });
+    timer.start(50);
+}
+
+void AddSquareLayer(CKORVEXDoc& project, int number) {
+    CLayoutLayer layer;
+    layer.SetLayerNumber(number);
+    CPolyline square;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {4.0, 0.0}, {4.0, 4.0}, {0.0, 4.0}})
+        square.emplace_back(x, y, 0.0);
+    layer.AddPolygon(square);
+    project.editedLayout.layers[number] = layer;
+    project.cutFile.AddMissingLayers({number});
+}
+
+} // namespace
+
+TEST_F(MainFrameTest, EveryEnabledMenuAndToolbarCommandHasAHandler) {
+    std::vector<unsigned> ids = MainToolbar();
+    CollectMenuIds(MainMenu(), ids);
+    std::set<unsigned> enabled;
+    const auto collectEnabled = [&]() {
+        frame.FireCommand(command::SELECT);
+        for (unsigned id : ids) {
+            QAction* action = id != 0 ? frame.FindAction(id) : nullptr;
+            if (action && action->isEnabled())
+                enabled.insert(id);
+        }
+    };
+    collectEnabled();
+    // Again with layers, a path and a cut line: more commands are enabled.
+    AddSquareLayer(project, 1);
+    project.SetPathName(folder.Text() + "chip.cut", false);
+    project.cutPlanes.lines.emplace_back();
+    collectEnabled();
+    EXPECT_TRUE(enabled.contains(command::CUT_FILE_PROPERTIES));
+    EXPECT_FALSE(enabled.contains(command::FILE_MRU_FIRST));
+    // A handler is a connection from the action to the frame; taking it away tells.
+    for (unsigned id : enabled)
+        EXPECT_TRUE(QObject::disconnect(frame.FindAction(id), &QAction::triggered, &frame, nullptr))
+            << id;
+}
+
+TEST_F(MainFrameTest, CloseKeepsAProjectWhoseSaveFails) {
+    platform::ScriptedMessages messages({platform::IDYES});
+    AddSquareLayer(project, 1);
+    // A folder stands where the project's .cut file goes.
+    std::filesystem::create_directories(folder / "chip.cut");
+    project.SetPathName(folder.Text() + "chip.cut", false);
+    project.SetModifiedFlag();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QTest::keyClick(&frame, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_FALSE(messages.Texts().empty());
+    EXPECT_EQ(messages.Texts()[0], "Do you want to save your modify?");
+    EXPECT_EQ(project.GetPathName(), folder.Text() + "chip.cut");
+    EXPECT_TRUE(project.IsModified());
+    EXPECT_EQ(project.editedLayout.layers.size(), 1u);
+
+    // No: the changes go and the project is empty; unchanged: no question at all.
+    messages.Answer(platform::IDNO);
+    const std::size_t asked = messages.Texts().size();
+    frame.FireCommand(command::FILE_CLOSE);
+    EXPECT_EQ(messages.Texts().size(), asked + 1);
+    EXPECT_TRUE(project.editedLayout.layers.empty());
+    frame.FireCommand(command::FILE_CLOSE);
+    EXPECT_EQ(messages.Texts().size(), asked + 1);
+}
+
+TEST_F(MainFrameTest, KeysSwitchPanesAndZoomFromTheKeypad) {
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    CKORVEXView* view = frame.GetLayoutView();
+    view->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return view->hasFocus(); }, 2000));
+    QTest::keyClick(view, Qt::Key_Plus, Qt::ShiftModifier | Qt::KeypadModifier);
+    EXPECT_NEAR(view->Transform().zoomX, 0.88, 1e-12);
+    QTest::keyClick(view, Qt::Key_Minus, Qt::ShiftModifier | Qt::KeypadModifier);
+    EXPECT_NEAR(view->Transform().zoomX, 0.8, 1e-12);
+
+    QTest::keyClick(view, Qt::Key_F6);
+    EXPECT_FALSE(view->hasFocus());
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_TRUE(view->hasFocus());
+}
+
+TEST_F(MainFrameTest, ExtractGdsLayerWithoutLayersOnlyNotifies) {
+    platform::ScriptedMessages messages;
+    frame.FireCommand(command::EXTRACT_GDS_LAYER);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Please open *.cut file or import files first!"});
+}
+
+TEST_F(MainFrameTest, SettingsDialogsStoreTheirValuesOnOkOnly) {
+    // Global settings: both boxes into the cut file, and the project is modified.
+    QTimer timer;
+    OnNextDialog<CDlgGlobalSettings>(timer, [](CDlgGlobalSettings* dialog) {
+        dialog->TaperConnect()->setChecked(true);
+        dialog->NoAutocut()->setChecked(true);
+        dialog->accept();
+    });
+    frame.FireCommand(command::GLOBAL_SETTINGS);
+    EXPECT_TRUE(project.cutFile.GetTaperConnect());
+    EXPECT_TRUE(project.cutFile.GetNoAutocut());
+    EXPECT_TRUE(project.IsModified());
+
+    project.SetModifiedFlag(false);
+    QTimer cancel;
+    OnNextDialog<CDlgGlobalSettings>(cancel, [](CDlgGlobalSettings* dialog) {
+        EXPECT_TRUE(dialog->TaperConnect()->isChecked());
+        dialog->TaperConnect()->setChecked(false);
+        dialog->reject();
+    });
+    frame.FireCommand(command::GLOBAL_SETTINGS);
+    EXPECT_TRUE(project.cutFile.GetTaperConnect());
+    EXPECT_FALSE(project.IsModified());
+
+    // Axis scale: the view's stretch factors.
+    QTimer scale;
+    OnNextDialog<CDlgZoomFactor>(scale, [](CDlgZoomFactor* dialog) {
+        dialog->findChild<QLineEdit*>("xFactor")->setText("2");
+        dialog->findChild<QLineEdit*>("yFactor")->setText("0.5");
+        dialog->accept();
+    });
+    frame.FireCommand(command::ZOOM_FACTOR);
+    EXPECT_EQ(frame.GetLayoutView()->Transform().stretchX, 2);
+    EXPECT_EQ(frame.GetLayoutView()->Transform().stretchY, 0.5);
+
+    // A grid switched on in its dialog switches the ruler on.
+    project.ruler.shown = false;
+    QTimer grid;
+    OnNextDialog<QDialog>(grid, [](QDialog* dialog) {
+        dialog->findChild<QCheckBox*>("check1035")->setChecked(true);
+        dialog->accept();
+    });
+    frame.FireCommand(command::GRID_PROPERTIES);
+    EXPECT_TRUE(project.ruler.shown);
+    EXPECT_TRUE(frame.FindAction(command::SHOW_GRID)->isChecked());
+}
+
+TEST_F(MainFrameTest, ModelessMeshAndZPlaneDialogsAreMadeOnce) {
+    AddSquareLayer(project, 1);
+    project.meshSegments.resize(2);
+    // The layer list's "Segmented mesh" button opens it.
+    QTest::mouseClick(frame.GetLeftView()->FindButton(1125), Qt::LeftButton);
+    CDlgMeshes* meshes = frame.MeshesDialog();
+    ASSERT_NE(meshes, nullptr);
+    EXPECT_TRUE(meshes->isVisible());
+    EXPECT_EQ(meshes->GetSegments().size(), 2u);
+    meshes->hide();
+    project.meshSegments.resize(3);
+    frame.FireCommand(command::SEGMENTED_MESH);
+    EXPECT_EQ(frame.MeshesDialog(), meshes);
+    EXPECT_EQ(meshes->GetSegments().size(), 3u) << "the list is refreshed";
+    project.cutPlanes.lines.emplace_back();
+    QTest::mouseClick(frame.GetLeftView()->FindButton(32910), Qt::LeftButton);
+    ASSERT_NE(frame.ZPlanesDialog(), nullptr);
+    EXPECT_TRUE(frame.ZPlanesDialog()->isVisible());
+}
+
+TEST_F(MainFrameTest, AboutShowsTheVersion) {
+    QTimer timer;
+    std::string version, description;
+    bool hiddenLabel = true;
+    OnNextDialog<CAboutDlg>(timer, [&](CAboutDlg* dialog) {
+        version = dialog->Control(1113)->text().toStdString();
+        description = dialog->Control(1118)->text().toStdString();
+        hiddenLabel = dialog->Control(1117)->isVisible();
+        dialog->accept();
+    });
+    frame.FireCommand(command::APP_ABOUT);
+    EXPECT_EQ(version, TESSARY_VERSION);
+    EXPECT_TRUE(std::regex_match(version, std::regex(R"(\d+\.\d+\.\d+)"))) << version;
+    EXPECT_NE(description.find("GDSII"), std::string::npos);
+    EXPECT_FALSE(hiddenLabel);
 }

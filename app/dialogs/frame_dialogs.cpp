@@ -1,0 +1,120 @@
+#include "app/dialogs/frame_dialogs.h"
+
+#include "app/views/generate_cut.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+namespace {
+
+QDialogButtonBox* Buttons(QDialog* dialog, QDialogButtonBox::StandardButtons which) {
+    auto* buttons = new QDialogButtonBox(which, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
+QLineEdit* NumberEdit(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+QCheckBox* Box(const QString& text, const char* name, QWidget* parent) {
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+} // namespace
+
+CDlgZoomFactor::CDlgZoomFactor(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Axis Scale");
+    setObjectName("dialog138");
+    xEdit = NumberEdit(this, "xFactor");
+    yEdit = NumberEdit(this, "yFactor");
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    form->addRow("X axis scale", xEdit);
+    form->addRow("Y axis scale", yEdit);
+    layout->addLayout(form);
+    layout->addWidget(Buttons(this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
+    SetFactors(0, 0);
+}
+
+void CDlgZoomFactor::SetFactors(double newX, double newY) {
+    x = newX;
+    y = newY;
+    xEdit->setText(QString::number(x, 'g', 15));
+    yEdit->setText(QString::number(y, 'g', 15));
+}
+
+void CDlgZoomFactor::accept() {
+    double readX = 0, readY = 0;
+    if (!generatecut::ReadNumber(xEdit->text().toStdString(), readX) ||
+        !generatecut::ReadNumber(yEdit->text().toStdString(), readY)) {
+        QMessageBox::warning(this, "Tessary", "Please enter a number.");
+        return;
+    }
+    x = readX;
+    y = readY;
+    QDialog::accept();
+}
+
+CDlgGlobalSettings::CDlgGlobalSettings(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Global settings");
+    setObjectName("dialog171");
+    taperConnect = Box("taper connect", "check1111", this);
+    insideHole = Box("inside hole", "check1147", this);
+    noAutocut = Box("no autocut", "check32963", this);
+    auto* layout = new QVBoxLayout(this);
+    for (QCheckBox* box : {taperConnect, insideHole, noAutocut})
+        layout->addWidget(box);
+    layout->addWidget(Buttons(this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
+}
+
+CDlgMeshes::CDlgMeshes(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Meshes");
+    setObjectName("dialog175");
+    rows = new QListWidget(this);
+    rows->setObjectName("segments");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("Mesh segments", this));
+    layout->addWidget(rows);
+    layout->addWidget(Buttons(this, QDialogButtonBox::Close));
+}
+
+void CDlgMeshes::SetSegments(const std::vector<CMeshSegment>& list) {
+    segments = list;
+    rows->clear();
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const CMeshBlock& block = segments[i].block;
+        rows->addItem(QString("Segment %1: %2 from %3 to %4")
+                          .arg(i + 1)
+                          .arg(QString::fromStdString(block.texts[CMeshBlock::MATERIAL]))
+                          .arg(block.from)
+                          .arg(block.to));
+    }
+}
+
+CDlgCustomizeZPlanes::CDlgCustomizeZPlanes(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Customize z planes");
+    setObjectName("dialog177");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("Customize z planes", this));
+    layout->addWidget(Buttons(this, QDialogButtonBox::Close));
+}
+
+CDlgHalvex::CDlgHalvex(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Halvex");
+    setObjectName("dialog159");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("Halvex", this));
+    layout->addWidget(Buttons(this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
+}

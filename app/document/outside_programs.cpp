@@ -1,0 +1,278 @@
+#include "app/document/outside_programs.h"
+
+#include "app/document/korvex_app.h"
+#include "app/document/korvex_doc.h"
+#include "app/document/zmesh_file.h"
+#include "app/model/command_base.h"
+#include "app/model/file_utils.h"
+#include "platform/message_box.h"
+#include "platform/process_runner.h"
+
+#include <cmath>
+#include <fstream>
+
+using Zentri::Command::C3DInput;
+using Zentri::Command::CCommandBase;
+
+namespace {
+
+const std::string DESKTOP_OPENER = "xdg-open";
+const std::string LAYER_FILE = "ts89ui1t6.layer";
+const std::string TEMPLATE_MORE = "#more commands can follow...";
+const std::string TEMPLATE_MASK = "#fabrion_mask";
+
+// A range end that is no number (NaN, infinity) counts as missing.
+double FiniteOrZero(double value) {
+    return std::isfinite(value) ? value : 0;
+}
+
+void ShowMissing(const std::string& path) {
+    platform::ShowMessage("The " + path + " does not exist!");
+}
+
+// A line of a text file without its line end (LF or CR LF).
+bool ReadLine(std::istream& in, std::string& line) {
+    if (!std::getline(in, line))
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
+// Appends the line as a step of the highest layer; a line that makes no step, or a
+// layout without layers, adds nothing.
+void AppendToLastLayer(CKORVEXDoc& document, const std::string& line) {
+    C3DInput* step = Zentri::Command::Create3DInput(line);
+    if (step == nullptr)
+        return;
+    if (document.editedLayout.layers.empty()) {
+        delete step;
+        return;
+    }
+    document.editedLayout.layers.rbegin()->second.steps.steps.push_back(step);
+}
+
+void AddTemplateLayer(CKORVEXDoc& document, const std::string& line) {
+    const int number = document.GetMaxLayerNumber() + 1;
+    const COLORREF colour = document.GetLayerColor(number);
+    CLayoutLayer& layer = document.editedLayout.layers[number];
+    const CCommandBase statement(line.substr(1), "=");
+    layer.name = statement.GetValueTextAt(statement.FindParameter("tag"), 0);
+    layer.SetLayerNumber(number);
+    layer.SetColor(colour);
+}
+
+// Mode 1: the 2D structure inputs "geo1.in", "geo2.in", ... into the z-segment view and
+// the deck template's leading steps to the project.
+void ImportIntoZSegmentView(CKORVEXDoc& document, const std::string& folder) {
+    IGL2dView* view = document.GetViews() ? document.GetViews()->FindGL2dView() : nullptr;
+    if (view == nullptr)
+        return;
+    for (int segment = 1; segment < 500; ++segment) {
+        const std::string path = folder + "geo" + std::to_string(segment) + ".in";
+        if (!FileExists(path))
+            break;
+        view->ImportSegmentGeometry(segment, path);
+    }
+    document.Read3DInputsFromDeck(document.steps, folder + "fabrion_template.in");
+    view->Redraw();
+    document.SaveUndoSnapshot();
+}
+
+} // namespace
+
+std::string GetInstallRoot() {
+    return GetParentFolder(GetTessaryApp().GetExeDir());
+}
+
+std::string GetToolRoot() {
+    return GetParentFolder(GetTessaryApp().GetProductsRootDir());
+}
+
+std::string GetVeritaneViewPath() {
+    return GetInstallRoot() + "VeritaneView";
+}
+
+std::string GetFabrionPath() {
+    return GetInstallRoot() + "fabrion";
+}
+
+std::string GetStrandelPath() {
+    return GetTessaryApp().GetProductsRootDir() + "strandel";
+}
+
+std::string GetLayerToolPath() {
+    return GetToolRoot() + "devora/layer";
+}
+
+void OpenWithDesktop(const std::string& target, const std::string& folder) {
+    platform::RunProgramInThread(DESKTOP_OPENER, {target}, folder, 1);
+}
+
+void OnVeritaneView() {
+    const std::string root = GetInstallRoot();
+    if (root.empty())
+        return;
+    const std::string viewer = GetVeritaneViewPath();
+    if (!FileExists(viewer)) {
+        ShowMissing(viewer);
+        return;
+    }
+    platform::RunProgramInThread(viewer, {}, root, 1);
+}
+
+void OnTutorial() {
+    OpenWithDesktop("tessary_tutorial.pdf", GetTessaryApp().GetExeDir());
+}
+
+void OnGettingStarted() {
+    const std::string folder = GetTessaryApp().GetExeDir();
+    const std::string help = folder + "help.txt";
+    if (!FileExists(help)) {
+        ShowMissing(help);
+        return;
+    }
+    OpenWithDesktop(help, folder);
+}
+
+void OnOpenProjectFolder(const CKORVEXDoc& document) {
+    const std::string folder = GetFileFolder(document.GetPathName());
+    if (!folder.empty())
+        OpenWithDesktop(folder, folder);
+}
+
+bool CanViewFabrionTemplate(const CKORVEXDoc& document) {
+    return FileExists(GetFileFolder(document.GetPathName()) + TEMP_DECK_NAME);
+}
+
+void OnViewFabrionTemplate(const CKORVEXDoc& document) {
+    const std::string folder = GetFileFolder(document.GetPathName());
+    if (!folder.empty())
+        OpenWithDesktop(folder + TEMP_DECK_NAME, folder);
+}
+
+void OnFabrionSimulation(const CKORVEXDoc& document) {
+    if (GetInstallRoot().empty())
+        return;
+    const std::string simulator = GetFabrionPath();
+    if (!FileExists(simulator)) {
+        ShowMissing(simulator);
+        return;
+    }
+    const std::string folder = GetFileFolder(document.GetPathName());
+    if (folder.empty())
+        return;
+    if (!FileExists(folder + MAIN_DECK_NAME)) {
+        ShowMissing(folder + MAIN_DECK_NAME);
+        return;
+    }
+    platform::ChildProgram child;
+    child.program = simulator;
+    child.args = {MAIN_DECK_NAME};
+    child.folder = folder;
+    platform::RunChild(child);
+}
+
+void ReadZmeshTmpRange(const CKORVEXDoc& document, const std::string& folder, double& ymin,
+                       double& ymax) {
+    ymin = ymax = 0;
+    CCutLineSet planes;
+    ReadZStructure(folder + "zmesh_tmp.zst", document.cutFile, planes);
+    CCutLineSet::PlaneMap positions;
+    planes.MapPlanesByPosition(positions);
+    if (positions.size() < 2)
+        return;
+    ymin = FiniteOrZero(positions.begin()->second.first);
+    ymax = FiniteOrZero(positions.rbegin()->second.first);
+}
+
+void ReadGeoXRange(const std::string& folder, double& xmin, double& xmax) {
+    xmin = xmax = 0;
+    std::ifstream in(folder + "geoX.in", std::ios::binary);
+    std::vector<double> locations;
+    std::string line;
+    while (in && ReadLine(in, line)) {
+        if (line.empty())
+            continue;
+        const CCommandBase statement(line, "=");
+        if (statement.GetName() != "line" || statement.GetParameterTextAt(0) != "x")
+            continue;
+        double location = 0;
+        statement.GetValue(location, "loc", 0);
+        locations.push_back(FiniteOrZero(location));
+    }
+    if (locations.size() < 2)
+        return;
+    xmin = locations.front();
+    xmax = locations.back();
+}
+
+bool ReadFabrionTemplate(CKORVEXDoc& document, const std::string& folder) {
+    std::ifstream in(folder + "fabrion_template.in", std::ios::binary);
+    if (!in)
+        return false;
+    bool leading = true;
+    bool masked = false;
+    std::string line;
+    while (ReadLine(in, line)) {
+        if (line == TEMPLATE_MORE) {
+            leading = false;
+            if (masked)
+                AppendToLastLayer(document, line);
+        } else if (line.starts_with(TEMPLATE_MASK)) {
+            leading = false;
+            masked = true;
+            AddTemplateLayer(document, line);
+            AppendToLastLayer(document, line);
+        } else if (leading) {
+            if (C3DInput* step = Zentri::Command::Create3DInput(line))
+                document.steps.steps.push_back(step);
+        } else if (masked) {
+            AppendToLastLayer(document, line);
+        }
+    }
+    return true;
+}
+
+bool OnImportLayerFile(CKORVEXDoc& document, int appMode) {
+    const bool saved = appMode == 1 ? !document.GetPathName().empty() : document.HasProjectFile();
+    if (!saved) {
+        platform::ShowMessage("Save the project first!");
+        return false;
+    }
+    const std::string folder = document.GetProjectFolder();
+    const std::string builder = GetStrandelPath();
+    if (FileExists(builder))
+        platform::RunProgramInThread(builder, {appMode == 1 ? "-s" : "-m", folder}, folder, 0);
+    else
+        platform::ShowMessage("Can not find " + builder + "!");
+
+    const std::string layerTool = GetLayerToolPath();
+    if (FileExists(layerTool)) {
+        platform::ChildProgram child;
+        child.program = layerTool;
+        child.args = {folder + LAYER_FILE};
+        child.folder = folder;
+        platform::RunChild(child);
+    } else {
+        platform::ShowMessage("Can not find " + layerTool + "!");
+    }
+
+    if (appMode == 1) {
+        ImportIntoZSegmentView(document, folder);
+        return false;
+    }
+
+    double xmin, xmax, ymin, ymax;
+    ReadZmeshTmpRange(document, folder, ymin, ymax);
+    ReadGeoXRange(folder, xmin, xmax);
+    document.cutFile.SetXRange(static_cast<float>(xmin), static_cast<float>(xmax));
+    document.cutFile.SetYRange(static_cast<float>(ymin), static_cast<float>(ymax));
+
+    if (!ReadFabrionTemplate(document, folder))
+        return false;
+    document.SetModifiedFlag();
+    document.RefreshLayerList();
+    document.SaveUndoSnapshot();
+    return true;
+}

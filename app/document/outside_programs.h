@@ -1,0 +1,53 @@
+// The programs the main frame starts outside this system: the structure viewer, the
+// tutorial and help texts, the file browser on the project folder, the process deck, the
+// process simulator and the layer-structure import with the layer builder and the
+// device simulator's layer tool. Every child gets its arguments as a vector, never
+// through a shell; documents and folders open with the desktop's opener (xdg-open).
+#pragma once
+
+#include <string>
+
+class CKORVEXDoc;
+
+// Where the outside programs live, all relative to the program folder.
+std::string GetInstallRoot();      // the program folder's parent
+std::string GetToolRoot();         // the products root's parent
+std::string GetVeritaneViewPath(); // install root + "VeritaneView"
+std::string GetFabrionPath();      // install root + "fabrion"
+std::string GetStrandelPath();     // products root + "strandel"
+std::string GetLayerToolPath();    // tool root + "devora/layer"
+
+// The desktop's opener on a document or folder, started in `folder`, not waited for.
+void OpenWithDesktop(const std::string& target, const std::string& folder);
+
+// 32851: the structure viewer, or "The %s does not exist!".
+void OnVeritaneView();
+// 32898: the tutorial document of the program folder; nothing is reported.
+void OnTutorial();
+// 32861: the help text of the program folder, or "The %s does not exist!".
+void OnGettingStarted();
+// 32866: the folder of the document's path.
+void OnOpenProjectFolder(const CKORVEXDoc& document);
+// 32867 and its update rule: "temp.in" of the folder of the document's path.
+bool CanViewFabrionTemplate(const CKORVEXDoc& document);
+void OnViewFabrionTemplate(const CKORVEXDoc& document);
+// 32849: the process simulator on "main.in" in the project folder, waited for.
+void OnFabrionSimulation(const CKORVEXDoc& document);
+
+// 32923: the layer-structure import. True when the process-deck template was read (the
+// layout then has new layers and steps and the caller fits the view to it).
+// `appMode` 1 stops after the layer tool; the z-segment view takes the rest.
+bool OnImportLayerFile(CKORVEXDoc& document, int appMode);
+
+// Steps of the import, each on the files the outside programs leave in `folder`.
+// The y range: the positions of the lowest and highest plane of "zmesh_tmp.zst"
+// (0, 0 with fewer than two planes).
+void ReadZmeshTmpRange(const CKORVEXDoc& document, const std::string& folder, double& ymin,
+                       double& ymax);
+// The x range: loc of the first and last "line x" statement of "geoX.in" (0, 0 with
+// fewer than two).
+void ReadGeoXRange(const std::string& folder, double& xmin, double& xmax);
+// Reads "fabrion_template.in": leading steps to the project, each "#fabrion_mask" line
+// a new layer above the highest one with the lines that follow as its steps. False when
+// the file cannot be opened.
+bool ReadFabrionTemplate(CKORVEXDoc& document, const std::string& folder);

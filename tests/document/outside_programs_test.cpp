@@ -1,0 +1,293 @@
+// The outside programs of the main frame with stand-ins that record their arguments and
+// folder, and the layer-structure import on the files they leave.
+#include "app/document/outside_programs.h"
+#include "tests/document/document_fixture.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+namespace {
+
+// A stand-in that writes its folder and then each argument in brackets, one a line.
+const std::string RECORDER = "{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > \"$0.tmp\"\n"
+                             "mv \"$0.tmp\" \"$0.args\"\n";
+
+// z_structure statements of planes (number, position) in the converter's form.
+std::string ZMesh(const std::vector<std::pair<int, double>>& planes) {
+    std::string text = "begin_zst\r\n";
+    for (const auto& [plane, at] : planes)
+        text += "z_structure uniform_zseg_from=" + std::to_string(at) +
+                " uniform_zseg_to=" + std::to_string(at) +
+                " &&\r\nzplanes=1 zseg_num=" + std::to_string(plane) + "\r\n";
+    return text;
+}
+
+class OutsideProgramsTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        // Program folder four levels down: install root a/b/c/, products root a/, tool
+        // root the scratch folder itself.
+        programFolder = root.Text() + "a/b/c/bin/";
+        std::filesystem::create_directories(programFolder);
+        GetTessaryApp().SetExeDir(programFolder);
+        // The desktop opener is looked up on the PATH.
+        openerFolder = root.Text() + "opener/";
+        std::filesystem::create_directories(openerFolder);
+        savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", (openerFolder + ":" + savedPath).c_str(), 1);
+        Install(openerFolder + "xdg-open", RECORDER);
+    }
+    void TearDown() override {
+        setenv("PATH", savedPath.c_str(), 1);
+        DocumentTest::TearDown();
+    }
+    static void Install(const std::string& path, const std::string& body) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        WriteFile(path, "#!/bin/sh\n" + body);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+    // What a stand-in recorded: its folder, then its arguments; waits for a child that
+    // was not waited for.
+    static std::string Recorded(const std::string& program) {
+        const std::string record = program + ".args";
+        for (int i = 0; i < 200 && !std::filesystem::exists(record); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        return ReadFile(record);
+    }
+    std::string Root() const { return root.Text(); }
+
+    std::string openerFolder;
+    std::string savedPath;
+};
+
+} // namespace
+
+TEST_F(OutsideProgramsTest, FoldersAreCountedUpFromTheProgramFolder) {
+    EXPECT_EQ(GetInstallRoot(), Root() + "a/b/c/");
+    EXPECT_EQ(GetTessaryApp().GetProductsRootDir(), Root() + "a/");
+    EXPECT_EQ(GetVeritaneViewPath(), Root() + "a/b/c/VeritaneView");
+    EXPECT_EQ(GetFabrionPath(), Root() + "a/b/c/fabrion");
+    EXPECT_EQ(GetStrandelPath(), Root() + "a/strandel");
+    EXPECT_EQ(GetLayerToolPath(), Root() + "devora/layer");
+}
+
+TEST_F(OutsideProgramsTest, MissingProgramsAndFilesAreNamed) {
+    MakeTwoLayerProject();
+    OnVeritaneView();
+    OnGettingStarted();
+    OnFabrionSimulation(*document);
+    Install(GetFabrionPath(), RECORDER);
+    OnFabrionSimulation(*document);
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{"The " + GetVeritaneViewPath() + " does not exist!",
+                                        "The " + programFolder + "help.txt does not exist!",
+                                        "The " + GetFabrionPath() + " does not exist!",
+                                        "The " + Project("main.in") + " does not exist!"}));
+    EXPECT_FALSE(std::filesystem::exists(GetFabrionPath() + ".args"));
+}
+
+TEST_F(OutsideProgramsTest, LaunchesGetTheirFolderAndLiteralArguments) {
+    MakeTwoLayerProject();
+    Install(GetVeritaneViewPath(), RECORDER);
+    OnVeritaneView();
+    EXPECT_EQ(Recorded(GetVeritaneViewPath()), Root() + "a/b/c\n");
+
+    // The simulator runs on main.in in the project folder and is waited for.
+    Install(GetFabrionPath(), RECORDER);
+    WriteFile(Project("main.in"), "init\r\n");
+    OnFabrionSimulation(*document);
+    EXPECT_TRUE(std::filesystem::exists(GetFabrionPath() + ".args"));
+    EXPECT_EQ(ReadFile(GetFabrionPath() + ".args"),
+              projectFolder.substr(0, projectFolder.size() - 1) + "\n[main.in]\n");
+    EXPECT_FALSE(std::filesystem::exists(Project("~tmp.bat")));
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(OutsideProgramsTest, DocumentsAndFoldersOpenOnTheDesktop) {
+    const std::string opener = openerFolder + "xdg-open";
+    const std::string folderLine = projectFolder.substr(0, projectFolder.size() - 1) + "\n";
+    MakeTwoLayerProject();
+    OnOpenProjectFolder(*document);
+    EXPECT_EQ(Recorded(opener), folderLine + "[" + projectFolder + "]\n");
+    std::filesystem::remove(opener + ".args");
+    OnViewFabrionTemplate(*document);
+    EXPECT_EQ(Recorded(opener), folderLine + "[" + projectFolder + "temp.in]\n");
+    std::filesystem::remove(opener + ".args");
+    OnTutorial();
+    EXPECT_EQ(Recorded(opener), Root() + "a/b/c/bin\n[tessary_tutorial.pdf]\n");
+    std::filesystem::remove(opener + ".args");
+    WriteFile(programFolder + "help.txt", "help");
+    OnGettingStarted();
+    EXPECT_EQ(Recorded(opener), Root() + "a/b/c/bin\n[" + programFolder + "help.txt]\n");
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_FALSE(std::filesystem::exists(projectFolder + "PWN"));
+}
+
+TEST_F(OutsideProgramsTest, TheLayerImportAsksForASavedProject) {
+    document->editedLayout.layers[1].SetLayerNumber(1);
+    EXPECT_FALSE(OnImportLayerFile(*document, 0));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Save the project first!"});
+}
+
+TEST_F(OutsideProgramsTest, TheLayerImportRunsBothToolsAndReadsWhatTheyLeave) {
+    MakeTwoLayerProject();
+    Install(GetStrandelPath(), RECORDER);
+    Install(GetLayerToolPath(), RECORDER);
+    WriteFile(Project("zmesh_tmp.zst"), ZMesh({{3, 4.0}, {1, 0.5}, {2, 1.5}}));
+    WriteFile(Project("geoX.in"), testsupport::WithCrLf("line x loc=0.0 spacing=0.1\n"
+                                                        "line y loc=0\n"
+                                                        "lines x loc=9\n"
+                                                        "line X loc=8\n"
+                                                        "line x loc=2.5 spacing=0.1\n"));
+    WriteFile(Project("fabrion_template.in"),
+              testsupport::WithCrLf("A\nB\n#more commands can follow...\nC\n"
+                                    "#fabrion_mask tag=poly\nD\n#fabrion_mask tag=metal\nE\n"));
+    const std::size_t undoSteps = document->undoHistory.Size();
+    const std::size_t stepsBefore = document->steps.steps.size();
+
+    EXPECT_TRUE(OnImportLayerFile(*document, 0));
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts()[0];
+    const std::string folder = projectFolder.substr(0, projectFolder.size() - 1) + "\n";
+    EXPECT_EQ(ReadFile(GetLayerToolPath() + ".args"),
+              folder + "[" + projectFolder + "ts89ui1t6.layer]\n");
+    EXPECT_EQ(Recorded(GetStrandelPath()), folder + "[-m]\n[" + projectFolder + "]\n");
+
+    float x0, x1, y0, y1;
+    document->cutFile.GetXRange(x0, x1);
+    document->cutFile.GetYRange(y0, y1);
+    // x: the first and last "line x"; y: the lowest and the highest plane number.
+    EXPECT_EQ(std::vector<float>({x0, x1, y0, y1}), std::vector<float>({0, 2.5f, 0.5f, 4}));
+
+    // Layers 1 and 3 were there: the masks become 4 and 5.
+    std::vector<std::string> leading;
+    for (std::size_t i = stepsBefore; i < document->steps.steps.size(); ++i)
+        leading.push_back(document->steps.steps[i]->GetSourceText());
+    EXPECT_EQ(leading, (std::vector<std::string>{"A", "B"}));
+    const auto& layers = document->editedLayout.layers;
+    ASSERT_EQ(layers.size(), 4u);
+    EXPECT_EQ(layers.at(4).name, "poly");
+    EXPECT_EQ(layers.at(5).name, "metal");
+    const auto texts = [](const CLayoutLayer& layer) {
+        std::vector<std::string> lines;
+        for (const auto* step : layer.steps.steps)
+            lines.push_back(step->GetSourceText());
+        return lines;
+    };
+    EXPECT_EQ(texts(layers.at(4)), (std::vector<std::string>{"#fabrion_mask tag=poly", "D"}));
+    EXPECT_EQ(texts(layers.at(5)), (std::vector<std::string>{"#fabrion_mask tag=metal", "E"}));
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_GT(document->undoHistory.Size(), undoSteps);
+}
+
+TEST_F(OutsideProgramsTest, MissingToolsAndFilesLeaveEmptyRangesAndNoLayers) {
+    MakeTwoLayerProject();
+    document->cutFile.SetXRange(1, 2);
+    document->cutFile.SetYRange(3, 4);
+    WriteFile(Project("zmesh_tmp.zst"), ZMesh({{1, 0.5}}));
+    EXPECT_FALSE(OnImportLayerFile(*document, 0));
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{"Can not find " + GetStrandelPath() + "!",
+                                        "Can not find " + GetLayerToolPath() + "!"}));
+    float x0, x1, y0, y1;
+    document->cutFile.GetXRange(x0, x1);
+    document->cutFile.GetYRange(y0, y1);
+    EXPECT_EQ(std::vector<float>({x0, x1, y0, y1}), std::vector<float>({0, 0, 0, 0}));
+    EXPECT_EQ(document->editedLayout.layers.size(), 2u);
+}
+
+TEST_F(OutsideProgramsTest, TemplateLinesBeforeTheFirstMaskAreLeadingSteps) {
+    document->editedLayout.layers[1].SetLayerNumber(1);
+    WriteFile(Project("fabrion_template.in"),
+              "A\n#fabrion_mask\nB\n#more commands can follow...\n\n"
+              "#fabrion_mask tag=x y\n" +
+                  std::string(100000, 'z') + "\n");
+    ASSERT_TRUE(ReadFabrionTemplate(*document, projectFolder));
+    EXPECT_EQ(document->steps.steps.size(), 1u);
+    const auto& layers = document->editedLayout.layers;
+    ASSERT_EQ(layers.size(), 3u);
+    EXPECT_EQ(layers.at(2).name, "");
+    EXPECT_EQ(layers.at(3).name, "x");
+    // The mask line, B and the marker line; the empty line makes no step.
+    EXPECT_GE(layers.at(2).steps.steps.size(), 3u);
+    EXPECT_FALSE(ReadFabrionTemplate(*document, projectFolder + "missing/"));
+}
+
+TEST_F(OutsideProgramsTest, GarbageLeftByTheToolsGivesZeroRanges) {
+    const std::string longLine(100000, 'x');
+    struct Case {
+        std::string geoX, zmesh;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"line x loc=nan\r\nline x loc=inf\r\n", ZMesh({{1, 0}}) + "z_structure &&\r\n"},
+        {longLine + "\nline x\nline x loc=\n", longLine},
+        {"line x loc=1e999\r\nline x loc=-1e999\r\n",
+         "z_structure uniform_zseg_from=nan uniform_zseg_to=nan &&\r\nzseg_num=1\r\n"
+         "z_structure uniform_zseg_from=inf uniform_zseg_to=inf &&\r\nzseg_num=2\r\n"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(Project("geoX.in"), c.geoX);
+        WriteFile(Project("zmesh_tmp.zst"), c.zmesh);
+        double xmin = 1, xmax = 1, ymin = 1, ymax = 1;
+        ReadGeoXRange(projectFolder, xmin, xmax);
+        ReadZmeshTmpRange(*document, projectFolder, ymin, ymax);
+        EXPECT_EQ(std::vector<double>({xmin, xmax, ymin, ymax}), std::vector<double>(4, 0.0))
+            << c.geoX.substr(0, 40);
+    }
+}
+
+namespace {
+
+// The z-segment view of mode 1: records the inputs it is given.
+class CRecordingZSegmentView : public IGL2dView {
+public:
+    void ImportSegmentGeometry(int segment, const std::string& path) override {
+        imported.push_back(std::to_string(segment) + " " + path);
+    }
+    void Redraw() override { ++redraws; }
+    std::vector<std::string> imported;
+    int redraws = 0;
+};
+
+class CModeOneViews : public IDocumentViews {
+public:
+    void StoreLayersInDocument() override {}
+    void RefreshLayerGrid() override {}
+    std::set<int> GetAllMaskLayers() override { return {}; }
+    void ResetLayoutView() override {}
+    void InvalidateLayoutView(bool) override {}
+    void SetDrawingExtents(double, double, double, double, double, double) override {}
+    void ClearProcessPanel() override {}
+    void SetConverterMode(bool) override {}
+    int GetAppMode() const override { return 1; }
+    IGL2dView* FindGL2dView() override { return &view; }
+    CRecordingZSegmentView view;
+};
+
+} // namespace
+
+TEST_F(OutsideProgramsTest, ModeOneLoadsTheSegmentInputsIntoTheZSegmentView) {
+    MakeTwoLayerProject();
+    CModeOneViews views;
+    document->SetViews(&views);
+    Install(GetStrandelPath(), RECORDER);
+    Install(GetLayerToolPath(), RECORDER);
+    WriteFile(Project("geo1.in"), "line x loc=0\r\n");
+    WriteFile(Project("geo2.in"), "line x loc=0\r\n");
+    WriteFile(Project("geo4.in"), "line x loc=0\r\n");
+    WriteFile(Project("fabrion_template.in"), "#fabrion_mask tag=poly\r\n");
+    EXPECT_FALSE(OnImportLayerFile(*document, 1));
+    document->SetViews(nullptr);
+    EXPECT_EQ(views.view.imported,
+              (std::vector<std::string>{"1 " + Project("geo1.in"), "2 " + Project("geo2.in")}));
+    EXPECT_EQ(views.view.redraws, 1);
+    EXPECT_EQ(Recorded(GetStrandelPath()), projectFolder.substr(0, projectFolder.size() - 1) +
+                                               "\n[-s]\n[" + projectFolder + "]\n");
+    // No layers come from the template in mode 1.
+    EXPECT_EQ(document->editedLayout.layers.size(), 2u);
+}
