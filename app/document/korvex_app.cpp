@@ -31,6 +31,13 @@ std::string AnswerLine(const std::string& text) {
     return line + "\r\n";
 }
 
+bool WriteAnswers(const std::string& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+
 } // namespace
 
 CKORVEXApp::CKORVEXApp()
@@ -108,17 +115,34 @@ bool WriteVarnel2dAnswers(const std::string& file, const CMeshBlock& block,
         text += AnswerLine(block.texts[slot]);
     text += AnswerLine(projectName);
     text += AnswerLine({});
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
+    return WriteAnswers(file, text);
+}
+
+bool WriteVarnel3dAnswers(const std::string& file, const std::vector<CMeshBlock>& blocks,
+                          const std::string& projectName) {
+    if (file.empty())
+        return false;
+    std::string text;
+    for (std::size_t index = 0; index < blocks.size(); ++index) {
+        for (int slot = 0; slot < CMeshBlock::BLOCK_TEXT_COUNT; ++slot)
+            text += AnswerLine(blocks[index].texts[slot]);
+        text += AnswerLine(index + 1 < blocks.size() ? "y" : "n");
+    }
+    text += AnswerLine(projectName);
+    text += AnswerLine({});
+    return WriteAnswers(file, text);
 }
 
 std::string CKORVEXApp::RunVarnel2d(const CMeshBlock& block, const std::string& folder,
-                                    const std::string& projectName) {
+                                    const std::string& projectName, std::string* unwrittenAnswers) {
     const std::string answers = JoinPath(folder, VARNEL2D_ANSWERS);
-    if (!WriteVarnel2dAnswers(answers, block, projectName))
+    if (unwrittenAnswers)
+        unwrittenAnswers->clear();
+    if (!WriteVarnel2dAnswers(answers, block, projectName)) {
+        if (unwrittenAnswers)
+            *unwrittenAnswers = answers;
         return {};
+    }
     // An old deck left in place would pass for the result of a run that failed.
     const std::string deck = JoinPath(folder, VARNEL2D_DECK);
     std::error_code ignored;

@@ -45,6 +45,10 @@ public:
     // The application mode the windows were built for (0: layer list, layout view and
     // process-step pane).
     virtual int GetAppMode() const { return 0; }
+    // The cut-file sheet has a window and its "add cut with mouse" or "Set xrange/yrange
+    // with mouse" box is checked.
+    virtual bool IsAddCutWithMouseChecked() const { return false; }
+    virtual bool IsSetAreaWithMouseChecked() const { return false; }
 };
 
 class IImportDialog;
@@ -104,8 +108,8 @@ public:
     int GetSingleSelectedLayer() const;
     void RefreshLayerList();
     // The cut-file sheet's "add cut with mouse" and "Set xrange/yrange with mouse" boxes.
-    bool IsAddCutWithMouse() const { return false; }
-    bool IsSetAreaWithMouse() const { return false; }
+    bool IsAddCutWithMouse() const { return views_ && views_->IsAddCutWithMouseChecked(); }
+    bool IsSetAreaWithMouse() const { return views_ && views_->IsSetAreaWithMouseChecked(); }
     int AppMode() const { return views_ != nullptr ? views_->GetAppMode() : 0; }
 
     // --- undo ---

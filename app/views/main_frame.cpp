@@ -461,3 +461,11 @@ void CMainFrame::OnTutorial() {
     const QString folder = QString::fromStdString(platform::GetExecutableFolder());
     QProcess::startDetached("xdg-open", {"tessary_tutorial.pdf"}, folder);
 }
+
+bool CMainFrame::IsAddCutWithMouseChecked() const {
+    return dialogs->CutFileSheet().IsAddCutWithMouseChecked();
+}
+
+bool CMainFrame::IsSetAreaWithMouseChecked() const {
+    return dialogs->CutFileSheet().IsSetAreaWithMouseChecked();
+}

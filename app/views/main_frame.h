@@ -60,6 +60,8 @@ public:
     void SaveAndCut(int mode) override;
     std::set<int> GetSelectedMaskLayers() override;
     int GetAppMode() const override { return appMode; }
+    bool IsAddCutWithMouseChecked() const override;
+    bool IsSetAreaWithMouseChecked() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

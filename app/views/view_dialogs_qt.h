@@ -8,6 +8,8 @@
 #include <vector>
 
 class CKORVEXView;
+class CDlgCustomizeZPlanes;
+class CDlgMeshes;
 class CMyPropertySheet;
 class QWidget;
 
@@ -23,7 +25,7 @@ public:
     explicit CQtViewDialogs(QWidget* parent);
     ~CQtViewDialogs() override;
 
-    void SetLayoutView(CKORVEXView* view) { layoutView = view; }
+    void SetLayoutView(CKORVEXView* view);
     // The generator runs asked for so far.
     const std::vector<GenerateCutCall>& GenerateCutCalls() const { return generateCutCalls; }
 
@@ -36,6 +38,8 @@ public:
     void ExtractGdsLayer(const std::set<int>& layers) override;
     void DisplayCutMasks(const CCutSegment& segment) override;
     void SelectOneCutPlane() override;
+    void SegmentedMeshes() override;
+    void CustomizeZPlanes() override;
     std::optional<COLORREF> ChooseColour(COLORREF initial) override;
     bool GenerateCut(int block, int mode, double startX, double startY) override;
     ICutFileSheet& CutFileSheet() override;
@@ -45,6 +49,8 @@ private:
     QWidget* parent;
     CKORVEXView* layoutView = nullptr;
     CMyPropertySheet* sheet; // a Qt child of the parent
+    CDlgMeshes* meshes;      // the same
+    CDlgCustomizeZPlanes* zPlanes;
     CInitialImportAnswers importDialog;
     std::vector<GenerateCutCall> generateCutCalls;
 };
