@@ -17,10 +17,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -162,7 +165,6 @@ void CProPageTopView::CreateControls() {
     TrackTyping(direction);
     list = new QListWidget(this);
     list->setObjectName("list1009");
-    connect(list, &QListWidget::itemDoubleClicked, this, [this]() { EditPosition(); });
     addWithMouse = new QCheckBox("add cut with mouse", this);
     addWithMouse->setObjectName("check1008");
     auto* edit = new QPushButton("Edit cut", this);
@@ -179,6 +181,8 @@ void CProPageTopView::CreateControls() {
     grid->setObjectName("grid1204");
     grid->hide();
     connect(grid, &QTableWidget::cellDoubleClicked, this, &CProPageTopView::OnGridDoubleClick);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, &CProPageTopView::OnGridContextMenu);
     multipleCutChoice = new QRadioButton("Multiple cuts", this);
     multipleCutChoice->setObjectName("radio1211");
     multipleCutChoice->hide();
@@ -257,9 +261,16 @@ void CProPageTopView::CheckAddCutWithMouse() {
 
 bool CProPageTopView::eventFilter(QObject* watched, QEvent* event) {
     const bool handled = CMyPropertyPage::eventFilter(watched, event);
-    if (list != nullptr && watched == list && event->type() == QEvent::KeyRelease &&
+    if (list == nullptr)
+        return handled;
+    if (watched == list && event->type() == QEvent::KeyRelease &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         DeletePosition();
+        return true;
+    }
+    if (watched == list->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        EditPosition();
         return true;
     }
     return handled;
@@ -412,5 +423,52 @@ void CProPageTopView::OnGridDoubleClick(int row, int) {
     } else if (kind == 2 && index >= 0 && index < int(densifiedBlocks.size())) {
         ShowDensifiedMeshPanel(densifiedBlocks[index], 1);
         densifiedChoice->setChecked(true);
+    }
+}
+
+std::vector<int> CProPageTopView::SelectedGridRows() const {
+    std::vector<int> rows;
+    for (const QTableWidgetSelectionRange& range : grid->selectedRanges())
+        for (int row = range.topRow(); row <= range.bottomRow(); ++row)
+            rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void CProPageTopView::OnGridContextMenu(const QPoint& point) {
+    int row = 0, column = 0;
+    if (grid->CellAt(point, row, column) && grid->item(row, column) &&
+        !grid->item(row, column)->isSelected()) {
+        grid->clearSelection();
+        grid->setRangeSelected(QTableWidgetSelectionRange(row, 0, row, 2), true);
+    }
+    const std::vector<int> rows = SelectedGridRows();
+    QMenu menu(this);
+    QAction* remove = menu.addAction("Delete");
+    QAction* edit = menu.addAction("Edit");
+    remove->setData(32818);
+    edit->setData(32938);
+    const bool beyond = rows.empty() || rows.back() > int(entries.size()) || rows.front() < 1;
+    remove->setEnabled(!beyond);
+    edit->setEnabled(!beyond && rows.size() == 1);
+    const QAction* chosen = menu.exec(grid->viewport()->mapToGlobal(point));
+    if (chosen == edit) {
+        const auto [kind, index] = entries[std::size_t(rows.front() - 1)];
+        if (kind == 1 && index >= 0 && index < int(multipleCuts.size()))
+            ShowMultipleCutPanel(multipleCuts[std::size_t(index)], 1);
+    } else if (chosen == remove) {
+        UpdateData(true);
+        // From the last row up, so that removing an entry never moves one still to go.
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+            const auto [kind, index] = entries[std::size_t(*row - 1)];
+            if (kind != 1 || index < 0 || index >= int(multipleCuts.size()))
+                continue;
+            values.addCuts.Remove(GeneratedCutPositions(GetTessaryApp().GetDocument(),
+                                                        multipleCuts[std::size_t(index)]));
+            entries.erase(entries.begin() + (*row - 1));
+            RefreshGrid();
+        }
+        UpdateData(false);
     }
 }

@@ -99,6 +99,9 @@ private:
     void OnMultipleCutRequest(int mode);
     void OnDensifiedMeshRequest(int mode);
     void OnGridDoubleClick(int row, int column);
+    void OnGridContextMenu(const QPoint& point);
+    // The selected grid rows, ascending.
+    std::vector<int> SelectedGridRows() const;
     void RefreshGrid();
     std::vector<std::string> ListLines() const;
 

@@ -117,9 +117,9 @@ CDlgEditMesh::CDlgEditMesh(Mode mode, QWidget* parent)
     connect(previous, &QPushButton::clicked, this, &CDlgEditMesh::OnPreviousBlock);
     connect(remove, &QPushButton::clicked, this, &CDlgEditMesh::OnDeleteBlock);
 
-    result = new QPlainTextEdit(this);
-    result->setObjectName("edit1151");
-    layout->addWidget(result, 0, 2, row, 1);
+    resultEdit = new QPlainTextEdit(this);
+    resultEdit->setObjectName("edit1151");
+    layout->addWidget(resultEdit, 0, 2, row, 1);
     auto* generate = Button(this, "Generate", 1152);
     auto* load = Button(this, "Load from file", 1153);
     connect(generate, &QPushButton::clicked, this, &CDlgEditMesh::OnGenerate);
@@ -151,7 +151,7 @@ void CDlgEditMesh::SetResultText(const std::string& text) {
 }
 
 void CDlgEditMesh::ShowResult(const std::string& crLfText) {
-    result->setPlainText(Q(FromCrLfText(crLfText)));
+    resultEdit->setPlainText(Q(FromCrLfText(crLfText)));
 }
 
 void CDlgEditMesh::UpdateData(bool save) {
@@ -238,7 +238,7 @@ void CDlgEditMesh::OnDeleteBlock() {
 
 void CDlgEditMesh::accept() {
     UpdateData(true);
-    const std::string text = result->toPlainText().toStdString();
+    const std::string text = resultEdit->toPlainText().toStdString();
     if (text.empty())
         return;
     resultText = FromCrLfText(text);

@@ -59,7 +59,7 @@ private:
     QComboBox* material;
     QLineEdit* edits[CMeshBlock::BLOCK_TEXT_COUNT] = {}; // text k in edits[k], k >= 1
     QLineEdit* projectName;
-    QPlainTextEdit* result;
+    QPlainTextEdit* resultEdit;
     QLabel* blockInformation;
     QPushButton* previous;
     QPushButton* next;

@@ -49,6 +49,9 @@ public:
     // with mouse" box is checked.
     virtual bool IsAddCutWithMouseChecked() const { return false; }
     virtual bool IsSetAreaWithMouseChecked() const { return false; }
+    // After the cut file was written: a cut-file sheet with a window takes the document's
+    // cut file as its copy and shows it again.
+    virtual void ReloadCutFileSheet() {}
 };
 
 class IImportDialog;

@@ -469,3 +469,9 @@ bool CMainFrame::IsAddCutWithMouseChecked() const {
 bool CMainFrame::IsSetAreaWithMouseChecked() const {
     return dialogs->CutFileSheet().IsSetAreaWithMouseChecked();
 }
+
+void CMainFrame::ReloadCutFileSheet() {
+    ICutFileSheet& sheet = dialogs->CutFileSheet();
+    if (sheet.HasWindow())
+        sheet.Load(document->cutFile);
+}

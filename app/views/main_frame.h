@@ -62,6 +62,7 @@ public:
     int GetAppMode() const override { return appMode; }
     bool IsAddCutWithMouseChecked() const override;
     bool IsSetAreaWithMouseChecked() const override;
+    void ReloadCutFileSheet() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -151,9 +151,10 @@ TEST_F(CutSheetTest, TypingMarksAPageModifiedAndTypingTheOldTextBackClearsIt) {
     EXPECT_FALSE(Apply()->isEnabled());
     // The check box follows at once; ticking it back leaves the page unmodified.
     auto* taper = Control<QCheckBox>("check1111");
-    QTest::mouseClick(taper, Qt::LeftButton);
+    const QPoint box(6, taper->height() / 2);
+    QTest::mouseClick(taper, Qt::LeftButton, {}, box);
     EXPECT_TRUE(Apply()->isEnabled());
-    QTest::mouseClick(taper, Qt::LeftButton);
+    QTest::mouseClick(taper, Qt::LeftButton, {}, box);
     EXPECT_FALSE(Apply()->isEnabled());
 
     // After Apply every page takes a new baseline at its next input.
@@ -205,8 +206,9 @@ TEST_F(CutSheetTest, AddCutListEditsAndItsLinesAppearInTheView) {
         edit->setText("30");
         static_cast<QDialog*>(dialog)->accept();
     });
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
-                       list->visualItemRect(list->item(0)).center());
+    const QPoint prompt = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, prompt);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, prompt);
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(), "30");
     EXPECT_TRUE(Apply()->isEnabled());
