@@ -115,9 +115,10 @@ TEST_F(DocumentTest, UntickedPlaneLeavesZmeshAndDecksOnOkAndCancelKeepsThem) {
     EXPECT_NE(zmesh.find("uniform_zseg_from=3.5 uniform_zseg_to=3.5 &&\r\nzplanes=1 zseg_num=2"),
               std::string::npos)
         << zmesh;
-    EXPECT_EQ(ReadProject(mask + "1.msk"), "etch_control layer=1 mater=oxide\r\n"
-                                           "mask segm=1 x1.from=0 x1.to=1\r\n"
-                                           "mask segm=2 x1.from=2 x1.to=3 \r\n"); // renumbered: rewritten
+    EXPECT_EQ(ReadProject(mask + "1.msk"),
+              "etch_control layer=1 mater=oxide\r\n"
+              "mask segm=1 x1.from=0 x1.to=1\r\n"
+              "mask segm=2 x1.from=2 x1.to=3 \r\n"); // renumbered: rewritten
     // Read back: two planes, all switched on.
     CCutLineSet::PlaneMap map;
     document->cutPlanes.MapPlanesByPosition(map);

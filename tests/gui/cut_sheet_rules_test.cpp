@@ -169,6 +169,14 @@ TEST(AddCutList, LinesEndInThePromptAndOnlyNumbersAreStored) {
 
     std::vector<std::string> edited = {"2", "", "abc", "1.5e1", "2", " 3", NEW_ROW_PROMPT};
     EXPECT_EQ(PositionsFromListLines(edited), (std::vector<float>{2, 15, 2, 3}));
+    // Ten thousand added cuts make a list and come back whole.
+    CAddCuts many;
+    for (int k = 0; k < 10000; ++k)
+        many.positions.push_back(float(k) / 4);
+    const std::vector<std::string> manyLines = AddCutListLines(many);
+    EXPECT_EQ(manyLines.size(), 10001u);
+    EXPECT_EQ(PositionsFromListLines(manyLines), many.positions);
+
     std::vector<std::string> none;
     EnsureNewRowPrompt(none);
     EnsureNewRowPrompt(none);

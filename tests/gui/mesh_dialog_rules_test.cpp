@@ -37,17 +37,20 @@ TEST_F(DocumentTest, GenerateRunsVarnel2dOnTheBlockAndShowsItsDeckWithCrLf) {
     block.texts[CMeshBlock::MATERIAL] = "silicon";
     std::string folder = projectFolder; // given with its trailing "/"
     std::string result = "old";
-    ASSERT_TRUE(GenerateMesh2d(GetTessaryApp(), block, folder, "temp", result));
+    // A project name that would do harm in a command reaches only the answer file.
+    const std::string name = "a b'$(touch PWN)&;\"c";
+    ASSERT_TRUE(GenerateMesh2d(GetTessaryApp(), block, folder, name, result));
     EXPECT_EQ(folder, projectFolder.substr(0, projectFolder.size() - 1));
     EXPECT_EQ(result, "line x loc=0 tag=lft\r\nregion silicon\r\n");
     EXPECT_EQ(ReadFile(programFolder + "varnel2d.stdin"),
-              "silicon\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\ntemp\r\n\r\n");
+              "silicon\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n" + name + "\r\n\r\n");
     EXPECT_TRUE(messages.Texts().empty());
     // No batch file and no command text: the folder's odd name reached only the child's
     // working folder.
     for (const auto& [name, bytes] : FilesOf(projectFolder))
         EXPECT_FALSE(name.ends_with(".bat")) << name;
     EXPECT_FALSE(std::filesystem::exists(root.Path() / "PWN"));
+    EXPECT_FALSE(std::filesystem::exists(Project("PWN")));
 }
 
 TEST_F(DocumentTest, GenerateReportsEachFailureAndKeepsTheOldResult) {
@@ -58,14 +61,16 @@ TEST_F(DocumentTest, GenerateReportsEachFailureAndKeepsTheOldResult) {
     EXPECT_FALSE(GenerateMesh2d(GetTessaryApp(), block, folder, "temp", result));
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Please select current folder first!"});
 
-    // The answer file cannot be made: a folder stands in its place.
-    std::filesystem::create_directory(Project("screen_input_2d.txt"));
+    // The answer file cannot be made: the current folder is a plain file.
+    WriteFile(Project("plain"), "not a folder");
     WriteProgram("varnel2d", Varnel2dWriting("x\\n"));
-    folder = projectFolder;
+    folder = Project("plain/");
     EXPECT_FALSE(GenerateMesh2d(GetTessaryApp(), block, folder, "temp", result));
-    EXPECT_EQ(messages.Texts().back(), "Failed to build " + Project("screen_input_2d.txt"));
+    EXPECT_TRUE(messages.Texts().back().starts_with("Failed to build " + Project("plain/")))
+        << messages.Texts().back();
     EXPECT_FALSE(std::filesystem::exists(programFolder + "varnel2d.stdin"));
-    std::filesystem::remove(Project("screen_input_2d.txt"));
+    EXPECT_EQ(ReadProject("plain"), "not a folder");
+    folder = projectFolder;
 
     // A run that leaves no geoX.in.
     WriteProgram("varnel2d", "cat > /dev/null\n");
