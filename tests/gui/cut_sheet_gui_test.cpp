@@ -134,6 +134,13 @@ TEST_F(CutSheetTest, ApplyWritesTheSheetsEditsIntoTheCutFileOnSave) {
     EXPECT_NE(cut.find("yrange -10 80"), std::string::npos) << cut;
     // The unit factor shown on "Others" is never stored back.
     EXPECT_NE(cut.find("unit_factor 1"), std::string::npos) << cut;
+
+    // A save hands the written cut file to the open sheet.
+    project.cutFile.SetMaskThickness(3);
+    ASSERT_TRUE(project.OnFileSave());
+    EXPECT_FLOAT_EQ(Sheet()->GetCutFile().GetMaskThickness(), 3.0f);
+    Sheet()->SetActivePage(3);
+    EXPECT_EQ(Control<QLineEdit>("edit1062")->text(), "3");
 }
 
 TEST_F(CutSheetTest, TypingMarksAPageModifiedAndTypingTheOldTextBackClearsIt) {
