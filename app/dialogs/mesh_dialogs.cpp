@@ -99,6 +99,14 @@ CDlgEditMesh::CDlgEditMesh(Mode mode, QWidget* parent)
     projectName = MakeEdit(this, 1162);
     layout->addWidget(projectName, row++, 1);
 
+    // The current folder and its chooser stay hidden; the opener sets the folder.
+    auto* folderLabel = new QLabel("Current folder", this);
+    folderEdit = MakeEdit(this, 1177);
+    auto* chooseFolder = Button(this, "...", 1154);
+    connect(chooseFolder, &QPushButton::clicked, this, &CDlgEditMesh::OnChooseFolder);
+    for (QWidget* hidden : std::initializer_list<QWidget*>{folderLabel, folderEdit, chooseFolder})
+        hidden->hide();
+
     blockInformation = new QLabel(this);
     blockInformation->setObjectName("static1178");
     more = Button(this, "More blocks of planes", 1166);
@@ -134,6 +142,11 @@ CDlgEditMesh::CDlgEditMesh(Mode mode, QWidget* parent)
     for (QWidget* control : zMeshControls)
         control->setVisible(mode == MODE_3D);
     UpdateBlockButtons();
+}
+
+void CDlgEditMesh::SetFolder(const std::string& folder) {
+    currentFolder = folder;
+    folderEdit->setText(Q(folder));
 }
 
 void CDlgEditMesh::SetProjectName(const std::string& name) {
@@ -234,6 +247,12 @@ void CDlgEditMesh::OnDeleteBlock() {
     blockList.DeleteCurrent(buffer);
     UpdateBlockButtons();
     UpdateData(false);
+}
+
+void CDlgEditMesh::OnChooseFolder() {
+    FileChoiceRequest request;
+    request.kind = FileChoiceKind::Folder;
+    SetFolder(ChooseFile(request).value_or(std::string()));
 }
 
 void CDlgEditMesh::accept() {

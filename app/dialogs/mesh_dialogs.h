@@ -26,7 +26,7 @@ public:
     enum Mode { MODE_2D = 0, MODE_3D = 1 };
     CDlgEditMesh(Mode mode, QWidget* parent);
 
-    void SetFolder(const std::string& folder) { currentFolder = folder; }
+    void SetFolder(const std::string& folder);
     const std::string& GetFolder() const { return currentFolder; }
     void SetProjectName(const std::string& name);
     void SetBlock(const CMeshBlock& block);
@@ -43,6 +43,8 @@ public:
     void OnNextBlock();
     void OnPreviousBlock();
     void OnDeleteBlock();
+    // "...": the current folder becomes the chosen folder, or empty when cancelled.
+    void OnChooseFolder();
 
 private:
     // Texts 0 to 13 between the controls and the 2D block or the 3D buffer.
@@ -59,6 +61,7 @@ private:
     QComboBox* material;
     QLineEdit* edits[CMeshBlock::BLOCK_TEXT_COUNT] = {}; // text k in edits[k], k >= 1
     QLineEdit* projectName;
+    QLineEdit* folderEdit;
     QPlainTextEdit* resultEdit;
     QLabel* blockInformation;
     QPushButton* previous;

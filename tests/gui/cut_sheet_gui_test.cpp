@@ -5,6 +5,7 @@
 #include "app/dialogs/cut_plane_dialogs.h"
 #include "app/dialogs/grid_ctrl.h"
 #include "app/dialogs/mesh_dialogs.h"
+#include "app/document/file_choice.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/model/program_constants.h"
@@ -297,6 +298,16 @@ TEST_F(CutSheetTest, EditZMeshGeneratesAndOkGivesLineFeedText) {
         messages.Texts(),
         std::vector<std::string>{"The varnel2d.exe runs incorrectly,please check and run again!"});
     EXPECT_FALSE(editor.findChild<QPlainTextEdit*>("edit1151")->toPlainText().isEmpty());
+
+    // The hidden folder chooser: a cancelled choice empties the folder, and "Generate" asks
+    // for one first.
+    ScriptedFileChoices choices({std::nullopt});
+    editor.OnChooseFolder();
+    ASSERT_EQ(choices.Requests().size(), 1u);
+    EXPECT_EQ(choices.Requests()[0].kind, FileChoiceKind::Folder);
+    EXPECT_TRUE(editor.GetFolder().empty());
+    editor.OnGenerate();
+    EXPECT_EQ(messages.Texts().back(), "Please select current folder first!");
 }
 
 TEST_F(CutSheetTest, MeshesDialogEditsARowAndOkNamesAndWritesTheSegments) {
