@@ -107,11 +107,9 @@ CDlgDisplayCutMasks::CDlgDisplayCutMasks(const CCutSegment& segment, QWidget* pa
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(picture);
     layout->addWidget(OkCancel(this));
-    if (CKORVEXDoc* document = GetTessaryApp().GetDocument()) {
-        const auto rows =
+    if (CKORVEXDoc* document = GetTessaryApp().GetDocument())
+        picture->rows =
             ReadCutMaskRows(document->cutFile, document->GetProjectFolder(), segment.plane);
-        picture->rows.assign(rows.begin(), rows.end());
-    }
     picture->FitToData();
     picture->update();
 }
