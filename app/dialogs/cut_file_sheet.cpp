@@ -1,52 +1,69 @@
 #include "app/dialogs/cut_file_sheet.h"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QListWidget>
-#include <QTabWidget>
-#include <QVBoxLayout>
+#include "app/dialogs/add_cut_page.h"
+#include "app/dialogs/cut_file_pages.h"
+#include "app/document/korvex_app.h"
+#include "app/document/korvex_doc.h"
+#include "app/views/korvex_view.h"
 
-CMyPropertySheet::CMyPropertySheet(QWidget* parent) : QDialog(parent, Qt::Window) {
-    setWindowTitle("Cut file properties");
+#include <QApplication>
+#include <QPushButton>
+
+CMyPropertySheet::CMyPropertySheet(QWidget* parent)
+    : CPropertySheet("Cut file properties", parent, true) {
+    setWindowFlag(Qt::Window);
     setObjectName("cutFileSheet");
     setModal(false);
-    pages = new QTabWidget(this);
-    for (const char* title : {"Files", "Add Cut", "Simulation Area", "Others", "Substrate 2D mesh"})
-        pages->addTab(new QWidget(pages), title);
+    filesPage = new CProPageFiles(values.files);
+    addCutPage = new CProPageTopView(values.addCut, cutFile);
+    areaPage = new CProPageSimulationArea(values.area, cutFile);
+    othersPage = new CProPageOthers(values.others);
+    substratePage = new CProPageSubstrate(values.substrate);
+    for (CMyPropertyPage* page :
+         {static_cast<CMyPropertyPage*>(filesPage), static_cast<CMyPropertyPage*>(addCutPage),
+          static_cast<CMyPropertyPage*>(areaPage), static_cast<CMyPropertyPage*>(othersPage),
+          static_cast<CMyPropertyPage*>(substratePage)})
+        AddPage(page);
+}
 
-    auto* addCut = new QVBoxLayout(pages->widget(PAGE_ADD_CUT));
-    addedCuts = new QListWidget(pages);
-    addedCuts->setObjectName("list1009");
-    addCutWithMouse = new QCheckBox("add cut with mouse", pages);
-    addCutWithMouse->setObjectName("check1008");
-    addCut->addWidget(addedCuts);
-    addCut->addWidget(addCutWithMouse);
+void CMyPropertySheet::LoadPagesFromProject() {
+    ::LoadPagesFromProject(cutFile, values);
+    if (layoutView)
+        layoutView->CancelPolyline();
+}
 
-    auto* simulationArea = new QVBoxLayout(pages->widget(PAGE_SIMULATION_AREA));
-    area = new QLabel(pages);
-    setAreaWithMouse = new QCheckBox("Set xrange/yrange with mouse", pages);
-    setAreaWithMouse->setObjectName("check1007");
-    simulationArea->addWidget(area);
-    simulationArea->addWidget(setAreaWithMouse);
-    simulationArea->addStretch();
+void CMyPropertySheet::SavePagesToProject(CCutFile& target) {
+    if (CMyPropertyPage* page = CPropertySheet::GetActivePage(); page && page->IsMade())
+        page->UpdateData(true);
+    ::SavePagesToProject(values, target, addCutPage->IsMade(),
+                         GetTessaryApp().GetDocument() != nullptr);
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pages);
+void CMyPropertySheet::OnInitDialog() {
+    LoadPagesFromProject();
+    for (CMyPropertyPage* page :
+         {static_cast<CMyPropertyPage*>(filesPage), static_cast<CMyPropertyPage*>(addCutPage),
+          static_cast<CMyPropertyPage*>(areaPage), static_cast<CMyPropertyPage*>(othersPage),
+          static_cast<CMyPropertyPage*>(substratePage)}) {
+        page->Unmake();
+        RemovePage(page);
+    }
+    AddPage(filesPage);
+    if (!cutFile.HasMixCoord()) {
+        AddPage(addCutPage);
+        AddPage(areaPage);
+    }
+    AddPage(othersPage);
+    AddPage(substratePage);
 }
 
 void CMyPropertySheet::Load(const CCutFile& source) {
     cutFile = source;
-    ShowValues();
-}
-
-void CMyPropertySheet::ShowValues() {
-    addedCuts->clear();
-    for (float position : cutFile.GetAddCuts().positions)
-        addedCuts->addItem(QString::number(double(position), 'g', 9));
-    float x0, x1, y0, y1;
-    cutFile.GetXRange(x0, x1);
-    cutFile.GetYRange(y0, y1);
-    area->setText(QString("xrange %1 %2\nyrange %3 %4").arg(x0).arg(x1).arg(y0).arg(y1));
+    if (!created)
+        return;
+    LoadPagesFromProject();
+    if (CMyPropertyPage* page = CPropertySheet::GetActivePage(); page && page->IsMade())
+        page->UpdateData(false);
 }
 
 void CMyPropertySheet::Show(bool show) {
@@ -54,47 +71,106 @@ void CMyPropertySheet::Show(bool show) {
         hide();
         return;
     }
-    created = true;
+    if (!created) {
+        OnInitDialog();
+        created = true;
+    }
     QDialog::show();
     raise();
     activateWindow();
 }
 
+CMyPropertyPage* CMyPropertySheet::PageAt(int page) const {
+    switch (page) {
+    case 0:
+        return filesPage;
+    case PAGE_ADD_CUT:
+        return addCutPage;
+    case PAGE_SIMULATION_AREA:
+        return areaPage;
+    case 3:
+        return othersPage;
+    case PAGE_SUBSTRATE:
+        return substratePage;
+    default:
+        return nullptr;
+    }
+}
+
 void CMyPropertySheet::SetActivePage(int page) {
-    pages->setCurrentIndex(page);
+    if (CMyPropertyPage* target = PageAt(page))
+        CPropertySheet::SetActivePage(target);
 }
 
 int CMyPropertySheet::GetActivePage() const {
-    return pages->currentIndex();
+    const CMyPropertyPage* active = CPropertySheet::GetActivePage();
+    for (int page = 0; page <= PAGE_SUBSTRATE; ++page)
+        if (PageAt(page) == active)
+            return page;
+    return -1;
+}
+
+void CMyPropertySheet::UpdateModified() {
+    if (CMyPropertyPage* page = CPropertySheet::GetActivePage(); page && page->IsMade())
+        page->UpdateModified();
 }
 
 std::vector<float> CMyPropertySheet::GetAddCutPositions() const {
-    return cutFile.GetAddCuts().positions;
+    return values.addCut.addCuts.positions;
 }
 
 void CMyPropertySheet::AddCutAtPosition(float x, float y) {
-    if (!created)
+    if (!created || !addCutPage->IsMade() || GetTessaryApp().GetDocument() == nullptr)
         return;
-    // Cuts along x stand at a y position, cuts along y at an x position.
-    const char direction = cutFile.GetCutDirection();
-    if (direction != 'x' && direction != 'y')
-        return;
-    const float position = direction == 'x' ? y : x;
-    CAddCuts& cuts = cutFile.GetAddCuts();
-    if (cuts.Find(position) == cuts.positions.end())
-        cuts.positions.push_back(position);
-    ShowValues();
+    addCutPage->UpdateData(true);
+    ::AddCutAtPosition(cutFile.GetCutDirection(), x, y, values.addCut.addCuts);
+    addCutPage->UpdateData(false);
 }
 
 void CMyPropertySheet::CheckAddCutWithMouse() {
     if (created)
-        addCutWithMouse->setChecked(true);
+        addCutPage->CheckAddCutWithMouse();
 }
 
 bool CMyPropertySheet::IsAddCutWithMouseChecked() const {
-    return created && addCutWithMouse->isChecked();
+    return created && addCutPage->IsAddCutWithMouseChecked();
 }
 
 bool CMyPropertySheet::IsSetAreaWithMouseChecked() const {
-    return created && setAreaWithMouse->isChecked();
+    return created && areaPage->IsSetAreaWithMouseChecked();
+}
+
+void CMyPropertySheet::OnApplyNow() {
+    CKORVEXDoc* document = GetTessaryApp().GetDocument();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (document != nullptr) {
+        SavePagesToProject(cutFile);
+        document->cutFile = cutFile;
+        LoadPagesFromProject();
+        ResetPageTracking();
+        if (layoutView)
+            layoutView->Invalidate();
+    }
+    QApplication::restoreOverrideCursor();
+    if (document != nullptr)
+        document->SetModifiedFlag(true);
+}
+
+void CMyPropertySheet::OnOK() {
+    if (ApplyButton()->isEnabled())
+        OnApplyNow();
+    QDialog::accept();
+}
+
+void CMyPropertySheet::done(int result) {
+    CPropertySheet::done(result);
+    if (!created)
+        return;
+    // The window is gone: the next showing makes it anew from the copy.
+    created = false;
+    ResetPageTracking();
+    if (layoutView) {
+        layoutView->CancelPolyline();
+        layoutView->Invalidate();
+    }
 }

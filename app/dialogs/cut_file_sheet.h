@@ -1,44 +1,66 @@
-// The cut-file property sheet (" *.cut file properties") in its first form: a modeless
-// window with the five pages, its own copy of the cut file, the added cuts of the "Add
-// Cut" page and the two mouse boxes; the full pages come later.
+// The modeless "Cut file properties" sheet: its own copy of the cut file and the pages
+// "Files", "Add Cut", "Simulation Area", "Others" and "Substrate 2D mesh" (a cut file of
+// mixed coordinates shows only "Files", "Others" and "Substrate 2D mesh"). Apply stores
+// the pages into the copy and the copy into the document in one step.
 #pragma once
 
+#include "app/dialogs/property_sheet.h"
 #include "app/document/cut_file.h"
 #include "app/views/view_dialogs.h"
 
-#include <QDialog>
+class CKORVEXView;
+class CProPageFiles;
+class CProPageOthers;
+class CProPageSimulationArea;
+class CProPageSubstrate;
+class CProPageTopView;
 
-class QCheckBox;
-class QLabel;
-class QListWidget;
-class QTabWidget;
-
-class CMyPropertySheet : public QDialog, public ICutFileSheet {
+class CMyPropertySheet : public CPropertySheet, public ICutFileSheet {
     Q_OBJECT
 public:
     explicit CMyPropertySheet(QWidget* parent);
 
+    // The layout view that Apply and closing redraw.
+    void SetLayoutView(CKORVEXView* view) { layoutView = view; }
+
+    // Every page value from the sheet's copy.
+    void LoadPagesFromProject();
+    // The active page's controls first, then every page value into `target`.
+    void SavePagesToProject(CCutFile& target);
+
+    // --- ICutFileSheet ---
     bool HasWindow() const override { return created; }
     void Load(const CCutFile& cutFile) override;
     void Show(bool show) override;
     CCutFile& GetCutFile() override { return cutFile; }
     void SetActivePage(int page) override;
     int GetActivePage() const override;
-    void UpdateModified() override {}
+    void UpdateModified() override;
     std::vector<float> GetAddCutPositions() const override;
     void AddCutAtPosition(float x, float y) override;
     void CheckAddCutWithMouse() override;
     bool IsAddCutWithMouseChecked() const override;
     bool IsSetAreaWithMouseChecked() const override;
 
+    void done(int result) override;
+
+protected:
+    void OnApplyNow() override;
+    void OnOK() override;
+
 private:
-    void ShowValues();
+    // Each creation of the window: the pages from the copy, and the pages that the copy's
+    // coordinates allow.
+    void OnInitDialog();
+    CMyPropertyPage* PageAt(int page) const;
 
     CCutFile cutFile;
+    CCutSheetPages values;
     bool created = false;
-    QTabWidget* pages;
-    QListWidget* addedCuts;
-    QCheckBox* addCutWithMouse;
-    QCheckBox* setAreaWithMouse;
-    QLabel* area;
+    CKORVEXView* layoutView = nullptr;
+    CProPageFiles* filesPage;
+    CProPageOthers* othersPage;
+    CProPageSimulationArea* areaPage;
+    CProPageSubstrate* substratePage;
+    CProPageTopView* addCutPage;
 };

@@ -7,7 +7,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -77,38 +76,6 @@ CDlgGlobalSettings::CDlgGlobalSettings(QWidget* parent) : QDialog(parent) {
     for (QCheckBox* box : {taperConnect, insideHole, noAutocut})
         layout->addWidget(box);
     layout->addWidget(Buttons(this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
-}
-
-CDlgMeshes::CDlgMeshes(QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Meshes");
-    setObjectName("dialog175");
-    rows = new QListWidget(this);
-    rows->setObjectName("segments");
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("Mesh segments", this));
-    layout->addWidget(rows);
-    layout->addWidget(Buttons(this, QDialogButtonBox::Close));
-}
-
-void CDlgMeshes::SetSegments(const std::vector<CMeshSegment>& list) {
-    segments = list;
-    rows->clear();
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        const CMeshBlock& block = segments[i].block;
-        rows->addItem(QString("Segment %1: %2 from %3 to %4")
-                          .arg(i + 1)
-                          .arg(QString::fromStdString(block.texts[CMeshBlock::MATERIAL]))
-                          .arg(block.from)
-                          .arg(block.to));
-    }
-}
-
-CDlgCustomizeZPlanes::CDlgCustomizeZPlanes(QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Customize z planes");
-    setObjectName("dialog177");
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("Customize z planes", this));
-    layout->addWidget(Buttons(this, QDialogButtonBox::Close));
 }
 
 CDlgHalvex::CDlgHalvex(QWidget* parent) : QDialog(parent) {

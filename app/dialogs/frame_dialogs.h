@@ -1,16 +1,11 @@
-// The main frame's own dialogs: "Axis Scale" (138), "Global settings" (171), the modeless
-// "Meshes" (175) and "Customize z planes" (177) in their first form, and "Halvex" (159).
+// The main frame's own dialogs: "Axis Scale" (138), "Global settings" (171) and "Halvex"
+// (159).
 #pragma once
-
-#include "app/document/mesh_block.h"
 
 #include <QDialog>
 
-#include <vector>
-
 class QCheckBox;
 class QLineEdit;
-class QListWidget;
 
 // Dialog 138 "Axis Scale": the x and y axis stretch factors.
 class CDlgZoomFactor : public QDialog {
@@ -42,26 +37,6 @@ private:
     QCheckBox* taperConnect;
     QCheckBox* insideHole;
     QCheckBox* noAutocut;
-};
-
-// Dialog 175 "Meshes": the document's mesh segments, one row each.
-class CDlgMeshes : public QDialog {
-    Q_OBJECT
-public:
-    explicit CDlgMeshes(QWidget* parent = nullptr);
-    void SetSegments(const std::vector<CMeshSegment>& list);
-    const std::vector<CMeshSegment>& GetSegments() const { return segments; }
-
-private:
-    std::vector<CMeshSegment> segments;
-    QListWidget* rows;
-};
-
-// Dialog 177 "Customize z planes".
-class CDlgCustomizeZPlanes : public QDialog {
-    Q_OBJECT
-public:
-    explicit CDlgCustomizeZPlanes(QWidget* parent = nullptr);
 };
 
 // Dialog 159 "Halvex".

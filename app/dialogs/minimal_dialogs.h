@@ -1,7 +1,6 @@
 // First forms of dialogs whose full contents come later: the "Layer property" sheet with
 // only its layer number, "Grid properties" with only "Show grid", and the "Extract GDS
-// Layer", "Display mask for a cut" and "Select one cut plane" windows, which only show
-// what they were opened on.
+// Layer" window, which only shows what it was opened on.
 #pragma once
 
 #include "app/views/view_dialogs.h"
@@ -36,8 +35,7 @@ private:
     QCheckBox* showGrid;
 };
 
-// Dialog 225 "Extract GDS Layer", 176 "Display mask for a cut" and 227 "Select one cut
-// plane": a text and OK.
+// Dialog 225 "Extract GDS Layer": a text and OK.
 class CDlgMessageForm : public QDialog {
     Q_OBJECT
 public:

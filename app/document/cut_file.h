@@ -139,11 +139,16 @@ public:
     Statement& GetHoriMeshRatio() { return *horiMeshRatio; }
     Statement& GetVertMeshRatio() { return *vertMeshRatio; }
     Statement& GetModifyData() { return *modifyData; }
+    const Statement& GetSubstrate() const { return *substrate; }
+    const Statement& GetHoriMeshRatio() const { return *horiMeshRatio; }
+    const Statement& GetVertMeshRatio() const { return *vertMeshRatio; }
     void SetSubstrate(const Statement& statement);
     void SetHoriMeshRatio(const Statement& statement);
     void SetVertMeshRatio(const Statement& statement);
     StatementList& GetHoriMeshDesigns() { return horiMeshDesigns; }
     StatementList& GetVertMeshDesigns() { return vertMeshDesigns; }
+    const StatementList& GetHoriMeshDesigns() const { return horiMeshDesigns; }
+    const StatementList& GetVertMeshDesigns() const { return vertMeshDesigns; }
     void SetHoriMeshDesigns(const StatementList& list);
     void SetVertMeshDesigns(const StatementList& list);
     // Throw std::out_of_range("invalid vector<T> subscript") for a bad index.

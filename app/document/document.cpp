@@ -123,7 +123,10 @@ bool CKORVEXDoc::WriteLayoutPolygonText() {
 bool CKORVEXDoc::WriteCutFile() {
     if (views_ != nullptr)
         views_->StoreLayersInDocument();
-    return cutFile.Write(this);
+    const bool written = cutFile.Write(this);
+    if (views_ != nullptr)
+        views_->ReloadCutFileSheet();
+    return written;
 }
 
 void CKORVEXDoc::ApplyMaskLayerVisibility() {

@@ -141,6 +141,8 @@ bool CKORVEXDoc::OnSaveDocument(const std::string& givenPath) {
         platform::ShowMessage("Can not save the project file " + cutPath + "!");
         return false;
     }
+    if (views_ != nullptr)
+        views_->ReloadCutFileSheet();
     SetPathName(cutPath, true);
     bool saved = true;
     if (!WriteLayoutPolygonText()) {

@@ -46,6 +46,13 @@ std::string AnswerLine(const std::string& text) {
     return line + "\r\n";
 }
 
+bool WriteAnswers(const std::string& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+
 } // namespace
 
 CKORVEXApp::CKORVEXApp()
@@ -123,33 +130,49 @@ bool WriteVarnel2dAnswers(const std::string& file, const CMeshBlock& block,
         text += AnswerLine(block.texts[slot]);
     text += AnswerLine(projectName);
     text += AnswerLine({});
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
+    return WriteAnswers(file, text);
+}
+
+bool WriteVarnel3dAnswers(const std::string& file, const std::vector<CMeshBlock>& blocks,
+                          const std::string& projectName) {
+    if (file.empty())
+        return false;
+    std::string text;
+    for (std::size_t index = 0; index < blocks.size(); ++index) {
+        for (int slot = 0; slot < CMeshBlock::BLOCK_TEXT_COUNT; ++slot)
+            text += AnswerLine(blocks[index].texts[slot]);
+        text += AnswerLine(index + 1 < blocks.size() ? "y" : "n");
+    }
+    text += AnswerLine(projectName);
+    text += AnswerLine({});
+    return WriteAnswers(file, text);
 }
 
 std::string CKORVEXApp::RunVarnel2d(const CMeshBlock& block, const std::string& folder,
-                                    const std::string& projectName) {
+                                    const std::string& projectName, std::string* unwrittenAnswers) {
+    if (unwrittenAnswers)
+        unwrittenAnswers->clear();
     // varnel2d writes geoX.in, geo1.in and <project name>.in where it runs: in a folder of
     // its own it replaces none of the project's files.
     const std::string scratch = MakeScratchFolder(folder);
-    if (scratch.empty())
-        return {};
-    std::string text;
-    const std::string answers = scratch + VARNEL2D_ANSWERS;
-    if (WriteVarnel2dAnswers(answers, block, projectName)) {
-        platform::ChildProgram child;
-        child.program = GetExeDir() + "varnel2d";
-        child.folder = scratch;
-        child.stdinFile = answers;
-        platform::RunChild(child);
-        bool opened = false;
-        text = ReadWholeFile(scratch + VARNEL2D_DECK, opened);
-        if (!opened)
-            text.clear();
-    }
+    const std::string answers = JoinPath(scratch.empty() ? folder : scratch, VARNEL2D_ANSWERS);
     std::error_code ignored;
+    if (scratch.empty() || !WriteVarnel2dAnswers(answers, block, projectName)) {
+        if (unwrittenAnswers)
+            *unwrittenAnswers = answers;
+        std::filesystem::remove_all(scratch, ignored);
+        return {};
+    }
+    std::string text;
+    platform::ChildProgram child;
+    child.program = GetExeDir() + "varnel2d";
+    child.folder = scratch;
+    child.stdinFile = answers;
+    platform::RunChild(child);
+    bool opened = false;
+    text = ReadWholeFile(scratch + VARNEL2D_DECK, opened);
+    if (!opened)
+        text.clear();
     std::filesystem::remove_all(scratch, ignored);
     return text;
 }

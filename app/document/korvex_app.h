@@ -49,8 +49,11 @@ public:
     // the answers written there as "screen_input_2d.txt", and returns the text of the
     // geoX.in it wrote; empty when the answers could not be written or no geoX.in appeared.
     // The scratch folder is removed again, so no file of `folder` is replaced.
+    // `unwrittenAnswers`, when given, receives the answer file's path when that file could
+    // not be written (else it is emptied), so callers tell the two failures apart.
     std::string RunVarnel2d(const CMeshBlock& block, const std::string& folder,
-                            const std::string& projectName);
+                            const std::string& projectName,
+                            std::string* unwrittenAnswers = nullptr);
 
 private:
     CKORVEXDoc* document_ = nullptr;
@@ -69,4 +72,9 @@ CKORVEXApp& GetTessaryApp();
 // elimination count, the project name and an empty confirmation. False when the file
 // name is empty or the file cannot be written.
 bool WriteVarnel2dAnswers(const std::string& file, const CMeshBlock& block,
+                          const std::string& projectName);
+
+// varnel3d's answers: per block its texts 0 to 13 and "y" (another block follows) or "n",
+// then the project name and an empty confirmation. False as for the 2D answers.
+bool WriteVarnel3dAnswers(const std::string& file, const std::vector<CMeshBlock>& blocks,
                           const std::string& projectName);

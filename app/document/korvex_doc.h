@@ -56,6 +56,13 @@ public:
     virtual int GetAppMode() const { return 0; }
     // The z-segment view; only application mode 1 has one.
     virtual IGL2dView* FindGL2dView() { return nullptr; }
+    // The cut-file sheet has a window and its "add cut with mouse" or "Set xrange/yrange
+    // with mouse" box is checked.
+    virtual bool IsAddCutWithMouseChecked() const { return false; }
+    virtual bool IsSetAreaWithMouseChecked() const { return false; }
+    // After the cut file was written: a cut-file sheet with a window takes the document's
+    // cut file as its copy and shows it again.
+    virtual void ReloadCutFileSheet() {}
 };
 
 class IImportDialog;
@@ -115,8 +122,8 @@ public:
     int GetSingleSelectedLayer() const;
     void RefreshLayerList();
     // The cut-file sheet's "add cut with mouse" and "Set xrange/yrange with mouse" boxes.
-    bool IsAddCutWithMouse() const { return false; }
-    bool IsSetAreaWithMouse() const { return false; }
+    bool IsAddCutWithMouse() const { return views_ && views_->IsAddCutWithMouseChecked(); }
+    bool IsSetAreaWithMouse() const { return views_ && views_->IsSetAreaWithMouseChecked(); }
     int AppMode() const { return views_ != nullptr ? views_->GetAppMode() : 0; }
 
     // --- undo ---

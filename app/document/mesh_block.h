@@ -21,6 +21,10 @@ struct CMeshBlock {
         DENSIFY_Y = 8,
         ELIMINATE_DEPTH = 9,
         ELIMINATE_TIMES = 10,
+        SIZE_Z = 11,
+        MESH_PLANES_Z = 12,
+        MESH_RATIO_Z = 13,
+        BLOCK_TEXT_COUNT = 14, // the texts of one block of z planes: 0 to 13
         SIZE_X_END = 14,
         DOPING_DEPTH = 15,
         DOPING_IMPURITY = 16,

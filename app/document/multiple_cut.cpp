@@ -3,7 +3,6 @@
 #include "app/document/number_text.h"
 
 #include "app/model/command_base.h"
-#include "app/model/string_utils.h"
 
 #include <utility>
 
@@ -29,6 +28,10 @@ void CMultipleCut::ReadCommand(const Zentri::Command::CCommandBase& statement) {
         if (index >= 0)
             *field = statement.GetValueTextAt(static_cast<unsigned>(index), 0);
     }
+    ApplyDefaults();
+}
+
+void CMultipleCut::ApplyDefaults() {
     if (BelowTiny(to))
         to = "1.0";
     if (BelowTiny(meshCount))
@@ -43,12 +46,9 @@ std::string CMultipleCut::ToText() const {
                                                                  {"shift", &shift},
                                                                  {"from", &from},
                                                                  {"to", &to}};
-    std::string text = "multiple_cuts ";
-    for (const auto& [name, field] : fields) {
-        const std::string value = Trim(*field);
-        if (!value.empty())
-            text += std::string(name) + "=" + value;
-        text += " ";
-    }
-    return text;
+    Zentri::Command::CCommandBase statement;
+    statement.SetName("multiple_cuts");
+    for (const auto& [name, field] : fields)
+        statement.AddParameter<std::string>(name, *field, "=", true);
+    return statement.Format(false);
 }

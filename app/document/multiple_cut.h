@@ -10,9 +10,12 @@ class CCommandBase;
 
 class CMultipleCut {
 public:
-    // Fills the fields from the statement's parameters of the same names; an
-    // unusable to, mesh_count or ratio falls back to "1.0", "10" and "1.0".
+    // Fills the fields from the statement's parameters of the same names, then
+    // ApplyDefaults.
     void ReadCommand(const Zentri::Command::CCommandBase& statement);
+    // A to, mesh_count or ratio that does not begin with a number above 1e-10 falls back
+    // to "1.0", "10" and "1.0"; from and shift stay.
+    void ApplyDefaults();
 
     // "multiple_cuts mesh_count=.. ratio=.. shift=.. from=.. to=.. ".
     std::string ToText() const;

@@ -97,3 +97,43 @@ std::string GetTextLine(const std::string& text, int& line) {
     }
     return {};
 }
+
+bool IsVoidMacroName(const std::string& name) {
+    return name.size() <= 1 || name.starts_with(VOID_MACRO_NAME);
+}
+
+void ToLongVoidName(std::string& name) {
+    if (name.size() >= 2 && name.starts_with(VOID_MACRO_NAME) &&
+        !name.starts_with(VOID_MACRO_LONG_NAME))
+        name.replace(0, VOID_MACRO_NAME.size(), VOID_MACRO_LONG_NAME);
+}
+
+void ToShortVoidName(std::string& name) {
+    if (name.size() >= 2 && name.starts_with(VOID_MACRO_LONG_NAME))
+        name.replace(0, VOID_MACRO_LONG_NAME.size(), VOID_MACRO_NAME);
+}
+
+void QuoteText(std::string& text, bool onlyIfBlank) {
+    if ((onlyIfBlank && text.find(' ') == std::string::npos) || text.empty())
+        return;
+    if (text.front() != '"')
+        text.insert(text.begin(), '"');
+    if (text.back() != '"')
+        text.push_back('"');
+}
+
+std::vector<std::string> SplitAtChar(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (char c : text) {
+        if (c == separator) {
+            pieces.push_back(piece);
+            piece.clear();
+        } else {
+            piece.push_back(c);
+        }
+    }
+    if (!piece.empty())
+        pieces.push_back(piece);
+    return pieces;
+}

@@ -37,3 +37,26 @@ std::string GetExeAncestorFolder(int levels);
 // and increases it. An empty line inside the text gives "\r\n"; past the end the
 // result is empty and `line` stays.
 std::string GetTextLine(const std::string& text, int& line);
+
+// --- names of the void macro and small text helpers of the macro and mesh dialogs ---
+
+// A block without a material macro is stored with this name and shown with the long one.
+inline const std::string VOID_MACRO_NAME = "void";
+inline const std::string VOID_MACRO_LONG_NAME = "void macro";
+
+// True for a name of at most one character or one that begins with "void".
+bool IsVoidMacroName(const std::string& name);
+// "void..." (not "void macro...") becomes "void macro..."; other names stay.
+void ToLongVoidName(std::string& name);
+// "void macro..." becomes "void..."; other names stay.
+void ToShortVoidName(std::string& name);
+// Puts the missing double quote at either end of a non-empty text; with `onlyIfBlank`
+// only a text that holds a blank is quoted.
+void QuoteText(std::string& text, bool onlyIfBlank);
+// The quoting of program paths: QuoteText of a text that holds a blank.
+inline void QuoteIfContainsBlank(std::string& text, bool onlyIfBlank) {
+    QuoteText(text, onlyIfBlank);
+}
+// The pieces between the separators, left to right; every separator ends a piece (empty
+// ones too), and the text after the last separator counts only when it is not empty.
+std::vector<std::string> SplitAtChar(const std::string& text, char separator);

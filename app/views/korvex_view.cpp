@@ -168,6 +168,11 @@ void CKORVEXView::RenderScene() {
     document->crossSectionLayout.Draw();
     DrawCutPlanes(document->cutPlanes);
     DrawCutFileOverlay(document->cutFile);
+    if (dialogs && dialogs->CutFileSheet().HasWindow()) {
+        ICutFileSheet& sheet = dialogs->CutFileSheet();
+        DrawSheetOverlay(sheet.GetAddCutPositions(), sheet.GetCutFile(),
+                         document->cutFile.GetUnitFactor());
+    }
     DrawSelection();
     constexpr unsigned drawingTools = editmode::POLYGON | editmode::RECTANGLE | editmode::CIRCLE |
                                       editmode::ARC | editmode::ZOOM_WINDOW |

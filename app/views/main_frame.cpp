@@ -534,18 +534,11 @@ void CMainFrame::OnGlobalSettings() {
 }
 
 void CMainFrame::OnSegmentedMesh() {
-    if (!meshesDialog)
-        meshesDialog = new CDlgMeshes(this);
-    meshesDialog->SetSegments(document->meshSegments);
-    meshesDialog->show();
-    meshesDialog->raise();
+    dialogs->SegmentedMeshes();
 }
 
 void CMainFrame::OnCustomizeZPlanes() {
-    if (!zPlanesDialog)
-        zPlanesDialog = new CDlgCustomizeZPlanes(this);
-    zPlanesDialog->show();
-    zPlanesDialog->raise();
+    dialogs->CustomizeZPlanes();
 }
 
 void CMainFrame::OnExtractGdsLayer() {
@@ -583,4 +576,18 @@ void CMainFrame::FocusPane(int step) {
 
 void CMainFrame::OnAbout() {
     CAboutDlg(this).exec();
+}
+
+bool CMainFrame::IsAddCutWithMouseChecked() const {
+    return dialogs->CutFileSheet().IsAddCutWithMouseChecked();
+}
+
+bool CMainFrame::IsSetAreaWithMouseChecked() const {
+    return dialogs->CutFileSheet().IsSetAreaWithMouseChecked();
+}
+
+void CMainFrame::ReloadCutFileSheet() {
+    ICutFileSheet& sheet = dialogs->CutFileSheet();
+    if (sheet.HasWindow())
+        sheet.Load(document->cutFile);
 }

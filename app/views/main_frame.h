@@ -12,8 +12,6 @@
 #include <memory>
 #include <string>
 
-class CDlgCustomizeZPlanes;
-class CDlgMeshes;
 class CKORVEXView;
 class CLeftView;
 class CQtViewDialogs;
@@ -42,10 +40,6 @@ public:
     // Runs a command as its menu item or toolbar button would.
     void FireCommand(unsigned id);
 
-    // The modeless "Meshes" and "Customize z planes" dialogs (null until first shown).
-    CDlgMeshes* MeshesDialog() const { return meshesDialog; }
-    CDlgCustomizeZPlanes* ZPlanesDialog() const { return zPlanesDialog; }
-
     QLabel* CoordinatePane() const { return coordinatePane; }
     QSplitter* Splitter() const { return splitter; }
 
@@ -66,6 +60,9 @@ public:
     void SaveAndCut(int mode) override;
     std::set<int> GetSelectedMaskLayers() override;
     int GetAppMode() const override { return appMode; }
+    bool IsAddCutWithMouseChecked() const override;
+    bool IsSetAreaWithMouseChecked() const override;
+    void ReloadCutFileSheet() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -113,8 +110,6 @@ private:
     CLeftView* leftView = nullptr;
     CKORVEXView* layoutView = nullptr;
     CRightView* rightView = nullptr;
-    CDlgMeshes* meshesDialog = nullptr;
-    CDlgCustomizeZPlanes* zPlanesDialog = nullptr;
     std::string profilePath;
     bool placementWritten = false;
 };

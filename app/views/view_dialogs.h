@@ -104,6 +104,10 @@ public:
     virtual void DisplayCutMasks(const CCutSegment& segment) = 0;
     // "Select one cut plane" (dialog 227).
     virtual void SelectOneCutPlane() = 0;
+    // The modeless "Meshes" (dialog 175) on a copy of the document's segmented mesh.
+    virtual void SegmentedMeshes() {}
+    // The modeless "Customize z planes" (dialog 177).
+    virtual void CustomizeZPlanes() {}
     virtual std::optional<COLORREF> ChooseColour(COLORREF initial) = 0;
     // The cut-line generator (dialog 254) on a block in a mode; true for OK.
     virtual bool GenerateCut(int block, int mode, double startX, double startY) = 0;

@@ -1,18 +1,28 @@
 #include "app/views/view_dialogs_qt.h"
 
 #include "app/dialogs/cut_file_sheet.h"
+#include "app/dialogs/cut_plane_dialogs.h"
 #include "app/dialogs/generate_cut_dialog.h"
 #include "app/dialogs/layout_dialogs.h"
+#include "app/dialogs/mesh_dialogs.h"
 #include "app/dialogs/minimal_dialogs.h"
 #include "app/document/cut_line.h"
+#include "app/document/korvex_app.h"
+#include "app/document/korvex_doc.h"
 #include "app/views/korvex_view.h"
 
 #include <QColorDialog>
 
 CQtViewDialogs::CQtViewDialogs(QWidget* parent)
-    : parent(parent), sheet(new CMyPropertySheet(parent)) {}
+    : parent(parent), sheet(new CMyPropertySheet(parent)), meshes(new CDlgMeshes(parent)),
+      zPlanes(new CDlgCustomizeZPlanes(parent)) {}
 
 CQtViewDialogs::~CQtViewDialogs() = default;
+
+void CQtViewDialogs::SetLayoutView(CKORVEXView* view) {
+    layoutView = view;
+    sheet->SetLayoutView(view);
+}
 
 std::optional<PolygonRef> CQtViewDialogs::LayerSelect(const std::vector<PolygonRef>& candidates) {
     CDlgLayerSelect dialog(candidates, layoutView, parent);
@@ -63,19 +73,27 @@ void CQtViewDialogs::ExtractGdsLayer(const std::set<int>& layers) {
 }
 
 void CQtViewDialogs::DisplayCutMasks(const CCutSegment& segment) {
-    CDlgMessageForm("Display mask for a cut", "dialog176",
-                    QString("Cut plane %1 from (%2, %3) to (%4, %5)")
-                        .arg(segment.plane)
-                        .arg(segment.start.x)
-                        .arg(segment.start.y)
-                        .arg(segment.end.x)
-                        .arg(segment.end.y),
-                    parent)
-        .exec();
+    CDlgDisplayCutMasks(segment, nullptr).exec();
 }
 
 void CQtViewDialogs::SelectOneCutPlane() {
-    CDlgMessageForm("Select one cut plane", "dialog227", "Select one cut plane", parent).exec();
+    CDlgSelectOneCutPlane(nullptr).exec();
+}
+
+void CQtViewDialogs::SegmentedMeshes() {
+    if (CKORVEXDoc* document = GetTessaryApp().GetDocument())
+        meshes->SetSegments(document->meshSegments);
+    if (!meshes->isVisible())
+        meshes->Fill();
+    meshes->show();
+    meshes->raise();
+}
+
+void CQtViewDialogs::CustomizeZPlanes() {
+    if (!zPlanes->isVisible())
+        zPlanes->Fill();
+    zPlanes->show();
+    zPlanes->raise();
 }
 
 std::optional<COLORREF> CQtViewDialogs::ChooseColour(COLORREF initial) {

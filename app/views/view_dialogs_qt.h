@@ -9,6 +9,8 @@
 
 class CKORVEXView;
 class CLayerList;
+class CDlgCustomizeZPlanes;
+class CDlgMeshes;
 class CMyPropertySheet;
 class QWidget;
 
@@ -24,7 +26,7 @@ public:
     explicit CQtViewDialogs(QWidget* parent);
     ~CQtViewDialogs() override;
 
-    void SetLayoutView(CKORVEXView* view) { layoutView = view; }
+    void SetLayoutView(CKORVEXView* view);
     void SetLayerList(CLayerList* list) { layerList = list; }
     // The generator runs asked for so far.
     const std::vector<GenerateCutCall>& GenerateCutCalls() const { return generateCutCalls; }
@@ -38,9 +40,14 @@ public:
     void ExtractGdsLayer(const std::set<int>& layers) override;
     void DisplayCutMasks(const CCutSegment& segment) override;
     void SelectOneCutPlane() override;
+    void SegmentedMeshes() override;
+    void CustomizeZPlanes() override;
     std::optional<COLORREF> ChooseColour(COLORREF initial) override;
     bool GenerateCut(int block, int mode, double startX, double startY) override;
     ICutFileSheet& CutFileSheet() override;
+    // The modeless "Meshes" and "Customize z planes" dialogs.
+    CDlgMeshes* Meshes() const { return meshes; }
+    CDlgCustomizeZPlanes* ZPlanes() const { return zPlanes; }
     IImportDialog& ImportDialog() override { return importDialog; }
 
 private:
@@ -48,6 +55,8 @@ private:
     CKORVEXView* layoutView = nullptr;
     CLayerList* layerList = nullptr;
     CMyPropertySheet* sheet; // a Qt child of the parent
+    CDlgMeshes* meshes;      // the same
+    CDlgCustomizeZPlanes* zPlanes;
     CInitialImportAnswers importDialog;
     std::vector<GenerateCutCall> generateCutCalls;
 };

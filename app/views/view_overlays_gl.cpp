@@ -101,6 +101,35 @@ void DrawCutFileOverlay(const CCutFile& cutFile) {
     DrawAddedCuts(cutFile, u);
 }
 
+void DrawSheetOverlay(const std::vector<float>& positions, const CCutFile& sheetCopy,
+                      float unitFactor) {
+    glColor3ub(0, 0, 0);
+    glLineWidth(0.5f);
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(1, 0x0FFF);
+    glBegin(GL_LINES);
+    for (float position : positions) {
+        float ax, ay, bx, by;
+        if (sheetCopy.GetCutLine(position, ax, ay, bx, by)) {
+            glVertex2f(ax, ay);
+            glVertex2f(bx, by);
+        }
+    }
+    glEnd();
+    if (unitFactor != 0) {
+        float x0, x1, y0, y1;
+        sheetCopy.GetXRange(x0, x1);
+        sheetCopy.GetYRange(y0, y1);
+        glBegin(GL_LINE_LOOP);
+        glVertex2f(x0 / unitFactor, y0 / unitFactor);
+        glVertex2f(x1 / unitFactor, y0 / unitFactor);
+        glVertex2f(x1 / unitFactor, y1 / unitFactor);
+        glVertex2f(x0 / unitFactor, y1 / unitFactor);
+        glEnd();
+    }
+    glDisable(GL_LINE_STIPPLE);
+}
+
 void DrawSelectionHighlight(const CLayerMap& layout, const CLayoutEditor::Selection& selection,
                             const PolygonRef& current) {
     const auto highlight = [&](int number, int index) {

@@ -5,6 +5,8 @@
 
 #include "app/views/layout_editor.h"
 
+#include <vector>
+
 class CCutFile;
 class CCutLineSet;
 class CLayerMap;
@@ -14,6 +16,11 @@ void DrawCutPlanes(const CCutLineSet& planes);
 // The mixed-coordinate start point and cut path (after a run was requested), the
 // simulation area as a stippled rectangle and the added cuts.
 void DrawCutFileOverlay(const CCutFile& cutFile);
+// The cut-file sheet's edits while it has a window: a line for each position of its Add
+// Cut page across its copy's simulation area, then that area, divided by `unitFactor` (the
+// document's), black, width 0.5, stippled 0x0FFF.
+void DrawSheetOverlay(const std::vector<float>& positions, const CCutFile& sheetCopy,
+                      float unitFactor);
 // One selected polygon: every selected entry outlined in red; several: the current one.
 void DrawSelectionHighlight(const CLayerMap& layout, const CLayoutEditor::Selection& selection,
                             const PolygonRef& current);

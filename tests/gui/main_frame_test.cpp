@@ -1,5 +1,7 @@
 #include "app/dialogs/about_dialog.h"
+#include "app/dialogs/cut_plane_dialogs.h"
 #include "app/dialogs/frame_dialogs.h"
+#include "app/dialogs/mesh_dialogs.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/views/command_table.h"
@@ -8,6 +10,7 @@
 #include "app/views/main_frame.h"
 #include "app/views/preview_dialog.h"
 #include "app/views/side_panes.h"
+#include "app/views/view_dialogs_qt.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "tests/support/test_files.h"
@@ -413,19 +416,17 @@ TEST_F(MainFrameTest, ModelessMeshAndZPlaneDialogsAreMadeOnce) {
     project.meshSegments.resize(2);
     // The layer list's "Segmented mesh" button opens it.
     QTest::mouseClick(frame.GetLeftView()->FindButton(1125), Qt::LeftButton);
-    CDlgMeshes* meshes = frame.MeshesDialog();
-    ASSERT_NE(meshes, nullptr);
+    CDlgMeshes* meshes = frame.Dialogs().Meshes();
     EXPECT_TRUE(meshes->isVisible());
     EXPECT_EQ(meshes->GetSegments().size(), 2u);
     meshes->hide();
     project.meshSegments.resize(3);
     frame.FireCommand(command::SEGMENTED_MESH);
-    EXPECT_EQ(frame.MeshesDialog(), meshes);
+    EXPECT_TRUE(meshes->isVisible());
     EXPECT_EQ(meshes->GetSegments().size(), 3u) << "the list is refreshed";
     project.cutPlanes.lines.emplace_back();
     QTest::mouseClick(frame.GetLeftView()->FindButton(32910), Qt::LeftButton);
-    ASSERT_NE(frame.ZPlanesDialog(), nullptr);
-    EXPECT_TRUE(frame.ZPlanesDialog()->isVisible());
+    EXPECT_TRUE(frame.Dialogs().ZPlanes()->isVisible());
 }
 
 TEST_F(MainFrameTest, AboutShowsTheVersion) {

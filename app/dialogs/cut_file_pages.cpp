@@ -1,0 +1,286 @@
+#include "app/dialogs/cut_file_pages.h"
+
+#include "app/document/korvex_app.h"
+#include "app/document/korvex_doc.h"
+#include "platform/message_box.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+bool RefuseNumber(QLineEdit* edit, const char* message) {
+    platform::ShowMessage(message);
+    edit->setFocus();
+    edit->selectAll();
+    return false;
+}
+
+QString LinesOf(const std::string& text) {
+    return QString::fromStdString(text).replace("\r\n", "\n");
+}
+
+} // namespace
+
+bool ExchangeNumber(QLineEdit* edit, float& value, bool save) {
+    if (!save) {
+        edit->setText(QString::number(double(value), 'g', 6));
+        return true;
+    }
+    bool ok = false;
+    const float read = edit->text().trimmed().toFloat(&ok);
+    if (!ok)
+        return RefuseNumber(edit, "Please enter a number.");
+    value = read;
+    return true;
+}
+
+bool ExchangeNumber(QLineEdit* edit, double& value, bool save, int digits) {
+    if (!save) {
+        edit->setText(QString::number(value, 'g', digits));
+        return true;
+    }
+    bool ok = false;
+    const double read = edit->text().trimmed().toDouble(&ok);
+    if (!ok)
+        return RefuseNumber(edit, "Please enter a number.");
+    value = read;
+    return true;
+}
+
+bool ExchangeNumber(QLineEdit* edit, int& value, bool save) {
+    if (!save) {
+        edit->setText(QString::number(value));
+        return true;
+    }
+    bool ok = false;
+    const int read = edit->text().trimmed().toInt(&ok);
+    if (!ok)
+        return RefuseNumber(edit, "Please enter an integer.");
+    value = read;
+    return true;
+}
+
+QLineEdit* MakeEdit(QWidget* page, int id) {
+    auto* edit = new QLineEdit(page);
+    edit->setObjectName(QString("edit%1").arg(id));
+    return edit;
+}
+
+// --- Files ---
+
+CProPageFiles::CProPageFiles(CFilesPageValues& values) : CMyPropertyPage("Files"), values(values) {}
+
+void CProPageFiles::CreateControls() {
+    auto* layout = new QGridLayout(this);
+    drawingFile = MakeEdit(this, 1011);
+    drawingFile->setReadOnly(true);
+    maskFile = MakeEdit(this, 1012);
+    TrackTyping(maskFile);
+    layout->addWidget(new QLabel("Drawing data file name", this), 0, 0);
+    layout->addWidget(drawingFile, 0, 1);
+    layout->addWidget(new QLabel("(e.g. nmos.gds.txt)", this), 0, 2);
+    layout->addWidget(new QLabel("name for the mask file (.msk)", this), 1, 0);
+    layout->addWidget(maskFile, 1, 1);
+    layout->addWidget(new QLabel("(e.g. nmos_mask)", this), 1, 2);
+    layout->setRowStretch(2, 1);
+}
+
+bool CProPageFiles::UpdateData(bool save) {
+    if (!save) {
+        drawingFile->setText(QString::fromStdString(values.drawingFile));
+        maskFile->setText(QString::fromStdString(values.maskFile));
+        return true;
+    }
+    values.drawingFile = drawingFile->text().toStdString();
+    values.maskFile = maskFile->text().toStdString();
+    return true;
+}
+
+// --- Simulation Area ---
+
+CProPageSimulationArea::CProPageSimulationArea(CAreaPageValues& values, const CCutFile& cutFile)
+    : CMyPropertyPage("Simulation Area"), values(values), cutFile(cutFile) {}
+
+void CProPageSimulationArea::CreateControls() {
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel("min", this), 0, 1);
+    layout->addWidget(new QLabel("max", this), 0, 3);
+    const char* rows[] = {"xrange", "yrange"};
+    for (int row = 0; row < 2; ++row) {
+        layout->addWidget(new QLabel(rows[row], this), row + 1, 0);
+        for (int end = 0; end < 2; ++end) {
+            QLineEdit*& edit = edits[row * 2 + end];
+            edit = MakeEdit(this, 1019 + row * 2 + end);
+            TrackTyping(edit);
+            layout->addWidget(edit, row + 1, 1 + end * 2);
+            layout->addWidget(new QLabel("um", this), row + 1, 2 + end * 2);
+        }
+    }
+    layout->addWidget(new QLabel("Set simulation area with mouse on device", this), 3, 0, 1, 5);
+    setWithMouse = new QCheckBox("Set xrange/yrange with mouse", this);
+    setWithMouse->setObjectName("check1007");
+    layout->addWidget(setWithMouse, 4, 0, 1, 5);
+    auto* defaults = new QPushButton("Default xrange/yrange", this);
+    defaults->setObjectName("button1042");
+    connect(defaults, &QPushButton::clicked, this, &CProPageSimulationArea::OnDefaultArea);
+    layout->addWidget(defaults, 5, 0, 1, 5);
+    layout->setRowStretch(6, 1);
+}
+
+bool CProPageSimulationArea::UpdateData(bool save) {
+    float* members[] = {&values.xMin, &values.xMax, &values.yMin, &values.yMax};
+    for (int k = 0; k < 4; ++k)
+        if (!ExchangeNumber(edits[k], *members[k], save))
+            return false;
+    return true;
+}
+
+bool CProPageSimulationArea::IsSetAreaWithMouseChecked() const {
+    return setWithMouse != nullptr && IsMade() && setWithMouse->isChecked();
+}
+
+void CProPageSimulationArea::OnDefaultArea() {
+    CKORVEXDoc* document = GetTessaryApp().GetDocument();
+    if (document == nullptr)
+        return;
+    document->GetLayoutExtents(values.xMin, values.xMax, values.yMin, values.yMax);
+    const float factor = cutFile.GetUnitFactor();
+    for (float* value : {&values.xMin, &values.xMax, &values.yMin, &values.yMax})
+        *value *= factor;
+    UpdateData(false);
+}
+
+// --- Others ---
+
+CProPageOthers::CProPageOthers(COthersPageValues& values)
+    : CMyPropertyPage("Others"), values(values) {}
+
+void CProPageOthers::CreateControls() {
+    auto* layout = new QGridLayout(this);
+    auto* unitLabel = new QLabel("unit_factor(This scales GDSII/graphic data into micron)", this);
+    unitFactor = MakeEdit(this, 1061);
+    unitFactor->setReadOnly(true);
+    unitLabel->hide();
+    unitFactor->hide();
+    virtualZSpace = MakeEdit(this, 1015);
+    TrackTyping(virtualZSpace);
+    taperConnect = new QCheckBox("taper_connect", this);
+    taperConnect->setObjectName("check1111");
+    connect(taperConnect, &QCheckBox::clicked, this, &CMyPropertyPage::UpdateModified);
+    maskThickness = MakeEdit(this, 1062);
+    TrackTyping(maskThickness);
+    layout->addWidget(unitLabel, 0, 0);
+    layout->addWidget(unitFactor, 0, 1);
+    layout->addWidget(new QLabel("virtual_zspace(the small spacing in um between z-cuts)", this), 1,
+                      0);
+    layout->addWidget(virtualZSpace, 1, 1);
+    layout->addWidget(taperConnect, 2, 0);
+    layout->addWidget(new QLabel("global mask thickness(um)", this), 3, 0);
+    layout->addWidget(maskThickness, 3, 1);
+    layout->setRowStretch(4, 1);
+}
+
+bool CProPageOthers::UpdateData(bool save) {
+    if (!ExchangeNumber(unitFactor, values.unitFactor, save) ||
+        !ExchangeNumber(virtualZSpace, values.virtualZSpace, save))
+        return false;
+    if (save)
+        values.taperConnect = taperConnect->isChecked() ? 1 : 0;
+    else
+        taperConnect->setChecked(values.taperConnect == 1);
+    return ExchangeNumber(maskThickness, values.maskThickness, save);
+}
+
+// --- Substrate 2D mesh ---
+
+CProPageSubstrate::CProPageSubstrate(CSubstratePageValues& values)
+    : CMyPropertyPage("Substrate 2D mesh"), values(values) {}
+
+void CProPageSubstrate::CreateControls() {
+    auto* layout = new QGridLayout(this);
+    yCount = MakeEdit(this, 1095);
+    xCount = MakeEdit(this, 1097);
+    material = new QComboBox(this);
+    material->setObjectName("combo1091");
+    material->setEditable(true);
+    thickness = MakeEdit(this, 1096);
+    xRatio = MakeEdit(this, 1066);
+    yRatio = MakeEdit(this, 1067);
+    xPositions = new QPlainTextEdit(this);
+    xPositions->setObjectName("edit1120");
+    yPositions = new QPlainTextEdit(this);
+    yPositions->setObjectName("edit1191");
+    for (QLineEdit* edit : {yCount, xCount, thickness, xRatio, yRatio})
+        TrackTyping(edit);
+    TrackTyping(material);
+    TrackTyping(xPositions);
+    TrackTyping(yPositions);
+
+    layout->addWidget(new QLabel("Substrate properties", this), 0, 0, 1, 4);
+    layout->addWidget(new QLabel("Material", this), 1, 0);
+    layout->addWidget(material, 1, 1);
+    layout->addWidget(new QLabel("Thickness(um)", this), 1, 2);
+    layout->addWidget(thickness, 1, 3);
+    layout->addWidget(new QLabel("x-direction and y-direction meshline numbers(eg:50 30)", this), 2,
+                      0, 1, 4);
+    layout->addWidget(new QLabel("x-direction", this), 3, 0);
+    layout->addWidget(xCount, 3, 1);
+    layout->addWidget(new QLabel("y-direction", this), 3, 2);
+    layout->addWidget(yCount, 3, 3);
+    layout->addWidget(new QLabel("Min/max mesh spacing ratio(uniformity control)", this), 4, 0, 1,
+                      4);
+    layout->addWidget(new QLabel("x-direction", this), 5, 0);
+    layout->addWidget(xRatio, 5, 1);
+    layout->addWidget(new QLabel("y-direction", this), 5, 2);
+    layout->addWidget(yRatio, 5, 3);
+    layout->addWidget(new QLabel("x/y-positions to densify vert./hori. mesh(eg:x(2. 3...), "
+                                 "y(0. 0.5...))",
+                                 this),
+                      6, 0, 1, 4);
+    layout->addWidget(new QLabel("x-position", this), 7, 0, 1, 2);
+    layout->addWidget(new QLabel("y-position", this), 7, 2, 1, 2);
+    layout->addWidget(xPositions, 8, 0, 1, 2);
+    layout->addWidget(yPositions, 8, 2, 1, 2);
+}
+
+void CProPageSubstrate::OnInitDialog() {
+    material->view()->setMinimumWidth(150);
+    material->addItem({});
+    if (CKORVEXDoc* document = GetTessaryApp().GetDocument())
+        for (const std::string& name : document->materials)
+            material->addItem(QString::fromStdString(name));
+    UpdateData(false);
+}
+
+bool CProPageSubstrate::UpdateData(bool save) {
+    if (!ExchangeNumber(yCount, values.yCount, save) ||
+        !ExchangeNumber(xCount, values.xCount, save) ||
+        !ExchangeNumber(thickness, values.thickness, save) ||
+        !ExchangeNumber(xRatio, values.xRatio, save) ||
+        !ExchangeNumber(yRatio, values.yRatio, save))
+        return false;
+    if (!save) {
+        const QString text = QString::fromStdString(values.material);
+        const int index = text.isEmpty() ? -1 : material->findText(text, Qt::MatchStartsWith);
+        if (index >= 0)
+            material->setCurrentIndex(index);
+        else
+            material->setEditText(text);
+        xPositions->setPlainText(LinesOf(DensifyPositionText(values.xDesigns)));
+        yPositions->setPlainText(LinesOf(DensifyPositionText(values.yDesigns)));
+        return true;
+    }
+    values.material = material->currentText().toStdString();
+    values.xDesigns =
+        DensifyStatements(xPositions->toPlainText().toStdString(), "hori_mesh_design");
+    values.yDesigns =
+        DensifyStatements(yPositions->toPlainText().toStdString(), "vert_mesh_design");
+    return true;
+}

@@ -1,0 +1,147 @@
+#include "app/dialogs/cut_plane_dialogs.h"
+
+#include "app/dialogs/grid_ctrl.h"
+#include "app/document/korvex_app.h"
+#include "app/document/korvex_doc.h"
+#include "app/model/program_constants.h"
+#include "app/views/gl_static.h"
+
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QDialogButtonBox* OkCancel(QDialog* dialog) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
+constexpr int PLANE_ROWS = 1000;
+
+} // namespace
+
+// --- Customize z planes ---
+
+CDlgCustomizeZPlanes::CDlgCustomizeZPlanes(QWidget* parent) : QDialog(parent, Qt::Window) {
+    setWindowTitle("Customize z planes");
+    setObjectName("dialog177");
+    setModal(false);
+    grid = new CGridCtrl(this);
+    grid->setObjectName("grid1166");
+    grid->SetSingleRowSelection();
+    connect(grid, &CGridCtrl::checkToggled, this, &CDlgCustomizeZPlanes::OnCheckToggled);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grid);
+    layout->addWidget(OkCancel(this));
+    resize(480, 520);
+}
+
+void CDlgCustomizeZPlanes::Fill() {
+    switches = {};
+    rowPlanes.clear();
+    grid->clear();
+    grid->SetGridSize(PLANE_ROWS + 1, 2, 1, 0);
+    grid->SetItemText(0, 0, ZPLANE_GRID_TITLES[0]);
+    grid->SetItemText(0, 1, ZPLANE_GRID_TITLES[2]);
+    grid->StretchColumns();
+    CKORVEXDoc* document = GetTessaryApp().GetDocument();
+    if (document == nullptr)
+        return;
+    const std::vector<std::string> meshNames = MeshNames(document->meshSegments);
+    int row = 1;
+    for (const ZPlaneRow& plane :
+         ZPlaneRows(document->cutPlanes, document->meshSegments, PLANE_ROWS)) {
+        grid->SetItemText(row, 0, plane.label);
+        grid->SetCheckCell(row, 0, plane.enabled);
+        grid->SetComboCell(row, 1, meshNames);
+        grid->SetItemText(row, 1, plane.mesh);
+        rowPlanes.push_back(plane.plane);
+        ++row;
+    }
+}
+
+void CDlgCustomizeZPlanes::OnCheckToggled(int row, int column, bool checked) {
+    CKORVEXDoc* document = GetTessaryApp().GetDocument();
+    if (document == nullptr || column != 0 || row < 1 || row > int(rowPlanes.size()))
+        return;
+    if (switches.Switch(document->cutPlanes, rowPlanes[std::size_t(row - 1)], checked))
+        Redraw();
+}
+
+void CDlgCustomizeZPlanes::Redraw() {
+    if (CKORVEXDoc* document = GetTessaryApp().GetDocument())
+        if (IDocumentViews* views = document->GetViews())
+            views->InvalidateLayoutView(false);
+}
+
+void CDlgCustomizeZPlanes::accept() {
+    CKORVEXDoc* document = GetTessaryApp().GetDocument();
+    if (document == nullptr)
+        return;
+    ApplyZPlanes(*document);
+    switches = {};
+    QDialog::accept();
+}
+
+void CDlgCustomizeZPlanes::reject() {
+    if (CKORVEXDoc* document = GetTessaryApp().GetDocument()) {
+        // The view and the files agree again: the switched planes come back.
+        switches.Revert(document->cutPlanes);
+        Redraw();
+    }
+    QDialog::reject();
+}
+
+// --- Display mask for a cut ---
+
+CDlgDisplayCutMasks::CDlgDisplayCutMasks(const CCutSegment& segment, QWidget* parent)
+    : QDialog(parent), segment(segment) {
+    setWindowTitle("Display mask for a cut");
+    setObjectName("dialog176");
+    picture = new CGLStatic(this);
+    picture->setObjectName("static1164");
+    picture->setMinimumSize(640, 340);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(picture);
+    layout->addWidget(OkCancel(this));
+    if (CKORVEXDoc* document = GetTessaryApp().GetDocument())
+        picture->rows =
+            ReadCutMaskRows(document->cutFile, document->GetProjectFolder(), segment.plane);
+    picture->FitToData();
+    picture->update();
+}
+
+// --- Select one cut plane ---
+
+CDlgSelectOneCutPlane::CDlgSelectOneCutPlane(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Select one cut plane");
+    setObjectName("dialog227");
+    list = new QListWidget(this);
+    list->setObjectName("list1196");
+    connect(list, &QListWidget::itemDoubleClicked, this, &CDlgSelectOneCutPlane::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list);
+    layout->addWidget(OkCancel(this));
+    if (CKORVEXDoc* document = GetTessaryApp().GetDocument())
+        choices = CutPlaneChoices(document->cutPlanes);
+    for (const auto& [plane, choice] : choices) {
+        auto* item = new QListWidgetItem(QString::fromStdString(choice.label), list);
+        item->setData(Qt::UserRole, plane);
+    }
+}
+
+void CDlgSelectOneCutPlane::accept() {
+    QDialog::accept();
+    const QListWidgetItem* item = list->currentItem();
+    if (item == nullptr || !item->isSelected())
+        return;
+    const auto choice = choices.find(item->data(Qt::UserRole).toInt());
+    if (choice == choices.end())
+        return;
+    CDlgDisplayCutMasks display(choice->second.segment, nullptr);
+    emit displayOpened(&display);
+    display.exec();
+}

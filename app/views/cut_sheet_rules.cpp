@@ -1,0 +1,200 @@
+#include "app/views/cut_sheet_rules.h"
+
+#include "app/document/cut_file.h"
+#include "app/document/korvex_doc.h"
+#include "app/document/multiple_cuts.h"
+#include "app/geometry/drawing_primitives.h"
+#include "app/model/program_constants.h"
+#include "app/model/string_utils.h"
+
+#include <sstream>
+
+std::uint32_t PageFingerprint(const std::vector<std::string>& controlTexts) {
+    std::string joined;
+    for (const std::string& text : controlTexts)
+        joined += text;
+    return Zentri::Drawing::APHash(joined);
+}
+
+void CChangeTracker::OnUserInput(std::uint32_t fingerprint) {
+    if (baselineTaken)
+        return;
+    baseline = fingerprint;
+    baselineTaken = true;
+}
+
+void CChangeTracker::Reset() {
+    baselineTaken = false;
+    baseline = 0;
+}
+
+void CSubstratePageValues::ResetDefaults() {
+    thickness = 1.0;
+    xCount = yCount = 10;
+    xRatio = yRatio = 0.3;
+    material = "silicon";
+}
+
+namespace {
+
+using Zentri::Command::CCommandBase;
+
+std::vector<CCommandBase> CopyStatements(const CCutFile::StatementList& list) {
+    std::vector<CCommandBase> copies;
+    for (const auto& statement : list)
+        copies.push_back(*statement);
+    return copies;
+}
+
+CCutFile::StatementList OwnedCopies(const std::vector<CCommandBase>& list) {
+    CCutFile::StatementList owned;
+    for (const CCommandBase& statement : list)
+        owned.push_back(std::make_unique<CCommandBase>(statement));
+    return owned;
+}
+
+} // namespace
+
+void LoadPagesFromProject(const CCutFile& source, CCutSheetPages& pages) {
+    pages.files.drawingFile = source.GetGdsTxtFile();
+    pages.files.maskFile = source.GetMaskOutFile();
+
+    pages.addCut.direction = std::string(1, source.GetCutDirection());
+    pages.addCut.addCuts = source.GetAddCuts();
+
+    source.GetXRange(pages.area.xMin, pages.area.xMax);
+    source.GetYRange(pages.area.yMin, pages.area.yMax);
+
+    pages.others.virtualZSpace = source.GetVirtualZSpace();
+    pages.others.unitFactor = source.GetUnitFactor();
+    pages.others.taperConnect = source.GetTaperConnect() ? 1 : 0;
+    pages.others.maskThickness = source.GetMaskThickness();
+
+    CSubstratePageValues& substrate = pages.substrate;
+    substrate.ResetDefaults();
+    const CCommandBase& statement = source.GetSubstrate();
+    statement.GetValue(substrate.xCount, "hori_mesh", 0);
+    statement.GetValue(substrate.yCount, "vert_mesh", 0);
+    statement.GetValue(substrate.thickness, "thick", 0);
+    statement.GetValue(substrate.material, "mater", 0);
+    source.GetHoriMeshRatio().GetValue(substrate.xRatio, "small_size", 0);
+    source.GetVertMeshRatio().GetValue(substrate.yRatio, "small_size", 0);
+    substrate.xDesigns = CopyStatements(source.GetHoriMeshDesigns());
+    substrate.yDesigns = CopyStatements(source.GetVertMeshDesigns());
+}
+
+void SavePagesToProject(const CCutSheetPages& pages, CCutFile& target, bool addCutPageMade,
+                        bool hasDocument) {
+    target.SetGdsTxtFile(pages.files.drawingFile);
+    target.SetMaskOutFile(pages.files.maskFile);
+
+    if (addCutPageMade) {
+        if (!pages.addCut.direction.empty())
+            target.SetCutDirection(pages.addCut.direction[0]);
+        if (hasDocument)
+            target.SetAddCuts(pages.addCut.addCuts);
+    }
+
+    target.SetXRange(pages.area.xMin, pages.area.xMax);
+    target.SetYRange(pages.area.yMin, pages.area.yMax);
+
+    target.SetVirtualZSpace(pages.others.virtualZSpace);
+    target.SetTaperConnect(pages.others.taperConnect == 1);
+    target.SetMaskThickness(pages.others.maskThickness);
+
+    const CSubstratePageValues& values = pages.substrate;
+    CCommandBase substrate;
+    substrate.SetName("substrate");
+    if (values.xCount > 0)
+        substrate.AddIntParameter("hori_mesh", values.xCount, "=", true);
+    if (values.yCount > 0)
+        substrate.AddIntParameter("vert_mesh", values.yCount, "=", true);
+    if (values.thickness > 0.0)
+        substrate.AddRealParameter("thick", values.thickness, "=", true);
+    if (!values.material.empty())
+        substrate.AddTextParameter("mater", values.material, "=", true);
+    target.SetSubstrate(substrate);
+
+    const auto ratioStatement = [](const char* name, double ratio) {
+        CCommandBase statement;
+        statement.SetName(name);
+        statement.AddRealParameter("small_size", ratio, "=", true);
+        return statement;
+    };
+    if (values.xRatio > 0.0)
+        target.SetHoriMeshRatio(ratioStatement("hori_mesh_ratio", values.xRatio));
+    if (values.yRatio > 0.0)
+        target.SetVertMeshRatio(ratioStatement("vert_mesh_ratio", values.yRatio));
+
+    target.SetHoriMeshDesigns(OwnedCopies(values.xDesigns));
+    target.SetVertMeshDesigns(OwnedCopies(values.yDesigns));
+}
+
+std::string DensifyPositionText(const std::vector<CCommandBase>& designs) {
+    std::string text;
+    for (const CCommandBase& statement : designs) {
+        const int index = statement.FindParameter("dense_loc");
+        if (index >= 0)
+            text += statement.GetValueTextAt(index, 0) + "\r\n";
+    }
+    return text;
+}
+
+std::vector<CCommandBase> DensifyStatements(const std::string& text, const std::string& name) {
+    std::vector<CCommandBase> statements;
+    for (const std::string& word : SplitString(text, " \r\n")) {
+        CCommandBase statement;
+        statement.SetName(name);
+        statement.AddParameter<std::string>("dense_loc", word, "=", true);
+        statements.push_back(std::move(statement));
+    }
+    return statements;
+}
+
+std::vector<std::string> AddCutListLines(const CAddCuts& cuts) {
+    std::vector<std::string> lines;
+    for (float position : cuts.positions) {
+        std::ostringstream text;
+        text << position;
+        lines.push_back(text.str());
+    }
+    EnsureNewRowPrompt(lines);
+    return lines;
+}
+
+void EnsureNewRowPrompt(std::vector<std::string>& lines) {
+    if (lines.empty() || lines.back() != NEW_ROW_PROMPT)
+        lines.push_back(NEW_ROW_PROMPT);
+}
+
+std::vector<float> PositionsFromListLines(const std::vector<std::string>& lines) {
+    std::vector<float> positions;
+    for (const std::string& line : lines) {
+        if (line.empty() || line == NEW_ROW_PROMPT)
+            continue;
+        std::istringstream text(line);
+        float position = 0;
+        if (text >> position)
+            positions.push_back(position);
+    }
+    return positions;
+}
+
+bool AddCutAtPosition(char direction, float x, float y, CAddCuts& cuts) {
+    if (direction != 'x' && direction != 'y')
+        return false;
+    const float position = direction == 'x' ? y : x;
+    if (cuts.Find(position) != cuts.positions.end())
+        return false;
+    cuts.positions.push_back(position);
+    return true;
+}
+
+std::vector<float> GeneratedCutPositions(const CKORVEXDoc* document, const CMultipleCut& entry) {
+    if (document == nullptr)
+        return {};
+    CAddCuts generated;
+    GenerateMultipleCuts(document->GetProjectFolder(), document->GetProgramFolder(), entry,
+                         generated);
+    return generated.positions;
+}

@@ -1,0 +1,170 @@
+#include "app/views/mesh_dialog_rules.h"
+
+#include "app/document/korvex_app.h"
+#include "app/document/korvex_doc.h"
+#include "app/model/file_utils.h"
+#include "platform/message_box.h"
+#include "platform/process_runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+const std::string ANSWERS_3D = "screen_input_3d.txt";
+
+// "Please select current folder first!" for an empty folder; otherwise one trailing
+// separator goes.
+bool TakeFolder(std::string& folder) {
+    if (folder.empty()) {
+        platform::ShowMessage("Please select current folder first!");
+        return false;
+    }
+    if (folder.back() == '/' || folder.back() == '\\')
+        folder.pop_back();
+    return true;
+}
+
+std::string FormatG(const char* format, double a, double b) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+} // namespace
+
+std::string FromCrLfText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            out += text[i];
+    return out;
+}
+
+std::string ToCrLfText(const std::string& text) {
+    std::string out;
+    for (char c : FromCrLfText(text)) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+bool GenerateMesh2d(CKORVEXApp& app, const CMeshBlock& block, std::string& folder,
+                    const std::string& projectName, std::string& resultText) {
+    if (!TakeFolder(folder))
+        return false;
+    std::string unwritten;
+    const std::string text = app.RunVarnel2d(block, folder + "/", projectName, &unwritten);
+    if (!unwritten.empty()) {
+        platform::ShowMessage("Failed to build " + unwritten);
+        return false;
+    }
+    if (text.empty()) {
+        platform::ShowMessage("The varnel2d.exe runs incorrectly,please check and run again!");
+        return false;
+    }
+    resultText = ToCrLfText(text);
+    return true;
+}
+
+bool GenerateMesh3d(CKORVEXApp& app, const std::vector<CMeshBlock>& blocks, std::string& folder,
+                    const std::string& projectName) {
+    if (!TakeFolder(folder))
+        return false;
+    const std::string answers = JoinPath(folder, ANSWERS_3D);
+    if (!WriteVarnel3dAnswers(answers, blocks, projectName)) {
+        platform::ShowMessage("Failed to build " + answers);
+        return false;
+    }
+    platform::ChildProgram child;
+    child.program = app.GetExeDir() + "varnel3d";
+    child.folder = folder;
+    child.stdinFile = answers;
+    platform::RunChild(child);
+    return true;
+}
+
+void CMeshBlockList::LoadBuffer(std::vector<std::string>& buffer) const {
+    buffer.assign(CMeshBlock::BLOCK_TEXT_COUNT, {});
+    if (current >= 0 && current < int(blocks.size()))
+        for (int slot = 0; slot < CMeshBlock::BLOCK_TEXT_COUNT; ++slot)
+            buffer[slot] = blocks[current].texts[slot];
+}
+
+void CMeshBlockList::MoreBlocks(std::vector<std::string>& buffer) {
+    if (blocks.empty() || current == int(blocks.size())) {
+        CMeshBlock block;
+        for (int slot = 0; slot < CMeshBlock::BLOCK_TEXT_COUNT && slot < int(buffer.size()); ++slot)
+            block.texts[slot] = buffer[slot];
+        blocks.push_back(block);
+    }
+    buffer.assign(CMeshBlock::BLOCK_TEXT_COUNT, {});
+    ++current;
+}
+
+void CMeshBlockList::Next(std::vector<std::string>& buffer) {
+    ++current;
+    LoadBuffer(buffer);
+}
+
+void CMeshBlockList::Previous(std::vector<std::string>& buffer) {
+    if (current > 0)
+        --current;
+    LoadBuffer(buffer);
+}
+
+void CMeshBlockList::DeleteCurrent(std::vector<std::string>& buffer) {
+    if (current >= 0 && current < int(blocks.size())) {
+        blocks.erase(blocks.begin() + current);
+        if (current == int(blocks.size()) && !blocks.empty())
+            --current;
+    }
+    LoadBuffer(buffer);
+}
+
+std::string CMeshBlockList::Information() const {
+    std::ostringstream text;
+    text << "current block:" << current + 1 << " total blocks:" << blocks.size();
+    return text.str();
+}
+
+void NameMeshSegments(std::vector<CMeshSegment>& segments, const std::vector<MeshRowTexts>& rows,
+                      const std::string& projectFolder) {
+    std::vector<CMeshSegment> kept;
+    int dropped = 0;
+    for (std::size_t index = 0; index < segments.size(); ++index) {
+        CMeshSegment& segment = segments[index];
+        CMeshBlock& block = segment.block;
+        if (index < rows.size()) {
+            block.from = std::atof(rows[index].from.c_str());
+            block.to = std::atof(rows[index].to.c_str());
+            block.meshName = rows[index].name;
+            if (block.meshName.empty())
+                block.meshName = std::string(1, char('a' + int(index) - dropped));
+        }
+        block.inputFile = FormatG("varnel2d_input%g_%g.txt", block.from, block.to);
+        segment.templateFile.SetPath(projectFolder +
+                                     FormatG("mesh%g_%g.tpl", block.from, block.to));
+        if (block.from == 0.0 && block.to == 0.0 && block.texts[CMeshBlock::MATERIAL].empty()) {
+            ++dropped;
+            continue;
+        }
+        kept.push_back(segment);
+    }
+    segments = std::move(kept);
+}
+
+void StoreEditedSegment(CKORVEXDoc& document, CMeshSegment& segment, int row,
+                        const CMeshBlock& block, const std::string& resultText) {
+    segment.block = block;
+    std::istringstream in(resultText);
+    segment.templateFile.Read(in);
+    if (int(document.meshSegments.size()) < row)
+        document.meshSegments.resize(row + 5);
+    if (row >= 1)
+        document.meshSegments[row - 1] = segment;
+}

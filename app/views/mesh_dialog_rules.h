@@ -1,0 +1,71 @@
+// The "Edit z mesh" block editor and the "Meshes" table without their windows: the setup
+// runs behind "Generate", the line ends of the geometry text, and the naming of the
+// segments that "Save and generate meshes" hands to the document.
+#pragma once
+
+#include "app/document/mesh_block.h"
+
+#include <string>
+#include <vector>
+
+class CKORVEXApp;
+class CKORVEXDoc;
+
+// The text with CR LF line ends; CR LF already in it stays CR LF.
+std::string ToCrLfText(const std::string& text);
+// Every "\r\n" of the text becomes "\n".
+std::string FromCrLfText(const std::string& text);
+
+// "Generate" of the 2D editor: runs varnel2d on the block in `folder` (one trailing "/"
+// or "\" is removed from it first) and on success puts the geoX.in text, with CR LF line
+// ends, into `resultText`. An empty folder, answers that cannot be written and a run that
+// leaves no geoX.in are reported, and `resultText` stays. True on success.
+bool GenerateMesh2d(CKORVEXApp& app, const CMeshBlock& block, std::string& folder,
+                    const std::string& projectName, std::string& resultText);
+// "Generate" of the 3D editor: writes folder + "screen_input_3d.txt" for the blocks and
+// runs varnel3d of the program folder on it there. False, reported, when the folder is
+// empty or the answers cannot be written.
+bool GenerateMesh3d(CKORVEXApp& app, const std::vector<CMeshBlock>& blocks, std::string& folder,
+                    const std::string& projectName);
+
+// The blocks of the 3D editor and the block being entered.
+class CMeshBlockList {
+public:
+    std::vector<CMeshBlock> blocks;
+    int current = 0; // equal to blocks.size() while a new block is entered
+
+    // "More blocks of planes": at the new-block position the buffer's texts 0 to 13 become a
+    // new block; the buffer empties and the current block moves on.
+    void MoreBlocks(std::vector<std::string>& buffer);
+    void Next(std::vector<std::string>& buffer);
+    void Previous(std::vector<std::string>& buffer);
+    void DeleteCurrent(std::vector<std::string>& buffer);
+    // "current block:%d total blocks:%d".
+    std::string Information() const;
+    bool CanGoBack() const { return current != 0; }
+    bool CanGoOn() const { return current < int(blocks.size()) - 1; }
+    bool CanAddMore() const { return blocks.empty() || current >= int(blocks.size()) - 1; }
+    bool CanDelete() const { return current < int(blocks.size()); }
+
+private:
+    // The buffer from the current block, or empty at the new-block position.
+    void LoadBuffer(std::vector<std::string>& buffer) const;
+};
+
+// The texts of one row of the "Meshes" grid: from, to and mesh name.
+struct MeshRowTexts {
+    std::string from, to, name;
+};
+
+// "Save and generate meshes": rows[r - 1] holds the texts of grid row r (rows beyond
+// rows.size() have no row and keep their values). Names empty names "a", "b", ... in the
+// order of the kept segments, names the setup answers and templates from the range, and
+// drops the segments of range 0 to 0 without material.
+void NameMeshSegments(std::vector<CMeshSegment>& segments, const std::vector<MeshRowTexts>& rows,
+                      const std::string& projectFolder);
+
+// The editor's OK for the segment of grid row `row` (from 1): the block and the geometry
+// statements read from `resultText` go into `segment`, and a copy into the document's
+// list, which grows to row + 5 entries when it is shorter than `row`.
+void StoreEditedSegment(CKORVEXDoc& document, CMeshSegment& segment, int row,
+                        const CMeshBlock& block, const std::string& resultText);

@@ -1,0 +1,397 @@
+// The cut-file sheet, the mesh dialogs and the cut-plane dialogs in the real window, tried
+// as a user would: typing, clicking Apply and OK, with stand-in setup programs.
+#include "app/dialogs/add_cut_page.h"
+#include "app/dialogs/cut_file_sheet.h"
+#include "app/dialogs/cut_plane_dialogs.h"
+#include "app/dialogs/grid_ctrl.h"
+#include "app/dialogs/mesh_dialogs.h"
+#include "app/document/file_choice.h"
+#include "app/document/korvex_app.h"
+#include "app/document/korvex_doc.h"
+#include "app/model/program_constants.h"
+#include "app/views/gl_static.h"
+#include "app/views/korvex_view.h"
+#include "app/views/main_frame.h"
+#include "app/views/view_dialogs_qt.h"
+#include "platform/message_box.h"
+#include "tests/support/test_files.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+namespace {
+
+class CutSheetTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(folder / "bin");
+        GetTessaryApp().SetExeDir((folder / "bin/").string());
+        GetTessaryApp().SetProfilePath(folder.Text() + "Tessary.ini");
+        GetTessaryApp().SetDocument(&project);
+        frame.SetProfilePath(folder.Text() + "Tessary.ini");
+        frame.setGeometry(50, 50, 1500, 900);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        for (const char* name : {"layers.cut", "layers_polygon.txt"})
+            std::filesystem::copy_file(testsupport::FixtureFolder() + "gui/fixtures/" + name,
+                                       folder / name);
+        ASSERT_TRUE(project.OnOpenDocument(folder.Text() + "layers.cut"));
+        project.ruler.grid.shown = 0;
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        Sheet()->done(QDialog::Rejected);
+        GetTessaryApp().SetExeDir({});
+        GetTessaryApp().SetProfilePath({});
+        GetTessaryApp().SetDocument(nullptr);
+    }
+
+    CMyPropertySheet* Sheet() const { return frame.findChild<CMyPropertySheet*>("cutFileSheet"); }
+    QTabWidget* Tabs() const { return Sheet()->findChild<QTabWidget*>(); }
+    QStringList TabTitles() const {
+        QStringList titles;
+        for (int index = 0; index < Tabs()->count(); ++index)
+            titles << Tabs()->tabText(index);
+        return titles;
+    }
+    void OpenSheet() {
+        ASSERT_TRUE(ShowCutFileProperties(project, frame.Dialogs().CutFileSheet(), true));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Sheet()));
+    }
+    template <typename T> T* Control(const char* name) const {
+        return Sheet()->findChild<T*>(name);
+    }
+    QPushButton* Apply() const { return Sheet()->ApplyButton(); }
+    void WriteProgram(const std::string& name, const std::string& body) {
+        const auto path = folder / "bin" / name;
+        WriteFile(path, "#!/bin/sh\n" + body);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+    // Replaces an edit's text by typing, as a user would.
+    static void Retype(QWidget* edit, const QString& text) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    // Answers the next modal dialog with `answer` once it is up.
+    static void WhenModal(std::function<void(QWidget*)> answer) {
+        QTimer::singleShot(50, [answer]() {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                answer(modal);
+        });
+    }
+
+    testsupport::TempFolder folder;
+    CKORVEXDoc project;
+    CMainFrame frame{&project};
+    platform::ScriptedMessages messages;
+};
+
+} // namespace
+
+TEST_F(CutSheetTest, ApplyWritesTheSheetsEditsIntoTheCutFileOnSave) {
+    OpenSheet();
+    EXPECT_EQ(TabTitles(),
+              (QStringList{"Files", "Add Cut", "Simulation Area", "Others", "Substrate 2D mesh"}));
+    EXPECT_FALSE(Apply()->isEnabled());
+
+    Sheet()->SetActivePage(3);
+    Retype(Control<QLineEdit>("edit1015"), "0.005");
+    EXPECT_TRUE(Apply()->isEnabled());
+    Sheet()->SetActivePage(ICutFileSheet::PAGE_SUBSTRATE);
+    Retype(Control<QLineEdit>("edit1097"), "40");
+    Retype(Control<QPlainTextEdit>("edit1120"), "2 3");
+    Sheet()->SetActivePage(ICutFileSheet::PAGE_SIMULATION_AREA);
+    Retype(Control<QLineEdit>("edit1022"), "80");
+    QTest::mouseClick(Apply(), Qt::LeftButton);
+    EXPECT_FALSE(Apply()->isEnabled());
+    EXPECT_TRUE(project.IsModified());
+    EXPECT_FLOAT_EQ(project.cutFile.GetVirtualZSpace(), 0.005f);
+
+    ASSERT_TRUE(project.OnFileSave());
+    const std::string cut = ReadFile(folder / "layers.cut");
+    EXPECT_NE(cut.find("virtual_zspace 0.005"), std::string::npos) << cut;
+    EXPECT_NE(cut.find("substrate hori_mesh=40 vert_mesh=10 thick=1 mater=silicon"),
+              std::string::npos)
+        << cut;
+    EXPECT_NE(cut.find("hori_mesh_design dense_loc=2"), std::string::npos) << cut;
+    EXPECT_NE(cut.find("hori_mesh_design dense_loc=3"), std::string::npos) << cut;
+    EXPECT_NE(cut.find("yrange -10 80"), std::string::npos) << cut;
+    // The unit factor shown on "Others" is never stored back.
+    EXPECT_NE(cut.find("unit_factor 1"), std::string::npos) << cut;
+
+    // A save hands the written cut file to the open sheet.
+    project.cutFile.SetMaskThickness(3);
+    ASSERT_TRUE(project.OnFileSave());
+    EXPECT_FLOAT_EQ(Sheet()->GetCutFile().GetMaskThickness(), 3.0f);
+    Sheet()->SetActivePage(3);
+    EXPECT_EQ(Control<QLineEdit>("edit1062")->text(), "3");
+}
+
+TEST_F(CutSheetTest, TypingMarksAPageModifiedAndTypingTheOldTextBackClearsIt) {
+    OpenSheet();
+    Sheet()->SetActivePage(3);
+    auto* thickness = Control<QLineEdit>("edit1062");
+    // A change before the first key press or click is part of the baseline.
+    thickness->setText("2");
+    EXPECT_FALSE(Apply()->isEnabled());
+    thickness->setFocus();
+    QTest::keyClick(thickness, Qt::Key_End);
+    QTest::keyClicks(thickness, "5");
+    EXPECT_TRUE(Apply()->isEnabled());
+    QTest::keyClick(thickness, Qt::Key_Backspace);
+    EXPECT_FALSE(Apply()->isEnabled());
+    // The check box follows at once; ticking it back leaves the page unmodified.
+    auto* taper = Control<QCheckBox>("check1111");
+    const QPoint box(6, taper->height() / 2);
+    QTest::mouseClick(taper, Qt::LeftButton, {}, box);
+    EXPECT_TRUE(Apply()->isEnabled());
+    QTest::mouseClick(taper, Qt::LeftButton, {}, box);
+    EXPECT_FALSE(Apply()->isEnabled());
+
+    // After Apply every page takes a new baseline at its next input.
+    QTest::keyClicks(thickness, "7");
+    QTest::mouseClick(Apply(), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(project.cutFile.GetMaskThickness(), 27.0f);
+    QTest::keyClick(thickness, Qt::Key_Backspace);
+    EXPECT_TRUE(Apply()->isEnabled());
+}
+
+TEST_F(CutSheetTest, LettersInANumberFieldAreReportedAndTheValueStays) {
+    OpenSheet();
+    Sheet()->SetActivePage(3);
+    Retype(Control<QLineEdit>("edit1062"), "abc");
+    QTest::mouseClick(Apply(), Qt::LeftButton);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Please enter a number."});
+    EXPECT_FLOAT_EQ(project.cutFile.GetMaskThickness(), 1.0f);
+}
+
+TEST_F(CutSheetTest, MixedCoordinateProjectShowsThreePages) {
+    WriteFile(folder / "mix.cut", "gdstxt_file layers_polygon.txt\n"
+                                  "topview_mixcoord start_left_xy=(1.5 2.5) init_cut_angle=0\n"
+                                  "straight_cut from=0 to=1\n"
+                                  "end_topview_mixcoord\nquit\n");
+    ASSERT_TRUE(project.OnOpenDocument(folder.Text() + "mix.cut"));
+    OpenSheet();
+    EXPECT_EQ(TabTitles(), (QStringList{"Files", "Others", "Substrate 2D mesh"}));
+    Sheet()->done(QDialog::Rejected);
+    ASSERT_TRUE(project.OnOpenDocument(folder.Text() + "layers.cut"));
+    OpenSheet();
+    EXPECT_EQ(Tabs()->count(), 5);
+}
+
+TEST_F(CutSheetTest, AddCutListEditsAndItsLinesAppearInTheView) {
+    OpenSheet();
+    Sheet()->SetActivePage(ICutFileSheet::PAGE_ADD_CUT);
+    auto* list = Control<QListWidget>("list1009");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text().toStdString(), NEW_ROW_PROMPT);
+
+    list->setCurrentRow(0);
+    QTest::mouseClick(Control<QPushButton>("button1006"), Qt::LeftButton);
+    EXPECT_EQ(messages.Texts().back(), "Please do not delete this item!");
+
+    // Double-clicking the prompt edits an empty text; a number and OK add it.
+    WhenModal([](QWidget* dialog) {
+        auto* edit = dialog->findChild<QLineEdit*>("edit1030");
+        EXPECT_TRUE(edit->text().isEmpty());
+        edit->setText("30");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    const QPoint prompt = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, prompt);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, prompt);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "30");
+    EXPECT_TRUE(Apply()->isEnabled());
+
+    // A click in the view while "add cut with mouse" is ticked adds its y, once.
+    Sheet()->AddCutAtPosition(5, 45);
+    Sheet()->AddCutAtPosition(50, 45);
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(1)->text(), "45");
+    EXPECT_FALSE(project.IsAddCutWithMouse());
+    QTest::mouseClick(Control<QCheckBox>("check1008"), Qt::LeftButton);
+    EXPECT_TRUE(project.IsAddCutWithMouse());
+
+    // The sheet's cut lines are drawn while it has a window (the document has none yet).
+    EXPECT_TRUE(project.cutFile.GetAddCuts().positions.empty());
+    CKORVEXView* view = frame.GetLayoutView();
+    const auto darkInRow = [view](double y) {
+        view->update();
+        const QImage picture = view->grabFramebuffer();
+        int x0, x1, row, ignored;
+        view->WorldToScreen(20, y, x0, row);
+        view->WorldToScreen(80, y, x1, ignored);
+        int dark = 0;
+        for (int x = x0; x <= x1; ++x)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (picture.pixelColor(x, row + dy).lightness() < 80)
+                    ++dark;
+        return dark > (x1 - x0) / 2;
+    };
+    EXPECT_TRUE(darkInRow(45));
+    Sheet()->done(QDialog::Rejected);
+    EXPECT_FALSE(darkInRow(45));
+}
+
+TEST_F(CutSheetTest, MultipleCutPositionsAreAppendedAfterTheExistingOnes) {
+    WriteProgram("pelmora", "cat > \"$0.stdin\"\nprintf '2\\n0.25\\n0.5\\n' > tmp1dmesh.txt\n");
+    CCutFile withCuts = project.cutFile;
+    withCuts.GetAddCuts().positions = {7};
+    ASSERT_TRUE(ShowCutFilePropertiesFor(project, frame.Dialogs().CutFileSheet(), withCuts, true));
+    Sheet()->SetActivePage(ICutFileSheet::PAGE_ADD_CUT);
+    auto* panel = Sheet()->findChild<CDlgMultipleCuts*>("dialog247");
+    ASSERT_NE(panel, nullptr);
+    panel->findChild<QLineEdit*>("edit1134")->setText("3");
+    QTest::mouseClick(panel->findChild<QPushButton*>("button1205"), Qt::LeftButton);
+    auto* list = Control<QListWidget>("list1009");
+    QStringList lines;
+    for (int row = 0; row < list->count(); ++row)
+        lines << list->item(row)->text();
+    EXPECT_EQ(lines, (QStringList{"7", "0.25", "0.5", QString::fromStdString(NEW_ROW_PROMPT)}));
+    EXPECT_EQ(ReadFile(folder / "bin/pelmora.stdin"), "0 1\r\n3\r\n1\r\n0\r\n\r\n\r\n");
+    EXPECT_EQ(Sheet()->GetAddCutPositions(), (std::vector<float>{7, 0.25f, 0.5f}));
+}
+
+TEST_F(CutSheetTest, EditZMeshGeneratesAndOkGivesLineFeedText) {
+    WriteProgram("varnel2d", "cat > \"$0.stdin\"\nprintf 'line x loc=0 tag=lft\\r\\n"
+                             "region silicon xlo=lft\\r\\n' > geoX.in\n");
+    CDlgEditMesh editor(CDlgEditMesh::MODE_2D, &frame);
+    editor.SetFolder(folder.Text());
+    editor.SetProjectName("temp");
+    CMeshBlock block;
+    block.texts[CMeshBlock::MATERIAL] = "silicon";
+    editor.SetBlock(block);
+    EXPECT_FALSE(editor.findChild<QPushButton*>("button1166")->isVisibleTo(&editor));
+    editor.findChild<QLineEdit*>("edit1155")->setText("5");
+    editor.OnGenerate();
+    EXPECT_EQ(editor.findChild<QPlainTextEdit*>("edit1151")->toPlainText().toStdString(),
+              "line x loc=0 tag=lft\nregion silicon xlo=lft\n");
+    EXPECT_EQ(ReadFile(folder / "bin/varnel2d.stdin"),
+              "silicon\r\n5\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\ntemp\r\n\r\n");
+    editor.accept();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(editor.GetResultText(), "line x loc=0 tag=lft\nregion silicon xlo=lft\n");
+    EXPECT_EQ(editor.GetBlock().texts[CMeshBlock::SIZE_X], "5");
+
+    // A run that writes nothing is reported; the result stays.
+    WriteProgram("varnel2d", "cat > /dev/null\n");
+    editor.OnGenerate();
+    EXPECT_EQ(
+        messages.Texts(),
+        std::vector<std::string>{"The varnel2d.exe runs incorrectly,please check and run again!"});
+    EXPECT_FALSE(editor.findChild<QPlainTextEdit*>("edit1151")->toPlainText().isEmpty());
+
+    // The hidden folder chooser: a cancelled choice empties the folder, and "Generate" asks
+    // for one first.
+    ScriptedFileChoices choices({std::nullopt});
+    editor.OnChooseFolder();
+    ASSERT_EQ(choices.Requests().size(), 1u);
+    EXPECT_EQ(choices.Requests()[0].kind, FileChoiceKind::Folder);
+    EXPECT_TRUE(editor.GetFolder().empty());
+    editor.OnGenerate();
+    EXPECT_EQ(messages.Texts().back(), "Please select current folder first!");
+}
+
+TEST_F(CutSheetTest, MeshesDialogEditsARowAndOkNamesAndWritesTheSegments) {
+    CDlgMeshes meshes(&frame);
+    meshes.SetSegments(std::vector<CMeshSegment>(2));
+    meshes.Fill();
+    const std::string projectFolder = folder.Text();
+    QObject::connect(&meshes, &CDlgMeshes::editorOpened, [projectFolder](CDlgEditMesh* editor) {
+        EXPECT_EQ(editor->GetFolder(), projectFolder);
+        QTimer::singleShot(50, [editor]() {
+            CMeshBlock block;
+            block.texts[CMeshBlock::MATERIAL] = "oxide";
+            editor->SetBlock(block);
+            editor->SetResultText("region oxide\r\n");
+            editor->accept();
+        });
+    });
+    meshes.EditRow(7);
+    EXPECT_EQ(meshes.GetSegments().size(), 12u);
+    ASSERT_EQ(project.meshSegments.size(), 12u);
+    EXPECT_EQ(project.meshSegments[6].block.texts[0], "oxide");
+
+    CGridCtrl* grid = meshes.Grid();
+    EXPECT_EQ(grid->GetItemText(0, 1), "From(unit:um)");
+    EXPECT_EQ(grid->GetItemText(3, 0), "Double-click here to edit mesh");
+    grid->SetItemText(7, 1, "0.5");
+    grid->SetItemText(7, 2, "1");
+    meshes.accept();
+    ASSERT_EQ(project.meshSegments.size(), 1u);
+    EXPECT_EQ(project.meshSegments[0].block.meshName, "a");
+    EXPECT_EQ(project.meshSegments[0].block.inputFile, "varnel2d_input0.5_1.txt");
+    EXPECT_TRUE(std::filesystem::exists(folder / "mesh0.5_1.tpl"));
+}
+
+TEST_F(CutSheetTest, ZPlanesUntickedAndOkRewriteTheFilesCancelLeavesThem) {
+    const std::string zmesh = "begin_zst\r\n"
+                              "z_structure uniform_zseg_from=1 uniform_zseg_to=1 &&\r\n"
+                              "zplanes=1 zseg_num=1\r\n"
+                              "z_structure uniform_zseg_from=2 uniform_zseg_to=2 &&\r\n"
+                              "zplanes=1 zseg_num=2\r\n"
+                              "end_zst\r\n";
+    const std::string deck = "mask segm=1 x1.from=0 x1.to=1\r\nmask segm=2 x1.from=1 x1.to=2\r\n";
+    WriteFile(folder / "zmesh.zst", zmesh);
+    WriteFile(folder / "layers_mask1.msk", deck);
+    project.ReloadCutResults();
+
+    CDlgCustomizeZPlanes planes(&frame);
+    planes.Fill();
+    CGridCtrl* grid = planes.Grid();
+    EXPECT_EQ(grid->GetItemText(1, 0), "zseg_1 (1)");
+    EXPECT_EQ(grid->GetItemText(2, 1), "uniform");
+    grid->item(2, 0)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(project.cutPlanes.IsPlaneEnabled(2));
+    planes.reject();
+    EXPECT_TRUE(project.cutPlanes.IsPlaneEnabled(2));
+    EXPECT_EQ(ReadFile(folder / "zmesh.zst"), zmesh);
+    EXPECT_EQ(ReadFile(folder / "layers_mask1.msk"), deck);
+
+    planes.Fill();
+    planes.Grid()->item(1, 0)->setCheckState(Qt::Unchecked);
+    planes.accept();
+    EXPECT_EQ(ReadFile(folder / "layers_mask1.msk"), "mask segm=1 x1.from=1 x1.to=2 \r\n");
+    EXPECT_EQ(ReadFile(folder / "zmesh.zst").find("uniform_zseg_from=1 "), std::string::npos);
+}
+
+TEST_F(CutSheetTest, SelectOneCutPlaneOpensTheMaskDisplayOfTheChosenPlane) {
+    WriteFile(folder / "zmesh.zst", "begin_zst\r\n"
+                                    "z_structure uniform_zseg_from=2 uniform_zseg_to=2 &&\r\n"
+                                    "zplanes=1 zseg_num=1\r\nend_zst\r\n");
+    WriteFile(folder / "layers_mask1.msk",
+              "mask segm=1 x1.from=10 x1.to=20 x2.from=30 x2.to=40\r\n");
+    WriteFile(folder / "layers_mask3.msk", "mask segm=1 x1.from=0 x1.to=5\r\n");
+    project.ReloadCutResults();
+
+    CDlgSelectOneCutPlane select(&frame);
+    ASSERT_EQ(select.List()->count(), 1);
+    EXPECT_EQ(select.List()->item(0)->text(), "z-plane = 1 z-value = 2");
+    select.List()->setCurrentRow(0);
+    std::vector<std::vector<double>> shown;
+    QObject::connect(&select, &CDlgSelectOneCutPlane::displayOpened,
+                     [&shown](CDlgDisplayCutMasks* display) {
+                         shown = display->Picture()->rows;
+                         QTimer::singleShot(50, display, &QDialog::accept);
+                     });
+    select.accept();
+    EXPECT_EQ(shown, (std::vector<std::vector<double>>{{10, 20, 30, 40}, {0, 5}}));
+}

@@ -1,0 +1,172 @@
+// "Edit z mesh" and "Meshes" without their windows: the setup runs behind "Generate" with
+// stand-in setup programs, the block list of the 3D editor and the segment naming of OK.
+#include "app/views/mesh_dialog_rules.h"
+
+#include "tests/document/document_fixture.h"
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+namespace {
+
+// A stand-in varnel2d that records its answers and folder and writes `deck` as geoX.in.
+std::string Varnel2dWriting(const std::string& deck) {
+    return "cat > \"$0.stdin\"\npwd > \"$0.pwd\"\nprintf '" + deck + "' > geoX.in\n";
+}
+
+// Every file of the folder (not below it) with its bytes.
+std::map<std::string, std::string> FilesOf(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = ReadFile(entry.path());
+    return files;
+}
+
+} // namespace
+
+TEST(MeshLineEnds, CrLfNeverDoubles) {
+    EXPECT_EQ(ToCrLfText("a\nb\r\nc"), "a\r\nb\r\nc");
+    EXPECT_EQ(ToCrLfText("a\r\n\r\n"), "a\r\n\r\n");
+    EXPECT_EQ(FromCrLfText("a\r\nb\rc\n"), "a\nb\rc\n");
+}
+
+TEST_F(DocumentTest, GenerateRunsVarnel2dOnTheBlockAndShowsItsDeckWithCrLf) {
+    WriteProgram("varnel2d", Varnel2dWriting("line x loc=0 tag=lft\\r\\nregion silicon\\n"));
+    CMeshBlock block;
+    block.texts[CMeshBlock::MATERIAL] = "silicon";
+    std::string folder = projectFolder; // given with its trailing "/"
+    std::string result = "old";
+    // A project name that would do harm in a command reaches only the answer file.
+    const std::string name = "a b'$(touch PWN)&;\"c";
+    ASSERT_TRUE(GenerateMesh2d(GetTessaryApp(), block, folder, name, result));
+    EXPECT_EQ(folder, projectFolder.substr(0, projectFolder.size() - 1));
+    EXPECT_EQ(result, "line x loc=0 tag=lft\r\nregion silicon\r\n");
+    EXPECT_EQ(ReadFile(programFolder + "varnel2d.stdin"),
+              "silicon\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n" + name + "\r\n\r\n");
+    EXPECT_TRUE(messages.Texts().empty());
+    // No batch file and no command text: the folder's odd name reached only the child's
+    // working folder.
+    for (const auto& [name, bytes] : FilesOf(projectFolder))
+        EXPECT_FALSE(name.ends_with(".bat")) << name;
+    EXPECT_FALSE(std::filesystem::exists(root.Path() / "PWN"));
+    EXPECT_FALSE(std::filesystem::exists(Project("PWN")));
+}
+
+TEST_F(DocumentTest, GenerateReportsEachFailureAndKeepsTheOldResult) {
+    CMeshBlock block;
+    std::string result = "old\r\n";
+
+    std::string folder;
+    EXPECT_FALSE(GenerateMesh2d(GetTessaryApp(), block, folder, "temp", result));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Please select current folder first!"});
+
+    // The answer file cannot be made: the current folder is a plain file.
+    WriteFile(Project("plain"), "not a folder");
+    WriteProgram("varnel2d", Varnel2dWriting("x\\n"));
+    folder = Project("plain/");
+    EXPECT_FALSE(GenerateMesh2d(GetTessaryApp(), block, folder, "temp", result));
+    EXPECT_TRUE(messages.Texts().back().starts_with("Failed to build " + Project("plain/")))
+        << messages.Texts().back();
+    EXPECT_FALSE(std::filesystem::exists(programFolder + "varnel2d.stdin"));
+    EXPECT_EQ(ReadProject("plain"), "not a folder");
+    folder = projectFolder;
+
+    // A run that leaves no geoX.in.
+    WriteProgram("varnel2d", "cat > /dev/null\n");
+    EXPECT_FALSE(GenerateMesh2d(GetTessaryApp(), block, folder, "temp", result));
+    EXPECT_EQ(messages.Texts().back(),
+              "The varnel2d.exe runs incorrectly,please check and run again!");
+    EXPECT_EQ(result, "old\r\n");
+    EXPECT_EQ(messages.Texts().size(), 3u);
+}
+
+TEST_F(DocumentTest, Generate3dWritesFifteenAnswersPerBlockAndRunsVarnel3d) {
+    WriteProgram("varnel3d", "cat > \"$0.stdin\"\npwd > \"$0.pwd\"\n");
+    CMeshBlockList list;
+    std::vector<std::string> buffer(CMeshBlock::BLOCK_TEXT_COUNT);
+    buffer[0] = "silicon";
+    buffer[CMeshBlock::SIZE_Z] = "1";
+    list.MoreBlocks(buffer);
+    buffer[0] = "oxide";
+    // "Generate" appends the buffer entered at the new-block position first.
+    list.MoreBlocks(buffer);
+    std::string folder = projectFolder;
+    ASSERT_TRUE(GenerateMesh3d(GetTessaryApp(), list.blocks, folder, "dev"));
+    const std::string answers = ReadFile(programFolder + "varnel3d.stdin");
+    const auto empty = [](int count) {
+        std::string lines;
+        for (int i = 0; i < count; ++i)
+            lines += "\r\n";
+        return lines;
+    };
+    EXPECT_EQ(answers, "silicon\r\n" + empty(10) + "1\r\n" + empty(2) + "y\r\n" + "oxide\r\n" +
+                           empty(13) + "n\r\n" + "dev\r\n\r\n");
+    EXPECT_EQ(ReadProject("screen_input_3d.txt"), answers);
+    EXPECT_EQ(ReadFile(programFolder + "varnel3d.pwd"),
+              projectFolder.substr(0, projectFolder.size() - 1) + "\n");
+}
+
+TEST(MeshBlockList, NavigationFollowsTheBlocks) {
+    CMeshBlockList list;
+    std::vector<std::string> buffer(CMeshBlock::BLOCK_TEXT_COUNT);
+    EXPECT_EQ(list.Information(), "current block:1 total blocks:0");
+    EXPECT_TRUE(list.CanAddMore());
+    EXPECT_FALSE(list.CanDelete());
+    buffer[0] = "a";
+    list.MoreBlocks(buffer);
+    buffer[0] = "b";
+    list.MoreBlocks(buffer);
+    EXPECT_EQ(list.Information(), "current block:3 total blocks:2");
+    EXPECT_TRUE(buffer[0].empty());
+    list.Previous(buffer);
+    EXPECT_EQ(buffer[0], "b");
+    EXPECT_FALSE(list.CanGoOn());
+    EXPECT_TRUE(list.CanAddMore());
+    buffer[0] = "typed"; // not stored into an existing block
+    list.Previous(buffer);
+    EXPECT_EQ(buffer[0], "a");
+    list.Next(buffer);
+    EXPECT_EQ(buffer[0], "b");
+    list.DeleteCurrent(buffer); // the last one: the new last block follows
+    EXPECT_EQ(list.current, 0);
+    EXPECT_EQ(buffer[0], "a");
+    list.DeleteCurrent(buffer);
+    EXPECT_TRUE(list.blocks.empty());
+    EXPECT_EQ(list.current, 0);
+}
+
+TEST(MeshSegments, OkNamesKeptSegmentsAndDropsEmptyOnes) {
+    std::vector<CMeshSegment> segments(12);
+    segments[0].block.texts[CMeshBlock::MATERIAL] = "silicon";
+    segments[2].block.texts[CMeshBlock::MATERIAL] = "oxide";
+    segments[3].block.texts[CMeshBlock::MATERIAL] = "poly";
+    std::vector<MeshRowTexts> rows(100);
+    rows[0] = {"0.5", "1", ""};
+    rows[1] = {"", "", ""}; // dropped: no range, no material
+    rows[2] = {"1", "2.25abc", ""};
+    rows[3] = {"x", "", "gate"}; // not a number: 0; kept for its material
+    NameMeshSegments(segments, rows, "/p/");
+    ASSERT_EQ(segments.size(), 3u);
+    EXPECT_EQ(segments[0].block.meshName, "a");
+    EXPECT_EQ(segments[0].block.inputFile, "varnel2d_input0.5_1.txt");
+    EXPECT_EQ(segments[0].templateFile.GetPath(), "/p/mesh0.5_1.tpl");
+    EXPECT_EQ(segments[1].block.meshName, "b");
+    EXPECT_EQ(segments[1].block.to, 2.25);
+    EXPECT_EQ(segments[1].block.inputFile, "varnel2d_input1_2.25.txt");
+    EXPECT_EQ(segments[2].block.meshName, "gate");
+    EXPECT_EQ(segments[2].block.inputFile, "varnel2d_input0_0.txt");
+}
+
+TEST_F(DocumentTest, EditedSegmentGoesIntoTheDocumentWhichGrowsOnlyWhenShort) {
+    CMeshSegment segment;
+    CMeshBlock block;
+    block.texts[CMeshBlock::MATERIAL] = "oxide";
+    StoreEditedSegment(*document, segment, 7, block, "line x loc=0 tag=lft\nregion oxide\n");
+    ASSERT_EQ(document->meshSegments.size(), 12u);
+    EXPECT_EQ(document->meshSegments[6].block.texts[0], "oxide");
+    EXPECT_EQ(document->meshSegments[6].templateFile.GetText(),
+              "line x loc=0 tag=lft\nregion oxide\n");
+    StoreEditedSegment(*document, segment, 12, block, "");
+    EXPECT_EQ(document->meshSegments.size(), 12u);
+}
