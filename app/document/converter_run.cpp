@@ -1,7 +1,7 @@
 // The document's path helpers and the "Cut into planes" run of the converter oltrane.
+#include "app/document/converter_results.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/converter_results.h"
 #include "app/document/project_paths.h"
 #include "app/document/zmesh_file.h"
 #include "app/model/file_utils.h"
@@ -172,13 +172,13 @@ void CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     std::filesystem::remove(answers, ignored);
 
     if (FileExists(folder + (viewsOnly ? VIEW_LAYER_FILE : ZMESH_FILE))) {
-        ReloadCutResults();
+        ReloadCutResults(runFile);
         WriteGeoInputs();
     } else
         platform::ShowMessage("The oltrane.exe runs incorrectly,please check and run again!");
 }
 
-void CKORVEXDoc::ReloadCutResults() {
+void CKORVEXDoc::ReloadCutResults(const CCutFile& runFile) {
     if (views_ != nullptr)
         views_->ResetLayoutView();
     ruler.Reset();
@@ -187,5 +187,5 @@ void CKORVEXDoc::ReloadCutResults() {
     targets.resultLayout = &resultLayout;
     targets.cutPlanes = &cutPlanes;
     targets.colourOf = [this](int number) { return GetLayerColor(number); };
-    results::ReloadCutResults(targets, cutFile, editedLayout, crossSectionLayout);
+    results::ReloadCutResults(targets, runFile, editedLayout, crossSectionLayout);
 }

@@ -102,8 +102,7 @@ const ButtonEntry BUTTONS[] = {
 
 // Whose handlers belong to the frame's commands still to come.
 bool IsPending(int id) {
-    return id == layerbutton::SEGMENTED_MESH || id == layerbutton::Z_PLANES ||
-           id == layerbutton::SAVE_AND_CUT_2D;
+    return id == layerbutton::SEGMENTED_MESH || id == layerbutton::Z_PLANES;
 }
 
 // Dialog units of dialog 103 in pixels.

@@ -1,5 +1,6 @@
 #include "app/views/view_dialogs_qt.h"
 
+#include "app/dialogs/cut_2d_dialog.h"
 #include "app/dialogs/cut_file_sheet.h"
 #include "app/dialogs/layout_dialogs.h"
 #include "app/dialogs/minimal_dialogs.h"
@@ -88,6 +89,13 @@ std::optional<COLORREF> CQtViewDialogs::ChooseColour(COLORREF initial) {
 bool CQtViewDialogs::GenerateCut(int block, int mode, double startX, double startY) {
     generateCutCalls.push_back({block, mode, startX, startY});
     return false;
+}
+
+std::optional<Cut2DRequest> CQtViewDialogs::Cut2D() {
+    CDlg2DCut dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.GetRequest();
 }
 
 ICutFileSheet& CQtViewDialogs::CutFileSheet() {

@@ -38,6 +38,7 @@ public:
     void SelectOneCutPlane() override;
     std::optional<COLORREF> ChooseColour(COLORREF initial) override;
     bool GenerateCut(int block, int mode, double startX, double startY) override;
+    std::optional<Cut2DRequest> Cut2D() override;
     ICutFileSheet& CutFileSheet() override;
     IImportDialog& ImportDialog() override { return importDialog; }
 
