@@ -9,8 +9,10 @@
 #include "app/views/layer_grid_widget.h"
 #include "app/views/left_view.h"
 #include "app/views/main_frame.h"
+#include "app/views/my_tooltip.h"
 #include "app/views/side_panes.h"
 #include "platform/message_box.h"
+#include "platform/profile.h"
 #include "tests/support/test_files.h"
 
 #include <QApplication>
@@ -227,4 +229,32 @@ TEST_F(StepPaneGuiTest, TwoDSaveAndCutLeavesTheAnswerFileAndTheFilteredDeck) {
     EXPECT_EQ(ReadFile(folder / "layers_mask4.msk"), "mask thick=1 \r\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "cutfile_temp.cut"));
     EXPECT_FALSE(std::filesystem::exists(folder / "cutfile_temp_mask4.msk"));
+}
+
+// The tooltip measures its longest line at 27 letters at least and paints inside its owner.
+TEST(MyToolTipTest, ABoxIsAtLeast27LettersWideAndGoesWhenHidden) {
+    testsupport::TempFolder folder;
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    {
+        CMyToolTip tip(folder.Text() + "Tessary.ini");
+        tip.Create(&owner);
+        ASSERT_EQ(tip.SetTipText({"0123456789", "x"}, 0xFFFFFF, 0), 1);
+        tip.ShowTip(10, 10, true);
+        QFont font("Courier New"); // a swiss family font where Courier New is missing
+        font.setStyleHint(QFont::SansSerif);
+        font.setPixelSize(std::lround(8 * owner.screen()->logicalDotsPerInchY() / 72.0));
+        EXPECT_EQ(tip.BoxWidth(), QFontMetrics(font).horizontalAdvance(QString(27, 'b')) + 10);
+        EXPECT_EQ(tip.BoxRect().left, 10);
+        EXPECT_EQ(tip.BoxRect().top, 10);
+        EXPECT_EQ(owner.findChildren<QWidget*>().size(), 1);
+        tip.ShowTip(0, 0, false);
+        EXPECT_EQ(tip.BoxWidth(), 0);
+        EXPECT_TRUE(owner.findChildren<QWidget*>().isEmpty());
+    }
+    EXPECT_EQ(
+        platform::Profile(folder.Text() + "Tessary.ini").GetString("CMyToolTip", "prompt-font"),
+        "Courier New, -8");
 }
