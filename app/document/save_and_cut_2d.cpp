@@ -143,8 +143,14 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
         copy.SetXRange(from, to);
 
     const std::string tempCutFile = folder + cut2d::TEMP_CUT_FILE;
-    copy.SetPathName(tempCutFile);
     std::error_code ignored;
+    // The copy would overwrite the project's own file and then delete it.
+    if (std::filesystem::equivalent(document.GetCutFilePath(), tempCutFile, ignored)) {
+        platform::ShowMessage("A project named " + cut2d::TEMP_CUT_FILE +
+                              " cannot be cut in 2D: please save it under another name!");
+        return false;
+    }
+    copy.SetPathName(tempCutFile);
     if (!copy.Write(&document)) {
         std::filesystem::remove(tempCutFile, ignored);
         platform::ShowMessage("Can not create file " + tempCutFile);

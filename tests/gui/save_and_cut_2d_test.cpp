@@ -208,10 +208,21 @@ TEST_F(SaveAndCut2DTest, CancelMixedCoordinatesAndUnsavedProjectsDoNothing) {
     EXPECT_FALSE(document->IsModified());
 
     document->cutFile.SetMixCoord(false);
+    // A project saved as the temporary file's name keeps its file.
+    const std::string own = ReadProject("chip.cut");
+    std::filesystem::rename(Project("chip.cut"), Project("cutfile_temp.cut"));
+    document->SetPathName(Project("cutfile_temp.cut"));
+    Run("x", 2.5f);
+    EXPECT_EQ(ReadProject("cutfile_temp.cut"), own);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("cannot be cut in 2D"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(programFolder + "oltrane.cut"));
+    std::filesystem::rename(Project("cutfile_temp.cut"), Project("chip.cut"));
+
     document->SetPathName("");
     Run("x", 2.5f);
-    EXPECT_EQ(views->dialogs.cut2DRequests, 1);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Save the project first!"});
+    EXPECT_EQ(views->dialogs.cut2DRequests, 2);
+    EXPECT_EQ(messages.Texts().back(), "Save the project first!");
     EXPECT_EQ(ProjectFiles(), files);
 }
 
