@@ -179,13 +179,13 @@ void CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     std::filesystem::remove(answers, ignored);
 
     if (FileExists(folder + (viewsOnly ? VIEW_LAYER_FILE : ZMESH_FILE))) {
-        ReloadCutResults();
+        ReloadCutResults(runFile);
         WriteGeoInputs();
     } else
         platform::ShowMessage("The oltrane.exe runs incorrectly,please check and run again!");
 }
 
-void CKORVEXDoc::ReloadCutResults() {
+void CKORVEXDoc::ReloadCutResults(const CCutFile& runFile) {
     if (views_ != nullptr)
         views_->ResetLayoutView();
     ruler.Reset();
@@ -194,5 +194,5 @@ void CKORVEXDoc::ReloadCutResults() {
     targets.resultLayout = &resultLayout;
     targets.cutPlanes = &cutPlanes;
     targets.colourOf = [this](int number) { return GetLayerColor(number); };
-    results::ReloadCutResults(targets, cutFile, editedLayout, crossSectionLayout);
+    results::ReloadCutResults(targets, runFile, editedLayout, crossSectionLayout);
 }

@@ -39,6 +39,7 @@ public:
     // The recent-file list of the profile, newest first (section "Recent File List",
     // keys "File1" to "File6"). An empty profile path uses the standard profile file.
     void SetProfilePath(const std::string& path) { profilePath_ = path; }
+    const std::string& GetProfilePath() const { return profilePath_; }
     void AddToRecentFileList(const std::string& path);
     std::vector<std::string> GetRecentFiles() const;
 

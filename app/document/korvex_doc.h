@@ -145,8 +145,10 @@ public:
     void EnsureTempDeck();
     void DeleteOltraneOutputs();
     void RunOltrane(const CCutFile& cutFile, bool viewsOnly);
-    // Reads the cut planes of zmesh.zst back into the document.
-    void ReloadCutResults();
+    // Reads the cut planes of zmesh.zst back into the document, in the direction and area
+    // of the cut file the converter ran on (the document's own by default).
+    void ReloadCutResults() { ReloadCutResults(cutFile); }
+    void ReloadCutResults(const CCutFile& runFile);
 
     // --- decks (process_deck.cpp) ---
     // The skeleton of temp.in: head, one block per layer of the layer list, tail.

@@ -224,6 +224,9 @@ void CLayerList::OnButton(int id) {
     case layerbutton::SAVE_AND_CUT_3D:
         SaveAndCut(0);
         break;
+    case layerbutton::SAVE_AND_CUT_2D:
+        OnSaveAndCut2D();
+        break;
     default:
         break;
     }

@@ -79,6 +79,9 @@ public:
     // The generating save and cut (mode 0): save a modified project, check the cut file,
     // run the converter, fit and redraw. Other modes do nothing.
     void SaveAndCut(int mode);
+    // "2D save and cut" (button 1007): asks for one cut line and prepares the 2D deck of
+    // the z-segment it falls into; silent for mixed-coordinate cutting.
+    void OnSaveAndCut2D();
     // Writes what the grid shows into the document; one undo step.
     void StoreLayersInDocument();
 

@@ -334,8 +334,11 @@ void CLayoutEditor::OpenPropertySheet(int page) {
         request.page = page;
         if (const CPolyline* polygon = FindPolygon(chosen.layer, chosen.index))
             request.polygon = *polygon;
-        if (dialogs->LayerProperties(*document, request))
+        if (dialogs->LayerProperties(*document, request)) {
             document->RefreshLayerList();
+            // The process-step pane shows the layer as the sheet left it.
+            LoadStepPane(request.layer, request.polygonIndex);
+        }
     }
     selection.clear();
 }

@@ -100,11 +100,6 @@ const ButtonEntry BUTTONS[] = {
      QColor(87, 141, 213)},
 };
 
-// Whose handler belongs to a command still to come.
-bool IsPending(int id) {
-    return id == layerbutton::SAVE_AND_CUT_2D;
-}
-
 // Dialog units of dialog 103 in pixels.
 constexpr int BUTTON_WIDTH = 132, BUTTON_HEIGHT = 40;
 constexpr int BUTTON_LEFT[] = {16, 150, 283};
@@ -177,7 +172,6 @@ void CLeftView::SetupButtons(int appMode) {
                                           "%1; } QPushButton:pressed { border-style: inset; }")
                                       .arg(entry.colour.name()));
         }
-        button->setEnabled(!IsPending(entry.id));
         connect(button, &QPushButton::clicked, this, [this, id = entry.id]() { OnButton(id); });
         buttons[entry.id] = button;
     }

@@ -191,6 +191,10 @@ void CMainFrame::CreatePanes() {
     leftView->SetDialogs(dialogs.get());
     leftView->SetLayoutView(layoutView);
     leftView->SetDocument(document);
+    rightView->SetDialogs(dialogs.get());
+    rightView->SetLayoutView(layoutView);
+    rightView->SetLayerList(leftView);
+    rightView->SetDocument(document);
     layoutView->setFocus();
     connect(layoutView, &CKORVEXView::MousePositionChanged, this, &CMainFrame::ShowMousePosition);
     // The layer list's mesh and z-plane buttons call their handlers directly.
@@ -468,6 +472,10 @@ std::set<int> CMainFrame::GetAllMaskLayers() {
 
 std::set<int> CMainFrame::GetSelectedMaskLayers() {
     return leftView->GetSelectedMaskLayers();
+}
+
+void CMainFrame::ClearProcessPanel() {
+    rightView->ClearPanel();
 }
 
 void CMainFrame::SetConverterMode(bool viewsOnly) {

@@ -54,8 +54,7 @@ public:
     void InvalidateLayoutView(bool erase) override;
     void SetDrawingExtents(double xmin, double xmax, double ymin, double ymax, double xStretch,
                            double yStretch) override;
-    // The process-step pane has no fields yet.
-    void ClearProcessPanel() override {}
+    void ClearProcessPanel() override;
     void SetConverterMode(bool viewsOnly) override;
     void SaveAndCut(int mode) override;
     std::set<int> GetSelectedMaskLayers() override;

@@ -1,6 +1,8 @@
-// The layer list's save and cut and its store of the grid into the document.
+// The layer list's save and cut, its 2D save and cut and its store of the grid into the
+// document.
 #include "app/document/default_cut_file.h"
 #include "app/document/korvex_doc.h"
+#include "app/document/save_and_cut_2d.h"
 #include "app/views/layer_list.h"
 #include "app/views/layout_editor.h"
 #include "platform/message_box.h"
@@ -80,4 +82,24 @@ void CLayerList::StoreLayersInDocument() {
     document->ShowLayers(ticked);
     document->SetModifiedFlag();
     document->SaveUndoSnapshot();
+}
+
+void CLayerList::OnSaveAndCut2D() {
+    if (!document || !dialogs || document->cutFile.HasMixCoord())
+        return;
+    if (!document->HasProjectFile()) {
+        platform::ShowMessage("Save the project first!");
+        return;
+    }
+    const auto request = dialogs->Cut2D();
+    if (!request)
+        return;
+    SetWaitCursor(true);
+    const bool decksCut = RunSaveAndCut2D(*document, *request);
+    if (layoutView) {
+        if (decksCut)
+            layoutView->ZoomToFit();
+        layoutView->Invalidate();
+    }
+    SetWaitCursor(false);
 }

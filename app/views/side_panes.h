@@ -1,25 +1,61 @@
-// The process-step pane of the main frame in its first form: what the frame's layout and
-// the layout view need of it (the preferred width, the chosen polygon); its contents come
-// later.
+// The process-step pane of the main frame (dialog 265): the window of the step pane,
+// with its controls in a scroll area as wide as the pane asks to be.
 #pragma once
 
-#include "app/views/view_dialogs.h"
+#include "app/views/step_pane.h"
 
 #include <QWidget>
 
-#include <vector>
+#include <map>
 
-class CRightView : public QWidget {
+class CColorEdit;
+class QComboBox;
+class QTableWidget;
+
+class CRightView : public QWidget, public CStepPane, private IStepPaneForm {
     Q_OBJECT
 public:
     explicit CRightView(QWidget* parent = nullptr, int appMode = 0);
-    // The width the pane asks for: 291 while its step grid has no window.
-    int GetPreferredWidth() const { return 291; }
-    // Shows a polygon chosen in the layout view; until the pane's contents come it only
-    // records the request.
-    void LoadLayer(int layer, int index) { loadedPolygons.push_back({layer, index}); }
-    const std::vector<PolygonRef>& LoadedPolygons() const { return loadedPolygons; }
+
+    // The width the pane asks for: the step grid's right edge (for "general") plus 3.
+    int GetPreferredWidth() const;
+    // The control of an id of dialog 265 (the grids: 1255 and 1058); null for another id.
+    QWidget* Control(int id) const;
+    QTableWidget* StepGrid() const { return stepGrid; }
+    QTableWidget* PointGrid() const { return pointGrid; }
+    CColorEdit* Swatch() const { return swatch; }
+
+    // The text the modeless process-input dialog sends.
+    void SetStatementText(const QString& text) { OnSetStatementText(text.toStdString()); }
+
+protected:
+    void OpenProcessInput(int layer) override;
 
 private:
-    std::vector<PolygonRef> loadedPolygons;
+    // --- IStepPaneForm ---
+    std::string GetText(int id) const override;
+    void SetText(int id, const std::string& text) override;
+    void ShowControl(int id, bool show) override;
+    int GetPurpose() const override;
+    void SetPurpose(int index) override;
+    void SetSwatchColour(COLORREF colour) override;
+    void SetupStepGrid(int purpose, const std::vector<std::vector<std::string>>& combos) override;
+    std::string GetStepCell(int row, int column) const override;
+    void SetStepCell(int row, int column, const std::string& text) override;
+    int GetPointRowCount() const override;
+    void SetPointRowCount(int rows) override;
+    std::string GetPointCell(int row, int column) const override;
+    void SetPointCell(int row, int column, const std::string& text) override;
+
+    void AddControl(int id, QWidget* widget, const char* kind);
+    void CreateStepGrid();
+    void CreatePointGrid();
+
+    std::map<int, QWidget*> controls;
+    CColorEdit* swatch = nullptr;
+    QComboBox* purposeCombo = nullptr;
+    QTableWidget* stepGrid = nullptr;
+    QTableWidget* pointGrid = nullptr;
+    QWidget* inner = nullptr;
+    int stepGridWidth = 0; // the step grid's width for "general"
 };

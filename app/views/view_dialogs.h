@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/document/import_dialog.h"
+#include "app/document/save_and_cut_2d.h"
 #include "app/geometry/colorref.h"
 #include "app/geometry/polyline.h"
 #include "app/geometry/ruler.h"
@@ -111,6 +112,8 @@ public:
     virtual std::optional<COLORREF> ChooseColour(COLORREF initial) = 0;
     // The cut-line generator (dialog 254) on a block in a mode; true for OK.
     virtual bool GenerateCut(int block, int mode, double startX, double startY) = 0;
+    // "2D Simulation" (dialog 228): the cut direction and location.
+    virtual std::optional<Cut2DRequest> Cut2D() = 0;
     virtual ICutFileSheet& CutFileSheet() = 0;
     virtual IImportDialog& ImportDialog() = 0;
 };

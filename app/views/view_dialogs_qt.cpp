@@ -1,5 +1,6 @@
 #include "app/views/view_dialogs_qt.h"
 
+#include "app/dialogs/cut_2d_dialog.h"
 #include "app/dialogs/cut_file_sheet.h"
 #include "app/dialogs/cut_plane_dialogs.h"
 #include "app/dialogs/generate_cut_dialog.h"
@@ -111,6 +112,13 @@ bool CQtViewDialogs::GenerateCut(int block, int mode, double startX, double star
     model.SetViews(layoutView, layerList);
     CGenerateCut dialog(model, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<Cut2DRequest> CQtViewDialogs::Cut2D() {
+    CDlg2DCut dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.GetRequest();
 }
 
 ICutFileSheet& CQtViewDialogs::CutFileSheet() {

@@ -44,6 +44,7 @@ public:
     void CustomizeZPlanes() override;
     std::optional<COLORREF> ChooseColour(COLORREF initial) override;
     bool GenerateCut(int block, int mode, double startX, double startY) override;
+    std::optional<Cut2DRequest> Cut2D() override;
     ICutFileSheet& CutFileSheet() override;
     // The modeless "Meshes" and "Customize z planes" dialogs.
     CDlgMeshes* Meshes() const { return meshes; }

@@ -166,7 +166,8 @@ TEST_F(LayerListGuiTest, AClickSelectsAPolygonAndDeleteRemovesIt) {
     const QImage before = View()->grabFramebuffer();
     QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, Pixel(121, 31));
     EXPECT_EQ(View()->selection, (CLayoutEditor::Selection{{4, 0}}));
-    EXPECT_EQ(frame.GetRightView()->LoadedPolygons(), (std::vector<PolygonRef>{{4, 0}}));
+    EXPECT_EQ(frame.GetRightView()->layerNumber, 4);
+    EXPECT_EQ(frame.GetRightView()->polygonIndex, 0);
     const QImage after = View()->grabFramebuffer();
     // The left edge of the blue square turns red; its inside keeps the layer's colour.
     const QColor edgeBefore = Colour(before, 110, 31), edgeAfter = Colour(after, 110, 31);

@@ -107,10 +107,13 @@ TEST_F(MainFrameTest, StatusBarShowsThePromptAndTheMousePosition) {
 TEST_F(MainFrameTest, PanesFollowTheWidthRules) {
     const QRect grid = frame.GetLeftView()->GetGrid()->geometry();
     const int scrollBar = frame.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // The process-step pane asks for its step grid's right edge plus 3.
+    const int right = frame.GetRightView()->GetPreferredWidth();
+    EXPECT_GT(right, 200);
     const auto expected = [&]() {
         const int left = grid.x() + grid.width() + 3;
-        return QList<int>{left, frame.width() - scrollBar - left - 291,
-                          frame.Splitter()->width() - 2 * 4 - (frame.width() - scrollBar - 291)};
+        return QList<int>{left, frame.width() - scrollBar - left - right,
+                          frame.Splitter()->width() - 2 * 4 - (frame.width() - scrollBar - right)};
     };
     frame.resize(1100, 700);
     // The window system delivers the new size in its own time.

@@ -169,6 +169,10 @@ public:
         generateCuts.push_back({block, mode});
         return false;
     }
+    std::optional<Cut2DRequest> Cut2D() override {
+        ++cut2DRequests;
+        return Next(cut2DAnswers);
+    }
     ICutFileSheet& CutFileSheet() override { return sheet; }
     IImportDialog& ImportDialog() override { return import; }
 
@@ -179,6 +183,7 @@ public:
     std::deque<std::optional<int>> sheetAnswers;
     std::deque<std::optional<CGrid>> gridAnswers;
     std::deque<std::optional<COLORREF>> colourAnswers;
+    std::deque<std::optional<Cut2DRequest>> cut2DAnswers;
 
     std::vector<std::vector<PolygonRef>> layerSelectRequests;
     std::vector<int> repeatRequests;
@@ -189,6 +194,7 @@ public:
     int cutPlaneSelections = 0;
     std::vector<COLORREF> colourRequests;
     std::vector<std::pair<int, int>> generateCuts;
+    int cut2DRequests = 0;
     CFakeSheet sheet;
     CInitialImportAnswers import;
 

@@ -1,0 +1,46 @@
+#include "app/dialogs/cut_2d_dialog.h"
+
+#include "platform/message_box.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+CDlg2DCut::CDlg2DCut(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("2D Simulation");
+    setObjectName("dialog228");
+    directionCombo = new QComboBox(this);
+    directionCombo->setObjectName("combo1197");
+    directionCombo->setEditable(true);
+    directionCombo->addItems({"x", "y"});
+    directionCombo->setCurrentText(QString::fromStdString(request.direction));
+    locationEdit = new QLineEdit(QString::number(double(request.location)), this);
+    locationEdit->setObjectName("edit1198");
+    auto* form = new QFormLayout;
+    form->addRow("Cut direction", directionCombo);
+    form->addRow("Cut location", locationEdit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+void CDlg2DCut::accept() {
+    bool ok = false;
+    const float location = locationEdit->text().trimmed().toFloat(&ok);
+    if (!ok || !std::isfinite(location)) {
+        platform::ShowMessage("Please enter a number.");
+        locationEdit->setFocus();
+        locationEdit->selectAll();
+        return;
+    }
+    request.direction = directionCombo->currentText().toStdString();
+    request.location = location;
+    QDialog::accept();
+}

@@ -1,0 +1,189 @@
+#include "app/document/save_and_cut_2d.h"
+
+#include "app/document/korvex_app.h"
+#include "app/document/korvex_doc.h"
+#include "app/document/project_paths.h"
+#include "app/document/whole_file.h"
+#include "app/model/command_base.h"
+#include "app/model/string_utils.h"
+#include "platform/message_box.h"
+#include "platform/process_runner.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+const std::string CRLF = "\r\n";
+
+std::string MaskDeckName(const std::string& maskBase, int layer) {
+    return maskBase + std::to_string(layer) + ".msk";
+}
+
+// The converter wrote the copy's decks under the copy's mask name, while temp.in includes
+// the project's: each of them takes the place of the project's deck of its layer.
+void ReplaceProjectDecks(const std::string& folder, const std::string& tempBase,
+                         const std::string& projectBase) {
+    std::error_code error;
+    std::vector<std::pair<std::filesystem::path, std::string>> decks;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= tempBase.size() + 4 || !StartsWith(name, tempBase) ||
+            !EndsWith(name, ".msk"))
+            continue;
+        const std::string digits = name.substr(tempBase.size(), name.size() - tempBase.size() - 4);
+        if (digits.find_first_not_of("0123456789") == std::string::npos)
+            decks.emplace_back(entry.path(), digits);
+    }
+    for (const auto& [deck, digits] : decks) {
+        const std::string target = ResolveProjectFile(folder, projectBase + digits + ".msk");
+        if (projectBase.empty() || target.empty() ||
+            (std::filesystem::rename(deck, target, error), error))
+            std::filesystem::remove(deck, error);
+    }
+}
+
+std::string DisplayNumber(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// Step 6: the plane number of the one segment at the location in the displayed cut lines;
+// every displayed line keeps only its segments at the location. 0 when there is none
+// (reported).
+int FindSegmentAt(CCutLineSet& planes, float location) {
+    bool lineFound = false;
+    int segment = 0;
+    for (auto line = planes.lines.rbegin(); line != planes.lines.rend(); ++line) {
+        if (line->visible == 0 || line->tag == 0)
+            continue;
+        lineFound = true;
+        std::erase_if(line->segments, [&](const CCutSegment& cut) {
+            return std::fabs(planes.PositionOf(cut) - double(location)) > cut2d::TOLERANCE;
+        });
+        if (line->segments.size() != 1) {
+            platform::ShowMessage("The cut location " + DisplayNumber(location) +
+                                  " meets a cut line in " + std::to_string(line->segments.size()) +
+                                  " segments instead of one. Please choose another location!");
+            return 0;
+        }
+        segment = line->segments.front().plane;
+    }
+    if (!lineFound)
+        platform::ShowMessage("The converter gave no cut line at the cut location " +
+                              DisplayNumber(location) + "!");
+    else if (segment == 0)
+        platform::ShowMessage("The cut location " + DisplayNumber(location) +
+                              " lies in no z-segment. Please choose another location!");
+    return segment;
+}
+
+bool WriteSkellanAnswers(const std::string& path, int segment) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << TEMP_DECK_NAME << CRLF << segment << CRLF << cut2d::DECK_2D << CRLF << CRLF;
+    out.close();
+    return bool(out);
+}
+
+} // namespace
+
+bool FilterMaskDeck(const std::string& path, int segment) {
+    bool opened = false;
+    const std::string text = ReadWholeFile(path, opened);
+    if (!opened)
+        return false;
+    std::string kept;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        Zentri::Command::CCommandBase statement(line, "=");
+        const auto parameter = statement.FindParameterIt("segm");
+        if (parameter == statement.end())
+            continue;
+        // Only a whole integer is a segment number: "segm=2.5" is no statement of segment 2.
+        const std::string value = Trim((*parameter)->GetValueText(0));
+        int number = 0;
+        const auto [last, error] =
+            std::from_chars(value.data(), value.data() + value.size(), number);
+        if (error != std::errc() || last != value.data() + value.size() || number != segment)
+            continue;
+        const Zentri::Command::ICommandParameter* removed = *parameter;
+        statement.RemoveParameter(parameter);
+        delete removed;
+        kept += statement.Format(false) + CRLF;
+    }
+    return ReplaceFile(path, kept);
+}
+
+bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
+    if (!document.HasProjectFile())
+        return false;
+    const std::string folder = document.GetProjectFolder();
+    CCutFile copy(document.cutFile);
+    copy.GetAddCuts().positions.assign(1, request.location);
+    if (!request.direction.empty())
+        copy.SetCutDirection(request.direction[0]);
+    const float from = request.location - cut2d::MARGIN;
+    const float to = request.location + cut2d::MARGIN;
+    if (copy.GetCutDirection() == 'x')
+        copy.SetYRange(from, to);
+    else if (copy.GetCutDirection() == 'y')
+        copy.SetXRange(from, to);
+
+    const std::string tempCutFile = folder + cut2d::TEMP_CUT_FILE;
+    std::error_code ignored;
+    // The copy would overwrite the project's own file and then delete it.
+    if (std::filesystem::equivalent(document.GetCutFilePath(), tempCutFile, ignored)) {
+        platform::ShowMessage("A project named " + cut2d::TEMP_CUT_FILE +
+                              " cannot be cut in 2D: please save it under another name!");
+        return false;
+    }
+    copy.SetPathName(tempCutFile);
+    if (!copy.Write(&document)) {
+        std::filesystem::remove(tempCutFile, ignored);
+        platform::ShowMessage("Can not create file " + tempCutFile);
+        return false;
+    }
+    document.RunOltrane(copy, false);
+    std::filesystem::remove(tempCutFile, ignored);
+    ReplaceProjectDecks(folder, copy.GetMaskOutFile(), document.cutFile.GetMaskOutFile());
+
+    // A failed run has been reported; the planes of an earlier run do not count.
+    if (!std::filesystem::exists(folder + "zmesh.zst", ignored))
+        return false;
+    const int segment = FindSegmentAt(document.cutPlanes, request.location);
+    if (segment == 0)
+        return false;
+    const std::string answers = folder + cut2d::SKELLAN_ANSWERS;
+    if (!WriteSkellanAnswers(answers, segment)) {
+        platform::ShowMessage("Can not create file " + answers);
+        return false;
+    }
+    platform::ChildProgram skellan;
+    skellan.program = GetTessaryApp().GetExeDir() + "skellan";
+    skellan.folder = folder;
+    skellan.stdinFile = answers;
+    platform::RunChild(skellan);
+
+    for (const CMaskLayer& entry : copy.GetLayers()) {
+        if (!entry.used)
+            continue;
+        const std::string deck = ResolveProjectFile(
+            folder, MaskDeckName(document.cutFile.GetMaskOutFile(), entry.layerNumber));
+        if (!deck.empty())
+            FilterMaskDeck(deck, segment);
+    }
+    return true;
+}

@@ -1,0 +1,34 @@
+// "2D save and cut": the converter run on a copy of the project's cut file narrowed to one
+// cut line, the z-segment that line falls into, skellan's extraction of that segment from
+// temp.in into main_2d.in, and the mask decks cut down to that segment's statements.
+#pragma once
+
+#include <string>
+
+class CKORVEXDoc;
+
+// What the "2D Simulation" dialog answers.
+struct Cut2DRequest {
+    std::string direction = "x"; // its first character becomes the cut direction
+    float location = 0.0f;
+};
+
+namespace cut2d {
+inline const std::string TEMP_CUT_FILE = "cutfile_temp.cut";
+inline const std::string SKELLAN_ANSWERS = "skellan_input.txt";
+inline const std::string DECK_2D = "main_2d.in";
+// Half the width of the simulation area around the cut location.
+constexpr float MARGIN = 0.0001f;
+// How far a segment may lie from the cut location (2^-23).
+constexpr double TOLERANCE = 1.1920928955078125e-07;
+} // namespace cut2d
+
+// Runs the cut for the request on a project with a project file that does not use
+// mixed-coordinate cutting. False when the run stopped before the mask decks were
+// rewritten (reported to the user, except for a project without a project file).
+bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request);
+
+// Keeps the statements of the deck with "segm" equal to `segment`, without "segm", one a
+// line with CR LF; drops every other line. False (the deck as it was) when it cannot be
+// read or replaced.
+bool FilterMaskDeck(const std::string& path, int segment);

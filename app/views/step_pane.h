@@ -1,0 +1,139 @@
+// The process-step pane without its window: one mask layer and one of its polygons shown
+// in the fields of dialog 265 (label, colour, the etch and change-material steps of the
+// layer's cut-file entry, the statements of its 3D process steps, the polygon's
+// geometry), and " Save layer property", which writes them back into the document. The
+// window (CRightView) supplies the controls through IStepPaneForm; tests use a fake form.
+#pragma once
+
+#include "app/document/mask_layer.h"
+#include "app/geometry/colorref.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class CKORVEXDoc;
+class CLayerList;
+class CLayoutEditor;
+class CPolyline;
+class IViewDialogs;
+
+// Controls of dialog 265.
+namespace stepctl {
+constexpr int LAYER_NUMBER = 1257;
+constexpr int SWATCH = 1253;
+constexpr int LABEL = 1254;
+constexpr int PURPOSE = 1091;
+constexpr int STEP_GRID = 1255;
+constexpr int POINT_GRID = 1058;
+constexpr int GEOMETRY_GROUP = 1267;
+constexpr int FIELD_NAME_1 = 1261, FIELD_NAME_2 = 1262, FIELD_NAME_3 = 1263, FIELD_NAME_4 = 1264;
+constexpr int FIELD_1 = 1002, FIELD_2 = 1000, FIELD_3 = 1266, FIELD_4 = 1063;
+constexpr int ANGLE_GROUP = 1283;
+constexpr int BEGIN_NAME = 1279, END_NAME = 1280, BEGIN_ANGLE = 1281, END_ANGLE = 1282;
+constexpr int SAVE = 1260;
+constexpr int FABRION_COMMAND = 1285;
+constexpr int STATEMENTS = 1284;
+} // namespace stepctl
+
+// The purposes of combo 1091, by index.
+inline const std::vector<std::string> STEP_PURPOSES = {"general", "etch", "change_material"};
+// The colour of the swatch of a cleared pane.
+constexpr COLORREF CLEARED_SWATCH = 0x4DB123;
+// A circle or sector is built with at most this many vertices.
+constexpr int MAX_SHAPE_VERTICES = 100000;
+
+// The controls of the pane. Texts are addressed by control id; the step grid's data rows
+// are 1 to STEP_GRID_ROWS, the point grid's 1 to its row count; columns from 0 (the point
+// grid's x and y are its columns 1 and 2).
+class IStepPaneForm {
+public:
+    virtual ~IStepPaneForm() = default;
+    virtual std::string GetText(int id) const = 0;
+    virtual void SetText(int id, const std::string& text) = 0;
+    virtual void ShowControl(int id, bool show) = 0;
+    // The selected purpose, -1 for none.
+    virtual int GetPurpose() const = 0;
+    virtual void SetPurpose(int index) = 0;
+    virtual void SetSwatchColour(COLORREF colour) = 0;
+    // Rebuilds the step grid's columns for a purpose (empty cells); `combos` gives the
+    // drop-down items of a column, none for a plain cell.
+    virtual void SetupStepGrid(int purpose,
+                               const std::vector<std::vector<std::string>>& combos) = 0;
+    virtual std::string GetStepCell(int row, int column) const = 0;
+    virtual void SetStepCell(int row, int column, const std::string& text) = 0;
+    virtual int GetPointRowCount() const = 0;
+    virtual void SetPointRowCount(int rows) = 0;
+    virtual std::string GetPointCell(int row, int column) const = 0;
+    virtual void SetPointCell(int row, int column, const std::string& text) = 0;
+    // The geometry group is laid out for a sector (with its angle group) or not.
+    virtual void SetGeometryLayout(bool /*sector*/) {}
+};
+
+class CStepPane {
+public:
+    explicit CStepPane(IStepPaneForm& form) : form(form) {}
+    virtual ~CStepPane() = default;
+    CStepPane(const CStepPane&) = delete;
+    CStepPane& operator=(const CStepPane&) = delete;
+
+    void SetDocument(CKORVEXDoc* newDocument) { document = newDocument; }
+    void SetLayoutView(CLayoutEditor* view) { layoutView = view; }
+    void SetLayerList(CLayerList* list) { layerList = list; }
+    void SetDialogs(IViewDialogs* newDialogs) { dialogs = newDialogs; }
+    CKORVEXDoc* GetDocument() const { return document; }
+
+    // The first fill: purposes, the step grid for "general", an empty pane.
+    void InitialUpdate();
+    // Empties the fields; the layer number, polygon index and loaded entry stay.
+    void ClearPanel();
+    // Shows polygon `index` of layer `layer` (apply mode 1: a save replaces it).
+    void LoadLayer(int layer, int index);
+    // Shows the layer and polygon set before.
+    void LoadLayer();
+    // Combo 1091 chose another purpose: the step grid shows that purpose's steps.
+    void OnPurposeChange();
+    // Edit 1254 lost the focus: the name goes to the layer (one undo step when changed).
+    void OnLabelKillFocus();
+    // " Save layer property". False when nothing was saved (refusals are reported).
+    bool OnSaveLayerProperty();
+    // A double-click on the colour swatch.
+    void OnColorSwatch();
+    // The statements the process-input dialog sends.
+    void OnSetStatementText(const std::string& text) { form.SetText(stepctl::STATEMENTS, text); }
+    // "Fabrion Command": the modeless process-input dialog for the pane's layer.
+    void OnFabrionCommand() { OpenProcessInput(layerNumber); }
+
+    int layerNumber = 0;
+    int polygonIndex = 0;
+    int applyMode = 0;
+    CMaskLayer maskLayer;
+    bool polarityN = false;
+    std::string purpose;
+    COLORREF colour = CLEARED_SWATCH;
+
+protected:
+    // Opens the modeless process-input dialog (nothing without a window).
+    virtual void OpenProcessInput(int /*layer*/) {}
+
+private:
+    void SetupStepGrid(int purposeIndex);
+    void FillStepGrid(int purposeIndex);
+    void ShowShape(const CPolyline& polygon);
+    // The polygon the fields describe; nullopt (reported) when they cannot be read or
+    // give fewer than three vertices.
+    std::optional<CPolyline> ReadShape(const CPolyline& shown) const;
+    std::vector<std::string> GeometryTexts() const;
+    CMaskLayer CollectSteps() const;
+    void InvalidateLayoutView();
+
+    IStepPaneForm& form;
+    CKORVEXDoc* document = nullptr;
+    CLayoutEditor* layoutView = nullptr;
+    CLayerList* layerList = nullptr;
+    IViewDialogs* dialogs = nullptr;
+    // What the geometry fields and the point grid showed last: unchanged fields leave the
+    // polygon as it is.
+    std::vector<std::string> shownGeometry;
+    int shownKind = 0;
+};

@@ -1,0 +1,241 @@
+// "2D save and cut" without a window: stand-ins for the converter (it records the cut file
+// it was given and leaves planes and decks) and for skellan (it records its arguments,
+// folder and standard input), in a project folder whose name no shell may see.
+#include "app/document/cut_file.h"
+#include "tests/document/document_fixture.h"
+#include "tests/gui/views_fakes.h"
+
+#include <filesystem>
+
+using testsupport::ReadFile;
+
+namespace {
+
+// z-segments 1 at y 1, 2 at y 2.5 and 3 at y 4 (cut direction x), or `planes` instead.
+const std::string THREE_PLANES = "1. 1 2.5 2 4. 3";
+
+// One deck of a layer, with statements of segments 1 to 3 and comments.
+const std::string CONVERTER_DECK = "# layer deck\r\n"
+                                   "mask segm=2 thick=1 x1.from=0 x1.to=4\r\n"
+                                   "mask segm=3 thick=1 x1.from=1 x1.to=2\r\n"
+                                   "\r\n"
+                                   "etch segm=2 photoresist all\r\n"
+                                   " \r\n"
+                                   "etch photoresist all\r\n"
+                                   "change_material dry segm=2.5 silicon /air\r\n";
+
+class SaveAndCut2DTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        views = std::make_unique<CTestViews>(*document, list, editor);
+        SetConverterPlanes(THREE_PLANES);
+        WriteProgram("skellan", "printf '%s\\n' \"$#\" \"$@\" > \"$0.args\"\n"
+                                "pwd > \"$0.folder\"\n"
+                                "cat > \"$0.stdin\"\n"
+                                "echo 2d deck > main_2d.in\n");
+        MakeTwoLayerProject();
+        // Both layers are ticked in the layer list.
+        for (CMaskLayer& entry : document->cutFile.GetLayers())
+            entry.used = true;
+    }
+    void TearDown() override {
+        document->SetViews(nullptr);
+        DocumentTest::TearDown();
+    }
+
+    // The stand-in converter: keeps a copy of the cut file it was given, writes zmesh.zst
+    // with the planes ("position number" pairs) and one deck per layer under the cut
+    // file's mask name.
+    void SetConverterPlanes(const std::string& planes) {
+        WriteProgram("oltrane",
+                     "read cut\n"
+                     "cut=$(printf '%s' \"$cut\" | tr -d '\\r')\n"
+                     "cp \"$cut\" \"$0.cut\"\n"
+                     "cat > /dev/null\n"
+                     "set -- " +
+                         planes +
+                         "\n"
+                         ": > zmesh.zst\n"
+                         "while [ $# -gt 1 ]; do\n"
+                         "  printf 'z_structure uniform_zseg_from=%s uniform_zseg_to=%s &&\\r\\n"
+                         "zplanes=1 zseg_num=%s\\r\\n' $1 $1 $2 >> zmesh.zst\n"
+                         "  shift 2\n"
+                         "done\n"
+                         "base=$(sed -n 's/^mask_outfile \\([^\\r]*\\).*/\\1/p' \"$cut\")\n"
+                         "for layer in 1 3; do\n"
+                         "  cat \"$0.deck\" > \"$base$layer.msk\"\n"
+                         "done\n");
+        testsupport::WriteFile(programFolder + "oltrane.deck", CONVERTER_DECK);
+    }
+
+    void Run(const std::string& direction, float location) {
+        views->dialogs.cut2DAnswers.push_back(Cut2DRequest{direction, location});
+        list.OnButton(layerbutton::SAVE_AND_CUT_2D);
+    }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(Project(name)); }
+    std::vector<std::string> ProjectFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(projectFolder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The cut file the converter was given.
+    CCutFile ConverterCutFile() const {
+        CCutFile file;
+        file.Read(programFolder + "oltrane.cut");
+        return file;
+    }
+
+    CTestLayerList list;
+    CTestEditor editor;
+    std::unique_ptr<CTestViews> views;
+};
+
+} // namespace
+
+TEST_F(SaveAndCut2DTest, CutsOneLineAndKeepsTheSegmentsStatementsInTheProjectsDecks) {
+    list.RefreshLayerGrid();
+    const int fits = views->fits;
+    Run("x", 2.5f);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+
+    // The converter ran on the narrowed copy, which is gone afterwards.
+    const CCutFile narrowed = ConverterCutFile();
+    float from = 0, to = 0;
+    narrowed.GetYRange(from, to);
+    EXPECT_EQ(from, 2.5f - 0.0001f);
+    EXPECT_EQ(to, 2.5f + 0.0001f);
+    EXPECT_EQ(narrowed.GetCutDirection(), 'x');
+    EXPECT_EQ(narrowed.GetAddCuts().positions, std::vector<float>{2.5f});
+    EXPECT_FALSE(Exists("cutfile_temp.cut"));
+    // The document's own cut file is untouched.
+    document->cutFile.GetYRange(from, to);
+    EXPECT_EQ(to, 10.0f);
+    EXPECT_TRUE(document->cutFile.GetAddCuts().positions.empty());
+
+    // skellan: segment 2, the answers on its standard input, no arguments, the project
+    // folder as its current folder.
+    const std::string answers = "temp.in\r\n2\r\nmain_2d.in\r\n\r\n";
+    EXPECT_EQ(ReadProject("skellan_input.txt"), answers);
+    EXPECT_EQ(ReadFile(programFolder + "skellan.stdin"), answers);
+    EXPECT_EQ(ReadFile(programFolder + "skellan.args"), "0\n");
+    EXPECT_EQ(ReadFile(programFolder + "skellan.folder"),
+              std::filesystem::canonical(projectFolder).string() + "\n");
+    EXPECT_EQ(ReadProject("main_2d.in"), "2d deck\n");
+
+    // The converter's decks replaced the project's, cut down to segment 2.
+    const std::string filtered = "mask thick=1 x1.from=0 x1.to=4 \r\netch photoresist all \r\n";
+    EXPECT_EQ(ReadProject("chip_mask1.msk"), filtered);
+    EXPECT_EQ(ReadProject("chip_mask3.msk"), filtered);
+    for (const std::string& name : ProjectFiles())
+        EXPECT_FALSE(StartsWith(name, "cutfile_temp")) << name;
+    // The document keeps only the plane at the location; the view is fitted.
+    ASSERT_EQ(document->cutPlanes.lines.size(), 1u);
+    ASSERT_EQ(document->cutPlanes.lines[0].segments.size(), 1u);
+    EXPECT_EQ(document->cutPlanes.lines[0].segments[0].plane, 2);
+    EXPECT_GT(views->fits, fits);
+}
+
+// Direction y narrows the x range; the planes are read back across y.
+TEST_F(SaveAndCut2DTest, DirectionYNarrowsTheXRange) {
+    list.RefreshLayerGrid();
+    Run("y", 4.0f);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    const CCutFile narrowed = ConverterCutFile();
+    EXPECT_EQ(narrowed.GetCutDirection(), 'y');
+    float from = 0, to = 0;
+    narrowed.GetXRange(from, to);
+    EXPECT_EQ(from, 4.0f - 0.0001f);
+    EXPECT_EQ(to, 4.0f + 0.0001f);
+    narrowed.GetYRange(from, to);
+    EXPECT_EQ(to, 10.0f);
+    EXPECT_EQ(ReadProject("skellan_input.txt"), "temp.in\r\n3\r\nmain_2d.in\r\n\r\n");
+    EXPECT_EQ(ReadProject("chip_mask1.msk"), "mask thick=1 x1.from=1 x1.to=2 \r\n");
+}
+
+// Where no single z-segment lies at the location: a message, no answer file, no skellan,
+// the decks as the converter left them.
+TEST_F(SaveAndCut2DTest, NoSingleSegmentAtTheLocationStopsBeforeTheAnswerFile) {
+    struct Case {
+        const char* name;
+        std::string planes;
+        float location;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no plane there", THREE_PLANES, 3.0f, "meets a cut line in 0 segments"},
+        {"two planes there", "2.4999999 2 2.5000001 5", 2.5f, "meets a cut line in 2 segments"},
+        {"segment 0", "2.5 0", 2.5f, "lies in no z-segment"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SetConverterPlanes(test.planes);
+        const std::size_t before = messages.Texts().size();
+        Run("x", test.location);
+        ASSERT_EQ(messages.Texts().size(), before + 1);
+        EXPECT_NE(messages.Texts().back().find(test.message), std::string::npos)
+            << messages.Texts().back();
+        EXPECT_FALSE(Exists("skellan_input.txt"));
+        EXPECT_FALSE(std::filesystem::exists(programFolder + "skellan.args"));
+        EXPECT_EQ(ReadProject("chip_mask1.msk"), CONVERTER_DECK);
+        EXPECT_FALSE(Exists("cutfile_temp.cut"));
+        EXPECT_FALSE(Exists("cutfile_temp_mask1.msk"));
+    }
+    // A converter that leaves no zmesh.zst is reported by the run; earlier planes do not
+    // count.
+    WriteProgram("oltrane", "cat > /dev/null\n");
+    Run("x", 2.5f);
+    EXPECT_EQ(messages.Texts().back(),
+              "The oltrane.exe runs incorrectly,please check and run again!");
+    EXPECT_FALSE(Exists("skellan_input.txt"));
+}
+
+// Nothing to do: the project folder and the document stay as they were.
+TEST_F(SaveAndCut2DTest, CancelMixedCoordinatesAndUnsavedProjectsDoNothing) {
+    const std::vector<std::string> files = ProjectFiles();
+    views->dialogs.cut2DAnswers.push_back(std::nullopt);
+    list.OnButton(layerbutton::SAVE_AND_CUT_2D);
+    EXPECT_EQ(views->dialogs.cut2DRequests, 1);
+
+    document->cutFile.SetMixCoord(true);
+    Run("x", 2.5f);
+    EXPECT_EQ(views->dialogs.cut2DRequests, 1);
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_EQ(ProjectFiles(), files);
+    EXPECT_FALSE(std::filesystem::exists(programFolder + "oltrane.cut"));
+    EXPECT_FALSE(document->IsModified());
+
+    document->cutFile.SetMixCoord(false);
+    // A project saved as the temporary file's name keeps its file.
+    const std::string own = ReadProject("chip.cut");
+    std::filesystem::rename(Project("chip.cut"), Project("cutfile_temp.cut"));
+    document->SetPathName(Project("cutfile_temp.cut"));
+    Run("x", 2.5f);
+    EXPECT_EQ(ReadProject("cutfile_temp.cut"), own);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("cannot be cut in 2D"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(programFolder + "oltrane.cut"));
+    std::filesystem::rename(Project("cutfile_temp.cut"), Project("chip.cut"));
+
+    document->SetPathName("");
+    Run("x", 2.5f);
+    EXPECT_EQ(views->dialogs.cut2DRequests, 2);
+    EXPECT_EQ(messages.Texts().back(), "Save the project first!");
+    EXPECT_EQ(ProjectFiles(), files);
+}
+
+// The filter reads CR LF and LF decks alike; an unreadable deck is left alone.
+TEST(FilterMaskDeck, KeepsTheSegmentsStatementsOfLfAndCrLfDecks) {
+    testsupport::TempFolder folder;
+    const std::string deck = folder.Text() + "deck.msk";
+    for (const char* text : {"mask segm=3 thick=1\n# c\nmask segm=2 thick=1\n",
+                             "mask segm=3 thick=1\r\n# c\r\nmask segm=2 thick=1"}) {
+        testsupport::WriteFile(deck, text);
+        ASSERT_TRUE(FilterMaskDeck(deck, 3));
+        EXPECT_EQ(ReadFile(deck), "mask thick=1 \r\n");
+    }
+    EXPECT_FALSE(FilterMaskDeck(folder.Text() + "missing.msk", 3));
+    EXPECT_FALSE(std::filesystem::exists(folder.Text() + "missing.msk"));
+}

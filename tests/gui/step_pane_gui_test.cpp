@@ -1,0 +1,260 @@
+// The process-step pane, its colour swatch, its process-input dialog and "2D save and cut"
+// in the main window, used as a new user would, with stand-ins for the converter and
+// skellan in the program folder.
+#include "app/dialogs/process_input_dialog.h"
+#include "app/document/korvex_app.h"
+#include "app/document/korvex_doc.h"
+#include "app/views/color_edit.h"
+#include "app/views/korvex_view.h"
+#include "app/views/layer_grid_widget.h"
+#include "app/views/left_view.h"
+#include "app/views/main_frame.h"
+#include "app/views/my_tooltip.h"
+#include "app/views/side_panes.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "tests/support/test_files.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using testsupport::ReadFile;
+using namespace stepctl;
+
+namespace {
+
+// Layers 1 to 4, layer 4 a square at (110..120, 25..35) with a 0.3 mask thickness.
+const std::string PROJECT = "gdstxt_file layers_polygon.txt\r\n"
+                            "mask_outfile layers_mask\r\n"
+                            "begin_layer\r\n1 n\r\n2 p\r\n3 n\r\n4 n\r\nend_layer\r\n"
+                            "begin_topview\r\ncut_dir x\r\nxrange 0 100\r\nyrange -10 70\r\n"
+                            "end_topview\r\nunit_factor 1\r\nmask_thick 0.3 layer=4\r\nquit\r\n";
+
+class StepPaneGuiTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(folder / "bin");
+        WriteProgram("oltrane", "read cut\ncut=$(printf '%s' \"$cut\" | tr -d '\\r')\n"
+                                "cp \"$cut\" \"$0.cut\"\ncat > /dev/null\n"
+                                "printf 'z_structure uniform_zseg_from=30 uniform_zseg_to=30 "
+                                "&&\\r\\nzplanes=1 zseg_num=2\\r\\n' > zmesh.zst\n"
+                                "base=$(sed -n 's/^mask_outfile \\([^\\r]*\\).*/\\1/p' \"$cut\")\n"
+                                "printf 'mask segm=2 thick=1\\r\\nmask segm=1 thick=1\\r\\n' > "
+                                "\"${base}4.msk\"\n");
+        WriteProgram("skellan", "cat > \"$0.stdin\"\npwd > \"$0.folder\"\n");
+        GetTessaryApp().SetExeDir((folder / "bin/").string());
+        GetTessaryApp().SetProfilePath(folder.Text() + "Tessary.ini");
+        GetTessaryApp().SetDocument(&project);
+        frame.SetProfilePath(folder.Text() + "Tessary.ini");
+        frame.setGeometry(50, 50, 1500, 900);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        testsupport::WriteFile(folder / "layers.cut", PROJECT);
+        std::filesystem::copy_file(testsupport::FixtureFolder() + "gui/fixtures/layers_polygon.txt",
+                                   folder / "layers_polygon.txt");
+        ASSERT_TRUE(project.OnOpenDocument(folder.Text() + "layers.cut"));
+        project.ruler.grid.shown = 0;
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        GetTessaryApp().SetExeDir({});
+        GetTessaryApp().SetProfilePath({});
+        GetTessaryApp().SetDocument(nullptr);
+    }
+    void WriteProgram(const std::string& name, const std::string& body) {
+        const std::string path = (folder / "bin" / name).string();
+        testsupport::WriteFile(path, "#!/bin/sh\n" + body);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+
+    CRightView* Pane() const { return frame.GetRightView(); }
+    QString Text(int id) const {
+        QWidget* control = Pane()->Control(id);
+        if (auto* label = qobject_cast<QLabel*>(control))
+            return label->text();
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            return edit->text();
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+            return plain->toPlainText();
+        return {};
+    }
+    void PickLayer4() {
+        int x = 0, y = 0;
+        frame.GetLayoutView()->WorldToScreen(121, 31, x, y);
+        QTest::mouseClick(frame.GetLayoutView(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+        QApplication::processEvents();
+    }
+    // A click on the check box of a cell of the layer list.
+    void ClickCheckBox(int row, int column) {
+        CLayerGridWidget* grid = frame.GetLeftView()->GetLayerGrid();
+        const QRect cell = grid->visualRect(grid->model()->index(row - 1, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(cell.left() + 10, cell.center().y()));
+    }
+
+    testsupport::TempFolder folder;
+    platform::ScriptedMessages messages;
+    CKORVEXDoc project;
+    CMainFrame frame{&project};
+};
+
+} // namespace
+
+// A pick fills the pane; " Save layer property" and then "3D save and cut" keep the
+// layer's Bend step and thickness in the .cut file, beside the grid's etch step.
+TEST_F(StepPaneGuiTest, APickFillsThePaneAndASaveKeepsBendAndThicknessForTheCut) {
+    EXPECT_EQ(Text(LAYER_NUMBER), "Layer No.0");
+    EXPECT_EQ(Text(LABEL), "masklayer0");
+    ClickCheckBox(4, ILayerGrid::BEND);
+    ASSERT_TRUE(project.cutFile.FindLayer(4)->HasInsert());
+
+    PickLayer4();
+    EXPECT_EQ(Text(LAYER_NUMBER), "Layer No.4");
+    EXPECT_EQ(Text(LABEL), "masklayer4");
+    EXPECT_EQ(Text(FIELD_NAME_1), "Width");
+    EXPECT_EQ(Text(FIELD_1), "20.000000");
+    EXPECT_EQ(Pane()->Swatch()->GetBkColor(), project.editedLayout.layers.at(4).GetColor());
+    // A resize of the window keeps what the pane shows.
+    frame.resize(1300, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(Text(LAYER_NUMBER), "Layer No.4");
+
+    auto* purpose = static_cast<QComboBox*>(Pane()->Control(PURPOSE));
+    purpose->setCurrentIndex(1);
+    emit purpose->activated(1);
+    ASSERT_EQ(Pane()->StepGrid()->columnCount(), 3);
+    EXPECT_EQ(Pane()->StepGrid()->horizontalHeaderItem(0)->text(), "Etch mater");
+    Pane()->StepGrid()->setItem(0, 0, new QTableWidgetItem("InP"));
+    QTest::mouseClick(static_cast<QPushButton*>(Pane()->Control(SAVE)), Qt::LeftButton);
+    EXPECT_TRUE(project.IsModified());
+
+    QTest::mouseClick(frame.GetLeftView()->FindButton(layerbutton::SAVE_AND_CUT_3D),
+                      Qt::LeftButton);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    CCutFile saved;
+    saved.Read(folder.Text() + "layers.cut");
+    const auto entry = saved.FindLayer(4);
+    ASSERT_NE(entry, saved.GetLayers().end());
+    EXPECT_TRUE(entry->HasInsert());
+    EXPECT_FLOAT_EQ(entry->thickness, 0.3f);
+    EXPECT_EQ(entry->GetStepType(), "etch");
+    EXPECT_NE(ReadFile(folder / "layers.cut").find("mask_thick 0.3 layer=4"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder / "bin/oltrane.cut"));
+}
+
+TEST(ColorEditTest, TakesNoTypingButDeleteAndReportsEachDoubleClick) {
+    CColorEdit edit;
+    CColorEdit* swatch = &edit;
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    swatch->setText("abc");
+    swatch->setFocus();
+    swatch->setCursorPosition(0);
+    QTest::keyClicks(swatch, "xy");
+    QTest::keyClick(swatch, Qt::Key_Backspace);
+    EXPECT_EQ(swatch->text(), "abc");
+    QTest::keyClick(swatch, Qt::Key_Delete);
+    EXPECT_EQ(swatch->text(), "bc");
+
+    QSignalSpy clicks(swatch, &CColorEdit::DoubleClicked);
+    QTest::mouseDClick(swatch, Qt::LeftButton);
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.front().front().value<CColorEdit*>(), swatch);
+    // The same colour again still repaints in it.
+    swatch->SetBkColor(0x0000FF);
+    swatch->SetBkColor(0x0000FF);
+    QApplication::processEvents();
+    EXPECT_EQ(swatch->grab().toImage().pixelColor(swatch->width() / 2, swatch->height() / 2),
+              QColor(255, 0, 0));
+}
+
+// "Fabrion Command" opens the modeless "Fabrion command" window for the pane's layer; its
+// statements reach the pane, and OK stores the rows as the layer's steps.
+TEST_F(StepPaneGuiTest, FabrionCommandSendsItsStatementsToThePane) {
+    project.editedLayout.layers.at(4).steps.steps.push_back(
+        Zentri::Command::Create3DInput("deposit silicon thick=0.1 dopant=boron"));
+    PickLayer4();
+    QTest::mouseClick(static_cast<QPushButton*>(Pane()->Control(FABRION_COMMAND)), Qt::LeftButton);
+    CDlg3DInputs* dialog = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<CDlg3DInputs*>(window); found && found->isVisible())
+            dialog = found;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Fabrion command");
+    QApplication::processEvents();
+    EXPECT_EQ(Text(STATEMENTS), "deposit silicon thick=0.1 boron\n");
+    dialog->StatementGrid()->setItem(2, 0, new QTableWidgetItem("diffuse time=20 temp=800"));
+    dialog->accept();
+    QApplication::processEvents();
+    const auto& steps = project.editedLayout.layers.at(4).steps.steps;
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[1]->Format(false), "");
+    EXPECT_EQ(steps[2]->Format(false), "diffuse time=20 temp=800");
+    EXPECT_EQ(Text(STATEMENTS), "deposit silicon thick=0.1 boron\n\ndiffuse time=20 temp=800\n");
+}
+
+// "2D save and cut" through its dialog: the answer file and the filtered deck stay.
+TEST_F(StepPaneGuiTest, TwoDSaveAndCutLeavesTheAnswerFileAndTheFilteredDeck) {
+    project.cutFile.FindLayer(4)->used = true;
+    bool filled = false;
+    QTimer::singleShot(300, [&filled]() {
+        QDialog* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->windowTitle() != "2D Simulation")
+            return;
+        auto* location = dialog->findChild<QLineEdit*>("edit1198");
+        location->setText("nothing");
+        dialog->accept(); // refused: stays open
+        location->setText("30");
+        filled = dialog->isVisible();
+        dialog->accept();
+    });
+    QTest::mouseClick(frame.GetLeftView()->FindButton(layerbutton::SAVE_AND_CUT_2D),
+                      Qt::LeftButton);
+    EXPECT_TRUE(filled);
+    ASSERT_EQ(messages.Texts(), std::vector<std::string>{"Please enter a number."});
+    EXPECT_EQ(ReadFile(folder / "skellan_input.txt"), "temp.in\r\n2\r\nmain_2d.in\r\n\r\n");
+    EXPECT_EQ(ReadFile(folder / "bin/skellan.stdin"), "temp.in\r\n2\r\nmain_2d.in\r\n\r\n");
+    EXPECT_EQ(ReadFile(folder / "layers_mask4.msk"), "mask thick=1 \r\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "cutfile_temp.cut"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "cutfile_temp_mask4.msk"));
+}
+
+// The tooltip measures its longest line at 27 letters at least and paints inside its owner.
+TEST(MyToolTipTest, ABoxIsAtLeast27LettersWideAndGoesWhenHidden) {
+    testsupport::TempFolder folder;
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    {
+        CMyToolTip tip(folder.Text() + "Tessary.ini");
+        tip.Create(&owner);
+        ASSERT_EQ(tip.SetTipText({"0123456789", "x"}, 0xFFFFFF, 0), 1);
+        tip.ShowTip(10, 10, true);
+        QFont font("Courier New"); // a swiss family font where Courier New is missing
+        font.setStyleHint(QFont::SansSerif);
+        font.setPixelSize(std::lround(8 * owner.screen()->logicalDotsPerInchY() / 72.0));
+        EXPECT_EQ(tip.BoxWidth(), QFontMetrics(font).horizontalAdvance(QString(27, 'b')) + 10);
+        EXPECT_EQ(tip.BoxRect().left, 10);
+        EXPECT_EQ(tip.BoxRect().top, 10);
+        EXPECT_EQ(owner.findChildren<QWidget*>().size(), 1);
+        tip.ShowTip(0, 0, false);
+        EXPECT_EQ(tip.BoxWidth(), 0);
+        EXPECT_TRUE(owner.findChildren<QWidget*>().isEmpty());
+    }
+    EXPECT_EQ(
+        platform::Profile(folder.Text() + "Tessary.ini").GetString("CMyToolTip", "prompt-font"),
+        "Courier New, -8");
+}

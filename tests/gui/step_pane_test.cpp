@@ -1,0 +1,323 @@
+// The process-step pane without a window: loading a picked polygon into the fields, and
+// " Save layer property" writing them back into the document, on a form of plain maps.
+#include "app/model/command_base.h"
+#include "app/views/step_pane.h"
+#include "tests/document/document_fixture.h"
+#include "tests/gui/views_fakes.h"
+
+#include <array>
+#include <cmath>
+
+using namespace stepctl;
+
+namespace {
+
+class CFakeStepForm : public IStepPaneForm {
+public:
+    std::string GetText(int id) const override {
+        const auto found = texts.find(id);
+        return found == texts.end() ? std::string() : found->second;
+    }
+    void SetText(int id, const std::string& text) override { texts[id] = text; }
+    void ShowControl(int id, bool show) override { shown[id] = show; }
+    int GetPurpose() const override { return purpose; }
+    void SetPurpose(int index) override { purpose = index; }
+    void SetSwatchColour(COLORREF colour) override { swatch = colour; }
+    void SetupStepGrid(int purposeIndex,
+                       const std::vector<std::vector<std::string>>& columnCombos) override {
+        gridPurpose = purposeIndex;
+        combos = columnCombos;
+        steps.clear();
+    }
+    std::string GetStepCell(int row, int column) const override {
+        const auto found = steps.find({row, column});
+        return found == steps.end() ? std::string() : found->second;
+    }
+    void SetStepCell(int row, int column, const std::string& text) override {
+        steps[{row, column}] = text;
+    }
+    int GetPointRowCount() const override { return int(points.size()); }
+    void SetPointRowCount(int rows) override { points.resize(std::size_t(rows)); }
+    std::string GetPointCell(int row, int column) const override {
+        return points[std::size_t(row - 1)][std::size_t(column)];
+    }
+    void SetPointCell(int row, int column, const std::string& text) override {
+        points[std::size_t(row - 1)][std::size_t(column)] = text;
+    }
+
+    std::map<int, std::string> texts;
+    std::map<int, bool> shown;
+    int purpose = 0;
+    COLORREF swatch = 0;
+    int gridPurpose = -1;
+    std::vector<std::vector<std::string>> combos;
+    std::map<std::pair<int, int>, std::string> steps;
+    std::vector<std::array<std::string, 3>> points = std::vector<std::array<std::string, 3>>(100);
+};
+
+CPolyline Points(std::initializer_list<std::pair<double, double>> points) {
+    CPolyline polygon;
+    for (const auto& [x, y] : points)
+        polygon.emplace_back(x, y, 0.0);
+    polygon.closed = 1;
+    return polygon;
+}
+
+class StepPaneTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        views = std::make_unique<CTestViews>(*document, list, editor);
+        pane.SetDocument(document.get());
+        pane.SetLayoutView(&editor);
+        pane.SetLayerList(&list);
+        pane.SetDialogs(&views->dialogs);
+        pane.InitialUpdate();
+        CLayoutLayer& layer = AddLayer(*document, 4, {Rectangle(1, 1, 3, 4)});
+        layer.name = "poly";
+        layer.SetColor(RGB(10, 20, 30));
+        layer.steps.steps.push_back(Zentri::Command::Create3DInput("deposit oxide thick=0.2"));
+        CMaskLayer& entry = *document->cutFile.FindLayer(4);
+        entry.thickness = 0.3f;
+        entry.SetInsert(true);
+        entry.AddActionStep("etch", "InP", "", "30", "1.5", "", "");
+        document->SetModifiedFlag(false);
+        list.RefreshLayerGrid();
+    }
+    void TearDown() override {
+        document->SetViews(nullptr);
+        DocumentTest::TearDown();
+    }
+    CLayoutLayer& Layer() { return document->editedLayout.layers.at(4); }
+    CMaskLayer& Entry() { return *document->cutFile.FindLayer(4); }
+    std::vector<std::string> Fields() const {
+        return {form.texts.at(FIELD_1), form.texts.at(FIELD_2), form.texts.at(FIELD_3),
+                form.texts.at(FIELD_4)};
+    }
+    std::vector<std::string> StepNames() {
+        std::vector<std::string> names;
+        for (const auto& step : Entry().steps)
+            names.push_back(step->GetName());
+        return names;
+    }
+    std::size_t Snapshots() const { return document->undoHistory.Size(); }
+
+    CTestLayerList list;
+    CTestEditor editor;
+    std::unique_ptr<CTestViews> views;
+    CFakeStepForm form;
+    CStepPane pane{form};
+};
+
+} // namespace
+
+TEST_F(StepPaneTest, APickFillsThePane) {
+    pane.LoadLayer(4, 0);
+    EXPECT_EQ(pane.applyMode, 1);
+    EXPECT_EQ(form.texts[LAYER_NUMBER], "Layer No.4");
+    EXPECT_EQ(form.texts[LABEL], "poly");
+    EXPECT_EQ(form.swatch, RGB(10, 20, 30));
+    EXPECT_EQ(form.purpose, 1);
+    EXPECT_EQ(form.gridPurpose, 1);
+    EXPECT_EQ(form.GetStepCell(1, 0), "InP");
+    EXPECT_EQ(form.GetStepCell(1, 1), "1.5");
+    EXPECT_EQ(form.GetStepCell(1, 2), "30");
+    EXPECT_EQ(form.GetStepCell(2, 0), "");
+    EXPECT_EQ(form.texts[STATEMENTS], "deposit oxide thick=0.2\r\n");
+    // The rectangle 2 x 3 at (1, 1).
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"2.000000", "3.000000", "1", "1"}));
+    EXPECT_EQ(form.texts[FIELD_NAME_1], "Width");
+    EXPECT_EQ(form.texts[FIELD_NAME_4], "Rect bottom");
+    EXPECT_EQ(form.texts[GEOMETRY_GROUP], "Rectangle size");
+    EXPECT_FALSE(form.shown[POINT_GRID]);
+    // The etch column's materials: "", "any", "air", then the document's.
+    ASSERT_FALSE(form.combos[0].empty());
+    EXPECT_EQ(std::vector<std::string>(form.combos[0].begin(), form.combos[0].begin() + 3),
+              (std::vector<std::string>{"", "any", "air"}));
+
+    // A layer without a name shows "masklayer4"; clearing shows layer 0 again and a save
+    // then does nothing.
+    Layer().name.clear();
+    pane.LoadLayer(4, 0);
+    EXPECT_EQ(form.texts[LABEL], "masklayer4");
+    pane.ClearPanel();
+    EXPECT_EQ(form.texts[LAYER_NUMBER], "Layer No.0");
+    EXPECT_EQ(form.texts[LABEL], "masklayer0");
+    EXPECT_EQ(form.swatch, CLEARED_SWATCH);
+    EXPECT_EQ(form.purpose, 0);
+    EXPECT_FALSE(pane.OnSaveLayerProperty());
+    EXPECT_FALSE(document->IsModified());
+}
+
+TEST_F(StepPaneTest, ShapesShowTheirOwnFields) {
+    CPolyline circle, sector;
+    circle.MakeCircle(1, 2, 3, 24);
+    sector.MakeSector(0, 0, 0, 90, 2, 24);
+    Layer().polygons = {Points({{0, 0}, {4, 0}, {5, 2}, {2, 3}, {-1, 1.23456}}), circle, sector};
+
+    pane.LoadLayer(4, 0);
+    EXPECT_TRUE(form.shown[POINT_GRID]);
+    EXPECT_FALSE(form.shown[GEOMETRY_GROUP]);
+    EXPECT_EQ(form.GetPointCell(5, 1), "-1.0000");
+    EXPECT_EQ(form.GetPointCell(5, 2), "1.2346");
+    EXPECT_EQ(form.GetPointCell(6, 1), "");
+
+    pane.LoadLayer(4, 1);
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"1.000000", "2.000000", "3.000000", "24"}));
+    EXPECT_EQ(form.texts[GEOMETRY_GROUP], "Circle central coordinate");
+    EXPECT_FALSE(form.shown[ANGLE_GROUP]);
+
+    pane.LoadLayer(4, 2);
+    EXPECT_EQ(form.texts[FIELD_4], "24");
+    EXPECT_TRUE(form.shown[ANGLE_GROUP]);
+    EXPECT_EQ(form.texts[ANGLE_GROUP], "Sweep Angle (Counterclockwise)");
+    EXPECT_EQ(form.texts[BEGIN_ANGLE], "0.000000");
+}
+
+// The mend: the entry keeps its insert step and thickness; only its etch and
+// change-material steps come from the grid.
+TEST_F(StepPaneTest, SaveKeepsTheInsertStepAndThickness) {
+    pane.LoadLayer(4, 0);
+    form.SetStepCell(1, 0, "GaAs");
+    form.SetStepCell(2, 0, "  silicon ");
+    form.SetStepCell(2, 1, "0.5");
+    form.texts[LABEL] = "renamed";
+    const std::size_t before = Snapshots();
+    ASSERT_TRUE(pane.OnSaveLayerProperty());
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(Snapshots(), before + 1);
+    EXPECT_EQ(Layer().name, "renamed");
+    EXPECT_TRUE(Entry().HasInsert());
+    EXPECT_FLOAT_EQ(Entry().thickness, 0.3f);
+    EXPECT_EQ(StepNames(), (std::vector<std::string>{"insert", "etch", "etch"}));
+    std::vector<std::string> lines;
+    Entry().GetControlLines(lines);
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "etch_control layer=4 mater=silicon depth=0.5\n"),
+        lines.end());
+    EXPECT_EQ(list.fakeGrid.GetItemText(1, ILayerGrid::LABEL), "renamed");
+    // The unchanged rectangle keeps its corners exactly.
+    EXPECT_EQ(Layer().polygons[0], Rectangle(1, 1, 3, 4));
+
+    // "general" saves no etch step and still keeps the insert step.
+    form.purpose = 0;
+    ASSERT_TRUE(pane.OnSaveLayerProperty());
+    EXPECT_EQ(StepNames(), std::vector<std::string>{"insert"});
+    EXPECT_EQ(Entry().GetStepType(), "general");
+}
+
+TEST_F(StepPaneTest, ChangeMaterialShowsSixColumnsAndSavesThem) {
+    Entry().AddActionStep("change_material", "silicon", "air", "", "0.2", "", "");
+    Entry().steps.erase(Entry().steps.begin() + 1); // the etch step goes
+    pane.LoadLayer(4, 0);
+    EXPECT_EQ(form.purpose, 2);
+    ASSERT_EQ(form.combos.size(), 6u);
+    EXPECT_EQ(form.combos[1].back(), "contact_9");
+    EXPECT_EQ(form.combos[4], GetTessaryApp().GetDopantNames());
+    EXPECT_EQ(form.GetStepCell(1, 0), "silicon");
+    EXPECT_EQ(form.GetStepCell(1, 1), "air");
+    EXPECT_EQ(form.GetStepCell(1, 2), "0.2");
+    EXPECT_EQ(form.GetStepCell(1, 4), "");
+    form.SetStepCell(1, 4, "boron");
+    form.SetStepCell(1, 5, "1e18");
+    ASSERT_TRUE(pane.OnSaveLayerProperty());
+    pane.LoadLayer(4, 0);
+    EXPECT_EQ(form.GetStepCell(1, 4), "boron");
+    EXPECT_EQ(form.GetStepCell(1, 5), "1e18");
+    EXPECT_EQ(StepNames(), (std::vector<std::string>{"insert", "change_material"}));
+}
+
+// The point grid: a sixth row adds a vertex, emptied rows remove theirs (never (0, 0)),
+// untouched rows keep their exact coordinates; what cannot be a polygon is refused.
+TEST_F(StepPaneTest, PointGridEditsAndRefusals) {
+    Layer().polygons = {Points({{0, 0}, {4, 0}, {5, 2}, {2, 3}, {-1, 1.23456}})};
+    pane.LoadLayer(4, 0);
+    form.SetPointCell(6, 1, "-2");
+    form.SetPointCell(6, 2, "1");
+    form.SetPointCell(3, 1, "");
+    form.SetPointCell(3, 2, " ");
+    ASSERT_TRUE(pane.OnSaveLayerProperty());
+    EXPECT_EQ(Layer().polygons[0], Points({{0, 0}, {4, 0}, {2, 3}, {-1, 1.23456}, {-2, 1}}));
+    EXPECT_TRUE(messages.Texts().empty());
+
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string>> xs; // row, text of x (y emptied alike)
+        std::string message;
+    } cases[] = {
+        {"not a number", {{2, "4x"}}, "Point 2 needs a number for both x and y"},
+        {"nan", {{2, "nan"}}, "Point 2 needs a number for both x and y"},
+        {"inf", {{2, "inf"}}, "Point 2 needs a number for both x and y"},
+        {"two left", {{1, ""}, {2, ""}, {3, ""}}, "at least 3 vertices"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        pane.LoadLayer(4, 0);
+        const CPolyline before = Layer().polygons[0];
+        document->SetModifiedFlag(false);
+        for (const auto& [row, text] : test.xs) {
+            form.SetPointCell(row, 1, text);
+            if (text.empty())
+                form.SetPointCell(row, 2, "");
+        }
+        EXPECT_FALSE(pane.OnSaveLayerProperty());
+        EXPECT_NE(messages.Texts().back().find(test.message), std::string::npos)
+            << messages.Texts().back();
+        EXPECT_EQ(Layer().polygons[0], before);
+        EXPECT_FALSE(document->IsModified());
+    }
+}
+
+TEST_F(StepPaneTest, CircleVertexNumbersAreTruncatedAndBounded) {
+    CPolyline circle;
+    circle.MakeCircle(0, 0, 1, 20);
+    Layer().polygons = {circle};
+    pane.LoadLayer(4, 0);
+    form.texts[FIELD_4] = "12.9";
+    ASSERT_TRUE(pane.OnSaveLayerProperty());
+    EXPECT_EQ(Layer().polygons[0].size(), 12u);
+    EXPECT_EQ(Layer().polygons[0].isCircle, 1);
+    for (const char* count : {"-5", "2", "1e9", "nan"}) {
+        Layer().polygons = {circle};
+        pane.LoadLayer(4, 0);
+        form.texts[FIELD_4] = count;
+        EXPECT_FALSE(pane.OnSaveLayerProperty()) << count;
+        EXPECT_EQ(Layer().polygons[0].size(), 20u) << count;
+    }
+    // A width that is no number refuses the save too.
+    Layer().polygons = {Rectangle(0, 0, 1, 1)};
+    pane.LoadLayer(4, 0);
+    form.texts[FIELD_1] = "wide";
+    EXPECT_FALSE(pane.OnSaveLayerProperty());
+    EXPECT_NE(messages.Texts().back().find("\"Width\""), std::string::npos);
+    form.texts[FIELD_1] = "5";
+    ASSERT_TRUE(pane.OnSaveLayerProperty());
+    EXPECT_EQ(Layer().polygons[0], Rectangle(0, 0, 5, 1));
+}
+
+// The mend: the label's loss of focus marks the document modified and pushes one
+// snapshot when the name changed; the colour swatch follows its Part (Cancel too).
+TEST_F(StepPaneTest, LabelFocusAndColourSwatchChangeTheLayer) {
+    pane.LoadLayer(4, 0);
+    const std::size_t before = Snapshots();
+    pane.OnLabelKillFocus();
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(Snapshots(), before);
+    form.texts[LABEL] = "gate";
+    pane.OnLabelKillFocus();
+    EXPECT_EQ(Layer().name, "gate");
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(Snapshots(), before + 1);
+
+    views->dialogs.colourAnswers = {RGB(1, 2, 3), std::nullopt};
+    pane.OnColorSwatch();
+    EXPECT_EQ(Layer().GetColor(), RGB(1, 2, 3));
+    EXPECT_EQ(form.swatch, RGB(1, 2, 3));
+    document->SetModifiedFlag(false);
+    pane.OnColorSwatch();
+    EXPECT_EQ(views->dialogs.colourRequests,
+              (std::vector<COLORREF>{RGB(10, 20, 30), RGB(1, 2, 3)}));
+    EXPECT_EQ(Layer().GetColor(), RGB(1, 2, 3));
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(Snapshots(), before + 3);
+}
