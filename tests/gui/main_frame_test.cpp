@@ -18,6 +18,7 @@
 #include "tessary_version.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -42,6 +43,13 @@ using namespace testsupport;
 #include <regex>
 
 namespace {
+
+// Tests run side by side on one X server without a window manager and take its focus from
+// each other: the frame is made Qt's active window right before keys go to it, with no
+// event processed in between.
+void MakeActive(QWidget& window) {
+    QApplication::setActiveWindow(&window);
+}
 
 class MainFrameTest : public testing::Test {
 protected:
@@ -322,8 +330,7 @@ TEST_F(MainFrameTest, CloseKeepsAProjectWhoseSaveFails) {
     std::filesystem::create_directories(folder / "chip.cut");
     project.SetPathName(folder.Text() + "chip.cut", false);
     project.SetModifiedFlag();
-    frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    MakeActive(frame);
     QTest::keyClick(&frame, Qt::Key_W, Qt::ControlModifier);
     ASSERT_FALSE(messages.Texts().empty());
     EXPECT_EQ(messages.Texts()[0], "Do you want to save your modify?");
@@ -342,11 +349,10 @@ TEST_F(MainFrameTest, CloseKeepsAProjectWhoseSaveFails) {
 }
 
 TEST_F(MainFrameTest, KeysSwitchPanesAndZoomFromTheKeypad) {
-    frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    MakeActive(frame);
     CKORVEXView* view = frame.GetLayoutView();
     view->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return view->hasFocus(); }, 2000));
+    ASSERT_TRUE(view->hasFocus());
     QTest::keyClick(view, Qt::Key_Plus, Qt::ShiftModifier | Qt::KeypadModifier);
     EXPECT_NEAR(view->Transform().zoomX, 0.88, 1e-12);
     QTest::keyClick(view, Qt::Key_Minus, Qt::ShiftModifier | Qt::KeypadModifier);
