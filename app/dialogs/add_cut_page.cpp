@@ -1,4 +1,5 @@
 #include "app/dialogs/add_cut_page.h"
+#include "app/dialogs/dialog_buttons.h"
 
 #include "app/dialogs/cut_file_pages.h"
 #include "app/dialogs/grid_ctrl.h"
@@ -10,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -60,9 +60,7 @@ CDlgEditAddCut::CDlgEditAddCut(const QString& text, QWidget* parent) : QDialog(p
     setObjectName("dialog136");
     edit = MakeEdit(this, 1030);
     edit->setText(text);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = DialogButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(edit);
     layout->addWidget(buttons);

@@ -1,9 +1,9 @@
 #include "app/dialogs/cut_2d_dialog.h"
+#include "app/dialogs/dialog_buttons.h"
 
 #include "platform/message_box.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -23,9 +23,7 @@ CDlg2DCut::CDlg2DCut(QWidget* parent) : QDialog(parent) {
     auto* form = new QFormLayout;
     form->addRow("Cut direction", directionCombo);
     form->addRow("Cut location", locationEdit);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = DialogButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

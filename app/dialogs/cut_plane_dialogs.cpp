@@ -1,4 +1,5 @@
 #include "app/dialogs/cut_plane_dialogs.h"
+#include "app/dialogs/dialog_buttons.h"
 
 #include "app/dialogs/grid_ctrl.h"
 #include "app/document/korvex_app.h"
@@ -6,18 +7,10 @@
 #include "app/model/program_constants.h"
 #include "app/views/gl_static.h"
 
-#include <QDialogButtonBox>
 #include <QListWidget>
 #include <QVBoxLayout>
 
 namespace {
-
-QDialogButtonBox* OkCancel(QDialog* dialog) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
 
 constexpr int PLANE_ROWS = 1000;
 
@@ -35,7 +28,7 @@ CDlgCustomizeZPlanes::CDlgCustomizeZPlanes(QWidget* parent) : QDialog(parent, Qt
     connect(grid, &CGridCtrl::checkToggled, this, &CDlgCustomizeZPlanes::OnCheckToggled);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid);
-    layout->addWidget(OkCancel(this));
+    layout->addWidget(DialogButtons(this));
     resize(480, 520);
 }
 
@@ -106,7 +99,7 @@ CDlgDisplayCutMasks::CDlgDisplayCutMasks(const CCutSegment& segment, QWidget* pa
     picture->setMinimumSize(640, 340);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(picture);
-    layout->addWidget(OkCancel(this));
+    layout->addWidget(DialogButtons(this));
     if (CKORVEXDoc* document = GetTessaryApp().GetDocument())
         picture->rows =
             ReadCutMaskRows(document->cutFile, document->GetProjectFolder(), segment.plane);
@@ -124,7 +117,7 @@ CDlgSelectOneCutPlane::CDlgSelectOneCutPlane(QWidget* parent) : QDialog(parent) 
     connect(list, &QListWidget::itemDoubleClicked, this, &CDlgSelectOneCutPlane::accept);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list);
-    layout->addWidget(OkCancel(this));
+    layout->addWidget(DialogButtons(this));
     if (CKORVEXDoc* document = GetTessaryApp().GetDocument())
         choices = CutPlaneChoices(document->cutPlanes);
     for (const auto& [plane, choice] : choices) {

@@ -1,9 +1,9 @@
 #include "app/dialogs/frame_dialogs.h"
+#include "app/dialogs/dialog_buttons.h"
 
 #include "app/views/generate_cut.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,13 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QDialogButtonBox* Buttons(QDialog* dialog, QDialogButtonBox::StandardButtons which) {
-    auto* buttons = new QDialogButtonBox(which, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
 
 QLineEdit* NumberEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
@@ -43,7 +36,7 @@ CDlgZoomFactor::CDlgZoomFactor(QWidget* parent) : QDialog(parent) {
     form->addRow("X axis scale", xEdit);
     form->addRow("Y axis scale", yEdit);
     layout->addLayout(form);
-    layout->addWidget(Buttons(this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
+    layout->addWidget(DialogButtons(this));
     SetFactors(0, 0);
 }
 
@@ -75,7 +68,7 @@ CDlgGlobalSettings::CDlgGlobalSettings(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     for (QCheckBox* box : {taperConnect, insideHole, noAutocut})
         layout->addWidget(box);
-    layout->addWidget(Buttons(this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
+    layout->addWidget(DialogButtons(this));
 }
 
 CDlgHalvex::CDlgHalvex(QWidget* parent) : QDialog(parent) {
@@ -83,5 +76,5 @@ CDlgHalvex::CDlgHalvex(QWidget* parent) : QDialog(parent) {
     setObjectName("dialog159");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("Halvex", this));
-    layout->addWidget(Buttons(this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
+    layout->addWidget(DialogButtons(this));
 }

@@ -1,10 +1,10 @@
 #include "app/dialogs/layout_dialogs.h"
+#include "app/dialogs/dialog_buttons.h"
 
 #include "app/document/korvex_doc.h"
 #include "app/views/korvex_view.h"
 #include "platform/message_box.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,13 +26,6 @@ QLineEdit* Edit(QWidget* parent, int id, const QString& text) {
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(QString("edit%1").arg(id));
     return edit;
-}
-
-QDialogButtonBox* OkCancel(QDialog* dialog) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
 }
 
 // A group with one "label: edit" line per field.
@@ -112,7 +105,7 @@ CDlgLayerSelect::CDlgLayerSelect(const std::vector<PolygonRef>& candidates, CKOR
         buttons.push_back(button);
     }
     layout->addLayout(rowsLayout);
-    layout->addWidget(OkCancel(this));
+    layout->addWidget(DialogButtons(this));
     if (!rows.empty())
         Choose(0);
 }
@@ -158,7 +151,7 @@ CDlgRepeatShape::CDlgRepeatShape(int layer, QWidget* parent) : QDialog(parent) {
                             {{"Repleat count", xCountEdit}, {"Shift", xShiftEdit}}));
     layout->addWidget(Group(this, "Repeat in verticall direction",
                             {{"Repleat count", yCountEdit}, {"Shift", yShiftEdit}}));
-    layout->addWidget(OkCancel(this));
+    layout->addWidget(DialogButtons(this));
 }
 
 void CDlgRepeatShape::accept() {
@@ -202,7 +195,7 @@ CDlgMovePolylines::CDlgMovePolylines(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Group(this, "Move in horizontal direction", {{"Shift", xEdit}}));
     layout->addWidget(Group(this, "Move in verticall direction", {{"Shift", yEdit}}));
-    layout->addWidget(OkCancel(this));
+    layout->addWidget(DialogButtons(this));
 }
 
 void CDlgMovePolylines::accept() {
@@ -240,7 +233,7 @@ CDlgPastePolygonsTo::CDlgPastePolygonsTo(const PasteToValues& initial, QWidget* 
     layout->addWidget(
         Group(this, "Paste from(copyed polygons'center point)", {{"x", fromX}, {"y", fromY}}));
     layout->addWidget(Group(this, "Paste to", {{"x", toXEdit}, {"y", toYEdit}}));
-    layout->addWidget(OkCancel(this));
+    layout->addWidget(DialogButtons(this));
 }
 
 void CDlgPastePolygonsTo::accept() {

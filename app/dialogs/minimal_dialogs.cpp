@@ -1,24 +1,13 @@
 #include "app/dialogs/minimal_dialogs.h"
+#include "app/dialogs/dialog_buttons.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <climits>
-
-namespace {
-
-QDialogButtonBox* Buttons(QDialog* dialog, QDialogButtonBox::StandardButtons which) {
-    auto* buttons = new QDialogButtonBox(which, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
-} // namespace
 
 CLayerGeneral::CLayerGeneral(CKORVEXDoc& document, const LayerSheetRequest& request,
                              QWidget* parent)
@@ -33,7 +22,7 @@ CLayerGeneral::CLayerGeneral(CKORVEXDoc& document, const LayerSheetRequest& requ
     auto* form = new QFormLayout;
     form->addRow("Layer number", layerEdit);
     layout->addLayout(form);
-    layout->addWidget(Buttons(this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
+    layout->addWidget(DialogButtons(this));
 }
 
 void CLayerGeneral::accept() {
@@ -49,7 +38,7 @@ CDlgGrid::CDlgGrid(const CGrid& grid, QWidget* parent) : QDialog(parent), grid(g
     showGrid->setChecked(grid.shown != 0);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(showGrid);
-    layout->addWidget(Buttons(this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
+    layout->addWidget(DialogButtons(this));
 }
 
 CGrid CDlgGrid::GetGrid() const {
@@ -65,5 +54,5 @@ CDlgMessageForm::CDlgMessageForm(const QString& title, const QString& objectName
     setObjectName(objectName);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(text, this));
-    layout->addWidget(Buttons(this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
+    layout->addWidget(DialogButtons(this));
 }

@@ -1,8 +1,8 @@
 #include "app/dialogs/process_input_dialog.h"
+#include "app/dialogs/dialog_buttons.h"
 
 #include "app/document/korvex_doc.h"
 
-#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -20,9 +20,7 @@ CDlg3DInputs::CDlg3DInputs(CKORVEXDoc& document, int layer, bool perLayer, QWidg
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = DialogButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid);
     layout->addWidget(buttons);

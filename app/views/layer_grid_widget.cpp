@@ -1,10 +1,9 @@
 #include "app/views/layer_grid_widget.h"
+#include "app/views/combo_cell_delegate.h"
 
-#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -12,40 +11,6 @@ const char* const CLayerGridWidget::HEADER_TEXTS[COLUMN_COUNT] = {
     "No.       ", "Label", "Color", "Fill", "Purpose        ", "Polarity", "Bend"};
 
 namespace {
-
-// Text cells edit in a line, the polarity in a combo box with "p" and "n" that also takes
-// typed text; the grid hears of every finished edit.
-class CLayerCellDelegate : public QStyledItemDelegate {
-public:
-    CLayerCellDelegate(CLayerGridWidget* grid) : QStyledItemDelegate(grid), grid(grid) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        if (index.column() != ILayerGrid::POLARITY)
-            return QStyledItemDelegate::createEditor(parent, option, index);
-        auto* combo = new QComboBox(parent);
-        combo->setEditable(true);
-        combo->addItems({"p", "n"});
-        return combo;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        if (auto* combo = qobject_cast<QComboBox*>(editor))
-            combo->setCurrentText(index.data().toString());
-        else
-            QStyledItemDelegate::setEditorData(editor, index);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override {
-        if (auto* combo = qobject_cast<QComboBox*>(editor))
-            model->setData(index, combo->currentText());
-        else
-            QStyledItemDelegate::setModelData(editor, model, index);
-        emit grid->CellEdited(index.row() + 1, index.column());
-    }
-
-private:
-    CLayerGridWidget* grid;
-};
 
 GridKey ToGridKey(int key) {
     switch (key) {
@@ -83,7 +48,13 @@ CLayerGridWidget::CLayerGridWidget(QWidget* parent) : QTableWidget(0, COLUMN_COU
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    setItemDelegate(new CLayerCellDelegate(this));
+    // The polarity is picked from "p" and "n" or typed; the grid hears of every edit.
+    auto* delegate = new CComboCellDelegate(this);
+    delegate->items[ILayerGrid::POLARITY] = {"p", "n"};
+    delegate->edited = [this](const QModelIndex& index) {
+        emit CellEdited(index.row() + 1, index.column());
+    };
+    setItemDelegate(delegate);
 }
 
 void CLayerGridWidget::LayoutColumns() {

@@ -4,6 +4,7 @@
 #include "app/model/program_constants.h"
 #include "app/model/step_tables.h"
 #include "app/views/color_edit.h"
+#include "app/views/combo_cell_delegate.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,7 +19,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
-#include <QStyledItemDelegate>
+
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -32,37 +33,6 @@ constexpr int PANE_HEIGHT = 820;
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
-
-// Drop-down combos that also take typed text, in the columns that have items.
-class ComboDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    std::map<int, QStringList> items;
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        const auto found = items.find(index.column());
-        if (found == items.end())
-            return QStyledItemDelegate::createEditor(parent, option, index);
-        auto* combo = new QComboBox(parent);
-        combo->setEditable(true);
-        combo->addItems(found->second);
-        return combo;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        if (auto* combo = qobject_cast<QComboBox*>(editor))
-            combo->setCurrentText(index.data().toString());
-        else
-            QStyledItemDelegate::setEditorData(editor, index);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override {
-        if (auto* combo = qobject_cast<QComboBox*>(editor))
-            model->setData(index, combo->currentText());
-        else
-            QStyledItemDelegate::setModelData(editor, model, index);
-    }
-};
 
 // Raised, centred, one colour in every state.
 void ColourButton(QPushButton* button, COLORREF colour) {
@@ -190,7 +160,7 @@ void CRightView::CreateStepGrid() {
     stepGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     stepGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     stepGrid->setDragEnabled(false);
-    stepGrid->setItemDelegate(new ComboDelegate(stepGrid));
+    stepGrid->setItemDelegate(new CComboCellDelegate(stepGrid));
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     stepGrid->setFixedHeight(101 + scrollBar + stepGrid->horizontalHeader()->sizeHint().height());
     SetupStepGrid(0, {{}, {}, {}});
@@ -293,7 +263,7 @@ void CRightView::SetupStepGrid(int purpose, const std::vector<std::vector<std::s
     const int count = STEP_COLUMN_TITLE_COUNTS[std::size_t(purpose)];
     stepGrid->clearContents();
     stepGrid->setColumnCount(count);
-    auto* delegate = static_cast<ComboDelegate*>(stepGrid->itemDelegate());
+    auto* delegate = static_cast<CComboCellDelegate*>(stepGrid->itemDelegate());
     delegate->items.clear();
     QStringList titles;
     for (int column = 0; column < count; ++column) {
