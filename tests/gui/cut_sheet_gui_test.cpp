@@ -14,6 +14,7 @@
 #include "app/views/main_frame.h"
 #include "app/views/view_dialogs_qt.h"
 #include "platform/message_box.h"
+#include "tests/gui/project_frame_test.h"
 #include "tests/support/test_files.h"
 
 #include <QApplication>
@@ -36,29 +37,19 @@ using testsupport::WriteFile;
 
 namespace {
 
-class CutSheetTest : public testing::Test {
+class CutSheetTest : public ProjectFrameTest {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(folder / "bin");
-        GetTessaryApp().SetExeDir((folder / "bin/").string());
-        GetTessaryApp().SetProfilePath(folder.Text() + "Tessary.ini");
-        GetTessaryApp().SetDocument(&project);
-        frame.SetProfilePath(folder.Text() + "Tessary.ini");
-        frame.setGeometry(50, 50, 1500, 900);
-        frame.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        ProjectFrameTest::SetUp();
+        if (HasFatalFailure())
+            return;
         for (const char* name : {"layers.cut", "layers_polygon.txt"})
-            std::filesystem::copy_file(testsupport::FixtureFolder() + "gui/fixtures/" + name,
-                                       folder / name);
-        ASSERT_TRUE(project.OnOpenDocument(folder.Text() + "layers.cut"));
-        project.ruler.grid.shown = 0;
-        QApplication::processEvents();
+            CopyFixture(name);
+        OpenProject("layers.cut");
     }
     void TearDown() override {
         Sheet()->done(QDialog::Rejected);
-        GetTessaryApp().SetExeDir({});
-        GetTessaryApp().SetProfilePath({});
-        GetTessaryApp().SetDocument(nullptr);
+        ProjectFrameTest::TearDown();
     }
 
     CMyPropertySheet* Sheet() const { return frame.findChild<CMyPropertySheet*>("cutFileSheet"); }
@@ -96,11 +87,6 @@ protected:
                 answer(modal);
         });
     }
-
-    testsupport::TempFolder folder;
-    CKORVEXDoc project;
-    CMainFrame frame{&project};
-    platform::ScriptedMessages messages;
 };
 
 } // namespace

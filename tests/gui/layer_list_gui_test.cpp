@@ -13,6 +13,7 @@
 #include "app/views/side_panes.h"
 #include "app/views/view_dialogs_qt.h"
 #include "platform/message_box.h"
+#include "tests/gui/project_frame_test.h"
 #include "tests/support/test_files.h"
 
 #include <QApplication>
@@ -37,32 +38,17 @@ using testsupport::ReadFile;
 
 namespace {
 
-class LayerListGuiTest : public testing::Test {
+class LayerListGuiTest : public ProjectFrameTest {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(folder / "bin");
-        const std::string converter = (folder / "bin/oltrane").string();
-        testsupport::WriteFile(converter, "#!/bin/sh\necho run >> \"$0.runs\"\npwd >> \"$0.pwd\"\n"
-                                          "cat > /dev/null\necho 'z_structure 1' > zmesh.zst\n");
-        std::filesystem::permissions(converter, std::filesystem::perms::owner_all);
-        GetTessaryApp().SetExeDir((folder / "bin/").string());
-        GetTessaryApp().SetProfilePath(folder.Text() + "Tessary.ini");
-        GetTessaryApp().SetDocument(&project);
-        frame.SetProfilePath(folder.Text() + "Tessary.ini");
-        frame.setGeometry(50, 50, 1500, 900);
-        frame.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        ProjectFrameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        WriteProgram("oltrane", "echo run >> \"$0.runs\"\npwd >> \"$0.pwd\"\n"
+                                "cat > /dev/null\necho 'z_structure 1' > zmesh.zst\n");
         for (const char* name : {"layers.cut", "layers_polygon.txt"})
-            std::filesystem::copy_file(testsupport::FixtureFolder() + "gui/fixtures/" + name,
-                                       folder / name);
-        ASSERT_TRUE(project.OnOpenDocument(folder.Text() + "layers.cut"));
-        project.ruler.grid.shown = 0;
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        GetTessaryApp().SetExeDir({});
-        GetTessaryApp().SetProfilePath({});
-        GetTessaryApp().SetDocument(nullptr);
+            CopyFixture(name);
+        OpenProject("layers.cut");
     }
 
     CKORVEXView* View() const { return frame.GetLayoutView(); }
@@ -103,11 +89,6 @@ protected:
             layers.push_back(Grid()->GetItemData(row, ILayerGrid::NUMBER));
         return layers;
     }
-
-    testsupport::TempFolder folder;
-    platform::ScriptedMessages messages;
-    CKORVEXDoc project;
-    CMainFrame frame{&project};
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "app/views/side_panes.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "tests/gui/project_frame_test.h"
 #include "tests/support/test_files.h"
 
 #include <QApplication>
@@ -42,10 +43,12 @@ const std::string PROJECT = "gdstxt_file layers_polygon.txt\r\n"
                             "begin_topview\r\ncut_dir x\r\nxrange 0 100\r\nyrange -10 70\r\n"
                             "end_topview\r\nunit_factor 1\r\nmask_thick 0.3 layer=4\r\nquit\r\n";
 
-class StepPaneGuiTest : public testing::Test {
+class StepPaneGuiTest : public ProjectFrameTest {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(folder / "bin");
+        ProjectFrameTest::SetUp();
+        if (HasFatalFailure())
+            return;
         WriteProgram("oltrane", "read cut\ncut=$(printf '%s' \"$cut\" | tr -d '\\r')\n"
                                 "cp \"$cut\" \"$0.cut\"\ncat > /dev/null\n"
                                 "printf 'z_structure uniform_zseg_from=30 uniform_zseg_to=30 "
@@ -54,29 +57,9 @@ protected:
                                 "printf 'mask segm=2 thick=1\\r\\nmask segm=1 thick=1\\r\\n' > "
                                 "\"${base}4.msk\"\n");
         WriteProgram("skellan", "cat > \"$0.stdin\"\npwd > \"$0.folder\"\n");
-        GetTessaryApp().SetExeDir((folder / "bin/").string());
-        GetTessaryApp().SetProfilePath(folder.Text() + "Tessary.ini");
-        GetTessaryApp().SetDocument(&project);
-        frame.SetProfilePath(folder.Text() + "Tessary.ini");
-        frame.setGeometry(50, 50, 1500, 900);
-        frame.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
         testsupport::WriteFile(folder / "layers.cut", PROJECT);
-        std::filesystem::copy_file(testsupport::FixtureFolder() + "gui/fixtures/layers_polygon.txt",
-                                   folder / "layers_polygon.txt");
-        ASSERT_TRUE(project.OnOpenDocument(folder.Text() + "layers.cut"));
-        project.ruler.grid.shown = 0;
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        GetTessaryApp().SetExeDir({});
-        GetTessaryApp().SetProfilePath({});
-        GetTessaryApp().SetDocument(nullptr);
-    }
-    void WriteProgram(const std::string& name, const std::string& body) {
-        const std::string path = (folder / "bin" / name).string();
-        testsupport::WriteFile(path, "#!/bin/sh\n" + body);
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        CopyFixture("layers_polygon.txt");
+        OpenProject("layers.cut");
     }
 
     CRightView* Pane() const { return frame.GetRightView(); }
@@ -103,11 +86,6 @@ protected:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(cell.left() + 10, cell.center().y()));
     }
-
-    testsupport::TempFolder folder;
-    platform::ScriptedMessages messages;
-    CKORVEXDoc project;
-    CMainFrame frame{&project};
 };
 
 } // namespace
