@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace oltrane {
+
+class PolygonCutIndex;
 
 struct CutPolygon {
     const double* x = nullptr; // points, listed once each, counter-clockwise
@@ -15,10 +18,17 @@ struct CutPolygon {
     // The bounding box widened far beyond every contact and boundary tolerance of the cut
     // geometry: a point or a cut outside it can never meet the polygon.
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    double margin = 0; // by how much the box is widened
     // Whether the point lies within the widened box.
     bool Near(double px, double py) const {
         return px >= xmin && px <= xmax && py >= ymin && py <= ymax;
     }
+    // The index of the polygon's edges for straight cuts of direction CUTDIR (1 or 2),
+    // built on first use and kept.
+    const PolygonCutIndex& CutIndex(int CUTDIR) const;
+
+private:
+    mutable std::shared_ptr<const PolygonCutIndex> cutIndex_[2];
 };
 
 struct CutLayer {
