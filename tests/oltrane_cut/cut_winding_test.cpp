@@ -196,7 +196,7 @@ TEST(CutWinding, EveryPointAndContactAsTheFullWalkGivesThem) {
         const CutPolygon& polygon = layer.polygons[0];
         for (int cutdir : {1, 2}) {
             const bool alongX = cutdir == 1;
-            const PolygonCutIndex& index = polygon.CutIndex(cutdir);
+            const PolygonCutIndex& index = layer.CutIndex(0, cutdir);
             for (double plane : Planes(o, alongX, random)) {
                 CutLine cut;
                 cut.CUTDIR = cutdir;

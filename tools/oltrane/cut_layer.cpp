@@ -31,10 +31,10 @@ void CutLayer::AddPolygon(const double* x, const double* y, int count, int hole)
     polygons.push_back(polygon);
 }
 
-const PolygonCutIndex& CutPolygon::CutIndex(int CUTDIR) const {
-    auto& index = cutIndex_[CUTDIR == 1 ? 0 : 1];
+const PolygonCutIndex& CutLayer::CutIndex(std::size_t i, int CUTDIR) const {
+    auto& index = cutIndexes_[{i, CUTDIR == 1 ? 1 : 2}];
     if (!index)
-        index = std::make_shared<const PolygonCutIndex>(*this, CUTDIR);
+        index = std::make_shared<const PolygonCutIndex>(polygons[i], CUTDIR);
     return *index;
 }
 

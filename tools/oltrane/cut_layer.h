@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -23,12 +24,6 @@ struct CutPolygon {
     bool Near(double px, double py) const {
         return px >= xmin && px <= xmax && py >= ymin && py <= ymax;
     }
-    // The index of the polygon's edges for straight cuts of direction CUTDIR (1 or 2),
-    // built on first use and kept.
-    const PolygonCutIndex& CutIndex(int CUTDIR) const;
-
-private:
-    mutable std::shared_ptr<const PolygonCutIndex> cutIndex_[2];
 };
 
 struct CutLayer {
@@ -39,6 +34,13 @@ struct CutLayer {
 
     // Appends a polygon of `count` points (the arrays must outlive the layer).
     void AddPolygon(const double* x, const double* y, int count, int hole);
+    // The index of polygon i's edges for straight cuts of direction CUTDIR (1 or 2), built
+    // on first use and kept.
+    const PolygonCutIndex& CutIndex(std::size_t i, int CUTDIR) const;
+
+private:
+    mutable std::map<std::pair<std::size_t, int>, std::shared_ptr<const PolygonCutIndex>>
+        cutIndexes_;
 };
 
 // The polygons of a layer that straight cuts at increasing positions can meet: cut lines

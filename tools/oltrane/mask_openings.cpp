@@ -140,7 +140,7 @@ void GEN_MASKLINE_ALL(const CutLayer& layer, const CutLine& cut, MaskOpenings& r
     for (std::size_t ip : candidates) {
         const auto& polygon = layer.polygons[ip];
         if (indexed && polygon.count >= kIndexedPolygonPoints) {
-            const PolygonCutIndex& index = polygon.CutIndex(cut.CUTDIR);
+            const PolygonCutIndex& index = layer.CutIndex(ip, cut.CUTDIR);
             edges.clear();
             index.EdgesNear(plane, edges);
             POLY_INTERCEPT_EDGES(cut.PA, cut.PB, polygon.x, polygon.y, polygon.count, edges,
