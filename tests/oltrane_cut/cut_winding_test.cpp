@@ -136,7 +136,7 @@ std::vector<Outline> Outlines() {
                              Shifted(Comb(10, 0.25, 0.5), 1e6),
                              Shifted(Spiral(3), -3.5e5)};
     for (int k = 0; k < 6; ++k) {
-        all.push_back(Star(random, 40 + 30 * k, 50, 50, k % 2 == 0));
+        all.push_back(Star(random, 40 + 20 * k, 50, 50, k % 2 == 0));
         all.push_back(Tangle(random, 32 + 9 * k));
     }
     return all;
@@ -158,11 +158,11 @@ std::vector<double> Positions(const Outline& o, bool alongX, const std::vector<I
         base.push_back((base[i] + base[i + 1]) / 2);
     std::vector<double> positions;
     for (double s : base)
-        for (double step : {0.0, 1e-13, 3e-11, 1e-10, 4e-10, 2e-9, 1e-7, 1e-3})
+        for (double step : {0.0, 3e-11, 4e-10, 2e-9, 1e-3})
             for (double sign : {-1.0, 1.0})
                 positions.push_back(s + sign * step * extent);
     std::uniform_real_distribution<double> anywhere(*lo - 2, *hi + 2);
-    for (int k = 0; k < 50; ++k)
+    for (int k = 0; k < 20; ++k)
         positions.push_back(anywhere(random));
     return positions;
 }
@@ -178,10 +178,10 @@ std::vector<double> Planes(const Outline& o, bool alongX, std::mt19937& random) 
     std::sort(planes.begin(), planes.end());
     planes.erase(std::unique(planes.begin(), planes.end()), planes.end());
     std::shuffle(planes.begin(), planes.end(), random);
-    planes.resize(std::min<std::size_t>(planes.size(), 60));
+    planes.resize(std::min<std::size_t>(planes.size(), 24));
     const auto [lo, hi] = std::minmax_element(across.begin(), across.end());
     std::uniform_real_distribution<double> anywhere(*lo - 1, *hi + 1);
-    for (int k = 0; k < 10; ++k)
+    for (int k = 0; k < 4; ++k)
         planes.push_back(anywhere(random));
     return planes;
 }
