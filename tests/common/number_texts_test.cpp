@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
 #include <limits>
 
 namespace {
@@ -82,6 +92,62 @@ TEST(NumberTexts, TrimTrailingZerosKeepsExponentsAndAFirstZero) {
     EXPECT_EQ(TrimTrailingZeros("  100.00  "), "100.");
     EXPECT_EQ(TrimTrailingZeros("0.10000000E+10"), "0.10000000E+10");
     EXPECT_EQ(TrimTrailingZeros("000"), "0");
+}
+
+// printf's texts of the value: "%.*e" with `digits` significant digits, split into its
+// digits and decimal exponent, and "%#.*f".
+struct PrintfTexts {
+    std::string digits;
+    int exponent = 0;
+    PrintfTexts(double value, int significant) {
+        char buffer[400];
+        std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, std::fabs(value));
+        for (const char* c = buffer; *c != 'e'; ++c)
+            if (*c != '.')
+                digits += *c;
+        exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+    }
+    static std::string Fixed(double value, int decimals) {
+        char buffer[400];
+        std::snprintf(buffer, sizeof buffer, "%#.*f", decimals, value);
+        return buffer;
+    }
+};
+
+std::string Justified(const std::string& text, int width) {
+    return std::string(std::max(0, width - static_cast<int>(text.size())), ' ') + text;
+}
+
+TEST(NumberTexts, EditsRoundAsPrintfDoes) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> layout(-2e3, 2e3);
+    std::vector<double> values{0.5, 0.05, 9.9999999e7, 99999999.5, 0.099999999, 1e-300, 2.5e300};
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t bits = random();
+        double any = 0;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any) && any != 0)
+            values.push_back(any);
+        values.push_back(layout(random));
+        values.push_back(std::round(layout(random) * 2e4) / 2e4); // ties at the 8th digit
+    }
+    for (double v : values) {
+        for (int digits : {6, 8}) {
+            const PrintfTexts printed(v, digits);
+            const int exponent = printed.exponent + 1;
+            const std::string sign = v < 0 ? "-" : "";
+            char three[16];
+            std::snprintf(three, sizeof three, "%+04d", exponent);
+            ASSERT_EQ(ExponentEdit3(v, 40, digits),
+                      Justified(sign + "0." + printed.digits + "E" + three, 40))
+                << v;
+            if (printed.exponent >= -1 && printed.exponent < digits)
+                ASSERT_EQ(GeneralEdit(v, 16, digits),
+                          Justified(PrintfTexts::Fixed(v, digits - printed.exponent - 1), 12) +
+                              "    ")
+                    << v;
+        }
+    }
 }
 
 } // namespace

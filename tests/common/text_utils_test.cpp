@@ -3,6 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(TextUtilsTest, Chsq20MovesTheTextLeft) {
@@ -54,6 +64,47 @@ TEST(TextUtilsTest, SmallTextHelpers) {
     EXPECT_EQ(SHORTEST_REAL_TEXT(2.5), "2.5");
     EXPECT_EQ(SHORTEST_REAL_TEXT(0.1 + 0.2), "0.30000000000000004");
     EXPECT_EQ(SHORTEST_REAL_TEXT(-250.0), "-250");
+}
+
+// The reference: "%.*g" from 6 digits up until the text reads back as the value.
+std::string PrintfShortest(double value) {
+    char buffer[64];
+    for (int digits = 6; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        if (std::strtod(buffer, nullptr) == value)
+            break;
+    }
+    return buffer;
+}
+
+TEST(TextUtilsTest, ShortestRealTextIsWhatPrintfWritesForEveryKindOfValue) {
+    std::vector<double> values{0.0,
+                               -0.0,
+                               1e-320,
+                               5e-324,
+                               2.2250738585072014e-308,
+                               1.7976931348623157e308,
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN(),
+                               123456.5,
+                               1234567.0,
+                               0.0001,
+                               0.00001,
+                               1e16,
+                               9.5367431640625e-07};
+    std::mt19937_64 random(42);
+    std::uniform_real_distribution<double> layout(-1e6, 1e6);
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t bits = random();
+        double any = 0;
+        std::memcpy(&any, &bits, sizeof any);
+        values.push_back(any);
+        values.push_back(layout(random));
+        values.push_back(std::round(layout(random) * 1000) / 1000); // layout grid values
+    }
+    for (double v : values)
+        ASSERT_EQ(SHORTEST_REAL_TEXT(v), PrintfShortest(v)) << std::hexfloat << v;
 }
 
 TEST(ListDirectedTest, ReadsRealsAndIntegersLikeAFreeFormatRead) {

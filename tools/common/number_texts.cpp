@@ -1,8 +1,8 @@
 #include "tools/common/number_texts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -24,15 +24,18 @@ std::string NonFiniteText(double value) {
 // The magnitude rounded to `digits` significant digits: the digits and the decimal
 // exponent X of the form d.ddd * 10^X (the value must be finite and non-zero).
 void RoundedDigits(double magnitude, int digits, std::string& mantissa, int& exponent) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, magnitude);
-    const std::string text = buffer;
-    const auto e = text.find('e');
+    char buffer[400];
+    // to_chars with a precision writes what printf's "%.*e" writes.
+    char* end = std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude,
+                              std::chars_format::scientific, digits - 1)
+                    .ptr;
+    *end = '\0';
+    const char* e = std::find(&buffer[0], end, 'e');
     mantissa.clear();
-    for (std::size_t i = 0; i < e; ++i)
-        if (text[i] != '.')
-            mantissa += text[i];
-    exponent = std::atoi(text.c_str() + e + 1);
+    for (const char* c = buffer; c != e; ++c)
+        if (*c != '.')
+            mantissa += *c;
+    exponent = std::atoi(e + 1);
 }
 
 std::string ExponentDigits(int exponent, int minDigits) {
@@ -105,9 +108,14 @@ std::string GeneralEdit(double value, int width, int digits) {
         const int before = exponent + 1; // digits before the point, 0 below 1
         decimals = digits - before;
     }
+    // "%#.*f": the fixed form, its point written even without decimals.
     char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%#.*f", decimals, value == 0 ? 0.0 : value);
-    return RightJustified(buffer, width - 4) + "    ";
+    char* end = std::to_chars(buffer, buffer + sizeof buffer - 1, value == 0 ? 0.0 : value,
+                              std::chars_format::fixed, decimals)
+                    .ptr;
+    if (decimals == 0)
+        *end++ = '.';
+    return RightJustified(std::string(buffer, end), width - 4) + "    ";
 }
 
 std::string Squeezed(const std::string& text) {

@@ -1,7 +1,7 @@
 #include "tools/common/text_utils.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
+#include <charconv>
 
 std::string TRIM_RIGHT(const std::string& text) {
     auto end = text.find_last_not_of(' ');
@@ -67,10 +67,22 @@ void FIRST_NONBLANK(const std::string& line, int n, int& position) {
 
 std::string SHORTEST_REAL_TEXT(double value) {
     char buffer[64];
-    for (int digits = 6; digits <= 17; ++digits) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-        if (std::strtod(buffer, nullptr) == value)
+    // No "%g" text of fewer digits than the shortest text that reads back can read back,
+    // so the search starts there.
+    char* shortestEnd =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+    const int shortest = static_cast<int>(std::count_if(
+        buffer, std::find(buffer, shortestEnd, 'e'), [](char c) { return c >= '0' && c <= '9'; }));
+    char* end = buffer;
+    for (int digits = std::max(6, shortest); digits <= 17; ++digits) {
+        // to_chars with a precision writes what printf's "%.*g" writes.
+        end =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits)
+                .ptr;
+        double back = 0;
+        std::from_chars(buffer, end, back);
+        if (back == value)
             break;
     }
-    return buffer;
+    return std::string(buffer, end);
 }

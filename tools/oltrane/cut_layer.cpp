@@ -1,5 +1,7 @@
 #include "tools/oltrane/cut_layer.h"
 
+#include "tools/oltrane/cut_winding.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,12 +22,20 @@ void CutLayer::AddPolygon(const double* x, const double* y, int count, int hole)
         const double extent = (*x1 - *x0) + (*y1 - *y0);
         const double scale = std::fabs(*x0) + std::fabs(*x1) + std::fabs(*y0) + std::fabs(*y1);
         const double margin = 1e-5 + 1e-6 * extent + 1e-9 * scale;
+        polygon.margin = margin;
         polygon.xmin = *x0 - margin;
         polygon.xmax = *x1 + margin;
         polygon.ymin = *y0 - margin;
         polygon.ymax = *y1 + margin;
     }
     polygons.push_back(polygon);
+}
+
+const PolygonCutIndex& CutLayer::CutIndex(std::size_t i, int CUTDIR) const {
+    auto& index = cutIndexes_[{i, CUTDIR == 1 ? 1 : 2}];
+    if (!index)
+        index = std::make_shared<const PolygonCutIndex>(polygons[i], CUTDIR);
+    return *index;
 }
 
 PlaneSweep::PlaneSweep(const CutLayer& layer, int CUTDIR) : layer_(layer), alongX_(CUTDIR == 1) {

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace oltrane {
+
+class PolygonCutIndex;
 
 struct CutPolygon {
     const double* x = nullptr; // points, listed once each, counter-clockwise
@@ -15,6 +19,7 @@ struct CutPolygon {
     // The bounding box widened far beyond every contact and boundary tolerance of the cut
     // geometry: a point or a cut outside it can never meet the polygon.
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    double margin = 0; // by how much the box is widened
     // Whether the point lies within the widened box.
     bool Near(double px, double py) const {
         return px >= xmin && px <= xmax && py >= ymin && py <= ymax;
@@ -29,6 +34,13 @@ struct CutLayer {
 
     // Appends a polygon of `count` points (the arrays must outlive the layer).
     void AddPolygon(const double* x, const double* y, int count, int hole);
+    // The index of polygon i's edges for straight cuts of direction CUTDIR (1 or 2), built
+    // on first use and kept.
+    const PolygonCutIndex& CutIndex(std::size_t i, int CUTDIR) const;
+
+private:
+    mutable std::map<std::pair<std::size_t, int>, std::shared_ptr<const PolygonCutIndex>>
+        cutIndexes_;
 };
 
 // The polygons of a layer that straight cuts at increasing positions can meet: cut lines

@@ -1,9 +1,12 @@
 #include "tools/oltrane/mask_openings.h"
 
+#include "tools/oltrane/cut_winding.h"
 #include "tools/oltrane/point_in_polygon.h"
 #include "tools/oltrane/poly_intercept.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <numeric>
 
 namespace oltrane {
@@ -23,12 +26,24 @@ bool OpenWhen(int polarity, int within) {
     return (polarity == 1 && within == 1) || (polarity == -1 && within == 0);
 }
 
-// Adds the polygon's vote for the point: 1 to `inside` or `insideHoles` when the point lies
-// in it or on its boundary.
-void Count(const CutPolygon& polygon, double x, double y, int& inside, int& insideHoles) {
+// The winding of the cut through each of its large candidate polygons, by polygon index.
+using CutWindings = std::vector<std::pair<std::size_t, std::unique_ptr<CutWinding>>>;
+
+// Adds the vote of polygon i for the cut point (x, y) at along-cut position s: 1 to
+// `inside` or `insideHoles` when the point lies in it or on its boundary.
+void Count(const CutLayer& layer, std::size_t i, const CutWindings& windings, double s, double x,
+           double y, int& inside, int& insideHoles) {
+    const CutPolygon& polygon = layer.polygons[i];
     if (!polygon.Near(x, y))
         return;
-    if (LOCPT_INSIDE(x, y, polygon.x, polygon.y, polygon.count, 1e-10) >= 0)
+    const auto winding = std::lower_bound(
+        windings.begin(), windings.end(), i,
+        [](const CutWindings::value_type& w, std::size_t index) { return w.first < index; });
+    const int where =
+        winding != windings.end() && winding->first == i
+            ? winding->second->Locate(s, x, y)
+            : LOCPT_INSIDE(x, y, polygon.x, polygon.y, polygon.count, kWithinTolerance);
+    if (where >= 0)
         ++(polygon.hole != 0 ? insideHoles : inside);
 }
 
@@ -37,14 +52,14 @@ void Count(const CutPolygon& polygon, double x, double y, int& inside, int& insi
 // each point only visits the polygons around it.
 std::vector<int> WithinAlong(const CutLayer& layer, const CutLine& cut,
                              const std::vector<std::size_t>& candidates,
-                             const std::vector<double>& positions) {
+                             const CutWindings& windings, const std::vector<double>& positions) {
     // 1 when the cut point at s lies inside more of the polygons than of their holes.
     auto withinAt = [&](double s, const std::vector<std::size_t>& polygons) {
         double x = 0, y = 0;
         cut.Point(s, x, y);
         int inside = 0, holes = 0;
         for (std::size_t i : polygons)
-            Count(layer.polygons[i], x, y, inside, holes);
+            Count(layer, i, windings, s, x, y, inside, holes);
         return inside > holes ? 1 : 0;
     };
     std::vector<int> within;
@@ -85,9 +100,9 @@ std::vector<int> WithinAlong(const CutLayer& layer, const CutLine& cut,
 
 int CHECK_PT1_WITHIN(const CutLayer& layer, double XPT, double YPT) {
     int IC = 0, IC_H = 0;
-    for (const auto& polygon : layer.polygons)
-        if (polygon.count > 0)
-            Count(polygon, XPT, YPT, IC, IC_H);
+    for (std::size_t i = 0; i < layer.polygons.size(); ++i)
+        if (layer.polygons[i].count > 0)
+            Count(layer, i, {}, 0, XPT, YPT, IC, IC_H);
     return IC > IC_H ? 1 : 0;
 }
 
@@ -113,10 +128,28 @@ void GEN_MASKLINE_ALL(const CutLayer& layer, const CutLine& cut, MaskOpenings& r
     std::erase_if(candidates, [&](std::size_t i) { return !NearCut(layer.polygons[i], cut); });
     const auto& testCandidates = cut.CUTDIR == 1 || cut.CUTDIR == 2 ? candidates : statusCandidates;
 
+    // A straight cut visits only the edges of a large polygon that reach it, and finds the
+    // status of its points in the polygon from their crossings.
+    const double plane = cut.CUTDIR == 1 ? cut.PA[1] : cut.PA[0];
+    const bool indexed = ((cut.CUTDIR == 1 && cut.PB[1] == cut.PA[1]) ||
+                          (cut.CUTDIR == 2 && cut.PB[0] == cut.PA[0])) &&
+                         std::isfinite(plane);
+    CutWindings windings;
+    std::vector<int> edges;
     std::vector<Intercept> contacts;
     for (std::size_t ip : candidates) {
         const auto& polygon = layer.polygons[ip];
-        POLY_INTERCEPT(cut.PA, cut.PB, polygon.x, polygon.y, polygon.count, contacts, cut.CUTDIR);
+        if (indexed && polygon.count >= kIndexedPolygonPoints) {
+            const PolygonCutIndex& index = layer.CutIndex(ip, cut.CUTDIR);
+            edges.clear();
+            index.EdgesNear(plane, edges);
+            POLY_INTERCEPT_EDGES(cut.PA, cut.PB, polygon.x, polygon.y, polygon.count, edges,
+                                 contacts, cut.CUTDIR);
+            windings.emplace_back(ip, std::make_unique<CutWinding>(polygon, index, cut, edges));
+        } else {
+            POLY_INTERCEPT(cut.PA, cut.PB, polygon.x, polygon.y, polygon.count, contacts,
+                           cut.CUTDIR);
+        }
         for (const auto& contact : contacts) {
             result.crossings.push_back({contact.U, contact.V, static_cast<int>(ip) + 1});
             XXMASK.push_back(cut.Along(contact.U, contact.V));
@@ -131,7 +164,8 @@ void GEN_MASKLINE_ALL(const CutLayer& layer, const CutLine& cut, MaskOpenings& r
     if (NUM == 0) {
         // Nothing changes inside the range, so any point inside it decides; the middle of
         // the range, not of the extended cut line, which can lie outside the range.
-        if (OpenWhen(JPOLAR, WithinAlong(layer, cut, testCandidates, {(D1 + D2) * 0.5})[0])) {
+        if (OpenWhen(JPOLAR,
+                     WithinAlong(layer, cut, testCandidates, windings, {(D1 + D2) * 0.5})[0])) {
             XXMASK = {D1, D2};
             result.NPAIR = 1;
         }
@@ -145,7 +179,7 @@ void GEN_MASKLINE_ALL(const CutLayer& layer, const CutLine& cut, MaskOpenings& r
     for (std::size_t i = 1; i < NUM; ++i)
         tests.push_back((XXMASK[i - 1] + XXMASK[i]) * 0.5);
     tests.push_back((D2 + XXMASK[NUM - 1]) * 0.5);
-    const std::vector<int> status = WithinAlong(layer, cut, testCandidates, tests);
+    const std::vector<int> status = WithinAlong(layer, cut, testCandidates, windings, tests);
     const int JLEFT_MOST_WITHIN = status[0];
     const int JRIGHT_MOST_WITHIN = status[NUM];
 

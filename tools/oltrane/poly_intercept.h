@@ -19,4 +19,10 @@ struct Intercept {
 void POLY_INTERCEPT(const double PA[2], const double PB[2], const double* X, const double* Y, int N,
                     std::vector<Intercept>& CONTACTS, int CUTDIR);
 
+// POLY_INTERCEPT over the listed edges only (ascending, 0-based: edge i runs from point i
+// to the next): the same contacts when the other edges cannot meet the cut.
+void POLY_INTERCEPT_EDGES(const double PA[2], const double PB[2], const double* X, const double* Y,
+                          int N, const std::vector<int>& edges, std::vector<Intercept>& CONTACTS,
+                          int CUTDIR);
+
 } // namespace oltrane
