@@ -178,8 +178,8 @@ TEST(WallPointOrderTest, LoopBuilderTakesEveryEdgeAndDropsLooseOnes) {
 
 TEST(WallPointOrderTest, LoopsOverTwentyPointsAreThinned) {
     for (int n : {20, 21}) {
-        // A regular polygon with one vertex moved 0.004 along the circle towards its
-        // predecessor's neighbourhood: 0.004 from the vertex before it.
+        // A regular polygon whose vertex 5 sits 0.004 past vertex 4 on the circle, closer
+        // to it than the spacing 0.01.
         Points p;
         for (int i = 0; i < n; ++i) {
             const double a =
