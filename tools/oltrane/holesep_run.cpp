@@ -1,0 +1,141 @@
+#include "tools/oltrane/holesep_run.h"
+
+#include "tools/common/text_utils.h"
+#include "tools/oltrane/console.h"
+#include "tools/oltrane/hole_separation.h"
+#include "tools/oltrane/module_data.h"
+#include "tools/oltrane/polygon_offset.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace oltrane {
+
+namespace {
+
+constexpr int kPointCapacity = 999;
+constexpr double kOffset = 0.03;
+constexpr int kOffsetOutward = 0;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Reads one number field at `pos` (after blanks) and moves past it and one separator.
+bool ReadField(const std::string& line, std::size_t& pos, double& value) {
+    while (pos < line.size() && IsBlank(line[pos]))
+        ++pos;
+    std::size_t end = pos;
+    while (end < line.size() && !IsBlank(line[end]) && line[end] != ',')
+        ++end;
+    const char* first = line.data() + pos;
+    const char* last = line.data() + end;
+    if (first < last && *first == '+')
+        ++first;
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last || !std::isfinite(value))
+        return false;
+    pos = end;
+    while (pos < line.size() && IsBlank(line[pos]))
+        ++pos;
+    if (pos < line.size() && line[pos] == ',')
+        ++pos;
+    return true;
+}
+
+void WriteCurve(std::ofstream& out, const std::vector<double>& x, const std::vector<double>& y) {
+    for (std::size_t i = 0; i <= x.size(); ++i) {
+        const std::size_t k = i == x.size() ? 0 : i;
+        out << ' ' << SHORTEST_REAL_TEXT(x[k]) << ' ' << SHORTEST_REAL_TEXT(y[k]) << '\n';
+    }
+    out << '\n';
+}
+
+std::ofstream CreatePlotFile(const char* name) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        SAY("I/O error");
+        SAY(std::string(" cannot write ") + name);
+        STOP_MEM(1);
+    }
+    return out;
+}
+
+} // namespace
+
+int GNUDATA_READ2(std::istream& in, std::vector<double>& AA, std::vector<double>& BB,
+                  int capacity) {
+    AA.clear();
+    BB.clear();
+    std::string line;
+    long lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos)
+            continue;
+        if (static_cast<int>(AA.size()) >= capacity) {
+            SAY("Internal I/O error:");
+            SAY("  gnudata read2 exceeds max. pnts.");
+            STOP_MEM(1);
+        }
+        std::size_t pos = 0;
+        double x = 0, y = 0;
+        if (!ReadField(line, pos, x) || !ReadField(line, pos, y)) {
+            SAY("I/O error");
+            SAY(" line " + std::to_string(lineNumber) + " does not begin with two numbers");
+            STOP_MEM(1);
+        }
+        AA.push_back(x);
+        BB.push_back(y);
+    }
+    if (AA.empty()) {
+        SAY("I/O error");
+        SAY(" empty input file");
+        STOP_MEM(1);
+    }
+    return static_cast<int>(AA.size());
+}
+
+void TMPTEST() {
+    std::vector<double> x, y;
+    int NUM = 0;
+    {
+        std::ifstream in("tmp.txt", std::ios::binary);
+        std::istringstream none;
+        NUM = GNUDATA_READ2(in ? static_cast<std::istream&>(in) : none, x, y, kPointCapacity);
+    }
+    NUM = NUM - 1;
+    std::vector<double> XQ, YQ;
+    std::vector<int> JPT;
+    int NUMQ = 0;
+    SEPHOLE(x, y, NUM, XQ, YQ, JPT, NUMQ, CUT_CONTROL::MIN_SPACE);
+
+    std::ofstream plot = CreatePlotFile("fort.811");
+    std::ofstream offsetPlot = CreatePlotFile("fort.911");
+    for (int k = 0; k < NUMQ; ++k) {
+        const auto first = JPT[k] - 1, last = JPT[k + 1] - 1;
+        if (first >= last)
+            continue;
+        const std::vector<double> cx(XQ.begin() + first, XQ.begin() + last);
+        const std::vector<double> cy(YQ.begin() + first, YQ.begin() + last);
+        WriteCurve(plot, cx, cy);
+        std::vector<double> XJ = cx, YJ = cy;
+        if (DISTINCT_VERTEX_COUNT(cx, cy) >= 3)
+            SHIFT_IN_OUT(cx, cy, kOffset, kOffsetOutward, XJ, YJ);
+        WriteCurve(offsetPlot, XJ, YJ);
+    }
+    plot.close();
+    offsetPlot.close();
+    if (!plot || !offsetPlot) {
+        SAY("I/O error");
+        SAY(" cannot write fort.811 and fort.911");
+        STOP_MEM(1);
+    }
+}
+
+} // namespace oltrane
