@@ -196,4 +196,68 @@ TEST(WallPointOrderTest, LoopsOverTwentyPointsAreThinned) {
     }
 }
 
+LoopSet PickErxy(const Segments& s, double errX, double errY) {
+    std::vector<double> bx, by;
+    std::vector<int> jpt;
+    int nloop = -1;
+    PICK_AND_SORT_WALLPNT_ERXY(s.x, s.y, s.Count(), bx, by, jpt, nloop, errX, errY);
+    EXPECT_EQ(jpt.size(), static_cast<std::size_t>(nloop) + 1);
+    LoopSet out{{}, s};
+    for (int k = 0; k < nloop; ++k)
+        out.loops.push_back(Zip(bx, by, jpt[k] - 1, jpt[k + 1] - 1));
+    return out;
+}
+
+TEST(WallPointOrderTest, OutlineWalkChainsWithPerAxisTolerances) {
+    // The square's corner (1, 1) reached as (1 + dx, 1 + dy) by the edge that leaves it.
+    auto square = [](double dx, double dy) {
+        return Segments().Add(0, 0, 1, 0).Add(1, 0, 1, 1).Add(1 + dx, 1 + dy, 0, 1).Add(0, 1, 0, 0);
+    };
+    const Points closed = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const struct {
+        const char* name;
+        Segments segments;
+        double errX, errY;
+        std::vector<Points> loops;
+    } cases[] = {
+        {"half a tolerance off on both axes", square(0.5e-4, 0.5e-4), 1e-4, 1e-4, {closed}},
+        {"x beyond its tolerance", square(2e-4, 0), 1e-4, 1e-3, {{}}},
+        {"y within its own, larger tolerance", square(0, 5e-4), 1e-4, 1e-3, {closed}},
+        {"open chain of three segments",
+         Segments().Add(0, 0, 1, 0).Add(1, 0, 1, 1).Add(1, 1, 0, 1),
+         1e-4,
+         1e-4,
+         {{}}},
+        {"loose edge makes a pass of its own",
+         Polygon(kSquare).Add(5, 5, 6, 6),
+         1e-4,
+         1e-4,
+         {kSquare, {}}},
+        {"loose edge whose ends coincide",
+         Polygon(kSquare).Add(5, 5, 5, 5.00001),
+         1e-4,
+         1e-4,
+         {kSquare, {{5, 5}, {5, 5}}}},
+        {"corner with a sine of 1e-6 is dropped",
+         Polygon({{0, 0}, {1, 1e-6}, {2, 0}, {1, 5}}),
+         1e-4,
+         1e-4,
+         {{{0, 0}, {2, 0}, {1, 5}}}},
+    };
+    for (const auto& c : cases) {
+        const LoopSet set = PickErxy(c.segments, c.errX, c.errY);
+        EXPECT_EQ(set.loops, c.loops) << c.name;
+    }
+}
+
+TEST(WallPointOrderTest, OutlineWalkNeverThinsLongLoops) {
+    Points p;
+    for (int i = 0; i < 40; ++i) {
+        const double a = i * 2 * std::numbers::pi / 40 + (i == 5 ? 0.004 : 0);
+        p.emplace_back(std::cos(a), std::sin(a));
+    }
+    EXPECT_EQ(PickErxy(Polygon(p), 1e-4, 1e-4).loops, std::vector<Points>{p});
+    EXPECT_TRUE(PickErxy(Segments(), 1e-4, 1e-4).loops.empty());
+}
+
 } // namespace

@@ -97,5 +97,38 @@ TEST(LineCross2, ZeroToleranceOrZeroLengthNeverDividesByZero) {
     EXPECT_EQ(r.JSTATUS, kNoContact);
 }
 
+TEST(LineCross, ContactCodesWithoutContactPoints) {
+    const struct {
+        const char* name;
+        double x1, y1, x2, y2, x3, y3, x4, y4;
+        int icross, kend1, kend2;
+        double xcross, ycross, errl;
+    } cases[] = {
+        {"interiors cross", 0, 0, 2, 0, 1, -1, 1, 1, 1, 1, 1, 1, 0, 2e-6},
+        {"end of the second on the first", 0, 0, 2, 0, 1, 0, 1, 1, 1, 1, -1, 1, 0, 2e-6},
+        {"ends within ERR", 0, 0, 1, 0, 1 + 1e-7, 0, 1 + 1e-7, 1, 1, -2, -1, 1 + 1e-7, 0, 1e-6},
+        {"lines cross beyond the segments", 0, 0, 1, 0, 2, -1, 2, 1, 0, 0, 1, 2, 0, 2e-6},
+        {"collinear overlap", 0, 0, 2, 0, 1, 0, 3, 0, 2, 0, 0, -7, -7, 2e-6},
+        {"collinear apart", 0, 0, 1, 0, 2, 0, 3, 0, 0, 0, 0, -7, -7, 1e-6},
+        {"parallel, moved sideways", 0, 0, 2, 0, 1, 1e-5, 3, 1e-5, 0, 0, 0, -7, -7, 2e-6},
+        {"zero length on the other", 0, 0, 2, 0, 1, 0, 1, 0, 2, 0, 0, -7, -7, 2e-6},
+        {"two equal points", 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, -7, -7, 0},
+        {"two points apart", 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, -7, -7, 0},
+    };
+    for (const auto& c : cases) {
+        double xc = -7, yc = -7, errl = -1;
+        int icross = -9, kend1 = -9, kend2 = -9;
+        LINE_CROSS(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, c.x4, c.y4, xc, yc, icross, kend1, kend2,
+                   1e-6, errl);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(icross, c.icross);
+        EXPECT_EQ(kend1, c.kend1);
+        EXPECT_EQ(kend2, c.kend2);
+        EXPECT_DOUBLE_EQ(xc, c.xcross);
+        EXPECT_DOUBLE_EQ(yc, c.ycross);
+        EXPECT_DOUBLE_EQ(errl, c.errl);
+    }
+}
+
 } // namespace
 } // namespace oltrane

@@ -84,23 +84,24 @@ namespace {
     std::exit(1);
 }
 
-// Collinear or parallel segments: no contact, or up to two contact points.
-void ParallelContact(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4,
-                     double Y4, double EPS, SegmentContact& c) {
-    double FSIN = 0, PROD = 0, ANGLE = 0;
-    CROSS(X3 - X1, Y3 - Y1, X4 - X1, Y4 - Y1, FSIN, PROD, ANGLE);
-    if (!(std::fabs(PROD) <= c.TOL))
-        return; // on different lines
+// The four end-on-segment tests of two collinear segments: P1 and P2 on P3-P4, then P3 and
+// P4 on P1-P2. Returns how many ends touch.
+int CollinearTouches(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4,
+                     double Y4, double EPS, double TOL, int (&KT)[4]) {
+    return LINE_TOUCH(X1, Y1, X3, Y3, X4, Y4, KT[0], EPS, TOL) +
+           LINE_TOUCH(X2, Y2, X3, Y3, X4, Y4, KT[1], EPS, TOL) +
+           LINE_TOUCH(X3, Y3, X1, Y1, X2, Y2, KT[2], EPS, TOL) +
+           LINE_TOUCH(X4, Y4, X1, Y1, X2, Y2, KT[3], EPS, TOL);
+}
+
+// Collinear segments: up to two contact points.
+void CollinearContact(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4,
+                      double Y4, double EPS, SegmentContact& c) {
+    int KT[4] = {0, 0, 0, 0};
+    if (CollinearTouches(X1, Y1, X2, Y2, X3, Y3, X4, Y4, EPS, c.TOL, KT) == 0)
+        return;
     const double XTMP[4] = {X1, X2, X3, X4};
     const double YTMP[4] = {Y1, Y2, Y3, Y4};
-    int KT[4] = {0, 0, 0, 0};
-    int touches = 0;
-    touches += LINE_TOUCH(X1, Y1, X3, Y3, X4, Y4, KT[0], EPS, c.TOL);
-    touches += LINE_TOUCH(X2, Y2, X3, Y3, X4, Y4, KT[1], EPS, c.TOL);
-    touches += LINE_TOUCH(X3, Y3, X1, Y1, X2, Y2, KT[2], EPS, c.TOL);
-    touches += LINE_TOUCH(X4, Y4, X1, Y1, X2, Y2, KT[3], EPS, c.TOL);
-    if (touches == 0)
-        return;
     c.JSTATUS = kCollinearContact;
     int KPNT = 0;
     auto take = [&](int i) {
@@ -127,10 +128,13 @@ void ParallelContact(double X1, double Y1, double X2, double Y2, double X3, doub
     }
 }
 
-} // namespace
+enum class LineRelation { Decided, Collinear };
 
-void LINE_CROSS2(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4,
-                 double Y4, double EPS, SegmentContact& c) {
+// The common core of the segment crossings: the tolerance, the crossing of the two lines
+// with its touch codes, and parallel segments on different lines. Collinear segments are
+// left to the caller.
+LineRelation CrossLines(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4,
+                        double Y4, double EPS, SegmentContact& c) {
     const double ALEN1 = Distance(X2 - X1, Y2 - Y1);
     const double ALEN2 = Distance(X4 - X3, Y4 - Y3);
     c.TOL = std::fmax(ALEN1, ALEN2) * EPS;
@@ -142,18 +146,48 @@ void LINE_CROSS2(double X1, double Y1, double X2, double Y2, double X3, double Y
     // Directions with a zero cross product are parallel whatever the tolerance, so the
     // crossing formula below never divides by zero.
     if (!(std::fabs(DTEM) >= c.TOL) || DTEM == 0) {
-        ParallelContact(X1, Y1, X2, Y2, X3, Y3, X4, Y4, EPS, c);
-        return;
+        double FSIN = 0, PROD = 0, ANGLE = 0;
+        CROSS(X3 - X1, Y3 - Y1, X4 - X1, Y4 - Y1, FSIN, PROD, ANGLE);
+        return std::fabs(PROD) <= c.TOL ? LineRelation::Collinear : LineRelation::Decided;
     }
     c.XX = (DX * CC - DDX * C) / DTEM;
     c.YY = (DY * CC - DDY * C) / DTEM;
     const int KTT1 = LINE_TOUCH(c.XX, c.YY, X1, Y1, X2, Y2, c.KRX1, EPS, c.TOL);
     const int KTT2 = LINE_TOUCH(c.XX, c.YY, X3, Y3, X4, Y4, c.KRX2, EPS, c.TOL);
-    if (KTT1 == 1 && KTT2 == 1) {
+    if (KTT1 == 1 && KTT2 == 1)
         c.JSTATUS = kOneContact;
-        return;
-    }
-    ENDPT_TOUCH(X1, Y1, X2, Y2, X3, Y3, X4, Y4, c.JSTATUS, c.KRX1, c.KRX2, EPS);
+    else
+        ENDPT_TOUCH(X1, Y1, X2, Y2, X3, Y3, X4, Y4, c.JSTATUS, c.KRX1, c.KRX2, EPS);
+    return LineRelation::Decided;
+}
+
+} // namespace
+
+void LINE_CROSS2(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4,
+                 double Y4, double EPS, SegmentContact& c) {
+    if (CrossLines(X1, Y1, X2, Y2, X3, Y3, X4, Y4, EPS, c) == LineRelation::Collinear)
+        CollinearContact(X1, Y1, X2, Y2, X3, Y3, X4, Y4, EPS, c);
+}
+
+void LINE_CROSS(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4,
+                double Y4, double& XCROSS, double& YCROSS, int& ICROSS, int& KEND1, int& KEND2,
+                double ERR, double& ERRL) {
+    SegmentContact c;
+    c.XX = XCROSS;
+    c.YY = YCROSS;
+    const LineRelation relation = CrossLines(X1, Y1, X2, Y2, X3, Y3, X4, Y4, ERR, c);
+    XCROSS = c.XX;
+    YCROSS = c.YY;
+    ICROSS = c.JSTATUS;
+    KEND1 = c.KRX1;
+    KEND2 = c.KRX2;
+    ERRL = c.TOL;
+    // Two single points are no segments to touch.
+    const bool twoPoints = X1 == X2 && Y1 == Y2 && X3 == X4 && Y3 == Y4;
+    int KT[4] = {0, 0, 0, 0};
+    if (relation == LineRelation::Collinear && !twoPoints &&
+        CollinearTouches(X1, Y1, X2, Y2, X3, Y3, X4, Y4, ERR, ERRL, KT) > 0)
+        ICROSS = kCollinearContact;
 }
 
 } // namespace oltrane

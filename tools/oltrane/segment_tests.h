@@ -45,4 +45,11 @@ struct SegmentContact {
 void LINE_CROSS2(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4,
                  double Y4, double EPS, SegmentContact& contact);
 
+// LINE_CROSS2 without the second contact point: ICROSS is the contact status, KEND1 and
+// KEND2 the touch codes of the crossing, ERRL the scaled tolerance. Collinear contact leaves
+// XCROSS, YCROSS and the touch codes alone; two zero-length segments never touch. Never stops.
+void LINE_CROSS(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4,
+                double Y4, double& XCROSS, double& YCROSS, int& ICROSS, int& KEND1, int& KEND2,
+                double ERR, double& ERRL);
+
 } // namespace oltrane

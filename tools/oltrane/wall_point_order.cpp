@@ -218,4 +218,28 @@ void PICK_AND_SORT_WALLPNT(std::vector<double>& XEDGE, std::vector<double>& YEDG
     PICK_AND_SORT_WALLPNT_RULES(XEDGE, YEDGE, NEDGE, BNX, BNY, JBN_PT, NLOOP, rules);
 }
 
+WallPointRules OutlineWalkRules(double ERRX, double ERRY) {
+    WallPointRules rules;
+    rules.errX = ERRX;
+    rules.errY = ERRY;
+    rules.minSine = 1e-5;
+    rules.openChainsAsLoops = false;
+    rules.dropLooseEdges = false;
+    return rules;
+}
+
+void SORT_WALLPNT0_ERXY(int NSEG, const std::vector<double>& W2PX, const std::vector<double>& W2PY,
+                        int& NOUT, std::vector<double>& WX, std::vector<double>& WY,
+                        std::vector<int>& JTAKEN, double ERRX, double ERRY) {
+    SORT_WALLPNT(NSEG, W2PX, W2PY, WX, WY, JTAKEN, OutlineWalkRules(ERRX, ERRY));
+    NOUT = static_cast<int>(WX.size());
+}
+
+void PICK_AND_SORT_WALLPNT_ERXY(const std::vector<double>& XEDGE, const std::vector<double>& YEDGE,
+                                int NEDGE, std::vector<double>& BNX, std::vector<double>& BNY,
+                                std::vector<int>& JBN_PT, int& NLOOP, double ERRX, double ERRY) {
+    std::vector<double> x = XEDGE, y = YEDGE;
+    PICK_AND_SORT_WALLPNT_RULES(x, y, NEDGE, BNX, BNY, JBN_PT, NLOOP, OutlineWalkRules(ERRX, ERRY));
+}
+
 } // namespace oltrane

@@ -38,6 +38,15 @@ void SORT_WALLPNT0(int NSEG, const std::vector<double>& W2PX, const std::vector<
                    int& NOUT, std::vector<double>& WX, std::vector<double>& WY, double ERR,
                    std::vector<int>& JTAKEN);
 
+// The rules of the self-union's outline walk: per-axis tolerances, corners with a sine
+// below 1e-5 dropped, open chains refused, every edge kept, no thinning.
+WallPointRules OutlineWalkRules(double ERRX, double ERRY);
+
+// SORT_WALLPNT with the outline walk's rules.
+void SORT_WALLPNT0_ERXY(int NSEG, const std::vector<double>& W2PX, const std::vector<double>& W2PY,
+                        int& NOUT, std::vector<double>& WX, std::vector<double>& WY,
+                        std::vector<int>& JTAKEN, double ERRX, double ERRY);
+
 // Builds loops until every edge is used. The loops follow each other in BNX, BNY; loop k
 // (0-based) occupies the 1-based positions JBN_PT[k] .. JBN_PT[k + 1] - 1. With
 // rules.dropLooseEdges the loose edges are also removed from XEDGE, YEDGE and NEDGE.
@@ -50,5 +59,10 @@ void PICK_AND_SORT_WALLPNT_RULES(std::vector<double>& XEDGE, std::vector<double>
 void PICK_AND_SORT_WALLPNT(std::vector<double>& XEDGE, std::vector<double>& YEDGE, int& NEDGE,
                            std::vector<double>& BNX, std::vector<double>& BNY,
                            std::vector<int>& JBN_PT, int& NLOOP, double MIN_SPACE);
+
+// The loop builder with the outline walk's rules; the edge list is left as it is.
+void PICK_AND_SORT_WALLPNT_ERXY(const std::vector<double>& XEDGE, const std::vector<double>& YEDGE,
+                                int NEDGE, std::vector<double>& BNX, std::vector<double>& BNY,
+                                std::vector<int>& JBN_PT, int& NLOOP, double ERRX, double ERRY);
 
 } // namespace oltrane
