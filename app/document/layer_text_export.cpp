@@ -1,7 +1,9 @@
 #include "app/document/layer_text_export.h"
 
+#include "app/document/file_choice.h"
 #include "app/document/whole_file.h"
 #include "app/model/file_utils.h"
+#include "platform/message_box.h"
 
 #include <algorithm>
 #include <cctype>
@@ -56,4 +58,28 @@ std::vector<std::string> WriteLayerTexts(const CLayerMap& layout, const LayerTex
             failed.push_back(path);
     }
     return failed;
+}
+
+bool RunLayerTextExport(const CLayerMap& layout, LayerTextExport request, bool useProjectFolder,
+                        const std::string& projectFolder) {
+    const std::string refusal = CheckLayerTextName(request.baseName, request.layers.size());
+    if (!refusal.empty()) {
+        platform::ShowMessage(refusal);
+        return false;
+    }
+    if (useProjectFolder) {
+        request.folder = projectFolder;
+    } else {
+        FileChoiceRequest choice;
+        choice.kind = FileChoiceKind::Folder;
+        choice.title = "Please Pick a Directory";
+        request.folder = ChooseFile(choice).value_or("");
+    }
+    if (request.folder.empty()) {
+        platform::ShowMessage("Please select output path first!");
+        return true;
+    }
+    for (const std::string& path : WriteLayerTexts(layout, request))
+        platform::ShowMessage("Can't create the file " + path + "!");
+    return true;
 }

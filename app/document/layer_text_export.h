@@ -28,3 +28,9 @@ std::string CheckLayerTextName(const std::string& baseName, std::size_t layerCou
 // Writes the file of every ticked layer that the layout has, each with ReplaceFile; returns
 // the paths that could not be written.
 std::vector<std::string> WriteLayerTexts(const CLayerMap& layout, const LayerTextExport& request);
+
+// The export's OK: refuses the base name with its message (false: the dialog stays open);
+// takes the project folder, or asks for one titled "Please Pick a Directory"; writes the
+// files and reports each that could not be created. True closes the dialog.
+bool RunLayerTextExport(const CLayerMap& layout, LayerTextExport request, bool useProjectFolder,
+                        const std::string& projectFolder);

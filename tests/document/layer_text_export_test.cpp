@@ -1,6 +1,9 @@
 // The per-layer text export: file text, file names, refused names and the written files.
 #include "app/document/layer_text_export.h"
 
+#include "app/document/file_choice.h"
+#include "platform/message_box.h"
+
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +84,54 @@ TEST(LayerTextExport, WritesOneFilePerPresentLayerAndReportsUncreatableFiles) {
     // No folder: nothing is written or reported.
     request.folder.clear();
     EXPECT_TRUE(WriteLayerTexts(layout, request).empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(LayerTextExport, OkFlowRefusesNamesAsksForAFolderAndReportsFailures) {
+    testsupport::TempFolder folder;
+    const CLayerMap layout = TwoLayers();
+    LayerTextExport request;
+    request.layers = {3, 12};
+
+    { // A ".txt" name for two layers: refused, nothing asked or written, the dialog stays.
+        platform::ScriptedMessages messages;
+        ScriptedFileChoices choices({folder.Text()});
+        request.baseName = "out.txt";
+        EXPECT_FALSE(RunLayerTextExport(layout, request, false, ""));
+        EXPECT_EQ(messages.Texts().size(), 1u);
+        EXPECT_TRUE(choices.Requests().empty());
+        request.baseName = "GDS_layer";
+    }
+    { // The picked folder gets the files.
+        platform::ScriptedMessages messages;
+        ScriptedFileChoices choices({folder.Text()});
+        EXPECT_TRUE(RunLayerTextExport(layout, request, false, ""));
+        ASSERT_EQ(choices.Requests().size(), 1u);
+        EXPECT_EQ(choices.Requests()[0].kind, FileChoiceKind::Folder);
+        EXPECT_EQ(choices.Requests()[0].title, "Please Pick a Directory");
+        EXPECT_TRUE(messages.Texts().empty());
+        EXPECT_TRUE(std::filesystem::exists(folder / "GDS_layer3.txt"));
+        EXPECT_TRUE(std::filesystem::exists(folder / "GDS_layer12.txt"));
+    }
+    { // Cancelled picker: the message, nothing written, the dialog closes.
+        platform::ScriptedMessages messages;
+        ScriptedFileChoices choices;
+        request.baseName = "other";
+        EXPECT_TRUE(RunLayerTextExport(layout, request, false, ""));
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Please select output path first!"});
+        EXPECT_FALSE(std::filesystem::exists(folder / "other3.txt"));
+    }
+    { // Project folder with a folder in place of the temporary file: reported.
+        platform::ScriptedMessages messages;
+        std::filesystem::create_directory(folder / "other12.txt.tmp");
+        EXPECT_TRUE(RunLayerTextExport(layout, request, true, folder.Text()));
+        EXPECT_TRUE(std::filesystem::exists(folder / "other3.txt"));
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Can't create the file " +
+                                                             folder.Text() + "other12.txt!"});
+    }
 }
 
 } // namespace
