@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -45,14 +44,4 @@ CGrid CDlgGrid::GetGrid() const {
     CGrid edited = grid;
     edited.shown = showGrid->isChecked() ? 1 : 0;
     return edited;
-}
-
-CDlgMessageForm::CDlgMessageForm(const QString& title, const QString& objectName,
-                                 const QString& text, QWidget* parent)
-    : QDialog(parent) {
-    setWindowTitle(title);
-    setObjectName(objectName);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(text, this));
-    layout->addWidget(DialogButtons(this));
 }

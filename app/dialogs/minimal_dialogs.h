@@ -1,6 +1,5 @@
 // First forms of dialogs whose full contents come later: the "Layer property" sheet with
-// only its layer number, "Grid properties" with only "Show grid", and the "Extract GDS
-// Layer" window, which only shows what it was opened on.
+// only its layer number and "Grid properties" with only "Show grid".
 #pragma once
 
 #include "app/views/view_dialogs.h"
@@ -33,12 +32,4 @@ public:
 private:
     CGrid grid;
     QCheckBox* showGrid;
-};
-
-// Dialog 225 "Extract GDS Layer": a text and OK.
-class CDlgMessageForm : public QDialog {
-    Q_OBJECT
-public:
-    CDlgMessageForm(const QString& title, const QString& objectName, const QString& text,
-                    QWidget* parent);
 };

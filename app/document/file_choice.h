@@ -16,6 +16,7 @@ struct FileChoiceRequest {
     std::string defaultExtension; // added to a name typed without one; may be empty
     std::string initialName;
     bool confirmOverwrite = false; // a save dialog asks before replacing a file
+    std::string title;             // the folder picker's title; may be empty
 };
 
 // The chosen path, or nothing when the user cancelled.

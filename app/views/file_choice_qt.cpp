@@ -27,7 +27,7 @@ namespace {
 std::optional<std::string> ShowFileDialog(const FileChoiceRequest& request) {
     QWidget* owner = QApplication::activeWindow();
     if (request.kind == FileChoiceKind::Folder) {
-        CFolderDialog dialog("", request.initialName, owner);
+        CFolderDialog dialog(request.title, request.initialName, owner);
         if (dialog.DoModal() != platform::IDOK)
             return std::nullopt;
         return dialog.GetFolderPath();

@@ -3,6 +3,7 @@
 #include "app/dialogs/cut_2d_dialog.h"
 #include "app/dialogs/cut_file_sheet.h"
 #include "app/dialogs/cut_plane_dialogs.h"
+#include "app/dialogs/extract_gds_layer_dialog.h"
 #include "app/dialogs/generate_cut_dialog.h"
 #include "app/dialogs/layout_dialogs.h"
 #include "app/dialogs/mesh_dialogs.h"
@@ -66,11 +67,8 @@ std::optional<CGrid> CQtViewDialogs::GridProperties(const CGrid& grid) {
 }
 
 void CQtViewDialogs::ExtractGdsLayer(const std::set<int>& layers) {
-    QStringList numbers;
-    for (int layer : layers)
-        numbers << QString::number(layer);
-    CDlgMessageForm("Extract GDS Layer", "dialog225", "Layers: " + numbers.join(", "), parent)
-        .exec();
+    if (CKORVEXDoc* document = GetTessaryApp().GetDocument())
+        CDlgExtractGDSLayer(*document, layers, parent).exec();
 }
 
 void CQtViewDialogs::DisplayCutMasks(const CCutSegment& segment) {
