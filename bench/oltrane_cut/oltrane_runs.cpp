@@ -7,15 +7,11 @@
 //   oltrane_runs [oltrane executable] [work folder] [largest point count] [layout]
 // The mask decks, up to gigabytes of openings for the 1000 planes, are removed after each run.
 // The oltrane executable defaults to the one beside this program.
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include "bench/support/measured_run.h"
+
 #include <unistd.h>
 
-#include <fcntl.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,52 +21,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Figures {
-    double wallSeconds = 0;
-    double cpuSeconds = 0;
-    double peakMiB = 0;
-    int exitCode = -1;
-};
-
-// Runs `program` in `folder` (no shell), stdin from `input`, its output to `log`.
-Figures Measure(const std::string& program, const fs::path& folder, const fs::path& input,
-                const fs::path& log) {
-    std::string name = program;
-    char* argv[] = {name.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string inputName = input.string(), logName = log.string();
-    posix_spawn_file_actions_addopen(&actions, 0, inputName.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, logName.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const fs::path here = fs::current_path();
-    fs::current_path(folder);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    Figures figures;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    fs::current_path(here);
-    if (spawned != 0)
-        return figures;
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    figures.wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    figures.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    figures.peakMiB = double(usage.ru_maxrss) / 1024;
-    figures.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return figures;
-}
+using bench::Figures;
 
 // Writes the points of one polygon of the polygon text as they come.
 class PolygonText {
@@ -223,8 +178,10 @@ int main(int argc, char** argv) {
                 if (shape.write == WriteRectangles && planes != 1000)
                     continue;
                 WriteControl(work / "t.cut", extent, planes);
-                const Figures f =
-                    Measure(oltrane, work, work / "answers.txt", work / "oltrane.log");
+                const Figures f = bench::MeasureRun({.program = oltrane,
+                                                     .log = work / "oltrane.log",
+                                                     .folder = work,
+                                                     .stdinFile = work / "answers.txt"});
                 std::printf("%-11s %9ld %6d %9.2f %9.2f %10.1f%s\n", shape.name, size, planes,
                             f.wallSeconds, f.cpuSeconds, f.peakMiB,
                             f.exitCode == 0 ? "" : "  (failed, see oltrane.log)");

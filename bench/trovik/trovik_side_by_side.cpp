@@ -7,17 +7,12 @@
 // (read, flatten the top cell, write the polygons back as GDSII) and prints the ratio.
 //   trovik_side_by_side [trovik executable] [work folder]
 // The trovik executable defaults to the one beside this program.
+#include "bench/support/measured_run.h"
 #include "bench/trovik/generated_layouts.h"
 #include "gds_test_writer.h"
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,54 +22,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Figures {
-    double wallSeconds = 0;
-    double cpuSeconds = 0;
-    double peakMiB = 0;
-    int exitCode = -1;
-};
-
-// Runs `program` with `arguments` (no shell), its output to `log`, and measures it.
-Figures Measure(const std::string& program, const std::vector<std::string>& arguments,
-                const fs::path& log) {
-    std::vector<char*> argv;
-    std::string name = program;
-    argv.push_back(name.data());
-    std::vector<std::string> copies = arguments;
-    for (auto& argument : copies)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string logName = log.string();
-    posix_spawn_file_actions_addopen(&actions, 1, logName.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    Figures figures;
-    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return figures;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    figures.wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    figures.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    figures.peakMiB = double(usage.ru_maxrss) / 1024;
-    figures.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return figures;
-}
+using bench::Figures;
 
 std::optional<std::string> FindOnPath(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -150,8 +102,10 @@ int main(int argc, char** argv) {
         c.write(input);
         std::printf("%s: %s, %ju bytes\n", c.name, input.c_str(),
                     std::uintmax_t(fs::file_size(input)));
-        const Figures mine = Measure(trovik, {input.string(), "-o", output.string()},
-                                     folder / (std::string(c.name) + ".trovik.log"));
+        const Figures mine =
+            bench::MeasureRun({.program = trovik,
+                               .arguments = {input.string(), "-o", output.string()},
+                               .log = folder / (std::string(c.name) + ".trovik.log")});
         Print("trovik", mine);
         if (mine.exitCode == 0)
             std::printf("            output %ju bytes\n", std::uintmax_t(fs::file_size(output)));
@@ -161,11 +115,11 @@ int main(int argc, char** argv) {
             continue;
         }
         const fs::path flattened = folder / (std::string(c.name) + ".flat.gds");
-        const Figures reference =
-            Measure(*klayout,
-                    {"-b", "-r", script.string(), "-rd", "source=" + input.string(), "-rd",
-                     "target=" + flattened.string()},
-                    folder / (std::string(c.name) + ".klayout.log"));
+        const Figures reference = bench::MeasureRun(
+            {.program = *klayout,
+             .arguments = {"-b", "-r", script.string(), "-rd", "source=" + input.string(), "-rd",
+                           "target=" + flattened.string()},
+             .log = folder / (std::string(c.name) + ".klayout.log")});
         Print("reference", reference);
         fs::remove(flattened);
         if (reference.cpuSeconds > 0)
