@@ -1,22 +1,17 @@
 #include "app/dialogs/frame_dialogs.h"
+#include "app/dialogs/cut_file_pages.h"
 #include "app/dialogs/dialog_buttons.h"
 
-#include "app/views/generate_cut.h"
+#include "platform/message_box.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QVBoxLayout>
 
-namespace {
+#include <cmath>
 
-QLineEdit* NumberEdit(QWidget* parent, const char* name) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
+namespace {
 
 QCheckBox* Box(const QString& text, const char* name, QWidget* parent) {
     auto* box = new QCheckBox(text, parent);
@@ -29,13 +24,13 @@ QCheckBox* Box(const QString& text, const char* name, QWidget* parent) {
 CDlgZoomFactor::CDlgZoomFactor(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Axis Scale");
     setObjectName("dialog138");
-    xEdit = NumberEdit(this, "xFactor");
-    yEdit = NumberEdit(this, "yFactor");
+    xEdit = MakeEdit(this, 1040);
+    yEdit = MakeEdit(this, 1039);
     auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    form->addRow("X axis scale", xEdit);
-    form->addRow("Y axis scale", yEdit);
-    layout->addLayout(form);
+    layout->addWidget(new QLabel("Zoom Ratio X:", this));
+    layout->addWidget(xEdit);
+    layout->addWidget(new QLabel("Zoom Ratio Y:", this));
+    layout->addWidget(yEdit);
     layout->addWidget(DialogButtons(this));
     SetFactors(0, 0);
 }
@@ -43,17 +38,22 @@ CDlgZoomFactor::CDlgZoomFactor(QWidget* parent) : QDialog(parent) {
 void CDlgZoomFactor::SetFactors(double newX, double newY) {
     x = newX;
     y = newY;
-    xEdit->setText(QString::number(x, 'g', 15));
-    yEdit->setText(QString::number(y, 'g', 15));
+    ExchangeNumber(xEdit, x, false);
+    ExchangeNumber(yEdit, y, false);
 }
 
 void CDlgZoomFactor::accept() {
-    double readX = 0, readY = 0;
-    if (!generatecut::ReadNumber(xEdit->text().toStdString(), readX) ||
-        !generatecut::ReadNumber(yEdit->text().toStdString(), readY)) {
-        QMessageBox::warning(this, "Tessary", "Please enter a number.");
+    double readX = x, readY = y;
+    if (!ExchangeNumber(xEdit, readX, true) || !ExchangeNumber(yEdit, readY, true))
         return;
-    }
+    // A factor of 0 or below would collapse or mirror the layout.
+    for (auto [edit, factor] : {std::pair{xEdit, readX}, {yEdit, readY}})
+        if (!(factor > 0) || !std::isfinite(factor)) {
+            platform::ShowMessage("Zoom ratio must be more than 0!");
+            edit->setFocus();
+            edit->selectAll();
+            return;
+        }
     x = readX;
     y = readY;
     QDialog::accept();
@@ -63,18 +63,13 @@ CDlgGlobalSettings::CDlgGlobalSettings(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Global settings");
     setObjectName("dialog171");
     taperConnect = Box("taper connect", "check1111", this);
-    insideHole = Box("inside hole", "check1147", this);
+    taperConnect->setChecked(true);
     noAutocut = Box("no autocut", "check32963", this);
+    // "inside hole" is kept hidden and unused.
+    insideHole = Box("inside hole", "check1147", this);
+    insideHole->hide();
     auto* layout = new QVBoxLayout(this);
-    for (QCheckBox* box : {taperConnect, insideHole, noAutocut})
+    for (QCheckBox* box : {taperConnect, noAutocut, insideHole})
         layout->addWidget(box);
-    layout->addWidget(DialogButtons(this));
-}
-
-CDlgHalvex::CDlgHalvex(QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Halvex");
-    setObjectName("dialog159");
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("Halvex", this));
     layout->addWidget(DialogButtons(this));
 }

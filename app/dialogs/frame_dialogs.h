@@ -1,5 +1,4 @@
-// The main frame's own dialogs: "Axis Scale" (138), "Global settings" (171) and "Halvex"
-// (159).
+// The main frame's own small dialogs: "Axis Scale" (138) and "Global settings" (171).
 #pragma once
 
 #include <QDialog>
@@ -7,7 +6,7 @@
 class QCheckBox;
 class QLineEdit;
 
-// Dialog 138 "Axis Scale": the x and y axis stretch factors.
+// Dialog 138 "Axis Scale": the x and y axis stretch factors, both above 0.
 class CDlgZoomFactor : public QDialog {
     Q_OBJECT
 public:
@@ -23,8 +22,8 @@ private:
     QLineEdit* yEdit;
 };
 
-// Dialog 171 "Global settings": taper connect (1111), inside hole (1147), no autocut
-// (32963).
+// Dialog 171 "Global settings": taper connect (1111), no autocut (32963) and the hidden
+// inside hole (1147).
 class CDlgGlobalSettings : public QDialog {
     Q_OBJECT
 public:
@@ -37,11 +36,4 @@ private:
     QCheckBox* taperConnect;
     QCheckBox* insideHole;
     QCheckBox* noAutocut;
-};
-
-// Dialog 159 "Halvex".
-class CDlgHalvex : public QDialog {
-    Q_OBJECT
-public:
-    explicit CDlgHalvex(QWidget* parent = nullptr);
 };

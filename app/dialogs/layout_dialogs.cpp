@@ -13,7 +13,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -47,7 +49,7 @@ std::optional<int> ReadInt(const QLineEdit* edit) {
 std::optional<double> ReadDouble(const QLineEdit* edit) {
     bool ok = false;
     const double value = edit->text().trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 // A field that does not read: the framework's message, the focus on the field.
@@ -165,23 +167,36 @@ void CDlgRepeatShape::accept() {
         platform::ShowMessage("Layer number must be more than 0!");
         return;
     }
-    // Counts and shifts that do not read keep their values.
-    if (const auto count = ReadInt(xCountEdit))
-        answer.xCount = *count;
-    if (answer.xCount < 0) {
+    // A count or a shift that does not read is refused like any other field.
+    RepeatShapeAnswer read = answer;
+    const auto count = [](QLineEdit* edit, int& value) {
+        const auto number = ReadInt(edit);
+        if (number)
+            value = *number;
+        return number ? true : Refuse(edit, NOT_AN_INTEGER);
+    };
+    const auto shift = [](QLineEdit* edit, float& value) {
+        const auto number = ReadDouble(edit);
+        if (!number || std::fabs(*number) > std::numeric_limits<float>::max())
+            return Refuse(edit, NOT_A_NUMBER);
+        value = float(*number);
+        return true;
+    };
+    if (!count(xCountEdit, read.xCount))
+        return;
+    if (read.xCount < 0) {
         Refuse(xCountEdit, "Repeat count in horizontal direction must more than 0!");
         return;
     }
-    if (const auto value = ReadDouble(xShiftEdit))
-        answer.xPitch = float(*value);
-    if (const auto count = ReadInt(yCountEdit))
-        answer.yCount = *count;
-    if (answer.yCount < 0) {
+    if (!shift(xShiftEdit, read.xPitch) || !count(yCountEdit, read.yCount))
+        return;
+    if (read.yCount < 0) {
         Refuse(yCountEdit, "Repeat count in vertical direction must more than 0!");
         return;
     }
-    if (const auto value = ReadDouble(yShiftEdit))
-        answer.yPitch = float(*value);
+    if (!shift(yShiftEdit, read.yPitch))
+        return;
+    answer = read;
     QDialog::accept();
 }
 
@@ -242,6 +257,12 @@ void CDlgPastePolygonsTo::accept() {
         Refuse(layerEdit, NOT_AN_INTEGER);
         return;
     }
+    // The target is read as numbers later; a text that is none is refused here.
+    for (QLineEdit* edit : {toXEdit, toYEdit})
+        if (!ReadDouble(edit)) {
+            Refuse(edit, NOT_A_NUMBER);
+            return;
+        }
     values.layer = *layer;
     values.targetX = toXEdit->text().toStdString();
     values.targetY = toYEdit->text().toStdString();

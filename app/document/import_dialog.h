@@ -2,6 +2,9 @@
 // and the point-density reduction. The dialog implements the interface; tests script it.
 #pragma once
 
+#include "app/geometry/polyline.h"
+
+#include <string>
 #include <vector>
 
 struct ImportDialogRequest {
@@ -29,10 +32,23 @@ public:
 // micrometres), 180 degrees.
 ImportDialogAnswer InitialImportAnswer(const ImportDialogRequest& request);
 
-// Answers with the initial answer, as the program does until the dialog exists.
+// Answers with the initial answer (tests that do not script the dialog use it).
 class CInitialImportAnswers : public IImportDialog {
 public:
     ImportDialogAnswer Ask(const ImportDialogRequest&, const ImportDialogAnswer& initial) override {
         return initial;
     }
 };
+
+// "x(%e, %e)" with the axis letter: a data range as the dialog shows it.
+std::string ImportRangeText(char axis, double min, double max);
+
+// The angles the preview thins with: 60 to 180 degrees; Import refuses any other.
+constexpr float MIN_IMPORT_ANGLE = 60.0f;
+constexpr float MAX_IMPORT_ANGLE = 180.0f;
+bool IsImportAngle(float angle);
+
+// The dialog's preview: a closed regular polygon of 200 vertices on the circle that fits
+// the client rectangle inset by 10 pixels (radius half the inset width), thinned with
+// `angle` as the import thins the layout.
+CPolyline ImportPreviewPolygon(int clientWidth, int clientHeight, float angle);

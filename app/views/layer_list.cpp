@@ -2,6 +2,7 @@
 
 #include "app/document/korvex_doc.h"
 #include "app/views/command_table.h"
+#include "app/views/grid_dialog_rules.h"
 #include "app/views/layout_editor.h"
 #include "app/views/view_dialogs.h"
 #include "platform/message_box.h"
@@ -283,7 +284,7 @@ void CLayerList::OnGridProperties() {
     const auto edited = dialogs->GridProperties(document->ruler.grid);
     if (!edited)
         return;
-    document->ruler.grid = *edited;
+    StoreGridInDocument(*document, *edited);
     InvalidateLayoutView();
 }
 

@@ -32,6 +32,15 @@ double LeadingNumber(const std::string& text) {
     return std::strtod(text.c_str(), nullptr);
 }
 
+// Pasting into a layer that the layout lacks is refused with a message; true then.
+bool RefuseMissingLayer(const CKORVEXDoc& document, int layer) {
+    if (document.editedLayout.layers.count(layer) != 0)
+        return false;
+    platform::ShowMessage("The layout has no layer " + std::to_string(layer) +
+                          ", nothing is pasted!");
+    return true;
+}
+
 } // namespace
 
 // --- context menu 164 ---
@@ -253,7 +262,7 @@ void CLayoutEditor::PastePolygonsTo() {
     values.targetY = DoubleToString(rightClickY);
     values.layer = clipboard.begin()->first;
     const auto answer = dialogs->PastePolygonsTo(values);
-    if (!answer)
+    if (!answer || RefuseMissingLayer(*document, answer->layer))
         return;
     PasteClipboard(LeadingNumber(answer->targetX), LeadingNumber(answer->targetY), answer->layer,
                    false);
@@ -265,7 +274,7 @@ void CLayoutEditor::RepeatShapes() {
         return;
     CopyPolygons();
     const auto answer = dialogs->RepeatShape(selection.begin()->first);
-    if (!answer)
+    if (!answer || RefuseMissingLayer(*document, answer->layer))
         return;
     // One row along x and one column along y from the originals, all in one layer.
     for (int i = 1; i <= answer->xCount; ++i)

@@ -2,12 +2,14 @@
 
 #include "app/dialogs/about_dialog.h"
 #include "app/dialogs/frame_dialogs.h"
+#include "app/dialogs/halvex_dialog.h"
 #include "app/document/import_dialog.h"
 #include "app/document/korvex_app.h"
 #include "app/document/outside_programs.h"
 #include "app/views/command_states.h"
 #include "app/views/command_table.h"
 #include "app/views/frame_rules.h"
+#include "app/views/grid_dialog_rules.h"
 #include "app/views/korvex_view.h"
 #include "app/views/left_view.h"
 #include "app/views/resources/app_images.h"
@@ -515,12 +517,8 @@ void CMainFrame::OnFileClose() {
 }
 
 void CMainFrame::OnGridProperties() {
-    if (const auto grid = dialogs->GridProperties(document->ruler.grid)) {
-        document->ruler.grid = *grid;
-        // The grid is drawn only with the ruler.
-        if (grid->shown != 0)
-            document->ruler.shown = true;
-    }
+    if (const auto grid = dialogs->GridProperties(document->ruler.grid))
+        StoreGridInDocument(*document, *grid);
 }
 
 void CMainFrame::OnZoomFactor() {

@@ -5,6 +5,7 @@
 #include "app/dialogs/cut_plane_dialogs.h"
 #include "app/dialogs/extract_gds_layer_dialog.h"
 #include "app/dialogs/generate_cut_dialog.h"
+#include "app/dialogs/grid_dialog.h"
 #include "app/dialogs/layout_dialogs.h"
 #include "app/dialogs/mesh_dialogs.h"
 #include "app/dialogs/minimal_dialogs.h"
@@ -17,7 +18,7 @@
 
 CQtViewDialogs::CQtViewDialogs(QWidget* parent)
     : parent(parent), sheet(new CMyPropertySheet(parent)), meshes(new CDlgMeshes(parent)),
-      zPlanes(new CDlgCustomizeZPlanes(parent)) {}
+      zPlanes(new CDlgCustomizeZPlanes(parent)), importDialog(parent) {}
 
 CQtViewDialogs::~CQtViewDialogs() = default;
 
@@ -60,10 +61,11 @@ bool CQtViewDialogs::LayerProperties(CKORVEXDoc& document, const LayerSheetReque
 }
 
 std::optional<CGrid> CQtViewDialogs::GridProperties(const CGrid& grid) {
-    CDlgGrid dialog(grid, parent);
+    CGrid edited = grid;
+    CDlgGrid dialog(edited, layoutView, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.GetGrid();
+    return edited;
 }
 
 void CQtViewDialogs::ExtractGdsLayer(const std::set<int>& layers) {

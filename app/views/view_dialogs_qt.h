@@ -2,6 +2,7 @@
 // the main window; the cut-file sheet is one modeless window for the frame's lifetime.
 #pragma once
 
+#include "app/dialogs/import_data_dialog.h"
 #include "app/views/view_dialogs.h"
 
 #include <memory>
@@ -58,6 +59,6 @@ private:
     CMyPropertySheet* sheet; // a Qt child of the parent
     CDlgMeshes* meshes;      // the same
     CDlgCustomizeZPlanes* zPlanes;
-    CInitialImportAnswers importDialog;
+    CQtImportDialog importDialog;
     std::vector<GenerateCutCall> generateCutCalls;
 };

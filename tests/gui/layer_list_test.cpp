@@ -351,6 +351,10 @@ TEST_F(LayerListTest, Buttons) {
     views->dialogs.gridAnswers = {hidden};
     list.OnButton(layerbutton::GRID_PROPERTIES);
     EXPECT_EQ(document->ruler.grid.shown, 0);
+    document->ruler.shown = false;
+    views->dialogs.gridAnswers = {CGrid{}};
+    list.OnButton(layerbutton::GRID_PROPERTIES);
+    EXPECT_TRUE(document->ruler.shown) << "a shown grid switches the ruler on";
 
     // The simulation area needs a saved project; the add-cut tool switches the view's mode.
     list.OnButton(layerbutton::SIMULATION_AREA);

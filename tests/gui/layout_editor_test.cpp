@@ -398,6 +398,35 @@ TEST_F(LayoutEditorTest, PasteToReadsTheLeadingNumberOfEachText) {
     EXPECT_EQ(std::vector<double>({x0, x1, y0, y1}), std::vector<double>({-5, 5, 15.5, 25.5}));
 }
 
+TEST_F(LayoutEditorTest, PasteToAndRepeatIntoAMissingLayerAreRefused) {
+    AddLayer(*document, 1, {Rectangle(10, 10, 20, 20)});
+    editor.selection.emplace(1, 0);
+    editor.RunCommand(COPY_POLYGONS);
+    const std::size_t steps = UndoSteps();
+    std::vector<std::string> expected;
+    for (int layer : {7, 0, -3}) {
+        PasteToValues paste;
+        paste.targetX = "0";
+        paste.targetY = "0";
+        paste.layer = layer;
+        Dialogs().pasteToAnswers = {paste};
+        RepeatShapeAnswer repeat;
+        repeat.layer = layer;
+        repeat.xCount = 2;
+        repeat.xPitch = 10;
+        Dialogs().repeatAnswers = {repeat};
+        editor.RunCommand(PASTE_POLYGONS_TO);
+        editor.RunCommand(REPEAT_SHAPES);
+        const std::string message =
+            "The layout has no layer " + std::to_string(layer) + ", nothing is pasted!";
+        expected.insert(expected.end(), {message, message});
+    }
+    EXPECT_EQ(messages.Texts(), expected);
+    EXPECT_EQ(document->editedLayout.layers.size(), 1u);
+    EXPECT_EQ(Layer(1).polygons.size(), 1u);
+    EXPECT_EQ(UndoSteps(), steps);
+}
+
 TEST_F(LayoutEditorTest, DeleteRemovesExactlyTheSelectedPolygons) {
     std::vector<CPolyline> polygons;
     for (int i = 0; i < 7; ++i)

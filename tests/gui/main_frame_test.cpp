@@ -400,16 +400,18 @@ TEST_F(MainFrameTest, SettingsDialogsStoreTheirValuesOnOkOnly) {
     // Axis scale: the view's stretch factors.
     QTimer scale;
     OnNextDialog<CDlgZoomFactor>(scale, [](CDlgZoomFactor* dialog) {
-        dialog->findChild<QLineEdit*>("xFactor")->setText("2");
-        dialog->findChild<QLineEdit*>("yFactor")->setText("0.5");
+        dialog->findChild<QLineEdit*>("edit1040")->setText("2");
+        dialog->findChild<QLineEdit*>("edit1039")->setText("0.5");
         dialog->accept();
     });
     frame.FireCommand(command::ZOOM_FACTOR);
     EXPECT_EQ(frame.GetLayoutView()->Transform().stretchX, 2);
     EXPECT_EQ(frame.GetLayoutView()->Transform().stretchY, 0.5);
 
-    // A grid switched on in its dialog switches the ruler on.
+    // A grid switched on in its dialog switches the ruler on. (Intervals far above 3 pixels
+    // raise no question.)
     project.ruler.shown = false;
+    project.ruler.grid.xSpacing = project.ruler.grid.ySpacing = 1e6;
     QTimer grid;
     OnNextDialog<QDialog>(grid, [](QDialog* dialog) {
         dialog->findChild<QCheckBox*>("check1035")->setChecked(true);
