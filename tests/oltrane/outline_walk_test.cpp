@@ -142,6 +142,19 @@ TEST(OutlineWalkTest, OutlinesWithoutCrossing) {
     EXPECT_EQ(empty.OLAP.N, 0);
 }
 
+TEST(OutlineWalkTest, SecondPairJoinsCoincidentPoints) {
+    // The square's bottom edge holds A = (1,0) and B = (2,0). The second polygon runs from A
+    // along that edge to B, out into a lobe below and back to B, then up round a square
+    // inside. The search pairs B once; the second pair must be A with A. Pairing A with the
+    // second visit of B instead would close the walk at once round the square and lose the
+    // lobe; with A paired to A the union walk cannot close and gives no outline.
+    const Points square = {{0, 0}, {1, 0}, {2, 0}, {4, 0}, {4, 4}, {0, 4}};
+    const Points lobes = {{1, 0}, {2, 0}, {1.5, -1}, {3, -1}, {2, 0}, {2, 1}, {1, 1}};
+    const Walk both(square, lobes, kUnionMode);
+    EXPECT_EQ(both.OLAP.N, 0);
+    EXPECT_EQ(both.KOLAP, -5);
+}
+
 TEST(OutlineWalkTest, TurnRules) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     // Incoming direction +x; directions to polygon 1's and polygon 2's next points.
