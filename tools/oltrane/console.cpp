@@ -1,5 +1,7 @@
 #include "tools/oltrane/console.h"
 
+#include "tools/common/text_utils.h"
+
 #include <cstdio>
 
 void SAY(const std::string& text) {
@@ -8,4 +10,8 @@ void SAY(const std::string& text) {
 
 void SAY(const std::string& text, long number) {
     std::printf(" %s %ld\n", text.c_str(), number);
+}
+
+void SAY(const std::string& text, double number) {
+    std::printf(" %s %s\n", text.c_str(), SHORTEST_REAL_TEXT(number).c_str());
 }

@@ -6,21 +6,26 @@
 
 namespace oltrane {
 
+std::vector<int> KEPT_POINTS(const std::vector<double>& XQ, const std::vector<double>& YQ, int N,
+                             double ERR) {
+    std::vector<int> kept;
+    if (N <= 0)
+        return kept;
+    kept.push_back(0);
+    for (int j = 1; j < N; ++j)
+        if (!(std::hypot(XQ[j] - XQ[kept.back()], YQ[j] - YQ[kept.back()]) < ERR))
+            kept.push_back(j);
+    if (std::hypot(XQ[kept.back()] - XQ[0], YQ[kept.back()] - YQ[0]) < ERR)
+        kept.pop_back();
+    return kept;
+}
+
 void REMOVE_POLY_DUP(std::vector<double>& XQ, std::vector<double>& YQ, int& N, double ERR) {
-    if (N <= 0) {
-        N = 0;
-    } else {
-        int kept = 0; // 0-based index of the point kept last
-        for (int j = 1; j < N; ++j) {
-            if (std::hypot(XQ[j] - XQ[kept], YQ[j] - YQ[kept]) < ERR)
-                continue;
-            ++kept;
-            XQ[kept] = XQ[j];
-            YQ[kept] = YQ[j];
-        }
-        if (std::hypot(XQ[kept] - XQ[0], YQ[kept] - YQ[0]) < ERR)
-            --kept;
-        N = kept + 1;
+    const std::vector<int> kept = KEPT_POINTS(XQ, YQ, N, ERR);
+    N = static_cast<int>(kept.size());
+    for (int k = 0; k < N; ++k) {
+        XQ[k] = XQ[kept[k]];
+        YQ[k] = YQ[kept[k]];
     }
     XQ.resize(N);
     YQ.resize(N);

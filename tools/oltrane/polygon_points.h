@@ -11,6 +11,10 @@ namespace oltrane {
 // when it lies closer than ERR to the first. N is the count in and out; XQ, YQ are cut to N.
 void REMOVE_POLY_DUP(std::vector<double>& XQ, std::vector<double>& YQ, int& N, double ERR);
 
+// The 0-based positions of the points that REMOVE_POLY_DUP keeps, in order.
+std::vector<int> KEPT_POINTS(const std::vector<double>& XQ, const std::vector<double>& YQ, int N,
+                             double ERR);
+
 // Returns the first N points to the caller's units: x times 1/XSCALE, y times 1/YSCALE.
 void SCALEBACK(std::vector<double>& XP1, std::vector<double>& YP1, int N, double XSCALE,
                double YSCALE);
