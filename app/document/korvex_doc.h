@@ -27,6 +27,10 @@ public:
     // Reads one 2D structure input ("geo<n>.in") into z-segment `segment` (1, 2, ...).
     virtual void ImportSegmentGeometry(int segment, const std::string& path) = 0;
     virtual void Redraw() = 0;
+    // The z-segment editing commands (32869 to 32877): runs one, or tells whether it is
+    // enabled; false for an identifier the view does not know.
+    virtual bool RunZSegmentCommand(int /*id*/) { return false; }
+    virtual bool IsZSegmentCommandEnabled(int /*id*/) const { return false; }
 };
 
 // What the document needs of its windows (the layer list and the layout view). The GUI
@@ -185,6 +189,12 @@ public:
     void OnImportCommand(int commandId, IImportDialog& dialog);
     // "Reorganize GDS Data" (32971).
     void OnReorganizeGdsData();
+
+    // --- z-segment commands (zsegment_commands.cpp) ---
+    // The document carries the z-segment editing commands 32869 to 32877 and hands each to
+    // the z-segment view; false for another identifier or without that view.
+    bool OnZSegmentCommand(int id);
+    bool IsZSegmentCommandEnabled(int id) const;
 
     // --- IProjectContext ---
     std::vector<std::string> GetProjectStepTexts() const override;
