@@ -2,6 +2,7 @@
 // frame keeps them at.
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "app/model/program_constants.h"
 #include "app/views/frame_rules.h"
 #include "app/views/korvex_view.h"
 #include "app/views/left_view.h"
@@ -24,13 +25,22 @@ QList<int> Expected(const std::array<int, 3>& widths) {
 
 class ModeFrameTest : public testing::Test {
 protected:
+    // The z-segment view loads its macro library when it is made.
+    void SetUp() override {
+        for (const char* name : {"veritane.mac", "more.mac"})
+            testsupport::WriteFile(folder.Text() + name, "");
+        MACRO_LIBRARY_FOLDER = folder.Text();
+    }
     void Show(CMainFrame& frame) {
         frame.SetProfilePath(folder.Text() + "Tessary.ini");
         frame.setGeometry(60, 40, 1203, 801);
         frame.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     }
-    void TearDown() override { GetTessaryApp().SetDocument(nullptr); }
+    void TearDown() override {
+        GetTessaryApp().SetDocument(nullptr);
+        MACRO_LIBRARY_FOLDER.clear();
+    }
 
     testsupport::TempFolder folder;
     CKORVEXDoc project;
@@ -60,7 +70,8 @@ TEST_F(ModeFrameTest, ModeOneShowsTheZSegmentViewAsItsThirdPane) {
     frame.resize(1100, 700);
     EXPECT_TRUE(QTest::qWaitFor([&]() { return splitter->sizes() == expected(); }, 3000))
         << splitter->sizes()[0] << " " << splitter->sizes()[1] << " " << splitter->sizes()[2];
-    EXPECT_EQ(splitter->sizes()[2], 200);
+    // The layout view leaves 300 pixels; the last pane takes them less the two bars.
+    EXPECT_EQ(splitter->sizes()[2], 300 - 2 * 4);
 }
 
 TEST_F(ModeFrameTest, ModeTwoShowsFourPanesAtHalfAndQuarterWidthsAndHalfHeights) {
