@@ -10,7 +10,9 @@ namespace {
 class CCommandRecordingView : public IGL2dView {
 public:
     void ImportSegmentGeometry(int, const std::string&) override {}
+    void SetSegmentCount(int) override {}
     void Redraw() override {}
+    bool SaveStructureFiles(const std::string&) override { return true; }
     bool RunZSegmentCommand(int id) override {
         ran.push_back(id);
         return true;
