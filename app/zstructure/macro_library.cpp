@@ -1,6 +1,6 @@
 #include "app/zstructure/macro_library.h"
 
-#include "app/document/korvex_app.h"
+#include "app/document/outside_programs.h"
 #include "app/model/file_utils.h"
 #include "app/model/program_constants.h"
 #include "app/zstructure/contact_macros.h"
@@ -9,7 +9,7 @@
 std::string MacroLibraryFolder() {
     if (MACRO_LIBRARY_FOLDER.size() >= 2)
         return JoinPath(MACRO_LIBRARY_FOLDER, "");
-    return GetParentFolder(GetTessaryApp().GetExeDir());
+    return GetInstallRoot();
 }
 
 bool LoadMacroLibrary(CMacFileInfo& library, const std::string& folder) {
