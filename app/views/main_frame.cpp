@@ -476,7 +476,16 @@ void CMainFrame::UpdateCommandStates() {
     UpdateTitle();
 }
 
+void CMainFrame::SetMainWindowTitle(const std::string& title) {
+    fixedTitle = title;
+    UpdateTitle();
+}
+
 void CMainFrame::UpdateTitle() {
+    if (!fixedTitle.empty()) {
+        setWindowTitle(QString::fromStdString(fixedTitle));
+        return;
+    }
     const std::string& path = document->GetPathName();
     const QString name =
         path.empty() ? QString("Untitled") : QString::fromStdString(path).section('/', -1);

@@ -70,6 +70,8 @@ public:
     int GetAppMode() const override { return appMode; }
     // The z-segment view: the third pane in mode 1, else null.
     CGL2dView* FindGL2dView() override { return gl2dView; }
+    // From then on the window keeps this title (mode 1's save: "Plexamar").
+    void SetMainWindowTitle(const std::string& title) override;
     bool IsAddCutWithMouseChecked() const override;
     bool IsSetAreaWithMouseChecked() const override;
     void ReloadCutFileSheet() override;
@@ -129,4 +131,5 @@ private:
     CDevoraView* devoraView = nullptr;
     std::string profilePath;
     bool placementWritten = false;
+    std::string fixedTitle;
 };

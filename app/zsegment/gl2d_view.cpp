@@ -3,7 +3,6 @@
 #include "app/document/korvex_app.h"
 #include "app/model/program_constants.h"
 #include "app/views/korvex_view.h"
-#include "app/zstructure/macro_library.h"
 #include "app/zstructure/zst_view_grid.h"
 #include "platform/message_box.h"
 
@@ -52,9 +51,7 @@ void CGL2dView::LoadMacroLibrary() {
 }
 
 void CGL2dView::BuildMacroNameLists() {
-    MacroNameLists lists = ::BuildMacroNameLists(library);
-    bulkMacroNames = std::move(lists.bulk);
-    activeMacroNames = std::move(lists.activeLayer);
+    macroNames = ::BuildMacroNameLists(library);
 }
 
 // --- the editor's host ---
@@ -87,10 +84,9 @@ void CGL2dView::ShowRulerIfHidden() {
 }
 
 bool CGL2dView::Run(const BlockSheetRequest& request, CDataBlock& editedBlock) {
-    return blockSheet != nullptr && blockSheet->Run(request, editedBlock);
+    return blockSheet != nullptr ? blockSheet->Run(request, editedBlock)
+                                 : sheetOpener.Run(request, editedBlock);
 }
-
-void CGL2dView::ImportSegmentGeometry(int, const std::string&) {}
 
 // --- transform and commands ---
 

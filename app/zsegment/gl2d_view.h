@@ -6,8 +6,11 @@
 
 #include "app/document/korvex_doc.h"
 #include "app/views/my_tooltip.h"
+#include "app/zsegment/general_sheet.h"
 #include "app/zstructure/macro_file.h"
+#include "app/zstructure/macro_library.h"
 #include "app/zstructure/zst_editor.h"
+#include "app/zstructure/zst_files.h"
 #include "app/zstructure/zst_view_scene.h"
 #include "app/zstructure/zst_view_transform.h"
 
@@ -37,14 +40,14 @@ public:
 
     void SetDocument(CKORVEXDoc* newDocument) { document = newDocument; }
     void SetLayoutView(CKORVEXView* view) { layoutView = view; }
-    // The sheet the editing commands open; null: the block sheet.
+    // The sheet the editing commands open; null: the block sheet `CGeneral`.
     void SetBlockSheet(IBlockSheet* sheet) { blockSheet = sheet; }
 
     CZstEditor& Editor() { return editor; }
     CZstViewTransform& Transform() { return transform; }
     CMacFileInfo& MacroLibrary() { return library; }
-    const std::vector<std::string>& BulkMacroNames() const { return bulkMacroNames; }
-    const std::vector<std::string>& ActiveMacroNames() const { return activeMacroNames; }
+    const std::vector<std::string>& BulkMacroNames() const { return macroNames.bulk; }
+    const std::vector<std::string>& ActiveMacroNames() const { return macroNames.activeLayer; }
     const CMyToolTip& ToolTip() const { return tooltip; }
 
     // Re-reads the two name lists from the library.
@@ -63,8 +66,14 @@ public:
     bool IsFitEnabled() const;
 
     // --- IGL2dView ---
-    void ImportSegmentGeometry(int segment, const std::string& path) override;
+    void ImportSegmentGeometry(int segment, const std::string& path) override {
+        structureFiles.ImportSegmentGeometry(segment, path);
+    }
+    void SetSegmentCount(int count) override { structureFiles.SetSegmentCount(count); }
     void Redraw() override { update(); }
+    bool SaveStructureFiles(const std::string& path) override {
+        return structureFiles.SaveStructureFiles(path);
+    }
     bool RunZSegmentCommand(int id) override { return editor.Execute(id); }
     bool IsZSegmentCommandEnabled(int id) const override { return editor.IsEnabled(id); }
 
@@ -117,6 +126,7 @@ private:
     CKORVEXView* layoutView = nullptr;
     IBlockSheet* blockSheet = nullptr;
     CZstEditor editor{*this, *this};
+    CZstStructureFiles structureFiles{editor};
     CZstViewTransform transform;
     bool clamp = true;
     bool firstDraw = true;
@@ -129,5 +139,6 @@ private:
     ZstClientRect dragOutline;
     CMyToolTip tooltip;
     CMacFileInfo library;
-    std::vector<std::string> bulkMacroNames, activeMacroNames;
+    MacroNameLists macroNames;
+    CBlockSheetOpener sheetOpener{&library, macroNames};
 };
