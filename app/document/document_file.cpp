@@ -158,16 +158,36 @@ bool CKORVEXDoc::OnSaveDocument(const std::string& givenPath) {
     return saved;
 }
 
+bool CKORVEXDoc::SaveStructureFiles(IGL2dView& structureView) {
+    // The structure files take the place of the .cut file; the writers report failures.
+    if (!structureView.SaveStructureFiles(path_)) {
+        modified_ = true;
+        return false;
+    }
+    views_->SetMainWindowTitle("Plexamar");
+    modified_ = false;
+    return true;
+}
+
 bool CKORVEXDoc::FinishSave() {
     WriteProcessDeck();
-    const bool saved = WriteGdsCopy();
+    // The structure save writes no polygon text; the GDSII copy follows one that is there.
+    const bool structureSave = views_ != nullptr && views_->FindGL2dView() != nullptr;
+    const bool saved = structureSave && !FileExists(ResolveProjectFile(GetProjectFolder(),
+                                                                       cutFile.GetGdsTxtFile()))
+                           ? true
+                           : WriteGdsCopy();
     modified_ = !saved;
     return saved;
 }
 
 bool CKORVEXDoc::OnFileSave() {
+    IGL2dView* structureView = views_ != nullptr ? views_->FindGL2dView() : nullptr;
     if (path_.empty()) {
         if (!OnFileSaveAs())
+            return false;
+    } else if (structureView != nullptr) {
+        if (!SaveStructureFiles(*structureView))
             return false;
     } else if (!OnSaveDocument(path_)) {
         return false;
@@ -176,9 +196,11 @@ bool CKORVEXDoc::OnFileSave() {
 }
 
 bool CKORVEXDoc::OnFileSaveAs() {
+    IGL2dView* structureView = views_ != nullptr ? views_->FindGL2dView() : nullptr;
     FileChoiceRequest request;
     request.kind = FileChoiceKind::Save;
-    request.filter = "Cut Files(*.cut)|*.cut||";
+    request.filter = structureView != nullptr ? "main input Files(main.in)|main.in||"
+                                              : "Cut Files(*.cut)|*.cut||";
     request.confirmOverwrite = true;
     const auto chosen = ChooseFile(request);
     if (!chosen || chosen->empty())
@@ -186,6 +208,12 @@ bool CKORVEXDoc::OnFileSaveAs() {
     std::string name = *chosen;
     if (!HasExtension(name, ".cut"))
         name += ".cut";
+    if (structureView != nullptr) {
+        // The project lives where the structure files go, also when they fail.
+        SetPathName(AbsolutePath(name), true);
+        WriteTempDeck();
+        return SaveStructureFiles(*structureView);
+    }
     // The existing file is replaced by the new one as it is written, never deleted first.
     if (!OnSaveDocument(name))
         return false;

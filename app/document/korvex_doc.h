@@ -26,7 +26,16 @@ public:
     virtual ~IGL2dView() = default;
     // Reads one 2D structure input ("geo<n>.in") into z-segment `segment` (1, 2, ...).
     virtual void ImportSegmentGeometry(int segment, const std::string& path) = 0;
+    // After the inputs were read: the structure holds `count` z-segments.
+    virtual void SetSegmentCount(int count) = 0;
     virtual void Redraw() = 0;
+    // The z-segment editing commands (32869 to 32877): runs one, or tells whether it is
+    // enabled; false for an identifier the view does not know.
+    virtual bool RunZSegmentCommand(int /*id*/) { return false; }
+    virtual bool IsZSegmentCommandEnabled(int /*id*/) const { return false; }
+    // Writes "zmesh.zst" and one "geo<n>.in" per z-segment beside the project file at
+    // `path`; false (reported) when they could not all be written.
+    virtual bool SaveStructureFiles(const std::string& path) = 0;
 };
 
 // What the document needs of its windows (the layer list and the layout view). The GUI
@@ -56,6 +65,8 @@ public:
     virtual int GetAppMode() const { return 0; }
     // The z-segment view; only application mode 1 has one.
     virtual IGL2dView* FindGL2dView() { return nullptr; }
+    // The main window's title (application mode 1 shows the product name after a save).
+    virtual void SetMainWindowTitle(const std::string& /*title*/) {}
     // The cut-file sheet has a window and its "add cut with mouse" or "Set xrange/yrange
     // with mouse" box is checked.
     virtual bool IsAddCutWithMouseChecked() const { return false; }
@@ -186,6 +197,12 @@ public:
     // "Reorganize GDS Data" (32971).
     void OnReorganizeGdsData();
 
+    // --- z-segment commands (zsegment_commands.cpp) ---
+    // The document carries the z-segment editing commands 32869 to 32877 and hands each to
+    // the z-segment view; false for another identifier or without that view.
+    bool OnZSegmentCommand(int id);
+    bool IsZSegmentCommandEnabled(int id) const;
+
     // --- IProjectContext ---
     std::vector<std::string> GetProjectStepTexts() const override;
     std::map<int, std::vector<std::string>> GetLayerStepTexts() const override;
@@ -221,6 +238,9 @@ public:
     std::string gdsExportMark;
 
 private:
+    // Application mode 1: the z-segment structure files in place of the project files;
+    // titles the main window "Plexamar". False (the document stays modified) on failure.
+    bool SaveStructureFiles(IGL2dView& structureView);
     // The process deck and the GDSII copy that a save writes after the project files.
     bool FinishSave();
     void NamePolygonTextAfter(const CLayerMap& layout);

@@ -68,12 +68,14 @@ void ImportIntoZSegmentView(CKORVEXDoc& document, const std::string& folder) {
     IGL2dView* view = document.GetViews() ? document.GetViews()->FindGL2dView() : nullptr;
     if (view == nullptr)
         return;
-    for (int segment = 1; segment < 500; ++segment) {
+    int segment = 1;
+    for (; segment < 500; ++segment) {
         const std::string path = folder + "geo" + std::to_string(segment) + ".in";
         if (!FileExists(path))
             break;
         view->ImportSegmentGeometry(segment, path);
     }
+    view->SetSegmentCount(segment - 1);
     document.Read3DInputsFromDeck(document.steps, folder + "fabrion_template.in");
     view->Redraw();
     document.SaveUndoSnapshot();

@@ -47,7 +47,10 @@ inline std::string DIR_DIALOG_START_FOLDER;
 // this folder instead of the installation root; nothing in the program sets it.
 inline std::string MACRO_LIBRARY_FOLDER;
 
-// Working state of the z-segment editor.
+// File-level state of the z-segment model, in every application mode: the edited block
+// that the block sheet reads and writes, the spare column and face, and the face count,
+// current face, sheet mode and colour-use table.
 inline CDataBlock ZSEG_WORK_BLOCK;
 inline CZstColumn ZSEG_WORK_COLUMN;
 inline CZstFace ZSEG_WORK_FACE;
+inline CZstModelState ZSEG_MODEL_STATE;

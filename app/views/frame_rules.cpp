@@ -27,12 +27,29 @@ std::array<SplitterColumn, 3> Mode0Columns(int gridRight, int listLeft, int pref
     return columns;
 }
 
-std::array<int, 3> SplitterWidths(const std::array<SplitterColumn, 3>& columns, int totalWidth,
+std::array<SplitterColumn, 3> Mode1Columns(int gridRight, int listLeft, int frameWidth) {
+    const int left = gridRight + 3 - listLeft;
+    const int middle = frameWidth - left - 300;
+    return {SplitterColumn{left, left}, SplitterColumn{middle > 0 ? middle : 0, 200},
+            SplitterColumn{200, 200}};
+}
+
+std::array<SplitterColumn, 3> Mode2Columns(int frameWidth) {
+    return {SplitterColumn{frameWidth / 2, 100}, SplitterColumn{frameWidth / 4, 100},
+            SplitterColumn{frameWidth / 4, 100}};
+}
+
+std::array<SplitterColumn, 2> Mode2Rows(int frameHeight) {
+    return {SplitterColumn{frameHeight / 2, 100}, SplitterColumn{frameHeight / 2, 100}};
+}
+
+template <std::size_t N>
+std::array<int, N> SplitterWidths(const std::array<SplitterColumn, N>& columns, int totalWidth,
                                   int barWidth) {
-    std::array<int, 3> widths{};
-    int remaining = totalWidth - 2 * barWidth;
-    for (int i = 0; i < 3; ++i) {
-        int width = i < 2 ? columns[i].ideal : remaining;
+    std::array<int, N> widths{};
+    int remaining = totalWidth - int(N - 1) * barWidth;
+    for (std::size_t i = 0; i < N; ++i) {
+        int width = i + 1 < N ? columns[i].ideal : remaining;
         if (width > remaining)
             width = remaining;
         if (width < columns[i].minimum || width < 0)
@@ -42,6 +59,9 @@ std::array<int, 3> SplitterWidths(const std::array<SplitterColumn, 3>& columns, 
     }
     return widths;
 }
+
+template std::array<int, 2> SplitterWidths(const std::array<SplitterColumn, 2>&, int, int);
+template std::array<int, 3> SplitterWidths(const std::array<SplitterColumn, 3>&, int, int);
 
 std::string PlacementRectText(const WindowPlacement& placement) {
     char text[64];

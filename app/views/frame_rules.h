@@ -1,6 +1,7 @@
 // The main frame's size rules, kept apart from the widgets: the status-bar part edges,
 // the splitter column widths of application mode 0 and the window placement that is
-// written to the profile when the frame closes.
+// written to the profile when the frame closes. Application mode 0 is the product's;
+// modes 1 and 2 are what the frame does when it is built for them.
 #pragma once
 
 #include <array>
@@ -22,10 +23,21 @@ struct SplitterColumn {
 std::array<SplitterColumn, 3> Mode0Columns(int gridRight, int listLeft, int preferredRight,
                                            int rightLeft, int frameWidth, int scrollBarHeight);
 
-// The widths a static splitter gives its columns: left to right each column gets its
-// ideal width within what is left, or 0 when the ideal is below its minimum; the last
-// column takes the rest (0 when that is below its minimum).
-std::array<int, 3> SplitterWidths(const std::array<SplitterColumn, 3>& columns, int totalWidth,
+// Mode 1: layer list | layout view | z-segment view; the layer list as in mode 0, the
+// z-segment view 200 wide.
+std::array<SplitterColumn, 3> Mode1Columns(int gridRight, int listLeft, int frameWidth);
+
+// Mode 2: (layout view over layer list) | Fabrion form | Devora form: half, a quarter and a
+// quarter of the frame's client width, at least 100 each.
+std::array<SplitterColumn, 3> Mode2Columns(int frameWidth);
+// Mode 2's inner splitter: two rows of half the frame's client height, at least 100 each.
+std::array<SplitterColumn, 2> Mode2Rows(int frameHeight);
+
+// The sizes a static splitter gives its columns (or rows): from the first on each gets its
+// ideal size within what is left, or 0 when that is below its minimum; the last one takes
+// the rest (0 when that is below its minimum). N is 2 or 3.
+template <std::size_t N>
+std::array<int, N> SplitterWidths(const std::array<SplitterColumn, N>& columns, int totalWidth,
                                   int barWidth);
 
 enum class ShowState { Normal, Minimised, Maximised, Other };

@@ -14,6 +14,7 @@
 #include "app/views/left_view.h"
 #include "app/views/resources/app_images.h"
 #include "app/views/side_panes.h"
+#include "app/views/simulator_forms.h"
 #include "app/views/view_dialogs_qt.h"
 #include "platform/message_box.h"
 
@@ -172,18 +173,53 @@ void CMainFrame::CreateStatusBar() {
 
 void CMainFrame::CreatePanes() {
     splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setHandleWidth(SPLITTER_BAR_WIDTH);
-    splitter->setChildrenCollapsible(true);
-    leftView = new CLeftView(splitter, appMode);
-    layoutView = new CKORVEXView(splitter, appMode);
-    rightView = new CRightView(splitter, appMode);
-    leftView->resize(300, 250);
-    layoutView->resize(250, 100);
-    rightView->resize(100, 100);
+    CreateModePanes();
     // The bars cannot be dragged: only the frame's size rules move them.
-    for (int i = 1; i < splitter->count(); ++i)
-        splitter->handle(i)->setEnabled(false);
+    for (QSplitter* bars : {splitter, innerSplitter}) {
+        if (!bars)
+            continue;
+        bars->setHandleWidth(SPLITTER_BAR_WIDTH);
+        bars->setChildrenCollapsible(true);
+        for (int i = 1; i < bars->count(); ++i)
+            bars->handle(i)->setEnabled(false);
+    }
     setCentralWidget(splitter);
+    ConnectPanes();
+}
+
+void CMainFrame::CreateModePanes() {
+    switch (appMode) {
+    case 1:
+        leftView = new CLeftView(splitter, appMode);
+        layoutView = new CKORVEXView(splitter, appMode);
+        gl2dView = new CGL2dView(splitter);
+        leftView->resize(250, 100);
+        layoutView->resize(100, 100);
+        gl2dView->resize(100, 100);
+        break;
+    case 2:
+        innerSplitter = new QSplitter(Qt::Vertical, splitter);
+        layoutView = new CKORVEXView(innerSplitter, appMode);
+        leftView = new CLeftView(innerSplitter, appMode);
+        fabrionView = new CFabrionView(splitter);
+        devoraView = new CDevoraView(splitter);
+        layoutView->resize(300, 250);
+        leftView->resize(250, 100);
+        fabrionView->resize(300, 250);
+        devoraView->resize(250, 100);
+        break;
+    default:
+        leftView = new CLeftView(splitter, appMode);
+        layoutView = new CKORVEXView(splitter, appMode);
+        rightView = new CRightView(splitter, appMode);
+        leftView->resize(300, 250);
+        layoutView->resize(250, 100);
+        rightView->resize(100, 100);
+        break;
+    }
+}
+
+void CMainFrame::ConnectPanes() {
     dialogs->SetLayoutView(layoutView);
     dialogs->SetLayerList(leftView);
     layoutView->SetDialogs(dialogs.get());
@@ -193,10 +229,16 @@ void CMainFrame::CreatePanes() {
     leftView->SetDialogs(dialogs.get());
     leftView->SetLayoutView(layoutView);
     leftView->SetDocument(document);
-    rightView->SetDialogs(dialogs.get());
-    rightView->SetLayoutView(layoutView);
-    rightView->SetLayerList(leftView);
-    rightView->SetDocument(document);
+    if (rightView) {
+        rightView->SetDialogs(dialogs.get());
+        rightView->SetLayoutView(layoutView);
+        rightView->SetLayerList(leftView);
+        rightView->SetDocument(document);
+    }
+    if (gl2dView) {
+        gl2dView->SetDocument(document);
+        gl2dView->SetLayoutView(layoutView);
+    }
     layoutView->setFocus();
     connect(layoutView, &CKORVEXView::MousePositionChanged, this, &CMainFrame::ShowMousePosition);
     // The layer list's mesh and z-plane buttons call their handlers directly.
@@ -217,12 +259,25 @@ void CMainFrame::LayoutStatusBar() {
 }
 
 void CMainFrame::LayoutPanes() {
-    if (!splitter || !leftView || !leftView->GetGrid())
+    if (!splitter)
+        return;
+    if (appMode == 2) {
+        const auto columns =
+            SplitterWidths(Mode2Columns(width()), splitter->width(), SPLITTER_BAR_WIDTH);
+        splitter->setSizes({columns[0], columns[1], columns[2]});
+        const auto rows =
+            SplitterWidths(Mode2Rows(height()), innerSplitter->height(), SPLITTER_BAR_WIDTH);
+        innerSplitter->setSizes({rows[0], rows[1]});
+        return;
+    }
+    if (!leftView || !leftView->GetGrid())
         return;
     const QRect grid = leftView->GetGrid()->geometry();
+    const int gridRight = grid.x() + grid.width();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const auto columns = Mode0Columns(grid.x() + grid.width(), 0, rightView->GetPreferredWidth(), 0,
-                                      width(), scrollBar);
+    const auto columns = appMode == 1 ? Mode1Columns(gridRight, 0, width())
+                                      : Mode0Columns(gridRight, 0, rightView->GetPreferredWidth(),
+                                                     0, width(), scrollBar);
     const auto widths = SplitterWidths(columns, splitter->width(), SPLITTER_BAR_WIDTH);
     splitter->setSizes({widths[0], widths[1], widths[2]});
 }
@@ -423,7 +478,16 @@ void CMainFrame::UpdateCommandStates() {
     UpdateTitle();
 }
 
+void CMainFrame::SetMainWindowTitle(const std::string& title) {
+    fixedTitle = title;
+    UpdateTitle();
+}
+
 void CMainFrame::UpdateTitle() {
+    if (!fixedTitle.empty()) {
+        setWindowTitle(QString::fromStdString(fixedTitle));
+        return;
+    }
     const std::string& path = document->GetPathName();
     const QString name =
         path.empty() ? QString("Untitled") : QString::fromStdString(path).section('/', -1);
@@ -477,7 +541,8 @@ std::set<int> CMainFrame::GetSelectedMaskLayers() {
 }
 
 void CMainFrame::ClearProcessPanel() {
-    rightView->ClearPanel();
+    if (rightView)
+        rightView->ClearPanel();
 }
 
 void CMainFrame::SetConverterMode(bool viewsOnly) {

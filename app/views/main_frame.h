@@ -1,10 +1,12 @@
 // The main window: menu 128, toolbar 128, the three-part status bar and the splitter of
-// application mode 0 (layer list | layout view | process-step pane). Its size rules keep
-// the side panes at their widths; closing writes the window placement to the profile.
-// It is the document's window side (IDocumentViews).
+// the application mode: 0 layer list | layout view | process-step pane; 1 layer list |
+// layout view | z-segment view; 2 (layout view over layer list) | Fabrion form | Devora
+// form. Its size rules keep the panes at their widths; closing writes the window
+// placement to the profile. It is the document's window side (IDocumentViews).
 #pragma once
 
 #include "app/document/korvex_doc.h"
+#include "app/zsegment/gl2d_view.h"
 
 #include <QMainWindow>
 
@@ -12,6 +14,8 @@
 #include <memory>
 #include <string>
 
+class CDevoraView;
+class CFabrionView;
 class CKORVEXView;
 class CLeftView;
 class CQtViewDialogs;
@@ -25,13 +29,16 @@ class QToolBar;
 class CMainFrame : public QMainWindow, public IDocumentViews {
     Q_OBJECT
 public:
-    // `appMode` chooses the panes (0: layer list, layout view, process-step pane).
+    // `appMode` chooses the panes (0: layer list, layout view, process-step pane; 1 and 2
+    // as above).
     explicit CMainFrame(CKORVEXDoc* document, int appMode = 0, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     CKORVEXView* GetLayoutView() const { return layoutView; }
     CLeftView* GetLeftView() const { return leftView; }
     CRightView* GetRightView() const { return rightView; }
+    CFabrionView* GetFabrionView() const { return fabrionView; }
+    CDevoraView* GetDevoraView() const { return devoraView; }
     CKORVEXDoc* GetDocument() const { return document; }
     CQtViewDialogs& Dialogs() const { return *dialogs; }
 
@@ -42,6 +49,8 @@ public:
 
     QLabel* CoordinatePane() const { return coordinatePane; }
     QSplitter* Splitter() const { return splitter; }
+    // Mode 2's splitter of the first column (null in the other modes).
+    QSplitter* InnerSplitter() const { return innerSplitter; }
 
     // The profile the placement goes to (empty: the application's profile).
     void SetProfilePath(const std::string& path) { profilePath = path; }
@@ -59,6 +68,10 @@ public:
     void SaveAndCut(int mode) override;
     std::set<int> GetSelectedMaskLayers() override;
     int GetAppMode() const override { return appMode; }
+    // The z-segment view: the third pane in mode 1, else null.
+    CGL2dView* FindGL2dView() override { return gl2dView; }
+    // From then on the window keeps this title (mode 1's save: "Plexamar").
+    void SetMainWindowTitle(const std::string& title) override;
     bool IsAddCutWithMouseChecked() const override;
     bool IsSetAreaWithMouseChecked() const override;
     void ReloadCutFileSheet() override;
@@ -77,6 +90,9 @@ private:
     void CreateToolbar();
     void CreateStatusBar();
     void CreatePanes();
+    // The panes of the mode into the outer splitter (and mode 2's inner one).
+    void CreateModePanes();
+    void ConnectPanes();
     void LayoutStatusBar();
     void LayoutPanes();
     void WritePlacement();
@@ -106,9 +122,14 @@ private:
     QLabel* promptPane = nullptr;
     QLabel* coordinatePane = nullptr;
     QSplitter* splitter = nullptr;
+    QSplitter* innerSplitter = nullptr;
     CLeftView* leftView = nullptr;
     CKORVEXView* layoutView = nullptr;
     CRightView* rightView = nullptr;
+    CGL2dView* gl2dView = nullptr;
+    CFabrionView* fabrionView = nullptr;
+    CDevoraView* devoraView = nullptr;
     std::string profilePath;
     bool placementWritten = false;
+    std::string fixedTitle;
 };

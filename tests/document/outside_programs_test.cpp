@@ -249,8 +249,11 @@ public:
     void ImportSegmentGeometry(int segment, const std::string& path) override {
         imported.push_back(std::to_string(segment) + " " + path);
     }
+    void SetSegmentCount(int count) override { segmentCount = count; }
     void Redraw() override { ++redraws; }
+    bool SaveStructureFiles(const std::string&) override { return false; }
     std::vector<std::string> imported;
+    int segmentCount = -1;
     int redraws = 0;
 };
 
@@ -285,6 +288,7 @@ TEST_F(OutsideProgramsTest, ModeOneLoadsTheSegmentInputsIntoTheZSegmentView) {
     document->SetViews(nullptr);
     EXPECT_EQ(views.view.imported,
               (std::vector<std::string>{"1 " + Project("geo1.in"), "2 " + Project("geo2.in")}));
+    EXPECT_EQ(views.view.segmentCount, 2);
     EXPECT_EQ(views.view.redraws, 1);
     EXPECT_EQ(Recorded(GetStrandelPath()), projectFolder.substr(0, projectFolder.size() - 1) +
                                                "\n[-s]\n[" + projectFolder + "]\n");

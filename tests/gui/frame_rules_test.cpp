@@ -35,6 +35,41 @@ TEST(PaneWidths, AWindowNarrowerThanTheSideColumnsGivesTheViewNoWidth) {
     EXPECT_EQ(widths[2], 0); // 204 left, below the pane's minimum
 }
 
+TEST(PaneWidths, ModeOneGivesTheZSegmentView200AndTheLayoutViewTheRest) {
+    const auto columns = Mode1Columns(285, 0, 1200);
+    EXPECT_EQ(columns[0].ideal, 288);
+    EXPECT_EQ(columns[0].minimum, 288);
+    EXPECT_EQ(columns[1].ideal, 1200 - 288 - 300);
+    EXPECT_EQ(columns[1].minimum, 200);
+    EXPECT_EQ(columns[2].ideal, 200);
+    EXPECT_EQ(columns[2].minimum, 200);
+    EXPECT_EQ(SplitterWidths(columns, 1200, 4), (std::array<int, 3>{288, 612, 292}));
+    // Narrower than the side columns: the layout view's ideal is 0, its minimum stays.
+    const auto narrow = Mode1Columns(285, 0, 500);
+    EXPECT_EQ(narrow[1].ideal, 0);
+    EXPECT_EQ(narrow[1].minimum, 200);
+    EXPECT_EQ(SplitterWidths(narrow, 500, 4), (std::array<int, 3>{288, 0, 204}));
+}
+
+TEST(PaneWidths, ModeTwoSharesTheWidthHalfQuarterQuarterAndTheHeightInHalves) {
+    const auto columns = Mode2Columns(1203);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(columns[i].minimum, 100);
+    EXPECT_EQ(columns[0].ideal, 601);
+    EXPECT_EQ(columns[1].ideal, 300);
+    EXPECT_EQ(columns[2].ideal, 300);
+    EXPECT_EQ(SplitterWidths(columns, 1203, 4), (std::array<int, 3>{601, 300, 294}));
+    const auto rows = Mode2Rows(801);
+    EXPECT_EQ(rows[0].ideal, 400);
+    EXPECT_EQ(rows[1].ideal, 400);
+    EXPECT_EQ(rows[0].minimum, 100);
+    EXPECT_EQ(rows[1].minimum, 100);
+    EXPECT_EQ(SplitterWidths(rows, 700, 4), (std::array<int, 2>{400, 296}));
+    // A small frame: a quarter below 100 leaves the pane no width.
+    EXPECT_EQ(SplitterWidths(Mode2Columns(300), 300, 4), (std::array<int, 3>{150, 0, 142}));
+    EXPECT_EQ(SplitterWidths(Mode2Rows(150), 150, 4), (std::array<int, 2>{0, 146}));
+}
+
 TEST(Placement, RectTextKeepsFourCharactersWithTheSign) {
     EXPECT_EQ(PlacementRectText({100, 50, 740, 530}), "0100 0050 0740 0530");
     EXPECT_EQ(PlacementRectText({-8, -8, 1288, 968}), "-008 -008 1288 0968");

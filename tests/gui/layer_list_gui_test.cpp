@@ -4,6 +4,7 @@
 #include "app/dialogs/generate_cut_dialog.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "app/model/program_constants.h"
 #include "app/views/command_table.h"
 #include "app/views/korvex_view.h"
 #include "app/views/layer_grid_widget.h"
@@ -473,8 +474,14 @@ TEST_F(LayerListGuiTest, TheGeneratorCutsAgainAndDrawsWithTheViewKept) {
 }
 
 TEST(LayerListModeOne, TheFrameHandsTheModeToItsPanesAndTheDocument) {
+    // Mode 1's z-segment view loads its macro library when it is made.
+    testsupport::TempFolder macros;
+    for (const char* name : {"veritane.mac", "more.mac"})
+        testsupport::WriteFile(macros.Text() + name, "");
+    MACRO_LIBRARY_FOLDER = macros.Text();
     CKORVEXDoc project;
     CMainFrame frame(&project, 1);
+    MACRO_LIBRARY_FOLDER.clear();
     EXPECT_EQ(project.AppMode(), 1);
     CLeftView* list = frame.GetLeftView();
     EXPECT_TRUE(list->FindButton(1006)->isHidden());

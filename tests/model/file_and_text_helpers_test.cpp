@@ -160,8 +160,8 @@ TEST(Constants, Tables) {
     EXPECT_EQ(INTERFACE_LABEL_DEFAULTS[1][3], "0.");
     EXPECT_EQ(STEP_COLUMN_TITLE_ROWS[2][4], "    Dopant    ");
     EXPECT_EQ(STEP_COLUMN_TITLE_ROWS[3][STEP_COLUMN_TITLE_COUNTS[3] - 1], "polyline");
-    EXPECT_EQ(ZSEG_WORK_BLOCK.layout[2], 200);
-    EXPECT_EQ(ZSEG_WORK_FACE.index[0], -1);
+    EXPECT_EQ(ZSEG_WORK_BLOCK.reservedRect[2], 200);
+    EXPECT_EQ(ZSEG_WORK_FACE.selectedBlock, -1);
 }
 
 } // namespace

@@ -1,0 +1,156 @@
+#include "app/zstructure/cartavel_run.h"
+
+#include "app/document/korvex_app.h"
+#include "app/document/korvex_doc.h"
+#include "app/document/mesh_block.h"
+#include "app/document/whole_file.h"
+#include "app/model/file_utils.h"
+#include "app/model/string_utils.h"
+#include "app/model/text_helpers.h"
+#include "platform/message_box.h"
+#include "platform/process_runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+const std::string CARTAVEL_PROGRAM = "Cartavel";
+const std::string ANSWER_FILE = "screen_input_2d.txt";
+const std::string CARTAVEL_DECK = "geoX.in";
+const std::string LINE_END = "\r\n";
+
+std::string Format(const char* format, double value) {
+    char text[512];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string Fixed(double value) {
+    return Format("%lf", value);
+}
+
+std::string TrimmedNumber(const char* format, double value) {
+    std::string text = Format(format, value);
+    TrimNumberZeros(text);
+    return text;
+}
+
+// Each position in "%lf" form without its trailing zeros, followed by a blank.
+std::string DensifyText(const std::vector<double>& positions) {
+    std::string text;
+    for (double position : positions)
+        text += TrimmedNumber("%lf", position) + " ";
+    return text;
+}
+
+// The last folder separator of the path at position 2 or later: a file inside a folder.
+bool IsUsableProjectPath(const std::string& path) {
+    const std::size_t separator = path.find_last_of('/');
+    return separator != std::string::npos && separator >= 2;
+}
+
+// A fresh folder of this run only, removed with the object.
+class PrivateFolder {
+public:
+    PrivateFolder() {
+        std::error_code error;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(error) / "tessary-cartavel-XXXXXX").string();
+        if (!error && mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern + "/";
+    }
+    ~PrivateFolder() {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+int Failed(const std::string& message) {
+    platform::ShowMessage(message);
+    return 0;
+}
+
+} // namespace
+
+std::string AddSegmentDoping(const std::string& deck, const CBlockGeometry& geometry) {
+    std::vector<std::string> entries;
+    for (std::size_t start = 0; start < deck.size();) {
+        const std::size_t end = deck.find('\n', start);
+        const std::size_t next = end == std::string::npos ? deck.size() : end + 1;
+        entries.push_back(deck.substr(start, next - start));
+        start = next;
+    }
+    if (geometry.dopant != "no_doping") {
+        for (std::string& entry : entries) {
+            if (entry.find("region") != std::string::npos)
+                entry = TrimRight(entry) + " " + geometry.dopant +
+                        " conc=" + Format("%e", geometry.concentration) + LINE_END;
+        }
+    }
+    // An appended line starts on a line of its own.
+    if (!geometry.uniformDoping.empty() && !entries.empty() && entries.back().back() != '\n')
+        entries.back() += LINE_END;
+    for (const CUniformDopingRegion& region : geometry.uniformDoping)
+        entries.push_back("uniform_doping xlo=" + TrimmedNumber("%lf", region.xlo) +
+                          " xhi=" + TrimmedNumber("%lf", region.xhi) +
+                          " ylo=" + TrimmedNumber("%lf", region.ylo) +
+                          " yhi=" + TrimmedNumber("%lf", region.yhi) + " " + region.dopant +
+                          " conc=" + TrimmedNumber("%e", region.conc) + LINE_END);
+    std::string text;
+    for (const std::string& entry : entries)
+        text += entry;
+    return text;
+}
+
+int RunCartavel(const CDataBlock& block, const std::string& material, const std::string& target) {
+    const CBlockGeometry& geometry = block.geometry;
+    const CKORVEXDoc* document = GetTessaryApp().GetDocument();
+    if (document == nullptr)
+        return 0;
+    if (!IsUsableProjectPath(document->GetPathName()))
+        return Failed("geo path is error!\n");
+
+    const std::string program = GetTessaryApp().GetExeDir() + CARTAVEL_PROGRAM;
+    if (!FileExists(program))
+        return Failed(program + " is not exist, please check!");
+
+    // The answers and Cartavel's deck stay out of the program folder, which may be
+    // read-only, and out of the project folder.
+    const PrivateFolder scratch;
+    const std::string answers =
+        scratch.Path().empty() ? std::string() : scratch.Path() + ANSWER_FILE;
+    CMeshBlock answerBlock;
+    answerBlock.texts[CMeshBlock::MATERIAL] = material;
+    answerBlock.texts[CMeshBlock::SIZE_X] = Fixed(geometry.xSize);
+    answerBlock.texts[CMeshBlock::THICKNESS] = Fixed(geometry.ySize);
+    answerBlock.texts[CMeshBlock::MESH_POINT_X] = std::to_string(geometry.xMeshPoints);
+    answerBlock.texts[CMeshBlock::MESH_RATIO_X] = Fixed(geometry.xSpacingRatio);
+    answerBlock.texts[CMeshBlock::DENSIFY_X] = DensifyText(geometry.xDensify);
+    answerBlock.texts[CMeshBlock::MESH_POINT_Y] = std::to_string(geometry.yMeshPoints);
+    answerBlock.texts[CMeshBlock::MESH_RATIO_Y] = Fixed(geometry.ySpacingRatio);
+    answerBlock.texts[CMeshBlock::DENSIFY_Y] = DensifyText(geometry.yDensify);
+    if (!WriteVarnel2dAnswers(answers, answerBlock, "test"))
+        return Failed("Can't open file:" + answers + " to write!\n");
+
+    platform::ChildProgram child;
+    child.program = program;
+    child.folder = scratch.Path();
+    child.stdinFile = answers;
+    platform::RunChild(child);
+
+    bool opened = false;
+    const std::string deck = ReadWholeFile(scratch.Path() + CARTAVEL_DECK, opened);
+    if (!opened || !ReplaceFile(target, AddSegmentDoping(deck, geometry)))
+        return Failed("Save " + target + " failed!");
+    return 1;
+}

@@ -1,0 +1,19 @@
+// One z-segment's 2D geometry deck made by the outside generator Cartavel: the
+// segment's cross-section and mesh go to Cartavel as answers on its standard input, and
+// the "geoX.in" it leaves is completed with the segment's doping.
+#pragma once
+
+#include "app/model/zsegment_work.h"
+
+#include <string>
+
+// Writes the geometry deck of `block` with the material `material` to `target`; 1 when
+// the deck was written, 0 otherwise (reported). Cartavel comes from the program folder
+// and runs in a private temporary folder that is removed again; `target` is replaced
+// only by a complete deck.
+int RunCartavel(const CDataBlock& block, const std::string& material, const std::string& target);
+
+// The deck text of Cartavel's "geoX.in" completed with the block's doping: its dopant
+// and concentration on every "region" line (unless the dopant is "no_doping"), then one
+// "uniform_doping" line per uniform doping region.
+std::string AddSegmentDoping(const std::string& deck, const CBlockGeometry& geometry);

@@ -1,0 +1,205 @@
+#include "app/zstructure/zst_files.h"
+
+#include "app/document/korvex_app.h"
+#include "app/document/whole_file.h"
+#include "app/model/command_base.h"
+#include "app/model/string_utils.h"
+#include "app/model/text_helpers.h"
+#include "app/zstructure/cartavel_run.h"
+#include "platform/message_box.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace {
+
+bool Failed(const std::string& message) {
+    platform::ShowMessage(message);
+    return false;
+}
+
+// The folder of the path, ending with "/", when its last "/" stands at position 2 or
+// later; empty otherwise.
+std::string UsableFolder(const std::string& path) {
+    const std::size_t separator = path.find_last_of('/');
+    if (separator == std::string::npos || separator < 2)
+        return {};
+    return path.substr(0, separator + 1);
+}
+
+std::string Printf(const char* format, double value) {
+    char text[512];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string GeoDeckName(const std::string& folder, int segment) {
+    return folder + "geo" + std::to_string(segment) + ".in";
+}
+
+// Removes the folder's decks named exactly geo<n>.in.
+void DeleteOldGeoDecks(const std::string& folder) {
+    static const std::regex deckName("geo[0-9]+\\.in");
+    std::error_code error;
+    std::vector<std::filesystem::path> decks;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (std::regex_match(entry.path().filename().string(), deckName) &&
+            !entry.is_directory(error))
+            decks.push_back(entry.path());
+    }
+    for (const auto& deck : decks)
+        std::filesystem::remove(deck, error);
+}
+
+} // namespace
+
+CZstColumn* CZstStructureFiles::FirstColumn() {
+    if (editor.faces.empty() || editor.faces[0].columns.empty())
+        return nullptr;
+    return &editor.faces[0].columns[0];
+}
+
+bool CZstStructureFiles::SaveStructureFiles(const std::string& path) {
+    return WriteZstFile(path) && WriteSegmentGeoInputs(path);
+}
+
+void CZstStructureFiles::BuildZstDeck() {
+    zstDeck.clear();
+    if (editor.faces.size() != 1) {
+        platform::ShowMessage("face num is not 1, please set zst layer info.!");
+        return;
+    }
+    const CZstFace& face = editor.faces[0];
+    if (face.columnCount != 1 || face.columns.empty()) {
+        platform::ShowMessage("column num is not 1, please set zst layer info.!");
+        return;
+    }
+    const CZstColumn& column = face.columns[0];
+    if (column.blockCount < 1) {
+        platform::ShowMessage("layer num is less than 1, please set zst layer info.!");
+        return;
+    }
+    const int count = column.blockCount;
+    zstDeck.push_back("begin_zst");
+    zstDeck.push_back("3d_solution_method 3d_flow=yes");
+    for (int i = 1; i <= count; ++i) {
+        const CDataBlock& block = column.blocks[i - 1];
+        std::string length = Printf("%lf", block.geometry.thickness);
+        TrimNumberZeros(length);
+        const double taper = i < count ? block.gap : 0.0;
+        zstDeck.push_back("z_structure uniform_length=" + length +
+                          " taper_length=" + Printf("%lf", taper) +
+                          " &&\nzplanes=" + std::to_string(block.geometry.planeNumber) +
+                          " zseg_num=" + std::to_string(i) +
+                          " mesh_ratio=" + Printf("%lf", block.geometry.meshRatio));
+    }
+    zstDeck.push_back("$");
+    for (int i = 1; i <= count; ++i)
+        zstDeck.push_back("load_mesh mesh_inf=f" + std::to_string(i) +
+                          ".msh zseg_num=" + std::to_string(i));
+    zstDeck.push_back("$");
+    zstDeck.push_back("$Please do not modify these settings");
+    zstDeck.push_back("$-----------------------------------");
+    zstDeck.push_back("output sol_outf=tmp.out");
+    zstDeck.push_back("export_3dgeo   file=h_cvd.3dgeo");
+    zstDeck.push_back("end_zst");
+}
+
+bool CZstStructureFiles::WriteZstFile(const std::string& path) {
+    BuildZstDeck();
+    // A structure that fails the checks replaces no zmesh.zst.
+    if (zstDeck.empty())
+        return false;
+    const std::string folder = UsableFolder(path);
+    if (folder.empty())
+        return Failed("zmesh.zst path is error!\n");
+    std::string text;
+    for (const std::string& statement : zstDeck) {
+        for (char c : statement + "\n") {
+            if (c == '\n')
+                text += '\r';
+            text += c;
+        }
+    }
+    const std::string file = folder + "zmesh.zst";
+    if (!ReplaceFile(file, text))
+        return Failed("Can't open file:" + file + " to write!\n");
+    return true;
+}
+
+bool CZstStructureFiles::WriteSegmentGeoInputs(const std::string& path) {
+    if (GetTessaryApp().GetDocument() == nullptr)
+        return false;
+    const std::string folder = UsableFolder(path);
+    if (folder.empty())
+        return Failed("geo path is error!\n");
+    const CZstColumn* column = FirstColumn();
+    const int count = column != nullptr ? column->blockCount : 0;
+    if (count != static_cast<int>(editor.dataBlocks.records.size()))
+        return Failed("Data block array is not equ max_layernum");
+    // Every save makes the decks anew; only after the checks are the old ones deleted.
+    DeleteOldGeoDecks(folder);
+    for (int n = 1; n <= count; ++n) {
+        const std::string material = editor.dataBlocks.records[n - 1].GetValue(MATERIAL_LABEL_KEY);
+        if (!RunCartavel(column->blocks[n - 1], material, GeoDeckName(folder, n)))
+            return false;
+    }
+    return true;
+}
+
+void CZstStructureFiles::ImportSegmentGeometry(int segment, const std::string& file) {
+    CZstColumn* column = FirstColumn();
+    if (column == nullptr || segment < 1)
+        return;
+    if (static_cast<int>(column->blocks.size()) < segment)
+        column->blocks.resize(segment);
+    ::ImportSegmentGeometry(column->blocks[segment - 1], file);
+}
+
+void CZstStructureFiles::SetSegmentCount(int count) {
+    CZstColumn* column = FirstColumn();
+    if (column == nullptr || count < 0)
+        return;
+    if (static_cast<int>(column->blocks.size()) < count)
+        column->blocks.resize(count);
+    column->blockCount = count;
+    editor.SyncDataBlockArray();
+}
+
+void ImportSegmentGeometry(CDataBlock& block, const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return;
+    float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
+    std::string material;
+    std::string line;
+    while (std::getline(in, line)) {
+        line = TrimLeft(line);
+        if (StartsWith(line, "line ")) {
+            const Zentri::Command::CCommandBase statement(line, "=");
+            const int tag = statement.FindParameter("tag");
+            if (tag < 0)
+                continue;
+            const std::string edge = statement.GetValueTextAt(tag, 0);
+            float location = 0.0f;
+            statement.GetValue(location, "loc", 0);
+            if (edge == "lft")
+                left = location;
+            else if (edge == "rht")
+                right = location;
+            else if (edge == "bot")
+                bottom = location;
+            else if (edge == "top")
+                top = location;
+        } else if (StartsWith(line, "region ")) {
+            const Zentri::Command::CCommandBase statement(line, "=");
+            if (statement.GetParameterCount() > 0)
+                material = statement.GetValueTextAt(0, 0);
+        }
+    }
+    block.geometry.xSize = right - left;
+    block.geometry.ySize = bottom - top;
+    block.material.bulkName = material;
+}

@@ -1,0 +1,88 @@
+// Save and Save As in application mode 1: the z-segment structure files take the place
+// of the project files, the window is titled "Plexamar", and a failed structure save
+// keeps the document modified.
+#include "tests/document/document_fixture.h"
+
+namespace {
+
+class CStructureView : public IGL2dView {
+public:
+    void ImportSegmentGeometry(int, const std::string&) override {}
+    void SetSegmentCount(int) override {}
+    void Redraw() override {}
+    bool SaveStructureFiles(const std::string& path) override {
+        saved.push_back(path);
+        return succeed;
+    }
+    std::vector<std::string> saved;
+    bool succeed = true;
+};
+
+class CModeOneWindows : public IDocumentViews {
+public:
+    void StoreLayersInDocument() override {}
+    void RefreshLayerGrid() override {}
+    std::set<int> GetAllMaskLayers() override { return {}; }
+    void ResetLayoutView() override {}
+    void InvalidateLayoutView(bool) override {}
+    void SetDrawingExtents(double, double, double, double, double, double) override {}
+    void ClearProcessPanel() override {}
+    void SetConverterMode(bool) override {}
+    int GetAppMode() const override { return 1; }
+    IGL2dView* FindGL2dView() override { return &view; }
+    void SetMainWindowTitle(const std::string& text) override { title = text; }
+    CStructureView view;
+    std::string title;
+};
+
+class ModeOneSaveTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        document->SetViews(&windows);
+    }
+    void TearDown() override {
+        document->SetViews(nullptr);
+        DocumentTest::TearDown();
+    }
+    CModeOneWindows windows;
+};
+
+TEST_F(ModeOneSaveTest, SaveAsWritesTheStructureInsteadOfTheProjectFile) {
+    ScriptedFileChoices choice({projectFolder + "main.in"});
+    document->SetModifiedFlag();
+    ASSERT_TRUE(document->OnFileSave());
+    EXPECT_EQ(choice.Requests().at(0).filter, "main input Files(main.in)|main.in||");
+    EXPECT_EQ(document->GetPathName(), projectFolder + "main.in.cut");
+    EXPECT_EQ(windows.view.saved, std::vector<std::string>{projectFolder + "main.in.cut"});
+    EXPECT_EQ(windows.title, "Plexamar");
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(std::filesystem::exists(projectFolder + "main.in.cut"));
+    EXPECT_TRUE(messages.Texts().empty());
+
+    // Save with a path: the structure again, no question.
+    windows.title.clear();
+    document->SetModifiedFlag();
+    ASSERT_TRUE(document->OnFileSave());
+    EXPECT_EQ(windows.view.saved.size(), 2u);
+    EXPECT_EQ(windows.title, "Plexamar");
+    EXPECT_EQ(choice.Requests().size(), 1u);
+}
+
+TEST_F(ModeOneSaveTest, FailedStructureSaveKeepsTheDocumentModified) {
+    document->SetPathName(projectFolder + "chip.cut", false);
+    windows.view.succeed = false;
+    document->SetModifiedFlag(false);
+    EXPECT_FALSE(document->OnFileSave());
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(windows.title, "");
+    EXPECT_FALSE(std::filesystem::exists(projectFolder + "chip.cut"));
+
+    ScriptedFileChoices choice({projectFolder + "other.cut"});
+    document->SetModifiedFlag(false);
+    EXPECT_FALSE(document->OnFileSaveAs());
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(windows.view.saved.back(), projectFolder + "other.cut");
+}
+
+} // namespace

@@ -1,0 +1,336 @@
+// The structure files of application mode 1 with a stand-in Cartavel that records its
+// answers: zmesh.zst byte for byte, the geometry decks with their doping, the failure
+// texts, what a failed check leaves alone, and reading decks back into the blocks.
+#include "app/zstructure/cartavel_run.h"
+#include "app/zstructure/zst_files.h"
+
+#include "tests/document/document_fixture.h"
+
+#include <algorithm>
+#include <functional>
+#include <random>
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+class NoHost : public IZstEditorHost {
+public:
+    bool HasDocument() const override { return false; }
+    void SetModified() override {}
+    void ShowSection(double, double) override {}
+    void Invalidate() override {}
+    void ShowRulerIfHidden() override {}
+};
+
+class NoSheet : public IBlockSheet {
+public:
+    bool Run(const BlockSheetRequest&, CDataBlock&) override { return false; }
+};
+
+CDataBlock Block(double thickness, float gap, int planes, double meshRatio,
+                 const std::string& material = "gaas") {
+    CDataBlock block;
+    block.geometry.thickness = thickness;
+    block.gap = gap;
+    block.geometry.planeNumber = planes;
+    block.geometry.meshRatio = meshRatio;
+    block.material.bulkName = material;
+    return block;
+}
+
+// A stand-in Cartavel: keeps its standard input and working folder in the record folder
+// (one file per run) and leaves a geoX.in of `deck` in its working folder.
+const std::string DECK = "line x loc=0 tag=lft\r\nline x loc=3 tag=rht\r\n"
+                         "region silicon xlo=lft xhi=rht ylo=top yhi=bot   \r\nend\r\n";
+
+class StructureFilesTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        records = root.Text() + "records/";
+        std::filesystem::create_directories(records);
+        WriteFile(root / "deck.txt", DECK);
+        InstallCartavel("cp '" + root.Text() + "deck.txt' geoX.in\n");
+        document->SetPathName(Project("chip.cut"), false);
+    }
+
+    void InstallCartavel(const std::string& making) {
+        WriteProgram("Cartavel", "n=$(ls '" + records +
+                                     "' | wc -l)\n"
+                                     "{ cat; echo \"[$(pwd)]\"; } > '" +
+                                     records + "'run$n.txt\n" + making);
+    }
+
+    std::string Recorded(int run) const {
+        return ReadFile(records + "run" + std::to_string(run) + ".txt");
+    }
+    std::size_t RunCount() const {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(records),
+                                                      std::filesystem::directory_iterator()));
+    }
+
+    // One face with one column of these blocks.
+    void SetStructure(const std::vector<CDataBlock>& blocks) {
+        editor.faces.assign(1, CZstFace());
+        editor.faces[0].columns.assign(1, CZstColumn());
+        editor.faces[0].columnCount = 1;
+        editor.faces[0].columns[0].blocks = blocks;
+        editor.faces[0].columns[0].blockCount = static_cast<int>(blocks.size());
+        editor.SyncDataBlockArray();
+    }
+
+    std::string records;
+    NoHost host;
+    NoSheet sheet;
+    CZstEditor editor{host, sheet};
+    CZstStructureFiles files{editor};
+};
+
+TEST_F(StructureFilesTest, OneBlockGivesTheTwelveLinesAndItsDeck) {
+    SetStructure({Block(1.5, 0.2f, 2, 1.0, "algaas")});
+    ASSERT_TRUE(files.SaveStructureFiles(Project("chip.cut")));
+    EXPECT_EQ(ReadProject("zmesh.zst"),
+              "begin_zst\r\n"
+              "3d_solution_method 3d_flow=yes\r\n"
+              "z_structure uniform_length=1.5 taper_length=0.000000 &&\r\n"
+              "zplanes=2 zseg_num=1 mesh_ratio=1.000000\r\n"
+              "$\r\n"
+              "load_mesh mesh_inf=f1.msh zseg_num=1\r\n"
+              "$\r\n"
+              "$Please do not modify these settings\r\n"
+              "$-----------------------------------\r\n"
+              "output sol_outf=tmp.out\r\n"
+              "export_3dgeo   file=h_cvd.3dgeo\r\n"
+              "end_zst\r\n");
+    EXPECT_EQ(ReadProject("geo1.in"), DECK);
+    EXPECT_TRUE(messages.Texts().empty());
+    // The answers name the block's material; the run happened in a folder of its own that
+    // is gone, and the program folder holds nothing but the program.
+    const std::string answers = Recorded(0);
+    EXPECT_EQ(answers.substr(0, answers.find("\r\n")), "algaas");
+    const std::string runFolder = answers.substr(answers.find('[') + 1);
+    EXPECT_FALSE(std::filesystem::exists(runFolder.substr(0, runFolder.find(']'))));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(programFolder),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(StructureFilesTest, ThreeBlocksReplaceEveryOldDeckByName) {
+    CDataBlock labelled = Block(0.125, 0.5f, 7, 0.8, "inp");
+    labelled.material.label = "cladding";
+    SetStructure({Block(2.0, 0.2f, 3, 1.0), labelled, Block(1, 0.3f, 1, 2.5)});
+    for (const char* name :
+         {"geo1.in", "geo7.in", "geo12.in", "geoX.in", "geo_a.in", "mygeo1.in", "geo1.in.bak"})
+        WriteFile(Project(name), "old\r\n");
+    ASSERT_TRUE(files.SaveStructureFiles(Project("chip.cut")));
+
+    const std::string zst = ReadProject("zmesh.zst");
+    EXPECT_EQ(std::count(zst.begin(), zst.end(), '\n'), 18);
+    EXPECT_NE(zst.find("z_structure uniform_length=2 taper_length=0.200000 &&\r\n"
+                       "zplanes=3 zseg_num=1 mesh_ratio=1.000000\r\n"
+                       "z_structure uniform_length=0.125 taper_length=0.500000 &&\r\n"
+                       "zplanes=7 zseg_num=2 mesh_ratio=0.800000\r\n"
+                       "z_structure uniform_length=1 taper_length=0.000000 &&\r\n"
+                       "zplanes=1 zseg_num=3 mesh_ratio=2.500000\r\n$\r\n"
+                       "load_mesh mesh_inf=f1.msh zseg_num=1\r\n"
+                       "load_mesh mesh_inf=f2.msh zseg_num=2\r\n"
+                       "load_mesh mesh_inf=f3.msh zseg_num=3\r\n$\r\n"),
+              std::string::npos)
+        << zst;
+    for (const char* name : {"geo1.in", "geo2.in", "geo3.in"})
+        EXPECT_EQ(ReadProject(name), DECK) << name;
+    EXPECT_FALSE(std::filesystem::exists(Project("geo7.in")));
+    EXPECT_FALSE(std::filesystem::exists(Project("geo12.in")));
+    for (const char* name : {"geoX.in", "geo_a.in", "mygeo1.in", "geo1.in.bak"})
+        EXPECT_EQ(ReadProject(name), "old\r\n") << name;
+    ASSERT_EQ(RunCount(), 3u);
+    EXPECT_EQ(Recorded(1).substr(0, 10), "cladding\r\n");
+    EXPECT_EQ(Recorded(2).substr(0, 5), "gaas\r");
+}
+
+TEST_F(StructureFilesTest, FailedChecksLeaveTheOldFiles) {
+    struct Case {
+        const char* title;
+        std::function<void(CZstEditor&)> shape;
+        std::string path;
+        std::vector<std::string> messages;
+        bool zstReplaced;
+    };
+    const std::string project = Project("chip.cut");
+    const std::vector<Case> cases = {
+        {"no face",
+         [](CZstEditor& e) { e.faces.clear(); },
+         project,
+         {"face num is not 1, please set zst layer info.!"},
+         false},
+        {"two faces",
+         [](CZstEditor& e) { e.faces.push_back(e.faces[0]); },
+         project,
+         {"face num is not 1, please set zst layer info.!"},
+         false},
+        {"two columns",
+         [](CZstEditor& e) {
+             e.faces[0].columns.push_back(e.faces[0].columns[0]);
+             e.faces[0].columnCount = 2;
+         },
+         project,
+         {"column num is not 1, please set zst layer info.!"},
+         false},
+        {"no block",
+         [](CZstEditor& e) { e.faces[0].columns[0].blockCount = 0; },
+         project,
+         {"layer num is less than 1, please set zst layer info.!"},
+         false},
+        {"path in the root",
+         [](CZstEditor&) {},
+         "/chip.cut",
+         {"zmesh.zst path is error!\n"},
+         false},
+        {"path without folder",
+         [](CZstEditor&) {},
+         "chip.cut",
+         {"zmesh.zst path is error!\n"},
+         false},
+        {"data-block array out of step",
+         [](CZstEditor& e) { e.dataBlocks.records.pop_back(); },
+         project,
+         {"Data block array is not equ max_layernum"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        SetStructure({Block(1, 0, 2, 1), Block(2, 0, 2, 1)});
+        c.shape(editor);
+        WriteFile(Project("zmesh.zst"), "old zst\r\n");
+        WriteFile(Project("geo1.in"), "old deck\r\n");
+        platform::ScriptedMessages caseMessages;
+        EXPECT_FALSE(files.SaveStructureFiles(c.path));
+        EXPECT_EQ(caseMessages.Texts(), c.messages);
+        EXPECT_EQ(ReadProject("zmesh.zst") == "old zst\r\n", !c.zstReplaced);
+        EXPECT_EQ(ReadProject("geo1.in"), "old deck\r\n");
+        EXPECT_EQ(RunCount(), 0u);
+    }
+}
+
+TEST_F(StructureFilesTest, UnwritableZstAndFailedRunsAreReported) {
+    SetStructure({Block(1, 0, 2, 1), Block(2, 0, 2, 1)});
+    std::filesystem::create_directory(Project("zmesh.zst"));
+    EXPECT_FALSE(files.SaveStructureFiles(Project("chip.cut")));
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Can't open file:" + Project("zmesh.zst") + " to write!\n"});
+    std::filesystem::remove(Project("zmesh.zst"));
+
+    // The second run leaves no geoX.in: its deck is not written, the run stops there.
+    InstallCartavel("[ \"$n\" = 0 ] && cp '" + root.Text() + "deck.txt' geoX.in\n");
+    platform::ScriptedMessages runMessages;
+    EXPECT_FALSE(files.SaveStructureFiles(Project("chip.cut")));
+    EXPECT_EQ(runMessages.Texts(),
+              std::vector<std::string>{"Save " + Project("geo2.in") + " failed!"});
+    EXPECT_EQ(ReadProject("geo1.in"), DECK);
+    EXPECT_FALSE(std::filesystem::exists(Project("geo2.in")));
+}
+
+TEST_F(StructureFilesTest, CartavelGetsTheThirteenAnswersAndTheDeckItsDoping) {
+    CDataBlock block = Block(1, 0, 2, 1);
+    CBlockGeometry& g = block.geometry;
+    g.xSize = 2.5;
+    g.ySize = 1;
+    g.xMeshPoints = 20;
+    g.xSpacingRatio = 0.25;
+    g.xDensify = {0.5, 1.25};
+    g.yMeshPoints = 30;
+    g.ySpacingRatio = 0.1;
+    g.dopant = "n_doping";
+    g.concentration = 1e14f;
+    g.uniformDoping = {{0, 1.5, 0.25, 2, "p_doping", 1.5e17}, {1, 2, 0, 0.5, "n_doping", 2e15}};
+    const std::string target = Project("geo5.in");
+    ASSERT_EQ(RunCartavel(block, "si", target), 1);
+    EXPECT_EQ(Recorded(0).substr(0, Recorded(0).find('[')),
+              "si\r\n2.500000\r\n1.000000\r\n20\r\n0.250000\r\n0.5 1.25 \r\n30\r\n0.100000\r\n"
+              "\r\n\r\n\r\ntest\r\n\r\n");
+    EXPECT_EQ(ReadFile(target),
+              "line x loc=0 tag=lft\r\nline x loc=3 tag=rht\r\n"
+              "region silicon xlo=lft xhi=rht ylo=top yhi=bot n_doping conc=1.000000e+14\r\n"
+              "end\r\n"
+              "uniform_doping xlo=0 xhi=1.5 ylo=0.25 yhi=2 p_doping conc=1.5e+17\r\n"
+              "uniform_doping xlo=1 xhi=2 ylo=0 yhi=0.5 n_doping conc=2.e+15\r\n");
+
+    // "no_doping" leaves the region lines alone; a deck without a final line end gets
+    // one before the appended lines.
+    g.dopant = "no_doping";
+    g.uniformDoping.resize(1);
+    EXPECT_EQ(
+        AddSegmentDoping("region a\nlast", g),
+        "region a\nlast\r\nuniform_doping xlo=0 xhi=1.5 ylo=0.25 yhi=2 p_doping conc=1.5e+17\r\n");
+}
+
+TEST_F(StructureFilesTest, CartavelFailuresLeaveTheTargetAlone) {
+    const std::string target = Project("geo1.in");
+    const CDataBlock block = Block(1, 0, 2, 1);
+    WriteFile(target, "kept\r\n");
+
+    std::filesystem::remove(programFolder + "Cartavel");
+    EXPECT_EQ(RunCartavel(block, "si", target), 0);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{programFolder + "Cartavel is not exist, please check!"});
+
+    InstallCartavel("true\n");
+    platform::ScriptedMessages noDeck;
+    EXPECT_EQ(RunCartavel(block, "si", target), 0);
+    EXPECT_EQ(noDeck.Texts(), std::vector<std::string>{"Save " + target + " failed!"});
+    EXPECT_EQ(ReadFile(target), "kept\r\n");
+
+    document->SetPathName("/chip.cut", false);
+    platform::ScriptedMessages badPath;
+    EXPECT_EQ(RunCartavel(block, "si", target), 0);
+    EXPECT_EQ(badPath.Texts(), std::vector<std::string>{"geo path is error!\n"});
+    EXPECT_EQ(ReadFile(target), "kept\r\n");
+}
+
+TEST_F(StructureFilesTest, HostileDecksAreCopiedWhole) {
+    std::mt19937 random(3);
+    std::string garbage;
+    for (int i = 0; i < 100000; ++i)
+        garbage += static_cast<char>(random() % 256);
+    const std::string longRegion = "region " + std::string(1 << 20, 'm') + "\r\n";
+    WriteFile(root / "deck.txt", garbage + "\n" + longRegion);
+    CDataBlock block = Block(1, 0, 2, 1);
+    block.geometry.dopant = "p_doping";
+    ASSERT_EQ(RunCartavel(block, "$(touch PWN); 'x' \"y\" & z", Project("geo1.in")), 1);
+    const std::string deck = ReadProject("geo1.in");
+    EXPECT_NE(deck.find("region " + std::string(1 << 20, 'm') + " p_doping conc=1.000000e+14\r\n"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(programFolder + "PWN"));
+    EXPECT_FALSE(std::filesystem::exists(projectFolder + "PWN"));
+}
+
+TEST_F(StructureFilesTest, GeometryDecksReadBackIntoTheBlocks) {
+    SetStructure({Block(1, 0, 2, 1, "old")});
+    const std::string deck = "line x loc=0 tag=lft\nline x loc=3 tag=rht\n  line y loc=0 tag=top\n"
+                             "line y loc=2 tag=bot\nline y loc=9 tag=mid\n"
+                             "region silicon xlo=lft xhi=rht ylo=top yhi=bot\n";
+    WriteFile(Project("geo1.in"), testsupport::WithCrLf(deck));
+    WriteFile(Project("geo3.in"), "line x loc=1 tag=lft\nline x loc=4.5 tag=rht\n");
+    WriteFile(Project("geo2.in"), "region gaas\nregion inp x=1\n");
+    files.ImportSegmentGeometry(1, Project("geo1.in"));
+    files.ImportSegmentGeometry(3, Project("geo3.in"));
+    files.ImportSegmentGeometry(2, Project("geo2.in"));
+    files.ImportSegmentGeometry(4, Project("missing.in"));
+    files.SetSegmentCount(3);
+
+    const CZstColumn& column = editor.faces[0].columns[0];
+    ASSERT_EQ(column.blockCount, 3);
+    EXPECT_EQ(column.blocks[0].geometry.xSize, 3);
+    EXPECT_EQ(column.blocks[0].geometry.ySize, 2);
+    EXPECT_EQ(column.blocks[0].material.bulkName, "silicon");
+    EXPECT_EQ(column.blocks[1].geometry.xSize, 0);
+    EXPECT_EQ(column.blocks[1].material.bulkName, "inp");
+    EXPECT_EQ(column.blocks[2].geometry.xSize, 3.5);
+    EXPECT_EQ(column.blocks[2].material.bulkName, "");
+    ASSERT_EQ(editor.dataBlocks.records.size(), 3u);
+    EXPECT_EQ(editor.dataBlocks.records[0].GetValue(MATERIAL_LABEL_KEY), "silicon");
+}
+
+} // namespace
