@@ -334,3 +334,66 @@ TEST_F(StructureFilesTest, GeometryDecksReadBackIntoTheBlocks) {
 }
 
 } // namespace
+
+namespace {
+
+// The z-segment view as the document sees it, over the structure files.
+class CStructureView : public IGL2dView {
+public:
+    explicit CStructureView(CZstStructureFiles& files) : files(files) {}
+    void ImportSegmentGeometry(int segment, const std::string& path) override {
+        files.ImportSegmentGeometry(segment, path);
+    }
+    void SetSegmentCount(int count) override { files.SetSegmentCount(count); }
+    void Redraw() override {}
+    bool SaveStructureFiles(const std::string& path) override {
+        return files.SaveStructureFiles(path);
+    }
+    CZstStructureFiles& files;
+};
+
+class CModeOneWindows : public IDocumentViews {
+public:
+    explicit CModeOneWindows(CZstStructureFiles& files) : view(files) {}
+    void StoreLayersInDocument() override {}
+    void RefreshLayerGrid() override {}
+    std::set<int> GetAllMaskLayers() override { return {}; }
+    void ResetLayoutView() override {}
+    void InvalidateLayoutView(bool) override {}
+    void SetDrawingExtents(double, double, double, double, double, double) override {}
+    void ClearProcessPanel() override {}
+    void SetConverterMode(bool) override {}
+    int GetAppMode() const override { return 1; }
+    IGL2dView* FindGL2dView() override { return &view; }
+    CStructureView view;
+};
+
+TEST_F(StructureFilesTest, SaveInModeOneWritesTheStructureOrKeepsTheOldFiles) {
+    CModeOneWindows windows(files);
+    document->SetViews(&windows);
+    SetStructure({Block(1, 0.1f, 2, 1), Block(2, 0, 2, 1)});
+    WriteFile(Project("geo3.in"), "old\r\n");
+    document->SetModifiedFlag();
+    EXPECT_TRUE(document->OnFileSave());
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_NE(ReadProject("zmesh.zst").find("zseg_num=2"), std::string::npos);
+    EXPECT_EQ(ReadProject("geo1.in"), DECK);
+    EXPECT_EQ(ReadProject("geo2.in"), DECK);
+    EXPECT_FALSE(std::filesystem::exists(Project("geo3.in")));
+    EXPECT_FALSE(std::filesystem::exists(Project("chip.cut")));
+
+    // Two columns: the check fails, every file stays and the document stays modified.
+    const std::string zst = ReadProject("zmesh.zst");
+    editor.faces[0].columns.push_back(editor.faces[0].columns[0]);
+    editor.faces[0].columnCount = 2;
+    document->SetModifiedFlag();
+    EXPECT_FALSE(document->OnFileSave());
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(ReadProject("zmesh.zst"), zst);
+    EXPECT_EQ(ReadProject("geo2.in"), DECK);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"column num is not 1, please set zst layer info.!"});
+    document->SetViews(nullptr);
+}
+
+} // namespace
