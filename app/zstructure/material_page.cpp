@@ -52,7 +52,7 @@ std::string LongVoid(std::string name) {
 } // namespace
 
 std::vector<std::string> MacroListItems(const std::vector<std::string>& names, bool oldStyle) {
-    std::vector<std::string> items = {VOID_MACRO_NAME};
+    std::vector<std::string> items;
     for (const std::string& name : names) {
         const std::size_t suffix = name.find(OLD_STYLE_SUFFIX);
         if (oldStyle && suffix != std::string::npos)
@@ -61,6 +61,7 @@ std::vector<std::string> MacroListItems(const std::vector<std::string>& names, b
             items.push_back(name);
     }
     std::stable_sort(items.begin(), items.end(), LessIgnoringCase);
+    items.insert(items.begin(), VOID_MACRO_NAME);
     return items;
 }
 

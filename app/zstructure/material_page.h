@@ -16,9 +16,9 @@
 // A macro name ends with this when it names an old-style macro of a macro file.
 inline const std::string OLD_STYLE_SUFFIX = "_old_style";
 
-// The items of a macro list: "void", then in old style the names that contain
-// "_old_style", each cut there, and in free style the other names whole; sorted as a
-// sorted list box sorts (letter case ignored).
+// The items of a macro list: "void" first, then, sorted as a sorted list box sorts
+// (letter case ignored), in old style the names that contain "_old_style", each cut
+// there, and in free style the other names whole.
 std::vector<std::string> MacroListItems(const std::vector<std::string>& names, bool oldStyle);
 
 // What the page asks of the windows around it.

@@ -207,8 +207,9 @@ TEST_F(BlockSheetTest, NewSegmentSheetResetsTheMaterialAndTheGradingDialogStores
     sheet->SetActivePage(1);
     auto* bulkList = Control<QListWidget>(sheet.get(), "list1007");
     ASSERT_EQ(bulkList->count(), 3);
-    EXPECT_EQ(bulkList->item(0)->text(), "algaas");
-    EXPECT_EQ(bulkList->item(2)->text(), "void");
+    EXPECT_EQ(bulkList->item(0)->text(), "void");
+    EXPECT_EQ(bulkList->item(1)->text(), "algaas");
+    EXPECT_EQ(bulkList->item(2)->text(), "ingaas");
     EXPECT_EQ(Control<QLineEdit>(sheet.get(), "edit1006")->text(), "algaas");
     EXPECT_TRUE(Control<QRadioButton>(sheet.get(), "radio1009")->isChecked());
 

@@ -67,8 +67,8 @@ int Item(const std::vector<std::string>& items, const std::string& text) {
 TEST(MaterialPageLists, StylesSplitTheNamesAndVoidComesWithBoth) {
     const std::vector<std::string> names = {"zinc", "algaas", "algaas_old_style", "Bulk2"};
     EXPECT_EQ(MacroListItems(names, false),
-              (std::vector<std::string>{"algaas", "Bulk2", "void", "zinc"}));
-    EXPECT_EQ(MacroListItems(names, true), (std::vector<std::string>{"algaas", "void"}));
+              (std::vector<std::string>{"void", "algaas", "Bulk2", "zinc"}));
+    EXPECT_EQ(MacroListItems(names, true), (std::vector<std::string>{"void", "algaas"}));
     EXPECT_EQ(MacroListItems({}, true), std::vector<std::string>{"void"});
 }
 
@@ -132,7 +132,7 @@ TEST(MaterialPageMacros, LoadParameterFollowsStyleVoidAndCancel) {
 
     // Old style: the dialog gets the suffixed name and zero values (another macro).
     page.SetBulkOldStyle(true);
-    EXPECT_EQ(page.bulkItems, (std::vector<std::string>{"algaas", "void"}));
+    EXPECT_EQ(page.bulkItems, (std::vector<std::string>{"void", "algaas"}));
     page.SelectBulk(Item(page.bulkItems, "algaas"));
     page.ShowLoadMacroParam();
     ASSERT_EQ(fixture.macroDialogs.size(), 1u);
