@@ -109,13 +109,14 @@ TEST_F(LayerPagesGuiTest, TextThatIsNoNumberAppliesNothing) {
 TEST_F(LayerPagesGuiTest, TheLayerPageFollowsTheLayerNumberItIsGiven) {
     document->colourPool = {RGB(5, 6, 7)};
     auto* page = new CDlgLayerProperties(*document, 2, 1, 0);
-    page->SetLayerNumberSource([]() { return 8; });
     sheet->AddPage(page);
     Show();
     page->FollowLayerNumber(8);
     EXPECT_EQ(Control<QLineEdit>("edit1065")->text(), "8");
     EXPECT_EQ(Control<QLineEdit>("edit1148")->text(), "masklayer8");
     AddLayer(*document, 8, {}, false);
+    // OK applies the page to the layer number the sheet hands over last.
+    page->SetLayerNumber(8);
     sheet->accept();
     EXPECT_EQ(document->editedLayout.layers.at(8).GetColor(), RGB(5, 6, 7));
     ASSERT_NE(document->cutFile.FindLayer(8), document->cutFile.GetLayers().end());
