@@ -75,7 +75,6 @@ CGridCtrl* CDlg3DInputs::MakeTemplateGrid(StepTemplateKind kind) {
     auto* combos = new CComboCellDelegate(grid);
     grid->setItemDelegate(combos);
     grid->setSelectionMode(QAbstractItemView::NoSelection);
-    grid->setBackgroundRole(QPalette::Base);
     const QStringList materials = WithEmptyEntry(document.materials);
     switch (kind) {
     case StepTemplateKind::Deposit:

@@ -55,8 +55,11 @@ void LoadLayerPage(const CKORVEXDoc& document, int layer, CLayerPageValues& valu
     values.record.Reset();
     GetDocumentMaskLayer(values.record, layer, &document.cutFile);
     const CMaskLayer& record = values.record;
-    if (record.layerNumber < 1)
+    if (record.layerNumber < 1) {
+        // The grid shows the steps of the (empty) working record.
+        values.rows.clear();
         return;
+    }
     values.layerNumber = record.layerNumber;
     values.polarityChoice = record.polarity == 'n' || record.polarity == 'N' ? 1 : 0;
     const int purpose = FindPurpose(record.GetStepType());

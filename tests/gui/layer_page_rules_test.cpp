@@ -69,7 +69,9 @@ TEST_F(LayerPageTest, LoadingShowsTheRecordAndTheLayoutEntry) {
 TEST_F(LayerPageTest, ALayerWithoutRecordKeepsThePageValues) {
     CLayerPageValues values;
     values.label = "kept";
+    values.rows = {{"oxide", "1", ""}};
     LoadLayerPage(*document, 9, values);
+    EXPECT_TRUE(values.rows.empty());
     EXPECT_EQ(values.layerNumber, 1);
     EXPECT_EQ(values.polarityChoice, 1);
     EXPECT_FLOAT_EQ(values.maskThickness, 1.0f);
@@ -230,6 +232,8 @@ TEST_F(LayerPageTest, FollowingANewLayerTakesAPoolColourAndTheDefaultLabel) {
     EXPECT_EQ(values.layerNumber, 12);
     EXPECT_EQ(values.label, "masklayer12");
     EXPECT_EQ(values.colour, RGB(50, 60, 70));
+    // The new layer has no record: none of layer 3's steps come along.
+    EXPECT_TRUE(values.rows.empty());
     FollowLayerNumber(*document, 3, values);
     EXPECT_EQ(values.colour, RGB(1, 2, 3));
     EXPECT_EQ(values.label, "gate");
