@@ -1,6 +1,7 @@
 // The process-step pane, its colour swatch, its process-input dialog and "2D save and cut"
 // in the main window, used as a new user would, with stand-ins for the converter and
 // skellan in the program folder.
+#include "app/dialogs/grid_ctrl.h"
 #include "app/dialogs/process_input_dialog.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
@@ -174,8 +175,10 @@ TEST_F(StepPaneGuiTest, FabrionCommandSendsItsStatementsToThePane) {
     QApplication::processEvents();
     EXPECT_EQ(Text(STATEMENTS), "deposit silicon thick=0.1 boron\n");
     dialog->StatementGrid()->setItem(2, 0, new QTableWidgetItem("diffuse time=20 temp=800"));
-    dialog->accept();
+    project.SetModifiedFlag(false);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("button1"), Qt::LeftButton);
     QApplication::processEvents();
+    EXPECT_TRUE(project.IsModified());
     const auto& steps = project.editedLayout.layers.at(4).steps.steps;
     ASSERT_EQ(steps.size(), 3u);
     EXPECT_EQ(steps[1]->Format(false), "");
