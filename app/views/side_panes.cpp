@@ -9,14 +9,12 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 
@@ -198,21 +196,15 @@ QWidget* CRightView::Control(int id) const {
 void CRightView::OpenProcessInput(int layer) {
     if (!GetDocument())
         return;
-    auto* dialog = new CDlg3DInputs(*GetDocument(), layer, true);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->SetModeless(true);
-    connect(dialog, &CDlg3DInputs::StatementsChanged, this, &CRightView::SetStatementText,
+    auto* page = new CDlg3DInputs(*GetDocument(), CDlg3DInputs::CAPTION_LAYER);
+    page->SetPerLayer(1);
+    page->SetModeless(1);
+    page->SetLayerNumber(layer);
+    connect(page, &CDlg3DInputs::StatementsChanged, this, &CRightView::SetStatementText,
             Qt::QueuedConnection);
-    // The dialog belongs to no window: it goes with the pane at the latest.
-    connect(this, &QObject::destroyed, dialog, &QObject::deleteLater);
-    dialog->LoadSteps();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        dialog->move(area.x() + (area.width() - dialog->width()) / 2,
-                     area.y() + (area.height() - dialog->height()) / 2);
-    }
-    dialog->show();
-    dialog->setWindowTitle("Fabrion command");
+    // The window belongs to no other: it goes with the pane at the latest.
+    connect(this, &QObject::destroyed, page, &QObject::deleteLater);
+    page->ShowModeless();
 }
 
 // --- IStepPaneForm ---

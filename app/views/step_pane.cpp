@@ -56,13 +56,6 @@ bool IsActionStep(const CMaskLayerStep& step) {
     return EqualsNoCase(name, KEYWORD_ETCH) || EqualsNoCase(name, KEYWORD_CHANGE_MATERIAL);
 }
 
-std::string ControlValue(const CMaskLayerStep& step, const char* key) {
-    std::string value;
-    if (step.action)
-        step.action->GetValue<std::string>(value, key, 0);
-    return value;
-}
-
 } // namespace
 
 void CStepPane::InitialUpdate() {
@@ -71,39 +64,17 @@ void CStepPane::InitialUpdate() {
 }
 
 void CStepPane::SetupStepGrid(int purposeIndex) {
-    std::vector<std::string> materials = {"", "any", "air"};
-    if (document)
-        materials.insert(materials.end(), document->materials.begin(), document->materials.end());
-    std::vector<std::vector<std::string>> combos(
-        std::size_t(STEP_COLUMN_TITLE_COUNTS[std::size_t(purposeIndex)]));
-    if (purposeIndex >= 1)
-        combos[0] = materials;
-    if (purposeIndex == 2) {
-        combos[1] = materials;
-        for (int contact = 1; contact <= 9; ++contact)
-            combos[1].push_back("contact_" + std::to_string(contact));
-        combos[4] = GetTessaryApp().GetDopantNames();
-    }
-    form.SetupStepGrid(purposeIndex, combos);
+    const std::vector<std::string> noMaterials;
+    form.SetupStepGrid(purposeIndex,
+                       StepGridCombos(purposeIndex, document ? document->materials : noMaterials,
+                                      GetTessaryApp().GetDopantNames()));
 }
 
 void CStepPane::FillStepGrid(int purposeIndex) {
-    if (purposeIndex < 1)
-        return;
-    const std::string& kind = STEP_PURPOSES[std::size_t(purposeIndex)];
     int row = 1;
-    for (const auto& step : maskLayer.steps) {
-        if (row > STEP_GRID_ROWS || !step->statement || !EqualsNoCase(step->GetName(), kind))
-            continue;
-        const CCommandBase& statement = *step->statement;
-        std::vector<std::string> cells;
-        if (purposeIndex == 1)
-            cells = {statement.GetValueTextAt(0, 0), ControlValue(*step, "depth"),
-                     ControlValue(*step, "angle")};
-        else
-            cells = {statement.GetParameterNameAt(0), statement.GetValueTextAt(0, 0),
-                     ControlValue(*step, "depth"),    ControlValue(*step, "angle"),
-                     ControlValue(*step, "dopant"),   ControlValue(*step, "conc")};
+    for (const StepRow& cells : MaskStepRows(maskLayer, purposeIndex)) {
+        if (row > STEP_GRID_ROWS)
+            break;
         for (std::size_t column = 0; column < cells.size(); ++column)
             form.SetStepCell(row, int(column), cells[column]);
         ++row;
@@ -375,15 +346,11 @@ CMaskLayer CStepPane::CollectSteps() const {
     const int purposeIndex = form.GetPurpose();
     if (purposeIndex != 1 && purposeIndex != 2)
         return entry;
-    const std::string& kind = STEP_PURPOSES[std::size_t(purposeIndex)];
     for (int row = 1; row <= STEP_GRID_ROWS; ++row) {
-        auto cell = [&](int column) { return TrimBlanks(form.GetStepCell(row, column)); };
-        if (cell(0).empty())
-            continue;
-        if (purposeIndex == 1)
-            entry.AddActionStep(kind, cell(0), "", cell(2), cell(1), "", "");
-        else
-            entry.AddActionStep(kind, cell(0), cell(1), cell(3), cell(2), cell(4), cell(5));
+        StepRow cells;
+        for (int column = 0; column < STEP_COLUMN_TITLE_COUNTS[std::size_t(purposeIndex)]; ++column)
+            cells.push_back(form.GetStepCell(row, column));
+        AddMaskStepRow(entry, purposeIndex, cells);
     }
     return entry;
 }

@@ -7,6 +7,7 @@
 
 #include "app/document/mask_layer.h"
 #include "app/geometry/colorref.h"
+#include "app/views/mask_step_rows.h"
 
 #include <optional>
 #include <string>
@@ -36,8 +37,6 @@ constexpr int FABRION_COMMAND = 1285;
 constexpr int STATEMENTS = 1284;
 } // namespace stepctl
 
-// The purposes of combo 1091, by index.
-inline const std::vector<std::string> STEP_PURPOSES = {"general", "etch", "change_material"};
 // The colour of the swatch of a cleared pane.
 constexpr COLORREF CLEARED_SWATCH = 0x4DB123;
 // A circle or sector is built with at most this many vertices.

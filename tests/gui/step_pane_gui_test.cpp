@@ -174,8 +174,10 @@ TEST_F(StepPaneGuiTest, FabrionCommandSendsItsStatementsToThePane) {
     QApplication::processEvents();
     EXPECT_EQ(Text(STATEMENTS), "deposit silicon thick=0.1 boron\n");
     dialog->StatementGrid()->setItem(2, 0, new QTableWidgetItem("diffuse time=20 temp=800"));
-    dialog->accept();
+    project.SetModifiedFlag(false);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("button1"), Qt::LeftButton);
     QApplication::processEvents();
+    EXPECT_TRUE(project.IsModified());
     const auto& steps = project.editedLayout.layers.at(4).steps.steps;
     ASSERT_EQ(steps.size(), 3u);
     EXPECT_EQ(steps[1]->Format(false), "");

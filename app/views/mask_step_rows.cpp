@@ -1,0 +1,71 @@
+#include "app/views/mask_step_rows.h"
+
+#include "app/model/command_base.h"
+#include "app/model/step_tables.h"
+#include "app/model/string_utils.h"
+
+namespace {
+
+std::string ControlValue(const CMaskLayerStep& step, const char* key) {
+    std::string value;
+    if (step.action)
+        step.action->GetValue<std::string>(value, key, 0);
+    return value;
+}
+
+} // namespace
+
+std::vector<std::vector<std::string>> StepGridCombos(int purpose,
+                                                     const std::vector<std::string>& materials,
+                                                     const std::vector<std::string>& dopants) {
+    if (purpose < 0 || purpose >= int(STEP_PURPOSES.size()))
+        return {};
+    std::vector<std::vector<std::string>> combos(
+        std::size_t(STEP_COLUMN_TITLE_COUNTS[std::size_t(purpose)]));
+    std::vector<std::string> etched = {"", "any", "air"};
+    etched.insert(etched.end(), materials.begin(), materials.end());
+    if (purpose >= 1)
+        combos[0] = etched;
+    if (purpose == 2) {
+        combos[1] = etched;
+        for (int contact = 1; contact <= 9; ++contact)
+            combos[1].push_back("contact_" + std::to_string(contact));
+        combos[4] = dopants;
+    }
+    return combos;
+}
+
+std::vector<StepRow> MaskStepRows(const CMaskLayer& record, int purpose) {
+    std::vector<StepRow> rows;
+    if (purpose != 1 && purpose != 2)
+        return rows;
+    const std::string& kind = STEP_PURPOSES[std::size_t(purpose)];
+    for (const auto& step : record.steps) {
+        if (!step->statement || !EqualsNoCase(step->GetName(), kind))
+            continue;
+        const auto& statement = *step->statement;
+        if (purpose == 1)
+            rows.push_back({statement.GetParameterNameAt(0), ControlValue(*step, "depth"),
+                            ControlValue(*step, "angle")});
+        else
+            rows.push_back({statement.GetParameterNameAt(0), statement.GetValueTextAt(0, 0),
+                            ControlValue(*step, "depth"), ControlValue(*step, "angle"),
+                            ControlValue(*step, "dopant"), ControlValue(*step, "conc")});
+    }
+    return rows;
+}
+
+void AddMaskStepRow(CMaskLayer& record, int purpose, const StepRow& row) {
+    if (purpose != 1 && purpose != 2)
+        return;
+    auto cell = [&row](std::size_t column) {
+        return column < row.size() ? Trim(row[column]) : std::string();
+    };
+    if (cell(0).empty())
+        return;
+    const std::string& kind = STEP_PURPOSES[std::size_t(purpose)];
+    if (purpose == 1)
+        record.AddActionStep(kind, cell(0), "", cell(2), cell(1), "", "");
+    else
+        record.AddActionStep(kind, cell(0), cell(1), cell(3), cell(2), cell(4), cell(5));
+}
