@@ -181,8 +181,8 @@ bool CDlgLayerProperties::UpdateData(bool save) {
         return true;
     }
     CLayerPageValues read = values;
-    if (!ExchangeNumber(layerEdit, read.layerNumber, true) ||
-        !ExchangeNumber(thicknessEdit, read.maskThickness, true))
+    // The layer number edit only shows the number: the page and the sheet set it.
+    if (!ExchangeNumber(thicknessEdit, read.maskThickness, true))
         return false;
     read.polarityChoice = negative->isChecked() ? 1 : 0;
     read.purposeText = purposeCombo->currentText().toStdString();
@@ -214,8 +214,6 @@ bool CDlgLayerProperties::UpdateData(bool save) {
 void CDlgLayerProperties::OnApply() {
     if (!UpdateData(true))
         return;
-    if (layerSource)
-        values.layerNumber = layerSource();
     ApplyLayerPage(document, values);
 }
 

@@ -7,8 +7,6 @@
 #include "app/dialogs/property_sheet.h"
 #include "app/views/layer_page_rules.h"
 
-#include <functional>
-
 class CGridCtrl;
 class CComboCellDelegate;
 class CKORVEXDoc;
@@ -26,13 +24,11 @@ public:
     // new layer being inserted.
     CDlgLayerProperties(CKORVEXDoc& document, int openingKind, int layerNumber, int polygonIndex);
 
-    // Set by the openers before the page is first shown.
+    // Set by the openers before the page is first shown, and by the sheet before OK
+    // applies the page (the polygon page's layer number).
     void SetLayerNumber(int layer) { values.layerNumber = layer; }
     int GetLayerNumber() const { return values.layerNumber; }
     void SetPolyline(const CPolyline& polygon) { values.polygon = polygon; }
-    // Where OK takes the layer number from: the polygon page's (read when the page is
-    // applied). Without it the page keeps its own.
-    void SetLayerNumberSource(std::function<int()> source) { layerSource = std::move(source); }
     // The polygon page switched the sheet to `layer`: the page follows it (nothing while
     // the page has not been shown).
     void FollowLayerNumber(int layer);
@@ -58,7 +54,6 @@ private:
 
     CKORVEXDoc& document;
     CLayerPageValues values;
-    std::function<int()> layerSource;
     int shownPurpose = -1;
 
     QLineEdit* layerEdit = nullptr;

@@ -53,9 +53,9 @@ std::string DefaultLayerLabel(int layer);
 int FindPurpose(const std::string& text);
 
 // Loads the page for `layer`: the record of the cut file, its purpose, thickness (the
-// cut file's global one when the record has none), steps, insert sides and mergeinsert
-// flag, and the layout layer's name and fill pattern. Without a record the values stay
-// as they are (only `layerNumber`... stays too).
+// cut file's global one when the record has none), step rows, insert sides and
+// mergeinsert flag, and the layout layer's name and fill pattern. Without a record for
+// the layer only the working record is reset: the other values stay as they are.
 void LoadLayerPage(const CKORVEXDoc& document, int layer, CLayerPageValues& values);
 
 // The colour a page shows for `layer`: the layout layer's own when the layout has the

@@ -1,6 +1,7 @@
 // The process-step pane, its colour swatch, its process-input dialog and "2D save and cut"
 // in the main window, used as a new user would, with stand-ins for the converter and
 // skellan in the program folder.
+#include "app/dialogs/grid_ctrl.h"
 #include "app/dialogs/process_input_dialog.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
