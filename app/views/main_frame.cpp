@@ -184,6 +184,7 @@ void CMainFrame::CreatePanes() {
     setCentralWidget(splitter);
     dialogs->SetLayoutView(layoutView);
     dialogs->SetLayerList(leftView);
+    dialogs->SetStepPane(rightView);
     layoutView->SetDialogs(dialogs.get());
     layoutView->SetLayerList(leftView);
     layoutView->SetRightView(rightView);
