@@ -3,6 +3,10 @@
 #include <QComboBox>
 #include <QHeaderView>
 
+#include "platform/message_box.h"
+
+#include <algorithm>
+
 CGridCtrl::CGridCtrl(QWidget* parent) : QTableWidget(parent) {
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -100,4 +104,22 @@ bool CGridCtrl::CellAt(const QPoint& point, int& row, int& column) const {
 
 void CGridCtrl::StretchColumns() {
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+}
+
+void DeleteSelectedGridPoints(CGridCtrl* grid, int firstColumn) {
+    if (grid == nullptr ||
+        platform::ShowMessage("The selected points will be deleted,are you sure?",
+                              platform::MessageKind::OkCancel) != platform::IDOK)
+        return;
+    const QList<QTableWidgetSelectionRange> ranges = grid->selectedRanges();
+    if (ranges.isEmpty())
+        return;
+    int top = ranges.front().topRow(), bottom = ranges.front().bottomRow();
+    for (const QTableWidgetSelectionRange& range : ranges) {
+        top = std::min(top, range.topRow());
+        bottom = std::max(bottom, range.bottomRow());
+    }
+    for (int row = top; row <= bottom; ++row)
+        for (int column = firstColumn; column < grid->columnCount(); ++column)
+            grid->SetItemText(row, column, "");
 }

@@ -41,3 +41,8 @@ private:
     int fixedColumns = 0;
     bool filling = false;
 };
+
+// Asks "The selected points will be deleted,are you sure?" (OK, Cancel); on OK empties
+// every cell of the rows from the first to the last selected one, from `firstColumn` to
+// the last column. Nothing happens without a grid.
+void DeleteSelectedGridPoints(CGridCtrl* grid, int firstColumn);

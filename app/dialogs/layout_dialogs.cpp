@@ -11,8 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -79,7 +82,9 @@ CDlgLayerSelect::CDlgLayerSelect(const std::vector<PolygonRef>& candidates, CKOR
                               this);
     prompt->setWordWrap(true);
     layout->addWidget(prompt);
-    auto* rowsLayout = new QGridLayout;
+    // Every row responds; a long list scrolls above the buttons.
+    auto* rowsWidget = new QWidget;
+    auto* rowsLayout = new QGridLayout(rowsWidget);
     const CKORVEXDoc* document = view ? view->GetDocument() : nullptr;
     for (const PolygonRef& candidate : candidates) {
         if (!document)
@@ -88,11 +93,12 @@ CDlgLayerSelect::CDlgLayerSelect(const std::vector<PolygonRef>& candidates, CKOR
         if (layer == document->editedLayout.layers.end())
             continue; // a candidate without its layer gets no row
         const int row = int(rows.size());
-        auto* button =
-            new QRadioButton(QString("%1-%2").arg(candidate.layer).arg(candidate.index), this);
+        auto* button = new QRadioButton(QString("%1-%2").arg(candidate.layer).arg(candidate.index),
+                                        rowsWidget);
         button->setObjectName(QString("radio%1").arg(10201 + row));
-        auto* name = new QLabel(QString::fromStdString(layer->second.name), this);
-        auto* swatch = new QLabel(this);
+        auto* name = new QLabel(QString::fromStdString(layer->second.name), rowsWidget);
+        name->setTextFormat(Qt::PlainText);
+        auto* swatch = new QLabel(rowsWidget);
         const COLORREF colour = layer->second.GetColor();
         swatch->setFixedSize(40, 16);
         swatch->setStyleSheet(QString("background-color: rgb(%1, %2, %3);")
@@ -106,7 +112,14 @@ CDlgLayerSelect::CDlgLayerSelect(const std::vector<PolygonRef>& candidates, CKOR
         rows.push_back(candidate);
         buttons.push_back(button);
     }
-    layout->addLayout(rowsLayout);
+    auto* rowsArea = new QScrollArea(this);
+    rowsArea->setFrameShape(QFrame::NoFrame);
+    rowsArea->setWidgetResizable(true);
+    rowsArea->setWidget(rowsWidget);
+    const QSize wanted = rowsWidget->sizeHint();
+    rowsArea->setMinimumSize(wanted.width() + rowsArea->verticalScrollBar()->sizeHint().width(),
+                             std::min(wanted.height(), 600));
+    layout->addWidget(rowsArea, 1);
     layout->addWidget(DialogButtons(this));
     if (!rows.empty())
         Choose(0);

@@ -343,11 +343,9 @@ void CLayoutEditor::OpenPropertySheet(int page) {
         request.page = page;
         if (const CPolyline* polygon = FindPolygon(chosen.layer, chosen.index))
             request.polygon = *polygon;
-        if (dialogs->LayerProperties(*document, request)) {
+        // The sheet's OK has loaded the process-step pane with the layer it left.
+        if (dialogs->LayerProperties(*document, request))
             document->RefreshLayerList();
-            // The process-step pane shows the layer as the sheet left it.
-            LoadStepPane(request.layer, request.polygonIndex);
-        }
     }
     selection.clear();
 }

@@ -222,6 +222,7 @@ void CMainFrame::CreateModePanes() {
 void CMainFrame::ConnectPanes() {
     dialogs->SetLayoutView(layoutView);
     dialogs->SetLayerList(leftView);
+    dialogs->SetStepPane(rightView);
     layoutView->SetDialogs(dialogs.get());
     layoutView->SetLayerList(leftView);
     layoutView->SetRightView(rightView);

@@ -95,7 +95,7 @@ public:
     virtual std::optional<RepeatShapeAnswer> RepeatShape(int layer) = 0;
     virtual std::optional<MoveShapesAnswer> MoveShapes() = 0;
     virtual std::optional<PasteToValues> PastePolygonsTo(const PasteToValues& initial) = 0;
-    // The "Layer property" sheet; OK has applied it to the document.
+    // The "Layer property" sheet; true when OK applied it to the document.
     virtual bool LayerProperties(CKORVEXDoc& document, const LayerSheetRequest& request) = 0;
     // "Grid properties" (dialog 137) on a copy of the grid settings.
     virtual std::optional<CGrid> GridProperties(const CGrid& grid) = 0;
@@ -117,10 +117,6 @@ public:
     virtual ICutFileSheet& CutFileSheet() = 0;
     virtual IImportDialog& ImportDialog() = 0;
 };
-
-// The minimal sheet's OK: stores a drawn polygon in `layer`; a missing layer is made as
-// a new layer is (its colour from the pool, a cut-file entry); one undo step; modified.
-void ApplyLayerSheet(CKORVEXDoc& document, const LayerSheetRequest& request, int layer);
 
 // The document's cut-file sheet shown (show) or hidden, loaded from the document's cut
 // file when it has no window yet; a project without a project file gets "Please save the

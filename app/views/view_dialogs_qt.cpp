@@ -6,13 +6,14 @@
 #include "app/dialogs/extract_gds_layer_dialog.h"
 #include "app/dialogs/generate_cut_dialog.h"
 #include "app/dialogs/grid_dialog.h"
+#include "app/dialogs/layer_general.h"
 #include "app/dialogs/layout_dialogs.h"
 #include "app/dialogs/mesh_dialogs.h"
-#include "app/dialogs/minimal_dialogs.h"
 #include "app/document/cut_line.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/views/korvex_view.h"
+#include "app/views/step_pane.h"
 
 #include <QColorDialog>
 
@@ -57,7 +58,14 @@ std::optional<PasteToValues> CQtViewDialogs::PastePolygonsTo(const PasteToValues
 
 bool CQtViewDialogs::LayerProperties(CKORVEXDoc& document, const LayerSheetRequest& request) {
     CLayerGeneral sheet(document, request, parent);
-    return sheet.exec() == QDialog::Accepted;
+    if (sheet.exec() != QDialog::Accepted)
+        return false;
+    if (layoutView)
+        layoutView->update();
+    // The pane edits the polygon the sheet stored (the layer's first when it stored none).
+    if (stepPane)
+        stepPane->LoadLayer(sheet.GetLayerNumber(), std::max(sheet.GetStoredPolygon().index, 0));
+    return true;
 }
 
 std::optional<CGrid> CQtViewDialogs::GridProperties(const CGrid& grid) {

@@ -13,6 +13,7 @@ class CLayerList;
 class CDlgCustomizeZPlanes;
 class CDlgMeshes;
 class CMyPropertySheet;
+class CStepPane;
 class QWidget;
 
 class CQtViewDialogs : public IViewDialogs {
@@ -29,6 +30,8 @@ public:
 
     void SetLayoutView(CKORVEXView* view);
     void SetLayerList(CLayerList* list) { layerList = list; }
+    // The process-step pane, which shows the layer that the "Layer property" sheet's OK left.
+    void SetStepPane(CStepPane* pane) { stepPane = pane; }
     // The generator runs asked for so far.
     const std::vector<GenerateCutCall>& GenerateCutCalls() const { return generateCutCalls; }
 
@@ -56,6 +59,7 @@ private:
     QWidget* parent;
     CKORVEXView* layoutView = nullptr;
     CLayerList* layerList = nullptr;
+    CStepPane* stepPane = nullptr;
     CMyPropertySheet* sheet; // a Qt child of the parent
     CDlgMeshes* meshes;      // the same
     CDlgCustomizeZPlanes* zPlanes;

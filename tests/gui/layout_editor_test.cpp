@@ -479,8 +479,8 @@ TEST_F(LayoutEditorTest, PropertySheetChoosesOnePolygon) {
     EXPECT_EQ(Dialogs().sheetRequests[0].layer, 2);
     EXPECT_EQ(Dialogs().sheetRequests[0].page, 0);
     EXPECT_TRUE(editor.selection.empty());
-    // OK loads the process-step pane with the layer's polygon.
-    EXPECT_EQ(editor.stepPane, (std::vector<PolygonRef>{{2, 0}}));
+    // The sheet's own OK loads the process-step pane, not the view.
+    EXPECT_TRUE(editor.stepPane.empty());
 
     // One candidate opens the sheet at once; Cancel leaves the selection empty too.
     document->editedLayout.layers.erase(1);
@@ -489,7 +489,7 @@ TEST_F(LayoutEditorTest, PropertySheetChoosesOnePolygon) {
     ASSERT_EQ(Dialogs().sheetRequests.size(), 2u);
     EXPECT_EQ(Dialogs().sheetRequests[1].page, 1);
     EXPECT_TRUE(editor.selection.empty());
-    EXPECT_EQ(editor.stepPane.size(), 1u);
+    EXPECT_TRUE(editor.stepPane.empty());
     EXPECT_TRUE(editor.IsCommandEnabled(FABRION_COMMAND));
 }
 

@@ -4,7 +4,9 @@
 
 #include "app/document/korvex_doc.h"
 #include "app/views/layer_list.h"
+#include "app/views/layer_page_rules.h"
 #include "app/views/layout_editor.h"
+#include "app/views/polygon_properties.h"
 #include "app/views/view_dialogs.h"
 
 #include <deque>
@@ -132,6 +134,28 @@ public:
     bool addCutChecked = false;
 };
 
+// The "Layer property" sheet's OK with `layer` typed as its layer number and every other
+// field as the sheet shows it: the polygon page, then the layer page, then modified.
+inline void ApplyScriptedSheet(CKORVEXDoc& document, const LayerSheetRequest& request, int layer) {
+    CLayerPageValues layerPage;
+    layerPage.openingKind = request.kind == LayerSheetRequest::DrawnPolygon ? 0 : request.kind;
+    layerPage.polygonIndex = request.polygonIndex;
+    layerPage.polygon = request.polygon;
+    FollowLayerNumber(document, layer, layerPage);
+    CPolygonProperties polygonPage =
+        request.kind == LayerSheetRequest::ExistingLayer
+            ? CPolygonProperties(&document, request.layer, request.polygonIndex)
+            : CPolygonProperties(request.kind == LayerSheetRequest::DrawnPolygon ? request.polygon
+                                                                                 : CPolyline(),
+                                 request.layer);
+    polygonPage.LoadFromPolygon();
+    polygonPage.layerNumber = std::to_string(layer);
+    if (!polygonPage.ApplyToDocument(document))
+        return;
+    ApplyLayerPage(document, layerPage);
+    document.SetModifiedFlag();
+}
+
 // Scripted answers, Cancel once a queue runs out; every request is recorded.
 class CScriptedDialogs : public IViewDialogs {
 public:
@@ -154,7 +178,7 @@ public:
         const auto layer = Next(sheetAnswers);
         if (!layer)
             return false;
-        ApplyLayerSheet(document, request, *layer);
+        ApplyScriptedSheet(document, request, *layer);
         return true;
     }
     std::optional<CGrid> GridProperties(const CGrid&) override { return Next(gridAnswers); }

@@ -1,0 +1,348 @@
+#include "app/views/polygon_properties.h"
+
+#include "app/document/korvex_doc.h"
+#include "app/geometry/polygon_text.h"
+#include "app/model/string_utils.h"
+#include "app/views/step_pane.h"
+#include "platform/message_box.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// The framework's messages for a field that does not read as its type or range.
+const std::string NOT_A_NUMBER = "Please enter a number.";
+const std::string NOT_AN_INTEGER = "Please enter an integer.";
+const std::string LAYER_NOT_POSITIVE = "Layer number must be more than 0!";
+
+// A finite number filling the whole trimmed text (C notation whatever the locale).
+std::optional<double> ReadNumber(const std::string& text) {
+    std::string trimmed = Trim(text);
+    if (!trimmed.empty() && trimmed.front() == '+')
+        trimmed.erase(0, 1);
+    double value = 0;
+    const char* end = trimmed.data() + trimmed.size();
+    const auto [stop, error] = std::from_chars(trimmed.data(), end, value);
+    if (trimmed.empty() || error != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> ReadInteger(const std::string& text) {
+    std::string trimmed = Trim(text);
+    if (!trimmed.empty() && trimmed.front() == '+')
+        trimmed.erase(0, 1);
+    int value = 0;
+    const char* end = trimmed.data() + trimmed.size();
+    const auto [stop, error] = std::from_chars(trimmed.data(), end, value);
+    if (trimmed.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> Number(const std::string& text) {
+    const auto value = ReadNumber(text);
+    if (!value)
+        platform::ShowMessage(NOT_A_NUMBER);
+    return value;
+}
+
+// The vertex number of a circle (at least 3) or an arc (at least 4 arc points).
+std::optional<int> VertexCount(const std::string& text, int least) {
+    const auto value = ReadInteger(text);
+    if (!value)
+        platform::ShowMessage(NOT_AN_INTEGER);
+    else if (*value < least || *value > MAX_SHAPE_VERTICES)
+        platform::ShowMessage("Please enter an integer between " + std::to_string(least) + " and " +
+                              std::to_string(MAX_SHAPE_VERTICES) + ".");
+    else
+        return value;
+    return std::nullopt;
+}
+
+std::optional<int> LayerNumber(const std::string& text) {
+    const auto value = ReadInteger(text);
+    if (!value)
+        platform::ShowMessage(NOT_AN_INTEGER);
+    else if (*value < 1)
+        platform::ShowMessage(LAYER_NOT_POSITIVE);
+    else
+        return value;
+    return std::nullopt;
+}
+
+std::string Fixed4(double value) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    return text;
+}
+
+void RecomputeExtents(CLayoutLayer& layer) {
+    layer.ResetExtents();
+    for (const CPolyline& polygon : layer.polygons)
+        layer.ExtendExtents(polygon);
+}
+
+bool IsBlank(const std::string& text) {
+    return Trim(text).empty();
+}
+
+} // namespace
+
+CPolygonProperties::CPolygonProperties(const CPolyline& polygon, int layer)
+    : layerNumber(std::to_string(layer)), values{"0", "0", "0", ""}, polygon(polygon),
+      mode(NEW_POLYGON), sourceLayer(layer), polygonIndex(0) {
+    vertexRows.resize(VERTEX_ROWS);
+}
+
+CPolygonProperties::CPolygonProperties(const CKORVEXDoc* document, int layer, int index)
+    : layerNumber(std::to_string(layer)), values{"0", "0", "0", ""}, mode(EXISTING_POLYGON),
+      sourceLayer(layer), polygonIndex(index) {
+    vertexRows.resize(VERTEX_ROWS);
+    if (document == nullptr)
+        return;
+    const auto found = document->editedLayout.layers.find(layer);
+    if (found != document->editedLayout.layers.end() && index >= 0 &&
+        index < int(found->second.polygons.size()))
+        polygon = found->second.polygons[std::size_t(index)];
+}
+
+void CPolygonProperties::FillVertexRows() {
+    ClearVertexRows(1, int(vertexRows.size()));
+    if (vertexRows.size() < polygon.size())
+        vertexRows.resize(polygon.size());
+    for (std::size_t i = 0; i < polygon.size(); ++i)
+        vertexRows[i] = {Fixed4(polygon[i].x), Fixed4(polygon[i].y)};
+}
+
+void CPolygonProperties::ClearVertexRows(int first, int last) {
+    for (int row = std::max(first, 1); row <= last && row <= int(vertexRows.size()); ++row)
+        vertexRows[std::size_t(row - 1)] = {};
+}
+
+void CPolygonProperties::LoadFromPolygon() {
+    hole = polygon.isHole != 0;
+    FillVertexRows();
+    const int kind = polygon.GetShapeKind();
+    if (kind == CPolyline::SHAPE_ARC) {
+        double start = 0, end = 0;
+        polygon.GetArcAngles(start, end);
+        startAngle = polygontext::FormatCoordinate(start);
+        endAngle = polygontext::FormatCoordinate(end);
+    }
+    ShowShape(kind);
+}
+
+void CPolygonProperties::ShowShape(int newShape) {
+    shape = newShape;
+    switch (shape) {
+    case CPolyline::SHAPE_RECTANGLE: {
+        double minX = 0, maxX = 0, minY = 0, maxY = 0;
+        if (polygon.GetExtents(minX, maxX, minY, maxY))
+            values = {polygontext::FormatCoordinate(maxX - minX),
+                      polygontext::FormatCoordinate(maxY - minY),
+                      polygontext::FormatCoordinate(minX), polygontext::FormatCoordinate(minY)};
+        break;
+    }
+    case CPolyline::SHAPE_POLYGON:
+        FillVertexRows();
+        values[THIRD] = "0";
+        break;
+    case CPolyline::SHAPE_CIRCLE:
+    case CPolyline::SHAPE_ARC: {
+        double cx = 0, cy = 0, radius = 0;
+        polygon.GetCircleParameters(cx, cy, radius);
+        const bool arc = shape == CPolyline::SHAPE_ARC;
+        values = {polygontext::FormatCoordinate(cx), polygontext::FormatCoordinate(cy),
+                  polygontext::FormatCoordinate(radius),
+                  std::to_string(int(polygon.size()) - (arc ? 1 : 0))};
+        break;
+    }
+    default:
+        break;
+    }
+    KeepShownTexts();
+}
+
+bool CPolygonProperties::IsShapeEnabled(int kind) const {
+    switch (kind) {
+    case CPolyline::SHAPE_RECTANGLE:
+        return polygon.size() == 4;
+    case CPolyline::SHAPE_CIRCLE:
+        return polygon.IsCircle();
+    case CPolyline::SHAPE_ARC:
+        return polygon.IsArc();
+    default:
+        return true;
+    }
+}
+
+std::vector<std::string> CPolygonProperties::ShapeTexts() const {
+    std::vector<std::string> texts;
+    if (shape == CPolyline::SHAPE_POLYGON) {
+        for (const auto& row : vertexRows)
+            texts.insert(texts.end(), row.begin(), row.end());
+        return texts;
+    }
+    texts.assign(values.begin(), values.end());
+    if (shape == CPolyline::SHAPE_ARC)
+        texts.insert(texts.end(), {startAngle, endAngle});
+    return texts;
+}
+
+void CPolygonProperties::KeepShownTexts() {
+    // Only the polygon's own shape (or its vertex list) describes it exactly; a 4-vertex
+    // polygon shown as a rectangle becomes that rectangle.
+    const bool exact = shape == CPolyline::SHAPE_POLYGON || shape == polygon.GetShapeKind();
+    shownShape = exact ? shape : -1;
+    shownTexts = ShapeTexts();
+}
+
+bool CPolygonProperties::ChangeShape(CKORVEXDoc* document, int newShape) {
+    if (shape != CPolyline::SHAPE_POLYGON && !(shape == shownShape && ShapeTexts() == shownTexts)) {
+        CPolyline rebuilt = polygon;
+        if (!RebuildPolygon(document, shape, rebuilt))
+            return false;
+        polygon = rebuilt;
+    }
+    ShowShape(newShape);
+    return true;
+}
+
+bool CPolygonProperties::RebuildPolygon(CKORVEXDoc* document, int kind, CPolyline& target) const {
+    CPolyline built = target;
+    built.clear();
+    built.closed = 1;
+    built.visible = 1;
+    built.isCircle = 0;
+    switch (kind) {
+    case CPolyline::SHAPE_RECTANGLE: {
+        const auto width = Number(values[FIRST]);
+        const auto height = width ? Number(values[SECOND]) : std::nullopt;
+        const auto left = height ? Number(values[THIRD]) : std::nullopt;
+        const auto bottom = left ? Number(values[FOURTH]) : std::nullopt;
+        if (!bottom)
+            return false;
+        for (const auto& [x, y] : {std::pair{*left, *bottom},
+                                   {*left + *width, *bottom},
+                                   {*left + *width, *bottom + *height},
+                                   {*left, *bottom + *height}})
+            built.emplace_back(x, y, 0.0);
+        break;
+    }
+    case CPolyline::SHAPE_POLYGON: {
+        // From the last row that has both x and y upwards; rows left empty between filled
+        // rows (cleared by "Delete rows") are no vertices.
+        int last = int(vertexRows.size());
+        while (last > 0 && (IsBlank(vertexRows[std::size_t(last - 1)][0]) ||
+                            IsBlank(vertexRows[std::size_t(last - 1)][1])))
+            --last;
+        for (int row = 1; row <= last; ++row) {
+            const auto& [x, y] = vertexRows[std::size_t(row - 1)];
+            if (IsBlank(x) && IsBlank(y))
+                continue;
+            // An empty cell of a vertex row counts as 0.
+            const auto px = IsBlank(x) ? std::optional(0.0) : Number(x);
+            const auto py = !px ? std::nullopt : IsBlank(y) ? std::optional(0.0) : Number(y);
+            if (!py)
+                return false;
+            built.emplace_back(*px, *py, 0.0);
+        }
+        break;
+    }
+    case CPolyline::SHAPE_CIRCLE:
+    case CPolyline::SHAPE_ARC: {
+        const bool arc = kind == CPolyline::SHAPE_ARC;
+        const auto cx = Number(values[FIRST]);
+        const auto cy = cx ? Number(values[SECOND]) : std::nullopt;
+        const auto radius = cy ? Number(values[THIRD]) : std::nullopt;
+        const auto start = radius && arc ? Number(startAngle) : std::optional(0.0);
+        const auto end = start && arc ? Number(endAngle) : std::optional(0.0);
+        const auto count = radius && end ? VertexCount(values[FOURTH], arc ? 4 : 3) : std::nullopt;
+        if (!count)
+            return false;
+        if (arc) {
+            built.MakeSector(*cx, *cy, *start, *end, *radius, *count);
+        } else {
+            built.isCircle = 1;
+            built.MakeCircle(*cx, *cy, *radius, *count);
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    // Asking for the layer's colour takes the next colour of the pool for a layer that
+    // has no polygon yet.
+    if (document != nullptr)
+        if (const auto layer = ReadInteger(layerNumber))
+            document->GetLayerColor(*layer);
+    target = std::move(built);
+    return true;
+}
+
+bool CPolygonProperties::Validate() const {
+    if (!LayerNumber(layerNumber))
+        return false;
+    CPolyline scratch;
+    return (shape == shownShape && ShapeTexts() == shownTexts) ||
+           RebuildPolygon(nullptr, shape, scratch);
+}
+
+bool CPolygonProperties::ApplyToDocument(CKORVEXDoc& document) {
+    const auto layer = LayerNumber(layerNumber);
+    if (!layer)
+        return false;
+    CPolyline stored = polygon;
+    if (shape == shownShape && ShapeTexts() == shownTexts)
+        document.GetLayerColor(*layer); // as a rebuild does
+    else if (!RebuildPolygon(&document, shape, stored))
+        return false;
+    stored.isHole = hole ? 1 : 0;
+    if (const auto angle = ReadNumber(vertexAngle))
+        stored.SimplifyByAngle(float(*angle));
+
+    auto& layers = document.editedLayout.layers;
+    const auto target = [&]() -> CLayoutLayer& {
+        auto found = layers.find(*layer);
+        if (found == layers.end()) {
+            found = layers.emplace(*layer, CLayoutLayer()).first;
+            found->second.SetLayerNumber(*layer);
+        }
+        return found->second;
+    };
+    storedLayer = *layer;
+    storedIndex = -1;
+    const auto source = layers.find(sourceLayer);
+    const bool hasSource = mode == EXISTING_POLYGON && source != layers.end() &&
+                           polygonIndex >= 0 && polygonIndex < int(source->second.polygons.size());
+    if (mode == EXISTING_POLYGON && *layer == sourceLayer) {
+        if (!hasSource)
+            return true;
+        auto& polygons = source->second.polygons;
+        if (stored.empty()) {
+            polygons.erase(polygons.begin() + polygonIndex);
+        } else {
+            polygons[std::size_t(polygonIndex)] = stored;
+            storedIndex = polygonIndex;
+        }
+        RecomputeExtents(source->second);
+        return true;
+    }
+    if (hasSource) {
+        auto& polygons = source->second.polygons;
+        polygons.erase(polygons.begin() + polygonIndex);
+        RecomputeExtents(source->second);
+    }
+    CLayoutLayer& into = target();
+    if (!stored.empty()) {
+        into.AddPolygon(stored);
+        into.SetLayerNumber(*layer);
+        storedIndex = int(into.polygons.size()) - 1;
+    }
+    return true;
+}
