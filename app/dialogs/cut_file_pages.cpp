@@ -1,5 +1,6 @@
 #include "app/dialogs/cut_file_pages.h"
 
+#include "app/dialogs/line_edit_fields.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "platform/message_box.h"
@@ -15,13 +16,6 @@
 
 namespace {
 
-bool RefuseNumber(QLineEdit* edit, const char* message) {
-    platform::ShowMessage(message);
-    edit->setFocus();
-    edit->selectAll();
-    return false;
-}
-
 QString LinesOf(const std::string& text) {
     return QString::fromStdString(text).replace("\r\n", "\n");
 }
@@ -36,7 +30,7 @@ bool ExchangeNumber(QLineEdit* edit, float& value, bool save) {
     bool ok = false;
     const float read = edit->text().trimmed().toFloat(&ok);
     if (!ok)
-        return RefuseNumber(edit, "Please enter a number.");
+        return RefuseField(edit, "Please enter a number.");
     value = read;
     return true;
 }
@@ -49,7 +43,7 @@ bool ExchangeNumber(QLineEdit* edit, double& value, bool save, int digits) {
     bool ok = false;
     const double read = edit->text().trimmed().toDouble(&ok);
     if (!ok)
-        return RefuseNumber(edit, "Please enter a number.");
+        return RefuseField(edit, "Please enter a number.");
     value = read;
     return true;
 }
@@ -62,7 +56,7 @@ bool ExchangeNumber(QLineEdit* edit, int& value, bool save) {
     bool ok = false;
     const int read = edit->text().trimmed().toInt(&ok);
     if (!ok)
-        return RefuseNumber(edit, "Please enter an integer.");
+        return RefuseField(edit, "Please enter an integer.");
     value = read;
     return true;
 }

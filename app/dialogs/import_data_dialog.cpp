@@ -2,6 +2,7 @@
 
 #include "app/dialogs/cut_file_pages.h"
 #include "app/dialogs/dialog_buttons.h"
+#include "app/dialogs/line_edit_fields.h"
 #include "platform/message_box.h"
 
 #include <QCheckBox>
@@ -24,19 +25,6 @@ QLabel* Static(const std::string& text, int id, QWidget* parent) {
     auto* label = new QLabel(QString::fromStdString(text), parent);
     label->setObjectName(QString("static%1").arg(id));
     return label;
-}
-
-std::optional<float> ReadFloat(const QLineEdit* edit) {
-    bool ok = false;
-    const float value = edit->text().trimmed().toFloat(&ok);
-    return ok && std::isfinite(value) ? std::optional<float>(value) : std::nullopt;
-}
-
-bool Refuse(QLineEdit* edit, const std::string& message) {
-    platform::ShowMessage(message);
-    edit->setFocus();
-    edit->selectAll();
-    return false;
 }
 
 } // namespace
@@ -191,16 +179,17 @@ void CDlgImportData::OnAngleChanged() {
 void CDlgImportData::accept() {
     const auto factor = ReadFloat(factorEdit);
     if (!factor) {
-        Refuse(factorEdit, "Please enter a number.");
+        RefuseField(factorEdit, "Please enter a number.");
         return;
     }
     const auto angle = ReadFloat(angleEdit);
     if (!angle) {
-        Refuse(angleEdit, "Please enter a number.");
+        RefuseField(angleEdit, "Please enter a number.");
         return;
     }
     if (!IsImportAngle(*angle)) {
-        Refuse(angleEdit, "The max. vertex internal angle must lie between 60 and 180 degrees!");
+        RefuseField(angleEdit,
+                    "The max. vertex internal angle must lie between 60 and 180 degrees!");
         return;
     }
     answer.import = true;

@@ -1,5 +1,6 @@
 #include "app/dialogs/layout_dialogs.h"
 #include "app/dialogs/dialog_buttons.h"
+#include "app/dialogs/line_edit_fields.h"
 
 #include "app/document/korvex_doc.h"
 #include "app/views/korvex_view.h"
@@ -41,26 +42,6 @@ QGroupBox* Group(QWidget* parent, const QString& title,
     for (const auto& [label, edit] : fields)
         layout->addRow(label, edit);
     return group;
-}
-
-std::optional<int> ReadInt(const QLineEdit* edit) {
-    bool ok = false;
-    const int value = edit->text().trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
-std::optional<double> ReadDouble(const QLineEdit* edit) {
-    bool ok = false;
-    const double value = edit->text().trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
-
-// A field that does not read: the framework's message, the focus on the field.
-bool Refuse(QLineEdit* edit, const std::string& message) {
-    platform::ShowMessage(message);
-    edit->setFocus();
-    edit->selectAll();
-    return false;
 }
 
 } // namespace
@@ -172,7 +153,7 @@ CDlgRepeatShape::CDlgRepeatShape(int layer, QWidget* parent) : QDialog(parent) {
 void CDlgRepeatShape::accept() {
     const auto layer = ReadInt(layerEdit);
     if (!layer) {
-        Refuse(layerEdit, NOT_AN_INTEGER);
+        RefuseField(layerEdit, NOT_AN_INTEGER);
         return;
     }
     answer.layer = *layer;
@@ -186,25 +167,25 @@ void CDlgRepeatShape::accept() {
         const auto number = ReadInt(edit);
         if (number)
             value = *number;
-        return number ? true : Refuse(edit, NOT_AN_INTEGER);
+        return number ? true : RefuseField(edit, NOT_AN_INTEGER);
     };
     const auto shift = [](QLineEdit* edit, float& value) {
         const auto number = ReadDouble(edit);
         if (!number || std::fabs(*number) > std::numeric_limits<float>::max())
-            return Refuse(edit, NOT_A_NUMBER);
+            return RefuseField(edit, NOT_A_NUMBER);
         value = float(*number);
         return true;
     };
     if (!count(xCountEdit, read.xCount))
         return;
     if (read.xCount < 0) {
-        Refuse(xCountEdit, "Repeat count in horizontal direction must more than 0!");
+        RefuseField(xCountEdit, "Repeat count in horizontal direction must more than 0!");
         return;
     }
     if (!shift(xShiftEdit, read.xPitch) || !count(yCountEdit, read.yCount))
         return;
     if (read.yCount < 0) {
-        Refuse(yCountEdit, "Repeat count in vertical direction must more than 0!");
+        RefuseField(yCountEdit, "Repeat count in vertical direction must more than 0!");
         return;
     }
     if (!shift(yShiftEdit, read.yPitch))
@@ -229,12 +210,12 @@ CDlgMovePolylines::CDlgMovePolylines(QWidget* parent) : QDialog(parent) {
 void CDlgMovePolylines::accept() {
     const auto dx = ReadDouble(xEdit);
     if (!dx) {
-        Refuse(xEdit, NOT_A_NUMBER);
+        RefuseField(xEdit, NOT_A_NUMBER);
         return;
     }
     const auto dy = ReadDouble(yEdit);
     if (!dy) {
-        Refuse(yEdit, NOT_A_NUMBER);
+        RefuseField(yEdit, NOT_A_NUMBER);
         return;
     }
     answer = {*dx, *dy};
@@ -267,13 +248,13 @@ CDlgPastePolygonsTo::CDlgPastePolygonsTo(const PasteToValues& initial, QWidget* 
 void CDlgPastePolygonsTo::accept() {
     const auto layer = ReadInt(layerEdit);
     if (!layer) {
-        Refuse(layerEdit, NOT_AN_INTEGER);
+        RefuseField(layerEdit, NOT_AN_INTEGER);
         return;
     }
     // The target is read as numbers later; a text that is none is refused here.
     for (QLineEdit* edit : {toXEdit, toYEdit})
         if (!ReadDouble(edit)) {
-            Refuse(edit, NOT_A_NUMBER);
+            RefuseField(edit, NOT_A_NUMBER);
             return;
         }
     values.layer = *layer;

@@ -2,6 +2,7 @@
 // of the project files, the window is titled "Plexamar", and a failed structure save
 // keeps the document modified.
 #include "tests/document/document_fixture.h"
+#include "tests/support/mode_one_views.h"
 
 namespace {
 
@@ -18,23 +19,6 @@ public:
     bool succeed = true;
 };
 
-class CModeOneWindows : public IDocumentViews {
-public:
-    void StoreLayersInDocument() override {}
-    void RefreshLayerGrid() override {}
-    std::set<int> GetAllMaskLayers() override { return {}; }
-    void ResetLayoutView() override {}
-    void InvalidateLayoutView(bool) override {}
-    void SetDrawingExtents(double, double, double, double, double, double) override {}
-    void ClearProcessPanel() override {}
-    void SetConverterMode(bool) override {}
-    int GetAppMode() const override { return 1; }
-    IGL2dView* FindGL2dView() override { return &view; }
-    void SetMainWindowTitle(const std::string& text) override { title = text; }
-    CStructureView view;
-    std::string title;
-};
-
 class ModeOneSaveTest : public DocumentTest {
 protected:
     void SetUp() override {
@@ -45,7 +29,8 @@ protected:
         document->SetViews(nullptr);
         DocumentTest::TearDown();
     }
-    CModeOneWindows windows;
+    CStructureView view;
+    CModeOneViews windows{&view};
 };
 
 TEST_F(ModeOneSaveTest, SaveAsWritesTheStructureInsteadOfTheProjectFile) {
@@ -54,7 +39,7 @@ TEST_F(ModeOneSaveTest, SaveAsWritesTheStructureInsteadOfTheProjectFile) {
     ASSERT_TRUE(document->OnFileSave());
     EXPECT_EQ(choice.Requests().at(0).filter, "main input Files(main.in)|main.in||");
     EXPECT_EQ(document->GetPathName(), projectFolder + "main.in.cut");
-    EXPECT_EQ(windows.view.saved, std::vector<std::string>{projectFolder + "main.in.cut"});
+    EXPECT_EQ(view.saved, std::vector<std::string>{projectFolder + "main.in.cut"});
     EXPECT_EQ(windows.title, "Plexamar");
     EXPECT_FALSE(document->IsModified());
     EXPECT_FALSE(std::filesystem::exists(projectFolder + "main.in.cut"));
@@ -64,14 +49,14 @@ TEST_F(ModeOneSaveTest, SaveAsWritesTheStructureInsteadOfTheProjectFile) {
     windows.title.clear();
     document->SetModifiedFlag();
     ASSERT_TRUE(document->OnFileSave());
-    EXPECT_EQ(windows.view.saved.size(), 2u);
+    EXPECT_EQ(view.saved.size(), 2u);
     EXPECT_EQ(windows.title, "Plexamar");
     EXPECT_EQ(choice.Requests().size(), 1u);
 }
 
 TEST_F(ModeOneSaveTest, FailedStructureSaveKeepsTheDocumentModified) {
     document->SetPathName(projectFolder + "chip.cut", false);
-    windows.view.succeed = false;
+    view.succeed = false;
     document->SetModifiedFlag(false);
     EXPECT_FALSE(document->OnFileSave());
     EXPECT_TRUE(document->IsModified());
@@ -82,7 +67,7 @@ TEST_F(ModeOneSaveTest, FailedStructureSaveKeepsTheDocumentModified) {
     document->SetModifiedFlag(false);
     EXPECT_FALSE(document->OnFileSaveAs());
     EXPECT_TRUE(document->IsModified());
-    EXPECT_EQ(windows.view.saved.back(), projectFolder + "other.cut");
+    EXPECT_EQ(view.saved.back(), projectFolder + "other.cut");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // folder, and the layer-structure import on the files they leave.
 #include "app/document/outside_programs.h"
 #include "tests/document/document_fixture.h"
+#include "tests/support/mode_one_views.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -257,26 +258,12 @@ public:
     int redraws = 0;
 };
 
-class CModeOneViews : public IDocumentViews {
-public:
-    void StoreLayersInDocument() override {}
-    void RefreshLayerGrid() override {}
-    std::set<int> GetAllMaskLayers() override { return {}; }
-    void ResetLayoutView() override {}
-    void InvalidateLayoutView(bool) override {}
-    void SetDrawingExtents(double, double, double, double, double, double) override {}
-    void ClearProcessPanel() override {}
-    void SetConverterMode(bool) override {}
-    int GetAppMode() const override { return 1; }
-    IGL2dView* FindGL2dView() override { return &view; }
-    CRecordingZSegmentView view;
-};
-
 } // namespace
 
 TEST_F(OutsideProgramsTest, ModeOneLoadsTheSegmentInputsIntoTheZSegmentView) {
     MakeTwoLayerProject();
-    CModeOneViews views;
+    CRecordingZSegmentView view;
+    CModeOneViews views(&view);
     document->SetViews(&views);
     Install(GetStrandelPath(), RECORDER);
     Install(GetLayerToolPath(), RECORDER);
@@ -286,10 +273,10 @@ TEST_F(OutsideProgramsTest, ModeOneLoadsTheSegmentInputsIntoTheZSegmentView) {
     WriteFile(Project("fabrion_template.in"), "#fabrion_mask tag=poly\r\n");
     EXPECT_FALSE(OnImportLayerFile(*document, 1));
     document->SetViews(nullptr);
-    EXPECT_EQ(views.view.imported,
+    EXPECT_EQ(view.imported,
               (std::vector<std::string>{"1 " + Project("geo1.in"), "2 " + Project("geo2.in")}));
-    EXPECT_EQ(views.view.segmentCount, 2);
-    EXPECT_EQ(views.view.redraws, 1);
+    EXPECT_EQ(view.segmentCount, 2);
+    EXPECT_EQ(view.redraws, 1);
     EXPECT_EQ(Recorded(GetStrandelPath()), projectFolder.substr(0, projectFolder.size() - 1) +
                                                "\n[-s]\n[" + projectFolder + "]\n");
     // No layers come from the template in mode 1.

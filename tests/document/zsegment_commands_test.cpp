@@ -1,5 +1,6 @@
 // The document hands the z-segment editing commands to the z-segment view of mode 1.
 #include "app/document/korvex_doc.h"
+#include "tests/support/mode_one_views.h"
 
 #include <gtest/gtest.h>
 
@@ -21,25 +22,11 @@ public:
     std::vector<int> ran;
 };
 
-class CViewsWithZSegmentView : public IDocumentViews {
-public:
-    void StoreLayersInDocument() override {}
-    void RefreshLayerGrid() override {}
-    std::set<int> GetAllMaskLayers() override { return {}; }
-    void ResetLayoutView() override {}
-    void InvalidateLayoutView(bool) override {}
-    void SetDrawingExtents(double, double, double, double, double, double) override {}
-    void ClearProcessPanel() override {}
-    void SetConverterMode(bool) override {}
-    IGL2dView* FindGL2dView() override { return view; }
-    IGL2dView* view = nullptr;
-};
-
 } // namespace
 
 TEST(ZSegmentCommandRouting, TheEightCommandsReachTheViewAndNoOthers) {
     CKORVEXDoc document;
-    CViewsWithZSegmentView views;
+    CModeOneViews views;
     CCommandRecordingView view;
     document.SetViews(&views);
     // Without a z-segment view (modes 0 and 2) nothing is routed.

@@ -294,8 +294,9 @@ TEST(UnionDriverTest, BadInput) {
     for (const auto& c : accepted) {
         const DriverRun run = RunDriver(Text(c.in));
         EXPECT_EQ(run.exitCode, 0) << c.name << run.output;
-        if (c.curves > 0)
+        if (c.curves > 0) {
             EXPECT_EQ(run.curves.size(), c.curves) << c.name << run.output;
+        }
         EXPECT_EQ(run.otherLines, "") << c.name;
     }
 }

@@ -5,6 +5,7 @@
 #include "app/zstructure/zst_files.h"
 
 #include "tests/document/document_fixture.h"
+#include "tests/support/mode_one_views.h"
 
 #include <algorithm>
 #include <functional>
@@ -352,24 +353,9 @@ public:
     CZstStructureFiles& files;
 };
 
-class CModeOneWindows : public IDocumentViews {
-public:
-    explicit CModeOneWindows(CZstStructureFiles& files) : view(files) {}
-    void StoreLayersInDocument() override {}
-    void RefreshLayerGrid() override {}
-    std::set<int> GetAllMaskLayers() override { return {}; }
-    void ResetLayoutView() override {}
-    void InvalidateLayoutView(bool) override {}
-    void SetDrawingExtents(double, double, double, double, double, double) override {}
-    void ClearProcessPanel() override {}
-    void SetConverterMode(bool) override {}
-    int GetAppMode() const override { return 1; }
-    IGL2dView* FindGL2dView() override { return &view; }
-    CStructureView view;
-};
-
 TEST_F(StructureFilesTest, SaveInModeOneWritesTheStructureOrKeepsTheOldFiles) {
-    CModeOneWindows windows(files);
+    CStructureView view(files);
+    CModeOneViews windows(&view);
     document->SetViews(&windows);
     SetStructure({Block(1, 0.1f, 2, 1), Block(2, 0, 2, 1)});
     WriteFile(Project("geo3.in"), "old\r\n");

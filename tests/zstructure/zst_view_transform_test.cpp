@@ -87,7 +87,7 @@ TEST(ZstViewGrid, LineRangesFromTheSpacing) {
     struct Case {
         float x, y;
         bool drawn;
-        int firstX, lastX, firstY, lastY;
+        int firstX = 0, lastX = 0, firstY = 0, lastY = 0;
     } cases[] = {
         // 0.8 in single precision: W = 12 gives -3 .. 14, H = 18 gives -3 .. 22.
         {0.8f, 0.8f, true, -3, 14, -3, 22},
