@@ -16,7 +16,7 @@ out="$root/build-fuzz"
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTESSARY_FUZZ=ON -DTESSARY_GUI=OFF
 targets=(polygon_text_fuzz deck_statements_fuzz cut_file_fuzz zmesh_file_fuzz gds_reader_fuzz
-         oltrane_control_fuzz oltrane_polygon_fuzz skellan_deck_fuzz)
+         oltrane_control_fuzz oltrane_polygon_fuzz skellan_deck_fuzz macro_file_fuzz)
 cmake --build "$out" --target "${targets[@]}" gds_make_seeds -j "${JOBS:-3}"
 
 # Seeds: every fixture and demo file of the target's format.
@@ -42,6 +42,7 @@ seed deck_statements_fuzz "${cut_files[@]}" "${decks[@]}"
 seed skellan_deck_fuzz "${decks[@]}"
 seed zmesh_file_fuzz tests/*/fixtures/*/zmesh.zst
 seed gds_reader_fuzz examples/demo/*.gds
+seed macro_file_fuzz "${decks[@]}"
 "$out/fuzz/gds_make_seeds" "$out/corpus/gds_reader_fuzz"
 
 # The targets write their side files under their own temporary folders, here.
