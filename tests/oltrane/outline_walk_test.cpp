@@ -1,3 +1,4 @@
+#include "tests/oltrane/curve_points.h"
 #include "tools/oltrane/outline_walk.h"
 #include "tools/oltrane/polygon_points.h"
 
@@ -12,15 +13,6 @@
 using namespace oltrane;
 
 namespace {
-
-using Points = std::vector<std::pair<double, double>>;
-
-Points Curve(const CurveSet& set, int k) {
-    Points points;
-    for (int i = set.First(k); i < set.First(k) + set.Count(k); ++i)
-        points.emplace_back(set.X[i], set.Y[i]);
-    return points;
-}
 
 double Area(const Points& p) {
     std::vector<double> x, y;

@@ -1,3 +1,4 @@
+#include "tests/oltrane/curve_points.h"
 #include "tools/oltrane/outline_walk.h"
 #include "tools/oltrane/polygon_relation.h"
 
@@ -10,15 +11,6 @@
 using namespace oltrane;
 
 namespace {
-
-using Points = std::vector<std::pair<double, double>>;
-
-Points Curve(const CurveSet& set, int k) {
-    Points points;
-    for (int i = set.First(k); i < set.First(k) + set.Count(k); ++i)
-        points.emplace_back(set.X[i], set.Y[i]);
-    return points;
-}
 
 struct Relation {
     std::vector<double> x1, y1, x2, y2;
