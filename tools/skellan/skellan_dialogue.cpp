@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -46,20 +45,6 @@ SkellanStop PositiveIntegerStop() {
     return SkellanStop{{"Please input a positive integer.", ABORTING_LINE}};
 }
 
-std::vector<std::string> ReadZmeshLines() {
-    if (!std::filesystem::exists(ZMESH_NAME))
-        throw SkellanStop{
-            {Quoted(ZMESH_NAME) + " does not exist, this file is necessary for 3D main input.",
-             ABORTING_LINE}};
-    std::ifstream zmesh(ZMESH_NAME, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; ReadDeckLine(zmesh, line);)
-        lines.push_back(line);
-    if (lines.empty())
-        throw SkellanStop{{Quoted(ZMESH_NAME) + " has wrong contents. Program is aborting..."}};
-    return lines;
-}
-
 // The segment number of a "zseg_num" line of "zmesh.zst", or nothing for other lines.
 std::optional<int> ZmeshSegmentNumber(const std::string& text, std::size_t lineNumber) {
     const std::string line = TrimLeading(text);
@@ -78,6 +63,27 @@ std::optional<int> ZmeshSegmentNumber(const std::string& text, std::size_t lineN
     const std::string word = FirstWord(TrimLeading(afterKey.substr(1)));
     return ReadIntegerOrStop(
         "the zseg_num of line " + std::to_string(lineNumber) + " of " + Quoted(ZMESH_NAME), word);
+}
+
+// Scans "zmesh.zst" line by line, holding one line at a time, so that a file of any size
+// is checked in the memory of its longest line. Every line is tested, also after a
+// match, so a badly formed "zseg_num" line stops the program wherever it stands.
+bool ZmeshHoldsSegment(int segment) {
+    if (!std::filesystem::exists(ZMESH_NAME))
+        throw SkellanStop{
+            {Quoted(ZMESH_NAME) + " does not exist, this file is necessary for 3D main input.",
+             ABORTING_LINE}};
+    std::ifstream zmesh(ZMESH_NAME, std::ios::binary);
+    bool found = false;
+    std::size_t lineNumber = 0;
+    for (std::string line; ReadDeckLine(zmesh, line);) {
+        ++lineNumber;
+        if (ZmeshSegmentNumber(line, lineNumber) == segment)
+            found = true;
+    }
+    if (lineNumber == 0)
+        throw SkellanStop{{Quoted(ZMESH_NAME) + " has wrong contents. Program is aborting..."}};
+    return found;
 }
 
 } // namespace
@@ -111,13 +117,7 @@ void READ_SEGMENT_NUMBER(SkellanAnswers& answers) {
     if (answers.segmentNumber == 0)
         throw PositiveIntegerStop();
 
-    bool found = false;
-    const std::vector<std::string> lines = ReadZmeshLines();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (ZmeshSegmentNumber(lines[i], i + 1) == answers.segmentNumber)
-            found = true;
-    }
-    if (!found)
+    if (!ZmeshHoldsSegment(answers.segmentNumber))
         throw SkellanStop{{"The segment you want to extract doesn't exist in this 3D input.",
                            "program is aborting..."}};
     PrintLine(CHECKED_LINE);
