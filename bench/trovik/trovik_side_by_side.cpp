@@ -1,10 +1,13 @@
-// trovik beside a general layout tool on two generated layouts:
-//  - flat: 10^6 BOUNDARYs on 4 layers in one structure (64 MB);
+// trovik beside a general layout tool on generated layouts:
+//  - flat: 10^6 BOUNDARYs in one structure (64 MB) on 1, 4 and 1,000 layers;
 //  - hierarchy: a cell of 10 BOUNDARYs, a 100 x 100 array of it in a block and a
 //    10 x 10 array of the block, turned, on top (under 1 KB): 10^7 polygons.
 // Runs the real trovik binary on each and prints wall time, CPU time and peak resident
 // memory. When klayout is on PATH, it also runs klayout's reading of the same file
-// (read, flatten the top cell, write the polygons back as GDSII) and prints the ratio.
+// (read, flatten the top cell, write the polygons back as GDSII) and prints its net
+// time, measured inside its script without its start-up, and the ratio.
+// Then the time on 1,000 layers against one layer, and the memory a flat 4-point
+// BOUNDARY costs: the growth of the peak from 10^6 to 2 x 10^6 of them, per BOUNDARY.
 //   trovik_side_by_side [trovik executable] [work folder]
 // The trovik executable defaults to the one beside this program.
 #include "bench/support/measured_run.h"
@@ -17,6 +20,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -42,18 +47,18 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Written in pieces, so that this program stays small: a child's peak memory counts
-// the parent's at the moment it starts.
-void WriteFlatLayout(const fs::path& path) {
+// `count` rectangles on `layers` layers, taken in turn. Written in pieces, so that this
+// program stays small: a child's peak memory counts the parent's at the moment it starts.
+void WriteFlatLayout(const fs::path& path, int count, int layers) {
     std::ofstream out(path, std::ios::binary);
     gdstest::Writer head;
     head.BeginLibrary().BeginStructure("TOP");
     out << head.Bytes();
-    for (int block = 0; block < 100; ++block) {
+    for (int block = 0; block < count / 10000; ++block) {
         gdstest::Writer gds;
         for (int i = block * 10000; i < (block + 1) * 10000; ++i) {
             const int x = (i % 1000) * 2000, y = (i / 1000) * 2000;
-            gds.Boundary(i % 4, {{x, y}, {x + 1000, y}, {x + 1000, y + 700}, {x, y + 700}});
+            gds.Boundary(i % layers, {{x, y}, {x + 1000, y}, {x + 1000, y + 700}, {x, y + 700}});
         }
         out << gds.Bytes();
     }
@@ -62,21 +67,41 @@ void WriteFlatLayout(const fs::path& path) {
     out << tail.Bytes();
 }
 
-void WriteHierarchicalLayout(const fs::path& path) {
-    WriteFile(path, HierarchyStreamBytes());
-}
-
-constexpr const char* referenceScript = R"(import pya
+// The script prints its own net figures: its work without klayout's start-up.
+constexpr const char* referenceScript = R"(import pya, time
+wall, cpu = time.perf_counter(), time.process_time()
 layout = pya.Layout()
 layout.read(source)
 top = layout.top_cell()
 top.flatten(-1, True)
 layout.write(target)
+print("net", time.perf_counter() - wall, time.process_time() - cpu)
 )";
 
 void Print(const char* who, const Figures& f) {
     std::printf("  %-9s wall %7.2f s  cpu %7.2f s  peak %7.1f MiB%s\n", who, f.wallSeconds,
                 f.cpuSeconds, f.peakMiB, f.exitCode == 0 ? "" : "  (failed)");
+}
+
+// The net wall and CPU time the reference script printed into its log.
+std::optional<Figures> NetFigures(const fs::path& log) {
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        Figures net;
+        if (std::sscanf(line.c_str(), "net %lf %lf", &net.wallSeconds, &net.cpuSeconds) == 2)
+            return net;
+    }
+    return std::nullopt;
+}
+
+Figures RunTrovik(const std::string& trovik, const fs::path& input, const fs::path& folder) {
+    const fs::path output = input.parent_path() / (input.stem().string() + ".txt");
+    const Figures figures =
+        bench::MeasureRun({.program = trovik,
+                           .arguments = {input.string(), "-o", output.string()},
+                           .log = folder / (input.stem().string() + ".trovik.log")});
+    fs::remove(output);
+    return figures;
 }
 
 } // namespace
@@ -92,39 +117,68 @@ int main(int argc, char** argv) {
     WriteFile(script, referenceScript);
 
     struct Case {
-        const char* name;
-        void (*write)(const fs::path&);
+        std::string name;
+        std::function<void(const fs::path&)> write;
     };
-    for (const Case& c :
-         {Case{"flat", WriteFlatLayout}, Case{"hierarchy", WriteHierarchicalLayout}}) {
-        const fs::path input = folder / (std::string(c.name) + ".gds");
-        const fs::path output = folder / (std::string(c.name) + ".txt");
+    auto flat = [](int count, int layers) {
+        return [=](const fs::path& path) { WriteFlatLayout(path, count, layers); };
+    };
+    const std::vector<Case> cases = {
+        {"flat", flat(1000000, 4)},
+        {"flat1", flat(1000000, 1)},
+        {"flat1000", flat(1000000, 1000)},
+        {"hierarchy", [](const fs::path& path) { WriteFile(path, HierarchyStreamBytes()); }}};
+    std::map<std::string, Figures> trovikFigures;
+    for (const Case& c : cases) {
+        const fs::path input = folder / (c.name + ".gds");
+        const fs::path output = folder / (c.name + ".txt");
         c.write(input);
-        std::printf("%s: %s, %ju bytes\n", c.name, input.c_str(),
+        std::printf("%s: %s, %ju bytes\n", c.name.c_str(), input.c_str(),
                     std::uintmax_t(fs::file_size(input)));
         const Figures mine =
             bench::MeasureRun({.program = trovik,
                                .arguments = {input.string(), "-o", output.string()},
-                               .log = folder / (std::string(c.name) + ".trovik.log")});
+                               .log = folder / (c.name + ".trovik.log")});
+        trovikFigures[c.name] = mine;
         Print("trovik", mine);
         if (mine.exitCode == 0)
             std::printf("            output %ju bytes\n", std::uintmax_t(fs::file_size(output)));
         fs::remove(output);
         if (!klayout) {
             std::printf("  (klayout is not installed: no reference figures)\n");
+            fs::remove(input);
             continue;
         }
-        const fs::path flattened = folder / (std::string(c.name) + ".flat.gds");
+        const fs::path flattened = folder / (c.name + ".flat.gds");
+        const fs::path log = folder / (c.name + ".klayout.log");
         const Figures reference = bench::MeasureRun(
             {.program = *klayout,
              .arguments = {"-b", "-r", script.string(), "-rd", "source=" + input.string(), "-rd",
                            "target=" + flattened.string()},
-             .log = folder / (std::string(c.name) + ".klayout.log")});
+             .log = log});
         Print("reference", reference);
         fs::remove(flattened);
-        if (reference.cpuSeconds > 0)
-            std::printf("  cpu ratio trovik/reference %.2f\n",
-                        mine.cpuSeconds / reference.cpuSeconds);
+        fs::remove(input);
+        const auto net = NetFigures(log);
+        if (!net)
+            continue;
+        std::printf("  reference net wall %7.2f s  cpu %7.2f s (without its start-up)\n",
+                    net->wallSeconds, net->cpuSeconds);
+        if (net->cpuSeconds > 0)
+            std::printf("  cpu ratio trovik/reference net %.2f\n",
+                        mine.cpuSeconds / net->cpuSeconds);
     }
+    const Figures& one = trovikFigures["flat1"];
+    if (one.cpuSeconds > 0)
+        std::printf("\nlayers: cpu on 1,000 layers / cpu on 1 layer = %.2f (wall %.2f)\n",
+                    trovikFigures["flat1000"].cpuSeconds / one.cpuSeconds,
+                    trovikFigures["flat1000"].wallSeconds / one.wallSeconds);
+    const fs::path twice = folder / "flat2m.gds";
+    WriteFlatLayout(twice, 2000000, 1);
+    const Figures doubled = RunTrovik(trovik, twice, folder);
+    fs::remove(twice);
+    std::printf("memory: peak %.1f MiB for 10^6 BOUNDARYs, %.1f MiB for 2 x 10^6: %.1f bytes "
+                "per 4-point BOUNDARY\n",
+                one.peakMiB, doubled.peakMiB, (doubled.peakMiB - one.peakMiB) * 1048576 / 1e6);
     return 0;
 }

@@ -37,6 +37,33 @@ TEST_F(TrovikTest, PolygonsAreSortedByLayerKeepingStreamOrder) {
     ExpectPoints(polygons[2], {{0, 0}, {3, 0}, {3, 3}, {0, 3}}); // the BOX, 4 points
 }
 
+// An array that flattens to about 40 MB of text on three layers, named out of order in
+// the cell: more than trovik keeps in memory for the layers it cannot write yet, so most
+// of it passes through its scratch file. Each layer must come out whole, in walk order:
+// exactly the text that converting that layer alone gives.
+TEST_F(TrovikTest, ManyLayersOfLargeOutputComeOutAsEachLayerAlone) {
+    Writer gds;
+    gds.BeginLibrary().BeginStructure("CELL");
+    gds.Boundary(3, {{0, 0}, {50, 0}, {50, 70}, {0, 70}});
+    gds.Boundary(1, {{100, 0}, {150, 0}, {150, 70}, {100, 70}});
+    gds.Path(2, 20, 0, {{0, 100}, {300, 100}});
+    gds.EndStructure();
+    gds.BeginStructure("TOP").Aref("CELL", 400, 400, {0, 0}, {400000, 0}, {0, 400000});
+    gds.EndStructure().EndLibrary();
+    Write("in.gds", gds.Bytes());
+    ASSERT_EQ(Run({"in.gds", "-o", "all.txt"}).exitCode, 0);
+    std::string layerByLayer;
+    for (const char* layer : {"1", "2", "3"}) {
+        ASSERT_EQ(Run({"in.gds", "-l", layer}).exitCode, 0);
+        layerByLayer += Read("in.gds.txt");
+    }
+    EXPECT_GT(layerByLayer.size(), 32u << 20);
+    EXPECT_TRUE(Read("all.txt") == layerByLayer);
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+        EXPECT_TRUE(entry.path().filename().string().find(".layers") == std::string::npos)
+            << "scratch file left: " << entry.path();
+}
+
 TEST_F(TrovikTest, LayerNumbersAboveThe1023OfOldToolsAreKept) {
     Writer gds;
     gds.BeginLibrary().BeginStructure("TOP");

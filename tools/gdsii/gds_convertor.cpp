@@ -1,5 +1,6 @@
 #include "tools/gdsii/gds_convertor.h"
 
+#include "tools/gdsii/gds_layer_order.h"
 #include "tools/gdsii/gds_path_outline.h"
 #include "tools/gdsii/gds_records.h"
 
@@ -7,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 
 namespace trovik {
@@ -18,12 +18,13 @@ bool MakesPolygon(const CGDSElement& element) {
     return (type == BOUNDARY || type == BOX || type == PATH) && element.GetNumCoords() > 0;
 }
 
-// The layers the structures make polygons on, and for each layer the structures whose
-// flattening gives polygons of it.
+// The layers the structures make polygons on, and the structures a walk for some of the
+// layers must enter.
 class StructureLayers {
 public:
-    explicit StructureLayers(const std::vector<std::unique_ptr<CGDSStructure>>& list)
-        : firstParent_(list.size() + 1, 0) {
+    // Only layer `layerFilter` counts unless it is -1.
+    StructureLayers(const std::vector<std::unique_ptr<CGDSStructure>>& list, long long layerFilter)
+        : firstParent_(list.size() + 1, 0), makes_(list.size(), false) {
         // The structures placing each structure, listed per structure in one array.
         for (const auto& structure : list)
             for (const CGDSStructure* target : structure->GetRefStructureList())
@@ -35,34 +36,32 @@ public:
         for (const auto& structure : list)
             for (const CGDSStructure* target : structure->GetRefStructureList())
                 parents_[filled[target->Index()]++] = structure->Index();
-        for (const auto& structure : list) {
-            std::vector<std::uint32_t> own;
+        for (const auto& structure : list)
             for (const auto& element : structure->GetElementList())
-                if (MakesPolygon(*element))
-                    own.push_back(element->GetLayer());
-            std::sort(own.begin(), own.end());
-            own.erase(std::unique(own.begin(), own.end()), own.end());
-            for (const std::uint32_t layer : own)
-                makers_[layer].push_back(structure->Index());
-        }
-        layers_.reserve(makers_.size());
-        for (const auto& entry : makers_)
-            layers_.push_back(entry.first);
+                if (MakesPolygon(*element) &&
+                    (layerFilter == -1 || element->GetLayer() == layerFilter)) {
+                    const std::uint32_t layer = element->GetLayer();
+                    if (!any_ || layer < lowest_)
+                        lowest_ = layer;
+                    if (!any_ || layer > highest_)
+                        highest_ = layer;
+                    any_ = true;
+                    makes_[structure->Index()] = true;
+                }
     }
 
-    // Ascending.
-    const std::vector<std::uint32_t>& Layers() const { return layers_; }
+    bool Any() const { return any_; }
+    std::uint32_t Lowest() const { return lowest_; }
+    std::uint32_t Highest() const { return highest_; }
 
-    // Marks the structures that make polygons of `layer` and every structure placing
-    // one of them, directly or through others.
-    std::vector<bool> Holding(std::uint32_t layer) const {
-        std::vector<bool> marked(firstParent_.size() - 1, false);
-        const auto found = makers_.find(layer);
-        if (found == makers_.end())
-            return marked;
-        std::vector<std::size_t> pending = found->second;
-        for (const std::size_t index : pending)
-            marked[index] = true;
+    // Marks the structures that make polygons of the layers that count and every
+    // structure placing one of them, directly or through others.
+    std::vector<bool> Holding() const {
+        std::vector<bool> marked = makes_;
+        std::vector<std::size_t> pending;
+        for (std::size_t index = 0; index < marked.size(); ++index)
+            if (marked[index])
+                pending.push_back(index);
         while (!pending.empty()) {
             const std::size_t index = pending.back();
             pending.pop_back();
@@ -78,8 +77,10 @@ public:
 private:
     std::vector<std::size_t> firstParent_;
     std::vector<std::size_t> parents_;
-    std::map<std::uint32_t, std::vector<std::size_t>> makers_;
-    std::vector<std::uint32_t> layers_;
+    std::vector<bool> makes_;
+    bool any_ = false;
+    std::uint32_t lowest_ = 0;
+    std::uint32_t highest_ = 0;
 };
 
 } // namespace
@@ -111,29 +112,28 @@ CGDSConvertor::ConvertResult CGDSConvertor::Convert(const std::string& fileName,
     scale_ = UnitScale(GetDBUnit());
     if (!scale_.usable)
         Report("The file gives no usable database unit: every coordinate is written as 0");
-    const StructureLayers layers(GetStructureList());
+    const StructureLayers layers(GetStructureList(), layerFilter);
     PolygonTextWriter text(fileName);
     if (!text.IsOpen())
         return ConvertResult::CannotWrite;
-    // One walk of the hierarchy per layer writes the layers in order without holding
-    // any polygon: each walk enters only the structures that hold the layer.
-    for (const std::uint32_t layer : layers.Layers()) {
-        if (layerFilter != -1 && layer != layerFilter)
-            continue;
-        const std::vector<bool> holdsLayer = layers.Holding(layer);
-        if (holdsLayer[top->Index()])
-            FlattenLayer(*top, Placement{}, layer, holdsLayer, text);
-        if (text.Failed())
-            break;
+    // One walk of the hierarchy makes the polygons of all layers; they are put in layer
+    // order as they come. The walk enters only the structures that make polygons.
+    if (layers.Any()) {
+        const std::vector<bool> holds = layers.Holding();
+        LayerOrderedText ordered(text, layers.Lowest(), layers.Highest(), fileName + ".layers");
+        if (holds[top->Index()])
+            Flatten(*top, Placement{}, layerFilter, holds, ordered);
+        if (!ordered.Finish())
+            return ConvertResult::WriteFailed;
     }
     if (text.Commit())
         return ConvertResult::Written;
     return text.Failed() ? ConvertResult::WriteFailed : ConvertResult::CannotWrite;
 }
 
-void CGDSConvertor::FlattenLayer(const CGDSStructure& structure, const Placement& placement,
-                                 std::uint32_t layer, const std::vector<bool>& holdsLayer,
-                                 PolygonTextWriter& text) {
+void CGDSConvertor::Flatten(const CGDSStructure& structure, const Placement& placement,
+                            long long layerFilter, const std::vector<bool>& holds,
+                            LayerOrderedText& text) {
     std::vector<bool> onPath(GetNumStructure(), false);
     // One frame per structure instance being walked or per array being expanded (its
     // lattice on a stack of its own); an explicit stack so that deep hierarchies cannot
@@ -173,12 +173,12 @@ void CGDSConvertor::FlattenLayer(const CGDSStructure& structure, const Placement
         const CGDSElement& element = *elements[frame.next++];
         const auto type = element.GetElementType();
         if (type != SREF && type != AREF) {
-            if (element.GetLayer() == layer)
+            if (layerFilter == -1 || element.GetLayer() == layerFilter)
                 ConvertElement(element, frame.placement, text);
             continue;
         }
         const CGDSStructure* target = element.GetRefStructure();
-        if (!target || onPath[target->Index()] || !holdsLayer[target->Index()])
+        if (!target || onPath[target->Index()] || !holds[target->Index()])
             continue;
         if (type == SREF) {
             const Placement child =
@@ -195,7 +195,7 @@ void CGDSConvertor::FlattenLayer(const CGDSStructure& structure, const Placement
 }
 
 void CGDSConvertor::ConvertElement(const CGDSElement& element, const Placement& placement,
-                                   PolygonTextWriter& text) {
+                                   LayerOrderedText& text) {
     switch (element.GetElementType()) {
     case BOUNDARY:
     case BOX:
@@ -218,7 +218,7 @@ bool CGDSConvertor::PlacePoints(const CGDSElement& element, const Placement& pla
 }
 
 void CGDSConvertor::ConvertBoundary(const CGDSElement& element, const Placement& placement,
-                                    PolygonTextWriter& text) {
+                                    LayerOrderedText& text) {
     if (!PlacePoints(element, placement))
         return;
     ToMicrometres(work_);
@@ -226,7 +226,7 @@ void CGDSConvertor::ConvertBoundary(const CGDSElement& element, const Placement&
 }
 
 void CGDSConvertor::ConvertPath(const CGDSPath& path, const Placement& placement,
-                                PolygonTextWriter& text) {
+                                LayerOrderedText& text) {
     if (!PlacePoints(path, placement))
         return;
     // A negative width is absolute: not scaled by the magnification.

@@ -20,27 +20,15 @@ bool IsPathType(std::int64_t value) {
 void CGDSXY::LoadCoords(const CiCoord* points, std::size_t n) {
     if (n < 1)
         return;
-    count_ = n;
-    heap_.reset();
-    if (n == 1) {
-        position_ = points[0];
-        return;
-    }
+    Release();
+    count_ = 0; // no heap list while the new one is taken
     if (n <= inline_.size()) {
         std::copy(points, points + n, inline_.begin());
     } else {
-        heap_ = std::make_unique_for_overwrite<CiCoord[]>(n);
-        std::copy(points, points + n, heap_.get());
+        heap_ = new CiCoord[n];
+        std::copy(points, points + n, heap_);
     }
-    auto [minX, maxX] =
-        std::minmax_element(points, points + n, [](auto& a, auto& b) { return a.x < b.x; });
-    auto [minY, maxY] =
-        std::minmax_element(points, points + n, [](auto& a, auto& b) { return a.y < b.y; });
-    const std::int64_t width = std::int64_t(maxX->x) - minX->x;
-    const std::int64_t height = std::int64_t(maxY->y) - minY->y;
-    size_ = std::uint32_t(std::max(width, height));
-    position_ = {std::int32_t((std::int64_t(minX->x) + maxX->x) / 2),
-                 std::int32_t((std::int64_t(minY->y) + maxY->y) / 2)};
+    count_ = std::uint32_t(n);
 }
 
 CCoord CGDSXY::GetNthCoord(std::size_t i) const {
@@ -50,9 +38,143 @@ CCoord CGDSXY::GetNthCoord(std::size_t i) const {
     return GetPos();
 }
 
+CCoord CGDSXY::GetPos() const {
+    if (count_ == 0)
+        return {};
+    if (count_ == 1)
+        return {double(inline_[0].x), double(inline_[0].y)};
+    const auto points = GetCoordArray();
+    auto [minX, maxX] = std::minmax_element(points.begin(), points.end(),
+                                            [](auto& a, auto& b) { return a.x < b.x; });
+    auto [minY, maxY] = std::minmax_element(points.begin(), points.end(),
+                                            [](auto& a, auto& b) { return a.y < b.y; });
+    return {double(std::int32_t((std::int64_t(minX->x) + maxX->x) / 2)),
+            double(std::int32_t((std::int64_t(minY->y) + maxY->y) / 2))};
+}
+
+std::uint32_t CGDSXY::GetSize() const {
+    const auto points = GetCoordArray();
+    if (points.empty())
+        return 0;
+    auto [minX, maxX] = std::minmax_element(points.begin(), points.end(),
+                                            [](auto& a, auto& b) { return a.x < b.x; });
+    auto [minY, maxY] = std::minmax_element(points.begin(), points.end(),
+                                            [](auto& a, auto& b) { return a.y < b.y; });
+    return std::uint32_t(
+        std::max(std::int64_t(maxX->x) - minX->x, std::int64_t(maxY->y) - minY->y));
+}
+
+bool CGDSStrans::Holds(std::uint8_t type) {
+    return CGDSSREF::Holds(type) || CGDSText::Holds(type);
+}
+
+template <typename Kind> Kind* CGDSElement::As() {
+    return Kind::Holds(type_) ? static_cast<Kind*>(this) : nullptr;
+}
+
+template <typename Kind> const Kind* CGDSElement::As() const {
+    return Kind::Holds(type_) ? static_cast<const Kind*>(this) : nullptr;
+}
+
 void CGDSElement::SetLayer(std::int64_t layer) {
     if (layer >= 0 && layer <= 65535)
-        layer_ = std::uint32_t(layer);
+        layer_ = std::uint16_t(layer);
+}
+
+void CGDSElement::SetDataType(std::int64_t value) {
+    if (auto* boundary = As<CGDSBoundary>())
+        boundary->SetDataType(value);
+    else if (auto* path = As<CGDSPath>())
+        path->SetDataType(value);
+}
+
+void CGDSElement::SetWidth(std::int64_t value) {
+    if (auto* path = As<CGDSPath>())
+        path->SetWidth(value);
+    else if (auto* text = As<CGDSText>())
+        text->SetWidth(value);
+}
+
+void CGDSElement::SetSname(const std::string& name) {
+    if (auto* reference = As<CGDSSREF>())
+        reference->SetSname(name);
+}
+
+void CGDSElement::SetColRow(std::int64_t columns, std::int64_t rows) {
+    if (auto* array = As<CGDSAREF>())
+        array->SetColRow(columns, rows);
+}
+
+void CGDSElement::SetTextType(std::int64_t value) {
+    if (auto* text = As<CGDSText>())
+        text->SetTextType(value);
+}
+
+void CGDSElement::SetPresentation(unsigned word) {
+    if (auto* text = As<CGDSText>())
+        text->SetPresentation(word);
+}
+
+void CGDSElement::SetString(const std::string& value) {
+    if (auto* text = As<CGDSText>())
+        text->SetString(value);
+}
+
+void CGDSElement::SetStrans(unsigned flags) {
+    if (auto* strans = As<CGDSStrans>())
+        strans->SetStrans(flags);
+}
+
+void CGDSElement::SetMag(double mag) {
+    if (auto* strans = As<CGDSStrans>())
+        strans->SetMag(mag);
+}
+
+void CGDSElement::SetAngle(double angle) {
+    if (auto* strans = As<CGDSStrans>())
+        strans->SetAngle(angle);
+}
+
+void CGDSElement::SetPathType(std::int64_t value) {
+    if (auto* path = As<CGDSPath>())
+        path->SetPathType(value);
+    else if (auto* text = As<CGDSText>())
+        text->SetPathType(value);
+}
+
+void CGDSElement::SetNodeType(std::int64_t value) {
+    if (auto* node = As<CGDSNode>())
+        node->SetNodeType(value);
+}
+
+void CGDSElement::SetBoxType(std::int64_t value) {
+    if (auto* box = As<CGDSBox>())
+        box->SetBoxType(value);
+}
+
+void CGDSElement::SetBgnExtn(std::int64_t value) {
+    if (auto* path = As<CGDSPath>())
+        path->SetBgnExtn(value);
+}
+
+void CGDSElement::SetEndExtn(std::int64_t value) {
+    if (auto* path = As<CGDSPath>())
+        path->SetEndExtn(value);
+}
+
+const std::string* CGDSElement::GetSname() const {
+    const auto* reference = As<CGDSSREF>();
+    return reference ? reference->GetSname() : nullptr;
+}
+
+void CGDSElement::SetRefStructure(CGDSStructure* structure) {
+    if (auto* reference = As<CGDSSREF>())
+        reference->SetRefStructure(structure);
+}
+
+CGDSStructure* CGDSElement::GetRefStructure() const {
+    const auto* reference = As<CGDSSREF>();
+    return reference ? reference->GetRefStructure() : nullptr;
 }
 
 void* CGDSElement::operator new(std::size_t size) {
@@ -63,45 +185,61 @@ void CGDSElement::operator delete(void* memory, std::size_t size) {
     FreeElement(memory, size);
 }
 
-std::unique_ptr<CGDSElement> CGDSElement::Create(std::uint8_t recordType) {
-    std::unique_ptr<CGDSElement> element;
-    switch (recordType) {
+void CGDSElement::Deleter::operator()(CGDSElement* element) const {
+    switch (element->GetElementType()) {
     case BOUNDARY:
-        element = std::make_unique<CGDSBoundary>();
+        delete static_cast<CGDSBoundary*>(element);
         break;
     case PATH:
-        element = std::make_unique<CGDSPath>();
+        delete static_cast<CGDSPath*>(element);
         break;
     case SREF:
-        element = std::make_unique<CGDSSREF>();
+        delete static_cast<CGDSSREF*>(element);
         break;
     case AREF:
-        element = std::make_unique<CGDSAREF>();
+        delete static_cast<CGDSAREF*>(element);
         break;
     case TEXT:
-        element = std::make_unique<CGDSText>();
+        delete static_cast<CGDSText*>(element);
         break;
     case NODE:
-        element = std::make_unique<CGDSNode>();
+        delete static_cast<CGDSNode*>(element);
         break;
+    default:
+        delete static_cast<CGDSBox*>(element);
+        break;
+    }
+}
+
+CGDSElement::Pointer CGDSElement::Create(std::uint8_t recordType) {
+    switch (recordType) {
+    case BOUNDARY:
+        return Pointer(new CGDSBoundary);
+    case PATH:
+        return Pointer(new CGDSPath);
+    case SREF:
+        return Pointer(new CGDSSREF);
+    case AREF:
+        return Pointer(new CGDSAREF);
+    case TEXT:
+        return Pointer(new CGDSText);
+    case NODE:
+        return Pointer(new CGDSNode);
     case BOX:
-        element = std::make_unique<CGDSBox>();
-        break;
+        return Pointer(new CGDSBox);
     default:
         return nullptr;
     }
-    element->SetElementType(recordType);
-    return element;
 }
 
 void CGDSBoundary::SetDataType(std::int64_t value) {
     if (IsByte(value))
-        dataType_ = std::uint8_t(value);
+        kindByte_ = std::uint8_t(value);
 }
 
 void CGDSPath::SetDataType(std::int64_t value) {
     if (IsByte(value))
-        dataType_ = std::uint8_t(value);
+        kindByte_ = std::uint8_t(value);
 }
 
 void CGDSPath::SetPathType(std::int64_t value) {
@@ -146,12 +284,15 @@ void CGDSText::SetTextType(std::int64_t value) {
 
 void CGDSNode::SetNodeType(std::int64_t value) {
     if (IsByte(value))
-        nodeType_ = std::uint8_t(value);
+        kindByte_ = std::uint8_t(value);
 }
 
 void CGDSBox::SetBoxType(std::int64_t value) {
     if (IsByte(value))
-        boxType_ = std::uint8_t(value);
+        kindByte_ = std::uint8_t(value);
 }
+
+// A flat layout is mostly rectangles: their element must stay this small.
+static_assert(sizeof(CGDSBoundary) <= 40);
 
 } // namespace trovik

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tools/gdsii/gds_coord.h"
+#include "tools/gdsii/gds_records.h"
 
 #include <array>
 #include <cstddef>
@@ -17,101 +18,134 @@ namespace trovik {
 
 class CGDSStructure;
 
-// The points of one element in database units, with the box they span. Up to four
-// points (rectangles, boxes, array lattices) are held without a heap allocation.
+// The points of one element in database units. Up to four points (rectangles, boxes,
+// array lattices) are held in the element itself, a longer list on the heap: a 4-point
+// BOUNDARY takes 40 bytes in all.
 class CGDSXY {
 public:
-    // n = 0 changes nothing; one point becomes the position; two or more are kept
-    // and their box sets the size and the position (the box centre).
+    CGDSXY() : inline_{} {}
+    ~CGDSXY() { Release(); }
+    CGDSXY(const CGDSXY&) = delete;
+    CGDSXY& operator=(const CGDSXY&) = delete;
+
+    // n = 0 changes nothing; one point becomes the position; two or more are kept.
     void LoadCoords(const CiCoord* points, std::size_t n);
 
     std::size_t GetNumCoords() const { return count_; }
     // Point i as doubles; the position when no array is kept (i below the count).
     CCoord GetNthCoord(std::size_t i) const;
-    CCoord GetPos() const { return {double(position_.x), double(position_.y)}; }
-    std::uint32_t GetSize() const { return size_; }
+    // The point of a one-point element; with two or more, the centre of their box.
+    CCoord GetPos() const;
+    // The larger side of the points' box; 0 with fewer than two points.
+    std::uint32_t GetSize() const;
     // Empty with fewer than two points.
     std::span<const CiCoord> GetCoordArray() const {
         if (count_ < 2)
             return {};
-        return {count_ <= inline_.size() ? inline_.data() : heap_.get(), count_};
+        return {count_ <= inline_.size() ? inline_.data() : heap_, count_};
     }
 
 private:
-    std::size_t count_ = 0;
-    std::uint32_t size_ = 0;
-    CiCoord position_;
-    std::array<CiCoord, 4> inline_{};
-    std::unique_ptr<CiCoord[]> heap_;
+    void Release() {
+        if (count_ > inline_.size())
+            delete[] heap_;
+    }
+
+    union {
+        std::array<CiCoord, 4> inline_; // up to four points; the position is point 0
+        CiCoord* heap_;                 // more than four
+    };
+    std::uint32_t count_ = 0;
 };
 
+// The element kinds carry no virtual table, so that the millions of small elements of a
+// flat layout stay small: the type decides the kind. The setters of the kind's fields
+// pass to the kind, and ignore the value when the kind holds no such field.
 class CGDSElement : public CGDSXY {
 public:
-    virtual ~CGDSElement() = default;
-
     std::uint8_t GetElementType() const { return type_; }
-    void SetElementType(std::uint8_t type) { type_ = type; }
     // Layers are kept as the stream has them: 0 to 65535.
     void SetLayer(std::int64_t layer);
     std::uint32_t GetLayer() const { return layer_; }
 
-    virtual void SetDataType(std::int64_t) {}
-    virtual void SetWidth(std::int64_t) {}
-    virtual void SetSname(const std::string&) {}
-    virtual void SetColRow(std::int64_t, std::int64_t) {}
-    virtual void SetTextType(std::int64_t) {}
-    virtual void SetPresentation(unsigned) {}
-    virtual void SetString(const std::string&) {}
-    virtual void SetStrans(unsigned) {}
-    virtual void SetMag(double) {}
-    virtual void SetAngle(double) {}
-    virtual void SetPathType(std::int64_t) {}
-    virtual void SetNodeType(std::int64_t) {}
-    virtual void SetBoxType(std::int64_t) {}
-    virtual void SetBgnExtn(std::int64_t) {}
-    virtual void SetEndExtn(std::int64_t) {}
-    virtual const std::string* GetSname() const { return nullptr; }
-    virtual void SetRefStructure(CGDSStructure*) {}
-    virtual CGDSStructure* GetRefStructure() const { return nullptr; }
+    void SetDataType(std::int64_t value);
+    void SetWidth(std::int64_t value);
+    void SetSname(const std::string& name);
+    void SetColRow(std::int64_t columns, std::int64_t rows);
+    void SetTextType(std::int64_t value);
+    void SetPresentation(unsigned word);
+    void SetString(const std::string& text);
+    void SetStrans(unsigned flags);
+    void SetMag(double mag);
+    void SetAngle(double angle);
+    void SetPathType(std::int64_t value);
+    void SetNodeType(std::int64_t value);
+    void SetBoxType(std::int64_t value);
+    void SetBgnExtn(std::int64_t value);
+    void SetEndExtn(std::int64_t value);
+    const std::string* GetSname() const;
+    void SetRefStructure(CGDSStructure* structure);
+    CGDSStructure* GetRefStructure() const;
+
+    // Deletes an element as the kind its type names.
+    struct Deleter {
+        void operator()(CGDSElement* element) const;
+    };
+    using Pointer = std::unique_ptr<CGDSElement, Deleter>;
 
     // Creates the element kind of a record type (BOUNDARY, PATH, SREF, AREF, TEXT,
     // NODE, BOX); null for any other type.
-    static std::unique_ptr<CGDSElement> Create(std::uint8_t recordType);
+    static Pointer Create(std::uint8_t recordType);
 
     // Elements live in the element pool.
     static void* operator new(std::size_t size);
     static void operator delete(void* memory, std::size_t size);
 
+protected:
+    explicit CGDSElement(std::uint8_t type) : type_(type) {}
+    ~CGDSElement() = default; // the deleter destroys the kind
+
 private:
-    std::uint32_t layer_ = 0;
-    std::uint8_t type_ = 0;
+    // This element as `Kind`, or null when its type is not of that kind.
+    template <typename Kind> Kind* As();
+    template <typename Kind> const Kind* As() const;
+
+    std::uint16_t layer_ = 0;
+    std::uint8_t type_;
+
+protected:
+    // A byte of the kind's own, in the room the fields above leave: the data, box or
+    // node type.
+    std::uint8_t kindByte_ = 0;
 };
 
 class CGDSBoundary : public CGDSElement {
 public:
-    void SetDataType(std::int64_t value) override;
-    std::uint8_t GetDataType() const { return dataType_; }
+    CGDSBoundary() : CGDSElement(BOUNDARY) {}
+    static bool Holds(std::uint8_t type) { return type == BOUNDARY; }
 
-private:
-    std::uint8_t dataType_ = 0;
+    void SetDataType(std::int64_t value);
+    std::uint8_t GetDataType() const { return kindByte_; }
 };
 
 class CGDSPath : public CGDSElement {
 public:
-    void SetDataType(std::int64_t value) override;
-    void SetPathType(std::int64_t value) override; // 0, 1, 2 or 4
-    void SetBgnExtn(std::int64_t value) override { bgnExtn_ = std::int32_t(value); }
-    void SetEndExtn(std::int64_t value) override { endExtn_ = std::int32_t(value); }
-    void SetWidth(std::int64_t value) override { width_ = std::int32_t(value); }
+    CGDSPath() : CGDSElement(PATH) {}
+    static bool Holds(std::uint8_t type) { return type == PATH; }
 
-    std::uint8_t GetDataType() const { return dataType_; }
+    void SetDataType(std::int64_t value);
+    void SetPathType(std::int64_t value); // 0, 1, 2 or 4
+    void SetBgnExtn(std::int64_t value) { bgnExtn_ = std::int32_t(value); }
+    void SetEndExtn(std::int64_t value) { endExtn_ = std::int32_t(value); }
+    void SetWidth(std::int64_t value) { width_ = std::int32_t(value); }
+
+    std::uint8_t GetDataType() const { return kindByte_; }
     unsigned GetPathType() const { return pathType_ & 0x0F; }
     std::int32_t GetBgnExtn() const { return bgnExtn_; }
     std::int32_t GetEndExtn() const { return endExtn_; }
     std::int32_t GetWidth() const { return width_; }
 
 private:
-    std::uint8_t dataType_ = 0;
     std::uint8_t pathType_ = 0;
     std::int32_t bgnExtn_ = 0;
     std::int32_t endExtn_ = 0;
@@ -121,15 +155,20 @@ private:
 // The transformation of SREF, AREF and TEXT: STRANS flags, magnification, angle.
 class CGDSStrans : public CGDSElement {
 public:
-    void SetStrans(unsigned flags) override { strans_ = std::uint16_t(flags); }
-    void SetMag(double mag) override { mag_ = mag; }
-    void SetAngle(double angle) override { angle_ = angle; }
+    static bool Holds(std::uint8_t type);
+
+    void SetStrans(unsigned flags) { strans_ = std::uint16_t(flags); }
+    void SetMag(double mag) { mag_ = mag; }
+    void SetAngle(double angle) { angle_ = angle; }
 
     bool IsReflect() const { return strans_ & 0x8000; }
     bool IsAbsAng() const { return strans_ & 0x0002; }
     bool IsAbsMag() const { return strans_ & 0x0004; }
     double GetMag() const { return mag_; }
     double GetAngle() const { return angle_; }
+
+protected:
+    using CGDSElement::CGDSElement;
 
 private:
     double mag_ = 1.0;
@@ -140,10 +179,18 @@ private:
 // A structure reference: the name until it is resolved, then the structure.
 class CGDSSREF : public CGDSStrans {
 public:
-    void SetSname(const std::string& name) override;
-    const std::string* GetSname() const override { return hasName_ ? &name_ : nullptr; }
-    void SetRefStructure(CGDSStructure* structure) override;
-    CGDSStructure* GetRefStructure() const override { return structure_; }
+    CGDSSREF() : CGDSStrans(SREF) {}
+    static bool Holds(std::uint8_t type) { return type == SREF || type == AREF; }
+
+    void SetSname(const std::string& name);
+    const std::string* GetSname() const { return hasName_ ? &name_ : nullptr; }
+    void SetRefStructure(CGDSStructure* structure);
+    CGDSStructure* GetRefStructure() const { return structure_; }
+
+    static constexpr std::uint8_t AREF = 0x0B;
+
+protected:
+    using CGDSStrans::CGDSStrans;
 
 private:
     std::string name_;
@@ -153,8 +200,11 @@ private:
 
 class CGDSAREF : public CGDSSREF {
 public:
+    CGDSAREF() : CGDSSREF(AREF) {}
+    static bool Holds(std::uint8_t type) { return type == AREF; }
+
     // Both counts are stored only when both are 0..32767.
-    void SetColRow(std::int64_t columns, std::int64_t rows) override;
+    void SetColRow(std::int64_t columns, std::int64_t rows);
     unsigned GetNumCol() const { return columns_; }
     unsigned GetNumRow() const { return rows_; }
 
@@ -165,11 +215,14 @@ private:
 
 class CGDSText : public CGDSStrans {
 public:
-    void SetPresentation(unsigned word) override;
-    void SetPathType(std::int64_t value) override;
-    void SetTextType(std::int64_t value) override;
-    void SetWidth(std::int64_t value) override { width_ = std::int32_t(value); }
-    void SetString(const std::string& text) override { string_ = text; }
+    CGDSText() : CGDSStrans(TEXT) {}
+    static bool Holds(std::uint8_t type) { return type == TEXT; }
+
+    void SetPresentation(unsigned word);
+    void SetPathType(std::int64_t value);
+    void SetTextType(std::int64_t value);
+    void SetWidth(std::int64_t value) { width_ = std::int32_t(value); }
+    void SetString(const std::string& text) { string_ = text; }
 
     int GetFont() const { return font_; }
     int GetVertJust() const { return vertJust_; }
@@ -191,20 +244,20 @@ private:
 
 class CGDSNode : public CGDSElement {
 public:
-    void SetNodeType(std::int64_t value) override;
-    std::uint8_t GetNodeType() const { return nodeType_; }
+    CGDSNode() : CGDSElement(NODE) {}
+    static bool Holds(std::uint8_t type) { return type == NODE; }
 
-private:
-    std::uint8_t nodeType_ = 0;
+    void SetNodeType(std::int64_t value);
+    std::uint8_t GetNodeType() const { return kindByte_; }
 };
 
 class CGDSBox : public CGDSElement {
 public:
-    void SetBoxType(std::int64_t value) override;
-    std::uint8_t GetBoxType() const { return boxType_; }
+    CGDSBox() : CGDSElement(BOX) {}
+    static bool Holds(std::uint8_t type) { return type == BOX; }
 
-private:
-    std::uint8_t boxType_ = 0;
+    void SetBoxType(std::int64_t value);
+    std::uint8_t GetBoxType() const { return kindByte_; }
 };
 
 } // namespace trovik

@@ -133,6 +133,27 @@ char* WriteCoordinate(char* out, double value) {
     return WriteShortest(out, value);
 }
 
+std::size_t PolygonTextRoom(std::size_t count) {
+    return 64 + count * (2 * MAX_COORDINATE_TEXT + 3);
+}
+
+char* FormatPolygon(char* p, std::uint32_t layer, std::span<const CCoord> points) {
+    p = WriteText(p, "polygon ");
+    p = WriteUnsigned(p, std::uint32_t(points.size()));
+    *p++ = ' ';
+    p = WriteUnsigned(p, layer);
+    p = WriteText(p, " masklayer");
+    p = WriteUnsigned(p, layer);
+    p = WriteText(p, "\r\n");
+    for (const CCoord& point : points) {
+        p = WriteCoordinate(p, point.x);
+        *p++ = ' ';
+        p = WriteCoordinate(p, point.y);
+        p = WriteText(p, "\r\n");
+    }
+    return WriteText(p, "\r\n");
+}
+
 PolygonTextWriter::PolygonTextWriter(std::string fileName)
     : fileName_(std::move(fileName)), temporary_(fileName_ + ".part"),
       file_(std::fopen(temporary_.c_str(), "wb")), opened_(file_ != nullptr), buffer_(BUFFER_SIZE) {
@@ -152,31 +173,29 @@ void PolygonTextWriter::Flush() {
     used_ = 0;
 }
 
+void PolygonTextWriter::Reserve(std::size_t size) {
+    if (buffer_.size() - used_ < size) {
+        Flush();
+        if (buffer_.size() < size)
+            buffer_.resize(size);
+    }
+}
+
 void PolygonTextWriter::Add(std::uint32_t layer, std::span<const CCoord> points) {
     if (failed_)
         return;
-    const std::size_t room = 64 + points.size() * (2 * MAX_COORDINATE_TEXT + 3);
-    if (buffer_.size() - used_ < room) {
-        Flush();
-        if (buffer_.size() < room)
-            buffer_.resize(room);
+    Reserve(PolygonTextRoom(points.size()));
+    used_ = std::size_t(FormatPolygon(buffer_.data() + used_, layer, points) - buffer_.data());
+}
+
+void PolygonTextWriter::Append(std::string_view text) {
+    while (!failed_ && !text.empty()) {
+        const std::size_t piece = std::min(text.size(), buffer_.size());
+        Reserve(piece);
+        std::memcpy(buffer_.data() + used_, text.data(), piece);
+        used_ += piece;
+        text.remove_prefix(piece);
     }
-    char* p = buffer_.data() + used_;
-    p = WriteText(p, "polygon ");
-    p = WriteUnsigned(p, std::uint32_t(points.size()));
-    *p++ = ' ';
-    p = WriteUnsigned(p, layer);
-    p = WriteText(p, " masklayer");
-    p = WriteUnsigned(p, layer);
-    p = WriteText(p, "\r\n");
-    for (const CCoord& point : points) {
-        p = WriteCoordinate(p, point.x);
-        *p++ = ' ';
-        p = WriteCoordinate(p, point.y);
-        p = WriteText(p, "\r\n");
-    }
-    p = WriteText(p, "\r\n");
-    used_ = std::size_t(p - buffer_.data());
 }
 
 bool PolygonTextWriter::Commit() {

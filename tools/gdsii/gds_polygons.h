@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace trovik {
@@ -28,12 +29,16 @@ public:
     bool Failed() const { return failed_; }
 
     void Add(std::uint32_t layer, std::span<const CCoord> points);
+    // Appends text made by `FormatPolygon`.
+    void Append(std::string_view text);
     // Writes what is buffered and gives the file its name. False (and no file) when
     // anything could not be written.
     bool Commit();
 
 private:
     void Flush();
+    // Makes room for `size` more characters in the buffer.
+    void Reserve(std::size_t size);
 
     std::string fileName_;
     std::string temporary_;
@@ -44,6 +49,12 @@ private:
     std::vector<char> buffer_;
     std::size_t used_ = 0;
 };
+
+// The most characters `FormatPolygon` writes for a polygon of `count` points.
+std::size_t PolygonTextRoom(std::size_t count);
+// Writes the text of one polygon at `out`, which has `PolygonTextRoom` characters of
+// room; returns the end of the text.
+char* FormatPolygon(char* out, std::uint32_t layer, std::span<const CCoord> points);
 
 // Writes a coordinate as "%g" writes it when that reads back as the same double,
 // otherwise with the fewest significant digits (up to 17) that do. `out` has room for

@@ -4,6 +4,7 @@
 #include "tools/gdsii/gds_elements.h"
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +30,7 @@ public:
     CGDSElement* GetLastElement() const {
         return elements_.empty() ? nullptr : elements_.back().get();
     }
-    const std::vector<std::unique_ptr<CGDSElement>>& GetElementList() const { return elements_; }
+    const std::deque<CGDSElement::Pointer>& GetElementList() const { return elements_; }
 
     CCoord GetDimMin() const { return dimMin_; }
     CCoord GetDimMax() const { return dimMax_; }
@@ -56,7 +57,8 @@ private:
     friend class CGDSStructures;
 
     std::optional<std::string> name_;
-    std::vector<std::unique_ptr<CGDSElement>> elements_;
+    // A deque: a list of millions of elements grows without being copied.
+    std::deque<CGDSElement::Pointer> elements_;
     CCoord dimMin_;
     CCoord dimMax_;
     bool referenced_ = false;

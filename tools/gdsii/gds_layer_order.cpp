@@ -1,0 +1,101 @@
+#include "tools/gdsii/gds_layer_order.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace trovik {
+namespace {
+
+// Text held in memory for all layers together before it moves to the scratch file.
+constexpr std::size_t HELD_LIMIT = 16 << 20;
+constexpr std::size_t COPY_PIECE = 1 << 20;
+
+} // namespace
+
+LayerOrderedText::LayerOrderedText(PolygonTextWriter& out, std::uint32_t lowest,
+                                   std::uint32_t highest, const std::string& scratchName)
+    : out_(out), lowest_(lowest), held_(highest > lowest ? highest - lowest : 0),
+      scratchName_(scratchName) {}
+
+void LayerOrderedText::Add(std::uint32_t layer, std::span<const CCoord> points) {
+    if (layer == lowest_) {
+        out_.Add(layer, points);
+        return;
+    }
+    if (failed_)
+        return;
+    std::string& text = held_[layer - lowest_ - 1].text;
+    const std::size_t before = text.size();
+    text.resize(before + PolygonTextRoom(points.size()));
+    const char* end = FormatPolygon(text.data() + before, layer, points);
+    text.resize(std::size_t(end - text.data()));
+    heldSize_ += text.size() - before;
+    if (heldSize_ > HELD_LIMIT)
+        MoveOut();
+}
+
+// A new file of a name no other file has; it loses the name once open, so it goes with
+// the program, however that ends.
+bool LayerOrderedText::OpenScratch() {
+    std::string name = scratchName_ + "XXXXXX";
+    const int descriptor = mkstemp(name.data());
+    if (descriptor < 0)
+        return false;
+    unlink(name.c_str());
+    scratch_.reset(fdopen(descriptor, "w+b"));
+    if (!scratch_) {
+        close(descriptor);
+        return false;
+    }
+    return true;
+}
+
+void LayerOrderedText::MoveOut() {
+    if (!scratch_ && !OpenScratch()) {
+        failed_ = true;
+        return;
+    }
+    for (HeldLayer& layer : held_) {
+        if (layer.text.empty())
+            continue;
+        if (std::fwrite(layer.text.data(), 1, layer.text.size(), scratch_.get()) !=
+            layer.text.size()) {
+            failed_ = true;
+            return;
+        }
+        layer.moved.emplace_back(scratchSize_, layer.text.size());
+        scratchSize_ += layer.text.size();
+        layer.text.clear();
+    }
+    heldSize_ = 0;
+}
+
+bool LayerOrderedText::Finish() {
+    std::string piece;
+    if (scratch_ && !failed_ && std::fflush(scratch_.get()) != 0)
+        failed_ = true;
+    for (HeldLayer& layer : held_) {
+        for (const auto& [offset, size] : layer.moved) {
+            if (failed_ || fseeko(scratch_.get(), off_t(offset), SEEK_SET) != 0) {
+                failed_ = true;
+                break;
+            }
+            for (std::size_t left = size; left > 0;) {
+                piece.resize(std::min(left, COPY_PIECE));
+                if (std::fread(piece.data(), 1, piece.size(), scratch_.get()) != piece.size()) {
+                    failed_ = true;
+                    break;
+                }
+                out_.Append(piece);
+                left -= piece.size();
+            }
+        }
+        out_.Append(layer.text);
+        std::string().swap(layer.text);
+    }
+    return !Failed();
+}
+
+} // namespace trovik
