@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,7 +10,7 @@ namespace trovik {
 namespace {
 
 // Text held in memory for all layers together before it moves to the scratch file.
-constexpr std::size_t HELD_LIMIT = 16 << 20;
+constexpr std::size_t HELD_LIMIT = 4 << 20;
 constexpr std::size_t COPY_PIECE = 1 << 20;
 
 } // namespace
@@ -26,12 +27,12 @@ void LayerOrderedText::Add(std::uint32_t layer, std::span<const CCoord> points) 
     }
     if (failed_)
         return;
-    std::string& text = held_[layer - lowest_ - 1].text;
-    const std::size_t before = text.size();
-    text.resize(before + PolygonTextRoom(points.size()));
-    const char* end = FormatPolygon(text.data() + before, layer, points);
-    text.resize(std::size_t(end - text.data()));
-    heldSize_ += text.size() - before;
+    // Formatted apart and then appended: the layer's text grows by what it takes.
+    polygon_.resize(std::max(polygon_.size(), PolygonTextRoom(points.size())));
+    const std::size_t size =
+        std::size_t(FormatPolygon(polygon_.data(), layer, points) - polygon_.data());
+    held_[layer - lowest_ - 1].text.append(polygon_.data(), size);
+    heldSize_ += size;
     if (heldSize_ > HELD_LIMIT)
         MoveOut();
 }

@@ -46,6 +46,7 @@ private:
     std::uint32_t lowest_;
     std::vector<HeldLayer> held_; // by layer above the lowest
     std::size_t heldSize_ = 0;
+    std::vector<char> polygon_; // the text of one polygon
     std::string scratchName_;
     FileHandle scratch_;
     std::uint64_t scratchSize_ = 0;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -29,6 +30,40 @@ bool IsElementHeader(std::uint8_t type) {
     return type == BOUNDARY || type == PATH || type == SREF || type == AREF || type == TEXT ||
            type == NODE || type == BOX;
 }
+
+// The stream in large blocks, handed out record by record without copying: a stream
+// holds millions of records of a few bytes.
+class BlockSource {
+public:
+    explicit BlockSource(std::FILE* file) : file_(file), buffer_(READ_BUFFER_SIZE) {}
+
+    // The next `size` bytes (at most the buffer's size), fewer only at the end of the
+    // file. They stay valid until the next call.
+    std::size_t Take(std::size_t size, const std::uint8_t*& bytes) {
+        if (end_ - next_ < size) {
+            std::memmove(buffer_.data(), buffer_.data() + next_, end_ - next_);
+            end_ -= next_;
+            next_ = 0;
+            while (end_ < buffer_.size()) {
+                const std::size_t got =
+                    std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+                if (got == 0)
+                    break;
+                end_ += got;
+            }
+        }
+        const std::size_t taken = std::min(size, end_ - next_);
+        bytes = buffer_.data() + next_;
+        next_ += taken;
+        return taken;
+    }
+
+private:
+    std::FILE* file_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t next_ = 0;
+    std::size_t end_ = 0;
+};
 
 } // namespace
 
@@ -62,13 +97,11 @@ int CGDS::ReadGDSPlain(const std::string& fileName) {
         problem_ = ReadProblem::CannotOpen;
         return 0;
     }
-    std::vector<char> readBuffer(READ_BUFFER_SIZE);
-    std::setvbuf(file.get(), readBuffer.data(), _IOFBF, readBuffer.size());
     return ReadGDSPlain(file.get(), fileName);
 }
 
 int CGDS::ReadGDSPlain(std::FILE* file, const std::string& fileName) {
-    std::vector<std::uint8_t> data(65536);
+    BlockSource source(file);
     points_.clear();
 
     // The stream stops short of its next record at `offset`. Between structures that is
@@ -96,8 +129,10 @@ int CGDS::ReadGDSPlain(std::FILE* file, const std::string& fileName) {
     bool normalEnd = true;
     std::size_t offset = 0;
     for (;;) {
-        std::uint8_t header[4];
-        const std::size_t got = std::fread(header, 1, 4, file);
+        const std::uint8_t* bytes = nullptr;
+        const std::size_t got = source.Take(4, bytes);
+        std::uint8_t header[4] = {};
+        std::copy(bytes, bytes + got, header);
         const std::size_t length = got == 4 ? std::size_t(header[0]) << 8 | header[1] : 0;
         if (got == 0 || (got == 4 && length == 0)) { // the end, or the padding after ENDLIB
             if (!sawEndLib_ || GetActiveStructure())
@@ -114,12 +149,13 @@ int CGDS::ReadGDSPlain(std::FILE* file, const std::string& fileName) {
             break;
         }
         const std::size_t dataLength = length - 4;
-        if (std::fread(data.data(), 1, dataLength, file) < dataLength) {
+        const std::uint8_t* data = nullptr;
+        if (source.Take(dataLength, data) < dataLength) {
             normalEnd =
                 endsEarly(offset, "is cut off in a record of type " + std::to_string(header[2]));
             break;
         }
-        if (!DecodeRecord(header[2], header[3], data.data(), dataLength)) {
+        if (!DecodeRecord(header[2], header[3], data, dataLength)) {
             normalEnd =
                 damaged(offset, "a record has the unknown type " + std::to_string(header[2]));
             break;
