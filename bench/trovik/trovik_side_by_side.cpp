@@ -7,7 +7,7 @@
 // (read, flatten the top cell, write the polygons back as GDSII) and prints its net
 // time, measured inside its script without its start-up, and the ratio.
 // Then the time on 1,000 layers against one layer, and the memory a flat 4-point
-// BOUNDARY costs: the growth of the peak from 10^6 to 2 x 10^6 of them, per BOUNDARY.
+// BOUNDARY costs: the growth of the peak from 10^6 to 3 x 10^6 of them, per BOUNDARY.
 //   trovik_side_by_side [trovik executable] [work folder]
 // The trovik executable defaults to the one beside this program.
 #include "bench/support/measured_run.h"
@@ -173,12 +173,14 @@ int main(int argc, char** argv) {
         std::printf("\nlayers: cpu on 1,000 layers / cpu on 1 layer = %.2f (wall %.2f)\n",
                     trovikFigures["flat1000"].cpuSeconds / one.cpuSeconds,
                     trovikFigures["flat1000"].wallSeconds / one.wallSeconds);
-    const fs::path twice = folder / "flat2m.gds";
-    WriteFlatLayout(twice, 2000000, 1);
-    const Figures doubled = RunTrovik(trovik, twice, folder);
-    fs::remove(twice);
-    std::printf("memory: peak %.1f MiB for 10^6 BOUNDARYs, %.1f MiB for 2 x 10^6: %.1f bytes "
+    // Three times as many, so that the steps of 2 MiB in which huge pages grow the peak
+    // blur the figure by less than a byte.
+    const fs::path tripled = folder / "flat3m.gds";
+    WriteFlatLayout(tripled, 3000000, 1);
+    const Figures larger = RunTrovik(trovik, tripled, folder);
+    fs::remove(tripled);
+    std::printf("memory: peak %.1f MiB for 10^6 BOUNDARYs, %.1f MiB for 3 x 10^6: %.1f bytes "
                 "per 4-point BOUNDARY\n",
-                one.peakMiB, doubled.peakMiB, (doubled.peakMiB - one.peakMiB) * 1048576 / 1e6);
+                one.peakMiB, larger.peakMiB, (larger.peakMiB - one.peakMiB) * 1048576 / 2e6);
     return 0;
 }

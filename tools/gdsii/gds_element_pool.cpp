@@ -20,7 +20,7 @@ constexpr bool POOLED = true;
 #endif
 
 constexpr std::size_t GRAIN = 8;
-constexpr std::size_t LARGEST = 256;       // larger sizes come from the heap
+constexpr std::size_t LARGEST = 512;       // larger sizes come from the heap
 constexpr std::size_t BLOCK = 4 << 20;     // two huge pages
 constexpr std::size_t HUGE_PAGE = 2 << 20; // the alignment that lets them be used
 

@@ -12,4 +12,17 @@ namespace trovik {
 void* AllocateElement(std::size_t size);
 void FreeElement(void* memory, std::size_t size);
 
+// The element lists take their blocks from the pool too: a list of millions of
+// elements then costs no more than its pointers.
+template <typename T> struct PoolAllocator {
+    using value_type = T;
+
+    PoolAllocator() = default;
+    template <typename U> PoolAllocator(const PoolAllocator<U>&) {}
+
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateElement(n * sizeof(T))); }
+    void deallocate(T* memory, std::size_t n) { FreeElement(memory, n * sizeof(T)); }
+    template <typename U> bool operator==(const PoolAllocator<U>&) const { return true; }
+};
+
 } // namespace trovik

@@ -1,6 +1,7 @@
 // Structures of a GDSII library and the array that holds them.
 #pragma once
 
+#include "tools/gdsii/gds_element_pool.h"
 #include "tools/gdsii/gds_elements.h"
 
 #include <cstddef>
@@ -14,6 +15,9 @@
 namespace trovik {
 
 class CGDSStructures;
+
+// A deque: a list of millions of elements grows without being copied.
+using ElementList = std::deque<CGDSElement::Pointer, PoolAllocator<CGDSElement::Pointer>>;
 
 // A structure: its elements in stream order, its box in database units (including
 // everything it places, once sized), whether something places it, and the distinct
@@ -30,7 +34,7 @@ public:
     CGDSElement* GetLastElement() const {
         return elements_.empty() ? nullptr : elements_.back().get();
     }
-    const std::deque<CGDSElement::Pointer>& GetElementList() const { return elements_; }
+    const ElementList& GetElementList() const { return elements_; }
 
     CCoord GetDimMin() const { return dimMin_; }
     CCoord GetDimMax() const { return dimMax_; }
@@ -56,9 +60,9 @@ public:
 private:
     friend class CGDSStructures;
 
+
     std::optional<std::string> name_;
-    // A deque: a list of millions of elements grows without being copied.
-    std::deque<CGDSElement::Pointer> elements_;
+    ElementList elements_;
     CCoord dimMin_;
     CCoord dimMax_;
     bool referenced_ = false;
