@@ -60,7 +60,6 @@ public:
 private:
     friend class CGDSStructures;
 
-
     std::optional<std::string> name_;
     ElementList elements_;
     CCoord dimMin_;
