@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -57,10 +58,12 @@ private:
     void Search(const BoxTest& mayHold, const PointTest& keep, const Take& take) const {
         if (nodes_.empty())
             return;
-        std::vector<std::size_t> stack{0};
-        while (!stack.empty()) {
-            const Node& node = nodes_[stack.back()];
-            stack.pop_back();
+        // The tree halves its ranges, so its depth stays far below the stack's size.
+        std::array<std::size_t, 128> stack;
+        std::size_t size = 0;
+        stack[size++] = 0;
+        while (size > 0) {
+            const Node& node = nodes_[stack[--size]];
             if (!mayHold(node.box))
                 continue;
             if (node.low == 0) {
@@ -71,8 +74,8 @@ private:
                 }
                 continue;
             }
-            stack.push_back(node.high);
-            stack.push_back(node.low);
+            stack[size++] = node.high;
+            stack[size++] = node.low;
         }
     }
 

@@ -188,8 +188,9 @@ std::vector<TaperPair> PairsAlongOutline(std::span<const FramePoint> from,
     // parallel within the tolerance, |cross(c - s, E4 - E3)| < TOL, and E's line passes s
     // within it, |cross(s - E3, E4 - E3)| <= TOL, where TOL = max(|c - s|, |E|) EPS. So s
     // lies within TOL and c within 2 TOL of E's line, measured as these cross products:
-    // each edge only tries the pairs inside these two strips. |c - s| is bounded by the
-    // span of all points; the slack covers the rounding of the cross products.
+    // each edge only tries the pairs inside these two strips, and none when no difference
+    // c - s is parallel enough. |c - s| is bounded by the span of all points; the slack
+    // covers the rounding of the cross products.
     double xmin = INFINITY, xmax = -INFINITY, ymin = INFINITY, ymax = -INFINITY;
     auto extend = [&](double x, double y) {
         xmin = std::min(xmin, x);
@@ -205,6 +206,16 @@ std::vector<TaperPair> PairsAlongOutline(std::span<const FramePoint> from,
         extend(XTP[static_cast<std::size_t>(i)], YTP[static_cast<std::size_t>(i)]);
     const double span = std::hypot(xmax - xmin, ymax - ymin);
     const PointTree saved = TreeOf(from), current = TreeOf(to);
+    // The differences c - s of all pairs lie in this box.
+    auto box = [](std::span<const FramePoint> points) {
+        PointBox b{INFINITY, -INFINITY, INFINITY, -INFINITY};
+        for (const auto& p : points)
+            b = {std::min(b.xmin, p.x), std::max(b.xmax, p.x), std::min(b.ymin, p.y),
+                 std::max(b.ymax, p.y)};
+        return b;
+    };
+    const PointBox s = box(from), c = box(to);
+    const PointBox differences{c.xmin - s.xmax, c.xmax - s.xmin, c.ymin - s.ymax, c.ymax - s.ymin};
     std::vector<std::size_t> nearSaved, nearCurrent;
     for (int I = 1; I <= NTP; ++I) {
         const auto i = static_cast<std::size_t>(I - 1);
@@ -216,6 +227,14 @@ std::vector<TaperPair> PairsAlongOutline(std::span<const FramePoint> from,
         const double EPS = 1e-5 * std::max(std::fabs(dx), std::fabs(dy));
         const double length = std::hypot(dx, dy);
         const double TOL = std::max(span, length) * EPS * (1 + 1e-9) + 1e-12 * span * span;
+        // No pair is parallel to the edge within the tolerance: an edge along the cuts,
+        // say, when the cuts lie apart.
+        const double f[] = {differences.xmin * dy - differences.ymin * dx,
+                            differences.xmax * dy - differences.ymin * dx,
+                            differences.xmin * dy - differences.ymax * dx,
+                            differences.xmax * dy - differences.ymax * dx};
+        if (*std::min_element(f, f + 4) > TOL || *std::max_element(f, f + 4) < -TOL)
+            continue;
         auto strip = [&](double limit) {
             return std::pair{[=](const PointBox& b) {
                                  const double f[] = {(b.xmin - ex) * dy - (b.ymin - ey) * dx,
