@@ -3,10 +3,21 @@
 // megabytes, which a child starts from).
 //  - one polygon of 10^4, 10^5 and 10^6 points: a comb (fingers standing on a spine) and
 //    a square spiral, each cut by 12 and by 1000 planes across it;
-//  - 10^6 points in 250000 scattered rectangles, cut by 1000 planes.
+//  - 10^6 points in 250000 scattered rectangles, cut by 1000 planes;
+//  - tapers: a comb of 10^4 and 10^5 points cut by 100 planes with taper_connect. The comb
+//    keeps its proportions (its fingers grow with its width): the taper search takes a
+//    segment as lying along an edge within a tolerance that grows with the segment's
+//    length, so planes closer than about 1e-5 of the comb's width pair every crossing with
+//    nearly every other one and the taper list itself grows as the square of the points;
+//  - arcs: 10^4, 10^5 and 10^6 points in rectangles cut by 200 mixed-coordinate arc cuts;
+//  - layers: 10^6 points in rectangles spread over 1, 300 and 999 layers, 12 planes.
+// Where a general layout tool does comparable work (klayout on PATH: the pieces of the cut
+// lines inside the polygons), its net time, taken inside its own script without its
+// start-up and the reading of the files, is printed beside oltrane's.
 //   oltrane_runs [oltrane executable] [work folder] [largest point count] [layout]
 // The mask decks, up to gigabytes of openings for the 1000 planes, are removed after each run.
 // The oltrane executable defaults to the one beside this program.
+#include "bench/support/find_on_path.h"
 #include "bench/support/measured_run.h"
 
 #include <unistd.h>
@@ -31,7 +42,9 @@ using bench::Figures;
 class PolygonText {
 public:
     PolygonText(const fs::path& path) : out_(path, std::ios::binary) {}
-    void Begin(long points) { out_ << "polygon " << points << " 1 masklayer1\n"; }
+    void Begin(long points, int layer = 1) {
+        out_ << "polygon " << points << ' ' << layer << " masklayer" << layer << '\n';
+    }
     void Point(double x, double y) { out_ << x << ' ' << y << '\n'; }
     void End() { out_ << '\n'; }
 
@@ -43,22 +56,36 @@ struct Extent {
     double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
 };
 
-// F fingers of width 1 and height 10 on a spine of height 1: 4F points.
-Extent WriteComb(PolygonText& text, long points) {
+// F fingers of width 1 and height `height` on a spine of height 1: 4F points.
+Extent Comb(PolygonText& text, long points, double height) {
     const long F = points / 4;
     text.Begin(4 * F);
     text.Point(0, 0);
     text.Point(2 * F - 1, 0);
     for (long i = F - 1; i >= 0; --i) {
-        text.Point(2 * i + 1, 11);
-        text.Point(2 * i, 11);
+        text.Point(2 * i + 1, height + 1);
+        text.Point(2 * i, height + 1);
         if (i > 0) {
             text.Point(2 * i, 1);
             text.Point(2 * i - 1, 1);
         }
     }
     text.End();
-    return {-1, 2.0 * F, -1, 12};
+    return {-1, 2.0 * F, -1, height + 2};
+}
+
+Extent WriteComb(PolygonText& text, long points) {
+    return Comb(text, points, 10);
+}
+
+// A comb whose fingers are a two-hundred-and-fiftieth of its width high, 20 at 10^4
+// points, with the planes in the upper half of the fingers. Points within about 7e-4 of
+// an edge's length of a long edge count as lying on it, so planes close to the spine
+// would join every crossing to nearly every other.
+Extent WriteScaledComb(PolygonText& text, long points) {
+    const double height = static_cast<double>(points / 4) / 125;
+    const Extent comb = Comb(text, points, height);
+    return {comb.x0, comb.x1, 1 + 0.4 * height, 1 + 0.9 * height};
 }
 
 // A square spiral path of width 1 and pitch 2, its inner wall out and its outer wall back:
@@ -109,15 +136,16 @@ Extent WriteSpiral(PolygonText& text, long points) {
     return {-reach - 1, reach + 1, -reach - 1, reach + 1};
 }
 
-// `points` points in rectangles of 1 x 0.6 scattered over a square with overlaps.
-Extent WriteRectangles(PolygonText& text, long points) {
+// `points` points in rectangles of 1 x 0.6 scattered over a square with overlaps, taking
+// the layers 1 .. `layers` in turn.
+Extent Rectangles(PolygonText& text, long points, int layers) {
     const long rectangles = points / 4;
     const double side = 2 * std::sqrt(static_cast<double>(rectangles));
     std::mt19937 random(1);
     std::uniform_real_distribution<double> where(0, side - 1);
     for (long r = 0; r < rectangles; ++r) {
         const double x = where(random), y = where(random);
-        text.Begin(4);
+        text.Begin(4, static_cast<int>(r % layers) + 1);
         text.Point(x, y);
         text.Point(x + 1, y);
         text.Point(x + 1, y + 0.6);
@@ -127,9 +155,22 @@ Extent WriteRectangles(PolygonText& text, long points) {
     return {0, side, 0, side};
 }
 
+Extent WriteRectangles(PolygonText& text, long points) {
+    return Rectangles(text, points, 1);
+}
+
+// The control file's layer list and its end.
+void WriteLayersAndEnd(std::ofstream& out, int layers, bool taper) {
+    out << "begin_layer\n";
+    for (int layer = 1; layer <= layers; ++layer)
+        out << layer << " p etch InP\n";
+    out << "end_layer\n" << (taper ? "taper_connect\n" : "") << "no_autocut\nquit\n";
+}
+
 // The control file: cuts along x, `planes` planes spread evenly over the y range (its
 // two ends and planes - 2 added cuts inside it).
-void WriteControl(const fs::path& path, const Extent& e, int planes) {
+void WriteControl(const fs::path& path, const Extent& e, int planes, int layers = 1,
+                  bool taper = false) {
     std::ofstream out(path, std::ios::binary);
     out << "gdstxt_file poly.txt\nmask_outfile dev\nunit_factor 1.0\nvirtual_zspace 0.01\n"
            "begin_topview\ncut_dir x\nxrange "
@@ -137,7 +178,70 @@ void WriteControl(const fs::path& path, const Extent& e, int planes) {
     out.precision(12);
     for (int i = 1; i < planes - 1; ++i)
         out << "add_cut " << e.y0 + (e.y1 - e.y0) * (i - 0.4321) / (planes - 1) << '\n';
-    out << "end_topview\nbegin_layer\n1 p etch InP\nend_layer\nno_autocut\nquit\n";
+    out << "end_topview\n";
+    WriteLayersAndEnd(out, layers, taper);
+}
+
+// The control file of `cuts` arc cuts: a cylindrical section turning 60 degrees about a
+// centre below the square, its cuts reaching across it.
+void WriteArcControl(const fs::path& path, const Extent& e, int cuts) {
+    std::ofstream out(path, std::ios::binary);
+    const double width = e.x1 - e.x0, height = e.y1 - e.y0;
+    out.precision(12);
+    out << "gdstxt_file poly.txt\nmask_outfile dev\nunit_factor 1.0\n"
+           "topview_mixcoord start_left_xy=("
+        << e.x0 + 0.5 * width << ' ' << e.y0 - 0.2 * height
+        << ") init_cut_angle=60\ncylindrical_cut total_angle=60 shift_origin=0\n"
+           " left_side from=0 to=0\n right_side from="
+        << 1.5 * (width + height) << " to=" << 1.5 * (width + height) << '\n';
+    for (int i = 1; i <= cuts; ++i)
+        out << " cut angle=" << 60.0 * (i - 0.37) / (cuts + 1) << '\n';
+    out << "end_topview_mixcoord\n";
+    WriteLayersAndEnd(out, 1, false);
+}
+
+// The reference's comparable work: the pieces of the cut lines of cut_zsegment.txt that
+// lie inside the polygons of poly.txt; reading both files is not timed.
+constexpr const char* referenceScript = R"(import pya, time
+polygons = []
+points = []
+with open(folder + "/poly.txt") as f:
+    for line in f:
+        words = line.split()
+        if words and words[0] == "polygon":
+            points = []
+        elif len(words) >= 2:
+            points.append(pya.Point(round(float(words[0]) * 1000), round(float(words[1]) * 1000)))
+        elif points:
+            polygons.append(pya.Polygon(points))
+            points = []
+if points:
+    polygons.append(pya.Polygon(points))
+ends = []
+with open(folder + "/cut_zsegment.txt") as f:
+    for line in f:
+        words = line.split()
+        if len(words) >= 2:
+            ends.append(pya.Point(round(float(words[0]) * 1000), round(float(words[1]) * 1000)))
+cuts = [pya.Edge(ends[i], ends[i + 1]) for i in range(0, len(ends) - 1, 2)]
+start = time.perf_counter()
+region = pya.Region()
+for p in polygons:
+    region.insert(p)
+inside = pya.Edges(cuts) & region
+net = time.perf_counter() - start
+print("net %.3f pieces %d" % (net, inside.count()))
+)";
+
+// The reference's net time from its log, or a negative number.
+double ReferenceNet(const fs::path& log) {
+    std::ifstream in(log);
+    std::string word;
+    double net = -1;
+    while (in >> word)
+        if (word == "net")
+            in >> net;
+    return net;
 }
 
 } // namespace
@@ -156,12 +260,32 @@ int main(int argc, char** argv) {
         const char* name;
         Extent (*write)(PolygonText&, long);
         std::vector<long> sizes;
+        std::vector<int> planes;
+        int layers = 1;
+        bool taper = false;
+        bool arcs = false;
     };
-    const Shape shapes[] = {{"comb", WriteComb, {10000, 100000, 1000000}},
-                            {"spiral", WriteSpiral, {10000, 100000, 1000000}},
-                            {"rectangles", WriteRectangles, {1000000}}};
-    std::printf("%-11s %9s %6s %9s %9s %10s\n", "layout", "points", "planes", "wall s", "cpu s",
-                "peak MiB");
+    const Shape shapes[] = {
+        {"comb", WriteComb, {10000, 100000, 1000000}, {12, 1000}},
+        {"spiral", WriteSpiral, {10000, 100000, 1000000}, {12, 1000}},
+        {"rectangles", WriteRectangles, {1000000}, {1000}},
+        {"tapers", WriteScaledComb, {10000, 100000}, {100}, 1, true},
+        {"arcs", WriteRectangles, {10000, 100000, 1000000}, {200}, 1, false, true},
+        {"layers1", WriteRectangles, {1000000}, {12}, 1},
+        {"layers300",
+         [](PolygonText& t, long n) { return Rectangles(t, n, 300); },
+         {1000000},
+         {12},
+         300},
+        {"layers999",
+         [](PolygonText& t, long n) { return Rectangles(t, n, 999); },
+         {1000000},
+         {12},
+         999},
+    };
+    const auto klayout = bench::FindOnPath("klayout");
+    std::printf("%-11s %9s %6s %9s %9s %10s %12s\n", "layout", "points", "planes", "wall s",
+                "cpu s", "peak MiB", "reference s");
     for (const Shape& shape : shapes) {
         for (long size : shape.sizes) {
             if (size > largest || (!only.empty() && only != shape.name))
@@ -174,19 +298,36 @@ int main(int argc, char** argv) {
                 extent = shape.write(text, size);
             }
             std::ofstream(work / "answers.txt", std::ios::binary) << "t.cut\nn\n\n\n\n\n\n";
-            for (int planes : {12, 1000}) {
-                if (shape.write == WriteRectangles && planes != 1000)
-                    continue;
-                WriteControl(work / "t.cut", extent, planes);
+            for (int planes : shape.planes) {
+                if (shape.arcs)
+                    WriteArcControl(work / "t.cut", extent, planes);
+                else
+                    WriteControl(work / "t.cut", extent, planes, shape.layers, shape.taper);
                 const Figures f = bench::MeasureRun({.program = oltrane,
                                                      .log = work / "oltrane.log",
                                                      .folder = work,
                                                      .stdinFile = work / "answers.txt"});
-                std::printf("%-11s %9ld %6d %9.2f %9.2f %10.1f%s\n", shape.name, size, planes,
-                            f.wallSeconds, f.cpuSeconds, f.peakMiB,
+                // The reference where it does comparable work: the cuts of one layer.
+                double reference = -1;
+                if (klayout && f.exitCode == 0 && shape.layers == 1 &&
+                    (shape.taper || shape.arcs)) {
+                    const fs::path script = work / "reference.py";
+                    std::ofstream(script, std::ios::binary) << referenceScript;
+                    bench::MeasureRun({.program = *klayout,
+                                       .arguments = {"-b", "-r", script.string(), "-rd",
+                                                     "folder=" + work.string()},
+                                       .log = work / "reference.log"});
+                    reference = ReferenceNet(work / "reference.log");
+                }
+                char referenceText[32] = "-";
+                if (reference >= 0)
+                    std::snprintf(referenceText, sizeof referenceText, "%.2f", reference);
+                std::printf("%-11s %9ld %6d %9.2f %9.2f %10.1f %12s%s\n", shape.name, size, planes,
+                            f.wallSeconds, f.cpuSeconds, f.peakMiB, referenceText,
                             f.exitCode == 0 ? "" : "  (failed, see oltrane.log)");
                 std::fflush(stdout);
-                fs::remove(work / "dev1.msk");
+                for (int layer = 1; layer <= shape.layers; ++layer)
+                    fs::remove(work / ("dev" + std::to_string(layer) + ".msk"));
             }
         }
     }

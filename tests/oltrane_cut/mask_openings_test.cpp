@@ -128,7 +128,9 @@ TEST(MaskOpenings, PlaneSweepGivesTheSameOpeningsAsAFullScan) {
         else
             shapes.push_back(Rect(x, y, x + size(random), y + size(random), i % 7 == 0));
     }
-    for (int cutdir : {1, 2}) {
+    // Mixed-coordinate cuts (3) run slanted; their sweep is inside GEN_MASKLINE_ALL, so only
+    // the point test judges them.
+    for (int cutdir : {1, 2, 3}) {
         for (int polarity : {1, -1}) {
             Layer layer(polarity, shapes);
             PlaneSweep sweep(layer.get(), cutdir);
@@ -141,11 +143,20 @@ TEST(MaskOpenings, PlaneSweepGivesTheSameOpeningsAsAFullScan) {
                 cut.PA[1 - along] = cut.PB[1 - along] = z;
                 cut.D1 = 0;
                 cut.D2 = 110;
+                if (cutdir == 3) {
+                    cut.PA[0] = -20;
+                    cut.PA[1] = z - 40;
+                    cut.PB[0] = 90;
+                    cut.PB[1] = z + 10;
+                    cut.D2 = 120;
+                }
                 MaskOpenings full, indexed;
                 GEN_MASKLINE_ALL(layer.get(), cut, full);
-                GEN_MASKLINE_ALL(layer.get(), cut, indexed, &sweep.Near(z));
-                ASSERT_EQ(full.XXMASK, indexed.XXMASK) << cutdir << " " << z;
-                ASSERT_EQ(full.crossings.size(), indexed.crossings.size());
+                if (cutdir != 3) {
+                    GEN_MASKLINE_ALL(layer.get(), cut, indexed, &sweep.Near(z));
+                    ASSERT_EQ(full.XXMASK, indexed.XXMASK) << cutdir << " " << z;
+                    ASSERT_EQ(full.crossings.size(), indexed.crossings.size());
+                }
                 // Openings and the gaps between them agree with the point test.
                 std::vector<double> ends{cut.D1};
                 ends.insert(ends.end(), full.XXMASK.begin(), full.XXMASK.end());

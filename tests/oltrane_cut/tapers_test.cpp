@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <random>
@@ -212,6 +213,137 @@ TEST(Tapers, OnlySavedCrossingsThatCannotTouchAPolygonArePassedOver) {
         }
     }
     EXPECT_GT(compared, 100);
+}
+
+// A comb of `fingers` fingers of width 1 and height 10 on a spine of height 1.
+Shape Comb(int fingers) {
+    Shape comb{{0, 2.0 * fingers - 1}, {0, 0}};
+    for (int i = fingers - 1; i >= 0; --i) {
+        comb.x.insert(comb.x.end(), {2.0 * i + 1, 2.0 * i});
+        comb.y.insert(comb.y.end(), {11, 11});
+        if (i > 0) {
+            comb.x.insert(comb.x.end(), {2.0 * i, 2.0 * i - 1});
+            comb.y.insert(comb.y.end(), {1, 1});
+        }
+    }
+    return comb;
+}
+
+// A square spiral path of width 1 and pitch 2, its inner wall out and its outer wall back.
+Shape Spiral(int turns) {
+    std::vector<double> cx{0}, cy{0};
+    const int dx[] = {1, 0, -1, 0}, dy[] = {0, 1, 0, -1};
+    double length = 2;
+    for (int k = 0; k < 4 * turns; ++k) {
+        cx.push_back(cx.back() + dx[k % 4] * length);
+        cy.push_back(cy.back() + dy[k % 4] * length);
+        if (k % 2 == 1)
+            length += 2;
+    }
+    Shape spiral;
+    const std::size_t n = cx.size();
+    for (double side : {1.0, -1.0}) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = side > 0 ? k : n - 1 - k;
+            double nx = 0, ny = 0;
+            auto addNormal = [&](std::size_t a, std::size_t b) {
+                const double l = std::hypot(cx[b] - cx[a], cy[b] - cy[a]);
+                nx -= (cy[b] - cy[a]) / l;
+                ny += (cx[b] - cx[a]) / l;
+            };
+            if (i > 0)
+                addNormal(i - 1, i);
+            if (i + 1 < n)
+                addNormal(i, i + 1);
+            spiral.x.push_back(cx[i] + side * 0.5 * nx);
+            spiral.y.push_back(cy[i] + side * 0.5 * ny);
+        }
+    }
+    return spiral;
+}
+
+// A polygon of `points` vertices at random radii around (x, y), in angle order.
+Shape Star(std::mt19937& random, double x, double y, int points) {
+    std::uniform_real_distribution<double> angle(0, 2 * std::acos(-1.0)), radius(1, 12);
+    std::vector<double> angles(static_cast<std::size_t>(points));
+    for (double& a : angles)
+        a = angle(random);
+    std::sort(angles.begin(), angles.end());
+    Shape star;
+    for (double a : angles) {
+        const double r = radius(random);
+        star.x.push_back(x + r * std::cos(a));
+        star.y.push_back(y + r * std::sin(a));
+    }
+    return star;
+}
+
+// The cut at plane z of direction 1 (along x), 2 (along y) or 3 (a slanted line).
+CutLine CutAt(int direction, double z) {
+    CutLine cut;
+    cut.CUTDIR = direction;
+    if (direction == 1) {
+        cut = AlongX(z, -20, 80);
+    } else if (direction == 2) {
+        cut.PA[0] = cut.PB[0] = z;
+        cut.PA[1] = -30;
+        cut.PB[1] = 90;
+        cut.D1 = -20;
+        cut.D2 = 80;
+    } else {
+        cut.PA[0] = -30;
+        cut.PA[1] = z - 10;
+        cut.PB[0] = 90;
+        cut.PB[1] = z + 15;
+        cut.D2 = std::hypot(120.0, 25.0);
+    }
+    return cut;
+}
+
+TEST(Tapers, IndexedSearchGivesTheFullSearchsPairsInItsOrder) {
+    std::mt19937 random(11);
+    std::vector<Shape> stars;
+    std::uniform_real_distribution<double> where(0, 50);
+    for (int i = 0; i < 12; ++i)
+        stars.push_back(Star(random, where(random), where(random), 5 + i * 4));
+    struct Case {
+        const char* name;
+        std::vector<Shape> shapes;
+        double first, step; // planes
+    };
+    const Case cases[] = {
+        {"comb", {Comb(20)}, -0.5, 0.37},
+        // Planes near the spine, where long edges take in crossings far from them, and
+        // planes so close that far crossings pair across the comb.
+        {"comb near its spine", {Comb(20)}, 0.9, 0.11},
+        {"comb with close planes", {Comb(20)}, 4, 0.0002},
+        {"spiral", {Spiral(4)}, -17, 0.7},
+        {"random polygons", stars, -5, 1.3},
+    };
+    int compared = 0;
+    for (const Case& c : cases) {
+        const Layer layer(c.shapes);
+        for (int direction : {1, 2, 3}) {
+            std::vector<LayerCrossing> saved;
+            MaskOpenings openings;
+            TaperList indexed, full;
+            CutLine previous;
+            for (int i = 1; i <= 40; ++i) {
+                const CutLine cut = CutAt(direction, c.first + c.step * i);
+                GEN_MASKLINE_ALL(layer.get(), cut, openings);
+                CONNECT_TAPERS(layer.get(), i, previous, cut, saved, openings.crossings, indexed);
+                CONNECT_TAPERS(layer.get(), i, previous, cut, saved, openings.crossings, full,
+                               TaperSearch::Full);
+                saved = openings.crossings;
+                previous = cut;
+            }
+            EXPECT_EQ(indexed.XTAP_FROM, full.XTAP_FROM) << c.name << " " << direction;
+            EXPECT_EQ(indexed.XTAP_TO, full.XTAP_TO) << c.name << " " << direction;
+            EXPECT_EQ(indexed.ICL_TAP2, full.ICL_TAP2) << c.name << " " << direction;
+            compared += full.NTAPER();
+        }
+    }
+    EXPECT_GT(compared, 1000);
 }
 
 TEST(TaperOutline, CrossingsOfBothCutsInBoundaryOrder) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numeric>
 
@@ -47,9 +48,40 @@ void Count(const CutLayer& layer, std::size_t i, const CutWindings& windings, do
         ++(polygon.hole != 0 ? insideHoles : inside);
 }
 
+// The along-cut positions at which the point of a mixed-coordinate cut can lie in the
+// polygon's widened box, widened again for the rounding of the point's formula; all
+// positions when the cut has no direction or a number is not finite.
+std::pair<double, double> MixedSpan(const CutPolygon& p, const CutLine& cut) {
+    constexpr double kAll = std::numeric_limits<double>::infinity();
+    const double XA = cut.PA[0], YA = cut.PA[1];
+    const double dx = cut.PB[0] - XA, dy = cut.PB[1] - YA;
+    const double D12 = std::sqrt(dx * dx + dy * dy);
+    double lo = -kAll, hi = kAll; // of the fraction of the way from PA to PB
+    auto clip = [&](double a, double min, double max, double d) {
+        const double slack = 1e-9 * (std::fabs(a) + std::fabs(min) + std::fabs(max));
+        min -= slack;
+        max += slack;
+        if (d == 0) {
+            if (a < min || a > max)
+                lo = kAll; // never inside
+            return;
+        }
+        const double t1 = (min - a) / d, t2 = (max - a) / d;
+        lo = std::max(lo, std::min(t1, t2));
+        hi = std::min(hi, std::max(t1, t2));
+    };
+    clip(XA, p.xmin, p.xmax, dx);
+    clip(YA, p.ymin, p.ymax, dy);
+    const double from = lo * D12, to = hi * D12;
+    if (!(D12 > 0) || !std::isfinite(D12) || std::isnan(from) || std::isnan(to))
+        return {-kAll, kAll};
+    const double slack = 1e-9 * (std::fabs(from) + std::fabs(to) + D12);
+    return {from - slack, to + slack};
+}
+
 // CHECK_PT1_WITHIN of the layout points of ascending along-cut positions, over the
-// candidate polygons. Straight cuts sweep the candidates by their extent along the cut, so
-// each point only visits the polygons around it.
+// candidate polygons. The candidates are swept by the stretch of the cut that their box
+// covers, so each point only visits the polygons around it.
 std::vector<int> WithinAlong(const CutLayer& layer, const CutLine& cut,
                              const std::vector<std::size_t>& candidates,
                              const CutWindings& windings, const std::vector<double>& positions) {
@@ -62,24 +94,30 @@ std::vector<int> WithinAlong(const CutLayer& layer, const CutLine& cut,
             Count(layer, i, windings, s, x, y, inside, holes);
         return inside > holes ? 1 : 0;
     };
+    // Each candidate's stretch of the cut, from low to high, by candidate.
+    struct Stretch {
+        double low = 0, high = 0;
+        std::size_t polygon = 0;
+    };
+    std::vector<Stretch> byLow;
+    for (std::size_t i : candidates) {
+        const CutPolygon& p = layer.polygons[i];
+        if (cut.CUTDIR == 1) {
+            byLow.push_back({p.xmin, p.xmax, i});
+        } else if (cut.CUTDIR == 2) {
+            byLow.push_back({p.ymin, p.ymax, i});
+        } else {
+            const auto [low, high] = MixedSpan(p, cut);
+            if (low <= high)
+                byLow.push_back({low, high, i});
+        }
+    }
+    std::sort(byLow.begin(), byLow.end(),
+              [](const Stretch& a, const Stretch& b) { return a.low < b.low; });
     std::vector<int> within;
     within.reserve(positions.size());
-    if (cut.CUTDIR != 1 && cut.CUTDIR != 2) {
-        for (double s : positions)
-            within.push_back(withinAt(s, candidates));
-        return within;
-    }
-    const bool alongX = cut.CUTDIR == 1;
-    auto low = [&](std::size_t i) {
-        return alongX ? layer.polygons[i].xmin : layer.polygons[i].ymin;
-    };
-    auto high = [&](std::size_t i) {
-        return alongX ? layer.polygons[i].xmax : layer.polygons[i].ymax;
-    };
-    std::vector<std::size_t> byLow = candidates;
-    std::sort(byLow.begin(), byLow.end(),
-              [&](std::size_t a, std::size_t b) { return low(a) < low(b); });
-    std::vector<std::size_t> active;
+    std::vector<Stretch> active;
+    std::vector<std::size_t> polygons;
     std::size_t next = 0;
     double last = 0;
     for (double s : positions) {
@@ -88,10 +126,13 @@ std::vector<int> WithinAlong(const CutLayer& layer, const CutLine& cut,
             active.clear();
         }
         last = s;
-        while (next < byLow.size() && low(byLow[next]) <= s)
+        while (next < byLow.size() && byLow[next].low <= s)
             active.push_back(byLow[next++]);
-        std::erase_if(active, [&](std::size_t i) { return high(i) < s; });
-        within.push_back(withinAt(s, active));
+        std::erase_if(active, [&](const Stretch& a) { return a.high < s; });
+        polygons.clear();
+        for (const auto& a : active)
+            polygons.push_back(a.polygon);
+        within.push_back(withinAt(s, polygons));
     }
     return within;
 }

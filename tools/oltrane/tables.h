@@ -54,7 +54,9 @@ private:
 };
 
 // Two-dimensional table (row, column), rows indexed from `firstRow`, columns from
-// `firstColumn`; a column is created only when one of its entries is used.
+// `firstColumn`; a column is created only when one of its entries is used, and holds
+// only the rows up to the last one used, so that a layer's column follows that layer's
+// polygons and not the whole file's.
 template <class T> class Grid {
 public:
     Grid(int firstRow, int firstColumn, T initial = T{})
@@ -71,7 +73,7 @@ public:
         auto& cells = columns_[c];
         auto r = static_cast<std::size_t>(row - firstRow_);
         if (r >= cells.size())
-            cells.resize(std::max(r + 1, static_cast<std::size_t>(rows_)), initial_);
+            cells.resize(r + 1, initial_);
         return cells[r];
     }
     T Get(int row, int column) const {
@@ -84,10 +86,9 @@ public:
         return columns_[c][r];
     }
 
-    // Empties the table; every entry reads as `value` from now on. `rows` is the row
-    // count that a column gets when it is first used.
-    void Reset(int rows, T value) {
-        rows_ = rows > 0 ? rows : 0;
+    // Empties the table; every entry reads as `value` from now on. `rows`, the row count
+    // of the original's fixed table, sizes nothing: columns grow with their entries.
+    void Reset(int /*rows*/, T value) {
         initial_ = value;
         columns_ = std::vector<std::vector<T>>();
     }
@@ -97,7 +98,6 @@ private:
     int firstRow_;
     int firstColumn_;
     T initial_;
-    int rows_ = 0;
     std::vector<std::vector<T>> columns_;
 };
 

@@ -1,5 +1,6 @@
 #include "tools/oltrane/tapers.h"
 
+#include "tools/oltrane/point_tree.h"
 #include "tools/oltrane/segment_tests.h"
 
 #include <algorithm>
@@ -44,28 +45,6 @@ struct Outline {
     }
 };
 
-// One pass along the closed polyline (px, py, marks): each point goes into `out` with its
-// mark, followed by the points of `touching` that touch the edge to the next point between
-// its ends, in the order of `touching`. A point at an edge's start marks that start; one at
-// its end is left to the next edge, where it is the start.
-void InsertTouching(const double* px, const double* py, const int* marks, int n,
-                    std::span<const FramePoint> touching, const TouchTolerance& tol, Outline& out) {
-    for (int I = 1; I <= n; ++I) {
-        const int i = I - 1, j = NEXT_POLY_POINT(I, n) - 1;
-        const std::size_t start = out.x.size();
-        out.Add(px[i], py[i], marks != nullptr ? marks[i] : 0);
-        for (const auto& p : touching) {
-            int KMID = kNoTouch;
-            if (LINE_TOUCH(p.x, p.y, px[i], py[i], px[j], py[j], KMID, tol.distance, tol.dot) <= 0)
-                continue;
-            if (KMID == kAtFirstEnd)
-                out.mark[start] = 1;
-            else if (KMID == kBetweenEnds)
-                out.Add(p.x, p.y, 1);
-        }
-    }
-}
-
 // How far outside a polygon's box a point can still touch one of its edges: within the
 // distance tolerance of an edge's end, or inside the ellipse around the edge whose half
 // width is sqrt(eps (2 L + eps)) / 2 for an edge of length L. Doubled, with room for the
@@ -74,6 +53,51 @@ double TouchReach(double xmin, double xmax, double ymin, double ymax, double eps
     const double L = (xmax - xmin) + (ymax - ymin);
     const double scale = std::fabs(xmin) + std::fabs(xmax) + std::fabs(ymin) + std::fabs(ymax);
     return 2 * (eps + 0.5 * std::sqrt(eps * (2 * L + eps))) + 1e-9 * scale;
+}
+
+// One pass along the closed polyline (px, py, marks): each point goes into `out` with its
+// mark, followed by the points of `touching` that touch the edge to the next point between
+// its ends, in the order of `touching`. A point at an edge's start marks that start; one at
+// its end is left to the next edge, where it is the start. `index`, when given, holds the
+// points of `touching`, so each edge only tries those near it.
+void InsertTouching(const double* px, const double* py, const int* marks, int n,
+                    std::span<const FramePoint> touching, const TouchTolerance& tol, Outline& out,
+                    const PointTree* index) {
+    std::vector<std::size_t> near;
+    for (int I = 1; I <= n; ++I) {
+        const int i = I - 1, j = NEXT_POLY_POINT(I, n) - 1;
+        const std::size_t start = out.x.size();
+        out.Add(px[i], py[i], marks != nullptr ? marks[i] : 0);
+        auto touch = [&](const FramePoint& p) {
+            int KMID = kNoTouch;
+            if (LINE_TOUCH(p.x, p.y, px[i], py[i], px[j], py[j], KMID, tol.distance, tol.dot) <= 0)
+                return;
+            if (KMID == kAtFirstEnd)
+                out.mark[start] = 1;
+            else if (KMID == kBetweenEnds)
+                out.Add(p.x, p.y, 1);
+        };
+        if (index == nullptr) {
+            for (const auto& p : touching)
+                touch(p);
+            continue;
+        }
+        const double xmin = std::min(px[i], px[j]), xmax = std::max(px[i], px[j]);
+        const double ymin = std::min(py[i], py[j]), ymax = std::max(py[i], py[j]);
+        const double reach = TouchReach(xmin, xmax, ymin, ymax, tol.distance);
+        near.clear();
+        index->Find(
+            [&](const PointBox& b) {
+                return Overlaps(b, xmin - reach, xmax + reach, ymin - reach, ymax + reach);
+            },
+            [&](double x, double y) {
+                return x >= xmin - reach && x <= xmax + reach && y >= ymin - reach &&
+                       y <= ymax + reach;
+            },
+            near);
+        for (std::size_t k : near)
+            touch(touching[k]);
+    }
 }
 
 // The saved crossings, as points of the taper plane, with a search by their first
@@ -119,6 +143,134 @@ bool ByPolygon(const LayerCrossing& a, const LayerCrossing& b) {
     return a.IP < b.IP;
 }
 
+bool Finite(std::span<const FramePoint> points) {
+    return std::all_of(points.begin(), points.end(), [](const FramePoint& p) {
+        return std::isfinite(p.x) && std::isfinite(p.y);
+    });
+}
+
+bool Finite(const double* x, const double* y, int n) {
+    return std::all_of(x, x + n, [](double v) { return std::isfinite(v); }) &&
+           std::all_of(y, y + n, [](double v) { return std::isfinite(v); });
+}
+
+PointTree TreeOf(std::span<const FramePoint> points) {
+    std::vector<double> x, y;
+    for (const auto& p : points) {
+        x.push_back(p.x);
+        y.push_back(p.y);
+    }
+    return PointTree(std::move(x), std::move(y));
+}
+
+// A pair of a current crossing (first) and a saved crossing (second), by their places in
+// their lists.
+using TaperPair = std::pair<std::size_t, std::size_t>;
+
+// The pairs of a saved point (`from`) and a current point (`to`) whose joining segment lies
+// along an edge of the outline XTP, YTP, ascending by current point, then by saved point.
+std::vector<TaperPair> PairsAlongOutline(std::span<const FramePoint> from,
+                                         std::span<const FramePoint> to,
+                                         const std::vector<double>& XTP,
+                                         const std::vector<double>& YTP, TaperSearch search) {
+    const int NTP = static_cast<int>(XTP.size());
+    std::vector<TaperPair> pairs;
+    const bool finite = Finite(from) && Finite(to) && Finite(XTP.data(), YTP.data(), NTP);
+    if (search == TaperSearch::Full || !finite) {
+        for (std::size_t k = 0; k < to.size(); ++k)
+            for (std::size_t j = 0; j < from.size(); ++j)
+                if (CHECK_POLY_PARALLEL(from[j].x, from[j].y, to[k].x, to[k].y, XTP.data(),
+                                        YTP.data(), NTP) == 1)
+                    pairs.emplace_back(k, j);
+        return pairs;
+    }
+    // A segment from s to c lies along an edge E (from E3 to E4) only when the two are
+    // parallel within the tolerance, |cross(c - s, E4 - E3)| < TOL, and E's line passes s
+    // within it, |cross(s - E3, E4 - E3)| <= TOL, where TOL = max(|c - s|, |E|) EPS. So s
+    // lies within TOL and c within 2 TOL of E's line, measured as these cross products:
+    // each edge only tries the pairs inside these two strips, and none when no difference
+    // c - s is parallel enough. |c - s| is bounded by the span of all points; the slack
+    // covers the rounding of the cross products.
+    double xmin = INFINITY, xmax = -INFINITY, ymin = INFINITY, ymax = -INFINITY;
+    auto extend = [&](double x, double y) {
+        xmin = std::min(xmin, x);
+        xmax = std::max(xmax, x);
+        ymin = std::min(ymin, y);
+        ymax = std::max(ymax, y);
+    };
+    for (const auto& p : from)
+        extend(p.x, p.y);
+    for (const auto& p : to)
+        extend(p.x, p.y);
+    for (int i = 0; i < NTP; ++i)
+        extend(XTP[static_cast<std::size_t>(i)], YTP[static_cast<std::size_t>(i)]);
+    const double span = std::hypot(xmax - xmin, ymax - ymin);
+    const PointTree saved = TreeOf(from), current = TreeOf(to);
+    // The differences c - s of all pairs lie in this box.
+    auto box = [](std::span<const FramePoint> points) {
+        PointBox b{INFINITY, -INFINITY, INFINITY, -INFINITY};
+        for (const auto& p : points)
+            b = {std::min(b.xmin, p.x), std::max(b.xmax, p.x), std::min(b.ymin, p.y),
+                 std::max(b.ymax, p.y)};
+        return b;
+    };
+    const PointBox s = box(from), c = box(to);
+    const PointBox differences{c.xmin - s.xmax, c.xmax - s.xmin, c.ymin - s.ymax, c.ymax - s.ymin};
+    std::vector<std::size_t> nearSaved, nearCurrent;
+    for (int I = 1; I <= NTP; ++I) {
+        const auto i = static_cast<std::size_t>(I - 1);
+        const auto j = static_cast<std::size_t>(NEXT_POLY_POINT(I, NTP) - 1);
+        const double ex = XTP[i], ey = YTP[i];
+        const double dx = XTP[j] - ex, dy = YTP[j] - ey;
+        if (dx == 0 && dy == 0)
+            continue; // a zero tolerance: nothing touches a point
+        const double EPS = 1e-5 * std::max(std::fabs(dx), std::fabs(dy));
+        const double length = std::hypot(dx, dy);
+        const double TOL = std::max(span, length) * EPS * (1 + 1e-9) + 1e-12 * span * span;
+        // No pair is parallel to the edge within the tolerance: an edge along the cuts,
+        // say, when the cuts lie apart.
+        const double f[] = {differences.xmin * dy - differences.ymin * dx,
+                            differences.xmax * dy - differences.ymin * dx,
+                            differences.xmin * dy - differences.ymax * dx,
+                            differences.xmax * dy - differences.ymax * dx};
+        if (*std::min_element(f, f + 4) > TOL || *std::max_element(f, f + 4) < -TOL)
+            continue;
+        auto strip = [&](double limit) {
+            return std::pair{[=](const PointBox& b) {
+                                 const double f[] = {(b.xmin - ex) * dy - (b.ymin - ey) * dx,
+                                                     (b.xmax - ex) * dy - (b.ymin - ey) * dx,
+                                                     (b.xmin - ex) * dy - (b.ymax - ey) * dx,
+                                                     (b.xmax - ex) * dy - (b.ymax - ey) * dx};
+                                 return *std::min_element(f, f + 4) <= limit &&
+                                        *std::max_element(f, f + 4) >= -limit;
+                             },
+                             [=](double x, double y) {
+                                 return std::fabs((x - ex) * dy - (y - ey) * dx) <= limit;
+                             }};
+        };
+        const auto [savedBox, savedPoint] = strip(TOL);
+        const auto [currentBox, currentPoint] = strip(2 * TOL);
+        if (!current.Any(currentBox, currentPoint) || !saved.Any(savedBox, savedPoint))
+            continue;
+        nearSaved.clear();
+        nearCurrent.clear();
+        saved.Find(savedBox, savedPoint, nearSaved);
+        current.Find(currentBox, currentPoint, nearCurrent);
+        for (std::size_t k : nearCurrent) {
+            for (std::size_t m : nearSaved) {
+                SegmentContact contact;
+                LINE_CROSS2(from[m].x, from[m].y, to[k].x, to[k].y, ex, ey, XTP[j], YTP[j], EPS,
+                            contact);
+                if (contact.JSTATUS == kCollinearContact)
+                    pairs.emplace_back(k, m);
+            }
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    return pairs;
+}
+
 } // namespace
 
 FramePoint TAPER_POINT(const CutLine& cut, double U, double V) {
@@ -156,7 +308,7 @@ int CHECK_POLY_PARALLEL(double X1, double Y1, double X2, double Y2, const double
 
 void NEWTAPERPOLY(std::span<const LayerCrossing> current, const CutLine& cut,
                   std::span<const FramePoint> saved, const double* XXPP, const double* YYPP,
-                  int NPP, std::vector<double>& XTP, std::vector<double>& YTP) {
+                  int NPP, std::vector<double>& XTP, std::vector<double>& YTP, TaperSearch search) {
     XTP.clear();
     YTP.clear();
     const TouchTolerance tol = OutlineTolerance(current);
@@ -166,11 +318,21 @@ void NEWTAPERPOLY(std::span<const LayerCrossing> current, const CutLine& cut,
     for (const auto& c : current)
         currentPoints.push_back(TAPER_POINT(cut, c.U, c.V));
 
-    // The polygon with the previous cut's crossings, then with the current cut's.
+    // The polygon with the previous cut's crossings, then with the current cut's. The
+    // indexes need finite coordinates throughout.
+    const bool indexed = search == TaperSearch::Indexed && std::isfinite(tol.dot) &&
+                         Finite(saved) && Finite(currentPoints) && Finite(XXPP, YYPP, NPP);
     Outline first, second;
-    InsertTouching(XXPP, YYPP, nullptr, NPP, saved, tol, first);
-    InsertTouching(first.x.data(), first.y.data(), first.mark.data(),
-                   static_cast<int>(first.x.size()), currentPoints, tol, second);
+    if (indexed) {
+        const PointTree savedTree = TreeOf(saved), currentTree = TreeOf(currentPoints);
+        InsertTouching(XXPP, YYPP, nullptr, NPP, saved, tol, first, &savedTree);
+        InsertTouching(first.x.data(), first.y.data(), first.mark.data(),
+                       static_cast<int>(first.x.size()), currentPoints, tol, second, &currentTree);
+    } else {
+        InsertTouching(XXPP, YYPP, nullptr, NPP, saved, tol, first, nullptr);
+        InsertTouching(first.x.data(), first.y.data(), first.mark.data(),
+                       static_cast<int>(first.x.size()), currentPoints, tol, second, nullptr);
+    }
     for (std::size_t i = 0; i < second.x.size(); ++i) {
         if (second.mark[i] > 0) {
             XTP.push_back(second.x[i]);
@@ -181,7 +343,8 @@ void NEWTAPERPOLY(std::span<const LayerCrossing> current, const CutLine& cut,
 
 void CONNECT_TAPERS(const CutLayer& layer, int ICL, const CutLine& previousCut, const CutLine& cut,
                     const std::vector<LayerCrossing>& saved,
-                    const std::vector<LayerCrossing>& crossings, TaperList& tapers) {
+                    const std::vector<LayerCrossing>& crossings, TaperList& tapers,
+                    TaperSearch search) {
     if (ICL < 2 || layer.inserted || saved.empty() || crossings.empty())
         return;
     const bool transposed = cut.CUTDIR == 2;
@@ -210,23 +373,20 @@ void CONNECT_TAPERS(const CutLayer& layer, int ICL, const CutLine& previousCut, 
         const double reach = TouchReach(xmin, xmax, ymin, ymax, tol.distance);
         savedPoints.Within(xmin - reach, xmax + reach, ymin - reach, ymax + reach, near);
         NEWTAPERPOLY(current, cut, near, transposed ? polygon.y : polygon.x,
-                     transposed ? polygon.x : polygon.y, polygon.count, XTP, YTP);
-        const int NTP = static_cast<int>(XTP.size());
+                     transposed ? polygon.x : polygon.y, polygon.count, XTP, YTP, search);
 
-        for (const auto& c : current) {
-            const FramePoint to = TAPER_POINT(cut, c.U, c.V);
-            for (auto s = own.first; s != own.second; ++s) {
-                const FramePoint& from = savedPoints[static_cast<std::size_t>(s - saved.begin())];
-                if (CHECK_POLY_PARALLEL(from.x, from.y, to.x, to.y, XTP.data(), YTP.data(), NTP) !=
-                    1)
-                    continue;
-                // Along straight cuts the taper must start inside the simulation area.
-                if (cut.CUTDIR != 3 && !(previousCut.D1 <= from.x && from.x <= previousCut.D2))
-                    continue;
-                tapers.XTAP_FROM.push_back(from.x);
-                tapers.XTAP_TO.push_back(to.x);
-                tapers.ICL_TAP2.push_back(ICL);
-            }
+        std::vector<FramePoint> from, to;
+        for (auto s = own.first; s != own.second; ++s)
+            from.push_back(savedPoints[static_cast<std::size_t>(s - saved.begin())]);
+        for (const auto& c : current)
+            to.push_back(TAPER_POINT(cut, c.U, c.V));
+        for (const auto& [k, j] : PairsAlongOutline(from, to, XTP, YTP, search)) {
+            // Along straight cuts the taper must start inside the simulation area.
+            if (cut.CUTDIR != 3 && !(previousCut.D1 <= from[j].x && from[j].x <= previousCut.D2))
+                continue;
+            tapers.XTAP_FROM.push_back(from[j].x);
+            tapers.XTAP_TO.push_back(to[k].x);
+            tapers.ICL_TAP2.push_back(ICL);
         }
     }
 }

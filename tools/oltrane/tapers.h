@@ -31,6 +31,10 @@ int PREV_POLY_POINT(int I, int N);
 int CHECK_POLY_PARALLEL(double X1, double Y1, double X2, double Y2, const double* XP,
                         const double* YP, int NP);
 
+// How the taper search finds the points and edges that can meet: through indexes by
+// position and box, or by trying every one (the literal search; same results, n^3 work).
+enum class TaperSearch { Indexed, Full };
+
 // The taper outline of one polygon (XXPP, YYPP, NPP vertices in the taper plane): the
 // points of its boundary where a crossing of the previous cut (`saved`) or of the current
 // cut (`current`, on `cut`) lies, in the order of a walk along the boundary from vertex 1.
@@ -38,7 +42,8 @@ int CHECK_POLY_PARALLEL(double X1, double Y1, double X2, double Y2, const double
 // distinct current crossings give an empty outline.
 void NEWTAPERPOLY(std::span<const LayerCrossing> current, const CutLine& cut,
                   std::span<const FramePoint> saved, const double* XXPP, const double* YYPP,
-                  int NPP, std::vector<double>& XTP, std::vector<double>& YTP);
+                  int NPP, std::vector<double>& XTP, std::vector<double>& YTP,
+                  TaperSearch search = TaperSearch::Indexed);
 
 // The tapers of cut ICL (2 or more) of the layer: every pair of a crossing of the previous
 // cut (`saved`, on `previousCut`) and a crossing of this cut (`crossings`, on `cut`) of the
@@ -47,6 +52,7 @@ void NEWTAPERPOLY(std::span<const LayerCrossing> current, const CutLine& cut,
 // Inserted layers and the first cut get none.
 void CONNECT_TAPERS(const CutLayer& layer, int ICL, const CutLine& previousCut, const CutLine& cut,
                     const std::vector<LayerCrossing>& saved,
-                    const std::vector<LayerCrossing>& crossings, TaperList& tapers);
+                    const std::vector<LayerCrossing>& crossings, TaperList& tapers,
+                    TaperSearch search = TaperSearch::Indexed);
 
 } // namespace oltrane
