@@ -10,11 +10,11 @@
 // BOUNDARY costs: the growth of the peak from 10^6 to 3 x 10^6 of them, per BOUNDARY.
 //   trovik_side_by_side [trovik executable] [work folder]
 // The trovik executable defaults to the one beside this program.
+#include "bench/support/find_on_path.h"
 #include "bench/support/measured_run.h"
 #include "bench/trovik/generated_layouts.h"
 #include "gds_test_writer.h"
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +23,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,16 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using bench::Figures;
-
-std::optional<std::string> FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (!folder.empty() && access((fs::path(folder) / name).c_str(), X_OK) == 0)
-            return (fs::path(folder) / name).string();
-    return std::nullopt;
-}
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -112,7 +101,7 @@ int main(int argc, char** argv) {
     const fs::path folder =
         argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "trovik-side";
     fs::create_directories(folder);
-    const auto klayout = FindOnPath("klayout");
+    const auto klayout = bench::FindOnPath("klayout");
     const fs::path script = folder / "reference.py";
     WriteFile(script, referenceScript);
 
