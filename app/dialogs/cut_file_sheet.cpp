@@ -40,14 +40,18 @@ void CMyPropertySheet::SavePagesToProject(CCutFile& target) {
 }
 
 void CMyPropertySheet::OnInitDialog() {
-    LoadPagesFromProject();
-    for (CMyPropertyPage* page :
-         {static_cast<CMyPropertyPage*>(filesPage), static_cast<CMyPropertyPage*>(addCutPage),
-          static_cast<CMyPropertyPage*>(areaPage), static_cast<CMyPropertyPage*>(othersPage),
-          static_cast<CMyPropertyPage*>(substratePage)}) {
+    const auto pages = {
+        static_cast<CMyPropertyPage*>(filesPage), static_cast<CMyPropertyPage*>(addCutPage),
+        static_cast<CMyPropertyPage*>(areaPage), static_cast<CMyPropertyPage*>(othersPage),
+        static_cast<CMyPropertyPage*>(substratePage)};
+    // Every page is unmade before any tab goes: a tab change stores the page it leaves, and
+    // the controls of the last showing (a cancelled value among them) must not be stored.
+    for (CMyPropertyPage* page : pages)
         page->Unmake();
+    for (CMyPropertyPage* page : pages)
         RemovePage(page);
-    }
+    // The values come from the copy after the tabs went, so nothing can overwrite them.
+    LoadPagesFromProject();
     AddPage(filesPage);
     if (!cutFile.HasMixCoord()) {
         AddPage(addCutPage);

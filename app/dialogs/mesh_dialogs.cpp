@@ -318,7 +318,7 @@ void CDlgMeshes::EditRow(int row) {
     editor.SetResultText(ToCrLfText(segment.templateFile.GetText()));
     emit editorOpened(&editor);
     if (editor.exec() == QDialog::Accepted)
-        StoreEditedSegment(*document, segment, row, editor.GetBlock(), editor.GetResultText());
+        StoreEditedSegment(segment, editor.GetBlock(), editor.GetResultText());
 }
 
 void CDlgMeshes::accept() {

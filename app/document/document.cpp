@@ -136,6 +136,12 @@ void CKORVEXDoc::ApplyMaskLayerVisibility() {
     }
 }
 
+void CKORVEXDoc::ApplyMaskLayerPolarities() {
+    for (auto& [number, layer] : editedLayout.layers)
+        if (const auto mask = cutFile.FindLayer(number); mask != cutFile.GetLayers().end())
+            layer.polarity = mask->polarity;
+}
+
 void CKORVEXDoc::UpdateCutFileLayers(const std::set<int>& used) {
     auto& layers = cutFile.GetLayers();
     std::erase_if(layers, [this](const CMaskLayer& mask) {
@@ -221,6 +227,8 @@ void CKORVEXDoc::OnProcessedView() {
     processedView = 1;
     NamePolygonTextAfter(processedLayout);
     editedLayout = processedLayout;
+    // Undo works within the layout shown: none of the other view's states comes back.
+    StartFreshHistory();
     if (views_ != nullptr)
         views_->InvalidateLayoutView(true);
 }
@@ -231,6 +239,7 @@ void CKORVEXDoc::OnPreviewView() {
     processedView = 0;
     editedLayout = unprocessedLayout;
     NamePolygonTextAfter(unprocessedLayout);
+    StartFreshHistory();
     if (views_ != nullptr)
         views_->InvalidateLayoutView(true);
 }
@@ -258,8 +267,11 @@ void CKORVEXDoc::RefreshLayerList() {
 }
 
 void CKORVEXDoc::SaveUndoSnapshot() {
-    if (modified_)
-        snapshots.Append(editedLayout);
+    undoHistory.Push(MakeLayerSnapshot(editedLayout));
+}
+
+void CKORVEXDoc::StartFreshHistory() {
+    undoHistory.Clear();
     undoHistory.Push(MakeLayerSnapshot(editedLayout));
 }
 
@@ -275,9 +287,14 @@ void CKORVEXDoc::Undo() {
 }
 
 void CKORVEXDoc::Redo() {
-    snapshots.Redo(editedLayout);
-    if (views_ != nullptr)
+    if (!undoHistory.CanRedo())
+        return;
+    editedLayout.layers.clear();
+    undoHistory.Redo();
+    if (views_ != nullptr) {
+        views_->RefreshLayerGrid();
         views_->InvalidateLayoutView(false);
+    }
 }
 
 std::vector<std::string> CKORVEXDoc::GetProjectStepTexts() const {

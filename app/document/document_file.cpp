@@ -38,7 +38,7 @@ bool CKORVEXDoc::OnNewDocument() {
         views_->InvalidateLayoutView(false);
         views_->ClearProcessPanel();
     }
-    SaveUndoSnapshot();
+    StartFreshHistory();
     return true;
 }
 
@@ -92,6 +92,7 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     }
 
     ApplyMaskLayerVisibility();
+    ApplyMaskLayerPolarities();
     std::set<int> numbers;
     editedLayout.GetLayerNumbers(numbers, true);
     cutFile.AddMissingLayers(numbers);
@@ -101,7 +102,8 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     ReloadCutResults();
     ReadProjectProcessSteps(cutPath, *this);
     EnsureTempDeck();
-    SaveUndoSnapshot();
+    // The opened project is the base of its history: Undo never goes before it.
+    StartFreshHistory();
     if (views_ != nullptr)
         views_->RefreshLayerGrid();
     processedView = 0;

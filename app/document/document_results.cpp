@@ -43,10 +43,11 @@ public:
     void FitViewToLayout() override { doc_.FitViewToLayout(); }
     bool IsModified() const override { return doc_.IsModified(); }
     void SetModified(bool on) override { doc_.SetModifiedFlag(on); }
-    // The history has no way to forget a step: the merge is undone, its redo stays.
+    // The merge is undone and forgotten: no Redo brings it back.
     void DropLastUndoStep() override {
         if (doc_.CanUndo())
             doc_.Undo();
+        doc_.undoHistory.DropUndone();
     }
     void ResetDocument() override { doc_.OnNewDocument(); }
 

@@ -117,6 +117,8 @@ public:
     bool WriteLayoutPolygonText();
     bool WriteCutFile();
     void ApplyMaskLayerVisibility();
+    // Each layout layer takes the polarity of its project entry.
+    void ApplyMaskLayerPolarities();
     void UpdateCutFileLayers(const std::set<int>& used);
     void ShowLayers(const std::set<int>& numbers);
     COLORREF GetLayerColor(int layerNumber);
@@ -138,7 +140,11 @@ public:
     int AppMode() const { return views_ != nullptr ? views_->GetAppMode() : 0; }
 
     // --- undo ---
+    // The edited layout as the newest step; the steps undone before are dropped.
     void SaveUndoSnapshot();
+    // A history of one step, the edited layout as it is now: nothing from before (an
+    // earlier project, the other view) can come back through Undo or Redo.
+    void StartFreshHistory();
     void Undo();
     void Redo();
     bool CanUndo() const { return undoHistory.CanUndo(); }
@@ -224,7 +230,6 @@ public:
     tessaryStringArray materials;
     Zentri::Command::C3DInputList steps;
     bool gdsImport = true;
-    CLayoutSnapshotRing snapshots;
     CLayerMap processedLayout;
     CLayerMap unprocessedLayout;
     int processedView = 0;

@@ -27,6 +27,12 @@ void CLayoutLayer::ExtendExtents(const CPolyline& polygon) {
     maxY = std::max(maxY, y1);
 }
 
+void CLayoutLayer::RecomputeExtents() {
+    ResetExtents();
+    for (const CPolyline& polygon : polygons)
+        ExtendExtents(polygon);
+}
+
 void CLayoutLayer::AddPolygon(const CPolyline& polygon) {
     ExtendExtents(polygon);
     polygons.push_back(polygon);

@@ -18,6 +18,8 @@ public:
     void ResetExtents();
     // Widens the extents by the polygon's bounding box (a polygon without vertices: nothing).
     void ExtendExtents(const CPolyline& polygon);
+    // The extents anew from the polygons, after they changed.
+    void RecomputeExtents();
     void AddPolygon(const CPolyline& polygon);
     void AddPolygon(CPolyline&& polygon);
     // The polygon at the index, or the empty spare polygon for an index outside the layer.

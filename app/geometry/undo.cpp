@@ -13,7 +13,7 @@ void MultiCommand::Undo() {
 }
 
 void CommandStack::Push(std::unique_ptr<MultiCommand> step) {
-    steps_.erase(steps_.begin(), steps_.begin() + std::ptrdiff_t(position_));
+    DropUndone();
     while (!steps_.empty() && std::ptrdiff_t(steps_.size()) >= capacity_)
         steps_.pop_back();
     steps_.push_front(std::move(step));
@@ -23,6 +23,18 @@ void CommandStack::Push(std::unique_ptr<MultiCommand> step) {
 void CommandStack::Undo(int count) {
     for (int i = 0; i < count && position_ + 1 < steps_.size(); ++i)
         steps_[++position_]->Undo();
+}
+
+bool CommandStack::Redo() {
+    if (position_ == 0 || position_ >= steps_.size())
+        return false;
+    steps_[--position_]->Execute();
+    return true;
+}
+
+void CommandStack::DropUndone() {
+    steps_.erase(steps_.begin(), steps_.begin() + std::ptrdiff_t(position_));
+    position_ = 0;
 }
 
 void CommandStack::Clear() {
@@ -37,15 +49,4 @@ std::unique_ptr<undo::MultiCommand> MakeLayerSnapshot(CLayerMap& editedLayout) {
     for (const auto& [number, layer] : editedLayout.layers)
         step->Add(std::make_unique<CTessaryUndoCommand>(layer, editedLayout));
     return step;
-}
-
-bool CLayoutSnapshotRing::Redo(CLayerMap& editedLayout) {
-    const auto count = std::ptrdiff_t(snapshots_.size());
-    if (--cursor_ < 0)
-        cursor_ = count;
-    std::ptrdiff_t index = count - cursor_;
-    if (index < 0 || index >= count)
-        return false;
-    editedLayout = snapshots_[std::size_t(index)];
-    return true;
 }

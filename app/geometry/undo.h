@@ -1,6 +1,7 @@
 // Snapshot undo of layers: each undo step holds a copy of every layer of the edited
-// layout and writes them back when undone. The history keeps a bounded number of steps;
-// Edit Redo copies whole layouts back from a separate ring of layout snapshots.
+// layout, the state after an edit, and writes it back when the history moves onto it.
+// The history keeps a bounded number of steps; Undo moves to the older state, Redo to
+// the newer one that the last Undo left.
 #pragma once
 
 #include "app/geometry/layer_map.h"
@@ -42,6 +43,10 @@ public:
     void Push(std::unique_ptr<MultiCommand> step);
     // Goes back at most `count` steps, undoing each step it arrives at.
     void Undo(int count);
+    // Goes forward one step to the state the last Undo left; false when none is there.
+    bool Redo();
+    // Forgets the undone steps, so that nothing can bring them back.
+    void DropUndone();
     bool CanUndo() const { return !steps_.empty() && position_ + 1 < steps_.size(); }
     bool CanRedo() const { return !steps_.empty() && position_ > 0; }
     void Clear();
@@ -75,19 +80,3 @@ private:
 
 // A step holding a copy of every layer of the layout, in ascending layer number.
 std::unique_ptr<undo::MultiCommand> MakeLayerSnapshot(CLayerMap& editedLayout);
-
-// The layouts kept for Edit Redo. Each Redo moves a cursor one snapshot on, from the
-// oldest to the newest, then one press that leaves the layout as it is, then round again;
-// it never reads outside the ring.
-class CLayoutSnapshotRing {
-public:
-    void Append(const CLayerMap& layout) { snapshots_.push_back(layout); }
-    // Copies the snapshot under the cursor into the layout; false (layout untouched) when
-    // the cursor is past the newest snapshot or the ring is empty.
-    bool Redo(CLayerMap& editedLayout);
-    std::size_t Size() const { return snapshots_.size(); }
-
-private:
-    std::vector<CLayerMap> snapshots_;
-    std::ptrdiff_t cursor_ = 0;
-};

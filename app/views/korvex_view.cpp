@@ -290,3 +290,8 @@ void CKORVEXView::LoadStepPane(int layer, int index) {
     if (rightView)
         rightView->LoadLayer(layer, index);
 }
+
+void CKORVEXView::ReloadStepPane(const std::set<int>& layers) {
+    if (rightView && layers.count(rightView->layerNumber) != 0)
+        rightView->LoadLayer();
+}

@@ -56,6 +56,7 @@ protected:
     unsigned TrackContextMenu(const std::set<unsigned>& disabled, int x, int y) override;
     void PostCommand(unsigned id) override;
     void LoadStepPane(int layer, int index) override;
+    void ReloadStepPane(const std::set<int>& layers) override;
     void OnProjectionChanged() override;
 
 private:

@@ -20,13 +20,6 @@ using Zentri::Drawing::CMyPoint;
 
 namespace {
 
-// The vertex extents of a layer after its polygons changed.
-void RecomputeExtents(CLayoutLayer& layer) {
-    layer.ResetExtents();
-    for (const CPolyline& polygon : layer.polygons)
-        layer.ExtendExtents(polygon);
-}
-
 // A number at the start of the text; 0 when there is none.
 double LeadingNumber(const std::string& text) {
     return std::strtod(text.c_str(), nullptr);
@@ -300,9 +293,11 @@ void CLayoutEditor::MoveShapes() {
             moved.insert(layer);
         }
     for (int layer : moved)
-        RecomputeExtents(document->editedLayout.layers.at(layer));
+        document->editedLayout.layers.at(layer).RecomputeExtents();
     document->SetModifiedFlag();
     document->SaveUndoSnapshot();
+    // A save from the pane must never put a moved polygon back where it was.
+    ReloadStepPane(moved);
     Invalidate();
 }
 
@@ -319,7 +314,7 @@ void CLayoutEditor::DeletePolygons() {
         CLayoutLayer& owner = document->editedLayout.layers.at(layer);
         for (int index : indices) // highest first, so the lower indices stay valid
             owner.polygons.erase(owner.polygons.begin() + index);
-        RecomputeExtents(owner);
+        owner.RecomputeExtents();
     }
     selection.clear();
     document->SaveUndoSnapshot();

@@ -268,9 +268,18 @@ void CLayoutEditor::OnLButtonUp(const MouseInput& input) {
     ScreenToWorld(input.x, input.y, x, y);
     if ((editMode & editmode::POLYGON) != 0) {
         if (drawingPolygon.size() >= 4) {
-            const CMyPoint& first = drawingPolygon.front();
-            if (std::fabs(x - first.x) < CLOSING_TOLERANCE * GetUnitsPerPixelX() &&
-                std::fabs(y - first.y) < CLOSING_TOLERANCE * GetUnitsPerPixelY()) {
+            const CMyPoint first = drawingPolygon.front();
+            const auto nearFirst = [&](double px, double py) {
+                return std::fabs(px - first.x) < CLOSING_TOLERANCE * GetUnitsPerPixelX() &&
+                       std::fabs(py - first.y) < CLOSING_TOLERANCE * GetUnitsPerPixelY();
+            };
+            if (nearFirst(x, y)) {
+                // The closing click is no vertex: the vertex that followed the mouse to it
+                // goes, and the outline ends exactly on the first vertex.
+                while (drawingPolygon.size() > 3 &&
+                       nearFirst(drawingPolygon.back().x, drawingPolygon.back().y))
+                    drawingPolygon.pop_back();
+                drawingPolygon.push_back(first);
                 drawingPolygon.Close();
                 FinishDrawnPolygon();
             } else {

@@ -169,6 +169,8 @@ protected:
     virtual void PostCommand(unsigned id) { RunCommand(id); }
     // The process-step pane shows a chosen polygon.
     virtual void LoadStepPane(int /*layer*/, int /*index*/) {}
+    // The step pane shows its polygon anew when it belongs to one of these layers.
+    virtual void ReloadStepPane(const std::set<int>& /*layers*/) {}
     // The font and other resources of the drawing context after a projection change.
     virtual void OnProjectionChanged() {}
 

@@ -158,13 +158,9 @@ void NameMeshSegments(std::vector<CMeshSegment>& segments, const std::vector<Mes
     segments = std::move(kept);
 }
 
-void StoreEditedSegment(CKORVEXDoc& document, CMeshSegment& segment, int row,
-                        const CMeshBlock& block, const std::string& resultText) {
+void StoreEditedSegment(CMeshSegment& segment, const CMeshBlock& block,
+                        const std::string& resultText) {
     segment.block = block;
     std::istringstream in(resultText);
     segment.templateFile.Read(in);
-    if (int(document.meshSegments.size()) < row)
-        document.meshSegments.resize(row + 5);
-    if (row >= 1)
-        document.meshSegments[row - 1] = segment;
 }

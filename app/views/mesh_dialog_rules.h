@@ -9,7 +9,6 @@
 #include <vector>
 
 class CKORVEXApp;
-class CKORVEXDoc;
 
 // The text with CR LF line ends; CR LF already in it stays CR LF.
 std::string ToCrLfText(const std::string& text);
@@ -64,8 +63,7 @@ struct MeshRowTexts {
 void NameMeshSegments(std::vector<CMeshSegment>& segments, const std::vector<MeshRowTexts>& rows,
                       const std::string& projectFolder);
 
-// The editor's OK for the segment of grid row `row` (from 1): the block and the geometry
-// statements read from `resultText` go into `segment`, and a copy into the document's
-// list, which grows to row + 5 entries when it is shorter than `row`.
-void StoreEditedSegment(CKORVEXDoc& document, CMeshSegment& segment, int row,
-                        const CMeshBlock& block, const std::string& resultText);
+// The editor's OK: the block and the geometry statements read from `resultText` go into
+// the dialog's `segment`; the document takes the segments only at the dialog's OK.
+void StoreEditedSegment(CMeshSegment& segment, const CMeshBlock& block,
+                        const std::string& resultText);

@@ -81,12 +81,6 @@ std::string Fixed4(double value) {
     return text;
 }
 
-void RecomputeExtents(CLayoutLayer& layer) {
-    layer.ResetExtents();
-    for (const CPolyline& polygon : layer.polygons)
-        layer.ExtendExtents(polygon);
-}
-
 bool IsBlank(const std::string& text) {
     return Trim(text).empty();
 }
@@ -330,13 +324,13 @@ bool CPolygonProperties::ApplyToDocument(CKORVEXDoc& document) {
             polygons[std::size_t(polygonIndex)] = stored;
             storedIndex = polygonIndex;
         }
-        RecomputeExtents(source->second);
+        source->second.RecomputeExtents();
         return true;
     }
     if (hasSource) {
         auto& polygons = source->second.polygons;
         polygons.erase(polygons.begin() + polygonIndex);
-        RecomputeExtents(source->second);
+        source->second.RecomputeExtents();
     }
     CLayoutLayer& into = target();
     if (!stored.empty()) {

@@ -359,6 +359,8 @@ bool CStepPane::OnSaveLayerProperty() {
     if (!document)
         return false;
     CMaskLayer collected = CollectSteps();
+    const bool hasEntry =
+        document->cutFile.FindLayer(layerNumber) != document->cutFile.GetLayers().end();
     const std::string label = form.GetText(LABEL);
     if (label.empty() || layerNumber == 0 || label == DefaultLabel(0))
         return false;
@@ -376,10 +378,14 @@ bool CStepPane::OnSaveLayerProperty() {
         layer.SetColor(colour);
         layer.name = label;
         collected.used = layer.visible;
-        collected.polarity = layer.polarity;
+        // The polarity stays as the user set it: the project's entry holds it, and a layer
+        // without an entry gives its own.
+        if (!hasEntry)
+            collected.polarity = layer.polarity;
         if (shape) {
             layer.polygons[std::size_t(polygonIndex)] = *shape;
-            layer.ExtendExtents(*shape);
+            // A shrunk polygon shrinks the layer too.
+            layer.RecomputeExtents();
         }
     }
     maskLayer = collected;

@@ -90,10 +90,12 @@ void CQtViewDialogs::SelectOneCutPlane() {
 }
 
 void CQtViewDialogs::SegmentedMeshes() {
-    if (CKORVEXDoc* document = GetTessaryApp().GetDocument())
-        meshes->SetSegments(document->meshSegments);
-    if (!meshes->isVisible())
+    // Each showing starts from the document; an open dialog keeps what is being edited.
+    if (!meshes->isVisible()) {
+        if (CKORVEXDoc* document = GetTessaryApp().GetDocument())
+            meshes->SetSegments(document->meshSegments);
         meshes->Fill();
+    }
     meshes->show();
     meshes->raise();
 }

@@ -199,10 +199,15 @@ TEST_F(DocumentTest, OpeningAModifiedDocumentAsksFirst) {
     EXPECT_TRUE(document->IsModified());
 }
 
-TEST_F(DocumentTest, UndoGoesBackOneSnapshotAtATime) {
+TEST_F(DocumentTest, UndoGoesBackOneSnapshotAtATimeAndStopsAtTheOpenedProject) {
     MakeTwoLayerProject();
     ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));
-    EXPECT_TRUE(document->CanUndo());
+    // The opened project is the base of the history: nothing to undo or redo.
+    EXPECT_FALSE(document->CanUndo());
+    EXPECT_FALSE(document->CanRedo());
+    document->Undo();
+    EXPECT_EQ(document->editedLayout.layers.size(), 2u);
+
     document->editedLayout.layers.erase(3);
     document->editedLayout.layers[7].SetLayerNumber(7);
     document->SetModifiedFlag();
@@ -211,13 +216,69 @@ TEST_F(DocumentTest, UndoGoesBackOneSnapshotAtATime) {
     // Layer 3 is back and the added layer 7 is gone.
     EXPECT_EQ(document->editedLayout.layers.count(3), 1u);
     EXPECT_EQ(document->editedLayout.layers.count(7), 0u);
+    EXPECT_FALSE(document->CanUndo());
+    document->Undo();
+    EXPECT_EQ(document->editedLayout.layers.size(), 2u);
+    // Redo brings back exactly the step undone.
+    ASSERT_TRUE(document->CanRedo());
+    document->Redo();
+    EXPECT_EQ(document->editedLayout.layers.count(3), 0u);
+    EXPECT_EQ(document->editedLayout.layers.count(7), 1u);
+    EXPECT_FALSE(document->CanRedo());
+}
+
+TEST_F(DocumentTest, NothingOfAnEarlierProjectComesBackThroughUndoOrRedo) {
+    MakeTwoLayerProject();
+    ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));
+    const auto edit = [this](int layerNumber) {
+        CLayoutLayer& layer = document->editedLayout.layers[layerNumber];
+        layer.SetLayerNumber(layerNumber);
+        CPolyline square;
+        for (auto [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}})
+            square.emplace_back(x + layerNumber, y, 0.0);
+        layer.AddPolygon(square);
+        document->SetModifiedFlag();
+        document->SaveUndoSnapshot();
+    };
+    const auto layerNumbers = [this]() {
+        std::set<int> numbers;
+        document->editedLayout.GetLayerNumbers(numbers, false);
+        return numbers;
+    };
+    edit(5);
+    {
+        platform::ScriptedMessages answers({platform::IDNO});
+        ASSERT_TRUE(document->SaveModified());
+    }
+    document->OnNewDocument();
+    EXPECT_FALSE(document->CanUndo());
+    EXPECT_FALSE(document->CanRedo());
+    edit(9);
     document->Undo();
     EXPECT_TRUE(document->IsLayoutEmpty());
     EXPECT_FALSE(document->CanUndo());
-    EXPECT_TRUE(document->CanRedo());
-    // Redo copies a layout back from the snapshot ring, oldest first.
     document->Redo();
-    EXPECT_EQ(document->editedLayout.layers.size(), 2u);
+    EXPECT_EQ(layerNumbers(), std::set<int>{9});
+    document->Redo();
+    EXPECT_EQ(layerNumbers(), std::set<int>{9});
+
+    // Four edits S1..S4, Undo twice, Redo three times: the state after the fourth edit.
+    for (int layer : {11, 12, 13, 14})
+        edit(layer);
+    document->Undo();
+    document->Undo();
+    EXPECT_EQ(layerNumbers(), (std::set<int>{9, 11, 12}));
+    document->Redo();
+    EXPECT_EQ(layerNumbers(), (std::set<int>{9, 11, 12, 13}));
+    document->Redo();
+    document->Redo();
+    EXPECT_EQ(layerNumbers(), (std::set<int>{9, 11, 12, 13, 14}));
+
+    // A new edit after an Undo drops what could have been redone.
+    document->Undo();
+    edit(20);
+    EXPECT_FALSE(document->CanRedo());
+    EXPECT_EQ(layerNumbers(), (std::set<int>{9, 11, 12, 13, 20}));
 }
 
 TEST_F(DocumentTest, LayerColoursComeFromTheLayerOrInTurnFromThePool) {

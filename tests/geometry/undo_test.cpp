@@ -67,22 +67,34 @@ TEST(CommandStack, NewEditDropsUndoneStepsAndUndoRestoresLayers) {
     EXPECT_FALSE(history.CanUndo());
 }
 
-TEST(LayoutSnapshotRing, RedoWalksTheRingAndNeverReadsOutsideIt) {
+TEST(CommandStack, RedoReappliesTheUndoneStepsInOrder) {
+    // States S1..S4: layer 1 holds one triangle per edit.
     CLayerMap layout;
-    CLayoutSnapshotRing ring;
-    EXPECT_FALSE(ring.Redo(layout));
-    for (int i = 1; i <= 3; ++i) {
-        AddLayer(layout, i, i);
-        ring.Append(layout);
+    undo::CommandStack history(20);
+    for (int edit = 1; edit <= 4; ++edit) {
+        AddLayer(layout, 1, edit);
+        history.Push(MakeLayerSnapshot(layout));
     }
-    CLayerMap edited;
-    std::vector<std::size_t> seen;
-    for (int press = 0; press < 8; ++press) {
-        edited.layers.clear();
-        AddLayer(edited, 9, 0);
-        seen.push_back(ring.Redo(edited) ? edited.layers.size() : 0);
-    }
-    EXPECT_EQ(seen, (std::vector<std::size_t>{1, 2, 3, 0, 1, 2, 3, 0}));
+    const auto trianglesAfter = [&layout](auto move) {
+        layout.Clear();
+        move();
+        return layout.layers.count(1) ? layout.layers.at(1).polygons.size() : 0u;
+    };
+    EXPECT_FALSE(history.Redo()); // nothing undone yet
+    EXPECT_EQ(trianglesAfter([&] { history.Undo(1); }), 3u);
+    EXPECT_EQ(trianglesAfter([&] { history.Undo(1); }), 2u);
+    EXPECT_EQ(trianglesAfter([&] { EXPECT_TRUE(history.Redo()); }), 3u);
+    EXPECT_EQ(trianglesAfter([&] { EXPECT_TRUE(history.Redo()); }), 4u);
+    EXPECT_FALSE(history.CanRedo());
+    EXPECT_FALSE(history.Redo()); // a third Redo changes nothing
+    EXPECT_EQ(history.Position(), 0u);
+
+    // Undo, then DropUndone: the undone state cannot come back.
+    layout.Clear();
+    history.Undo(1);
+    history.DropUndone();
+    EXPECT_FALSE(history.CanRedo());
+    EXPECT_EQ(history.Size(), 3u);
 }
 
 TEST(CLayoutLayer, ValueBehaviour) {

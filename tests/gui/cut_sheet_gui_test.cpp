@@ -9,6 +9,7 @@
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/model/program_constants.h"
+#include "app/views/command_table.h"
 #include "app/views/gl_static.h"
 #include "app/views/korvex_view.h"
 #include "app/views/main_frame.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -128,6 +130,48 @@ TEST_F(CutSheetTest, ApplyWritesTheSheetsEditsIntoTheCutFileOnSave) {
     EXPECT_FLOAT_EQ(Sheet()->GetCutFile().GetMaskThickness(), 3.0f);
     Sheet()->SetActivePage(3);
     EXPECT_EQ(Control<QLineEdit>("edit1062")->text(), "3");
+}
+
+TEST_F(CutSheetTest, CancelledValuesReachNeitherTheNextShowingNorTheFile) {
+    const auto cancel = [this]() {
+        QTest::mouseClick(Sheet()->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                          Qt::LeftButton);
+        EXPECT_FALSE(Sheet()->isVisible());
+    };
+    const auto shownZSpace = [this]() {
+        Sheet()->SetActivePage(3);
+        return Control<QLineEdit>("edit1015")->text().toStdString();
+    };
+    // Typed on "Others", stored into the sheet by leaving the page, then cancelled.
+    OpenSheet();
+    Sheet()->SetActivePage(3);
+    Retype(Control<QLineEdit>("edit1015"), "0.007");
+    Sheet()->SetActivePage(ICutFileSheet::PAGE_SUBSTRATE);
+    cancel();
+    EXPECT_FLOAT_EQ(project.cutFile.GetVirtualZSpace(), 0.001f);
+    // Each way of showing the sheet shows the document's value again.
+    OpenSheet();
+    EXPECT_EQ(shownZSpace(), "0.001");
+    Retype(Control<QLineEdit>("edit1015"), "0.007");
+    cancel();
+    frame.FireCommand(command::CUT_FILE_PROPERTIES);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Sheet()));
+    EXPECT_EQ(shownZSpace(), "0.001");
+    Retype(Control<QLineEdit>("edit1015"), "0.007");
+    cancel();
+
+    // OK on another page applies that page once; the cancelled value is nowhere.
+    OpenSheet();
+    Sheet()->SetActivePage(ICutFileSheet::PAGE_SUBSTRATE);
+    Retype(Control<QLineEdit>("edit1097"), "40");
+    QTest::mouseClick(Sheet()->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+    EXPECT_FALSE(Sheet()->isVisible());
+    ASSERT_TRUE(project.OnFileSave());
+    const std::string cut = ReadFile(folder / "layers.cut");
+    EXPECT_NE(cut.find("substrate hori_mesh=40 "), std::string::npos) << cut;
+    EXPECT_NE(cut.find("virtual_zspace 0.001"), std::string::npos) << cut;
+    EXPECT_EQ(cut.find("0.007"), std::string::npos) << cut;
 }
 
 TEST_F(CutSheetTest, TypingMarksAPageModifiedAndTypingTheOldTextBackClearsIt) {
@@ -311,10 +355,12 @@ TEST_F(CutSheetTest, MeshesDialogEditsARowAndOkNamesAndWritesTheSegments) {
             editor->accept();
         });
     });
+    const auto before = project.meshSegments.size();
     meshes.EditRow(7);
     EXPECT_EQ(meshes.GetSegments().size(), 12u);
-    ASSERT_EQ(project.meshSegments.size(), 12u);
-    EXPECT_EQ(project.meshSegments[6].block.texts[0], "oxide");
+    EXPECT_EQ(meshes.GetSegments()[6].block.texts[0], "oxide");
+    // The document takes the edited segment only with the dialog's OK.
+    EXPECT_EQ(project.meshSegments.size(), before);
 
     CGridCtrl* grid = meshes.Grid();
     EXPECT_EQ(grid->GetItemText(0, 1), "From(unit:um)");
@@ -326,6 +372,35 @@ TEST_F(CutSheetTest, MeshesDialogEditsARowAndOkNamesAndWritesTheSegments) {
     EXPECT_EQ(project.meshSegments[0].block.meshName, "a");
     EXPECT_EQ(project.meshSegments[0].block.inputFile, "varnel2d_input0.5_1.txt");
     EXPECT_TRUE(std::filesystem::exists(folder / "mesh0.5_1.tpl"));
+}
+
+TEST_F(CutSheetTest, MeshesDialogCancelLeavesTheDocumentAndTheNextShowingStartsFromIt) {
+    project.meshSegments.resize(2);
+    project.meshSegments[0].block.meshName = "kept";
+    frame.FireCommand(command::SEGMENTED_MESH);
+    CDlgMeshes* meshes = frame.Dialogs().Meshes();
+    ASSERT_TRUE(meshes->isVisible());
+    QObject::connect(meshes, &CDlgMeshes::editorOpened, [](CDlgEditMesh* editor) {
+        QTimer::singleShot(50, [editor]() {
+            CMeshBlock block;
+            block.meshName = "typed";
+            editor->SetBlock(block);
+            editor->SetResultText("region oxide\r\n");
+            editor->accept();
+        });
+    });
+    meshes->EditRow(1);
+    meshes->Grid()->SetItemText(1, 3, "typed");
+    // Showing it again while it is open keeps what is being edited.
+    frame.FireCommand(command::SEGMENTED_MESH);
+    EXPECT_EQ(meshes->GetSegments()[0].block.meshName, "typed");
+    meshes->reject();
+    EXPECT_EQ(project.meshSegments.size(), 2u);
+    EXPECT_EQ(project.meshSegments[0].block.meshName, "kept");
+    frame.FireCommand(command::SEGMENTED_MESH);
+    EXPECT_EQ(meshes->GetSegments()[0].block.meshName, "kept");
+    EXPECT_EQ(meshes->Grid()->GetItemText(1, 3), "kept");
+    meshes->reject();
 }
 
 TEST_F(CutSheetTest, ZPlanesUntickedAndOkRewriteTheFilesCancelLeavesThem) {

@@ -2,6 +2,8 @@
 // and keys on the real widgets, a stand-in converter in the program folder, and the files
 // the project leaves on disk.
 #include "app/dialogs/generate_cut_dialog.h"
+#include "app/dialogs/layer_general.h"
+#include "app/document/file_choice.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/model/program_constants.h"
@@ -93,6 +95,76 @@ protected:
 };
 
 } // namespace
+
+TEST_F(LayerListGuiTest, UndoAndRedoStayWithinTheProjectShown) {
+    const auto fire = [this](unsigned id) {
+        frame.FireCommand(id);
+        QApplication::processEvents();
+    };
+    const auto enabled = [this](unsigned id) { return frame.FindAction(id)->isEnabled(); };
+    // Draws a rectangle with the mouse; the layer sheet takes it with OK.
+    const auto drawRectangle = [this](double x0, double y0, double x1, double y1) {
+        QTimer accept;
+        QObject::connect(&accept, &QTimer::timeout, [&accept]() {
+            if (auto* sheet = qobject_cast<CLayerGeneral*>(QApplication::activeModalWidget())) {
+                accept.stop();
+                sheet->accept();
+            }
+        });
+        accept.start(50);
+        frame.FireCommand(command::DRAW_RECTANGLE);
+        QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, Pixel(x0, y0));
+        QMouseEvent move(QEvent::MouseMove, Pixel(x1, y1), View()->mapToGlobal(Pixel(x1, y1)),
+                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(View(), &move);
+        QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, Pixel(x1, y1));
+        QApplication::processEvents();
+    };
+    const auto polygonCount = [this]() {
+        std::size_t count = 0;
+        for (const auto& [number, layer] : project.editedLayout.layers)
+            count += layer.polygons.size();
+        return count;
+    };
+
+    // Right after opening there is nothing to undo; Undo and a save change no file.
+    const std::string cutPath = folder.Text() + "layers.cut";
+    ASSERT_TRUE(project.OnFileSave());
+    const std::string cut = ReadFile(cutPath), text = ReadFile(folder / "layers_polygon.txt");
+    ASSERT_TRUE(project.OnOpenDocument(cutPath));
+    fire(0);
+    EXPECT_FALSE(enabled(command::EDIT_UNDO));
+    EXPECT_FALSE(enabled(command::EDIT_REDO));
+    const std::size_t opened = polygonCount();
+    fire(command::EDIT_UNDO);
+    EXPECT_EQ(polygonCount(), opened);
+    ASSERT_TRUE(project.OnFileSave());
+    EXPECT_EQ(ReadFile(cutPath), cut);
+    EXPECT_EQ(ReadFile(folder / "layers_polygon.txt"), text);
+
+    // Project A edited, New without saving, a shape drawn: Undo and Redo know only it.
+    drawRectangle(20, 20, 40, 40);
+    EXPECT_EQ(polygonCount(), opened + 1);
+    messages.Answer(platform::IDNO);
+    fire(command::FILE_NEW);
+    EXPECT_TRUE(project.IsLayoutEmpty());
+    EXPECT_FALSE(enabled(command::EDIT_UNDO));
+    drawRectangle(2, 2, 8, 7);
+    ASSERT_EQ(polygonCount(), 1u);
+    fire(command::EDIT_UNDO);
+    EXPECT_TRUE(project.IsLayoutEmpty());
+    EXPECT_FALSE(enabled(command::EDIT_UNDO));
+    fire(command::EDIT_REDO);
+    EXPECT_EQ(polygonCount(), 1u);
+    fire(command::EDIT_REDO);
+    EXPECT_EQ(polygonCount(), 1u);
+    {
+        ScriptedFileChoices choice({folder.Text() + "drawn.cut"});
+        ASSERT_TRUE(project.OnFileSave());
+    }
+    ASSERT_TRUE(project.OnOpenDocument(folder.Text() + "drawn.cut"));
+    EXPECT_EQ(polygonCount(), 1u);
+}
 
 TEST_F(LayerListGuiTest, ButtonsCarryTheirTextsTipsAndColours) {
     const struct {

@@ -155,25 +155,37 @@ TEST_F(LayoutEditorTest, TenPixelsAlongEitherAxisMakeADrag) {
 }
 
 TEST_F(LayoutEditorTest, PolygonToolClosesWithinTenPixelsOfTheFirstVertex) {
-    const std::pair<int, int> cases[] = {{9, 9}, {-9, -9}, {10, 0}, {0, 10}, {9, 10}};
+    // As with a real mouse, the pointer moves to each place before it clicks there. The
+    // closing click lies on either side of the first vertex; it is never kept as a vertex.
+    const std::pair<int, int> cases[] = {{9, 9}, {-9, -9}, {10, 0}, {0, 10}, {9, 10}, {-9, 9}};
     for (const auto& [dx, dy] : cases) {
+        const auto moveAndClick = [this](const MouseInput& input) {
+            editor.OnMouseMove(input);
+            Click(input);
+        };
         editor.editMode = editmode::SELECT;
         editor.OnToolCommand(DRAW_POLYGON);
-        Click(At(10, 10));
+        moveAndClick(At(10, 10));
         EXPECT_EQ(editor.drawingPolygon.size(), 2u);
         EXPECT_EQ(editor.drawingPolygon.closed, 0);
-        Click(At(40, 10));
+        moveAndClick(At(40, 10));
         EXPECT_EQ(editor.drawingPolygon.size(), 3u);
         EXPECT_EQ(editor.drawingPolygon.closed, 1); // the preview shows the closing edge
-        Click(At(40, 40));
+        moveAndClick(At(40, 40));
         EXPECT_EQ(editor.drawingPolygon.size(), 4u);
         const std::size_t requests = Dialogs().sheetRequests.size();
         const MouseInput first = At(10, 10);
-        Click(Pixel(first.x + dx, first.y + dy));
+        moveAndClick(Pixel(first.x + dx, first.y + dy));
         const bool finished = Dialogs().sheetRequests.size() == requests + 1;
         EXPECT_EQ(finished, dx * dx < 100 && dy * dy < 100) << dx << "," << dy;
         if (finished) {
+            const CPolyline& drawn = Dialogs().sheetRequests.back().polygon;
             EXPECT_EQ(Dialogs().sheetRequests.back().kind, LayerSheetRequest::DrawnPolygon);
+            ASSERT_EQ(drawn.size(), 3u) << dx << "," << dy;
+            const std::vector<std::pair<double, double>> expected = {{10, 10}, {40, 10}, {40, 40}};
+            for (std::size_t k = 0; k < 3; ++k)
+                EXPECT_EQ(std::make_pair(drawn[k].x, drawn[k].y), expected[k]) << k;
+            EXPECT_EQ(drawn.closed, 1);
             EXPECT_EQ(editor.editMode, editmode::SELECT);
             EXPECT_TRUE(editor.drawingPolygon.empty());
         } else {

@@ -158,15 +158,12 @@ TEST(MeshSegments, OkNamesKeptSegmentsAndDropsEmptyOnes) {
     EXPECT_EQ(segments[2].block.inputFile, "varnel2d_input0_0.txt");
 }
 
-TEST_F(DocumentTest, EditedSegmentGoesIntoTheDocumentWhichGrowsOnlyWhenShort) {
+TEST_F(DocumentTest, EditedSegmentStaysInTheDialogsCopy) {
     CMeshSegment segment;
     CMeshBlock block;
     block.texts[CMeshBlock::MATERIAL] = "oxide";
-    StoreEditedSegment(*document, segment, 7, block, "line x loc=0 tag=lft\nregion oxide\n");
-    ASSERT_EQ(document->meshSegments.size(), 12u);
-    EXPECT_EQ(document->meshSegments[6].block.texts[0], "oxide");
-    EXPECT_EQ(document->meshSegments[6].templateFile.GetText(),
-              "line x loc=0 tag=lft\nregion oxide\n");
-    StoreEditedSegment(*document, segment, 12, block, "");
-    EXPECT_EQ(document->meshSegments.size(), 12u);
+    StoreEditedSegment(segment, block, "line x loc=0 tag=lft\nregion oxide\n");
+    EXPECT_EQ(segment.block.texts[0], "oxide");
+    EXPECT_EQ(segment.templateFile.GetText(), "line x loc=0 tag=lft\nregion oxide\n");
+    EXPECT_TRUE(document->meshSegments.empty());
 }

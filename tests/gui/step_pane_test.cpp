@@ -206,6 +206,35 @@ TEST_F(StepPaneTest, SaveKeepsTheInsertStepAndThickness) {
     EXPECT_EQ(Entry().GetStepType(), "general");
 }
 
+TEST_F(StepPaneTest, SaveOnAReopenedProjectKeepsThePolarityAndShrinksTheExtents) {
+    // Layer 4 is "insert 4 p" in the project file; the layout layer starts as 'n'.
+    Entry().polarity = 'p';
+    Layer().polarity = 'n';
+    list.RefreshLayerGrid();
+    ScriptedFileChoices choice({Project("chip.cut")});
+    ASSERT_TRUE(document->OnFileSave());
+    ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));
+    EXPECT_EQ(Layer().polarity, 'p');
+    list.RefreshLayerGrid();
+
+    pane.LoadLayer(4, 0);
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"2.000000", "3.000000", "1", "1"}));
+    form.texts[FIELD_1] = "1"; // the rectangle 2 wide becomes 1 wide
+    ASSERT_TRUE(pane.OnSaveLayerProperty());
+    EXPECT_EQ(Entry().polarity, 'p');
+    double x0, x1, y0, y1;
+    Layer().GetExtents(x0, x1, y0, y1);
+    EXPECT_EQ(std::vector<double>({x0, x1, y0, y1}), std::vector<double>({1, 2, 1, 4}));
+    float fx0, fx1, fy0, fy1;
+    document->GetLayoutExtents(fx0, fx1, fy0, fy1);
+    EXPECT_EQ(fx1, 2.0f); // "Default area" and Fit follow the shrunk layer
+
+    ASSERT_TRUE(document->OnFileSave());
+    const std::string cut = ReadProject("chip.cut");
+    EXPECT_NE(cut.find("insert 4 p "), std::string::npos) << cut;
+    EXPECT_EQ(cut.find("insert 4 n "), std::string::npos) << cut;
+}
+
 TEST_F(StepPaneTest, ChangeMaterialShowsSixColumnsAndSavesThem) {
     Entry().AddActionStep("change_material", "silicon", "air", "", "0.2", "", "");
     Entry().steps.erase(Entry().steps.begin() + 1); // the etch step goes
