@@ -266,10 +266,7 @@ TEST_F(MainFrameTest, PreviewAsksForASavedProjectAndNamesAMissingSimulator) {
 
     // A converter run that fails starts no preview.
     view->PreviewDialog()->close();
-    testsupport::WriteFile(converter, "#!/bin/sh
-echo 'no room for planes'
-exit 1
-");
+    testsupport::WriteFile(converter, "#!/bin/sh\necho 'no room for planes'\nexit 1\n");
     project.SetModifiedFlag();
     frame.FireCommand(command::PREVIEW_BUTTON);
     EXPECT_NE(messages.Texts().back().find("no room for planes"), std::string::npos);
@@ -290,14 +287,10 @@ TEST_F(MainFrameTest, TheWindowStaysAliveWhileAChildProgramRuns) {
     // The converter goes on only once the window has handled an event during its run.
     std::filesystem::create_directories(folder / "bin");
     const std::string converter = (folder / "bin/oltrane").string();
-    testsupport::WriteFile(converter, "#!/bin/sh
-i=0
-"
+    testsupport::WriteFile(converter, "#!/bin/sh\ni=0\n"
                                       "while [ ! -f go ] && [ $i -lt 3000 ]; do sleep 0.01; "
-                                      "i=$((i+1)); done
-"
-                                      "echo 'z_structure 1' > zmesh.zst
-");
+                                      "i=$((i+1)); done\n"
+                                      "echo 'z_structure 1' > zmesh.zst\n");
     std::filesystem::permissions(converter, std::filesystem::perms::owner_all);
     GetTessaryApp().SetExeDir((folder / "bin/").string());
 
