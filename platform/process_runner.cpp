@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -88,7 +90,54 @@ int SpawnChild(const ChildProgram& child, std::string* error, int* code) {
     return pid;
 }
 
+std::mutex observerLock;
+ChildRunObserver runObserver;
+std::thread::id observerThread;
+
+// The observer when the calling thread installed it, else none.
+ChildRunObserver ObserverOfThisThread() {
+    std::lock_guard<std::mutex> hold(observerLock);
+    if (observerThread != std::this_thread::get_id())
+        return {};
+    return runObserver;
+}
+
+// Waits like WaitForChild, reporting to the calling thread's observer meanwhile.
+void WaitObserved(int pid, const std::string& program, int timeoutSeconds, ChildResult& result) {
+    const ChildRunObserver observer = ObserverOfThisThread();
+    if (!observer.wait) {
+        WaitForChild(pid, timeoutSeconds, result);
+        return;
+    }
+    struct EndOfRun {
+        const ChildRunObserver& observer;
+        ~EndOfRun() {
+            if (observer.end)
+                observer.end();
+        }
+    };
+    if (observer.begin)
+        observer.begin(std::filesystem::path(program).filename().string());
+    EndOfRun reportEnd{observer};
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
+    for (;;) {
+        WaitForChild(pid, 0, result);
+        if (result.finished || (timeoutSeconds >= 0 && Clock::now() >= deadline))
+            return;
+        observer.wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 } // namespace
+
+ChildRunObserver SetChildRunObserver(ChildRunObserver observer) {
+    std::lock_guard<std::mutex> hold(observerLock);
+    std::swap(runObserver, observer);
+    observerThread = std::this_thread::get_id();
+    return observer;
+}
 
 int StartChild(const ChildProgram& child, std::string* error) {
     return SpawnChild(child, error, nullptr);
@@ -112,6 +161,7 @@ void WaitForChild(int pid, int timeoutSeconds, ChildResult& result) {
     }
     result.finished = true;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
 ChildResult RunChild(const ChildProgram& child, int timeoutSeconds) {
@@ -120,8 +170,26 @@ ChildResult RunChild(const ChildProgram& child, int timeoutSeconds) {
     if (pid == 0)
         return result;
     result.started = true;
-    WaitForChild(pid, timeoutSeconds, result);
+    WaitObserved(pid, child.program, timeoutSeconds, result);
     return result;
+}
+
+std::string FindProgram(const std::string& name) {
+    const char* variable = std::getenv("PATH");
+    const std::string path = variable != nullptr ? variable : "/usr/bin:/bin";
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t colon = path.find(':', from);
+        std::string folder = path.substr(from, colon == std::string::npos ? colon : colon - from);
+        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error) &&
+            access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (colon == std::string::npos)
+            return {};
+        from = colon + 1;
+    }
 }
 
 std::vector<std::string> SplitCommandLine(const std::string& text) {
@@ -191,7 +259,7 @@ bool RunProcess(std::string program, std::string arguments, std::string folder, 
         return false;
     ChildResult result;
     if (wait)
-        WaitForChild(pid, -1, result);
+        WaitObserved(pid, program, -1, result);
     else
         std::thread([pid] {
             ChildResult ignored;
@@ -208,7 +276,7 @@ int RunProcessWithTimeout(const std::string& program, const std::string& argumen
     int pid = SpawnChild(child, &result.error, &errorCode);
     if (pid == 0)
         return errorCode;
-    WaitForChild(pid, seconds, result);
+    WaitObserved(pid, program, seconds, result);
     if (!result.finished) // the child goes on; reap it when it ends
         std::thread([pid] {
             ChildResult ignored;
@@ -221,8 +289,11 @@ void RunProgramInThread(const std::string& program, const std::vector<std::strin
                         const std::string& folder, unsigned short) {
     ChildProgram child{program, arguments, folder, {}, {}};
     std::thread([child] {
-        if (!child.program.empty())
-            RunChild(child, -1);
+        std::string error;
+        const int pid = child.program.empty() ? 0 : StartChild(child, &error);
+        ChildResult ignored;
+        if (pid != 0)
+            WaitForChild(pid, -1, ignored);
     }).detach();
 }
 

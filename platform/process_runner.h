@@ -1,6 +1,7 @@
 // Starting child programs: directly with an argument vector, never through a shell.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct ChildResult {
     bool started = false;  // false: the program could not be started (see error)
     bool finished = false; // the child ended within the wait
     int exitCode = -1;     // exit status when finished normally, else -1
+    int signal = 0;        // the signal that ended the child, 0 when it exited
     std::string error;     // why the start failed
 };
 
@@ -31,6 +33,23 @@ void WaitForChild(int pid, int timeoutSeconds, ChildResult& result);
 
 // Starts the child and waits for its end (timeoutSeconds < 0: no limit).
 ChildResult RunChild(const ChildProgram& child, int timeoutSeconds = -1);
+
+// Blocking runs report to an observer, so that a window can stay alive while the caller
+// waits: `begin` with the program's file name when a run has started, `wait` again and
+// again until it ends (a few times a second or more often), `end` after it. Only runs made
+// on the thread that installed the observer report; runs on other threads just wait.
+struct ChildRunObserver {
+    std::function<void(const std::string& program)> begin;
+    std::function<void()> wait;
+    std::function<void()> end;
+};
+
+// Installs the observer for the calling thread; returns the previous one.
+ChildRunObserver SetChildRunObserver(ChildRunObserver observer);
+
+// The path of a program given by its bare name as the start of a child would find it on
+// the PATH; empty when no executable file of that name is there.
+std::string FindProgram(const std::string& name);
 
 // Splits a command-line text the way a Windows program splits its own command line:
 // blanks and tabs separate, double quotes group (and are dropped), \" is a literal quote.

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libpolyclipping-dev
           qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
-          xvfb xauth klayout shared-mime-info
+          xvfb xauth klayout shared-mime-info xdg-utils
           clang libclang-rt-14-dev)
 scripts/install-packages.sh "${packages[@]}"
 

@@ -6,8 +6,8 @@
 #include "app/document/zmesh_file.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
+#include "platform/child_log.h"
 #include "platform/message_box.h"
-#include "platform/process_runner.h"
 
 #include <cctype>
 #include <filesystem>
@@ -175,14 +175,16 @@ void CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     converter.program = GetTessaryApp().GetExeDir() + "oltrane";
     converter.folder = folder;
     converter.stdinFile = answers;
-    platform::RunChild(converter);
+    const std::string log = platform::ChildLogPath(folder, "oltrane");
+    platform::RunChildLogged(converter, log);
     std::filesystem::remove(answers, ignored);
 
     if (FileExists(folder + (viewsOnly ? VIEW_LAYER_FILE : ZMESH_FILE))) {
         ReloadCutResults(runFile);
         WriteGeoInputs();
     } else
-        platform::ShowMessage("The oltrane.exe runs incorrectly,please check and run again!");
+        platform::ShowMessage(platform::WithChildOutput(
+            "The oltrane.exe runs incorrectly,please check and run again!", log));
 }
 
 void CKORVEXDoc::ReloadCutResults(const CCutFile& runFile) {

@@ -3,8 +3,8 @@
 #include "app/document/project_paths.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
+#include "platform/child_log.h"
 #include "platform/message_box.h"
-#include "platform/process_runner.h"
 
 #include <filesystem>
 
@@ -53,9 +53,11 @@ ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& pro
         }
     }
     const std::string program = programFolder + "trovik";
+    const std::string folder = GetFileFolder(output);
     platform::ChildProgram trovik{
-        program, {Trim(gdsPath), "-o", FileNameOf(output)}, GetFileFolder(output), {}, {}};
-    platform::ChildResult run = platform::RunChild(trovik, -1);
+        program, {Trim(gdsPath), "-o", FileNameOf(output)}, folder, {}, {}};
+    const std::string log = platform::ChildLogPath(folder, "trovik");
+    platform::ChildResult run = platform::RunChildLogged(trovik, log);
     bool converted = fs::is_regular_file(output, error);
     if (converted) {
         if (!aside.empty())
@@ -67,7 +69,7 @@ ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& pro
     if (!run.started)
         platform::ShowMessage("Can't start trovik (" + program + "): " + run.error + "!");
     else
-        platform::ShowMessage("trovik wrote no polygon text " + FileNameOf(output) +
-                              "; nothing is imported!");
+        platform::ShowMessage(platform::WithChildOutput(
+            "trovik wrote no polygon text " + FileNameOf(output) + "; nothing is imported!", log));
     return ConversionResult::Failed;
 }

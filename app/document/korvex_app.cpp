@@ -5,7 +5,7 @@
 #include "app/document/mesh_block.h"
 #include "app/document/whole_file.h"
 #include "app/model/file_utils.h"
-#include "platform/process_runner.h"
+#include "platform/child_log.h"
 #include "platform/profile.h"
 #include "platform/program_folder.h"
 
@@ -168,7 +168,7 @@ std::string CKORVEXApp::RunVarnel2d(const CMeshBlock& block, const std::string& 
     child.program = GetExeDir() + "varnel2d";
     child.folder = scratch;
     child.stdinFile = answers;
-    platform::RunChild(child);
+    platform::RunChildLogged(child, platform::ChildLogPath(folder, "varnel2d"));
     bool opened = false;
     text = ReadWholeFile(scratch + VARNEL2D_DECK, opened);
     if (!opened)

@@ -49,7 +49,8 @@ public:
     // Runs varnel2d of the program folder in a scratch folder made inside `folder`, with
     // the answers written there as "screen_input_2d.txt", and returns the text of the
     // geoX.in it wrote; empty when the answers could not be written or no geoX.in appeared.
-    // The scratch folder is removed again, so no file of `folder` is replaced.
+    // The scratch folder is removed again, so no file of `folder` is replaced; what
+    // varnel2d printed stays in "varnel2d.log" of `folder` (platform::ChildLogPath).
     // `unwrittenAnswers`, when given, receives the answer file's path when that file could
     // not be written (else it is emptied), so callers tell the two failures apart.
     std::string RunVarnel2d(const CMeshBlock& block, const std::string& folder,

@@ -7,15 +7,35 @@
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
-#include "platform/process_runner.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+namespace {
+
+// The file and why it cannot be read, for the line under an open failure; empty when it
+// can be read.
+std::string WhyUnreadable(const std::string& path) {
+    if (path.empty())
+        return "no file is named";
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return path + ": it is a folder";
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return path + ": " + std::strerror(errno);
+    std::fclose(file);
+    return {};
+}
+
+} // namespace
+
 int CKORVEXDoc::ImportLayoutFile(const std::string& path) {
-    if (path.empty() || !std::ifstream(path) || std::filesystem::is_directory(path)) {
-        platform::ShowMessage("Can't open the Tessary file!");
+    if (const std::string why = WhyUnreadable(path); !why.empty()) {
+        platform::ShowMessage("Can't open the Tessary file!\n" + why);
         return 0;
     }
     std::string folder, name, extension;
@@ -41,8 +61,8 @@ std::string CKORVEXDoc::GetPolygonTextPath(const std::string& path) const {
 }
 
 bool CKORVEXDoc::ReadPolygonText(const std::string& path) {
-    if (!std::ifstream(path) || std::filesystem::is_directory(path)) {
-        platform::ShowMessage("Can't open the gds txt file!");
+    if (const std::string why = WhyUnreadable(path); !why.empty()) {
+        platform::ShowMessage("Can't open the gds txt file!\n" + why);
         return false;
     }
     editedLayout.fileName = path;

@@ -9,6 +9,7 @@
 #include "platform/process_runner.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 using Zentri::Command::C3DInput;
@@ -108,6 +109,18 @@ std::string GetLayerToolPath() {
 }
 
 void OpenWithDesktop(const std::string& target, const std::string& folder) {
+    const std::string path = target.starts_with('/') ? target : JoinPath(folder, target);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        ShowMissing(path);
+        return;
+    }
+    if (platform::FindProgram(DESKTOP_OPENER).empty()) {
+        platform::ShowMessage("Can not open " + path + ": the program " + DESKTOP_OPENER +
+                              " that opens documents and folders is not installed (Debian "
+                              "package xdg-utils)!");
+        return;
+    }
     platform::RunProgramInThread(DESKTOP_OPENER, {target}, folder, 1);
 }
 
@@ -129,12 +142,7 @@ void OnTutorial() {
 
 void OnGettingStarted() {
     const std::string folder = GetTessaryApp().GetExeDir();
-    const std::string help = folder + "help.txt";
-    if (!FileExists(help)) {
-        ShowMissing(help);
-        return;
-    }
-    OpenWithDesktop(help, folder);
+    OpenWithDesktop(folder + "help.txt", folder);
 }
 
 void OnOpenProjectFolder(const CKORVEXDoc& document) {

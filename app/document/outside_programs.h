@@ -17,12 +17,14 @@ std::string GetFabrionPath();      // install root + "fabrion"
 std::string GetStrandelPath();     // products root + "strandel"
 std::string GetLayerToolPath();    // tool root + "devora/layer"
 
-// The desktop's opener on a document or folder, started in `folder`, not waited for.
+// The desktop's opener on a document or folder (a relative target lies in `folder`),
+// started in `folder`, not waited for. A target that does not exist ("The %s does not
+// exist!") or an opener that is not installed is reported instead.
 void OpenWithDesktop(const std::string& target, const std::string& folder);
 
 // 32851: the structure viewer, or "The %s does not exist!".
 void OnVeritaneView();
-// 32898: the tutorial document of the program folder; nothing is reported.
+// 32898: the tutorial document of the program folder.
 void OnTutorial();
 // 32861: the help text of the program folder, or "The %s does not exist!".
 void OnGettingStarted();

@@ -3,6 +3,7 @@
 #include "app/document/project_paths.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
+#include "platform/child_log.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
 
@@ -66,8 +67,7 @@ void CProcessPreview::StartPreview(const std::string& cutPath) {
         return; // one run at a time
     step_ = Step::Idle;
     if (cutPath.empty()) {
-        platform::ShowMessage("Please save the project first!");
-        hidden_ = true;
+        Fail("Please save the project first!");
         return;
     }
     std::string projectFolder = GetFileFolder(cutPath);
@@ -75,7 +75,7 @@ void CProcessPreview::StartPreview(const std::string& cutPath) {
     std::error_code error;
     fs::create_directories(workFolder_, error);
     if (error || !fs::is_directory(workFolder_, error)) {
-        platform::ShowMessage("Create Work Directory Failed!!!");
+        Fail("Create Work Directory Failed!!!");
         return;
     }
     for (const auto& entry :
@@ -88,10 +88,22 @@ void CProcessPreview::StartPreview(const std::string& cutPath) {
             break;
     }
     if (error) {
-        platform::ShowMessage("Copy Files Failed for Preview!!!");
+        Fail("Copy Files Failed for Preview!!!");
         return;
     }
     step_ = Step::Copied;
+}
+
+std::string CProcessPreview::SimulatorLog() const {
+    return platform::ChildLogPath(workFolder_, "fabrion");
+}
+
+void CProcessPreview::Fail(const std::string& message) {
+    step_ = Step::Done;
+    hidden_ = true;
+    if (onFailure_)
+        onFailure_();
+    platform::ShowMessage(message);
 }
 
 void CProcessPreview::StepProgress() {
@@ -123,7 +135,7 @@ void CProcessPreview::StartSimulator() {
     step_ = Step::Done;
     const std::string simulator = installRoot_ + "fabrion";
     if (!IsExecutable(simulator)) {
-        platform::ShowMessage("The process simulator fabrion was not found: " + simulator + "!");
+        Fail("The process simulator fabrion was not found: " + simulator + "!");
         return;
     }
     // A structure file left by an earlier run must never be shown as this run's result.
@@ -133,9 +145,10 @@ void CProcessPreview::StartSimulator() {
         fs::remove(workFolder_ + structureName_, removeError);
     }
     std::string error;
-    int pid = platform::StartChild({simulator, {"temp.in"}, workFolder_, {}, {}}, &error);
+    int pid =
+        platform::StartChild({simulator, {"temp.in"}, workFolder_, {}, SimulatorLog()}, &error);
     if (pid == 0) {
-        platform::ShowMessage("The process simulator fabrion could not be started: " + error + "!");
+        Fail("The process simulator fabrion could not be started: " + error + "!");
         return;
     }
     simulatorPid_ = pid;
@@ -152,13 +165,14 @@ void CProcessPreview::StartViewer() {
     bool fromThisRun = name == structureName_ && IsInsideProjectFolder(name) &&
                        fs::is_regular_file(workFolder_ + name, error);
     if (!fromThisRun) {
-        platform::ShowMessage("The process simulator wrote no structure file " + name + " in " +
-                              workFolder_ + "; the viewer is not started!");
+        Fail(platform::WithChildOutput("The process simulator wrote no structure file " + name +
+                                           " in " + workFolder_ + "; the viewer is not started!",
+                                       SimulatorLog()));
         return;
     }
     const std::string viewer = installRoot_ + "VeritaneView";
     if (!IsExecutable(viewer)) {
-        platform::ShowMessage("The structure viewer VeritaneView was not found: " + viewer + "!");
+        Fail("The structure viewer VeritaneView was not found: " + viewer + "!");
         return;
     }
     platform::RunProgramInThread(viewer, {name}, workFolder_, 0);

@@ -1,9 +1,10 @@
 // The process preview: copies the project's decks into "Preview/" of the project folder,
 // runs the process simulator fabrion on temp.in there and opens the structure it wrote in
 // the viewer VeritaneView. A plain class driven by timer ticks; its window is a thin shell
-// that calls Tick once a second, shows Progress and hides or closes as IsHidden/IsDone say.
+// that calls Tick once a second, shows Progress and closes once the step is Done.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class CProcessPreview {
@@ -25,6 +26,10 @@ public:
     // The window is closed: nothing further starts; a running simulator (only the one this
     // preview started) is ended.
     void Close();
+    // Called when a step fails, before its message shows, so that the window closes first.
+    void SetFailureHandler(std::function<void()> handler) { onFailure_ = std::move(handler); }
+    // The simulator's standard output and error of the last run.
+    std::string SimulatorLog() const;
 
     Step GetStep() const { return step_; }
     int Progress() const { return progress_; }
@@ -35,6 +40,8 @@ private:
     void StartSimulator();
     void StartViewer();
     void StepProgress();
+    // Ends the preview with a message.
+    void Fail(const std::string& message);
 
     std::string programFolder_;
     std::string installRoot_;
@@ -44,4 +51,5 @@ private:
     std::string structureName_; // the structure the deck named when the simulator started
     int progress_ = 0;
     bool hidden_ = false;
+    std::function<void()> onFailure_;
 };

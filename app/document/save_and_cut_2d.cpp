@@ -6,8 +6,8 @@
 #include "app/document/whole_file.h"
 #include "app/model/command_base.h"
 #include "app/model/string_utils.h"
+#include "platform/child_log.h"
 #include "platform/message_box.h"
-#include "platform/process_runner.h"
 
 #include <charconv>
 #include <cmath>
@@ -171,11 +171,20 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
         platform::ShowMessage("Can not create file " + answers);
         return false;
     }
+    // An old 2D deck must not pass for this run's result.
+    const std::string deck2d = folder + cut2d::DECK_2D;
+    std::filesystem::remove(deck2d, ignored);
     platform::ChildProgram skellan;
     skellan.program = GetTessaryApp().GetExeDir() + "skellan";
     skellan.folder = folder;
     skellan.stdinFile = answers;
-    platform::RunChild(skellan);
+    const std::string log = platform::ChildLogPath(folder, "skellan");
+    platform::RunChildLogged(skellan, log);
+    if (!std::filesystem::is_regular_file(deck2d, ignored)) {
+        platform::ShowMessage(platform::WithChildOutput(
+            "The skellan.exe runs incorrectly,please check and run again!", log));
+        return false;
+    }
 
     for (const CMaskLayer& entry : copy.GetLayers()) {
         if (!entry.used)

@@ -394,5 +394,7 @@ bool CLayoutEditor::PreparePreview() {
     }
     if (layerList)
         layerList->SaveAndCut(0);
-    return true;
+    // The converter run deletes the planes of the last one first: without them it failed
+    // (and said so), and there is nothing to preview.
+    return document->FileExists("zmesh.zst");
 }

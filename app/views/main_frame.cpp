@@ -6,6 +6,7 @@
 #include "app/document/import_dialog.h"
 #include "app/document/korvex_app.h"
 #include "app/document/outside_programs.h"
+#include "app/views/child_run_indicator.h"
 #include "app/views/command_states.h"
 #include "app/views/command_table.h"
 #include "app/views/frame_rules.h"
@@ -169,6 +170,7 @@ void CMainFrame::CreateStatusBar() {
     coordinatePane = new QLabel("(0um, 0um)", this);
     for (QLabel* pane : {promptPane, coordinatePane})
         statusBar()->addPermanentWidget(pane);
+    runIndicator = std::make_unique<CChildRunIndicator>(promptPane);
 }
 
 void CMainFrame::CreatePanes() {
@@ -313,7 +315,8 @@ void CMainFrame::WritePlacement() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (!document->SaveModified()) {
+    // The window cannot go while a child program it waits for runs.
+    if (runIndicator->IsBusy() || !document->SaveModified()) {
         event->ignore();
         return;
     }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+class CChildRunIndicator;
 class CDevoraView;
 class CFabrionView;
 class CKORVEXView;
@@ -48,6 +49,8 @@ public:
     void FireCommand(unsigned id);
 
     QLabel* CoordinatePane() const { return coordinatePane; }
+    // The status bar's prompt part, which names a running child program.
+    QLabel* PromptPane() const { return promptPane; }
     QSplitter* Splitter() const { return splitter; }
     // Mode 2's splitter of the first column (null in the other modes).
     QSplitter* InnerSplitter() const { return innerSplitter; }
@@ -121,6 +124,7 @@ private:
     QToolBar* toolbar = nullptr;
     QLabel* promptPane = nullptr;
     QLabel* coordinatePane = nullptr;
+    std::unique_ptr<CChildRunIndicator> runIndicator;
     QSplitter* splitter = nullptr;
     QSplitter* innerSplitter = nullptr;
     CLeftView* leftView = nullptr;

@@ -3,6 +3,7 @@
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/model/file_utils.h"
+#include "platform/child_log.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
 
@@ -64,7 +65,9 @@ bool GenerateMesh2d(CKORVEXApp& app, const CMeshBlock& block, std::string& folde
         return false;
     }
     if (text.empty()) {
-        platform::ShowMessage("The varnel2d.exe runs incorrectly,please check and run again!");
+        platform::ShowMessage(platform::WithChildOutput(
+            "The varnel2d.exe runs incorrectly,please check and run again!",
+            platform::ChildLogPath(folder, "varnel2d")));
         return false;
     }
     resultText = ToCrLfText(text);

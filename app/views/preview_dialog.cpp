@@ -18,6 +18,11 @@ CDlgPreview::CDlgPreview(const std::string& programFolder, QWidget* parent)
     layout->addWidget(progressBar);
     timer.setInterval(1000);
     connect(&timer, &QTimer::timeout, this, &CDlgPreview::OnTick);
+    // A failed step closes the box before its message shows.
+    preview.SetFailureHandler([this]() {
+        timer.stop();
+        hide();
+    });
 }
 
 void CDlgPreview::StartPreview(const std::string& cutPath) {
@@ -34,10 +39,11 @@ void CDlgPreview::StartPreview(const std::string& cutPath) {
 void CDlgPreview::OnTick() {
     preview.Tick();
     progressBar->setValue(preview.Progress());
-    if (preview.IsHidden())
-        hide();
-    if (preview.GetStep() == CProcessPreview::Step::Done)
+    // Once the simulator has ended, well or not, the box has nothing more to show.
+    if (preview.IsHidden() || preview.GetStep() == CProcessPreview::Step::Done) {
         timer.stop();
+        hide();
+    }
 }
 
 void CDlgPreview::closeEvent(QCloseEvent* event) {

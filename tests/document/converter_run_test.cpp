@@ -102,9 +102,12 @@ TEST_F(DocumentTest, ConverterRunNeedsAProjectAndAProgram) {
 
     MakeTwoLayerProject();
     document->RunOltrane(document->cutFile, false); // no oltrane in the program folder
-    EXPECT_EQ(
-        messages.Texts(),
-        std::vector<std::string>{"The oltrane.exe runs incorrectly,please check and run again!"});
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{
+                  "The oltrane.exe runs incorrectly,please check and run again!\n\nThe last "
+                  "lines of " +
+                  Project("oltrane.log") + ":\noltrane could not be started: cannot start " +
+                  programFolder + "oltrane: No such file or directory"});
     EXPECT_FALSE(std::filesystem::exists(Project("inp.txt")));
 }
 
@@ -153,4 +156,21 @@ TEST_F(DocumentTest, MaterialsFromTheKeywordFileOrTheFallbackList) {
     CKORVEXDoc withKeys;
     EXPECT_EQ(withKeys.materials, (tessaryStringArray{"silicon", "gan"}));
     EXPECT_EQ(GetTessaryApp().GetProductsRootDir(), root.Text());
+}
+
+TEST_F(DocumentTest, AFailedConverterRunIsReportedWithWhatTheConverterPrinted) {
+    MakeTwoLayerProject();
+    WriteProgram("oltrane", "cat > /dev/null\necho ' reading chip.cut'\n"
+                            "echo ' Internal classification error 1988'\n"
+                            "echo '   too few classes allocated' >&2\nexit 1\n");
+    document->RunOltrane(document->cutFile, false);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{
+                  "The oltrane.exe runs incorrectly,please check and run again!\n\nThe last "
+                  "lines of " +
+                  Project("oltrane.log") +
+                  ":\n reading chip.cut\n Internal classification error 1988\n"
+                  "   too few classes allocated"});
+    // The log stays beside the results until the next run replaces it.
+    EXPECT_NE(ReadProject("oltrane.log").find("too few classes"), std::string::npos);
 }

@@ -35,6 +35,25 @@ TEST_F(DocumentTest, GdsiiFileConvertedByTheRealTrovikImportsEndToEnd) {
     EXPECT_TRUE(document->CanUndo());
 }
 
+TEST_F(DocumentTest, ATruncatedGdsiiFileIsRefusedWithTrovikReason) {
+    std::filesystem::copy_file(std::string(TESSARY_BIN_DIR) + "trovik", programFolder + "trovik");
+    const std::string stream = gdsii::BuildGdsStream("polygon, 4, 6\n0 0\n4 0\n4 2.5\n0 2.5\n\n");
+    const std::string gds = Project("cut off.gds");
+    WriteFile(gds, stream.substr(0, stream.size() / 2));
+    ScriptedFileChoices choice({gds});
+    CInitialImportAnswers dialog;
+    document->OnImportCommand(ID_IMPORT_GDSII_DATA, dialog);
+    EXPECT_TRUE(document->editedLayout.layers.empty());
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    const std::string message = messages.Texts()[0];
+    EXPECT_TRUE(message.starts_with("trovik wrote no polygon text cut off_polygon.txt; nothing is "
+                                    "imported!\n\nThe last lines of " +
+                                    Project("trovik.log") + ":\n"))
+        << message;
+    EXPECT_NE(message.find("cut off"), message.rfind("cut off")) << message;
+    EXPECT_NE(message.find("byte"), std::string::npos) << message;
+}
+
 TEST_F(DocumentTest, StandInTrovikWithAnUnlabelledHoleAndExistingBackups) {
     // The stand-in records its arguments and writes the polygon text it is asked for.
     WriteProgram("trovik", "printf '%s|' \"$@\" > \"$0.args\"\n"

@@ -42,11 +42,17 @@ TEST_F(DocumentTest, LayoutFilesAreReadByTheirExtension) {
 
     WriteFile(Project("a.cut"), "");
     EXPECT_EQ(document->ImportLayoutFile(Project("a.cut")), 0);
+    // A file that cannot be read is named, with the reason.
     EXPECT_EQ(document->ImportLayoutFile(Project("none.txt")), 0);
-    EXPECT_EQ(messages.Texts(),
-              (std::vector<std::string>{"The file type is not supported by this program, please "
-                                        "try *.gds or *.cut or the gds txt file *.txt!",
-                                        "Can't open the Tessary file!"}));
+    std::filesystem::create_directory(Project("folder.txt"));
+    EXPECT_EQ(document->ImportLayoutFile(Project("folder.txt")), 0);
+    EXPECT_EQ(
+        messages.Texts(),
+        (std::vector<std::string>{
+            "The file type is not supported by this program, please "
+            "try *.gds or *.cut or the gds txt file *.txt!",
+            "Can't open the Tessary file!\n" + Project("none.txt") + ": No such file or directory",
+            "Can't open the Tessary file!\n" + Project("folder.txt") + ": it is a folder"}));
 
     // With the import-target flag, blocks go to the imported layout.
     document->importTarget = true;

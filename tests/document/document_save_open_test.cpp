@@ -157,7 +157,8 @@ TEST_F(DocumentTest, OpenRefusesBadInputAndLeavesItsFilesAlone) {
         {"empty.cut", "",
          "gdstxt_file is empty in " + projectFolder + "empty.cut,please check it!"},
         {"lost.cut", "gdstxt_file lost_polygon.txt\r\nmask_outfile lost_mask\r\n",
-         "Can't open the Tessary file!"},
+         "Can't open the Tessary file!\n" + projectFolder +
+             "lost_polygon.txt: No such file or directory"},
         {"layout.TXT", "polygon 4 1\n", "Please import *.gds or *.txt file instead of opening"},
         {"layout.gds", "", "Please import *.gds or *.txt file instead of opening"},
     };

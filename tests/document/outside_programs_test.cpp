@@ -119,14 +119,34 @@ TEST_F(OutsideProgramsTest, DocumentsAndFoldersOpenOnTheDesktop) {
     OnViewFabrionTemplate(*document);
     EXPECT_EQ(Recorded(opener), folderLine + "[" + projectFolder + "temp.in]\n");
     std::filesystem::remove(opener + ".args");
+    WriteFile(programFolder + "tessary_tutorial.pdf", "%PDF");
     OnTutorial();
     EXPECT_EQ(Recorded(opener), Root() + "a/b/c/bin\n[tessary_tutorial.pdf]\n");
     std::filesystem::remove(opener + ".args");
     WriteFile(programFolder + "help.txt", "help");
     OnGettingStarted();
     EXPECT_EQ(Recorded(opener), Root() + "a/b/c/bin\n[" + programFolder + "help.txt]\n");
-    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
     EXPECT_FALSE(std::filesystem::exists(projectFolder + "PWN"));
+}
+
+TEST_F(OutsideProgramsTest, WhatCannotBeOpenedIsNamed) {
+    MakeTwoLayerProject();
+    // The tutorial is not shipped.
+    OnTutorial();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The " + programFolder +
+                                                         "tessary_tutorial.pdf does not exist!"});
+    // Without the desktop opener nothing can open the folder or the deck.
+    setenv("PATH", root.Text().c_str(), 1);
+    OnOpenProjectFolder(*document);
+    OnViewFabrionTemplate(*document);
+    const std::vector<std::string> texts = messages.Texts();
+    ASSERT_EQ(texts.size(), 3u);
+    for (std::size_t k = 0; k < 2; ++k)
+        EXPECT_EQ(texts[k + 1], "Can not open " + (k == 0 ? projectFolder : Project("temp.in")) +
+                                    ": the program xdg-open that opens documents and folders is "
+                                    "not installed (Debian package xdg-utils)!");
+    EXPECT_FALSE(std::filesystem::exists(openerFolder + "xdg-open.args"));
 }
 
 TEST_F(OutsideProgramsTest, TheLayerImportAsksForASavedProject) {

@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(PreviewTest, CopiesRunsTheSimulatorThereAndOpensItsStructure) {
-    Script("fabrion", "printf '%s|%s\\n' \"$PWD\" \"$*\" > fabrion.log\n"
+    Script("fabrion", "printf '%s|%s\\n' \"$PWD\" \"$*\" > fabrion.args\n"
                       "echo s > 'x&touch PWN.str'\n");
     Script("VeritaneView", "printf '%s|%s|%s\\n' \"$PWD\" \"$#\" \"$1\" > viewer.log\n");
     platform::ScriptedMessages messages;
@@ -63,13 +63,13 @@ TEST_F(PreviewTest, CopiesRunsTheSimulatorThereAndOpensItsStructure) {
     RunToEnd(preview);
     EXPECT_EQ(preview.Progress(), 100);
     EXPECT_TRUE(preview.IsHidden());
-    EXPECT_EQ(ReadFile(Work() / "fabrion.log"), Work().string() + "|temp.in\n");
+    EXPECT_EQ(ReadFile(Work() / "fabrion.args"), Work().string() + "|temp.in\n");
     ASSERT_TRUE(WaitForFile(Work() / "viewer.log"));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(ReadFile(Work() / "viewer.log"), Work().string() + "|1|x&touch PWN.str\n");
     EXPECT_TRUE(messages.Requests().empty());
     EXPECT_FALSE(fs::exists(Work() / "PWN"));
-    EXPECT_FALSE(fs::exists(root / "bin" / "fabrion.log"));
+    EXPECT_FALSE(fs::exists(root / "bin" / "fabrion.args"));
     // An existing Preview folder is reused.
     preview.StartPreview(CutPath());
     EXPECT_EQ(preview.GetStep(), CProcessPreview::Step::Copied);
@@ -110,12 +110,16 @@ TEST_F(PreviewTest, ProgressCyclesWhileTheSimulatorRunsAndCloseEndsOnlyIt) {
 TEST_F(PreviewTest, UnsavedProjectMissingProgramsAndStaleStructureGiveMessages) {
     platform::ScriptedMessages messages;
     CProcessPreview preview(ProgramFolder());
+    // Every failure closes the window before its message shows.
+    std::vector<std::size_t> messagesAtFailure;
+    preview.SetFailureHandler([&]() { messagesAtFailure.push_back(messages.Texts().size()); });
     preview.StartPreview("");
     EXPECT_TRUE(preview.IsHidden());
     preview.StartPreview(CutPath());
     preview.Tick();
-    // No simulator, then a simulator that writes nothing beside an old structure file.
-    Script("fabrion", "true\n");
+    // No simulator, then a simulator that fails, with its reason, beside an old structure
+    // file.
+    Script("fabrion", "echo 'fabrion: no licence' >&2\nexit 3\n");
     fs::create_directories(Work());
     WriteFile(Work() / "x&touch PWN.str", "old\n");
     preview.StartPreview(CutPath());
@@ -128,7 +132,11 @@ TEST_F(PreviewTest, UnsavedProjectMissingProgramsAndStaleStructureGiveMessages) 
     EXPECT_EQ(messages.Texts()[0], "Please save the project first!");
     EXPECT_NE(messages.Texts()[1].find("fabrion"), std::string::npos);
     EXPECT_NE(messages.Texts()[2].find("x&touch PWN.str"), std::string::npos);
+    EXPECT_TRUE(messages.Texts()[2].ends_with("fabrion.log:\nfabrion: no licence"))
+        << messages.Texts()[2];
     EXPECT_NE(messages.Texts()[3].find("VeritaneView"), std::string::npos);
+    EXPECT_EQ(messagesAtFailure, (std::vector<std::size_t>{0, 1, 2, 3}));
+    EXPECT_EQ(preview.GetStep(), CProcessPreview::Step::Done);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -260,6 +261,70 @@ TEST_F(MainFrameTest, PreviewAsksForASavedProjectAndNamesAMissingSimulator) {
     EXPECT_TRUE(std::filesystem::exists(folder / "Preview/chip.cut"));
     EXPECT_TRUE(QTest::qWaitFor([&]() { return messages.Texts().size() == before + 1; }, 5000));
     EXPECT_NE(messages.Texts().back().find("fabrion"), std::string::npos);
+    // The progress box has closed with the message.
+    EXPECT_FALSE(view->PreviewDialog()->isVisible());
+
+    // A converter run that fails starts no preview.
+    view->PreviewDialog()->close();
+    testsupport::WriteFile(converter, "#!/bin/sh\necho 'no room for planes'\nexit 1\n");
+    project.SetModifiedFlag();
+    frame.FireCommand(command::PREVIEW_BUTTON);
+    EXPECT_NE(messages.Texts().back().find("no room for planes"), std::string::npos);
+    EXPECT_FALSE(view->PreviewDialog()->isVisible());
+    GetTessaryApp().SetExeDir({});
+}
+
+TEST_F(MainFrameTest, TheWindowStaysAliveWhileAChildProgramRuns) {
+    platform::ScriptedMessages messages;
+    CLayoutLayer layer;
+    CPolyline square;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {4.0, 0.0}, {4.0, 4.0}, {0.0, 4.0}})
+        square.emplace_back(x, y, 0.0);
+    layer.AddPolygon(square);
+    project.editedLayout.layers[1] = layer;
+    project.cutFile.AddMissingLayers({1});
+    ASSERT_TRUE(project.OnSaveDocument(folder.Text() + "chip.cut"));
+    // The converter goes on only once the window has handled an event during its run.
+    std::filesystem::create_directories(folder / "bin");
+    const std::string converter = (folder / "bin/oltrane").string();
+    testsupport::WriteFile(converter, "#!/bin/sh\ni=0\n"
+                                      "while [ ! -f go ] && [ $i -lt 3000 ]; do sleep 0.01; "
+                                      "i=$((i+1)); done\n"
+                                      "echo 'z_structure 1' > zmesh.zst\n");
+    std::filesystem::permissions(converter, std::filesystem::perms::owner_all);
+    GetTessaryApp().SetExeDir((folder / "bin/").string());
+
+    const QString idlePrompt = frame.PromptPane()->text();
+    QString promptDuringRun;
+    bool waitCursorDuringRun = false;
+    bool closedDuringRun = true;
+    QTimer::singleShot(0, [&]() {
+        promptDuringRun = frame.PromptPane()->text();
+        waitCursorDuringRun = QApplication::overrideCursor() != nullptr &&
+                              QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        closedDuringRun = frame.close(); // refused while the run goes on
+        testsupport::WriteFile(folder / "go", "");
+    });
+    frame.FireCommand(command::CUT_INTO_PLANES);
+    EXPECT_EQ(promptDuringRun, "Running oltrane, please wait...");
+    EXPECT_TRUE(waitCursorDuringRun);
+    EXPECT_FALSE(closedDuringRun);
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(frame.PromptPane()->text(), idlePrompt);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(folder / "zmesh.zst"));
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    GetTessaryApp().SetExeDir({});
+}
+
+TEST_F(MainFrameTest, HelpTutorialWithoutATutorialSaysSo) {
+    platform::ScriptedMessages messages;
+    std::filesystem::create_directories(folder / "bin");
+    GetTessaryApp().SetExeDir((folder / "bin/").string());
+    frame.FireCommand(command::TUTORIAL);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"The " + folder.Text() +
+                                       "bin/tessary_tutorial.pdf does not exist!"});
     GetTessaryApp().SetExeDir({});
 }
 

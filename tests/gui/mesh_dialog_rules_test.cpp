@@ -79,6 +79,14 @@ TEST_F(DocumentTest, GenerateReportsEachFailureAndKeepsTheOldResult) {
               "The varnel2d.exe runs incorrectly,please check and run again!");
     EXPECT_EQ(result, "old\r\n");
     EXPECT_EQ(messages.Texts().size(), 3u);
+
+    // What varnel2d printed follows the message.
+    WriteProgram("varnel2d", "cat > /dev/null\necho 'varnel2d: x size must be positive'\nexit 1\n");
+    EXPECT_FALSE(GenerateMesh2d(GetTessaryApp(), block, folder, "temp", result));
+    EXPECT_EQ(messages.Texts().back(),
+              "The varnel2d.exe runs incorrectly,please check and run again!\n\nThe last lines "
+              "of " +
+                  Project("varnel2d.log") + ":\nvarnel2d: x size must be positive");
 }
 
 TEST_F(DocumentTest, Generate3dWritesFifteenAnswersPerBlockAndRunsVarnel3d) {

@@ -155,6 +155,23 @@ TEST_F(SaveAndCut2DTest, DirectionYNarrowsTheXRange) {
     EXPECT_EQ(ReadProject("chip_mask1.msk"), "mask thick=1 x1.from=1 x1.to=2 \r\n");
 }
 
+// A skellan that fails is reported with what it printed; no old 2D deck passes for its
+// result, and the decks keep every segment.
+TEST_F(SaveAndCut2DTest, AFailedSkellanIsReportedWithWhatItPrinted) {
+    list.RefreshLayerGrid();
+    testsupport::WriteFile(Project("main_2d.in"), "old 2d deck");
+    WriteProgram("skellan", "cat > /dev/null\necho 'reading temp.in'\n"
+                            "echo 'no zseg_num=2 in zmesh.zst' >&2\nexit 1\n");
+    Run("x", 2.5f);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"The skellan.exe runs incorrectly,please check and run "
+                                       "again!\n\nThe last lines of " +
+                                       Project("skellan.log") +
+                                       ":\nreading temp.in\nno zseg_num=2 in zmesh.zst"});
+    EXPECT_FALSE(Exists("main_2d.in"));
+    EXPECT_EQ(ReadProject("chip_mask1.msk"), CONVERTER_DECK);
+}
+
 // Where no single z-segment lies at the location: a message, no answer file, no skellan,
 // the decks as the converter left them.
 TEST_F(SaveAndCut2DTest, NoSingleSegmentAtTheLocationStopsBeforeTheAnswerFile) {

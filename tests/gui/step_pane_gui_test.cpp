@@ -57,7 +57,8 @@ protected:
                                 "base=$(sed -n 's/^mask_outfile \\([^\\r]*\\).*/\\1/p' \"$cut\")\n"
                                 "printf 'mask segm=2 thick=1\\r\\nmask segm=1 thick=1\\r\\n' > "
                                 "\"${base}4.msk\"\n");
-        WriteProgram("skellan", "cat > \"$0.stdin\"\npwd > \"$0.folder\"\n");
+        WriteProgram("skellan",
+                     "cat > \"$0.stdin\"\npwd > \"$0.folder\"\necho 2d deck > main_2d.in\n");
         testsupport::WriteFile(folder / "layers.cut", PROJECT);
         CopyFixture("layers_polygon.txt");
         OpenProject("layers.cut");

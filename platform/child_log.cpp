@@ -1,0 +1,93 @@
+#include "platform/child_log.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Adds one line to the end of the log, on a line of its own.
+void AppendNote(const std::string& logFile, const std::string& note) {
+    bool endsWithLine = true;
+    {
+        std::ifstream in(logFile, std::ios::binary | std::ios::ate);
+        if (in && in.tellg() > 0) {
+            in.seekg(-1, std::ios::end);
+            endsWithLine = in.get() == '\n';
+        }
+    }
+    std::ofstream out(logFile, std::ios::binary | std::ios::app);
+    out << (endsWithLine ? "" : "\n") << note << '\n';
+}
+
+} // namespace
+
+std::string ChildLogPath(const std::string& folder, const std::string& program) {
+    const bool separated = folder.empty() || folder.back() == '/';
+    return folder + (separated ? "" : "/") + program + ".log";
+}
+
+ChildResult RunChildLogged(ChildProgram child, const std::string& logFile) {
+    const bool logWritable = std::ofstream(logFile, std::ios::binary | std::ios::trunc).is_open();
+    child.stdoutFile = logWritable ? logFile : std::string();
+    ChildResult result = RunChild(child);
+    if (!logWritable)
+        return result;
+    const std::string name = std::filesystem::path(child.program).filename().string();
+    if (!result.started)
+        AppendNote(logFile, name + " could not be started: " + result.error);
+    else if (result.signal != 0)
+        AppendNote(logFile, name + " was ended by signal " + std::to_string(result.signal) + " (" +
+                                strsignal(result.signal) + ")");
+    return result;
+}
+
+std::string LastLinesOf(const std::string& path, std::size_t maxLines, std::size_t maxBytes) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in || maxLines == 0)
+        return {};
+    const std::streamoff size = in.tellg();
+    if (size <= 0)
+        return {};
+    const std::streamoff start =
+        size > std::streamoff(maxBytes) ? size - std::streamoff(maxBytes) : 0;
+    std::string tail(std::size_t(size - start), '\0');
+    in.seekg(start);
+    in.read(tail.data(), std::streamsize(tail.size()));
+    tail.resize(std::size_t(in.gcount()));
+
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < tail.size()) {
+        std::size_t end = tail.find('\n', from);
+        if (end == std::string::npos)
+            end = tail.size();
+        std::string line = tail.substr(from, end - from);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        from = end + 1;
+    }
+    while (!lines.empty() && lines.back().find_first_not_of(" \t") == std::string::npos)
+        lines.pop_back();
+    // The first line may have been cut by the byte limit.
+    if (start > 0 && lines.size() > 1)
+        lines.erase(lines.begin());
+    if (lines.size() > maxLines)
+        lines.erase(lines.begin(), lines.end() - std::ptrdiff_t(maxLines));
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += (i == 0 ? "" : "\n") + lines[i];
+    return text;
+}
+
+std::string WithChildOutput(const std::string& message, const std::string& logFile) {
+    const std::string tail = LastLinesOf(logFile);
+    if (tail.empty())
+        return message;
+    return message + "\n\nThe last lines of " + logFile + ":\n" + tail;
+}
+
+} // namespace platform

@@ -1,0 +1,126 @@
+// Runs whose output is kept in a log, the end of a log, and the observer of blocking runs.
+#include "platform/child_log.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+using namespace platform;
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
+
+namespace {
+
+std::string Script(const TempFolder& folder, const std::string& name, const std::string& body) {
+    const std::string path = folder.Text() + name;
+    WriteFile(path, "#!/bin/sh\n" + body);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+}
+
+} // namespace
+
+TEST(LastLinesOf, TakesTheEndOfTheFileOnly) {
+    TempFolder folder;
+    struct Case {
+        std::string content;
+        std::size_t lines, bytes;
+        std::string tail;
+    };
+    const std::string longLine(5000, 'x');
+    const Case cases[] = {
+        {"", 10, 100, ""},
+        {"one\n", 10, 100, "one"},
+        {"a\r\nb\r\nc\r\n\r\n  \n", 2, 100, "b\nc"},
+        {"1\n2\n3\n4\n5", 3, 100, "3\n4\n5"},
+        // A line cut by the byte limit is left out ...
+        {"first line\nsecond\nthird\n", 10, 16, "second\nthird"},
+        // ... unless nothing else is there: then its end is shown.
+        {longLine + "\n", 10, 8, "xxxxxxx"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(folder / "log", c.content);
+        EXPECT_EQ(LastLinesOf(folder.Text() + "log", c.lines, c.bytes), c.tail) << c.content;
+    }
+    EXPECT_EQ(LastLinesOf(folder.Text() + "missing"), "");
+}
+
+TEST(RunChildLogged, KeepsBothStreamsAndWhyARunEndedBadly) {
+    TempFolder folder;
+    const std::string log = ChildLogPath(folder.Path().string(), "tool");
+    EXPECT_EQ(log, folder.Text() + "tool.log");
+    EXPECT_EQ(ChildLogPath(folder.Text(), "tool"), log);
+    WriteFile(log, "an old run\n");
+
+    const auto failing = Script(
+        folder, "failing", "echo reading input\necho 'too few classes allocated' >&2\nexit 1\n");
+    ChildResult run = RunChildLogged({failing, {}, folder.Text(), {}, {}}, log);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(ReadFile(log), "reading input\ntoo few classes allocated\n");
+    EXPECT_EQ(WithChildOutput("It failed!", log),
+              "It failed!\n\nThe last lines of " + log +
+                  ":\nreading input\ntoo few classes allocated");
+
+    const auto killed = Script(folder, "killed", "printf 'half a line'\nkill -9 $$\n");
+    run = RunChildLogged({killed, {}, folder.Text(), {}, {}}, log);
+    EXPECT_EQ(run.signal, 9);
+    EXPECT_EQ(LastLinesOf(log), "half a line\nkilled was ended by signal 9 (Killed)");
+
+    run = RunChildLogged({folder.Text() + "absent", {}, folder.Text(), {}, {}}, log);
+    EXPECT_FALSE(run.started);
+    EXPECT_NE(LastLinesOf(log).find("absent could not be started"), std::string::npos);
+
+    // Nothing printed: the message stays as it is.
+    const auto silent = Script(folder, "silent", "exit 1\n");
+    RunChildLogged({silent, {}, folder.Text(), {}, {}}, log);
+    EXPECT_EQ(WithChildOutput("It failed!", log), "It failed!");
+
+    // A log that cannot be written (a folder in its place) does not keep the child from running.
+    std::filesystem::create_directory(folder / "blocked.log");
+    const auto writer = Script(folder, "writer", "touch ran\n");
+    run = RunChildLogged({writer, {}, folder.Text(), {}, {}}, folder.Text() + "blocked.log");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(folder / "ran"));
+}
+
+TEST(RunChildLogged, AHugeOutputIsQuotedByItsLastLines) {
+    TempFolder folder;
+    // Ten megabytes of progress, then the reason.
+    const auto chatty = Script(folder, "chatty",
+                               "head -c 10485760 /dev/zero | tr '\\0' 'p'\necho\n"
+                               "echo 'stopped: the cause'\nexit 1\n");
+    const std::string log = ChildLogPath(folder.Text(), "chatty");
+    RunChildLogged({chatty, {}, folder.Text(), {}, {}}, log);
+    EXPECT_GT(std::filesystem::file_size(log), 10485760u);
+    const std::string message = WithChildOutput("Failed.", log);
+    EXPECT_TRUE(message.ends_with("\nstopped: the cause")) << message.substr(0, 200);
+    EXPECT_LT(message.size(), 3000u);
+}
+
+TEST(ChildRunObserver, SeesBlockingRunsOfItsOwnThreadOnly) {
+    TempFolder folder;
+    // The child ends only once the observer has been asked to wait at least once.
+    const auto waiter = Script(folder, "waiter",
+                               "i=0\nwhile [ ! -f waited ] && [ $i -lt 3000 ]; do sleep 0.01; "
+                               "i=$((i+1)); done\n");
+    std::vector<std::string> seen;
+    ChildRunObserver before = SetChildRunObserver(
+        {[&](const std::string& program) { seen.push_back("begin " + program); },
+         [&]() {
+             if (seen.back() != "wait")
+                 seen.push_back("wait");
+             WriteFile(folder / "waited", "");
+         },
+         [&]() { seen.push_back("end"); }});
+    RunChild({waiter, {}, folder.Text(), {}, {}});
+    EXPECT_EQ(seen, (std::vector<std::string>{"begin waiter", "wait", "end"}));
+
+    // Another thread's run waits without reporting.
+    seen.clear();
+    std::thread([&]() { RunChild({Script(folder, "quick", "true\n"), {}, {}, {}, {}}); }).join();
+    EXPECT_TRUE(seen.empty());
+    SetChildRunObserver(before);
+}
