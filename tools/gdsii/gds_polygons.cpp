@@ -1,5 +1,7 @@
 #include "tools/gdsii/gds_polygons.h"
 
+#include "tools/common/output_file.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -134,7 +136,7 @@ char* WriteCoordinate(char* out, double value) {
 }
 
 PolygonTextWriter::PolygonTextWriter(std::string fileName)
-    : fileName_(std::move(fileName)), temporary_(fileName_ + ".part"),
+    : fileName_(std::move(fileName)), temporary_(OUTPUT_TEMPORARY_NAME(fileName_)),
       file_(std::fopen(temporary_.c_str(), "wb")), opened_(file_ != nullptr), buffer_(BUFFER_SIZE) {
 }
 
