@@ -216,11 +216,11 @@ TEST_F(GeoMeshDeathTest, AFileThatCannotBeWrittenStopsTheRun) {
     int nx = 0, ny = 0;
     std::filesystem::create_directory("geoX.in");
     EXPECT_STOP(GEO_MESH(10, 10, 30, 20, xdens, nx, ydens, ny, 0.5, 0, "silicon", 3, 3, 1, 1, 0),
-                "cannot write the geometry deck geoX.in");
+                "cannot write the file \"geoX.in\"");
     std::filesystem::remove("geoX.in");
     std::filesystem::create_directory("geo3.in");
     EXPECT_STOP(GEO_MESH(10, 10, 30, 20, xdens, nx, ydens, ny, 0.5, 0, "silicon", 3, 3, 2, 4, 0),
-                "cannot write the geometry deck geo3.in");
+                "cannot write the file \"geo3.in\"");
 }
 
 } // namespace

@@ -115,3 +115,51 @@ TEST(UnionKLayoutTest, UnionCoversWhatTheMergedInputCovers) {
 }
 
 } // namespace
+
+namespace {
+
+// Where the outline walk alone would lose area (a hole enclosed by the union, edges shared
+// in pieces), the union still covers all that its input covers, as KLayout measures it.
+// (The union of curves around a hole may come back as the outer outline, hole filled.)
+TEST(UnionKLayoutTest, UnionLosesNoAreaAroundHolesAndSharedEdges) {
+    const std::string klayout = klayouttest::FindKLayout();
+    if (klayout.empty())
+        GTEST_SKIP() << "klayout is not installed";
+    const Points u = {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
+    const Points bar = {{-0.5, 2.5}, {3.5, 2.5}, {3.5, 3.5}, {-0.5, 3.5}};
+    const Points square = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    const Points triangle = {{1, 0}, {3, 0}, {2, -2}};
+    const std::vector<std::pair<const char*, std::vector<Points>>> sets = {
+        {"hole", {u, bar}},
+        {"hole, clockwise", {Points(u.rbegin(), u.rend()), bar}},
+        {"shared edge piece", {square, triangle}},
+        {"triangle in a corner", {square, {{0, 0}, {1, 0}, {0, 1}}}},
+        {"triangle on a side", {triangle, square, Bar(2, 4, 1, 0.5, 0)}},
+    };
+    testsupport::TempFolder folder;
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+        const std::string given = Text(sets[k].second);
+        testsupport::WriteFile(folder / ("given" + std::to_string(k) + ".txt"), given);
+        const auto run = testsupport::RunProgram("union_driver", {}, folder.Path(), given);
+        ASSERT_EQ(run.exitCode, 0) << sets[k].first << run.output;
+        testsupport::WriteFile(folder / ("union" + std::to_string(k) + ".txt"), run.output);
+    }
+    const std::string output = klayouttest::RunKLayout(
+        klayout, "union_areas.py", {"sets=" + std::to_string(sets.size())}, folder.Path().string());
+    std::istringstream lines(output);
+    for (const auto& [name, curves] : sets) {
+        std::string line, g, u2, d, b;
+        std::getline(lines, line);
+        std::istringstream words(line);
+        long long givenArea = -1, unionArea = -1, differ = -1, band = -1;
+        ASSERT_TRUE(words >> g >> givenArea >> u2 >> unionArea >> d >> differ >> b >> band)
+            << name << output;
+        EXPECT_GT(givenArea, 0) << name;
+        // Nothing given lies outside the union: what differs is what the union adds (the
+        // hole it fills, a known limit), up to rounding.
+        const long long lost = (differ - (unionArea - givenArea)) / 2;
+        EXPECT_LE(lost, band) << name << output;
+    }
+}
+
+} // namespace

@@ -134,6 +134,10 @@ TEST(HolesepDriverTest, UnreadableOrOverlongInputStops) {
         {"text", "0 0\nx y\n", 1, " I/O error\n  line 2 does not begin with two numbers\n"},
         {"nan", "0 0\n1 nan\n1 1\n", 1, " I/O error\n  line 2 does not begin with two numbers\n"},
         {"inf", "inf 0\n", 1, " I/O error\n  line 1 does not begin with two numbers\n"},
+        {"overflowing arithmetic", "1e308 0\n-1e308 0\n0 1e308\n1e308 0\n", 1,
+         " Sorry, a coordinate of tmp.txt is too large: 1e+308\n"
+         " beyond +-1e+150 the arithmetic of offsets and areas overflows\n"},
+        {"largest accepted", "0 0\n1e150 0\n1e150 1e150\n0 0\n", 0, ""},
     };
     for (const auto& c : cases) {
         const DriverRun run = RunDriver(c.input);

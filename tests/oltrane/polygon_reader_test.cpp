@@ -32,7 +32,7 @@ Sizes ReadPolygons(const std::string& text, const std::vector<int>& listed,
     READ_GDS_TXT_SIZE("poly.txt", sizes.maxLayer, sizes.maxPol, sizes.maxPntPol, sizes.maxPnt);
     CHECK_INFO_SIDE("poly.txt");
     ALLOC_XYCUTCM(sizes.maxLayer, sizes.maxPol, sizes.maxPntPol, sizes.maxPnt);
-    std::ofstream gnu;
+    std::optional<OutputFile> gnu;
     READ_GDS_TXT("poly.txt", 1, gnu, sizes.icg, sizes.maxLayer, sizes.maxPol);
     return sizes;
 }

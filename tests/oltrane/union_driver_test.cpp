@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -171,16 +172,37 @@ TEST(UnionDriverTest, MergingOrderAndPasses) {
     EXPECT_GT(Area(stars.curves[0]), Area(RegularPolygon(16, 1, 0)));
 }
 
-TEST(UnionDriverTest, UnionAroundAHoleGivesOneOutline) {
-    // Known limit: a U and the bar across its opening enclose a hole; the union comes back
-    // as one outline, the outer one without the hole or the hole alone.
+TEST(UnionDriverTest, UnionNeverHoldsLessAreaThanTheLargerCurve) {
+    // A U and the bar across its opening enclose a hole; a square and a triangle share a
+    // piece of an edge. Where the walk would return the hole or the triangle alone, the two
+    // curves stay apart; clockwise input is turned counter-clockwise first.
     const Points u = {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
     const Points bar = {{-0.5, 2.5}, {3.5, 2.5}, {3.5, 3.5}, {-0.5, 3.5}};
-    const DriverRun run = RunDriver(Text({u, bar}));
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    ASSERT_EQ(run.curves.size(), 1u);
-    const double area = std::fabs(Area(run.curves[0]));
-    EXPECT_TRUE(std::fabs(area - 11.5) < 1e-9 || std::fabs(area - 1.5) < 1e-9) << area;
+    const Points square = Square(0, 0, 4);
+    const Points triangle = {{1, 0}, {3, 0}, {2, -2}};
+    const Points corner = {{0, 0}, {1, 0}, {0, 1}};
+    const struct {
+        const char* name;
+        Curves in;
+        double larger; // area of the larger curve
+    } cases[] = {
+        {"hole", {u, bar}, 7},
+        {"hole, bar first", {bar, u}, 7},
+        {"hole, clockwise", {Points(u.rbegin(), u.rend()), Points(bar.rbegin(), bar.rend())}, 7},
+        {"shared edge piece", {square, triangle}, 16},
+        {"shared edge piece, triangle first", {triangle, square}, 16},
+        {"triangle in a corner", {square, corner}, 16},
+    };
+    for (const auto& c : cases) {
+        const DriverRun run = RunDriver(Text(c.in));
+        EXPECT_EQ(run.exitCode, 0) << c.name << run.output;
+        double area = 0;
+        for (const Points& curve : run.curves) {
+            EXPECT_GT(Area(curve), 0) << c.name << ": counter-clockwise";
+            area = std::max(area, Area(curve));
+        }
+        EXPECT_GE(area, c.larger - 1e-9) << c.name << run.output;
+    }
 }
 
 TEST(UnionDriverTest, StopsWithTheirMessages) {
@@ -266,6 +288,10 @@ TEST(UnionDriverTest, BadInput) {
         {"one value", "0 0\n1\n", " Cannot read line 2 of the curves"},
         {"three values", "0 0 0\n", " Cannot read line 1 of the curves"},
         {"a very long line", std::string(1 << 20, '1') + " 2\n", " Cannot read line 1"},
+        {"overflowing arithmetic", "1e308 0\n-1e308 1\n0 1e308\n",
+         " Sorry, a coordinate of the curves is too large: 1e+308"},
+        {"negative", "0 0\n1 0\n0 -1e308\n",
+         " Sorry, a coordinate of the curves is too large: -1e+308"},
     };
     for (const auto& c : refused) {
         const DriverRun run = RunDriver(c.input);

@@ -96,6 +96,20 @@ TEST(CutPlanner, OneDegreeDecidesWhetherAnEdgeRunsAlongTheCuts) {
     EXPECT_EQ(CHECK_PARALLEL(2, same, 3, xs), 1);
 }
 
+TEST(CutPlanner, DuplicateTestLooksAtTheFirstNEntriesWithinAMillionthOfAMicrometre) {
+    const std::vector<double> xx{1.0, 2.5, -3.0};
+    const struct {
+        double value;
+        int n;
+        int flag;
+    } cases[] = {
+        {2.5, 3, 1},  {2.5 + 5e-7, 3, 1}, {2.5 - 5e-7, 3, 1}, {2.5 + 2e-6, 3, 0}, {-3.0, 3, 1},
+        {-3.0, 2, 0}, {1.0, 0, 0},        {1.0, -1, 0},       {-3.0, 99, 1},      {7.0, 3, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CHECK_DUP(c.value, xx, c.n), c.flag) << c.value << " n=" << c.n;
+}
+
 TEST(CutPlanner, CandidatesMergeAgainstThePlanesFirstValue) {
     auto s = Settings(1, 500); // TOL = 0.5
     s.ADD_CUT = {0.3, 0.6, 5, 5.5};

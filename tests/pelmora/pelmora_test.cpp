@@ -43,7 +43,7 @@ TEST_P(PelmoraMesh, WritesTheInteriorPoints) {
     EXPECT_EQ(run.output, DIALOGUE + CONFIRM);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(ReadFile(folder / "tmp1dmesh.txt"), testsupport::WithCrLf(c.file));
-    EXPECT_FALSE(std::filesystem::exists(folder / "tmp1dmesh.txt.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "tmp1dmesh.txt.part"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,7 +100,7 @@ TEST_P(PelmoraStops, LeaveNoMeshFile) {
     EXPECT_EQ(run.output, c.console);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_FALSE(std::filesystem::exists(folder / "tmp1dmesh.txt"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "tmp1dmesh.txt.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "tmp1dmesh.txt.part"));
 }
 
 const std::string UP_TO_X = DIALOGUE.substr(0, DIALOGUE.find(" Please enter number"));

@@ -231,10 +231,11 @@ TEST(Varnel2d, SetupFileThatCannotBeWrittenLeavesNoDeck) {
     std::filesystem::create_directory(folder / "nmos.in");
     const auto run = RunProgram("varnel2d", {}, folder.Path(), Repeat("\n", 11) + "nmos\n\n");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.output, DIALOGUE_2D + " Error: can not write \"nmos.in\".\n");
+    EXPECT_EQ(run.output,
+              DIALOGUE_2D + " Error: cannot write the file \"nmos.in\": Is a directory\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "geoX.in"));
     for (const std::string& name : FilesIn(folder.Path()))
-        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        EXPECT_EQ(name.find(".part"), std::string::npos) << name;
 }
 
 } // namespace

@@ -34,7 +34,7 @@ TEST_P(SkellanProject, WritesTheSegmentsDeck) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(ReadFile(folder / "main_2d.in"),
               WithCrLf(Fixture("expected/segment" + std::to_string(segment) + ".in")));
-    EXPECT_FALSE(std::filesystem::exists(folder / "main_2d.in.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "main_2d.in.part"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Segments, SkellanProject,
@@ -174,7 +174,7 @@ TEST_P(SkellanErrors, StopWithoutAFinishedDeck) {
         expected += line + "\r\n";
     EXPECT_EQ(run.output, expected);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_FALSE(std::filesystem::exists(project.folder / "out.in.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(project.folder / "out.in.part"));
 }
 
 const std::string WRONG = "Error: 'foreach' command has wrong format:";

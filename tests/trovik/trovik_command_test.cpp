@@ -134,9 +134,28 @@ TEST_F(TrovikTest, FailedRunKeepsFilesItWasNotToldToWrite) {
     std::filesystem::create_directory(folder_ / "folder");
     EXPECT_EQ(Run({"missing.gds", "-o", "folder"}).exitCode, 1);
     EXPECT_TRUE(std::filesystem::is_directory(folder_ / "folder"));
+}
+
+TEST_F(TrovikTest, OutputThatIsTheInputIsRefusedBeforeAnythingIsWritten) {
     Write("chip.gds", ThreeLayerChip());
-    EXPECT_EQ(Run({"chip.gds", "-o", "./chip.gds"}).exitCode, 0);
-    EXPECT_EQ(ParsePolygonText(Read("chip.gds")).size(), 3u); // read before it was replaced
+    const std::string layout = Read("chip.gds");
+    std::filesystem::create_symlink("chip.gds", folder_ / "link.txt");
+    std::filesystem::create_hard_link(folder_ / "chip.gds", folder_ / "hard.txt");
+    std::filesystem::create_symlink("chip.gds", folder_ / "chip.gds.txt");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"chip.gds", "-o", "chip.gds"},
+          {"chip.gds", "-o", "./chip.gds"},
+          {"chip.gds", "-o", (folder_ / "chip.gds").string()},
+          {"chip.gds", "-o", "link.txt"},
+          {"chip.gds", "-o", "hard.txt"},
+          {"chip.gds"}}) {
+        const auto run = Run(args);
+        EXPECT_EQ(run.exitCode, 1) << args.back();
+        EXPECT_NE(run.output.find("is the input file itself"), std::string::npos) << run.output;
+        EXPECT_EQ(Read("chip.gds"), layout) << args.back();
+        EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "link.txt"));
+    }
+    EXPECT_EQ(Read("hard.txt"), layout);
 }
 
 TEST_F(TrovikTest, CompressedFilesAreRefusedByName) {

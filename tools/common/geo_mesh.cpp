@@ -1,13 +1,12 @@
 #include "tools/common/geo_mesh.h"
 
 #include "tools/common/number_texts.h"
+#include "tools/common/output_file.h"
 #include "tools/common/text_utils.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <iostream>
 #include <string>
@@ -95,16 +94,9 @@ private:
 };
 
 void WriteDeck(const std::string& name, const std::string& text) {
-    // A new file, not an old one cut to nothing: file systems flush a truncated file on
-    // close, which would make every one of thousands of decks wait for the disk.
-    std::error_code ignored;
-    if (std::filesystem::is_regular_file(name, ignored))
-        std::filesystem::remove(name, ignored);
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out)
-        Stop({"Sorry, cannot write the geometry deck " + name});
+    OutputFile out(name);
+    out.Write(text);
+    out.Commit();
 }
 
 } // namespace
@@ -151,12 +143,6 @@ void GEO_MESH(double XLEN, double THICK, int NXMESH, int NYMESH, std::vector<dou
     const std::string deck = GEO_MESH_TEXT(XLEN, THICK, NXMESH, NYMESH, XDENS, NXDENS, YDENS,
                                            NYDENS, YELIM, IELIM, CHSUB, RATX, RATY, X00);
     WriteDeck("geoX.in", deck);
-    for (int iseg = ISEG_FIRST; iseg <= ISEG_LAST; ++iseg) {
-        const std::string copy = "geo" + std::to_string(iseg) + ".in";
-        std::error_code error;
-        std::filesystem::copy_file("geoX.in", copy,
-                                   std::filesystem::copy_options::overwrite_existing, error);
-        if (error)
-            Stop({"Sorry, cannot write the geometry deck " + copy});
-    }
+    for (int iseg = ISEG_FIRST; iseg <= ISEG_LAST; ++iseg)
+        WriteDeck("geo" + std::to_string(iseg) + ".in", deck);
 }

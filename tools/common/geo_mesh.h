@@ -21,9 +21,9 @@ std::string GEO_MESH_TEXT(double XLEN, double THICK, int NXMESH, int NYMESH,
                           int& NYDENS, double YELIM, int IELIM, const std::string& CHSUB,
                           double RATX, double RATY, double X00);
 
-// Writes the deck into geoX.in in the current folder and copies it to geo<i>.in for every
-// segment i from ISEG_FIRST to ISEG_LAST (existing files are replaced). A file that cannot
-// be written prints a message and ends the program with exit status 1.
+// Writes the deck into geoX.in in the current folder and the same text into geo<i>.in for
+// every segment i from ISEG_FIRST to ISEG_LAST (existing files are replaced). A file that
+// cannot be written prints a message naming it and ends the program with exit status 1.
 void GEO_MESH(double XLEN, double THICK, int NXMESH, int NYMESH, std::vector<double>& XDENS,
               int& NXDENS, std::vector<double>& YDENS, int& NYDENS, double YELIM, int IELIM,
               const std::string& CHSUB, double RATX, double RATY, int ISEG_FIRST, int ISEG_LAST,

@@ -1,5 +1,7 @@
 #include "tools/gdsii/gds_polygons.h"
 
+#include "tools/common/output_file.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -155,7 +157,7 @@ char* FormatPolygon(char* p, std::uint32_t layer, std::span<const CCoord> points
 }
 
 PolygonTextWriter::PolygonTextWriter(std::string fileName)
-    : fileName_(std::move(fileName)), temporary_(fileName_ + ".part"),
+    : fileName_(std::move(fileName)), temporary_(OUTPUT_TEMPORARY_NAME(fileName_)),
       file_(std::fopen(temporary_.c_str(), "wb")), opened_(file_ != nullptr), buffer_(BUFFER_SIZE) {
 }
 

@@ -90,9 +90,16 @@ int main(int argc, char** argv) {
         if (argument.find("-l") != std::string::npos)
             layerFilter = std::strtoll(argv[i + 1], nullptr, 10);
     }
-    if (output.empty())
+    const bool outputGiven = !output.empty();
+    if (!outputGiven)
         output = input + ".txt";
-    else
+    // The same file under another name or through a link would lose the layout it holds.
+    std::error_code notSameFile;
+    if (std::filesystem::equivalent(input, output, notSameFile)) {
+        std::cerr << output << ": this is the input file itself; it is not overwritten\n";
+        return 1;
+    }
+    if (outputGiven)
         RemoveStaleOutput(input, output);
     try {
         return Convert(input, output, layerFilter);

@@ -1,25 +1,16 @@
 #include "tools/oltrane/crlf_file.h"
 
-#include "tools/oltrane/cut_stop.h"
-
 namespace oltrane {
 
-CrLfFile::CrLfFile(const std::string& name)
-    : name_(name), out_(name, std::ios::binary | std::ios::trunc) {
-    if (!out_)
-        STOP_CUT({"Error: cannot create the file " + name_});
-}
+CrLfFile::CrLfFile(const std::string& name) : out_(name) {}
 
 void CrLfFile::Line(const std::string& text) {
-    out_ << text << "\r\n";
-    if (!out_)
-        STOP_CUT({"Error: cannot write the file " + name_});
+    out_.Stream() << text << "\r\n";
+    out_.Check();
 }
 
 void CrLfFile::Close() {
-    out_.close();
-    if (out_.fail())
-        STOP_CUT({"Error: cannot write the file " + name_});
+    out_.Commit();
 }
 
 } // namespace oltrane

@@ -1,23 +1,23 @@
 // A text file written line by line with CR LF line ends.
 #pragma once
 
-#include <fstream>
+#include "tools/common/output_file.h"
+
 #include <string>
 
 namespace oltrane {
 
 class CrLfFile {
 public:
-    // Creates or replaces the file; a file that cannot be created stops the run.
+    // Creates the file under a temporary name; a file that cannot be created stops the run.
     explicit CrLfFile(const std::string& name);
     // Writes the text and CR LF; a failed write stops the run.
     void Line(const std::string& text);
-    // Closes the file; a failed close stops the run.
+    // Closes the file and gives it its name; a failure stops the run.
     void Close();
 
 private:
-    std::string name_;
-    std::ofstream out_;
+    OutputFile out_;
 };
 
 } // namespace oltrane

@@ -9,6 +9,15 @@
 
 namespace oltrane {
 
+int CHECK_DUP(double value, const std::vector<double>& XX, int n) {
+    constexpr double TINY_UM = 1e-6;
+    const std::size_t count = std::min<std::size_t>(std::max(n, 0), XX.size());
+    for (std::size_t i = 0; i < count; ++i)
+        if (std::fabs(XX[i] - value) < TINY_UM)
+            return 1;
+    return 0;
+}
+
 int CHECK_PARALLEL(int IEDGE, const double* XPO, int NPP, const double* YPO) {
     const int I = IEDGE - 1;
     const int IE1 = I == 0 ? NPP - 1 : I - 1;

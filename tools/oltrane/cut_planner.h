@@ -32,6 +32,10 @@ constexpr int kPlaneSlots = 9996;
 // YPO those along the cut lines.
 int CHECK_PARALLEL(int IEDGE, const double* XPO, int NPP, const double* YPO);
 
+// 1 when one of the first n entries of XX lies within 1e-6 um of the value, else 0. No stage
+// calls it.
+int CHECK_DUP(double value, const std::vector<double>& XX, int n);
+
 // Candidate positions of codes 1 and 2 (range start, polygon points, range end, added
 // cuts), in the order they are found.
 std::vector<double> CUT_CANDIDATES(const PlanSettings& settings,

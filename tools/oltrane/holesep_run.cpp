@@ -1,7 +1,9 @@
 #include "tools/oltrane/holesep_run.h"
 
+#include "tools/common/output_file.h"
 #include "tools/common/text_utils.h"
 #include "tools/oltrane/console.h"
+#include "tools/oltrane/coordinate_range.h"
 #include "tools/oltrane/hole_separation.h"
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/polygon_offset.h"
@@ -46,22 +48,21 @@ bool ReadField(const std::string& line, std::size_t& pos, double& value) {
     return true;
 }
 
-void WriteCurve(std::ofstream& out, const std::vector<double>& x, const std::vector<double>& y) {
+void WriteCurve(OutputFile& file, const std::vector<double>& x, const std::vector<double>& y) {
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) {
+            SAY("Sorry, the curves of " + file.Name() + " hold numbers that are not finite:");
+            SAY("the coordinates are too large for the arithmetic");
+            STOP_MEM(1);
+        }
+    }
+    std::ostream& out = file.Stream();
     for (std::size_t i = 0; i <= x.size(); ++i) {
         const std::size_t k = i == x.size() ? 0 : i;
         out << ' ' << SHORTEST_REAL_TEXT(x[k]) << ' ' << SHORTEST_REAL_TEXT(y[k]) << '\n';
     }
     out << '\n';
-}
-
-std::ofstream CreatePlotFile(const char* name) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        SAY("I/O error");
-        SAY(std::string(" cannot write ") + name);
-        STOP_MEM(1);
-    }
-    return out;
+    file.Check();
 }
 
 } // namespace
@@ -109,14 +110,15 @@ void TMPTEST() {
         std::istringstream none;
         NUM = GNUDATA_READ2(in ? static_cast<std::istream&>(in) : none, x, y, kPointCapacity);
     }
+    CHECK_COORDINATE_RANGE(x, y, "tmp.txt");
     NUM = NUM - 1;
     std::vector<double> XQ, YQ;
     std::vector<int> JPT;
     int NUMQ = 0;
     SEPHOLE(x, y, NUM, XQ, YQ, JPT, NUMQ, CUT_CONTROL::MIN_SPACE);
 
-    std::ofstream plot = CreatePlotFile("fort.811");
-    std::ofstream offsetPlot = CreatePlotFile("fort.911");
+    OutputFile plot("fort.811");
+    OutputFile offsetPlot("fort.911");
     for (int k = 0; k < NUMQ; ++k) {
         const auto first = JPT[k] - 1, last = JPT[k + 1] - 1;
         if (first >= last)
@@ -129,13 +131,8 @@ void TMPTEST() {
             SHIFT_IN_OUT(cx, cy, kOffset, kOffsetOutward, XJ, YJ);
         WriteCurve(offsetPlot, XJ, YJ);
     }
-    plot.close();
-    offsetPlot.close();
-    if (!plot || !offsetPlot) {
-        SAY("I/O error");
-        SAY(" cannot write fort.811 and fort.911");
-        STOP_MEM(1);
-    }
+    plot.Commit();
+    offsetPlot.Commit();
 }
 
 } // namespace oltrane

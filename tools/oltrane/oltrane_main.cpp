@@ -2,6 +2,7 @@
 
 #include "tools/common/geo_mesh.h"
 #include "tools/common/list_directed.h"
+#include "tools/common/output_file.h"
 #include "tools/common/text_utils.h"
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/control_keywords.h"
@@ -14,8 +15,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,8 @@ std::string ReadAnswer() {
 }
 
 // Lines of viewlayer.gnu, CR LF each.
-void WritePlotScript(std::ofstream& gnu, int icg) {
+void WritePlotScript(OutputFile& out, int icg) {
+    std::ostream& gnu = out.Stream();
     if (icg == 0) {
         gnu << " plot \"cut_zsegment.txt\" w lp\r\n";
     } else {
@@ -71,7 +73,7 @@ void WritePlotScript(std::ofstream& gnu, int icg) {
         }
     }
     gnu << "pause -1 \"OK\"  \r\n";
-    gnu.close();
+    out.Close();
 }
 
 // Entries 1 .. count of a list of dense locations, as a fresh copy for one deck.
@@ -172,7 +174,7 @@ int OLTRANE_MAIN(int argc, char** argv) {
     CUT_CONTROL::CUT_EXT_LEN = 10000.0;
 
     const int JPRINT_GNU = 1;
-    std::ofstream gnu;
+    std::optional<OutputFile> gnu;
     int icg = 0;
     READ_GDS_TXT(pass.FIL1, JPRINT_GNU, gnu, icg, pass.MAX_LAYER, pass.MAX_POL);
 
@@ -183,8 +185,9 @@ int OLTRANE_MAIN(int argc, char** argv) {
             WriteGeometryDecks();
     }
 
-    WritePlotScript(gnu, icg);
+    WritePlotScript(*gnu, icg);
     DEALLOC_XYCUTCM();
     COMMIT_RESULT_FILES();
+    KEEP_OUTPUT_FILES();
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -220,21 +221,18 @@ void CHECK_INFO_SIDE(const std::string& fil1) {
         CUT_CONTROL::JSIDE_INFO = 1;
 }
 
-void READ_GDS_TXT(const std::string& fil1, int jprintGnu, std::ofstream& gnu, int& icg,
+void READ_GDS_TXT(const std::string& fil1, int jprintGnu, std::optional<OutputFile>& gnu, int& icg,
                   int maxLayer, int maxPol) {
     using namespace XYCUTCM;
     PolygonText text(fil1);
-    if (jprintGnu == 1) {
-        gnu.open(RESULT_WRITE_NAME("viewlayer.gnu"), std::ios::binary | std::ios::trunc);
-        if (!gnu) {
-            SAY("Sorry, cannot write viewlayer.gnu");
-            STOP_MEM();
-        }
-    }
+    // The plot script is written to its temporary name directly: the end of the run
+    // renames it (it is the result of a plot-only run).
+    if (jprintGnu == 1)
+        gnu.emplace(RESULT_WRITE_NAME("viewlayer.gnu"), OutputFile::Mode::Direct);
     const bool withTags = CUT_CONTROL::JSIDE_INFO == 1;
     int numLong = 0;
     int plotLayer = -1; // layer whose plot file is open
-    std::ofstream plot;
+    std::optional<OutputFile> plot;
     std::string line;
     BlockPoints points;
 
@@ -255,13 +253,12 @@ void READ_GDS_TXT(const std::string& fil1, int jprintGnu, std::ofstream& gnu, in
         CUT_CONTROL::NLAY_LAST = std::max(CUT_CONTROL::NLAY_LAST, nlay);
 
         if (nlay != plotLayer && jprintGnu == 1) {
-            plot.close();
+            if (plot)
+                plot->Close();
+            plot.reset();
             // A layer met again later (its blocks not grouped) appends to its plot file.
-            plot.open(plotName, std::ios::binary | (LDONE(nlay) ? std::ios::app : std::ios::trunc));
-            if (!plot) {
-                SAY("Sorry, cannot write " + plotName);
-                STOP_MEM();
-            }
+            plot.emplace(plotName,
+                         LDONE(nlay) ? OutputFile::Mode::Append : OutputFile::Mode::Direct);
             if (!LDONE(nlay)) {
                 ++icg;
                 GNUFILE(icg) = plotName;
@@ -279,7 +276,7 @@ void READ_GDS_TXT(const std::string& fil1, int jprintGnu, std::ofstream& gnu, in
             }
             ReadPoint(text, line, withTags, points);
             if (listed && jprintGnu == 1)
-                plot << PlotLine(points.x.back(), points.y.back());
+                plot->Stream() << PlotLine(points.x.back(), points.y.back());
         }
         if (!complete)
             break;
@@ -293,10 +290,12 @@ void READ_GDS_TXT(const std::string& fil1, int jprintGnu, std::ofstream& gnu, in
 
         if (listed) {
             if (jprintGnu == 1)
-                plot << PlotLine(firstX, firstY) << "\r\n";
+                plot->Stream() << PlotLine(firstX, firstY) << "\r\n";
             StorePolygon(nlay, header.hole, points, maxPol, numLong);
         }
         if (!text.Read(line))
             break;
     }
+    if (plot)
+        plot->Close();
 }

@@ -7,7 +7,9 @@
 // header is expected ends the data.
 #pragma once
 
-#include <fstream>
+#include "tools/common/output_file.h"
+
+#include <optional>
 #include <string>
 
 // Counts the listed layers' blocks: the highest listed layer present, the polygon slots
@@ -23,5 +25,5 @@ void CHECK_INFO_SIDE(const std::string& fil1);
 // counter-clockwise, names every layer's mask deck, and, when jprintGnu is 1, writes the
 // layer plot files "layer<L>.dat" (their names in GNUFILE(1..icg)) and opens the plot
 // script "viewlayer.gnu" on `gnu`, under RESULT_WRITE_NAME("viewlayer.gnu").
-void READ_GDS_TXT(const std::string& fil1, int jprintGnu, std::ofstream& gnu, int& icg,
+void READ_GDS_TXT(const std::string& fil1, int jprintGnu, std::optional<OutputFile>& gnu, int& icg,
                   int maxLayer, int maxPol);

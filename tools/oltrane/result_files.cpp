@@ -1,5 +1,7 @@
 #include "tools/oltrane/result_files.h"
 
+#include "tools/common/output_file.h"
+
 #include <filesystem>
 #include <vector>
 
@@ -17,16 +19,22 @@ std::vector<PendingResult>& Pending() {
 
 std::string BEGIN_RESULT_FILE(const std::string& name) {
     std::error_code ignored;
-    std::filesystem::remove(name, ignored);
-    std::string temporaryName = name + ".part";
+    if (std::filesystem::symlink_status(name, ignored).type() ==
+        std::filesystem::file_type::regular)
+        std::filesystem::remove(name, ignored);
+    std::string temporaryName = OUTPUT_TEMPORARY_NAME(name);
+    REMOVE_UNLESS_KEPT(temporaryName);
     Pending().push_back({name, temporaryName});
     return temporaryName;
 }
 
 void COMMIT_RESULT_FILES() {
     for (const auto& result : Pending()) {
-        std::error_code ignored;
-        std::filesystem::rename(result.temporaryName, result.name, ignored);
+        REMOVE_UNLESS_KEPT(result.name);
+        std::error_code error;
+        std::filesystem::rename(result.temporaryName, result.name, error);
+        if (error)
+            STOP_ON_OUTPUT_ERROR(result.name, error.value());
     }
     Pending().clear();
 }

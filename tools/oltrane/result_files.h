@@ -10,7 +10,8 @@
 // result of this run.
 std::string BEGIN_RESULT_FILE(const std::string& name);
 
-// Renames every registered result to its own name (end of a normal run).
+// Renames every registered result to its own name (end of a normal run); a rename that
+// fails stops the run.
 void COMMIT_RESULT_FILES();
 
 // Removes the temporary files of every registered result (any stop).

@@ -3,8 +3,11 @@
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/outline_walk.h"
+#include "tools/oltrane/polygon_points.h"
 #include "tools/oltrane/polygon_relation.h"
+#include "tools/oltrane/polysep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -24,9 +27,20 @@ std::span<const double> CurveY(const CurveSet& set, int k) {
     return std::span<const double>(set.Y).subspan(set.First(k), set.Count(k));
 }
 
+// A union outline may fall short of the larger input by rounding alone, never by more.
+constexpr double kAreaRoundingShare = 1e-9;
+
+double AbsoluteArea(std::span<const double> x, std::span<const double> y) {
+    return std::fabs(AREA_POLY({x.begin(), x.end()}, {y.begin(), y.end()}, int(x.size())));
+}
+
 } // namespace
 
 void SELF_UNION(CurveSet& B) {
+    // The outline walk follows counter-clockwise curves.
+    for (int k = 0; k < B.N; ++k)
+        POLYGON_CC(std::span(B.X).subspan(B.First(k), B.Count(k)),
+                   std::span(B.Y).subspan(B.First(k), B.Count(k)), B.Count(k));
     CurveSet C;
     MULTIPLE_UNION(B, C);
     CurveSet result;
@@ -86,6 +100,17 @@ void UNION_TWO(std::span<const double> X1, std::span<const double> Y1, std::span
     CurveSet BMA, AMB;
     POLYGON_REL(X1, Y1, NP1, X2, Y2, NP2, KOLAP, AREA_OLAP, kUnnamedNode, kUnnamedNode, V,
                 kUnionMode, BMA, AMB);
+    // Where the walk returns an outline smaller than the larger input (around a hole it
+    // encloses, or along edges the two share in pieces), the union would lose area: the
+    // two curves stay apart, as curves that do not merge.
+    if (V.N != 1)
+        return;
+    const double larger = std::max(AbsoluteArea(X1, Y1), AbsoluteArea(X2, Y2));
+    if (AbsoluteArea(CurveX(V, 0), CurveY(V, 0)) >= larger * (1 - kAreaRoundingShare))
+        return;
+    V.Clear();
+    V.Append(X2, Y2);
+    V.Append(X1, Y1);
 }
 
 void MERGE_POLY_LINE(std::span<double> X, std::span<double> Y, int& NP) {

@@ -1,5 +1,7 @@
-// The union of a set of closed counter-clockwise curves: curves whose union is one outline
-// are merged pass after pass, and every result curve is cleared of collinear vertices.
+// The union of a set of closed curves, each turned counter-clockwise first: curves whose
+// union is one outline are merged pass after pass, and every result curve is cleared of
+// collinear vertices. A union never holds less area than the larger of the two curves it
+// merges; where the outline walk would give less, the two stay apart.
 #pragma once
 
 #include "tools/oltrane/curve_set.h"
@@ -22,9 +24,10 @@ void SELF_UNION(CurveSet& B);
 // remains. C receives the result.
 void MULTIPLE_UNION(const CurveSet& B, CurveSet& C);
 
-// The union of two curves through the relation test's union mode: V.N == 1 when it is one
-// outline (curve 0), otherwise what the relation test gives (two curves apart: the second
-// first).
+// The union of two counter-clockwise curves through the relation test's union mode:
+// V.N == 1 when it is one outline (curve 0) of at least the larger curve's area, otherwise
+// what the relation test gives (two curves apart: the second first), or the two curves
+// apart when its one outline would be smaller.
 void UNION_TWO(std::span<const double> X1, std::span<const double> Y1, std::span<const double> X2,
                std::span<const double> Y2, CurveSet& V);
 

@@ -3,6 +3,7 @@
 #include "tools/common/list_directed.h"
 #include "tools/common/text_utils.h"
 #include "tools/oltrane/console.h"
+#include "tools/oltrane/coordinate_range.h"
 #include "tools/oltrane/module_data.h"
 
 #include <string>
@@ -53,10 +54,12 @@ CurveSet READ_UNION_CURVES(std::istream& in) {
         y.push_back(py);
     }
     closeCurve();
+    CHECK_COORDINATE_RANGE(curves.X, curves.Y, "the curves");
     return curves;
 }
 
 void WRITE_UNION_CURVES(std::ostream& out, const CurveSet& curves) {
+    CHECK_COORDINATE_RANGE(curves.X, curves.Y, "the union");
     for (int k = 0; k < curves.N; ++k) {
         for (int i = curves.First(k); i < curves.First(k) + curves.Count(k); ++i)
             out << ' ' << SHORTEST_REAL_TEXT(curves.X[i]) << ' ' << SHORTEST_REAL_TEXT(curves.Y[i])

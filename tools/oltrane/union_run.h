@@ -14,7 +14,7 @@ namespace oltrane {
 CurveSet READ_UNION_CURVES(std::istream& in);
 
 // Writes each curve as lines " x y" (digits enough to read back the same doubles), followed
-// by an empty line.
+// by an empty line. A coordinate that is not finite or out of range stops the program.
 void WRITE_UNION_CURVES(std::ostream& out, const CurveSet& curves);
 
 } // namespace oltrane

@@ -1,10 +1,10 @@
 #include "tools/pelmora/mesh_point_file.h"
 
+#include "tools/common/output_file.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 std::string ExponentField16(double value) {
     std::string mantissa = "00000000";
@@ -27,24 +27,13 @@ std::string ExponentField16(double value) {
     return std::string(field.size() < 16 ? 16 - field.size() : 0, ' ') + field;
 }
 
-bool WriteMeshPointFile(const std::string& name, const std::vector<double>& points) {
-    const std::string tempName = name + ".tmp";
-    {
-        std::ofstream file(tempName, std::ios::binary | std::ios::trunc);
-        char count[16];
-        const std::size_t interior = points.size() >= 2 ? points.size() - 2 : 0;
-        std::snprintf(count, sizeof count, "%12zu", interior);
-        file << count << "\r\n";
-        for (std::size_t i = 1; i + 1 < points.size(); ++i)
-            file << ExponentField16(points[i]) << "\r\n";
-        file.close();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(tempName, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(tempName, name, error);
-    return !error;
+void WriteMeshPointFile(const std::string& name, const std::vector<double>& points) {
+    OutputFile file(name);
+    char count[16];
+    const std::size_t interior = points.size() >= 2 ? points.size() - 2 : 0;
+    std::snprintf(count, sizeof count, "%12zu", interior);
+    file.Stream() << count << "\r\n";
+    for (std::size_t i = 1; i + 1 < points.size(); ++i)
+        file.Stream() << ExponentField16(points[i]) << "\r\n";
+    file.Commit();
 }

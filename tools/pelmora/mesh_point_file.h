@@ -12,5 +12,5 @@ std::string ExponentField16(double value);
 
 // Writes the interior points (all but the first and the last of `points`): first their
 // number, then one point per line, lines ended by CR LF. The file is written under a
-// temporary name and renamed when complete. False when it could not be written.
-bool WriteMeshPointFile(const std::string& name, const std::vector<double>& points);
+// temporary name and renamed when complete; a file that cannot be written stops the run.
+void WriteMeshPointFile(const std::string& name, const std::vector<double>& points);

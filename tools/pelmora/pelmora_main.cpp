@@ -3,10 +3,12 @@
 // add, the mesh ratio, the shift of the centre point and one confirmation line.
 #include "tools/common/free_format_input.h"
 #include "tools/common/list_directed.h"
+#include "tools/common/output_file.h"
 #include "tools/common/pgmsh00.h"
 #include "tools/pelmora/mesh_point_file.h"
 
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -59,7 +61,9 @@ void PELMORA_MAIN() {
     // The main program takes any "tmp1dmesh.txt" it finds for this run's result, so the
     // file of an earlier run goes first: a run that stops leaves none.
     std::error_code ignored;
-    std::filesystem::remove(MESH_FILE_NAME, ignored);
+    if (std::filesystem::symlink_status(MESH_FILE_NAME, ignored).type() ==
+        std::filesystem::file_type::regular)
+        std::filesystem::remove(MESH_FILE_NAME, ignored);
 
     FreeFormatInput input(std::cin);
     Say("Welcome to Veritane simple 1D mesh generator.");
@@ -99,8 +103,7 @@ void PELMORA_MAIN() {
         throw PelmoraStop{
             "Error: the input ended before the mesh was confirmed; no mesh is saved."};
     }
-    if (!WriteMeshPointFile(MESH_FILE_NAME, points))
-        throw PelmoraStop{"Error: \"" + MESH_FILE_NAME + "\" can not be written."};
+    WriteMeshPointFile(MESH_FILE_NAME, points);
 }
 
 } // namespace
@@ -114,6 +117,10 @@ int main() {
     } catch (const std::bad_alloc&) {
         Say("Error: not enough memory for so many mesh points.");
         return 1;
+    } catch (const std::exception& error) {
+        Say(std::string("Error: ") + error.what());
+        return 1;
     }
+    KEEP_OUTPUT_FILES();
     return 0;
 }

@@ -1,7 +1,11 @@
 #include "tools/setup/setup_console.h"
 
+#include "tools/common/output_file.h"
+
+#include <exception>
 #include <iostream>
 #include <new>
+#include <string>
 
 void Say(const std::string& text) {
     std::cout << ' ' << text << '\n' << std::flush;
@@ -17,6 +21,10 @@ int RunSetupProgram(void (*mainRoutine)()) {
     } catch (const std::bad_alloc&) {
         Say("Error: not enough memory for these answers.");
         return 1;
+    } catch (const std::exception& error) {
+        Say(std::string("Error: ") + error.what());
+        return 1;
     }
+    KEEP_OUTPUT_FILES();
     return 0;
 }

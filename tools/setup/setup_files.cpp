@@ -1,10 +1,10 @@
 #include "tools/setup/setup_files.h"
 
 #include "tools/common/number_texts.h"
+#include "tools/common/output_file.h"
 #include "tools/setup/setup_console.h"
 
-#include <filesystem>
-#include <fstream>
+#include <memory>
 
 namespace {
 
@@ -13,19 +13,6 @@ std::string Lines(std::initializer_list<std::string> lines) {
     for (const std::string& line : lines)
         text += line + "\r\n";
     return text;
-}
-
-std::string TemporaryName(const std::string& name) {
-    return name + ".tmp";
-}
-
-// Removes the temporary files of the entries first .. end - 1.
-void RemoveTemporaryFiles(const std::vector<std::pair<std::string, std::string>>& files,
-                          std::size_t first, std::size_t end) {
-    for (std::size_t i = first; i < end; ++i) {
-        std::error_code ignored;
-        std::filesystem::remove(TemporaryName(files[i].first), ignored);
-    }
 }
 
 } // namespace
@@ -80,21 +67,12 @@ void PendingFiles::Add(const std::string& name, std::string text) {
 }
 
 void PendingFiles::WriteAll() {
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-        std::ofstream out(TemporaryName(files_[i].first), std::ios::binary | std::ios::trunc);
-        out << files_[i].second;
-        out.close();
-        if (!out) {
-            RemoveTemporaryFiles(files_, 0, i + 1);
-            throw SetupStop{{"Error: can not write \"" + files_[i].first + "\"."}};
-        }
+    std::vector<std::unique_ptr<OutputFile>> outputs;
+    for (const auto& [name, text] : files_) {
+        outputs.push_back(std::make_unique<OutputFile>(name));
+        outputs.back()->Write(text);
+        outputs.back()->Close();
     }
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-        std::error_code error;
-        std::filesystem::rename(TemporaryName(files_[i].first), files_[i].first, error);
-        if (error) {
-            RemoveTemporaryFiles(files_, i, files_.size());
-            throw SetupStop{{"Error: can not write \"" + files_[i].first + "\"."}};
-        }
-    }
+    for (const auto& output : outputs)
+        output->Commit();
 }

@@ -27,7 +27,7 @@ std::string ZmeshText(const std::vector<double>& positions);
 
 // Files written together: each goes to a temporary name first, and only when all are
 // written are they renamed, in the order given. A file that cannot be written or renamed
-// removes the temporary files left and stops the program.
+// stops the program, which removes every file this run wrote.
 class PendingFiles {
 public:
     void Add(const std::string& name, std::string text);

@@ -1,9 +1,9 @@
 #include "tools/skellan/segment_extraction.h"
 
+#include "tools/common/output_file.h"
 #include "tools/skellan/foreach_block.h"
 #include "tools/skellan/skellan_console.h"
 
-#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -32,50 +32,6 @@ std::string NamedFile(const std::string& line, const std::string& key) {
         return {};
     return StoredFileName(name);
 }
-
-// The 2D deck under its temporary name; removed again unless the deck was completed.
-// A stop also removes the deck of an earlier run under the output name (the user was
-// warned that it will be overwritten), so no deck is left that looks like this run's
-// result; it stays until then, as the extraction may read it.
-class PendingOutput {
-public:
-    explicit PendingOutput(const std::string& outputName)
-        : outputName_(outputName), tempName_(outputName + ".tmp"),
-          stream_(tempName_, std::ios::binary | std::ios::trunc) {
-        if (!stream_)
-            throw SkellanStop{
-                {"Error: " + Quoted(outputName_) + " can not be written.", ABORTING_LINE}};
-    }
-    ~PendingOutput() {
-        if (!committed_) {
-            stream_.close();
-            std::error_code ignored;
-            std::filesystem::remove(tempName_, ignored);
-            if (std::filesystem::is_regular_file(
-                    std::filesystem::symlink_status(outputName_, ignored)))
-                std::filesystem::remove(outputName_, ignored);
-        }
-    }
-    PendingOutput(const PendingOutput&) = delete;
-    PendingOutput& operator=(const PendingOutput&) = delete;
-
-    std::ostream& Stream() { return stream_; }
-
-    void Commit() {
-        stream_.close();
-        std::error_code error;
-        if (stream_.fail() || (std::filesystem::rename(tempName_, outputName_, error), error))
-            throw SkellanStop{
-                {"Error: " + Quoted(outputName_) + " can not be written.", ABORTING_LINE}};
-        committed_ = true;
-    }
-
-private:
-    std::string outputName_;
-    std::string tempName_;
-    std::ofstream stream_;
-    bool committed_ = false;
-};
 
 } // namespace
 
@@ -136,7 +92,12 @@ void EXTRACT_SEGMENT(const std::string& inputName, const std::string& outputName
     std::ifstream input(inputName, std::ios::binary);
     if (!input)
         throw SkellanStop{{"Error: " + Quoted(inputName) + " can not be read.", ABORTING_LINE}};
-    PendingOutput output(outputName);
+    // The deck goes under a temporary name first. A stop also removes the deck of an
+    // earlier run under the output name (the user was warned that it will be overwritten),
+    // so no deck is left that looks like this run's result; it stays until then, as the
+    // extraction may read it.
+    OutputFile output(outputName);
+    REMOVE_UNLESS_KEPT(outputName);
     DeckWriter out(output.Stream());
     std::string line;
     while (ReadDeckLine(input, line)) {

@@ -69,7 +69,8 @@ std::optional<int> ZmeshSegmentNumber(const std::string& text, std::size_t lineN
 // is checked in the memory of its longest line. Every line is tested, also after a
 // match, so a badly formed "zseg_num" line stops the program wherever it stands.
 bool ZmeshHoldsSegment(int segment) {
-    if (!std::filesystem::exists(ZMESH_NAME))
+    std::error_code unreadable;
+    if (!std::filesystem::exists(ZMESH_NAME, unreadable))
         throw SkellanStop{
             {Quoted(ZMESH_NAME) + " does not exist, this file is necessary for 3D main input.",
              ABORTING_LINE}};
@@ -100,7 +101,13 @@ void CHECK_INPUT_FILE(SkellanAnswers& answers) {
     answers.inputName =
         NormaliseDeckName(answers.inputName, "Error: input is empty. Program is aborting...",
                           "Error: filename is wrong. Program is aborting...");
-    if (!std::filesystem::exists(answers.inputName))
+    std::error_code unreadable;
+    const bool exists = std::filesystem::exists(answers.inputName, unreadable);
+    // A name the system refuses (too long, a file where a folder should be) is no crash.
+    if (unreadable)
+        throw SkellanStop{{"Error: " + Quoted(answers.inputName) + " can not be read: " +
+                           unreadable.message() + ". Program is aborting..."}};
+    if (!exists)
         throw SkellanStop{
             {"Error: " + Quoted(answers.inputName) + " does not exist. Program is aborting..."}};
     PrintLine(CHECKED_LINE);
@@ -128,7 +135,8 @@ void ASK_OUTPUT_FILE(FreeFormatInput& input, SkellanAnswers& answers) {
     answers.outputName = NormaliseDeckName(
         ReadAnswer(input), "Error: output filename is empty. Program is aborting...",
         "Error: output filename is wrong. Program is aborting...");
-    if (std::filesystem::exists(answers.outputName))
+    std::error_code unknown; // a name that cannot be written stops when the deck is written
+    if (std::filesystem::exists(answers.outputName, unknown))
         PrintLine("Warning: " + Quoted(answers.outputName) + " exists, program will overwrite it!");
     // A different spelling of the input's own path would replace the input as well.
     std::error_code notSameFile;

@@ -2,11 +2,14 @@
 // simulator. Answers on standard input: the 3D main input, the segment number and the
 // name of the 2D deck.
 #include "tools/common/free_format_input.h"
+#include "tools/common/output_file.h"
 #include "tools/skellan/segment_extraction.h"
 #include "tools/skellan/skellan_console.h"
 #include "tools/skellan/skellan_dialogue.h"
 
+#include <exception>
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -34,6 +37,10 @@ int main() {
         for (const std::string& line : stop.lines)
             PrintLine(line);
         return 1;
+    } catch (const std::exception& error) {
+        PrintLine(std::string("Error: ") + error.what() + " " + ABORTING_LINE);
+        return 1;
     }
+    KEEP_OUTPUT_FILES();
     return 0;
 }

@@ -1,7 +1,9 @@
 // Trial run of the hole separation on "tmp.txt" in the current folder.
+#include "tools/common/output_file.h"
 #include "tools/oltrane/holesep_run.h"
 
 int main() {
     oltrane::TMPTEST();
+    KEEP_OUTPUT_FILES();
     return 0;
 }

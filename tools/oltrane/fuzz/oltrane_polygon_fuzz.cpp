@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         READ_GDS_TXT_SIZE(path, maxLayer, maxPol, maxPntPol, maxPnt);
         CHECK_INFO_SIDE(path);
         ALLOC_XYCUTCM(maxLayer, maxPol, maxPntPol, maxPnt);
-        std::ofstream gnu;
+        std::optional<OutputFile> gnu;
         READ_GDS_TXT(path, 1, gnu, plots, maxLayer, maxPol);
     });
     return 0;
