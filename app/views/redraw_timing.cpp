@@ -3,8 +3,10 @@
 #include "app/views/korvex_view.h"
 #include "app/views/main_frame.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
+#include <QWindow>
 
 #include <GL/gl.h>
 #include <sys/resource.h>
@@ -35,6 +37,15 @@ QString StepPath(const std::string& screenshotPath, const char* step) {
            (file.suffix().isEmpty() ? QString("png") : file.suffix());
 }
 
+// Lets the window system show the frame (at most ten seconds), so that paints reach it.
+void WaitUntilExposed(CMainFrame* frame) {
+    const double deadline = ClockSeconds(CLOCK_MONOTONIC) + 10;
+    while (!(frame->windowHandle() && frame->windowHandle()->isExposed()) &&
+           ClockSeconds(CLOCK_MONOTONIC) < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 double MonotonicSeconds() {
@@ -53,6 +64,7 @@ bool TimeRedraws(CMainFrame* frame, const std::string& screenshotPath, double st
         if (!screenshotPath.empty())
             saved = view->grabFramebuffer().save(StepPath(screenshotPath, name)) && saved;
     };
+    WaitUntilExposed(frame);
     RedrawNow(view);
     std::printf("open %.4f s\n", MonotonicSeconds() - startSeconds);
     step("fit", [] {});
