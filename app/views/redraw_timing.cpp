@@ -22,9 +22,10 @@ double ClockSeconds(clockid_t clock) {
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// Paints the view at once and waits until OpenGL has finished the picture.
+// Draws the scene into the view's frame buffer at once and waits until OpenGL has
+// finished the picture.
 void RedrawNow(CKORVEXView* view) {
-    view->repaint();
+    view->DrawSceneOnce();
     view->makeCurrent();
     glFinish();
     view->doneCurrent();
