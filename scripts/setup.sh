@@ -2,13 +2,14 @@
 # Installs what Tessary needs on Debian 12, then configures and builds it in build/.
 # Every package the build, the tests and the run command use is named here: apt installs
 # without recommendations, so nothing may arrive only as another package's recommendation.
-# clang and its run times build the fuzz targets of scripts/fuzz.sh.
+# clang and its run times build the fuzz targets of scripts/fuzz.sh; fonts-dejavu-core holds
+# the face of the layout view's ruler labels.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libpolyclipping-dev
           qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
-          xvfb xauth klayout shared-mime-info xdg-utils
+          xvfb xauth klayout shared-mime-info xdg-utils fonts-dejavu-core
           clang libclang-rt-14-dev)
 scripts/install-packages.sh "${packages[@]}"
 

@@ -71,6 +71,8 @@ public:
     // with mouse" box is checked.
     virtual bool IsAddCutWithMouseChecked() const { return false; }
     virtual bool IsSetAreaWithMouseChecked() const { return false; }
+    // The layout view back to the select tool (edit-mode word exactly 0x1).
+    virtual void ReturnLayoutViewToSelection() {}
     // After the cut file was written: a cut-file sheet with a window takes the document's
     // cut file as its copy and shows it again.
     virtual void ReloadCutFileSheet() {}

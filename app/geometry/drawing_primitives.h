@@ -25,7 +25,8 @@ public:
     std::uint8_t blue = 0;
 };
 
-class CMyPoint : public CMyShape {
+// A point carries no colour: layouts hold millions of them, so it stays three doubles.
+class CMyPoint {
 public:
     CMyPoint() = default;
     CMyPoint(double px, double py, double pz = 0.0) : x(px), y(py), z(pz) {}

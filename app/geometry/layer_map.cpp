@@ -154,7 +154,13 @@ bool CLayerMap::ReadGdsText(const std::string& path, const LayerColourSource& co
         return false;
     }
     fileName = path;
-    std::string text(std::istreambuf_iterator<char>(in), {});
+    // One read of the whole file: layouts of millions of polygons are hundreds of MB.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::string text(size > 0 ? std::size_t(size) : 0, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(in.gcount()));
     return ReadGdsTextFrom(text, colourOf);
 }
 

@@ -17,8 +17,9 @@ using LayerColourSource = std::function<COLORREF(int layerNumber)>;
 class CLayerMap {
 public:
     void Clear() { layers.clear(); }
-    // Draws every layer in ascending number (drawing code, linked separately).
-    void Draw();
+    // Draws every layer in ascending number (drawing code, linked separately); the window
+    // as for CLayoutLayer::Draw.
+    void Draw(const LayoutDrawWindow* window = nullptr);
     // Every layer becomes visible exactly when its number is in the set.
     void SetVisibleLayers(const std::set<int>& numbers);
     // The box of the visible layers (of all with `all`); an empty map gives (0, 10, 0, 10).

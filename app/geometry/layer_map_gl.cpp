@@ -1,6 +1,6 @@
 #include "app/geometry/layer_map.h"
 
-void CLayerMap::Draw() {
+void CLayerMap::Draw(const LayoutDrawWindow* window) {
     for (auto& [number, layer] : layers)
-        layer.Draw();
+        layer.Draw(window);
 }

@@ -9,6 +9,13 @@
 #include <string>
 #include <vector>
 
+// The part of the layout a view shows and the size of one of its pixels in layout units:
+// polygons outside it are not drawn, polygons smaller than a pixel are drawn as a point.
+struct LayoutDrawWindow {
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    double pixelX = 0, pixelY = 0;
+};
+
 class CLayoutLayer {
 public:
     static constexpr COLORREF HOLE_COLOUR = 0xC5C5C5;
@@ -31,8 +38,9 @@ public:
     void SetLayerNumber(int number) { layerNumber = number; }
     // Sets the layer's visible flag and every polygon's own.
     void SetVisible(bool flag);
-    // Draws the polygons (drawing code, linked separately); nothing when hidden.
-    void Draw();
+    // Draws the polygons (drawing code, linked separately); nothing when hidden. With a
+    // window, only what shows in it, and polygons smaller than its pixel as points.
+    void Draw(const LayoutDrawWindow* window = nullptr);
 
     std::vector<CPolyline> polygons;
     double minX = 3.4028234663852886e38;

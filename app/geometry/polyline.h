@@ -4,6 +4,7 @@
 
 #include "app/geometry/colorref.h"
 #include "app/geometry/drawing_primitives.h"
+#include "app/geometry/polyline_fill_cache.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,9 @@ public:
     void Draw(COLORREF colour, int fill, int primitive, bool highlight, int stipple);
     void DrawRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b, int primitive, bool highlight,
                  int stipple) const;
+    // The tessellated fill of the current vertices: the kept one, or made anew when the
+    // vertices changed since (drawing code, linked separately).
+    const PolygonFillCache& FillCache() const;
 
     // False (outputs untouched) without vertices.
     bool GetExtents(double& minX, double& maxX, double& minY, double& maxY) const;
@@ -58,6 +62,9 @@ public:
     int visible = 1;
     float lineWidth = 3.0f;
     double minXCache = 0.0;
+
+private:
+    mutable PolygonFillCacheSlot fillCacheSlot;
 };
 
 // The 32 x 32 fill patterns of the stipple numbers 1, 2, 3 and 4 (and above).

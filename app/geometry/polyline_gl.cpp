@@ -4,13 +4,96 @@
 
 #include <GL/gl.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
 
 GLUtesselator* sharedTessellator = nullptr;
+GLUtesselator* recordingTessellator = nullptr;
 
 using Callback = _GLUfuncptr;
+
+void GLAPIENTRY RecordBegin(GLenum mode, void* fill) {
+    auto* cache = static_cast<PolygonFillCache*>(fill);
+    cache->runs.push_back({unsigned(mode), int(cache->points.size() / 2), 0});
+}
+
+void GLAPIENTRY RecordVertex(void* vertexRecord, void* fill) {
+    auto* cache = static_cast<PolygonFillCache*>(fill);
+    const float* v = static_cast<const float*>(vertexRecord);
+    cache->points.push_back(v[0]);
+    cache->points.push_back(v[1]);
+    ++cache->runs.back().count;
+}
+
+void GLAPIENTRY RecordEnd(void*) {}
+
+// The tessellator that records fills instead of drawing them: the shared tessellator's
+// settings with callbacks that write into the polygon's cache.
+GLUtesselator* RecordingTessellator() {
+    if (!recordingTessellator) {
+        recordingTessellator = gluNewTess();
+        if (!recordingTessellator)
+            return nullptr;
+        gluTessCallback(recordingTessellator, GLU_TESS_BEGIN_DATA,
+                        reinterpret_cast<Callback>(&RecordBegin));
+        gluTessCallback(recordingTessellator, GLU_TESS_VERTEX_DATA,
+                        reinterpret_cast<Callback>(&RecordVertex));
+        gluTessCallback(recordingTessellator, GLU_TESS_END_DATA,
+                        reinterpret_cast<Callback>(&RecordEnd));
+    }
+    return recordingTessellator;
+}
+
+// A 64-bit fingerprint of the vertex count and the bits of every vertex's x and y.
+std::uint64_t VertexFingerprint(const CPolyline& polygon) {
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ polygon.size();
+    const auto mix = [&hash](double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        hash = (hash ^ bits) * 0x100000001B3ull;
+        hash ^= hash >> 29;
+    };
+    for (const auto& p : polygon) {
+        mix(p.x);
+        mix(p.y);
+    }
+    return hash;
+}
+
+// Tessellates the polygon into the cache, as the shared tessellator would draw it: float
+// vertex records, no texture coordinates.
+void BuildFill(const CPolyline& polygon, PolygonFillCache& cache) {
+    cache.points.clear();
+    cache.runs.clear();
+    GLUtesselator* tessellator = RecordingTessellator();
+    if (!tessellator)
+        return;
+    // The tessellator reads both arrays only at gluTessEndPolygon, so they live until then.
+    std::vector<float> records;
+    std::vector<GLdouble> coords;
+    records.reserve(polygon.size() * 3);
+    coords.reserve(polygon.size() * 3);
+    for (const auto& p : polygon) {
+        records.insert(records.end(), {float(p.x), float(p.y), 0.f});
+        coords.insert(coords.end(), {p.x, p.y, 0.0});
+    }
+    gluTessBeginPolygon(tessellator, &cache);
+    gluTessBeginContour(tessellator);
+    for (std::size_t i = 0; i < polygon.size(); ++i)
+        gluTessVertex(tessellator, &coords[i * 3], &records[i * 3]);
+    gluTessEndContour(tessellator);
+    gluTessEndPolygon(tessellator);
+}
+
+// The polygon's vertices as one line loop or strip from its own storage.
+void DrawOutline(const CPolyline& polygon, GLenum mode) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_DOUBLE, sizeof(polygon.front()), &polygon.front().x);
+    glDrawArrays(mode, 0, GLsizei(polygon.size()));
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
 
 } // namespace
 
@@ -31,11 +114,29 @@ void GLAPIENTRY TessVertexCallback(void* vertexRecord) {
 
 void SetSharedTessellator(GLUtesselator* tessellator) {
     sharedTessellator = tessellator;
+    if (!tessellator && recordingTessellator) {
+        gluDeleteTess(recordingTessellator);
+        recordingTessellator = nullptr;
+    }
 }
 
 void CPolyline::Draw(COLORREF colour, int fill, int primitive, bool highlight, int stipple) {
     fillMode = std::uint8_t(fill);
     DrawRGB(GetRValue(colour), GetGValue(colour), GetBValue(colour), primitive, highlight, stipple);
+}
+
+const PolygonFillCache& CPolyline::FillCache() const {
+    const std::uint64_t fingerprint = VertexFingerprint(*this);
+    PolygonFillCache* cache = fillCacheSlot.cache.get();
+    if (cache && cache->fingerprint == fingerprint)
+        return *cache;
+    if (!cache) {
+        fillCacheSlot.cache = std::make_unique<PolygonFillCache>();
+        cache = fillCacheSlot.cache.get();
+    }
+    BuildFill(*this, *cache);
+    cache->fingerprint = fingerprint;
+    return *cache;
 }
 
 void CPolyline::DrawRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b, int primitive,
@@ -47,41 +148,30 @@ void CPolyline::DrawRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b, int prim
     if (primitive == PRIMITIVE_POLYGON) {
         if (empty())
             return;
-        // The fill runs in float precision, as the tessellator's vertex records are floats.
-        // The tessellator reads both arrays only at gluEndPolygon, so they live until then.
-        std::vector<float> records;
-        std::vector<GLdouble> coords;
-        records.reserve(size() * 6);
-        coords.reserve(size() * 3);
-        for (const auto& p : *this) {
-            records.insert(records.end(), {float(p.x), float(p.y), 0.f, 0.f, 0.f, 0.f});
-            coords.insert(coords.end(), {p.x, p.y, 0.0});
-        }
         const std::uint8_t* pattern = StipplePattern(stipple);
         if (pattern) {
             glEnable(GL_POLYGON_STIPPLE);
             glPolygonStipple(pattern);
         }
         if (fillMode == 1 && sharedTessellator) {
-            gluBeginPolygon(sharedTessellator);
-            for (std::size_t i = 0; i < size(); ++i)
-                gluTessVertex(sharedTessellator, &coords[i * 3], &records[i * 6]);
-            gluEndPolygon(sharedTessellator);
+            const PolygonFillCache& fill = FillCache();
+            if (!fill.runs.empty()) {
+                glEnableClientState(GL_VERTEX_ARRAY);
+                glVertexPointer(2, GL_FLOAT, 0, fill.points.data());
+                for (const PolygonFillCache::Run& run : fill.runs)
+                    glDrawArrays(GLenum(run.mode), run.first, run.count);
+                glDisableClientState(GL_VERTEX_ARRAY);
+            }
         }
         if (pattern)
             glDisable(GL_POLYGON_STIPPLE);
         if (highlight)
             glColor4ub(255, 0, 0, 128);
-        glBegin(GL_LINE_LOOP);
-        for (const auto& p : *this)
-            glVertex2d(p.x, p.y);
-        glEnd();
+        DrawOutline(*this, GL_LINE_LOOP);
         return;
     }
     if (highlight)
         glColor4ub(255, 0, 0, 128);
-    glBegin(primitive == PRIMITIVE_LINE_STRIP ? GL_LINE_STRIP : GL_LINE_LOOP);
-    for (const auto& p : *this)
-        glVertex2d(p.x, p.y);
-    glEnd();
+    if (!empty())
+        DrawOutline(*this, primitive == PRIMITIVE_LINE_STRIP ? GL_LINE_STRIP : GL_LINE_LOOP);
 }

@@ -173,3 +173,56 @@ void CRuler::PrepareDraw(std::vector<RulerTick>& xTicks, std::vector<RulerTick>&
     if (std::fabs(grid.ySpacing) < 1e-5)
         grid.ySpacing = 1.0;
 }
+
+namespace {
+
+// A label's box in client pixels from the window's lower left corner, with a pixel of
+// room around it and room below the line for descenders.
+struct LabelBox {
+    double left, right, bottom, top;
+    bool Overlaps(const LabelBox& other) const {
+        return left < other.right && other.left < right && bottom < other.top && other.bottom < top;
+    }
+};
+
+} // namespace
+
+std::vector<RulerLabel> CRuler::PlaceLabels(const std::vector<RulerTick>& xTicks,
+                                            const std::vector<RulerTick>& yTicks) const {
+    std::vector<RulerLabel> labels;
+    if (!font)
+        return labels;
+    std::vector<LabelBox> boxes;
+    const auto place = [&](double x, double y, const std::string& text, int width, int height) {
+        const double left = (x - windowXMin) / unitsPerPixelX;
+        const double bottom = (y - windowYMin) / unitsPerPixelY;
+        const LabelBox box{left - 1, left + width + 1, bottom - height / 4.0 - 1,
+                           bottom + height + 1};
+        for (const LabelBox& placed : boxes)
+            if (box.Overlaps(placed))
+                return;
+        boxes.push_back(box);
+        labels.push_back({x, y, text});
+    };
+    for (const RulerTick& tick : xTicks) {
+        if (!tick.IsLabelled())
+            continue;
+        std::string text = FormatFixed(tick.position, grid.labelDecimals);
+        int w = 0, h = 0;
+        font->TextExtent(text, w, h);
+        const double x = tick.position - w / 2.0 * unitsPerPixelX;
+        place(x, windowYMin + 15 * unitsPerPixelY, text, w, h);
+        place(x, windowYMax - (h + 15) * unitsPerPixelY, text, w, h);
+    }
+    for (const RulerTick& tick : yTicks) {
+        if (!tick.IsLabelled())
+            continue;
+        std::string text = FormatFixed(tick.position, grid.labelDecimals);
+        int w = 0, h = 0;
+        font->TextExtent(text, w, h);
+        const double y = tick.position - h / 2.0 * unitsPerPixelY;
+        place(windowXMin + 15 * unitsPerPixelX, y, text, w, h);
+        place(windowXMax - (w + 15) * unitsPerPixelX, y, text, w, h);
+    }
+    return labels;
+}

@@ -52,6 +52,12 @@ using RulerFontFactory = std::function<std::shared_ptr<CRulerFont>()>;
 // The views install the factory that makes the label font ("System", height 10).
 void SetRulerFontFactory(RulerFontFactory factory);
 
+// One tick label: where its text starts (the raster position, layout units) and the text.
+struct RulerLabel {
+    double x = 0, y = 0;
+    std::string text;
+};
+
 class CGrid {
 public:
     void SetDefaults();
@@ -80,6 +86,11 @@ public:
     // The ticks of both axes; updates the lowest ticks, the upper edges and the grid area
     // and steps as drawing does.
     void PrepareDraw(std::vector<RulerTick>& xTicks, std::vector<RulerTick>& yTicks);
+    // The labels of the labelled ticks: x labels inside the bottom and top edges, y labels
+    // inside the left and right edges. A label that would overlap one placed before it (a
+    // y label at a corner, where the x labels are) is left out. None without a font.
+    std::vector<RulerLabel> PlaceLabels(const std::vector<RulerTick>& xTicks,
+                                        const std::vector<RulerTick>& yTicks) const;
     void Draw();
 
     std::shared_ptr<CRulerFont> font;

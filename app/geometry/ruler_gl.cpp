@@ -77,26 +77,8 @@ void CRuler::Draw() {
     }
     glEnd();
 
-    for (const RulerTick& tick : xTicks) {
-        if (!tick.IsLabelled() || !font)
-            continue;
-        std::string text = FormatFixed(tick.position, grid.labelDecimals);
-        int w = 0, h = 0;
-        font->TextExtent(text, w, h);
-        double x = tick.position - w / 2.0 * unitsPerPixelX;
-        Label(font.get(), x, windowYMin + 15 * unitsPerPixelY, text);
-        Label(font.get(), x, windowYMax - (h + 15) * unitsPerPixelY, text);
-    }
-    for (const RulerTick& tick : yTicks) {
-        if (!tick.IsLabelled() || !font)
-            continue;
-        std::string text = FormatFixed(tick.position, grid.labelDecimals);
-        int w = 0, h = 0;
-        font->TextExtent(text, w, h);
-        double y = tick.position - h / 2.0 * unitsPerPixelY;
-        Label(font.get(), windowXMin + 15 * unitsPerPixelX, y, text);
-        Label(font.get(), windowXMax - (w + 15) * unitsPerPixelX, y, text);
-    }
+    for (const RulerLabel& label : PlaceLabels(xTicks, yTicks))
+        Label(font.get(), label.x, label.y, label.text);
     grid.Draw();
     glPopMatrix();
 }

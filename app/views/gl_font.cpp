@@ -80,6 +80,9 @@ GLFont* CreateGLFont(const std::string& faceName, int height, int weight, bool i
 
     QFont qfont(QString::fromStdString(faceName));
     qfont.setStyleHint(QFont::TypeWriter);
+    // Bitmap lists hold one bit a pixel: the glyphs are rendered without anti-aliasing, so
+    // every bitmap is the font's own one-bit rendering and no thin stroke is lost.
+    qfont.setStyleStrategy(QFont::NoAntialias);
     qfont.setPixelSize(std::max(1, height < 0 ? -height : height));
     qfont.setWeight(weight <= 0 ? QFont::Normal : QFont::Weight(std::min(weight, 1000)));
     qfont.setItalic(italic);

@@ -29,7 +29,7 @@ private:
 
 void InstallGLRulerFont() {
     SetRulerFontFactory([]() -> std::shared_ptr<CRulerFont> {
-        GLFont* font = CreateGLFont("System", 10, 10, false, false, false);
+        GLFont* font = CreateGLFont(RULER_FONT_FACE, RULER_FONT_HEIGHT, 0, false, false, false);
         if (!font)
             return nullptr;
         return std::make_shared<GLRulerFont>(font);

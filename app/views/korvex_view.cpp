@@ -20,6 +20,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 namespace {
 
 MouseInput ToInput(const QMouseEvent* event) {
@@ -164,8 +166,9 @@ void CKORVEXView::RenderScene() {
     glLineWidth(1);
     glDisable(GL_LINE_STIPPLE);
     DrawRuler();
-    document->editedLayout.Draw();
-    document->crossSectionLayout.Draw();
+    const LayoutDrawWindow shown = VisibleLayoutWindow();
+    document->editedLayout.Draw(&shown);
+    document->crossSectionLayout.Draw(&shown);
     DrawCutPlanes(document->cutPlanes);
     DrawCutFileOverlay(document->cutFile);
     if (dialogs && dialogs->CutFileSheet().HasWindow()) {
@@ -186,6 +189,22 @@ void CKORVEXView::RenderScene() {
 void CKORVEXView::DrawSelection() {
     if (document)
         DrawSelectionHighlight(document->editedLayout, selection, currentPolygon);
+}
+
+LayoutDrawWindow CKORVEXView::VisibleLayoutWindow() const {
+    LayoutDrawWindow shown;
+    double left, bottom, right, top;
+    ScreenToWorld(0, height(), left, bottom);
+    ScreenToWorld(width(), 0, right, top);
+    shown.xMin = std::min(left, right);
+    shown.xMax = std::max(left, right);
+    shown.yMin = std::min(bottom, top);
+    shown.yMax = std::max(bottom, top);
+    // A pixel of the frame buffer, which is finer than a client pixel on a scaled screen.
+    const double ratio = devicePixelRatioF();
+    shown.pixelX = GetUnitsPerPixelX() / ratio;
+    shown.pixelY = GetUnitsPerPixelY() / ratio;
+    return shown;
 }
 
 void CKORVEXView::DrawRuler() {

@@ -4,6 +4,7 @@
 // editor's; this window feeds it the mouse and keys and draws what it holds.
 #pragma once
 
+#include "app/geometry/layout_layer.h"
 #include "app/views/layout_editor.h"
 
 #include <QOpenGLWidget>
@@ -62,6 +63,8 @@ protected:
 private:
     void ApplyProjection();
     void DrawRuler();
+    // The layout window the view shows and the size of a frame-buffer pixel in it.
+    LayoutDrawWindow VisibleLayoutWindow() const;
     void ReleaseContextResources();
 
     GLUtesselator* tessellator = nullptr;

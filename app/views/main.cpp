@@ -1,5 +1,6 @@
 // The main program tessary: the layout editor's window.
 #include "app/views/main_frame.h"
+#include "app/views/redraw_timing.h"
 #include "app/views/tessary_app.h"
 
 #include <QApplication>
@@ -24,19 +25,30 @@ void RequestLegacyOpenGL() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    const double startSeconds = MonotonicSeconds();
     RequestLegacyOpenGL();
     QApplication application(argc, argv);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const StartOptions options = ParseStartOptions(arguments);
     if (!options.valid) {
-        std::fprintf(stderr, "tessary: %s\nusage: tessary [project.cut] [--screenshot FILE]\n",
-                     options.error.c_str());
+        std::fprintf(
+            stderr,
+            "tessary: %s\nusage: tessary [project.cut] [--screenshot FILE] [--time-redraws]\n",
+            options.error.c_str());
         return 2;
     }
     CTessaryWindowStart app;
     if (!app.InitInstance(options))
         return 1;
-    if (!options.screenshotPath.empty()) {
+    if (options.timeRedraws) {
+        // Once the window is shown, the redraws are timed and the program ends.
+        QTimer::singleShot(0, [&]() {
+            const bool saved =
+                TimeRedraws(app.GetMainFrame(), options.screenshotPath, startSeconds);
+            app.GetMainFrame()->close();
+            QApplication::exit(saved ? 0 : 1);
+        });
+    } else if (!options.screenshotPath.empty()) {
         // Once the window has been painted, its picture is saved and the program ends.
         QTimer::singleShot(1000, [&]() {
             CMainFrame* frame = app.GetMainFrame();

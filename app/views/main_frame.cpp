@@ -563,6 +563,11 @@ void CMainFrame::ResetLayoutView() {
     layoutView->ZoomToFit();
 }
 
+void CMainFrame::ReturnLayoutViewToSelection() {
+    if (layoutView)
+        layoutView->editMode = editmode::SELECT;
+}
+
 void CMainFrame::InvalidateLayoutView(bool) {
     layoutView->update();
 }

@@ -63,6 +63,7 @@ public:
     void RefreshLayerGrid() override;
     std::set<int> GetAllMaskLayers() override;
     void ResetLayoutView() override;
+    void ReturnLayoutViewToSelection() override;
     void InvalidateLayoutView(bool erase) override;
     void SetDrawingExtents(double xmin, double xmax, double ymin, double ymax, double xStretch,
                            double yStretch) override;

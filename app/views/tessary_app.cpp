@@ -23,6 +23,8 @@ StartOptions ParseStartOptions(const std::vector<std::string>& arguments) {
                 return options;
             }
             options.screenshotPath = arguments[++i];
+        } else if (argument == "--time-redraws") {
+            options.timeRedraws = true;
         } else if (options.projectPath.empty()) {
             options.projectPath = argument;
         } else {

@@ -13,11 +13,13 @@ class CMainFrame;
 struct StartOptions {
     std::string projectPath;    // a .cut file to open; empty: a new project
     std::string screenshotPath; // save a picture of the window there and end
+    bool timeRedraws = false;   // benchmark: time the first picture and a few redraws, then end
     bool valid = true;
     std::string error;
 };
 
-// Reads the command line: one optional project file and "--screenshot FILE".
+// Reads the command line: one optional project file, "--screenshot FILE" and
+// "--time-redraws".
 StartOptions ParseStartOptions(const std::vector<std::string>& arguments);
 
 class CTessaryWindowStart {

@@ -12,11 +12,19 @@ bool HasSavedProject(const CKORVEXDoc& document) {
     return false;
 }
 
+// Showing or hiding the sheet ends the view's area and add-cut tools: from then on a drag
+// sets the area or adds a cut only while the sheet's mouse option is ticked.
+void ReturnViewToSelection(CKORVEXDoc& document) {
+    if (IDocumentViews* views = document.GetViews())
+        views->ReturnLayoutViewToSelection();
+}
+
 } // namespace
 
 bool ShowCutFileProperties(CKORVEXDoc& document, ICutFileSheet& sheet, bool show) {
     if (!HasSavedProject(document))
         return false;
+    ReturnViewToSelection(document);
     if (!sheet.HasWindow())
         sheet.Load(document.cutFile);
     sheet.Show(show);
@@ -27,6 +35,7 @@ bool ShowCutFilePropertiesFor(CKORVEXDoc& document, ICutFileSheet& sheet, const 
                               bool show) {
     if (!HasSavedProject(document))
         return false;
+    ReturnViewToSelection(document);
     sheet.Load(cutFile);
     sheet.Show(show);
     return true;

@@ -133,3 +133,54 @@ TEST(Grid, PositionsAndPrepareDraw) {
     EXPECT_EQ(grid.style, 1);
     EXPECT_EQ(grid.xSpacing, 1.0);
 }
+
+namespace {
+
+// Every character four pixels wide, labels ten pixels high.
+class FixedWidthFont : public CRulerFont {
+public:
+    void TextExtent(const std::string& text, int& width, int& height) const override {
+        width = int(text.size()) * 4;
+        height = 10;
+    }
+    void Print(const std::string&) const override {}
+};
+
+} // namespace
+
+TEST(RulerLabels, CornerLabelsNeverOverlapAndTheRestStayInPlace) {
+    // A 400 x 300 pixel view of 0..40 x 0..30: one unit is ten pixels.
+    CRuler ruler;
+    ruler.font = std::make_shared<FixedWidthFont>();
+    ruler.windowXMin = 0, ruler.windowXMax = 40, ruler.windowYMin = 0, ruler.windowYMax = 30;
+    ruler.unitsPerPixelX = ruler.unitsPerPixelY = 0.1;
+    std::vector<RulerTick> xTicks, yTicks;
+    for (double x : {2.0, 12.0, 22.0, 38.0})
+        xTicks.push_back({x, 0});
+    for (double y : {2.0, 15.0, 27.0})
+        yTicks.push_back({y, 0});
+    const std::vector<RulerLabel> labels = ruler.PlaceLabels(xTicks, yTicks);
+
+    // Every x label stays, centred on its tick 15 pixels inside the bottom and top edges.
+    std::vector<std::pair<double, double>> placed;
+    for (const RulerLabel& label : labels)
+        placed.emplace_back(std::round(label.x * 100) / 100, std::round(label.y * 100) / 100);
+    const std::vector<std::pair<double, double>> expected = {
+        {1.4, 1.5},
+        {1.4, 27.5},
+        {11.2, 1.5},
+        {11.2, 27.5},
+        {21.2, 1.5},
+        {21.2, 27.5},
+        {37.2, 1.5},
+        {37.2, 27.5},
+        // Only the y labels of 15 stay: those of 2 and 27 would cover the corner x labels.
+        // They start 15 pixels inside the left edge and end 15 pixels inside the right.
+        {1.5, 14.5},
+        {36.9, 14.5}};
+    EXPECT_EQ(placed, expected);
+    EXPECT_EQ(labels.back().text, "15.0");
+
+    ruler.font.reset();
+    EXPECT_TRUE(ruler.PlaceLabels(xTicks, yTicks).empty());
+}

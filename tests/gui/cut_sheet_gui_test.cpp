@@ -12,6 +12,7 @@
 #include "app/views/command_table.h"
 #include "app/views/gl_static.h"
 #include "app/views/korvex_view.h"
+#include "app/views/left_view.h"
 #include "app/views/main_frame.h"
 #include "app/views/view_dialogs_qt.h"
 #include "platform/message_box.h"
@@ -455,4 +456,35 @@ TEST_F(CutSheetTest, SelectOneCutPlaneOpensTheMaskDisplayOfTheChosenPlane) {
                      });
     select.accept();
     EXPECT_EQ(shown, (std::vector<std::vector<double>>{{10, 20, 30, 40}, {0, 5}}));
+}
+
+TEST_F(CutSheetTest, ShowingTheSheetEndsTheAreaToolSoALaterDragChangesNoRange) {
+    CKORVEXView* view = frame.GetLayoutView();
+    frame.GetLeftView()->OnButton(layerbutton::SIMULATION_AREA);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Sheet()));
+    EXPECT_EQ(view->editMode, editmode::SELECT);
+    frame.FireCommand(command::CUT_FILE_PROPERTIES);
+    EXPECT_EQ(view->editMode, editmode::SELECT);
+    QTest::mouseClick(Sheet()->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                      Qt::LeftButton);
+    EXPECT_FALSE(Sheet()->isVisible());
+
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    project.cutFile.GetXRange(x0, x1);
+    project.cutFile.GetYRange(y0, y1);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, 250), view->mapToGlobal(QPointF(300, 250)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
+    float nx0 = 0, nx1 = 0, ny0 = 0, ny1 = 0;
+    project.cutFile.GetXRange(nx0, nx1);
+    project.cutFile.GetYRange(ny0, ny1);
+    EXPECT_EQ(std::vector<float>({nx0, nx1, ny0, ny1}), std::vector<float>({x0, x1, y0, y1}));
+    // Nor did the drag put a new area into the sheet.
+    EXPECT_FALSE(Sheet()->isVisible());
+    const CCutFile& copy = frame.Dialogs().CutFileSheet().GetCutFile();
+    copy.GetXRange(nx0, nx1);
+    copy.GetYRange(ny0, ny1);
+    EXPECT_EQ(std::vector<float>({nx0, nx1, ny0, ny1}), std::vector<float>({x0, x1, y0, y1}));
 }

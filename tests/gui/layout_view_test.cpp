@@ -152,3 +152,24 @@ TEST_F(LayoutViewTest, ScreenAndWorldConversionsAreInverse) {
     EXPECT_NEAR(view.GetUnitsPerPixelX(), 10.0 / 240, 1e-9);
     EXPECT_NEAR(view.GetUnitsPerPixelY(), 10.0 / 240, 1e-9);
 }
+
+TEST_F(LayoutViewTest, AFillKeptWithThePolygonFollowsAChangeOfItsVertices) {
+    EXPECT_TRUE(Near(PixelAt(5, 5), OverWhite(0, 0, 255)));
+    // The same polygon, its vertices moved in place: the next picture fills the new place.
+    CPolyline& square = project.editedLayout.layers[5].polygons[0];
+    for (auto& vertex : square)
+        vertex.x += 12;
+    EXPECT_EQ(PixelAt(5, 5), QColor(Qt::white));
+    EXPECT_TRUE(Near(PixelAt(17, 5), OverWhite(0, 0, 255)));
+}
+
+TEST_F(LayoutViewTest, APolygonSmallerThanAPixelShowsAsAMarkAndOneOutsideIsNotDrawn) {
+    CLayoutLayer& layer = project.editedLayout.layers[5];
+    layer.AddPolygon(Square(2, 2, view.GetUnitsPerPixelX() / 4));
+    layer.polygons[0] = Square(-1000, 0, 10); // far outside the view
+    const QImage picture = view.grabFramebuffer();
+    int sx, sy;
+    view.WorldToScreen(2, 2, sx, sy);
+    EXPECT_NE(picture.pixelColor(sx, sy), QColor(Qt::white));
+    EXPECT_EQ(PixelAt(5, 5), QColor(Qt::white));
+}
