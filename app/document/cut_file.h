@@ -66,6 +66,8 @@ public:
     // Writes the model to its own path; the project data block comes from `project`
     // (no steps without one). Re-derives mask_outfile. False when nothing was written.
     bool Write(const IProjectContext* project = nullptr);
+    // The text Write puts into the file; sets the mask-deck base name from the path.
+    std::string Compose(const IProjectContext* project = nullptr);
     // Reads folder + name + ".cut" of the document path when it exists.
     bool LoadForDocument(const std::string& documentPath);
     // Writes the converter's answers "inp.txt" into `projectFolder`; its path, or

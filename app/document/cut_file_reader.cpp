@@ -43,6 +43,24 @@ std::string RestOfLine(const CStatementLine& line) {
     return Trim(rest);
 }
 
+// A stored file name may begin with "#" (the polygon text of a project named "#chip"),
+// which the line reader took for a trailing comment. When the line has no value, the
+// name is that comment up to a later "#" that begins a word; the rest stays a comment.
+void TakeFileNameFromComment(CStatementLine& line) {
+    if (line.IsComment() || !RestOfLine(line).empty() || line.comment.empty())
+        return;
+    const std::string comment = line.comment;
+    std::size_t next = comment.find('#') + 1;
+    while ((next = comment.find('#', next)) != std::string::npos && comment[next - 1] != ' ' &&
+           comment[next - 1] != '\t')
+        ++next;
+    const std::size_t end =
+        next == std::string::npos ? comment.size() : comment.find_last_not_of(" \t", next - 1) + 1;
+    line.text += comment.substr(0, end);
+    line.rawText += comment.substr(0, end);
+    line.comment = comment.substr(end);
+}
+
 bool IsWriterComment(const std::string& text) {
     const auto& comments = cutfile::WriterComments();
     return std::find(comments.begin(), comments.end(), text) != comments.end();
@@ -128,10 +146,12 @@ private:
             consumed_[i] = true;
         }
         if (size_t i = FindSingle("gdstxt_file"); i != NONE) {
+            TakeFileNameFromComment(lines_[i]);
             model_.gdsTxtFile = RestOfLine(lines_[i]);
             consumed_[i] = true;
         }
         if (size_t i = FindSingle("mask_outfile"); i != NONE) {
+            TakeFileNameFromComment(lines_[i]);
             model_.maskOutFile = RestOfLine(lines_[i]);
             consumed_[i] = true;
         }

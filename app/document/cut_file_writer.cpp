@@ -248,12 +248,16 @@ private:
     std::map<int, std::vector<const CKeptLine*>> layerListLines_;
 };
 
+std::string CCutFile::Compose(const IProjectContext* project) {
+    const std::string mixCoordBlock = mixCoord ? MixCoordBlock(path) : std::string();
+    return CCutFileWriter(*this).Compose(project, mixCoordBlock);
+}
+
 bool CCutFile::Write(const IProjectContext* project) {
     if (path.empty())
         return false;
-    const std::string mixCoordBlock = mixCoord ? MixCoordBlock(path) : std::string();
     const std::string previousMaskOutFile = maskOutFile;
-    const std::string text = CCutFileWriter(*this).Compose(project, mixCoordBlock);
+    const std::string text = Compose(project);
     if (!ReplaceFile(path, text)) {
         maskOutFile = previousMaskOutFile;
         return false;

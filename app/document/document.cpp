@@ -108,18 +108,6 @@ void CKORVEXDoc::ClearProjectSteps() {
     cutFile.SetMixCoord(false);
 }
 
-bool CKORVEXDoc::WriteLayoutPolygonText() {
-    const std::string folder = GetProjectFolder();
-    const std::string name = cutFile.GetGdsTxtFile();
-    if (path_.empty() || name.empty())
-        return true;
-    const std::string target = ResolveProjectFile(folder, name);
-    if (target.empty() || !editedLayout.WriteGdsText(target))
-        return false;
-    editedLayout.fileName = target;
-    return true;
-}
-
 bool CKORVEXDoc::WriteCutFile() {
     if (views_ != nullptr)
         views_->StoreLayersInDocument();

@@ -3,7 +3,9 @@
 #include "app/document/file_choice.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "app/document/project_names.h"
 #include "app/document/project_paths.h"
+#include "app/document/staged_files.h"
 #include "app/geometry/import_checks.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
@@ -118,6 +120,10 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
 }
 
 bool CKORVEXDoc::OnSaveDocument(const std::string& givenPath) {
+    return SaveProject(givenPath, SaveExtent::ProjectFiles);
+}
+
+bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent) {
     const std::string path = AbsolutePath(givenPath);
     std::string name = path;
     if (!HasExtension(name, ".cut")) {
@@ -128,36 +134,64 @@ bool CKORVEXDoc::OnSaveDocument(const std::string& givenPath) {
     std::string folder, base, extension;
     SplitPathName(name, folder, base, extension);
     const std::string cutPath = folder + base + ".cut";
-    const std::string previousCutPath = cutFile.GetPathName();
-    cutFile.SetPathName(cutPath);
-    if (cutFile.GetGdsTxtFile().empty() || cutFile.GetMaskOutFile().empty())
-        cutFile.SetFileBaseName(base);
     if (views_ != nullptr)
         views_->StoreLayersInDocument();
     // The default steps the process deck will use are in place before the project file
     // stores the steps, so the first save already writes what every later one does.
     if (!editedLayout.layers.empty() && steps.steps.empty())
         Zentri::Command::AddDefault3DInputs(steps);
-    if (!cutFile.Write(this)) {
-        cutFile.SetPathName(previousCutPath);
-        platform::ShowMessage("Can not save the project file " + cutPath + "!");
+
+    // What the save changes in the document before the files are in place, put back
+    // when they are not.
+    const CCutFile cutFileBefore = cutFile;
+    const std::string pathBefore = path_;
+    const std::string markBefore = gdsExportMark;
+    cutFile.SetPathName(cutPath);
+    if (cutFile.GetGdsTxtFile().empty() || cutFile.GetMaskOutFile().empty())
+        cutFile.SetFileBaseName(base);
+    path_ = cutPath;
+
+    StagedFileSet files;
+    std::set<std::string> meshNames;
+    std::string omissionText;
+    const std::string polygonPath = ResolveProjectFile(folder, cutFile.GetGdsTxtFile());
+    const std::string polygonText = editedLayout.FormatGdsText();
+    const std::string gdsPath = extent == SaveExtent::Complete ? GdsCopyPath() : std::string();
+    // The GDSII stream comes first: the project file carries its mark.
+    const std::string gdsStream =
+        gdsPath.empty() ? std::string() : ComposeGdsCopy(gdsPath, polygonText, omissionText);
+    // In the order of the project's parts: .cut, polygon text, mesh templates, deck, GDSII.
+    bool staged = !polygonPath.empty() && files.Stage(cutPath, cutFile.Compose(this)) &&
+                  files.Stage(polygonPath, polygonText) && StageMeshTemplates(files, meshNames);
+    if (staged && extent != SaveExtent::ProjectFiles) {
+        const auto deck = extent == SaveExtent::Complete ? ComposeProcessDeck() : ComposeTempDeck();
+        if (deck)
+            staged = files.Stage(folder + TEMP_DECK_NAME, *deck);
+    }
+    if (staged && !gdsPath.empty())
+        staged = files.Stage(gdsPath, gdsStream);
+    if (!staged || !files.Commit()) {
+        const std::string failed = polygonPath.empty()
+                                       ? "the polygon text " + cutFile.GetGdsTxtFile()
+                                       : files.FailedTarget();
+        cutFile = cutFileBefore;
+        path_ = pathBefore;
+        gdsExportMark = markBefore;
+        modified_ = true;
+        platform::ShowMessage("Can not save " + failed +
+                              "! Nothing was saved; the project files are as they were.");
         return false;
     }
+    editedLayout.fileName = polygonPath;
+    FinishMeshTemplates(meshNames);
     if (views_ != nullptr)
         views_->ReloadCutFileSheet();
     SetPathName(cutPath, true);
-    bool saved = true;
-    if (!WriteLayoutPolygonText()) {
-        platform::ShowMessage("Can not save the polygon text " + cutFile.GetGdsTxtFile() +
-                              " of the project!");
-        saved = false;
-    }
-    if (!WriteMeshTemplates()) {
-        platform::ShowMessage("Can not save the mesh templates of the project!");
-        saved = false;
-    }
-    modified_ = !saved;
-    return saved;
+    if (!omissionText.empty())
+        platform::ShowMessage(omissionText, platform::MessageKind::Ok,
+                              platform::MessageIcon::Warning);
+    modified_ = false;
+    return true;
 }
 
 bool CKORVEXDoc::SaveStructureFiles(IGL2dView& structureView) {
@@ -171,33 +205,29 @@ bool CKORVEXDoc::SaveStructureFiles(IGL2dView& structureView) {
     return true;
 }
 
-bool CKORVEXDoc::FinishSave() {
+bool CKORVEXDoc::FinishStructureSave() {
     WriteProcessDeck();
     // The structure save writes no polygon text; the GDSII copy follows one that is there.
-    const bool structureSave = views_ != nullptr && views_->FindGL2dView() != nullptr;
-    const bool saved = structureSave && !FileExists(ResolveProjectFile(GetProjectFolder(),
-                                                                       cutFile.GetGdsTxtFile()))
-                           ? true
-                           : WriteGdsCopy();
+    const bool saved =
+        !FileExists(ResolveProjectFile(GetProjectFolder(), cutFile.GetGdsTxtFile())) ||
+        WriteGdsCopy();
     modified_ = !saved;
     return saved;
 }
 
 bool CKORVEXDoc::OnFileSave() {
-    IGL2dView* structureView = views_ != nullptr ? views_->FindGL2dView() : nullptr;
-    if (path_.empty()) {
-        if (!OnFileSaveAs())
-            return false;
-    } else if (structureView != nullptr) {
-        if (!SaveStructureFiles(*structureView))
-            return false;
-    } else if (!OnSaveDocument(path_)) {
-        return false;
-    }
-    return FinishSave();
+    if (path_.empty())
+        return SaveAsChosenName(SaveExtent::Complete);
+    if (IGL2dView* structureView = views_ != nullptr ? views_->FindGL2dView() : nullptr)
+        return SaveStructureFiles(*structureView) && FinishStructureSave();
+    return SaveProject(path_, SaveExtent::Complete);
 }
 
 bool CKORVEXDoc::OnFileSaveAs() {
+    return SaveAsChosenName(SaveExtent::SaveAs);
+}
+
+bool CKORVEXDoc::SaveAsChosenName(SaveExtent extent) {
     IGL2dView* structureView = views_ != nullptr ? views_->FindGL2dView() : nullptr;
     FileChoiceRequest request;
     request.kind = FileChoiceKind::Save;
@@ -214,14 +244,19 @@ bool CKORVEXDoc::OnFileSaveAs() {
         // The project lives where the structure files go, also when they fail.
         SetPathName(AbsolutePath(name), true);
         WriteTempDeck();
-        return SaveStructureFiles(*structureView);
+        return SaveStructureFiles(*structureView) &&
+               (extent != SaveExtent::Complete || FinishStructureSave());
+    }
+    // A name the project file cannot carry is refused before anything is written.
+    // The file name as the file system has it ("\\" is no separator here).
+    const std::string fileName = name.substr(name.rfind('/') + 1);
+    const std::string base = fileName.substr(0, fileName.rfind('.'));
+    if (const std::string problem = ProjectNameProblem(base); !problem.empty()) {
+        platform::ShowMessage(problem);
+        return false;
     }
     // The existing file is replaced by the new one as it is written, never deleted first.
-    if (!OnSaveDocument(name))
-        return false;
-    // The skeleton deck goes to the folder the project now lives in.
-    WriteTempDeck();
-    return true;
+    return SaveProject(name, extent);
 }
 
 bool CKORVEXDoc::SaveModified() {

@@ -4,6 +4,7 @@
 // the file leaves out of the layout.
 #include "app/document/korvex_doc.h"
 #include "app/document/project_paths.h"
+#include "app/document/staged_files.h"
 #include "app/document/whole_file.h"
 #include "app/geometry/gds_writer.h"
 #include "platform/message_box.h"
@@ -14,12 +15,8 @@
 
 namespace {
 
-// The size and the 64-bit FNV-1a checksum of a file; empty when it cannot be read.
-std::string FileMark(const std::string& path) {
-    bool opened = false;
-    const std::string bytes = ReadWholeFile(path, opened);
-    if (!opened)
-        return {};
+// The size and the 64-bit FNV-1a checksum of the bytes of a file.
+std::string BytesMark(const std::string& bytes) {
     std::uint64_t hash = 14695981039346656037ull;
     for (unsigned char c : bytes) {
         hash ^= c;
@@ -28,6 +25,13 @@ std::string FileMark(const std::string& path) {
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
     return std::to_string(bytes.size()) + " " + hex;
+}
+
+// The mark of a file; empty when it cannot be read.
+std::string FileMark(const std::string& path) {
+    bool opened = false;
+    const std::string bytes = ReadWholeFile(path, opened);
+    return opened ? BytesMark(bytes) : std::string();
 }
 
 std::string OmissionLine(const gdsii::GdsOmission& omission) {
@@ -70,13 +74,15 @@ std::string OmissionText(const std::string& gdsPath,
 
 } // namespace
 
-bool CKORVEXDoc::WriteGdsCopy() {
+std::string CKORVEXDoc::GdsCopyPath() {
     const std::size_t dot = path_.rfind('.');
     if (path_.empty() || dot == std::string::npos)
-        return true;
+        return {};
     const std::string gdsPath = path_.substr(0, dot) + ".gds";
     std::error_code error;
-    const bool present = std::filesystem::exists(std::filesystem::symlink_status(gdsPath, error));
+    const auto status = std::filesystem::symlink_status(gdsPath, error);
+    // A folder in the file's place is no file of the user's: the save reports it.
+    const bool present = std::filesystem::exists(status) && !std::filesystem::is_directory(status);
     if (present && (gdsExportMark.empty() || FileMark(gdsPath) != gdsExportMark) &&
         platform::ShowMessage("The GDSII file " + gdsPath +
                                   " was not written by this project; it may be the file the "
@@ -84,28 +90,42 @@ bool CKORVEXDoc::WriteGdsCopy() {
                                   "layout's GDSII file. Replace it?",
                               platform::MessageKind::YesNo,
                               platform::MessageIcon::Question) != platform::IDYES)
-        return true;
+        return {};
+    return gdsPath;
+}
 
-    // From the polygon text this save has just written.
-    const std::string polygonText = ResolveProjectFile(GetProjectFolder(), cutFile.GetGdsTxtFile());
-    const gdsii::GdsWriteResult result = gdsii::WriteGdsFile(polygonText, gdsPath);
-    if (!result.written) {
-        platform::ShowMessage("Can not write the GDSII file " + gdsPath + "!");
-        return false;
-    }
-    if (!result.omissions.empty())
-        platform::ShowMessage(OmissionText(gdsPath, result.omissions), platform::MessageKind::Ok,
-                              platform::MessageIcon::Warning);
-
-    // The project file keeps the mark of what was written, so that the next save, also
+std::string CKORVEXDoc::ComposeGdsCopy(const std::string& gdsPath, const std::string& polygonText,
+                                       std::string& omissionText) {
+    std::vector<gdsii::GdsOmission> omissions;
+    std::string stream = gdsii::BuildGdsStream(polygonText, &omissions);
+    omissionText = omissions.empty() ? std::string() : OmissionText(gdsPath, omissions);
+    // The project file keeps the mark of what is written, so that the next save, also
     // after a reopen, knows the file as its own.
-    const std::string mark = FileMark(gdsPath);
-    if (mark == gdsExportMark)
+    gdsExportMark = BytesMark(stream);
+    return stream;
+}
+
+bool CKORVEXDoc::WriteGdsCopy() {
+    const std::string gdsPath = GdsCopyPath();
+    if (gdsPath.empty())
         return true;
-    gdsExportMark = mark;
-    if (!cutFile.Write(this)) {
-        platform::ShowMessage("Can not save the project file " + cutFile.GetPathName() + "!");
+    const std::string previousMark = gdsExportMark;
+    bool opened = false;
+    const std::string polygonText =
+        ReadWholeFile(ResolveProjectFile(GetProjectFolder(), cutFile.GetGdsTxtFile()), opened);
+    StagedFileSet files;
+    std::string omissionText;
+    bool written = files.Stage(gdsPath, ComposeGdsCopy(gdsPath, polygonText, omissionText));
+    if (written && gdsExportMark != previousMark)
+        written = files.Stage(cutFile.GetPathName(), cutFile.Compose(this));
+    if (!written || !files.Commit()) {
+        gdsExportMark = previousMark;
+        platform::ShowMessage("Can not write the file " + files.FailedTarget() +
+                              "! Nothing of the GDSII copy was written.");
         return false;
     }
+    if (!omissionText.empty())
+        platform::ShowMessage(omissionText, platform::MessageKind::Ok,
+                              platform::MessageIcon::Warning);
     return true;
 }

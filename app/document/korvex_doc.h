@@ -16,6 +16,7 @@
 #include "app/model/text_helpers.h"
 
 #include <deque>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,6 +80,7 @@ public:
 };
 
 class IImportDialog;
+class StagedFileSet;
 
 class CKORVEXDoc : public IProjectContext {
 public:
@@ -101,11 +103,12 @@ public:
     // --- new, open, save, close (document_file.cpp) ---
     bool OnNewDocument();
     bool OnOpenDocument(const std::string& path);
-    // Writes the .cut file, the polygon text and the mesh templates; false when the
-    // .cut file or the polygon text could not be written.
+    // Writes the .cut file, the polygon text and the mesh templates, all or none; false
+    // (reported, naming the file; the document stays modified) when any could not be
+    // written, and then every file of the project is as it was.
     bool OnSaveDocument(const std::string& path);
-    // Save: the project files, then the process deck and the GDSII file. False when
-    // nothing or not everything was saved (reported; the document stays modified).
+    // Save: the project files with the process deck and the GDSII file, all or none.
+    // False when nothing was saved (reported; the document stays modified).
     bool OnFileSave();
     bool OnFileSaveAs();
     // Before closing: asks to save a modified document. False when the user wants to
@@ -116,7 +119,6 @@ public:
     // --- contents (document.cpp) ---
     void ResetContents();
     void ClearProjectSteps();
-    bool WriteLayoutPolygonText();
     bool WriteCutFile();
     void ApplyMaskLayerVisibility();
     // Each layout layer takes the polarity of its project entry.
@@ -172,8 +174,10 @@ public:
     // --- decks (process_deck.cpp) ---
     // The skeleton of temp.in: head, one block per layer of the layer list, tail.
     void WriteTempDeck();
+    std::optional<std::string> ComposeTempDeck() const;
     // temp.in from the document's steps and the layers' own steps.
     void WriteProcessDeck();
+    std::optional<std::string> ComposeProcessDeck();
     // Removes the mask statements of switched-off planes from the mask decks and
     // renumbers the others, keeping every other line.
     void WriteMaskDecks();
@@ -185,6 +189,11 @@ public:
     // --- segmented mesh templates (mesh_templates.cpp) ---
     bool WriteMeshTemplates();
     void ReadMeshTemplates();
+    // The mesh files of the project folder staged for a save; `names` gets their names.
+    bool StageMeshTemplates(StagedFileSet& files, std::set<std::string>& names);
+    // After the staged mesh files were put in place: the templates live in the project
+    // folder and mesh files of earlier saves not written again are removed.
+    void FinishMeshTemplates(const std::set<std::string>& names);
 
     // --- layout files (layout_import.cpp) ---
     int ImportLayoutFile(const std::string& path);
@@ -248,10 +257,28 @@ private:
     // Application mode 1: the z-segment structure files in place of the project files;
     // titles the main window "Plexamar". False (the document stays modified) on failure.
     bool SaveStructureFiles(IGL2dView& structureView);
-    // The process deck and the GDSII copy that a save writes after the project files.
-    bool FinishSave();
+    // What a save writes besides the project files.
+    enum class SaveExtent {
+        ProjectFiles, // .cut, polygon text, mesh templates
+        SaveAs,       // the same and the skeleton deck temp.in
+        Complete      // the same with the process deck temp.in and the GDSII file
+    };
+    // The files of `extent` for the project at `path`, staged and put in place together.
+    bool SaveProject(const std::string& path, SaveExtent extent);
+    // Save As with the name chosen by the user; `extent` says what the save writes.
+    bool SaveAsChosenName(SaveExtent extent);
+    // Application mode 1: after the structure files, the process deck and the GDSII
+    // copy of a polygon text that is there.
+    bool FinishStructureSave();
     void NamePolygonTextAfter(const CLayerMap& layout);
-    // The GDSII file of the layout beside the project (gds_copy.cpp).
+    // The GDSII file of the layout beside the project (gds_copy.cpp). `gdsPath` is empty
+    // when the project writes none: the user kept a file it did not write itself.
+    std::string GdsCopyPath();
+    // The GDSII stream of `polygonText` for `gdsPath`; takes its mark. The parts of the
+    // layout it leaves out go to `omissionText`.
+    std::string ComposeGdsCopy(const std::string& gdsPath, const std::string& polygonText,
+                               std::string& omissionText);
+    // The GDSII copy of the polygon text file on disk, with the project file's new mark.
     bool WriteGdsCopy();
     // After a failed open: a new, empty project, so that no later save can write the
     // half-loaded state over the project's files.

@@ -2,6 +2,7 @@
 // zmesh.zms, one varnel input file and one geometry template per segment.
 #include "app/document/korvex_doc.h"
 #include "app/document/project_paths.h"
+#include "app/document/staged_files.h"
 #include "app/document/whole_file.h"
 #include "app/model/command_base.h"
 #include "app/model/string_utils.h"
@@ -128,36 +129,53 @@ void DeleteOldMeshFiles(const std::string& folder, const std::set<std::string>& 
 
 } // namespace
 
-bool CKORVEXDoc::WriteMeshTemplates() {
-    if (path_.empty())
-        return true;
+bool CKORVEXDoc::StageMeshTemplates(StagedFileSet& files, std::set<std::string>& names) {
     const std::string folder = GetProjectFolder();
     std::string list;
     for (const CMeshSegment& segment : meshSegments)
         list += ListLine(segment);
-    if (!ReplaceFile(folder + meshTemplateName, list))
+    if (!files.Stage(folder + meshTemplateName, list))
         return false;
-
-    bool written = true;
-    std::set<std::string> writtenNames;
     for (CMeshSegment& segment : meshSegments) {
         const std::string input = ResolveProjectFile(folder, segment.block.inputFile);
         if (!input.empty()) {
-            written = ReplaceFile(input, VarnelLine(segment.block)) && written;
-            writtenNames.insert(FileNameOf(input));
+            if (!files.Stage(input, VarnelLine(segment.block)))
+                return false;
+            names.insert(FileNameOf(input));
         }
         // The template goes to the project folder under its own name, so a project saved
         // into another folder takes its templates along.
         const std::string templateName = FileNameOf(segment.templateFile.GetPath());
         if (!templateName.empty()) {
-            segment.templateFile.SetPath(folder + templateName);
-            written = segment.templateFile.Save() && written;
-            writtenNames.insert(templateName);
+            std::ostringstream text;
+            segment.templateFile.WriteStatements(text);
+            if (!files.Stage(folder + templateName, text.str()))
+                return false;
+            names.insert(templateName);
         }
     }
-    if (written)
-        DeleteOldMeshFiles(folder, writtenNames);
-    return written;
+    return true;
+}
+
+void CKORVEXDoc::FinishMeshTemplates(const std::set<std::string>& names) {
+    const std::string folder = GetProjectFolder();
+    for (CMeshSegment& segment : meshSegments) {
+        const std::string templateName = FileNameOf(segment.templateFile.GetPath());
+        if (!templateName.empty())
+            segment.templateFile.SetPath(folder + templateName);
+    }
+    DeleteOldMeshFiles(folder, names);
+}
+
+bool CKORVEXDoc::WriteMeshTemplates() {
+    if (path_.empty())
+        return true;
+    StagedFileSet files;
+    std::set<std::string> names;
+    if (!StageMeshTemplates(files, names) || !files.Commit())
+        return false;
+    FinishMeshTemplates(names);
+    return true;
 }
 
 void CKORVEXDoc::ReadMeshTemplates() {

@@ -143,8 +143,13 @@ std::string CKORVEXDoc::GetLayerLabel(int number, bool nameWhenPresent) const {
 }
 
 void CKORVEXDoc::WriteTempDeck() {
+    if (const auto deck = ComposeTempDeck())
+        WriteDeck(GetProjectFolder() + TEMP_DECK_NAME, *deck);
+}
+
+std::optional<std::string> CKORVEXDoc::ComposeTempDeck() const {
     if (editedLayout.layers.empty() || path_.empty())
-        return;
+        return std::nullopt;
     std::string folder, name, extension;
     SplitPathName(path_, folder, name, extension);
     std::string deck;
@@ -160,12 +165,17 @@ void CKORVEXDoc::WriteTempDeck() {
         AppendLine(deck, "struct outf=" + label + ".str");
     }
     AppendTail(deck, "export outf=" + DeckName(name) + ".dvr xpsize=0.001 set.polar.charge=f");
-    WriteDeck(folder + TEMP_DECK_NAME, deck);
+    return deck;
 }
 
 void CKORVEXDoc::WriteProcessDeck() {
+    if (const auto deck = ComposeProcessDeck())
+        WriteDeck(GetProjectFolder() + TEMP_DECK_NAME, *deck);
+}
+
+std::optional<std::string> CKORVEXDoc::ComposeProcessDeck() {
     if (path_.empty() || editedLayout.layers.empty())
-        return;
+        return std::nullopt;
     std::string folder, name, extension;
     SplitPathName(path_, folder, name, extension);
     if (cutFile.GetMaskOutFile().empty())
@@ -202,7 +212,7 @@ void CKORVEXDoc::WriteProcessDeck() {
     AppendLine(deck, "");
     AppendLine(deck, "#End of layer");
     AppendTail(deck, "export outf=" + DeckName(name) + ".dvr xpsize=0.001");
-    WriteDeck(folder + TEMP_DECK_NAME, deck);
+    return deck;
 }
 
 void CKORVEXDoc::WriteMaskDecks() {

@@ -14,8 +14,11 @@ void CLayerList::SaveAndCut(int mode) {
     if (!document->HasProjectFile()) {
         platform::ShowMessage("Save the project first!");
     } else {
-        if (document->IsModified())
-            document->OnFileSave();
+        // A save that failed has been reported; the converter never runs on older files.
+        if (document->IsModified() && !document->OnFileSave()) {
+            SetWaitCursor(false);
+            return;
+        }
         if (!document->cutFile.Validate()) {
             platform::ShowMessage("Cut file is not valid!");
             SetWaitCursor(false);

@@ -3,6 +3,7 @@
 #include "app/document/korvex_app.h"
 #include "app/document/whole_file.h"
 #include "app/model/command_base.h"
+#include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
 #include "app/model/text_helpers.h"
 #include "app/zstructure/cartavel_run.h"
@@ -67,7 +68,9 @@ bool CZstStructureFiles::SaveStructureFiles(const std::string& path) {
 
 void CZstStructureFiles::BuildZstDeck() {
     zstDeck.clear();
-    if (editor.faces.size() != 1) {
+    // The model's face count, not the length of the face list: "New z-segment" gives the
+    // list two faces for one face in use.
+    if (ZSEG_MODEL_STATE.faceCount != 1 || editor.faces.empty()) {
         platform::ShowMessage("face num is not 1, please set zst layer info.!");
         return;
     }

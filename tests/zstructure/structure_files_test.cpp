@@ -1,6 +1,7 @@
 // The structure files of application mode 1 with a stand-in Cartavel that records its
 // answers: zmesh.zst byte for byte, the geometry decks with their doping, the failure
 // texts, what a failed check leaves alone, and reading decks back into the blocks.
+#include "app/model/program_constants.h"
 #include "app/zstructure/cartavel_run.h"
 #include "app/zstructure/zst_files.h"
 
@@ -30,6 +31,18 @@ public:
     bool Run(const BlockSheetRequest&, CDataBlock&) override { return false; }
 };
 
+// The sheet's OK on what the command put into the edited block, with a material.
+class AcceptingSheet : public IBlockSheet {
+public:
+    bool Run(const BlockSheetRequest&, CDataBlock& edited) override {
+        edited.material.bulkName = "gaas";
+        edited.geometry.thickness = 1.5;
+        edited.geometry.planeNumber = 2;
+        edited.geometry.meshRatio = 1.0;
+        return true;
+    }
+};
+
 CDataBlock Block(double thickness, float gap, int planes, double meshRatio,
                  const std::string& material = "gaas") {
     CDataBlock block;
@@ -57,6 +70,15 @@ protected:
         document->SetPathName(Project("chip.cut"), false);
     }
 
+    // The editing state is the program's own: the next tests find it as at start.
+    void TearDown() override {
+        ZSEG_MODEL_STATE = CZstModelState();
+        ZSEG_WORK_BLOCK = CDataBlock();
+        ZSEG_WORK_COLUMN = CZstColumn();
+        ZSEG_WORK_FACE = CZstFace();
+        DocumentTest::TearDown();
+    }
+
     void InstallCartavel(const std::string& making) {
         WriteProgram("Cartavel", "n=$(ls '" + records +
                                      "' | wc -l)\n"
@@ -74,6 +96,8 @@ protected:
 
     // One face with one column of these blocks.
     void SetStructure(const std::vector<CDataBlock>& blocks) {
+        ZSEG_MODEL_STATE = CZstModelState();
+        ZSEG_MODEL_STATE.faceCount = ZSEG_MODEL_STATE.currentFace = 1;
         editor.faces.assign(1, CZstFace());
         editor.faces[0].columns.assign(1, CZstColumn());
         editor.faces[0].columnCount = 1;
@@ -162,12 +186,18 @@ TEST_F(StructureFilesTest, FailedChecksLeaveTheOldFiles) {
     const std::string project = Project("chip.cut");
     const std::vector<Case> cases = {
         {"no face",
-         [](CZstEditor& e) { e.faces.clear(); },
+         [](CZstEditor& e) {
+             e.faces.clear();
+             ZSEG_MODEL_STATE.faceCount = 0;
+         },
          project,
          {"face num is not 1, please set zst layer info.!"},
          false},
         {"two faces",
-         [](CZstEditor& e) { e.faces.push_back(e.faces[0]); },
+         [](CZstEditor& e) {
+             e.faces.push_back(e.faces[0]);
+             ZSEG_MODEL_STATE.faceCount = 2;
+         },
          project,
          {"face num is not 1, please set zst layer info.!"},
          false},
@@ -213,6 +243,25 @@ TEST_F(StructureFilesTest, FailedChecksLeaveTheOldFiles) {
         EXPECT_EQ(ReadProject("geo1.in"), "old deck\r\n");
         EXPECT_EQ(RunCount(), 0u);
     }
+}
+
+TEST_F(StructureFilesTest, StructureOfTheEditorsOwnCommandsSaves) {
+    ZSEG_MODEL_STATE = CZstModelState();
+    AcceptingSheet accepting;
+    CZstEditor made{host, accepting};
+    ASSERT_TRUE(made.Execute(ID_ZSEG_NEW));
+    ASSERT_EQ(made.faces.size(), 2u); // the list holds a spare face beside the one in use
+    made.SelectBlock(0, 0, 0);
+    ASSERT_TRUE(made.Execute(ID_ZSEG_ADD_NEW));
+    ASSERT_EQ(made.faces[0].columns[0].blockCount, 2);
+
+    CZstStructureFiles madeFiles{made};
+    EXPECT_TRUE(madeFiles.SaveStructureFiles(Project("chip.cut")));
+    EXPECT_TRUE(messages.Texts().empty());
+    const std::string zst = ReadProject("zmesh.zst");
+    EXPECT_NE(zst.find("zplanes=2 zseg_num=2 mesh_ratio=1.000000\r\n"), std::string::npos) << zst;
+    for (const char* name : {"geo1.in", "geo2.in"})
+        EXPECT_EQ(ReadProject(name), DECK) << name;
 }
 
 TEST_F(StructureFilesTest, UnwritableZstAndFailedRunsAreReported) {

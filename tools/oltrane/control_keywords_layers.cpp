@@ -11,12 +11,25 @@
 
 namespace {
 
-// Word 2 of the line, a file name of any length; names written on Windows may use "\".
+// The file name after the keyword, whole: of any length, with blanks, "$", "&&" and
+// brackets (a project named "my chip$1" has the polygon file "my chip$1_polygon.txt").
+// Blanks and "=" before it are skipped; a later "#" or "$" after a blank begins a
+// comment.
+// Names written on Windows may use "\\".
 std::string FileNameWord(ControlPass& pass, const std::string& keyword) {
-    SPLIT_LINE_LONG_WORDS(pass);
-    if (pass.N < 2)
+    const std::string& line = pass.wholeLine;
+    std::size_t start = keyword.size();
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t' || line[start] == '='))
+        ++start;
+    std::size_t end = start < line.size() ? start + 1 : start;
+    while (end < line.size() && !((line[end] == '#' || line[end] == '$') &&
+                                  (line[end - 1] == ' ' || line[end - 1] == '\t')))
+        ++end;
+    while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t'))
+        --end;
+    if (end == start)
         CONTROL_FILE_ERROR(pass, keyword + " needs a file name");
-    std::string name = pass.CHWK[2];
+    std::string name = line.substr(start, end - start);
     std::replace(name.begin(), name.end(), '\\', '/');
     return name;
 }

@@ -1,0 +1,127 @@
+#include "app/document/staged_files.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A short name in the target's folder that no project file uses, whatever the length of
+// the target's own name: ".tessary-save-<process>-<number>" + `suffix`.
+std::string SideName(const std::string& target, std::size_t number, const char* suffix) {
+    const std::size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    return folder + ".tessary-save-" + std::to_string(::getpid()) + "-" + std::to_string(number) +
+           suffix;
+}
+
+// Removes a file (never a folder) left at `path`; false when something else stays there.
+bool ClearName(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (!fs::exists(status))
+        return true;
+    if (fs::is_directory(status))
+        return false;
+    return fs::remove(path, error);
+}
+
+} // namespace
+
+StagedFileSet::~StagedFileSet() {
+    RemoveLeftovers();
+}
+
+bool StagedFileSet::Has(const std::string& target) const {
+    for (const Entry& entry : entries_)
+        if (entry.target == target)
+            return true;
+    return false;
+}
+
+bool StagedFileSet::Stage(const std::string& target, const std::string& bytes) {
+    Entry entry;
+    entry.target = target;
+    entry.temporary = SideName(target, entries_.size(), ".new");
+    entry.kept = SideName(target, entries_.size(), ".old");
+    bool written = ClearName(entry.temporary);
+    if (written) {
+        std::ofstream out(entry.temporary, std::ios::binary | std::ios::trunc);
+        written = static_cast<bool>(out);
+        if (written) {
+            // Registered as soon as it exists, so that a failure removes it.
+            entries_.push_back(entry);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            out.close();
+            written = static_cast<bool>(out);
+        }
+    }
+    if (!written)
+        failed_ = target;
+    return written;
+}
+
+bool StagedFileSet::Place(Entry& entry) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(entry.target, error);
+    entry.existed = fs::exists(status);
+    if (entry.existed) {
+        if (fs::is_directory(status) || !ClearName(entry.kept))
+            return false;
+        // A second name for the old file keeps it while the new one takes its place.
+        fs::create_hard_link(entry.target, entry.kept, error);
+        if (error) {
+            error.clear();
+            fs::copy_file(entry.target, entry.kept, error);
+            if (error)
+                return false;
+        }
+        entry.keptMade = true;
+    }
+    fs::rename(entry.temporary, entry.target, error);
+    if (error)
+        return false;
+    entry.placed = true;
+    return true;
+}
+
+void StagedFileSet::PutBack() {
+    std::error_code error;
+    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+        if (!entry->placed)
+            continue;
+        if (entry->keptMade)
+            fs::rename(entry->kept, entry->target, error);
+        else
+            fs::remove(entry->target, error);
+        entry->placed = false;
+    }
+}
+
+bool StagedFileSet::Commit() {
+    for (Entry& entry : entries_) {
+        if (!Place(entry)) {
+            failed_ = entry.target;
+            PutBack();
+            RemoveLeftovers();
+            entries_.clear();
+            return false;
+        }
+    }
+    RemoveLeftovers();
+    entries_.clear();
+    return true;
+}
+
+void StagedFileSet::RemoveLeftovers() {
+    std::error_code error;
+    for (const Entry& entry : entries_) {
+        if (!entry.placed)
+            fs::remove(entry.temporary, error);
+        if (entry.keptMade)
+            fs::remove(entry.kept, error);
+    }
+}

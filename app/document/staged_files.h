@@ -1,0 +1,43 @@
+// The files of one project save, put in place all together or not at all. Each file is
+// written in full under a temporary name beside its target first; only when every one
+// was written are they renamed onto their targets, and a rename that fails puts back
+// the targets renamed before it. A failure leaves every target as it was.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class StagedFileSet {
+public:
+    StagedFileSet() = default;
+    StagedFileSet(const StagedFileSet&) = delete;
+    StagedFileSet& operator=(const StagedFileSet&) = delete;
+    // Removes what an unfinished save left: temporaries and kept copies.
+    ~StagedFileSet();
+
+    // Writes `bytes` beside `target` under a temporary name. False when it could not be
+    // written in full; FailedTarget() then names `target`.
+    bool Stage(const std::string& target, const std::string& bytes);
+    // Whether a file for `target` is staged.
+    bool Has(const std::string& target) const;
+    // Renames every staged file onto its target. False when one could not be put in
+    // place (FailedTarget() names it); every target is then as it was before.
+    bool Commit();
+    const std::string& FailedTarget() const { return failed_; }
+
+private:
+    struct Entry {
+        std::string target;
+        std::string temporary;
+        std::string kept; // the target as it was, while the commit runs
+        bool existed = false;
+        bool keptMade = false;
+        bool placed = false;
+    };
+    bool Place(Entry& entry);
+    void PutBack();
+    void RemoveLeftovers();
+
+    std::vector<Entry> entries_;
+    std::string failed_;
+};
