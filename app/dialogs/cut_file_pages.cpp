@@ -185,6 +185,9 @@ bool CProPageOthers::UpdateData(bool save) {
     if (!ExchangeNumber(unitFactor, values.unitFactor, save) ||
         !ExchangeNumber(virtualZSpace, values.virtualZSpace, save))
         return false;
+    // The converter refuses a negative spacing; say so here, where it is typed.
+    if (save && values.virtualZSpace < 0.0f)
+        return RefuseField(virtualZSpace, "virtual_zspace must not be below zero.");
     if (save)
         values.taperConnect = taperConnect->isChecked() ? 1 : 0;
     else

@@ -158,6 +158,11 @@ void CKORVEXDoc::DeleteOltraneOutputs() {
 void CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     if (!HasProjectFile())
         return;
+    // The converter would stop on such a layer line: say which layer it is instead.
+    if (const std::string mixed = runFile.MixedStepsMessage(true); !mixed.empty()) {
+        platform::ShowMessage(mixed);
+        return;
+    }
     const std::string folder = GetProjectFolder();
     DeleteOltraneOutputs();
     std::error_code ignored;

@@ -161,6 +161,21 @@ void CCutFile::AddMissingLayers(const std::set<int>& numbers) {
     }
 }
 
+std::string CCutFile::MixedStepsMessage(bool usedOnly) const {
+    std::string numbers;
+    int count = 0;
+    for (const CMaskLayer& layer : layers) {
+        if ((usedOnly && !layer.used) || !layer.HoldsEtchAndChangeSteps())
+            continue;
+        numbers += (count++ == 0 ? "" : ", ") + std::to_string(layer.layerNumber);
+    }
+    if (count == 0)
+        return {};
+    return (count == 1 ? "Layer " + numbers + " holds" : "Layers " + numbers + " hold") +
+           " both etch and change_material steps; oltrane takes one kind of step per layer. "
+           "Please keep one kind in the layer's properties.";
+}
+
 void CCutFile::GetXRange(float& from, float& to) const {
     from = x0;
     to = x1;

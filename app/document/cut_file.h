@@ -96,6 +96,9 @@ public:
     void AddOrUpdateLayer(const CMaskLayer& layer, bool replace);
     void AddMissingLayers(const std::set<int>& numbers);
     void ClearLayers() { layers.clear(); }
+    // The message naming the layers (only those in use when `usedOnly`) that hold both
+    // etch and change_material steps; empty when there is none.
+    std::string MixedStepsMessage(bool usedOnly) const;
     // Attach one per-layer line to the layer list; false when it names no listed
     // layer or no step of it (the line is then left alone).
     bool ApplyMaskThickLine(const std::string& text);

@@ -81,6 +81,8 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
         ForgetFailedOpen();
         return false;
     }
+    if (const std::string mixed = cutFile.MixedStepsMessage(false); !mixed.empty())
+        platform::ShowMessage(mixed);
     if (cutFile.HasMixCoord())
         results::ReadCutZSegments(GetProjectFolder() + "cut_zsegment.txt", cutFile);
     const std::string polygonText = ResolveProjectFile(GetProjectFolder(), cutFile.GetGdsTxtFile());

@@ -263,41 +263,72 @@ void CMaskLayer::ParseLayerLine(const std::string& text) {
 }
 
 void CMaskLayer::ParseClause(const std::string& keyword, const std::string& rest) {
-    if (EqualsNoCase(keyword, KEYWORD_CHANGE_MATERIAL)) {
-        // A layer with both actions carries its etch clause after the fillings.
-        std::vector<std::string> changeWords, etchWords;
-        bool inEtch = false;
-        for (const std::string& token : SplitString(rest, " \t")) {
-            if (!inEtch && EqualsNoCase(token, KEYWORD_ETCH)) {
-                inEtch = true;
-                continue;
-            }
-            for (const std::string& word : SplitString(token, "/"))
-                (inEtch ? etchWords : changeWords).push_back(word);
-        }
-        AddChangeMaterialSteps(changeWords);
-        AddEtchSteps(etchWords);
-    } else if (EqualsNoCase(keyword, KEYWORD_ETCH)) {
-        AddEtchSteps(SplitString(rest, " \t/"));
-    } else {
+    const bool change = EqualsNoCase(keyword, KEYWORD_CHANGE_MATERIAL);
+    if (!change && !EqualsNoCase(keyword, KEYWORD_ETCH)) {
         auto* step = new CMaskLayerStep();
         step->SetStatement(new CCommandBase(Trim(rest), "="));
         AddStep(step);
+        return;
     }
+    // A hand-edited line may hold both actions, one clause after the other: both are kept,
+    // so that no step is lost and the layer can be reported (HoldsEtchAndChangeSteps).
+    std::vector<MaterialWord> changeWords;
+    std::vector<std::string> etchWords;
+    bool inChange = change;
+    for (const std::string& token : SplitString(rest, " \t")) {
+        if (EqualsNoCase(token, KEYWORD_ETCH) || EqualsNoCase(token, KEYWORD_CHANGE_MATERIAL)) {
+            inChange = EqualsNoCase(token, KEYWORD_CHANGE_MATERIAL);
+            continue;
+        }
+        bool filling = !token.empty() && token[0] == '/';
+        for (const std::string& word : SplitString(token, "/")) {
+            if (inChange)
+                changeWords.push_back({word, filling});
+            else
+                etchWords.push_back(word);
+            filling = true; // a word after a "/" inside the token
+        }
+    }
+    AddChangeMaterialSteps(changeWords);
+    AddEtchSteps(etchWords);
 }
 
-void CMaskLayer::AddChangeMaterialSteps(const std::vector<std::string>& words) {
+void CMaskLayer::AddChangeMaterialSteps(const std::vector<MaterialWord>& words) {
     if (words.empty() || words.size() % 2 != 0)
         return;
+    // The k words written without "/" pair in order with the k written with one (the
+    // grouped form this program writes, and the form with each filling after its
+    // material); other lines pair their first half with their second half.
     const size_t pairs = words.size() / 2;
+    std::vector<std::string> changed, fillings;
+    for (const MaterialWord& word : words)
+        (word.filling ? fillings : changed).push_back(word.text);
+    if (changed.size() != pairs) {
+        changed.clear();
+        fillings.clear();
+        for (size_t i = 0; i < pairs; ++i) {
+            changed.push_back(words[i].text);
+            fillings.push_back(words[i + pairs].text);
+        }
+    }
     for (size_t i = 0; i < pairs; ++i) {
         auto* statement = new CCommandActionChangeMaterial();
         statement->SetName(KEYWORD_CHANGE_MATERIAL);
-        statement->AddParameter<std::string>(words[i], words[i + pairs], "/", true);
+        statement->AddParameter<std::string>(changed[i], fillings[i], "/", true);
         auto* step = new CMaskLayerStep();
         step->SetStatement(statement);
         AddStep(step);
     }
+}
+
+bool CMaskLayer::HoldsEtchAndChangeSteps() const {
+    bool etch = false, change = false;
+    for (const auto& step : steps) {
+        const std::string name = step->GetName();
+        etch = etch || EqualsNoCase(name, KEYWORD_ETCH);
+        change = change || EqualsNoCase(name, KEYWORD_CHANGE_MATERIAL);
+    }
+    return etch && change;
 }
 
 void CMaskLayer::AddEtchSteps(const std::vector<std::string>& words) {

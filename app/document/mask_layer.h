@@ -58,6 +58,11 @@ public:
     std::string FormatLayerLine() const;
     void ParseLayerLine(const std::string& text);
 
+    // True when the layer has both etch and change_material steps: the converter takes one
+    // kind of step per layer, so such a layer (only a hand-edited file gives one) is
+    // reported on opening and refused at a converter run.
+    bool HoldsEtchAndChangeSteps() const;
+
     // "mask_thick <t> layer=<L>", t the own thickness or `defaultThickness`.
     std::string FormatMaskThick(float defaultThickness) const;
 
@@ -80,7 +85,12 @@ public:
     bool mergeInsert = false;
 
 private:
+    // A word of a change_material clause; `filling` when a "/" stood before it.
+    struct MaterialWord {
+        std::string text;
+        bool filling = false;
+    };
     void ParseClause(const std::string& keyword, const std::string& rest);
-    void AddChangeMaterialSteps(const std::vector<std::string>& words);
+    void AddChangeMaterialSteps(const std::vector<MaterialWord>& words);
     void AddEtchSteps(const std::vector<std::string>& words);
 };

@@ -127,6 +127,11 @@ bool ValidateLayerPage(const CLayerPageValues& values) {
         numberColumns = {1, 2};
     else if (purpose == 2)
         numberColumns = {2, 3, 5};
+    if (const std::string message = IncompleteStepRowMessage(purpose, values.rows);
+        !message.empty()) {
+        platform::ShowMessage(message);
+        return false;
+    }
     for (const StepRow& row : values.rows) {
         if (row.empty() || Trim(row[0]).empty())
             continue;

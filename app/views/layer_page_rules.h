@@ -72,8 +72,9 @@ void FollowLayerNumber(CKORVEXDoc& document, int layer, CLayerPageValues& values
 // "Bended plane" alone is checked) and the mergeinsert flag.
 CMaskLayer BuildMaskLayer(const CLayerPageValues& values);
 
-// Checks the texts that must be numbers (the step rows' depth, angle and concentration,
-// the sides' range and spacing ratio, when not empty); false after the message.
+// Checks that every change_material row names both materials, and the texts that must be
+// numbers (the step rows' depth, angle and concentration, the sides' range and spacing
+// ratio, when not empty); false after the message.
 bool ValidateLayerPage(const CLayerPageValues& values);
 
 // OK: the layout layer (when the layout has it) takes the colour, label and fill

@@ -69,3 +69,22 @@ void AddMaskStepRow(CMaskLayer& record, int purpose, const StepRow& row) {
     else
         record.AddActionStep(kind, cell(0), cell(1), cell(3), cell(2), cell(4), cell(5));
 }
+
+std::string IncompleteStepRowMessage(int purpose, const std::vector<StepRow>& rows) {
+    if (purpose != 2)
+        return {};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const StepRow& row = rows[i];
+        auto filled = [&row](std::size_t column) {
+            return column < row.size() && !Trim(row[column]).empty();
+        };
+        bool anyCell = false;
+        for (std::size_t column = 0; column < row.size(); ++column)
+            anyCell = anyCell || filled(column);
+        if (anyCell && (!filled(0) || !filled(1)))
+            return "Row " + std::to_string(i + 1) +
+                   " changes a material: it needs both the "
+                   "material and the filling material.";
+    }
+    return {};
+}

@@ -28,3 +28,8 @@ std::vector<StepRow> MaskStepRows(const CMaskLayer& record, int purpose);
 // filling material, depth, angle, dopant, concentration), each cell trimmed. A row whose
 // first cell is empty, and every row of purpose 0, adds nothing.
 void AddMaskStepRow(CMaskLayer& record, int purpose, const StepRow& row);
+
+// The message for the first change_material row (purpose 2) that is not empty and lacks
+// its material or its filling material, naming the row (1-based); empty when every row is
+// complete or empty. Such a row would reach the cut file as a pair without a word.
+std::string IncompleteStepRowMessage(int purpose, const std::vector<StepRow>& rows);

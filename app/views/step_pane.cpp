@@ -335,6 +335,20 @@ std::optional<CPolyline> CStepPane::ReadShape(const CPolyline& shown) const {
     return shape;
 }
 
+std::vector<StepRow> CStepPane::StepGridRows() const {
+    std::vector<StepRow> rows;
+    const int purposeIndex = form.GetPurpose();
+    if (purposeIndex != 1 && purposeIndex != 2)
+        return rows;
+    for (int row = 1; row <= STEP_GRID_ROWS; ++row) {
+        StepRow cells;
+        for (int column = 0; column < STEP_COLUMN_TITLE_COUNTS[std::size_t(purposeIndex)]; ++column)
+            cells.push_back(form.GetStepCell(row, column));
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
 CMaskLayer CStepPane::CollectSteps() const {
     // The entry as the document has it now: its insert steps, thickness and flags stay;
     // its etch and change-material steps are the grid's rows.
@@ -343,21 +357,19 @@ CMaskLayer CStepPane::CollectSteps() const {
     if (!document || !GetDocumentMaskLayer(entry, layerNumber, &document->cutFile))
         entry.layerNumber = layerNumber;
     std::erase_if(entry.steps, [](const auto& step) { return IsActionStep(*step); });
-    const int purposeIndex = form.GetPurpose();
-    if (purposeIndex != 1 && purposeIndex != 2)
-        return entry;
-    for (int row = 1; row <= STEP_GRID_ROWS; ++row) {
-        StepRow cells;
-        for (int column = 0; column < STEP_COLUMN_TITLE_COUNTS[std::size_t(purposeIndex)]; ++column)
-            cells.push_back(form.GetStepCell(row, column));
-        AddMaskStepRow(entry, purposeIndex, cells);
-    }
+    for (const StepRow& cells : StepGridRows())
+        AddMaskStepRow(entry, form.GetPurpose(), cells);
     return entry;
 }
 
 bool CStepPane::OnSaveLayerProperty() {
     if (!document)
         return false;
+    if (const std::string message = IncompleteStepRowMessage(form.GetPurpose(), StepGridRows());
+        !message.empty()) {
+        platform::ShowMessage(message);
+        return false;
+    }
     CMaskLayer collected = CollectSteps();
     const bool hasEntry =
         document->cutFile.FindLayer(layerNumber) != document->cutFile.GetLayers().end();

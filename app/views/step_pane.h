@@ -123,6 +123,8 @@ private:
     // give fewer than three vertices.
     std::optional<CPolyline> ReadShape(const CPolyline& shown) const;
     std::vector<std::string> GeometryTexts() const;
+    // The step grid's rows for the chosen purpose (none for "general").
+    std::vector<StepRow> StepGridRows() const;
     CMaskLayer CollectSteps() const;
     void InvalidateLayoutView();
 

@@ -43,9 +43,10 @@ TEST_F(ControlFileTest, LayerListWithActionsMaterialsAndInsertLayers) {
                                 "$ another comment\n"
                                 "insert 7 n etch oxide\n"
                                 "insert8 P\n"
-                                "3 p etch oxide change_material si /air\n"
+                                "3 p change_material poly oxide  /air /nitride\n"
                                 "4 p\n"
-                                "5 pos change_material a /b c\n"
+                                "5 pos change_material a /b &&\n"
+                                "   c /d\n"
                                 "6\n"
                                 "end_layer   \n");
     EXPECT_EQ(pass.FIL1, "poly.txt");
@@ -74,14 +75,21 @@ TEST_F(ControlFileTest, LayerListWithActionsMaterialsAndInsertLayers) {
     EXPECT_EQ(ETCH_MATER_LAYER(1, 7), "oxide");
     EXPECT_EQ(JPOSLAY(8), 1);
 
-    // Only an action word change_material halves the count of the material words.
-    EXPECT_EQ(JCHANGE_FLAG(3), 1);
-    EXPECT_EQ(NUM_ETCH_MATER(3), 4);
+    // The grouped form and the form with each filling after its material (here over a
+    // continuation line) both give (material, filling) pairs, stored side by side.
+    const std::vector<std::string> pairs3 = {"poly", "/air", "oxide", "/nitride"};
+    const std::vector<std::string> pairs5 = {"a", "/b", "c", "/d"};
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(ACTION(k + 1, 3), pairs3[k - 1]);
+        EXPECT_EQ(ETCH_MATER_LAYER(k, 3), pairs3[k - 1]);
+        EXPECT_EQ(ETCH_MATER_LAYER(k, 5), pairs5[k - 1]);
+    }
+    EXPECT_EQ(NUM_ETCH_MATER(3), 2);
+    EXPECT_EQ(NUM_ETCH_MATER(5), 2);
     EXPECT_EQ(JPOSLAY(4), 1);
     EXPECT_EQ(NUM_ETCH_MATER(4), 0);
     EXPECT_EQ(ACTION(1, 4), "void");
     EXPECT_EQ(CUT_CONTROL::INSERT_LAY(4), 0);
-    EXPECT_EQ(NUM_ETCH_MATER(5), 1); // three material words after change_material
     // A layer line with only its number is a positive mask, not the word of a line before.
     EXPECT_EQ(JPOSLAY(6), 1);
     EXPECT_EQ(JPOSLAY(2), 0);

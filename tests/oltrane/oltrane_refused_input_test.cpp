@@ -41,21 +41,51 @@ std::vector<RefusedInput> RefusedInputs() {
     return {
         {"change_material after an etch without its materials",
          Control("1 p etch a b change_material"),
-         " Sorry, change_material needs a material and its filling material after it\n"
-         " in line 4 of t.cut:\n 1 p etch a b change_material\n",
+         " Sorry, the layer line mixes etch and change_material steps (layer 1); a layer takes "
+         "one kind of step\n in line 4 of t.cut:\n 1 p etch a b change_material\n",
          Control("1 p change_material a /b"),
          {"untitled1.msk", "\r\nchange_material segm=2 a /b avoidmask depth=1.5\r\n"}},
         {"change_material with one material",
          Control("insert 1 p change_material silicon"),
-         " Sorry, change_material needs a material and its filling material after it\n"
-         " in line 4 of t.cut:\n insert 1 p change_material silicon\n",
+         " Sorry, change_material needs pairs of a material and its filling material, the line "
+         "has 1 material words (layer 1)\n in line 4 of t.cut:\n insert 1 p change_material "
+         "silicon\n",
          Control("insert 1 p change_material silicon /air"),
          {"untitled1.msk", "\r\nchange_material dry segm=2 silicon /air thick=1.5\r\n"}},
         {"change_material whose material is change_material",
          Control("1 p change_material change_material a /b"),
-         " Sorry, change_material needs a material and its filling material after it\n",
+         " Sorry, change_material must follow the polarity and stand once (layer 1)\n",
          Control("1 p change_material silicon /air"),
          {"untitled1.msk", "change_material dry segm=1 silicon /air thick=1.5\r\n"}},
+        {"etch and change_material on one line",
+         Control("1 p etch a b change_material c /d"),
+         " Sorry, the layer line mixes etch and change_material steps (layer 1); a layer takes "
+         "one kind of step\n in line 4 of t.cut:\n 1 p etch a b change_material c /d\n",
+         Control("1 p etch a b"),
+         {"untitled1.msk", "etch segm=2 a avoidmask depth=1.5\r\netch segm=2 b avoidmask"}},
+        {"change_material and etch on one line",
+         Control("1 n change_material poly /air etch oxide"),
+         " Sorry, the layer line mixes etch and change_material steps (layer 1)",
+         Control("1 n change_material poly /air"),
+         {"untitled1.msk", "change_material segm=2 poly /air avoidmask depth=1.5\r\n"}},
+        {"odd number of change_material words",
+         Control("1 p change_material poly oxide /air"),
+         " Sorry, change_material needs pairs of a material and its filling material, the line "
+         "has 3 material words (layer 1)\n",
+         Control("1 p change_material poly oxide /air /nitride"),
+         {"untitled1.msk", "change_material segm=2 poly /air avoidmask depth=1.5\r\n"
+                           "change_material segm=2 oxide /nitride avoidmask depth=1.5\r\n"}},
+        {"a \"/\" alone",
+         Control("1 p change_material poly / air"),
+         " Sorry, a \"/\" stands without its filling material (layer 1)\n",
+         Control("1 p change_material poly /air"),
+         {"untitled1.msk", "change_material segm=2 poly /air avoidmask depth=1.5\r\n"}},
+        {"only filling materials",
+         Control("1 p change_material /poly /air"),
+         " Sorry, the material to change /poly begins with \"/\", the mark of a filling "
+         "material (layer 1)\n",
+         Control("1 p change_material poly /air"),
+         {"untitled1.msk", "change_material segm=2 poly /air avoidmask depth=1.5\r\n"}},
         {"negative virtual_zspace",
          Control("1 p", TOPVIEW + "virtual_zspace=-0.001\n"),
          " Sorry, virtual_zspace must not be negative\n in line 11 of t.cut:\n"

@@ -130,13 +130,17 @@ TEST_F(KeywordSettings, RingMethodAndSharedEntriesWithDefaults) {
 }
 
 // The slot of an etch layer is that of its material word; a change_material slot is named
-// by either word of its pair, the filling material with or without its "/".
+// by either word of its pair, the filling material with or without its "/", the pair that
+// changes the material before one that fills it in.
 TEST_F(KeywordSettings, MaterLooksUpTheSlotOfTheStatementsLayer) {
     Read("begin_layer\n"
          "1 p etch oxide silicon\n"
          "2 p change_material silicon /air oxide /nitride\n"
          "5 p etch Cu silicon\n"
+         "6 p change_material oxide /nitride silicon /oxide\n"
          "end_layer\n"
+         "change_material_control layer=6 mater=oxide depth=0.35\n"
+         "change_material_control layer=6 mater=nitride dopant=boron\n"
          "etch_control layer=5 mater=silicon depth=0.2\n"
          "etch_control layer=5 mater=Cu depth=0.3\n"
          "change_material_control layer=2 mater=oxide depth=0.4\n"
@@ -160,6 +164,9 @@ TEST_F(KeywordSettings, MaterLooksUpTheSlotOfTheStatementsLayer) {
     EXPECT_EQ(ETCH_THICK(1, 1), 0.9); // no layer, no mater: slot 1 of layer 1
     EXPECT_EQ(ETCH_THICK(2, 1), 1.5);
     EXPECT_EQ(ETCH_THICK(3, 2), 1.5);
+    EXPECT_EQ(ETCH_THICK(1, 6), 0.35);
+    EXPECT_EQ(ETCH_THICK(2, 6), 1.5);
+    EXPECT_EQ(ETCH_DOPANT(1, 6), "boron");
 }
 
 TEST_F(KeywordSettings, SubstrateDefaultsAndRepeatedKeys) {

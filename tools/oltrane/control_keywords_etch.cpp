@@ -15,20 +15,22 @@ bool NamesMaterial(const std::string& word, const std::string& mater) {
 }
 
 // The slot of layer L that holds the material, 0 when none does; the last matching slot
-// wins. A change_material action has one slot per pair of material and filling material,
-// and either word of the pair names the slot.
+// wins. A change_material action has one slot per pair of material and filling material:
+// the slot of the pair that changes the material comes first (the main program names a
+// pair by its changed material), and only where no pair changes it does a filling
+// material name its slot, so that "oxide /nitride silicon /oxide" keeps oxide's values on
+// the first pair.
 int MaterialSlot(int layer, const std::string& mater) {
     using namespace XYCUTCM;
     const bool pairs = ACTION.Get(1, layer) == "change_material";
-    int slot = 0;
+    int slot = 0, fillingSlot = 0;
     for (int k = 1; k <= NUM_ETCH_MATER.Get(layer); ++k) {
-        bool match = pairs ? NamesMaterial(ETCH_MATER_LAYER.Get(2 * k - 1, layer), mater) ||
-                                 NamesMaterial(ETCH_MATER_LAYER.Get(2 * k, layer), mater)
-                           : NamesMaterial(ETCH_MATER_LAYER.Get(k, layer), mater);
-        if (match)
+        if (NamesMaterial(ETCH_MATER_LAYER.Get(pairs ? 2 * k - 1 : k, layer), mater))
             slot = k;
+        else if (pairs && NamesMaterial(ETCH_MATER_LAYER.Get(2 * k, layer), mater))
+            fillingSlot = k;
     }
-    return slot;
+    return slot != 0 ? slot : fillingSlot;
 }
 
 // The statement addresses the slot of its layer (layer=, 1 by default) whose material is

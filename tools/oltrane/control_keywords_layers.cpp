@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -34,13 +36,64 @@ std::string FileNameWord(ControlPass& pass, const std::string& keyword) {
     return name;
 }
 
-// The change_material at word i needs its material and its filling material after it;
-// without them the decks would name "change_material" or "void" as materials.
-void CheckChangeMaterials(ControlPass& pass, int i) {
-    for (int k = i + 1; k <= i + 2; ++k)
-        if (k > pass.N || pass.CHWK[k] == "change_material")
-            CONTROL_FILE_ERROR(
-                pass, "change_material needs a material and its filling material after it");
+bool IsActionKeyword(const std::string& word) {
+    return word == "etch" || word == "change_material";
+}
+
+// The words after the polarity (word 3 on). Only the first of them may be an action
+// keyword: a layer line gives its layer one kind of step, and a keyword further on would
+// reach the decks as a material named "etch" or "change_material".
+std::vector<std::string> ActionWords(ControlPass& pass, int layer) {
+    std::vector<std::string> words;
+    for (int i = 3; i <= pass.N; ++i)
+        words.push_back(pass.CHWK[i]);
+    const std::string where = " (layer " + std::to_string(layer) + ")";
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        if (!IsActionKeyword(words[i]))
+            continue;
+        if (IsActionKeyword(words[0]) && words[i] != words[0])
+            CONTROL_FILE_ERROR(pass, "the layer line mixes etch and change_material steps" + where +
+                                         "; a layer takes one kind of step");
+        CONTROL_FILE_ERROR(pass, words[i] + " must follow the polarity and stand once" + where);
+    }
+    return words;
+}
+
+// The materials of a change_material line as (changed material, filling material) pairs,
+// each filling material right after its material: the k words without a leading "/" pair
+// in order with the k words that have one; other lines pair their first half with their
+// second half. A line that gives no such pairs stops the run.
+std::vector<std::string> ChangeMaterialPairs(ControlPass& pass, int layer,
+                                             const std::vector<std::string>& materials) {
+    const std::string where = " (layer " + std::to_string(layer) + ")";
+    if (materials.empty())
+        CONTROL_FILE_ERROR(
+            pass, "change_material needs a material and its filling material after it" + where);
+    std::vector<std::string> plain, filling;
+    for (const std::string& word : materials) {
+        if (word == "/")
+            CONTROL_FILE_ERROR(pass, "a \"/\" stands without its filling material" + where);
+        (word[0] == '/' ? filling : plain).push_back(word);
+    }
+    if (materials.size() % 2 != 0)
+        CONTROL_FILE_ERROR(pass, "change_material needs pairs of a material and its filling "
+                                 "material, the line has " +
+                                     std::to_string(materials.size()) + " material words" + where);
+    const std::size_t k = materials.size() / 2;
+    if (plain.size() != k) {
+        plain.assign(materials.begin(), materials.begin() + k);
+        filling.assign(materials.begin() + k, materials.end());
+    }
+    std::vector<std::string> pairs;
+    for (std::size_t i = 0; i < k; ++i) {
+        if (plain[i][0] == '/')
+            CONTROL_FILE_ERROR(pass, "the material to change " + plain[i] +
+                                         " begins with \"/\", the mark of a filling material" +
+                                         where);
+        pairs.push_back(plain[i]);
+        pairs.push_back(filling[i]);
+    }
+    return pairs;
 }
 
 } // namespace
@@ -94,20 +147,21 @@ void KW_BEGIN_LAYER(ControlPass& pass) {
         XYCUTCM::JPOSLAY(nnlay) = (polarity == "n" || polarity == "N") ? -1 : 1;
         if (pass.N < 3)
             continue;
-        for (int i = 3; i <= pass.N; ++i) {
-            XYCUTCM::ACTION(i - 2, nnlay) = pass.CHWK[i];
-            if (pass.CHWK[i] == "change_material") {
-                CheckChangeMaterials(pass, i);
-                XYCUTCM::JCHANGE_FLAG(nnlay) = 1;
-            }
+        std::vector<std::string> words = ActionWords(pass, nnlay);
+        const bool change = words[0] == "change_material";
+        if (change) {
+            const auto pairs =
+                ChangeMaterialPairs(pass, nnlay, std::vector(words.begin() + 1, words.end()));
+            std::copy(pairs.begin(), pairs.end(), words.begin() + 1);
+            XYCUTCM::JCHANGE_FLAG(nnlay) = 1;
         }
+        for (std::size_t i = 0; i < words.size(); ++i)
+            XYCUTCM::ACTION(static_cast<int>(i) + 1, nnlay) = words[i];
         int& materials = XYCUTCM::NUM_ETCH_MATER(nnlay);
         materials = 0;
-        for (int i = 4; i <= pass.N; ++i) {
-            ++materials;
-            XYCUTCM::ETCH_MATER_LAYER(materials, nnlay) = pass.CHWK[i];
-        }
-        if (XYCUTCM::ACTION(1, nnlay) == "change_material")
+        for (std::size_t i = 1; i < words.size(); ++i)
+            XYCUTCM::ETCH_MATER_LAYER(++materials, nnlay) = words[i];
+        if (change)
             materials /= 2;
     }
 }

@@ -19,19 +19,10 @@ constexpr int WHOLE_POLYGON = -9999;
 std::optional<int> insertLayer;
 std::optional<int> insertSide;
 
-// Reads the words of one statement: while a line ends with " &&", the words of the next
-// line follow those gathered so far. A blank line adds no words and keeps the statement
-// open.
+// Reads the words of one statement, continuation lines included.
 void GatherContinuedStatement(ControlPass& pass) {
     SPLIT_LINE(pass);
-    while (pass.continuation == 1) {
-        if (!READ_CONTROL_LINE(pass))
-            CONTROL_FILE_ERROR(pass, "the file ends where the statement continues (\"&&\")");
-        int last = 0;
-        CHSEP888(pass.LINE888, pass.CHWK, WORD_LIMIT_299, pass.N + 1, last, pass.continuation);
-        if (last > 0)
-            pass.N = last;
-    }
+    GATHER_CONTINUATION_LINES(pass);
 }
 
 // Adds one same_polygon / shared_side entry; the keys the line gives replace the

@@ -21,6 +21,17 @@ void SPLIT_LINE(ControlPass& pass) {
     CHSEP888(pass.LINE888, pass.CHWK, WORD_LIMIT_299, 1, pass.N, pass.continuation);
 }
 
+void GATHER_CONTINUATION_LINES(ControlPass& pass) {
+    while (pass.continuation == 1) {
+        if (!READ_CONTROL_LINE(pass))
+            CONTROL_FILE_ERROR(pass, "the file ends where the statement continues (\"&&\")");
+        int last = 0;
+        CHSEP888(pass.LINE888, pass.CHWK, WORD_LIMIT_299, pass.N + 1, last, pass.continuation);
+        if (last > 0)
+            pass.N = last;
+    }
+}
+
 void SPLIT_LINE_LONG_WORDS(ControlPass& pass) {
     const int length = static_cast<int>(pass.wholeLine.size()) + 1;
     CHSEP888(pass.wholeLine, length, pass.CHWK, length, WORD_LIMIT_299, 1, pass.N,

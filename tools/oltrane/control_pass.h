@@ -35,6 +35,10 @@ bool READ_CONTROL_LINE(ControlPass& pass);
 // Splits LINE888 into CHWK and N (first word at index 1, at most 299 words of 68 characters).
 void SPLIT_LINE(ControlPass& pass);
 
+// While the line last split ends with " &&", reads the next line and puts its words after
+// those gathered so far (a blank line adds none); the end of the file stops the run.
+void GATHER_CONTINUATION_LINES(ControlPass& pass);
+
 // Splits the whole line with words of any length (for file names).
 void SPLIT_LINE_LONG_WORDS(ControlPass& pass);
 

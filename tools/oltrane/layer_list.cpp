@@ -14,6 +14,7 @@ bool READ_LAYER_LINE(ControlPass& pass, LayerLine& layerLine) {
         if (firstChar != std::string::npos && text[firstChar] == '#')
             continue;
         CHSEP888(text, pass.CHWK, WORD_LIMIT_299, 1, pass.N, pass.continuation);
+        GATHER_CONTINUATION_LINES(pass);
         if (pass.N == 0)
             continue;
         if (!READ_LIST_INTEGER(pass.CHWK[1], layerLine.layer)) {

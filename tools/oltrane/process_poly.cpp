@@ -22,7 +22,8 @@ namespace oltrane {
 
 namespace {
 
-// Action words per layer line (the module data's ACTION slots).
+// Action words per layer line that the module data's ACTION slots hold at least; a line
+// with more material pairs has more.
 constexpr int kActionWords = 39;
 
 // The last layer number the layer passes visit.
@@ -182,10 +183,10 @@ LayerSteps LAYER_STEPS(int L) {
     LayerSteps steps;
     steps.JLAY = L;
     steps.PR_THICK = PR_THICK.Get(L);
-    for (int J = 1; J <= kActionWords; ++J)
+    const int slots = NUM_ETCH_MATER.Get(L);
+    for (int J = 1; J <= std::max(kActionWords, 2 * slots + 1); ++J)
         steps.ACTION.push_back(ACTION.Get(J, L));
     steps.JCHANGE_FLAG = JCHANGE_FLAG.Get(L);
-    const int slots = std::min(NUM_ETCH_MATER.Get(L), kActionWords);
     for (int K = 1; K <= slots; ++K) {
         MaterialSlot slot;
         slot.ETCH_THICK = ETCH_THICK.Get(K, L);
