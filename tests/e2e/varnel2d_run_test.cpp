@@ -48,7 +48,8 @@ TEST(Varnel2dRun, ReturnsTheDeckAndKeepsTheProjectFiles) {
     std::set<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         left.insert(entry.path().filename().string());
-    EXPECT_EQ(left, (std::set<std::string>{"temp.in", "geo1.in"}));
+    // The run's own log stays beside the project's files, which are untouched.
+    EXPECT_EQ(left, (std::set<std::string>{"temp.in", "geo1.in", "varnel2d.log"}));
     EXPECT_EQ(ReadFile(folder / "temp.in"), "the project's process deck\r\n");
     EXPECT_EQ(ReadFile(folder / "geo1.in"), "the project's geometry\r\n");
 }
