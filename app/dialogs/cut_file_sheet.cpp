@@ -4,7 +4,7 @@
 #include "app/dialogs/cut_file_pages.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/views/korvex_view.h"
+#include "app/editing/layout_editor.h"
 
 #include <QApplication>
 #include <QPushButton>

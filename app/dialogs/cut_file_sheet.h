@@ -6,9 +6,9 @@
 
 #include "app/dialogs/property_sheet.h"
 #include "app/document/cut_file.h"
-#include "app/views/view_dialogs.h"
+#include "app/editing/view_dialogs.h"
 
-class CKORVEXView;
+class CLayoutEditor;
 class CProPageFiles;
 class CProPageOthers;
 class CProPageSimulationArea;
@@ -21,7 +21,7 @@ public:
     explicit CMyPropertySheet(QWidget* parent);
 
     // The layout view that Apply and closing redraw.
-    void SetLayoutView(CKORVEXView* view) { layoutView = view; }
+    void SetLayoutView(CLayoutEditor* view) { layoutView = view; }
 
     // Every page value from the sheet's copy.
     void LoadPagesFromProject();
@@ -57,7 +57,7 @@ private:
     CCutFile cutFile;
     CCutSheetPages values;
     bool created = false;
-    CKORVEXView* layoutView = nullptr;
+    CLayoutEditor* layoutView = nullptr;
     CProPageFiles* filesPage;
     CProPageOthers* othersPage;
     CProPageSimulationArea* areaPage;

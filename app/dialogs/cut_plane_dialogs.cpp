@@ -5,7 +5,7 @@
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/model/program_constants.h"
-#include "app/views/gl_static.h"
+#include "app/widgets/gl_static.h"
 
 #include <QListWidget>
 #include <QVBoxLayout>

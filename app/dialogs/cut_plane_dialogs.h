@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/document/cut_line.h"
-#include "app/views/cut_plane_rules.h"
+#include "app/editing/cut_plane_rules.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 // they do to the .cut file is the generator model's.
 #pragma once
 
-#include "app/views/generate_cut.h"
+#include "app/editing/generate_cut.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 #include "app/dialogs/cut_file_pages.h"
 #include "app/dialogs/dialog_buttons.h"
 #include "app/document/korvex_doc.h"
-#include "app/views/layout_editor.h"
+#include "app/editing/layout_editor.h"
 #include "platform/message_box.h"
 
 #include <QButtonGroup>

@@ -3,7 +3,7 @@
 // Apply also puts the record into the document and redraws the view, and stays open.
 #pragma once
 
-#include "app/views/grid_dialog_rules.h"
+#include "app/editing/grid_dialog_rules.h"
 
 #include <QDialog>
 

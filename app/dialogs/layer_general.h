@@ -7,7 +7,7 @@
 #pragma once
 
 #include "app/dialogs/property_sheet.h"
-#include "app/views/view_dialogs.h"
+#include "app/editing/view_dialogs.h"
 
 class CDlg3DInputs;
 class CDlgLayerProperties;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/dialogs/property_sheet.h"
-#include "app/views/layer_page_rules.h"
+#include "app/editing/layer_page_rules.h"
 
 class CGridCtrl;
 class CComboCellDelegate;

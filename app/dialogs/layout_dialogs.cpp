@@ -3,7 +3,6 @@
 #include "app/dialogs/line_edit_fields.h"
 
 #include "app/document/korvex_doc.h"
-#include "app/views/korvex_view.h"
 #include "platform/message_box.h"
 
 #include <QFormLayout>
@@ -48,7 +47,7 @@ QGroupBox* Group(QWidget* parent, const QString& title,
 
 // --- Layer select ---
 
-CDlgLayerSelect::CDlgLayerSelect(const std::vector<PolygonRef>& candidates, CKORVEXView* view,
+CDlgLayerSelect::CDlgLayerSelect(const std::vector<PolygonRef>& candidates, CLayoutEditor* view,
                                  QWidget* parent)
     : QDialog(parent), view(view) {
     setWindowTitle("Layer select");
@@ -111,7 +110,7 @@ CDlgLayerSelect::~CDlgLayerSelect() {
         return;
     view->selection = savedSelection;
     view->currentPolygon = savedCurrent;
-    view->update();
+    view->Invalidate();
 }
 
 void CDlgLayerSelect::Choose(std::size_t row) {
@@ -119,7 +118,7 @@ void CDlgLayerSelect::Choose(std::size_t row) {
     buttons[row]->setChecked(true);
     if (view) {
         view->SelectPolygon(choice.layer, choice.index);
-        view->update();
+        view->Invalidate();
     }
 }
 

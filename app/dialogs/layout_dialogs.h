@@ -3,14 +3,14 @@
 // them back after OK.
 #pragma once
 
-#include "app/views/layout_editor.h"
-#include "app/views/view_dialogs.h"
+#include "app/editing/layout_editor.h"
+#include "app/editing/view_dialogs.h"
 
 #include <QDialog>
 
 #include <vector>
 
-class CKORVEXView;
+class CLayoutEditor;
 class QLineEdit;
 class QRadioButton;
 
@@ -20,7 +20,7 @@ class QRadioButton;
 class CDlgLayerSelect : public QDialog {
     Q_OBJECT
 public:
-    CDlgLayerSelect(const std::vector<PolygonRef>& candidates, CKORVEXView* view, QWidget* parent);
+    CDlgLayerSelect(const std::vector<PolygonRef>& candidates, CLayoutEditor* view, QWidget* parent);
     ~CDlgLayerSelect() override;
     PolygonRef GetChoice() const { return choice; }
 
@@ -29,7 +29,7 @@ private:
 
     std::vector<PolygonRef> rows;
     std::vector<QRadioButton*> buttons;
-    CKORVEXView* view;
+    CLayoutEditor* view;
     PolygonRef choice;
     CLayoutEditor::Selection savedSelection;
     PolygonRef savedCurrent;

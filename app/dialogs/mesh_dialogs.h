@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/document/mesh_block.h"
-#include "app/views/mesh_dialog_rules.h"
+#include "app/editing/mesh_dialog_rules.h"
 
 #include <QDialog>
 

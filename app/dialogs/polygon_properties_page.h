@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/dialogs/property_sheet.h"
-#include "app/views/polygon_properties.h"
+#include "app/editing/polygon_properties.h"
 
 class CGridCtrl;
 class CKORVEXDoc;

@@ -5,7 +5,7 @@
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/model/step_tables.h"
-#include "app/views/combo_cell_delegate.h"
+#include "app/widgets/combo_cell_delegate.h"
 #include "platform/message_box.h"
 
 #include <QCheckBox>

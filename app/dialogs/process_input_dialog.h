@@ -7,7 +7,7 @@
 
 #include "app/dialogs/property_sheet.h"
 #include "app/model/input_3d.h"
-#include "app/views/process_input_rules.h"
+#include "app/editing/process_input_rules.h"
 
 #include <QDialog>
 

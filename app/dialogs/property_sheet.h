@@ -6,7 +6,7 @@
 // differs from that baseline.
 #pragma once
 
-#include "app/views/cut_sheet_rules.h"
+#include "app/editing/cut_sheet_rules.h"
 
 #include <QDialog>
 

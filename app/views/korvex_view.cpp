@@ -3,7 +3,7 @@
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/geometry/polyline_gl.h"
-#include "app/views/command_table.h"
+#include "app/editing/command_table.h"
 #include "app/views/preview_dialog.h"
 #include "app/views/resources/app_cursors.h"
 #include "app/views/side_panes.h"

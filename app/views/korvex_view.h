@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/geometry/layout_layer.h"
-#include "app/views/layout_editor.h"
+#include "app/editing/layout_editor.h"
 
 #include <QOpenGLWidget>
 

@@ -1,5 +1,5 @@
 #include "app/views/layer_grid_widget.h"
-#include "app/views/combo_cell_delegate.h"
+#include "app/widgets/combo_cell_delegate.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

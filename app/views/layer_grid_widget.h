@@ -3,8 +3,8 @@
 // ends on another row, and hands its keys to the layer list first.
 #pragma once
 
-#include "app/views/layer_grid.h"
-#include "app/views/layer_list.h"
+#include "app/editing/layer_grid.h"
+#include "app/editing/layer_list.h"
 
 #include <QTableWidget>
 

@@ -1,6 +1,6 @@
 #include "app/views/left_view.h"
 
-#include "app/views/command_table.h"
+#include "app/editing/command_table.h"
 #include "app/views/korvex_view.h"
 #include "app/views/layer_grid_widget.h"
 #include "app/views/resources/app_images.h"

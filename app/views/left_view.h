@@ -3,7 +3,7 @@
 // cursor; what they do is the layer list's.
 #pragma once
 
-#include "app/views/layer_list.h"
+#include "app/editing/layer_list.h"
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 #include "app/model/program_constants.h"
 #include "app/model/step_tables.h"
 #include "app/views/color_edit.h"
-#include "app/views/combo_cell_delegate.h"
+#include "app/widgets/combo_cell_delegate.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 // with its controls in a scroll area as wide as the pane asks to be.
 #pragma once
 
-#include "app/views/step_pane.h"
+#include "app/editing/step_pane.h"
 
 #include <QWidget>
 

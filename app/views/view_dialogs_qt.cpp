@@ -13,7 +13,7 @@
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/views/korvex_view.h"
-#include "app/views/step_pane.h"
+#include "app/editing/step_pane.h"
 
 #include <QColorDialog>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/dialogs/import_data_dialog.h"
-#include "app/views/view_dialogs.h"
+#include "app/editing/view_dialogs.h"
 
 #include <memory>
 #include <vector>

@@ -3,7 +3,7 @@
 // path, simulation area, added cuts), the selection highlight and the polygon being drawn.
 #pragma once
 
-#include "app/views/layout_editor.h"
+#include "app/editing/layout_editor.h"
 
 #include <vector>
 

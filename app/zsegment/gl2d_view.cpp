@@ -2,7 +2,7 @@
 
 #include "app/document/korvex_app.h"
 #include "app/model/program_constants.h"
-#include "app/views/korvex_view.h"
+#include "app/editing/layout_editor.h"
 #include "app/zstructure/zst_view_grid.h"
 #include "platform/message_box.h"
 
@@ -72,7 +72,7 @@ void CGL2dView::ShowSection(double xSize, double ySize) {
     // The layout view has a context of its own: it fits itself once this event is done.
     if (layoutView)
         QMetaObject::invokeMethod(
-            layoutView, [view = layoutView]() { view->ZoomToFit(); }, Qt::QueuedConnection);
+            this, [view = layoutView]() { view->ZoomToFit(); }, Qt::QueuedConnection);
 }
 
 void CGL2dView::ShowRulerIfHidden() {
@@ -80,7 +80,7 @@ void CGL2dView::ShowRulerIfHidden() {
         return;
     document->ruler.shown = true;
     if (layoutView)
-        layoutView->update();
+        layoutView->Invalidate();
 }
 
 bool CGL2dView::Run(const BlockSheetRequest& request, CDataBlock& editedBlock) {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/document/korvex_doc.h"
-#include "app/views/my_tooltip.h"
+#include "app/widgets/my_tooltip.h"
 #include "app/zsegment/general_sheet.h"
 #include "app/zstructure/macro_file.h"
 #include "app/zstructure/macro_library.h"
@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-class CKORVEXView;
+class CLayoutEditor;
 
 class CGL2dView : public QOpenGLWidget,
                   public IGL2dView,
@@ -39,7 +39,7 @@ public:
     ~CGL2dView() override;
 
     void SetDocument(CKORVEXDoc* newDocument) { document = newDocument; }
-    void SetLayoutView(CKORVEXView* view) { layoutView = view; }
+    void SetLayoutView(CLayoutEditor* view) { layoutView = view; }
     // The sheet the editing commands open; null: the block sheet `CGeneral`.
     void SetBlockSheet(IBlockSheet* sheet) { blockSheet = sheet; }
 
@@ -123,7 +123,7 @@ private:
     void DrawDragOutline();
 
     CKORVEXDoc* document = nullptr;
-    CKORVEXView* layoutView = nullptr;
+    CLayoutEditor* layoutView = nullptr;
     IBlockSheet* blockSheet = nullptr;
     CZstEditor editor{*this, *this};
     CZstStructureFiles structureFiles{editor};

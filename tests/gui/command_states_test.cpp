@@ -1,7 +1,7 @@
 // The frame's commands without a window: the texts of those no menu offers, the update
 // rules for each document state, and the edit modes the tool commands set.
-#include "app/views/command_states.h"
-#include "app/views/command_table.h"
+#include "app/editing/command_states.h"
+#include "app/editing/command_table.h"
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
 

@@ -1,6 +1,6 @@
 // The cut-plane dialogs without their windows: z-plane rows, switching planes with OK and
 // Cancel on real files, the mask rows of one plane and the plane choices.
-#include "app/views/cut_plane_rules.h"
+#include "app/editing/cut_plane_rules.h"
 
 #include "app/document/zmesh_file.h"
 #include "tests/document/document_fixture.h"

@@ -1,6 +1,6 @@
 // The cut-file sheet's pages without a window: loading from and storing into a cut file,
 // change tracking, the Add Cut list and the Substrate page's position texts.
-#include "app/views/cut_sheet_rules.h"
+#include "app/editing/cut_sheet_rules.h"
 
 #include "app/document/cut_file.h"
 #include "app/geometry/drawing_primitives.h"

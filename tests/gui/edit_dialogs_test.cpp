@@ -3,7 +3,7 @@
 #include "app/dialogs/frame_dialogs.h"
 #include "app/dialogs/halvex_dialog.h"
 #include "app/dialogs/layout_dialogs.h"
-#include "app/views/command_table.h"
+#include "app/editing/command_table.h"
 #include "tests/gui/project_frame_test.h"
 
 #include <QCheckBox>

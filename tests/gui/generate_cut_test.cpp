@@ -1,6 +1,6 @@
 // The cut-line generator on real .cut files: the block it writes, reads back and removes,
 // its number checks, and the save, reopen and cut after a change with the view kept.
-#include "app/views/generate_cut.h"
+#include "app/editing/generate_cut.h"
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
 

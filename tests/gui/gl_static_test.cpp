@@ -1,4 +1,4 @@
-#include "app/views/gl_static.h"
+#include "app/widgets/gl_static.h"
 
 #include <QApplication>
 #include <QMouseEvent>

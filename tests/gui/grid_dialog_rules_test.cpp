@@ -1,5 +1,5 @@
 // The grid dialog's values against the grid settings, and the check of its intervals.
-#include "app/views/grid_dialog_rules.h"
+#include "app/editing/grid_dialog_rules.h"
 #include "platform/message_box.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "app/dialogs/import_data_dialog.h"
 #include "app/document/file_choice.h"
 #include "app/geometry/gds_writer.h"
-#include "app/views/command_table.h"
+#include "app/editing/command_table.h"
 #include "tests/gui/project_frame_test.h"
 
 #include <QCheckBox>

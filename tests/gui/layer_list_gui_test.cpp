@@ -7,7 +7,7 @@
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/model/program_constants.h"
-#include "app/views/command_table.h"
+#include "app/editing/command_table.h"
 #include "app/views/korvex_view.h"
 #include "app/views/layer_grid_widget.h"
 #include "app/views/left_view.h"

@@ -1,6 +1,6 @@
 // The layer list without a window: rows in cut-file order, clicks, edits, menu 162, keys,
 // row moves, the buttons and the store of the grid into the document.
-#include "app/views/command_table.h"
+#include "app/editing/command_table.h"
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
 

@@ -2,7 +2,7 @@
 // entry, rebuilding the record from the page's values, and OK on the document.
 #include "app/model/command_base.h"
 #include "app/model/string_utils.h"
-#include "app/views/layer_page_rules.h"
+#include "app/editing/layer_page_rules.h"
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
 

@@ -1,6 +1,6 @@
 // The layout view without a window: the edit-mode word, picking, window selection, the
 // drawing tools, zoom window, keys, context menu 164 and the polygon commands.
-#include "app/views/command_table.h"
+#include "app/editing/command_table.h"
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
 

@@ -4,7 +4,7 @@
 #include "app/dialogs/mesh_dialogs.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/views/command_table.h"
+#include "app/editing/command_table.h"
 #include "app/views/korvex_view.h"
 #include "app/views/left_view.h"
 #include "app/views/main_frame.h"

@@ -1,6 +1,6 @@
 // "Edit z mesh" and "Meshes" without their windows: the setup runs behind "Generate" with
 // stand-in setup programs, the block list of the 3D editor and the segment naming of OK.
-#include "app/views/mesh_dialog_rules.h"
+#include "app/editing/mesh_dialog_rules.h"
 
 #include "tests/document/document_fixture.h"
 

@@ -1,6 +1,6 @@
 // The "Polygon properties" page without its window: loading a polygon as its shape,
 // rebuilding it from the fields, and storing it in the document.
-#include "app/views/polygon_properties.h"
+#include "app/editing/polygon_properties.h"
 
 #include "app/document/korvex_doc.h"
 #include "platform/message_box.h"

@@ -2,7 +2,7 @@
 // as it was set: the rows build the record, "Save and cut" writes the .cut and runs the real
 // converter, and each segment of the mask deck (and each ring of an insert layer) carries
 // every row's material, filling material, depth, dopant and concentration.
-#include "app/views/layer_page_rules.h"
+#include "app/editing/layer_page_rules.h"
 #include "tests/document/document_fixture.h"
 #include "tests/gui/step_form_fake.h"
 #include "tests/gui/views_fakes.h"

@@ -1,6 +1,6 @@
 // The layer list's save and cut without a window, with a stand-in converter (and the real
 // one where the result matters), and the grid's store on a real save.
-#include "app/views/command_table.h"
+#include "app/editing/command_table.h"
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
 

@@ -1,7 +1,7 @@
 // The process-step pane's form on plain maps, so the pane's logic runs without a window.
 #pragma once
 
-#include "app/views/step_pane.h"
+#include "app/editing/step_pane.h"
 
 #include <array>
 #include <map>

@@ -10,7 +10,7 @@
 #include "app/views/layer_grid_widget.h"
 #include "app/views/left_view.h"
 #include "app/views/main_frame.h"
-#include "app/views/my_tooltip.h"
+#include "app/widgets/my_tooltip.h"
 #include "app/views/side_panes.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"

@@ -1,5 +1,5 @@
 // The owner-drawn tooltip's profile entries and the placement of its box.
-#include "app/views/tooltip_rules.h"
+#include "app/editing/tooltip_rules.h"
 #include "platform/profile.h"
 #include "tests/support/test_files.h"
 

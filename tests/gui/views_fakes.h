@@ -3,11 +3,11 @@
 #pragma once
 
 #include "app/document/korvex_doc.h"
-#include "app/views/layer_list.h"
-#include "app/views/layer_page_rules.h"
-#include "app/views/layout_editor.h"
-#include "app/views/polygon_properties.h"
-#include "app/views/view_dialogs.h"
+#include "app/editing/layer_list.h"
+#include "app/editing/layer_page_rules.h"
+#include "app/editing/layout_editor.h"
+#include "app/editing/polygon_properties.h"
+#include "app/editing/view_dialogs.h"
 
 #include <deque>
 #include <map>

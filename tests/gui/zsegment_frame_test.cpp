@@ -3,7 +3,7 @@
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/model/program_constants.h"
-#include "app/views/frame_rules.h"
+#include "app/editing/frame_rules.h"
 #include "app/views/korvex_view.h"
 #include "app/views/left_view.h"
 #include "app/views/main_frame.h"

@@ -1,6 +1,6 @@
 #include "app/views/resources/app_images.h"
 
-#include "app/views/command_table.h"
+#include "app/editing/command_table.h"
 
 #include <QBitmap>
 #include <QFont>

@@ -7,7 +7,7 @@
 
 #include "app/document/mask_layer.h"
 #include "app/geometry/colorref.h"
-#include "app/views/mask_step_rows.h"
+#include "app/editing/mask_step_rows.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "app/views/layout_editor.h"
+#include "app/editing/layout_editor.h"
 
 #include "app/document/korvex_doc.h"
-#include "app/views/command_table.h"
+#include "app/editing/command_table.h"
 
 #include <algorithm>
 #include <cmath>

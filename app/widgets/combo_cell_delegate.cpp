@@ -1,4 +1,4 @@
-#include "app/views/combo_cell_delegate.h"
+#include "app/widgets/combo_cell_delegate.h"
 
 #include <QComboBox>
 

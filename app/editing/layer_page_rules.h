@@ -6,7 +6,7 @@
 #include "app/document/mask_layer.h"
 #include "app/geometry/colorref.h"
 #include "app/geometry/polyline.h"
-#include "app/views/mask_step_rows.h"
+#include "app/editing/mask_step_rows.h"
 
 #include <array>
 #include <string>

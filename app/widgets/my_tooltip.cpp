@@ -1,4 +1,4 @@
-#include "app/views/my_tooltip.h"
+#include "app/widgets/my_tooltip.h"
 
 #include "app/document/korvex_app.h"
 #include "platform/profile.h"

@@ -1,4 +1,4 @@
-#include "app/views/tooltip_rules.h"
+#include "app/editing/tooltip_rules.h"
 
 #include "app/model/string_utils.h"
 #include "platform/profile.h"

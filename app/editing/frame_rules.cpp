@@ -1,4 +1,4 @@
-#include "app/views/frame_rules.h"
+#include "app/editing/frame_rules.h"
 
 #include "platform/profile.h"
 

@@ -1,4 +1,4 @@
-#include "app/views/grid_dialog_rules.h"
+#include "app/editing/grid_dialog_rules.h"
 
 #include "app/document/korvex_doc.h"
 #include "platform/message_box.h"

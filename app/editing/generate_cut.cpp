@@ -1,10 +1,10 @@
-#include "app/views/generate_cut.h"
+#include "app/editing/generate_cut.h"
 
 #include "app/document/korvex_doc.h"
 #include "app/document/whole_file.h"
 #include "app/model/text_helpers.h"
-#include "app/views/layer_list.h"
-#include "app/views/layout_editor.h"
+#include "app/editing/layer_list.h"
+#include "app/editing/layout_editor.h"
 #include "platform/message_box.h"
 
 #include <algorithm>

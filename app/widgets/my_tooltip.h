@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/geometry/colorref.h"
-#include "app/views/tooltip_rules.h"
+#include "app/editing/tooltip_rules.h"
 
 #include <QPointer>
 

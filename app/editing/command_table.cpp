@@ -1,4 +1,4 @@
-#include "app/views/command_table.h"
+#include "app/editing/command_table.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/views/mesh_dialog_rules.h"
+#include "app/editing/mesh_dialog_rules.h"
 
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"

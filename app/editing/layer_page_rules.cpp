@@ -1,4 +1,4 @@
-#include "app/views/layer_page_rules.h"
+#include "app/editing/layer_page_rules.h"
 
 #include "app/document/korvex_doc.h"
 #include "app/model/command_base.h"

@@ -1,9 +1,9 @@
-#include "app/views/command_states.h"
+#include "app/editing/command_states.h"
 
 #include "app/document/korvex_doc.h"
 #include "app/document/outside_programs.h"
-#include "app/views/command_table.h"
-#include "app/views/layout_editor.h"
+#include "app/editing/command_table.h"
+#include "app/editing/layout_editor.h"
 
 using namespace command;
 

@@ -3,8 +3,8 @@
 #include "app/document/default_cut_file.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/save_and_cut_2d.h"
-#include "app/views/layer_list.h"
-#include "app/views/layout_editor.h"
+#include "app/editing/layer_list.h"
+#include "app/editing/layout_editor.h"
 #include "platform/message_box.h"
 
 void CLayerList::SaveAndCut(int mode) {

@@ -1,10 +1,10 @@
-#include "app/views/layer_list.h"
+#include "app/editing/layer_list.h"
 
 #include "app/document/korvex_doc.h"
-#include "app/views/command_table.h"
-#include "app/views/grid_dialog_rules.h"
-#include "app/views/layout_editor.h"
-#include "app/views/view_dialogs.h"
+#include "app/editing/command_table.h"
+#include "app/editing/grid_dialog_rules.h"
+#include "app/editing/layout_editor.h"
+#include "app/editing/view_dialogs.h"
 #include "platform/message_box.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "app/views/gl_static.h"
+#include "app/widgets/gl_static.h"
 
-#include "app/views/view_transform.h"
+#include "app/editing/view_transform.h"
 
 #include <QMouseEvent>
 #include <QOpenGLContext>

@@ -1,4 +1,4 @@
-#include "app/views/mask_step_rows.h"
+#include "app/editing/mask_step_rows.h"
 
 #include "app/model/command_base.h"
 #include "app/model/step_tables.h"

@@ -1,4 +1,4 @@
-#include "app/views/cut_plane_rules.h"
+#include "app/editing/cut_plane_rules.h"
 
 #include "app/document/cut_file.h"
 #include "app/document/cut_line_set.h"

@@ -4,7 +4,7 @@
 // the save and cut behind "Cut into planes" and "3D save and cut".
 #pragma once
 
-#include "app/views/layer_grid.h"
+#include "app/editing/layer_grid.h"
 
 #include <set>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "app/views/view_transform.h"
+#include "app/editing/view_transform.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/views/process_input_rules.h"
+#include "app/editing/process_input_rules.h"
 
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"

@@ -1,4 +1,4 @@
-#include "app/views/cut_sheet_rules.h"
+#include "app/editing/cut_sheet_rules.h"
 
 #include "app/document/cut_file.h"
 #include "app/document/korvex_doc.h"

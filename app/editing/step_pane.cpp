@@ -1,4 +1,4 @@
-#include "app/views/step_pane.h"
+#include "app/editing/step_pane.h"
 
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
@@ -7,9 +7,9 @@
 #include "app/model/program_constants.h"
 #include "app/model/step_tables.h"
 #include "app/model/string_utils.h"
-#include "app/views/layer_list.h"
-#include "app/views/layout_editor.h"
-#include "app/views/view_dialogs.h"
+#include "app/editing/layer_list.h"
+#include "app/editing/layout_editor.h"
+#include "app/editing/view_dialogs.h"
 #include "platform/message_box.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 // The layout view's context menu 164, the hit test of the mixed-coordinate blocks, the
 // polygon commands and the preview's save and cut.
-#include "app/views/layout_editor.h"
+#include "app/editing/layout_editor.h"
 
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/model/string_utils.h"
-#include "app/views/command_table.h"
-#include "app/views/layer_list.h"
+#include "app/editing/command_table.h"
+#include "app/editing/layer_list.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
 

@@ -1,4 +1,4 @@
-#include "app/views/view_dialogs.h"
+#include "app/editing/view_dialogs.h"
 
 #include "app/document/korvex_doc.h"
 #include "platform/message_box.h"

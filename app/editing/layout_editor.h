@@ -5,8 +5,8 @@
 #pragma once
 
 #include "app/geometry/polyline.h"
-#include "app/views/view_dialogs.h"
-#include "app/views/view_transform.h"
+#include "app/editing/view_dialogs.h"
+#include "app/editing/view_transform.h"
 
 #include <map>
 #include <set>
