@@ -20,7 +20,8 @@ class QRadioButton;
 class CDlgLayerSelect : public QDialog {
     Q_OBJECT
 public:
-    CDlgLayerSelect(const std::vector<PolygonRef>& candidates, CLayoutEditor* view, QWidget* parent);
+    CDlgLayerSelect(const std::vector<PolygonRef>& candidates, CLayoutEditor* view,
+                    QWidget* parent);
     ~CDlgLayerSelect() override;
     PolygonRef GetChoice() const { return choice; }
 

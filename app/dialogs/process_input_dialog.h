@@ -6,8 +6,8 @@
 #pragma once
 
 #include "app/dialogs/property_sheet.h"
-#include "app/model/input_3d.h"
 #include "app/editing/process_input_rules.h"
+#include "app/model/input_3d.h"
 
 #include <QDialog>
 

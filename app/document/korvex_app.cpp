@@ -1,3 +1,4 @@
+// The application object without its windows: program and project folders, profile, File Open.
 #include "app/document/korvex_app.h"
 
 #include "app/document/file_choice.h"

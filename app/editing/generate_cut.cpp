@@ -2,9 +2,9 @@
 
 #include "app/document/korvex_doc.h"
 #include "app/document/whole_file.h"
-#include "app/model/text_helpers.h"
 #include "app/editing/layer_list.h"
 #include "app/editing/layout_editor.h"
+#include "app/model/text_helpers.h"
 #include "platform/message_box.h"
 
 #include <algorithm>

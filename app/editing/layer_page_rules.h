@@ -4,9 +4,9 @@
 #pragma once
 
 #include "app/document/mask_layer.h"
+#include "app/editing/mask_step_rows.h"
 #include "app/geometry/colorref.h"
 #include "app/geometry/polyline.h"
-#include "app/editing/mask_step_rows.h"
 
 #include <array>
 #include <string>

@@ -4,9 +4,9 @@
 
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/model/string_utils.h"
 #include "app/editing/command_table.h"
 #include "app/editing/layer_list.h"
+#include "app/model/string_utils.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
 

@@ -4,9 +4,9 @@
 // it mouse input and draws what it holds; tests drive it directly.
 #pragma once
 
-#include "app/geometry/polyline.h"
 #include "app/editing/view_dialogs.h"
 #include "app/editing/view_transform.h"
+#include "app/geometry/polyline.h"
 
 #include <map>
 #include <set>

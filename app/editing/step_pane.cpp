@@ -2,14 +2,14 @@
 
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "app/editing/layer_list.h"
+#include "app/editing/layout_editor.h"
+#include "app/editing/view_dialogs.h"
 #include "app/geometry/polygon_text.h"
 #include "app/model/command_base.h"
 #include "app/model/program_constants.h"
 #include "app/model/step_tables.h"
 #include "app/model/string_utils.h"
-#include "app/editing/layer_list.h"
-#include "app/editing/layout_editor.h"
-#include "app/editing/view_dialogs.h"
 #include "platform/message_box.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "app/document/mask_layer.h"
-#include "app/geometry/colorref.h"
 #include "app/editing/mask_step_rows.h"
+#include "app/geometry/colorref.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,10 @@
+// The layout view: drawing, mouse and keys of the OpenGL plan view of the project.
 #include "app/views/korvex_view.h"
 
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/geometry/polyline_gl.h"
 #include "app/editing/command_table.h"
+#include "app/geometry/polyline_gl.h"
 #include "app/views/preview_dialog.h"
 #include "app/views/resources/app_cursors.h"
 #include "app/views/side_panes.h"

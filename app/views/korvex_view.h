@@ -4,8 +4,8 @@
 // editor's; this window feeds it the mouse and keys and draws what it holds.
 #pragma once
 
-#include "app/geometry/layout_layer.h"
 #include "app/editing/layout_editor.h"
+#include "app/geometry/layout_layer.h"
 
 #include <QOpenGLWidget>
 

@@ -12,8 +12,8 @@
 #include "app/document/cut_line.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/views/korvex_view.h"
 #include "app/editing/step_pane.h"
+#include "app/views/korvex_view.h"
 
 #include <QColorDialog>
 

@@ -2,8 +2,8 @@
 // colour of the profile. Only the z-segment view of application mode 1 makes one.
 #pragma once
 
-#include "app/geometry/colorref.h"
 #include "app/editing/tooltip_rules.h"
+#include "app/geometry/colorref.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #include "app/zsegment/gl2d_view.h"
 
 #include "app/document/korvex_app.h"
-#include "app/model/program_constants.h"
 #include "app/editing/layout_editor.h"
+#include "app/model/program_constants.h"
 #include "app/zstructure/zst_view_grid.h"
 #include "platform/message_box.h"
 

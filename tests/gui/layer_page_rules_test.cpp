@@ -1,8 +1,8 @@
 // The "Layer properties" page without a window: loading a layer's record and layout
 // entry, rebuilding the record from the page's values, and OK on the document.
+#include "app/editing/layer_page_rules.h"
 #include "app/model/command_base.h"
 #include "app/model/string_utils.h"
-#include "app/editing/layer_page_rules.h"
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
 

@@ -1,8 +1,8 @@
 // The "Fabrion command" page without a window: the statements its template rows give,
 // the list read back from the statement grid, loading and storing the list, and the
 // preview of temp.in.
-#include "app/model/step_tables.h"
 #include "app/editing/process_input_rules.h"
+#include "app/model/step_tables.h"
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
 

@@ -1,7 +1,7 @@
 // The process-step pane without a window: loading a picked polygon into the fields, and
 // " Save layer property" writing them back into the document, on a form of plain maps.
-#include "app/model/command_base.h"
 #include "app/editing/step_pane.h"
+#include "app/model/command_base.h"
 #include "tests/document/document_fixture.h"
 #include "tests/gui/step_form_fake.h"
 #include "tests/gui/views_fakes.h"

@@ -2,8 +2,8 @@
 // frame keeps them at.
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/model/program_constants.h"
 #include "app/editing/frame_rules.h"
+#include "app/model/program_constants.h"
 #include "app/views/korvex_view.h"
 #include "app/views/left_view.h"
 #include "app/views/main_frame.h"
