@@ -92,9 +92,11 @@ void CLayerMap::GetLayerNumbers(std::set<int>& numbers, bool all) const {
 }
 
 void CLayerMap::SimplifyByAngle(const float& toleranceDegrees) {
-    for (auto& [number, layer] : layers)
+    for (auto& [number, layer] : layers) {
         for (CPolyline& polygon : layer.polygons)
             polygon.SimplifyByAngle(toleranceDegrees);
+        layer.MarkChanged();
+    }
 }
 
 bool CLayerMap::CopyLayer(int number, CLayoutLayer& out) const {

@@ -13,11 +13,13 @@ bool CLayoutLayer::GetExtents(double& outMinX, double& outMaxX, double& outMinY,
 }
 
 void CLayoutLayer::ResetExtents() {
+    MarkChanged();
     minX = minY = std::numeric_limits<double>::max();
     maxX = maxY = -std::numeric_limits<double>::max();
 }
 
 void CLayoutLayer::ExtendExtents(const CPolyline& polygon) {
+    MarkChanged();
     double x0, x1, y0, y1;
     if (!polygon.GetExtents(x0, x1, y0, y1))
         return;
@@ -59,4 +61,24 @@ void CLayoutLayer::SetVisible(bool flag) {
     visible = flag;
     for (CPolyline& polygon : polygons)
         polygon.visible = flag ? 1 : 0;
+}
+
+const std::vector<std::array<double, 4>>&
+LayerDrawCache::Boxes(const std::vector<CPolyline>& polygons, std::uint64_t revision) {
+    if (valid && madeAtRevision == revision && madeFrom == polygons.data() &&
+        boxes.size() == polygons.size())
+        return boxes;
+    boxes.resize(polygons.size());
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        auto& [x0, x1, y0, y1] = boxes[i];
+        if (!polygons[i].GetExtents(x0, x1, y0, y1)) {
+            x0 = y0 = std::numeric_limits<double>::infinity();
+            x1 = y1 = -std::numeric_limits<double>::infinity();
+        }
+    }
+    boxes.shrink_to_fit();
+    madeFrom = polygons.data();
+    madeAtRevision = revision;
+    valid = true;
+    return boxes;
 }

@@ -6,6 +6,8 @@
 #include "app/geometry/polyline.h"
 #include "app/model/input_3d.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,30 @@
 struct LayoutDrawWindow {
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
     double pixelX = 0, pixelY = 0;
+};
+
+// What drawing a layer keeps between redraws: the box of each polygon (minX, maxX, minY,
+// maxY; an empty polygon's box is empty), made again when the layer's revision or its
+// polygon array changes. A copy starts empty.
+class LayerDrawCache {
+public:
+    LayerDrawCache() = default;
+    LayerDrawCache(const LayerDrawCache&) {}
+    LayerDrawCache& operator=(const LayerDrawCache&) {
+        boxes.clear();
+        valid = false;
+        return *this;
+    }
+
+    // The boxes of the polygons, made anew when they may have changed.
+    const std::vector<std::array<double, 4>>& Boxes(const std::vector<CPolyline>& polygons,
+                                                    std::uint64_t revision);
+
+private:
+    std::vector<std::array<double, 4>> boxes;
+    const CPolyline* madeFrom = nullptr;
+    std::uint64_t madeAtRevision = 0;
+    bool valid = false;
 };
 
 class CLayoutLayer {
@@ -41,6 +67,9 @@ public:
     // Draws the polygons (drawing code, linked separately); nothing when hidden. With a
     // window, only what shows in it, and polygons smaller than its pixel as points.
     void Draw(const LayoutDrawWindow* window = nullptr);
+    // Every change of the polygons' vertices or number counts here, so that the drawing
+    // cache follows: adding and the extents' updates do it themselves.
+    void MarkChanged() { ++revision; }
 
     std::vector<CPolyline> polygons;
     double minX = 3.4028234663852886e38;
@@ -58,4 +87,8 @@ public:
     char polarity = 'n';
     CPolyline sparePolygon;
     int fillMode = 0;
+    std::uint64_t revision = 0;
+
+private:
+    LayerDrawCache drawCache;
 };

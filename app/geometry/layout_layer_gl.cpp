@@ -1,39 +1,208 @@
 #include "app/geometry/layout_layer.h"
 
+#include "app/geometry/polyline_gl.h"
+
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
 
-// The marks of polygons smaller than a pixel: one point each, in one colour and size, drawn
-// in one call before the next polygon of the layer so that the drawing order stays.
-class SubPixelMarks {
+// The frame-buffer pixels that the current batch's outlines and marks may touch. A batch
+// draws all its fills, then all its outlines, then all its marks; blending one colour in
+// another order can differ by a rounding step, so a polygon whose fill would land on an
+// earlier outline or mark of the batch, or whose outline would land on an earlier mark,
+// starts a new batch. A second mark in the pixel of an earlier one adds nothing visible and
+// is left out.
+class BatchFootprint {
 public:
-    void Add(double x, double y, COLORREF markColour, float markSize) {
-        if (!points.empty() && (markColour != colour || markSize != size))
-            Flush();
-        colour = markColour;
-        size = markSize;
-        points.push_back(x);
-        points.push_back(y);
+    void Start(const LayoutDrawWindow& shown) {
+        window = shown;
+        columns = std::max(1, int(std::ceil((shown.xMax - shown.xMin) / shown.pixelX)) + 1);
+        rows = std::max(1, int(std::ceil((shown.yMax - shown.yMin) / shown.pixelY)) + 1);
+        if (cells.size() < std::size_t(columns) * std::size_t(rows))
+            cells.assign(std::size_t(columns) * std::size_t(rows), 0);
+        NextBatch();
     }
-    void Flush() {
-        if (points.empty())
-            return;
-        glColor4ub(GetRValue(colour), GetGValue(colour), GetBValue(colour), 128);
-        glPointSize(size);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(2, GL_DOUBLE, 0, points.data());
-        glDrawArrays(GL_POINTS, 0, GLsizei(points.size() / 2));
-        glDisableClientState(GL_VERTEX_ARRAY);
-        points.clear();
+    void NextBatch() {
+        if (++stamp >= 0x7FFFFFFF) {
+            std::fill(cells.begin(), cells.end(), 0);
+            stamp = 1;
+        }
+    }
+    // Whether the box, widened by the reach in pixels, meets an outline or mark (any) or
+    // a mark only.
+    bool Meets(double x0, double x1, double y0, double y1, double reach, bool marksOnly) const {
+        const std::uint32_t mark = stamp * 2 + 1;
+        bool met = false;
+        Visit(x0, x1, y0, y1, reach, [&](std::uint32_t& cell) {
+            met = met || cell == mark || (!marksOnly && cell == mark - 1);
+        });
+        return met;
+    }
+    void AddOutline(double x0, double x1, double y0, double y1, double reach) {
+        const std::uint32_t mark = stamp * 2 + 1;
+        Visit(x0, x1, y0, y1, reach, [&](std::uint32_t& cell) {
+            if (cell != mark)
+                cell = mark - 1;
+        });
+    }
+    // False when the pixel already holds a mark of the batch.
+    bool AddMark(double x, double y) {
+        std::uint32_t* cell = Cell(x, y);
+        if (!cell)
+            return true;
+        if (*cell == stamp * 2 + 1)
+            return false;
+        *cell = stamp * 2 + 1;
+        return true;
     }
 
 private:
-    std::vector<GLdouble> points;
+    std::uint32_t* Cell(double x, double y) {
+        const double column = std::floor((x - window.xMin) / window.pixelX);
+        const double row = std::floor((y - window.yMin) / window.pixelY);
+        if (!(column >= 0 && column < columns && row >= 0 && row < rows))
+            return nullptr;
+        return &cells[std::size_t(row) * std::size_t(columns) + std::size_t(column)];
+    }
+    template <class F>
+    void Visit(double x0, double x1, double y0, double y1, double reach, F&& visit) const {
+        const auto clamp = [](double v, int count) {
+            return int(std::clamp(v, 0.0, double(count - 1)));
+        };
+        const int c0 = clamp(std::floor((x0 - window.xMin) / window.pixelX - reach), columns);
+        const int c1 = clamp(std::floor((x1 - window.xMin) / window.pixelX + reach), columns);
+        const int r0 = clamp(std::floor((y0 - window.yMin) / window.pixelY - reach), rows);
+        const int r1 = clamp(std::floor((y1 - window.yMin) / window.pixelY + reach), rows);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                visit(cells[std::size_t(r) * std::size_t(columns) + std::size_t(c)]);
+    }
+
+    LayoutDrawWindow window;
+    int columns = 1, rows = 1;
+    mutable std::vector<std::uint32_t> cells; // stamp * 2 (outline) or stamp * 2 + 1 (mark)
+    std::uint32_t stamp = 0;
+};
+
+BatchFootprint footprint; // reused from frame to frame, like the batch's arrays
+
+// The layer's polygons of one colour and line width, gathered to be drawn with one call
+// each for fills, outlines and the marks of polygons smaller than a pixel.
+class PolygonBatch {
+public:
+    PolygonBatch(const LayoutDrawWindow* window, bool highlighted, int stipple)
+        : window(window), highlighted(highlighted), stipple(stipple) {
+        if (window)
+            footprint.Start(*window);
+    }
+
+    // Ends the batch first when the colour or width differs from its polygons'.
+    void Begin(COLORREF polygonColour, float width) {
+        if (polygonColour == colour && width == lineWidth)
+            return;
+        Flush();
+        colour = polygonColour;
+        lineWidth = width;
+    }
+    // A polygon drawn in full: its fill (null: none) and its outline as separate segments,
+    // a loop closing back to the first vertex (a loop of one vertex draws nothing, as
+    // GL_LINE_LOOP does).
+    void AddPolygon(const CPolyline& polygon, const std::vector<float>* triangles, bool loop) {
+        const std::size_t n = polygon.size();
+        const std::size_t segments = n < 2 ? 0 : loop ? n : n - 1;
+        if (!window) {
+            AddShape(polygon, triangles, segments);
+            Flush();
+            return;
+        }
+        // Antialiased edges reach a pixel beyond the line's half width and the fill's edge.
+        const double lineReach = lineWidth / 2 + 1;
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        polygon.GetExtents(x0, x1, y0, y1);
+        bool meets = triangles && !triangles->empty() &&
+                     footprint.Meets(x0, x1, y0, y1, 1 + lineReach, false);
+        for (std::size_t i = 0; i < segments && !meets; ++i)
+            meets = SegmentMeetsMark(polygon[i], polygon[(i + 1) % n], lineReach);
+        if (meets) {
+            Flush();
+        }
+        AddShape(polygon, triangles, segments);
+        for (std::size_t i = 0; i < segments; ++i) {
+            const auto& a = polygon[i];
+            const auto& b = polygon[(i + 1) % n];
+            footprint.AddOutline(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
+                                 std::max(a.y, b.y), lineReach);
+        }
+    }
+    void AddMark(double x, double y) {
+        if (footprint.AddMark(x, y))
+            marks.insert(marks.end(), {float(x), float(y)});
+    }
+
+    void Flush() {
+        if (window)
+            footprint.NextBatch();
+        if (fills.empty() && lines.empty() && marks.empty())
+            return;
+        const COLORREF edgeColour = highlighted ? RGB(255, 0, 0) : colour;
+        glEnableClientState(GL_VERTEX_ARRAY);
+        if (!fills.empty()) {
+            const std::uint8_t* pattern = StipplePattern(stipple);
+            if (pattern) {
+                glEnable(GL_POLYGON_STIPPLE);
+                glPolygonStipple(pattern);
+            }
+            Draw(fills, GL_TRIANGLES, colour);
+            if (pattern)
+                glDisable(GL_POLYGON_STIPPLE);
+        }
+        if (!lines.empty()) {
+            glLineWidth(lineWidth);
+            Draw(lines, GL_LINES, edgeColour);
+        }
+        if (!marks.empty()) {
+            glPointSize(lineWidth);
+            Draw(marks, GL_POINTS, edgeColour);
+        }
+        glDisableClientState(GL_VERTEX_ARRAY);
+        fills.clear();
+        lines.clear();
+        marks.clear();
+    }
+
+private:
+    bool SegmentMeetsMark(const Zentri::Drawing::CMyPoint& a, const Zentri::Drawing::CMyPoint& b,
+                          double lineReach) const {
+        return footprint.Meets(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
+                               std::max(a.y, b.y), 2 * lineReach, true);
+    }
+    void AddShape(const CPolyline& polygon, const std::vector<float>* triangles,
+                  std::size_t segments) {
+        if (triangles)
+            fills.insert(fills.end(), triangles->begin(), triangles->end());
+        for (std::size_t i = 0; i < segments; ++i) {
+            const auto& a = polygon[i];
+            const auto& b = polygon[(i + 1) % polygon.size()];
+            lines.insert(lines.end(), {float(a.x), float(a.y), float(b.x), float(b.y)});
+        }
+    }
+    static void Draw(const std::vector<float>& points, GLenum mode, COLORREF colour) {
+        glColor4ub(GetRValue(colour), GetGValue(colour), GetBValue(colour), 128);
+        glVertexPointer(2, GL_FLOAT, 0, points.data());
+        glDrawArrays(mode, 0, GLsizei(points.size() / 2));
+    }
+
+    const LayoutDrawWindow* window;
+    bool highlighted;
+    int stipple;
     COLORREF colour = 0;
-    float size = 1;
+    float lineWidth = -1;
+    // Kept from frame to frame so that their memory is reused.
+    static inline std::vector<float> fills, lines, marks;
 };
 
 } // namespace
@@ -43,29 +212,32 @@ void CLayoutLayer::Draw(const LayoutDrawWindow* window) {
         return;
     glDisable(GL_LINE_STIPPLE);
     const int fill = fillMode != 0 ? 1 : 0;
-    SubPixelMarks marks;
-    for (CPolyline& polygon : polygons) {
-        const COLORREF polygonColour = polygon.isHole ? HOLE_COLOUR : colour;
-        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-        if (window && polygon.visible && polygon.GetExtents(x0, x1, y0, y1)) {
+    const bool filled =
+        fill == 1 && primitive == CPolyline::PRIMITIVE_POLYGON && SharedTessellatorSet();
+    const bool loop = primitive != CPolyline::PRIMITIVE_LINE_STRIP;
+    const auto& boxes = drawCache.Boxes(polygons, revision);
+    PolygonBatch batch(window, highlighted, stipple);
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        CPolyline& polygon = polygons[i];
+        polygon.fillMode = std::uint8_t(fill);
+        if (!polygon.visible || polygon.empty())
+            continue;
+        batch.Begin(polygon.isHole ? HOLE_COLOUR : colour, polygon.lineWidth);
+        if (window) {
+            const auto& [x0, x1, y0, y1] = boxes[i];
             // The outline's width reaches half a line beyond the box.
             const double reach = polygon.lineWidth / 2 + 1;
             if (x1 < window->xMin - reach * window->pixelX ||
                 x0 > window->xMax + reach * window->pixelX ||
                 y1 < window->yMin - reach * window->pixelY ||
-                y0 > window->yMax + reach * window->pixelY) {
-                polygon.fillMode = std::uint8_t(fill);
+                y0 > window->yMax + reach * window->pixelY)
                 continue;
-            }
             if (x1 - x0 < window->pixelX && y1 - y0 < window->pixelY) {
-                polygon.fillMode = std::uint8_t(fill);
-                marks.Add((x0 + x1) / 2, (y0 + y1) / 2,
-                          highlighted ? RGB(255, 0, 0) : polygonColour, polygon.lineWidth);
+                batch.AddMark((x0 + x1) / 2, (y0 + y1) / 2);
                 continue;
             }
         }
-        marks.Flush();
-        polygon.Draw(polygonColour, fill, primitive, highlighted, stipple);
+        batch.AddPolygon(polygon, filled ? &polygon.FillCache().triangles : nullptr, loop);
     }
-    marks.Flush();
+    batch.Flush();
 }

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -14,23 +15,48 @@ GLUtesselator* recordingTessellator = nullptr;
 
 using Callback = _GLUfuncptr;
 
-void GLAPIENTRY RecordBegin(GLenum mode, void* fill) {
-    auto* cache = static_cast<PolygonFillCache*>(fill);
-    cache->runs.push_back({unsigned(mode), int(cache->points.size() / 2), 0});
+// The tessellator's primitives as they come, turned into separate triangles.
+struct FillRecorder {
+    std::vector<float>* triangles = nullptr;
+    std::vector<float> primitive; // x, y of the vertices of the current primitive
+    GLenum mode = GL_TRIANGLES;
+};
+
+void GLAPIENTRY RecordBegin(GLenum mode, void* data) {
+    auto* recorder = static_cast<FillRecorder*>(data);
+    recorder->mode = mode;
+    recorder->primitive.clear();
 }
 
-void GLAPIENTRY RecordVertex(void* vertexRecord, void* fill) {
-    auto* cache = static_cast<PolygonFillCache*>(fill);
+void GLAPIENTRY RecordVertex(void* vertexRecord, void* data) {
+    auto* recorder = static_cast<FillRecorder*>(data);
     const float* v = static_cast<const float*>(vertexRecord);
-    cache->points.push_back(v[0]);
-    cache->points.push_back(v[1]);
-    ++cache->runs.back().count;
+    recorder->primitive.push_back(v[0]);
+    recorder->primitive.push_back(v[1]);
 }
 
-void GLAPIENTRY RecordEnd(void*) {}
+void GLAPIENTRY RecordEnd(void* data) {
+    auto* recorder = static_cast<FillRecorder*>(data);
+    const std::vector<float>& v = recorder->primitive;
+    std::vector<float>& out = *recorder->triangles;
+    const std::size_t count = v.size() / 2;
+    const auto corner = [&](std::size_t i) { out.insert(out.end(), {v[2 * i], v[2 * i + 1]}); };
+    for (std::size_t i = 0; i + 2 < count;) {
+        if (recorder->mode == GL_TRIANGLES) {
+            corner(i), corner(i + 1), corner(i + 2);
+            i += 3;
+        } else if (recorder->mode == GL_TRIANGLE_FAN) {
+            corner(0), corner(i + 1), corner(i + 2);
+            ++i;
+        } else { // GL_TRIANGLE_STRIP
+            corner(i), corner(i + 1), corner(i + 2);
+            ++i;
+        }
+    }
+}
 
 // The tessellator that records fills instead of drawing them: the shared tessellator's
-// settings with callbacks that write into the polygon's cache.
+// settings with callbacks that write into a recorder.
 GLUtesselator* RecordingTessellator() {
     if (!recordingTessellator) {
         recordingTessellator = gluNewTess();
@@ -62,11 +88,60 @@ std::uint64_t VertexFingerprint(const CPolyline& polygon) {
     return hash;
 }
 
-// Tessellates the polygon into the cache, as the shared tessellator would draw it: float
-// vertex records, no texture coordinates.
+// True for an outline that goes once around a convex area: every corner turns the same
+// way (straight on counts as either, turning back as neither) and the edges' x direction
+// changes sign at most twice. Repeated vertices are passed over.
+bool IsConvexOutline(const CPolyline& polygon) {
+    std::vector<std::pair<double, double>> edges;
+    edges.reserve(polygon.size());
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const auto& a = polygon[i];
+        const auto& b = polygon[(i + 1) % polygon.size()];
+        if (a.x != b.x || a.y != b.y)
+            edges.emplace_back(b.x - a.x, b.y - a.y);
+    }
+    if (edges.size() < 3)
+        return false;
+    bool left = false, right = false;
+    int xSignChanges = 0, lastXSign = 0, firstXSign = 0;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const auto [dx, dy] = edges[i];
+        const auto [nx, ny] = edges[(i + 1) % edges.size()];
+        const double cross = dx * ny - dy * nx;
+        if (cross > 0)
+            left = true;
+        else if (cross < 0)
+            right = true;
+        else if (dx * nx + dy * ny < 0)
+            return false;
+        const int xSign = (dx > 0) - (dx < 0);
+        if (xSign != 0) {
+            if (lastXSign != 0 && xSign != lastXSign)
+                ++xSignChanges;
+            if (firstXSign == 0)
+                firstXSign = xSign;
+            lastXSign = xSign;
+        }
+    }
+    if (lastXSign != 0 && firstXSign != lastXSign)
+        ++xSignChanges;
+    return !(left && right) && (left || right) && xSignChanges <= 2;
+}
+
+// Triangulates the polygon into the cache: a convex one as a fan from its first vertex,
+// any other through the tessellator, with float vertices as the tessellator's records.
+// Both cover the same pixels, since OpenGL draws a pixel on an edge shared by two
+// triangles once.
 void BuildFill(const CPolyline& polygon, PolygonFillCache& cache) {
-    cache.points.clear();
-    cache.runs.clear();
+    cache.triangles.clear();
+    if (IsConvexOutline(polygon)) {
+        cache.triangles.reserve((polygon.size() - 2) * 6);
+        for (std::size_t i = 1; i + 1 < polygon.size(); ++i)
+            for (std::size_t k : {std::size_t(0), i, i + 1})
+                cache.triangles.insert(cache.triangles.end(),
+                                       {float(polygon[k].x), float(polygon[k].y)});
+        return;
+    }
     GLUtesselator* tessellator = RecordingTessellator();
     if (!tessellator)
         return;
@@ -79,12 +154,15 @@ void BuildFill(const CPolyline& polygon, PolygonFillCache& cache) {
         records.insert(records.end(), {float(p.x), float(p.y), 0.f});
         coords.insert(coords.end(), {p.x, p.y, 0.0});
     }
-    gluTessBeginPolygon(tessellator, &cache);
+    FillRecorder recorder;
+    recorder.triangles = &cache.triangles;
+    gluTessBeginPolygon(tessellator, &recorder);
     gluTessBeginContour(tessellator);
     for (std::size_t i = 0; i < polygon.size(); ++i)
         gluTessVertex(tessellator, &coords[i * 3], &records[i * 3]);
     gluTessEndContour(tessellator);
     gluTessEndPolygon(tessellator);
+    cache.triangles.shrink_to_fit();
 }
 
 // The polygon's vertices as one line loop or strip from its own storage.
@@ -118,6 +196,10 @@ void SetSharedTessellator(GLUtesselator* tessellator) {
         gluDeleteTess(recordingTessellator);
         recordingTessellator = nullptr;
     }
+}
+
+bool SharedTessellatorSet() {
+    return sharedTessellator != nullptr;
 }
 
 void CPolyline::Draw(COLORREF colour, int fill, int primitive, bool highlight, int stipple) {
@@ -155,11 +237,10 @@ void CPolyline::DrawRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b, int prim
         }
         if (fillMode == 1 && sharedTessellator) {
             const PolygonFillCache& fill = FillCache();
-            if (!fill.runs.empty()) {
+            if (!fill.triangles.empty()) {
                 glEnableClientState(GL_VERTEX_ARRAY);
-                glVertexPointer(2, GL_FLOAT, 0, fill.points.data());
-                for (const PolygonFillCache::Run& run : fill.runs)
-                    glDrawArrays(GLenum(run.mode), run.first, run.count);
+                glVertexPointer(2, GL_FLOAT, 0, fill.triangles.data());
+                glDrawArrays(GL_TRIANGLES, 0, GLsizei(fill.triangles.size() / 2));
                 glDisableClientState(GL_VERTEX_ARRAY);
             }
         }

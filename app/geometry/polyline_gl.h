@@ -12,3 +12,5 @@ void GLAPIENTRY TessVertexCallback(void* vertexRecord);
 // The tessellator through which CPolyline::DrawRGB fills (null: filled polygons draw only
 // their outline). The layout view sets it when it creates and deletes its tessellator.
 void SetSharedTessellator(GLUtesselator* tessellator);
+// Whether a tessellator is set, so that filled polygons show their fill.
+bool SharedTessellatorSet();
