@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -94,8 +95,9 @@ BatchFootprint footprint; // reused from frame to frame, like the batch's arrays
 // each for fills, outlines and the marks of polygons smaller than a pixel.
 class PolygonBatch {
 public:
-    PolygonBatch(const LayoutDrawWindow* window, bool highlighted, int stipple)
-        : window(window), highlighted(highlighted), stipple(stipple) {
+    // With fills to follow, outlines leave their footprint for them to look at.
+    PolygonBatch(const LayoutDrawWindow* window, bool fillsFollow, bool highlighted, int stipple)
+        : window(window), fillsFollow(fillsFollow), highlighted(highlighted), stipple(stipple) {
         if (window)
             footprint.Start(*window);
     }
@@ -108,10 +110,11 @@ public:
         colour = polygonColour;
         lineWidth = width;
     }
-    // A polygon drawn in full: its fill (null: none) and its outline as separate segments,
-    // a loop closing back to the first vertex (a loop of one vertex draws nothing, as
-    // GL_LINE_LOOP does).
-    void AddPolygon(const CPolyline& polygon, const std::vector<float>* triangles, bool loop) {
+    // A polygon drawn in full, with its box: its fill (null: none) and its outline as
+    // separate segments, a loop closing back to the first vertex (a loop of one vertex
+    // draws nothing, as GL_LINE_LOOP does).
+    void AddPolygon(const CPolyline& polygon, const std::array<double, 4>& box,
+                    const std::vector<float>* triangles, bool loop) {
         const std::size_t n = polygon.size();
         const std::size_t segments = n < 2 ? 0 : loop ? n : n - 1;
         if (!window) {
@@ -119,19 +122,30 @@ public:
             Flush();
             return;
         }
-        // Antialiased edges reach a pixel beyond the line's half width and the fill's edge.
+        // Antialiased edges reach a pixel beyond the line's half width; a fill stays within
+        // its box; a mark reaches as far as an outline.
         const double lineReach = lineWidth / 2 + 1;
-        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-        polygon.GetExtents(x0, x1, y0, y1);
-        bool meets = triangles && !triangles->empty() &&
-                     footprint.Meets(x0, x1, y0, y1, 1 + lineReach, false);
-        for (std::size_t i = 0; i < segments && !meets; ++i)
-            meets = SegmentMeetsMark(polygon[i], polygon[(i + 1) % n], lineReach);
-        if (meets) {
-            Flush();
+        const auto [x0, x1, y0, y1] = box;
+        // A small polygon's outline counts as its whole box, a large one's segment by segment.
+        const bool small = x1 - x0 <= 16 * window->pixelX && y1 - y0 <= 16 * window->pixelY;
+        const bool filled = triangles && !triangles->empty();
+        bool meets = filled && footprint.Meets(x0, x1, y0, y1, 0, false);
+        if (!marks.empty()) {
+            meets = meets || (filled && footprint.Meets(x0, x1, y0, y1, lineReach, true));
+            if (small)
+                meets = meets || footprint.Meets(x0, x1, y0, y1, 2 * lineReach, true);
+            for (std::size_t i = 0; i < segments && !small && !meets; ++i)
+                meets = SegmentMeets(polygon[i], polygon[(i + 1) % n], 2 * lineReach, true);
         }
+        if (meets)
+            Flush();
         AddShape(polygon, triangles, segments);
-        for (std::size_t i = 0; i < segments; ++i) {
+        // Only fills look for outlines.
+        if (!fillsFollow)
+            return;
+        if (small)
+            footprint.AddOutline(x0, x1, y0, y1, lineReach);
+        for (std::size_t i = 0; i < segments && !small; ++i) {
             const auto& a = polygon[i];
             const auto& b = polygon[(i + 1) % n];
             footprint.AddOutline(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
@@ -175,10 +189,10 @@ public:
     }
 
 private:
-    bool SegmentMeetsMark(const Zentri::Drawing::CMyPoint& a, const Zentri::Drawing::CMyPoint& b,
-                          double lineReach) const {
+    static bool SegmentMeets(const Zentri::Drawing::CMyPoint& a, const Zentri::Drawing::CMyPoint& b,
+                             double reach, bool marksOnly) {
         return footprint.Meets(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
-                               std::max(a.y, b.y), 2 * lineReach, true);
+                               std::max(a.y, b.y), reach, marksOnly);
     }
     void AddShape(const CPolyline& polygon, const std::vector<float>* triangles,
                   std::size_t segments) {
@@ -197,6 +211,7 @@ private:
     }
 
     const LayoutDrawWindow* window;
+    bool fillsFollow;
     bool highlighted;
     int stipple;
     COLORREF colour = 0;
@@ -216,7 +231,7 @@ void CLayoutLayer::Draw(const LayoutDrawWindow* window) {
         fill == 1 && primitive == CPolyline::PRIMITIVE_POLYGON && SharedTessellatorSet();
     const bool loop = primitive != CPolyline::PRIMITIVE_LINE_STRIP;
     const auto& boxes = drawCache.Boxes(polygons, revision);
-    PolygonBatch batch(window, highlighted, stipple);
+    PolygonBatch batch(window, filled, highlighted, stipple);
     for (std::size_t i = 0; i < polygons.size(); ++i) {
         CPolyline& polygon = polygons[i];
         polygon.fillMode = std::uint8_t(fill);
@@ -237,7 +252,8 @@ void CLayoutLayer::Draw(const LayoutDrawWindow* window) {
                 continue;
             }
         }
-        batch.AddPolygon(polygon, filled ? &polygon.FillCache().triangles : nullptr, loop);
+        batch.AddPolygon(polygon, boxes[i], filled ? &polygon.FillCache().triangles : nullptr,
+                         loop);
     }
     batch.Flush();
 }

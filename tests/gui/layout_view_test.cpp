@@ -173,3 +173,42 @@ TEST_F(LayoutViewTest, APolygonSmallerThanAPixelShowsAsAMarkAndOneOutsideIsNotDr
     EXPECT_NE(picture.pixelColor(sx, sy), QColor(Qt::white));
     EXPECT_EQ(PixelAt(5, 5), QColor(Qt::white));
 }
+
+TEST_F(LayoutViewTest, OverlappingPolygonsOfALayerLookAsIfDrawnOneByOne) {
+    // Overlapping squares, L shapes, circles and a hole, some with wider outlines: the
+    // layer draws them in batches, which must not change a single pixel against drawing
+    // each polygon alone (one layer per polygon, in the same order).
+    std::vector<CPolyline> shapes;
+    for (int i = 0; i < 24; ++i) {
+        const double x = (i % 6) * 1.7, y = (i / 6) * 1.9;
+        CPolyline shape = Square(x, y, 2.5);
+        if (i % 4 == 1) {
+            shape.clear();
+            for (const auto& [px, py] :
+                 {std::pair{0.0, 0.0}, {3.0, 0.0}, {3.0, 1.0}, {1.0, 1.0}, {1.0, 3.0}, {0.0, 3.0}})
+                shape.push_back(Zentri::Drawing::CMyPoint(x + px, y + py, 0));
+        } else if (i % 4 == 2) {
+            shape.MakeCircle(x + 1, y + 1, 1.4, 20);
+        }
+        shape.isHole = i == 9 ? 1 : 0;
+        shape.lineWidth = i % 7 == 3 ? 5.0f : 3.0f;
+        shapes.push_back(shape);
+    }
+    const auto picture = [&](bool oneLayerEach) {
+        project.editedLayout.layers.clear();
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            const int number = oneLayerEach ? int(i) + 1 : 1;
+            CLayoutLayer& layer = project.editedLayout.layers[number];
+            layer.SetLayerNumber(number);
+            layer.SetColor(RGB(0, 90, 200));
+            layer.fillMode = 1;
+            layer.AddPolygon(shapes[i]);
+        }
+        view.ZoomToFit();
+        return view.grabFramebuffer();
+    };
+    const QImage batched = picture(false);
+    const QImage alone = picture(true);
+    EXPECT_NE(batched.pixelColor(300, 150), QColor(Qt::white));
+    EXPECT_TRUE(batched == alone);
+}
