@@ -19,13 +19,24 @@ namespace {
 // is left out.
 class BatchFootprint {
 public:
-    void Start(const LayoutDrawWindow& shown) {
-        window = shown;
-        columns = std::max(1, int(std::ceil((shown.xMax - shown.xMin) / shown.pixelX)) + 1);
-        rows = std::max(1, int(std::ceil((shown.yMax - shown.yMin) / shown.pixelY)) + 1);
+    // False when the window has no usable pixel size: its polygons are then drawn one by one.
+    bool Start(const LayoutDrawWindow& shown) {
+        const double width = (shown.xMax - shown.xMin) / shown.pixelX;
+        const double height = (shown.yMax - shown.yMin) / shown.pixelY;
+        if (!(shown.pixelX > 0 && shown.pixelY > 0 && width >= 0 && height >= 0 &&
+              width * height < MAX_CELLS))
+            return false;
+        // A margin for the marks and outlines beside the window that reach into it.
+        xOrigin = shown.xMin - MARGIN * shown.pixelX;
+        yOrigin = shown.yMin - MARGIN * shown.pixelY;
+        pixelX = shown.pixelX;
+        pixelY = shown.pixelY;
+        columns = int(std::ceil(width)) + 2 * MARGIN + 1;
+        rows = int(std::ceil(height)) + 2 * MARGIN + 1;
         if (cells.size() < std::size_t(columns) * std::size_t(rows))
             cells.assign(std::size_t(columns) * std::size_t(rows), 0);
         NextBatch();
+        return true;
     }
     void NextBatch() {
         if (++stamp >= 0x7FFFFFFF) {
@@ -63,8 +74,8 @@ public:
 
 private:
     std::uint32_t* Cell(double x, double y) {
-        const double column = std::floor((x - window.xMin) / window.pixelX);
-        const double row = std::floor((y - window.yMin) / window.pixelY);
+        const double column = std::floor((x - xOrigin) / pixelX);
+        const double row = std::floor((y - yOrigin) / pixelY);
         if (!(column >= 0 && column < columns && row >= 0 && row < rows))
             return nullptr;
         return &cells[std::size_t(row) * std::size_t(columns) + std::size_t(column)];
@@ -74,16 +85,18 @@ private:
         const auto clamp = [](double v, int count) {
             return int(std::clamp(v, 0.0, double(count - 1)));
         };
-        const int c0 = clamp(std::floor((x0 - window.xMin) / window.pixelX - reach), columns);
-        const int c1 = clamp(std::floor((x1 - window.xMin) / window.pixelX + reach), columns);
-        const int r0 = clamp(std::floor((y0 - window.yMin) / window.pixelY - reach), rows);
-        const int r1 = clamp(std::floor((y1 - window.yMin) / window.pixelY + reach), rows);
+        const int c0 = clamp(std::floor((x0 - xOrigin) / pixelX - reach), columns);
+        const int c1 = clamp(std::floor((x1 - xOrigin) / pixelX + reach), columns);
+        const int r0 = clamp(std::floor((y0 - yOrigin) / pixelY - reach), rows);
+        const int r1 = clamp(std::floor((y1 - yOrigin) / pixelY + reach), rows);
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c)
                 visit(cells[std::size_t(r) * std::size_t(columns) + std::size_t(c)]);
     }
 
-    LayoutDrawWindow window;
+    static constexpr int MARGIN = 16;
+    static constexpr double MAX_CELLS = 1 << 26;
+    double xOrigin = 0, yOrigin = 0, pixelX = 1, pixelY = 1;
     int columns = 1, rows = 1;
     mutable std::vector<std::uint32_t> cells; // stamp * 2 (outline) or stamp * 2 + 1 (mark)
     std::uint32_t stamp = 0;
@@ -97,10 +110,8 @@ class PolygonBatch {
 public:
     // With fills to follow, outlines leave their footprint for them to look at.
     PolygonBatch(const LayoutDrawWindow* window, bool fillsFollow, bool highlighted, int stipple)
-        : window(window), fillsFollow(fillsFollow), highlighted(highlighted), stipple(stipple) {
-        if (window)
-            footprint.Start(*window);
-    }
+        : window(window), tracked(window && footprint.Start(*window)), fillsFollow(fillsFollow),
+          highlighted(highlighted), stipple(stipple) {}
 
     // Ends the batch first when the colour or width differs from its polygons'.
     void Begin(COLORREF polygonColour, float width) {
@@ -117,7 +128,8 @@ public:
                     const std::vector<float>* triangles, bool loop) {
         const std::size_t n = polygon.size();
         const std::size_t segments = n < 2 ? 0 : loop ? n : n - 1;
-        if (!window) {
+        if (!tracked) {
+            Flush();
             AddShape(polygon, triangles, segments);
             Flush();
             return;
@@ -153,12 +165,12 @@ public:
         }
     }
     void AddMark(double x, double y) {
-        if (footprint.AddMark(x, y))
+        if (!tracked || footprint.AddMark(x, y))
             marks.insert(marks.end(), {float(x), float(y)});
     }
 
     void Flush() {
-        if (window)
+        if (tracked)
             footprint.NextBatch();
         if (fills.empty() && lines.empty() && marks.empty())
             return;
@@ -211,6 +223,7 @@ private:
     }
 
     const LayoutDrawWindow* window;
+    bool tracked; // the footprint follows the batch
     bool fillsFollow;
     bool highlighted;
     int stipple;
