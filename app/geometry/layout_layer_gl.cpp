@@ -15,8 +15,7 @@ namespace {
 // draws all its fills, then all its outlines, then all its marks; blending one colour in
 // another order can differ by a rounding step, so a polygon whose fill would land on an
 // earlier outline or mark of the batch, or whose outline would land on an earlier mark,
-// starts a new batch. A second mark in the pixel of an earlier one adds nothing visible and
-// is left out.
+// starts a new batch. The marks of a pixel are drawn as one.
 class BatchFootprint {
 public:
     // False when the window has no usable pixel size: its polygons are then drawn one by one.
@@ -33,8 +32,10 @@ public:
         pixelY = shown.pixelY;
         columns = int(std::ceil(width)) + 2 * MARGIN + 1;
         rows = int(std::ceil(height)) + 2 * MARGIN + 1;
-        if (cells.size() < std::size_t(columns) * std::size_t(rows))
+        if (cells.size() < std::size_t(columns) * std::size_t(rows)) {
             cells.assign(std::size_t(columns) * std::size_t(rows), 0);
+            markOf.resize(cells.size());
+        }
         NextBatch();
         return true;
     }
@@ -61,15 +62,18 @@ public:
                 cell = mark - 1;
         });
     }
-    // False when the pixel already holds a mark of the batch.
-    bool AddMark(double x, double y) {
+    // The number of the batch's earlier mark in the pixel, or the new mark's own number
+    // (also for a pixel beyond the footprint).
+    std::uint32_t AddMark(double x, double y, std::uint32_t number) {
         std::uint32_t* cell = Cell(x, y);
         if (!cell)
-            return true;
+            return number;
+        std::uint32_t& owner = markOf[std::size_t(cell - cells.data())];
         if (*cell == stamp * 2 + 1)
-            return false;
+            return owner;
         *cell = stamp * 2 + 1;
-        return true;
+        owner = number;
+        return number;
     }
 
 private:
@@ -99,6 +103,7 @@ private:
     double xOrigin = 0, yOrigin = 0, pixelX = 1, pixelY = 1;
     int columns = 1, rows = 1;
     mutable std::vector<std::uint32_t> cells; // stamp * 2 (outline) or stamp * 2 + 1 (mark)
+    std::vector<std::uint32_t> markOf;        // the number of a cell's mark in its batch
     std::uint32_t stamp = 0;
 };
 
@@ -164,9 +169,17 @@ public:
                                  std::max(a.y, b.y), lineReach);
         }
     }
+    // One mark per pixel: a later polygon in the pixel of an earlier mark makes that mark
+    // count for one more.
     void AddMark(double x, double y) {
-        if (!tracked || footprint.AddMark(x, y))
-            marks.insert(marks.end(), {float(x), float(y)});
+        const auto number = std::uint32_t(markCounts.size());
+        const std::uint32_t owner = tracked ? footprint.AddMark(x, y, number) : number;
+        if (owner != number) {
+            ++markCounts[owner];
+            return;
+        }
+        marks.insert(marks.end(), {float(x), float(y)});
+        markCounts.push_back(1);
     }
 
     void Flush() {
@@ -192,12 +205,13 @@ public:
         }
         if (!marks.empty()) {
             glPointSize(lineWidth);
-            Draw(marks, GL_POINTS, edgeColour);
+            DrawMarks(edgeColour);
         }
         glDisableClientState(GL_VERTEX_ARRAY);
         fills.clear();
         lines.clear();
         marks.clear();
+        markCounts.clear();
     }
 
 private:
@@ -216,6 +230,27 @@ private:
             lines.insert(lines.end(), {float(a.x), float(a.y), float(b.x), float(b.y)});
         }
     }
+    // A mark that stands for n polygons blends as n marks at alpha 128 would: at alpha
+    // 255 (1 - (127/255)^n), which is 128 for one.
+    static void DrawMarks(COLORREF colour) {
+        if (std::all_of(markCounts.begin(), markCounts.end(), [](auto n) { return n == 1; })) {
+            Draw(marks, GL_POINTS, colour);
+            return;
+        }
+        markColours.clear();
+        for (const std::uint32_t n : markCounts) {
+            const double alpha = 255 * (1 - std::pow(127.0 / 255.0, double(n)));
+            markColours.insert(markColours.end(),
+                               {GetRValue(colour), GetGValue(colour), GetBValue(colour),
+                                std::uint8_t(std::lround(alpha))});
+        }
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, markColours.data());
+        Draw(marks, GL_POINTS, colour);
+        glDisableClientState(GL_COLOR_ARRAY);
+        // The current colour is undefined after drawing from a colour array.
+        glColor4ub(GetRValue(colour), GetGValue(colour), GetBValue(colour), 128);
+    }
     static void Draw(const std::vector<float>& points, GLenum mode, COLORREF colour) {
         glColor4ub(GetRValue(colour), GetGValue(colour), GetBValue(colour), 128);
         glVertexPointer(2, GL_FLOAT, 0, points.data());
@@ -231,6 +266,8 @@ private:
     float lineWidth = -1;
     // Kept from frame to frame so that their memory is reused.
     static inline std::vector<float> fills, lines, marks;
+    static inline std::vector<std::uint32_t> markCounts;
+    static inline std::vector<std::uint8_t> markColours;
 };
 
 } // namespace
