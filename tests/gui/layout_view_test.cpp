@@ -212,3 +212,26 @@ TEST_F(LayoutViewTest, OverlappingPolygonsOfALayerLookAsIfDrawnOneByOne) {
     EXPECT_NE(batched.pixelColor(300, 150), QColor(Qt::white));
     EXPECT_TRUE(batched == alone);
 }
+
+TEST_F(LayoutViewTest, PolygonsSmallerThanAPixelInOnePixelShowAsDarkAsTheirMarksOneByOne) {
+    const double tiny = view.GetUnitsPerPixelX() / 8;
+    const auto picture = [&](bool oneLayerEach) {
+        project.editedLayout.layers.erase(5);
+        for (int i = 0; i < 6; ++i) {
+            const int number = oneLayerEach ? 10 + i : 10;
+            CLayoutLayer& layer = project.editedLayout.layers[number];
+            layer.SetLayerNumber(number);
+            layer.SetColor(RGB(200, 0, 0));
+            layer.AddPolygon(Square(5 + i * tiny / 4, 5, tiny));
+        }
+        const QColor colour = PixelAt(5 + tiny, 5 + tiny / 2);
+        for (int i = 0; i < 6; ++i)
+            project.editedLayout.layers.erase(10 + i);
+        return colour;
+    };
+    const QColor together = picture(false);
+    const QColor alone = picture(true);
+    EXPECT_LT(together.green(), 40); // six blends, not one
+    EXPECT_TRUE(Near(together, alone))
+        << together.name().toStdString() << " " << alone.name().toStdString();
+}
