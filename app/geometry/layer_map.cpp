@@ -147,7 +147,8 @@ bool CLayerMap::WriteGdsText(const std::string& path) const {
     return true;
 }
 
-bool CLayerMap::ReadGdsText(const std::string& path, const LayerColourSource& colourOf) {
+bool CLayerMap::ReadGdsText(const std::string& path, const LayerColourSource& colourOf,
+                            std::size_t pieceSize) {
     std::ifstream in(path, std::ios::binary);
     if (!in || std::filesystem::is_directory(path)) {
         platform::ShowMessage("Can't open the gds txt file!", platform::MessageKind::Ok);
@@ -157,13 +158,12 @@ bool CLayerMap::ReadGdsText(const std::string& path, const LayerColourSource& co
     // Layouts of millions of polygons are hundreds of MB: the file is read in pieces, and
     // the blocks complete in what was read are added before the next piece is read. Text
     // before the first header stays until one comes, for a file that has none.
-    constexpr std::size_t PIECE = std::size_t(16) << 20;
     std::string text;
     bool headerSeen = false;
     for (bool atEnd = false; !atEnd;) {
         const std::size_t kept = text.size();
-        text.resize(kept + PIECE);
-        in.read(text.data() + kept, std::streamsize(PIECE));
+        text.resize(kept + pieceSize);
+        in.read(text.data() + kept, std::streamsize(pieceSize));
         text.resize(kept + std::size_t(in.gcount()));
         atEnd = !in;
         // Only whole lines count until the end: a header may continue in the next piece.
