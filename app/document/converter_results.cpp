@@ -236,12 +236,12 @@ std::string ProcessedName(const std::string& name) {
     return folder + base + "_processed." + extension;
 }
 
-void LoadProcessedLayout(const std::string& projectFolder, CCutFile& cutFile, bool processedView,
+bool LoadProcessedLayout(const std::string& projectFolder, CCutFile& cutFile, bool processedView,
                          CLayerMap& processed) {
     std::string name = cutFile.GetGdsTxtFile();
     std::string source = ResolveProjectFile(projectFolder, name);
     if (name.empty() || source.empty())
-        return;
+        return false;
     std::string processedName = ProcessedName(name);
     std::string target = ResolveProjectFile(projectFolder, processedName);
     std::error_code error;
@@ -251,7 +251,9 @@ void LoadProcessedLayout(const std::string& projectFolder, CCutFile& cutFile, bo
         processed.Clear();
         processed.ReadGdsText(target);
         cutFile.SetGdsTxtFile(processedName);
+        return true;
     }
+    return false;
 }
 
 void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,

@@ -54,8 +54,8 @@ void LoadCutZSegments(const std::string& cutFilePath, CCutFile& cutFile);
 std::string ProcessedName(const std::string& name);
 // Makes the processed copy of the cut file's polygon text in the project folder unless it
 // exists, and in processed view reads it into `processed` and names it in the cut file.
-// A polygon text name that leaves the project folder is not used.
-void LoadProcessedLayout(const std::string& projectFolder, CCutFile& cutFile, bool processedView,
+// A polygon text name that leaves the project folder is not used. True when it was read.
+bool LoadProcessedLayout(const std::string& projectFolder, CCutFile& cutFile, bool processedView,
                          CLayerMap& processed);
 
 // Empties the cut planes and the result layout (with or without a layout view; the view

@@ -203,7 +203,7 @@ void CKORVEXDoc::FitViewToLayout() {
 
 // The polygon-text name of the project follows the layout shown; the name keeps its
 // extension, and a layout without a file leaves the name as it is.
-void CKORVEXDoc::NamePolygonTextAfter(const CLayerMap& layout) {
+void CKORVEXDoc::NamePolygonTextAfter(const CStoredLayout& layout) {
     const std::string name = FileNameOf(layout.fileName);
     if (!name.empty())
         cutFile.SetGdsTxtFile(name);
@@ -214,7 +214,7 @@ void CKORVEXDoc::OnProcessedView() {
         unprocessedLayout = editedLayout;
     processedView = 1;
     NamePolygonTextAfter(processedLayout);
-    editedLayout = processedLayout;
+    editedLayout = processedLayout.Unpack();
     // Undo works within the layout shown: none of the other view's states comes back.
     StartFreshHistory();
     if (views_ != nullptr)
@@ -225,7 +225,7 @@ void CKORVEXDoc::OnPreviewView() {
     if (processedView == 1)
         processedLayout = editedLayout;
     processedView = 0;
-    editedLayout = unprocessedLayout;
+    editedLayout = unprocessedLayout.Unpack();
     NamePolygonTextAfter(unprocessedLayout);
     StartFreshHistory();
     if (views_ != nullptr)
@@ -258,9 +258,11 @@ void CKORVEXDoc::SaveUndoSnapshot() {
     undoHistory.Push(MakeLayerSnapshot(editedLayout));
 }
 
-void CKORVEXDoc::StartFreshHistory() {
+CStoredLayout CKORVEXDoc::StartFreshHistory() {
     undoHistory.Clear();
-    undoHistory.Push(MakeLayerSnapshot(editedLayout));
+    CStoredLayout stored(editedLayout);
+    undoHistory.Push(MakeLayerSnapshot(stored, editedLayout));
+    return stored;
 }
 
 void CKORVEXDoc::Undo() {

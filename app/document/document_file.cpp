@@ -106,13 +106,14 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     ReloadCutResults();
     ReadProjectProcessSteps(cutPath, *this);
     EnsureTempDeck();
-    // The opened project is the base of its history: Undo never goes before it.
-    StartFreshHistory();
+    // The opened project is the base of its history: Undo never goes before it. Both
+    // views start from it and share its stored copy.
+    const CStoredLayout opened = StartFreshHistory();
     if (views_ != nullptr)
         views_->RefreshLayerGrid();
     processedView = 0;
-    unprocessedLayout = editedLayout;
-    processedLayout = editedLayout;
+    unprocessedLayout = opened;
+    processedLayout = opened;
     LoadProcessedLayout();
     FitViewToLayout();
     if (views_ != nullptr)

@@ -86,7 +86,10 @@ void CKORVEXDoc::LoadCutZSegments() {
 void CKORVEXDoc::LoadProcessedLayout() {
     if (!HasProjectFile())
         return;
-    results::LoadProcessedLayout(GetProjectFolder(), cutFile, processedView == 1, processedLayout);
+    CLayerMap processed;
+    processed.fileName = processedLayout.fileName;
+    if (results::LoadProcessedLayout(GetProjectFolder(), cutFile, processedView == 1, processed))
+        processedLayout = processed;
 }
 
 void CKORVEXDoc::WriteGeoInputs() {

@@ -147,8 +147,9 @@ public:
     // The edited layout as the newest step; the steps undone before are dropped.
     void SaveUndoSnapshot();
     // A history of one step, the edited layout as it is now: nothing from before (an
-    // earlier project, the other view) can come back through Undo or Redo.
-    void StartFreshHistory();
+    // earlier project, the other view) can come back through Undo or Redo. Gives the
+    // stored copy the step holds, for others to share.
+    CStoredLayout StartFreshHistory();
     void Undo();
     void Redo();
     bool CanUndo() const { return undoHistory.CanUndo(); }
@@ -241,8 +242,9 @@ public:
     tessaryStringArray materials;
     Zentri::Command::C3DInputList steps;
     bool gdsImport = true;
-    CLayerMap processedLayout;
-    CLayerMap unprocessedLayout;
+    // The layouts of the view not shown (stored: the one shown is editedLayout).
+    CStoredLayout processedLayout;
+    CStoredLayout unprocessedLayout;
     int processedView = 0;
     const std::string meshTemplateName = "zmesh.zms";
     const std::string layerFileStem = "layer";
@@ -270,7 +272,7 @@ private:
     // Application mode 1: after the structure files, the process deck and the GDSII
     // copy of a polygon text that is there.
     bool FinishStructureSave();
-    void NamePolygonTextAfter(const CLayerMap& layout);
+    void NamePolygonTextAfter(const CStoredLayout& layout);
     // The GDSII file of the layout beside the project (gds_copy.cpp). `gdsPath` is empty
     // when the project writes none: the user kept a file it did not write itself.
     std::string GdsCopyPath();

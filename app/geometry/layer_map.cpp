@@ -149,21 +149,45 @@ bool CLayerMap::WriteGdsText(const std::string& path) const {
     return true;
 }
 
-bool CLayerMap::ReadGdsText(const std::string& path, const LayerColourSource& colourOf) {
+bool CLayerMap::ReadGdsText(const std::string& path, const LayerColourSource& colourOf,
+                            std::size_t pieceSize) {
     std::ifstream in(path, std::ios::binary);
     if (!in || std::filesystem::is_directory(path)) {
         platform::ShowMessage("Can't open the gds txt file!", platform::MessageKind::Ok);
         return false;
     }
     fileName = path;
-    // One read of the whole file: layouts of millions of polygons are hundreds of MB.
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    std::string text(size > 0 ? std::size_t(size) : 0, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(std::size_t(in.gcount()));
-    return ReadGdsTextFrom(text, colourOf);
+    // Layouts of millions of polygons are hundreds of MB: the file is read in pieces, and
+    // the blocks complete in what was read are added before the next piece is read. Text
+    // before the first header stays until one comes, for a file that has none.
+    std::string text;
+    bool headerSeen = false;
+    for (bool atEnd = false; !atEnd;) {
+        const std::size_t kept = text.size();
+        text.resize(kept + pieceSize);
+        in.read(text.data() + kept, std::streamsize(pieceSize));
+        text.resize(kept + std::size_t(in.gcount()));
+        atEnd = !in;
+        // Only whole lines count until the end: a header may continue in the next piece.
+        const std::size_t lastLineEnd = text.rfind('\n');
+        const std::string_view whole(text.data(), atEnd ? text.size()
+                                                  : lastLineEnd == std::string::npos
+                                                      ? 0
+                                                      : lastLineEnd + 1);
+        const std::vector<std::string_view> blocks = polygontext::SplitBlocks(whole);
+        if (blocks.empty())
+            continue;
+        headerSeen = true;
+        // The last block may go on in the next piece.
+        const std::size_t complete = atEnd ? blocks.size() : blocks.size() - 1;
+        for (std::size_t k = 0; k < complete; ++k)
+            ParsePolygonBlock(blocks[k], colourOf);
+        if (!atEnd)
+            text.erase(0, std::size_t(blocks.back().data() - text.data()));
+    }
+    if (!headerSeen)
+        ReadHeaderlessText(text, colourOf);
+    return headerSeen;
 }
 
 bool CLayerMap::ReadGdsTextFrom(std::string_view text, const LayerColourSource& colourOf) {

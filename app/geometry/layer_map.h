@@ -36,7 +36,10 @@ public:
     bool WriteGdsText(const std::string& path) const;
     // Reads a polygon text into the map; true when it had at least one header line. A file
     // that cannot be opened shows "Can't open the gds txt file!" and leaves the map as it is.
-    bool ReadGdsText(const std::string& path, const LayerColourSource& colourOf = {});
+    // The file is read `pieceSize` bytes at a time.
+    static constexpr std::size_t READ_PIECE_SIZE = std::size_t(16) << 20;
+    bool ReadGdsText(const std::string& path, const LayerColourSource& colourOf = {},
+                     std::size_t pieceSize = READ_PIECE_SIZE);
     // As ReadGdsText, from text in memory (fileName unchanged).
     bool ReadGdsTextFrom(std::string_view text, const LayerColourSource& colourOf = {});
     // Adds the polygon of one block to its layer; false when the block is no polygon block.

@@ -3,6 +3,7 @@
 #include "app/geometry/import_checks.h"
 #include "app/geometry/polygon_relations.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,6 +32,30 @@ bool ReadHeader(const std::string& line, std::size_t at, long& count, int& layer
     count = n;
     layer = int(l);
     return true;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The two numbers at the start of a vertex line as sscanf's "%lf %lf" reads them (its
+// count of numbers read): the common line of blanks and plain numbers is read directly,
+// anything else by sscanf itself.
+int ReadVertexLine(const std::string& line, double& x, double& y) {
+    const char* p = line.c_str();
+    const char* const end = p + line.size();
+    auto plainNumber = [&](double& value) {
+        while (p < end && IsBlank(*p))
+            ++p;
+        const auto [next, error] = std::from_chars(p, end, value);
+        if (error != std::errc() || next == p || (next < end && !IsBlank(*next)))
+            return false;
+        p = next;
+        return true;
+    };
+    if (plainNumber(x) && plainNumber(y))
+        return 2;
+    return std::sscanf(line.c_str(), "%lf %lf", &x, &y);
 }
 
 // The first contact between two polygons of the group, A before B.
@@ -89,7 +114,7 @@ GroupContact FindCrossingPolygons(const std::string& path) {
         if (expected <= 0)
             continue;
         double vx = 0, vy = 0;
-        if (std::sscanf(line.c_str(), "%lf %lf", &vx, &vy) == 2) {
+        if (ReadVertexLine(line, vx, vy) == 2) {
             x = vx;
             y = vy;
         }

@@ -45,8 +45,13 @@ void CommandStack::Clear() {
 } // namespace undo
 
 std::unique_ptr<undo::MultiCommand> MakeLayerSnapshot(CLayerMap& editedLayout) {
+    return MakeLayerSnapshot(CStoredLayout(editedLayout), editedLayout);
+}
+
+std::unique_ptr<undo::MultiCommand> MakeLayerSnapshot(const CStoredLayout& stored,
+                                                      CLayerMap& editedLayout) {
     auto step = std::make_unique<undo::MultiCommand>();
-    for (const auto& [number, layer] : editedLayout.layers)
+    for (const auto& [number, layer] : stored.layers)
         step->Add(std::make_unique<CTessaryUndoCommand>(layer, editedLayout));
     return step;
 }

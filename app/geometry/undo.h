@@ -1,4 +1,4 @@
-// Snapshot undo of layers: each undo step holds a copy of every layer of the edited
+// Snapshot undo of layers: each undo step holds a stored copy of every layer of the edited
 // layout, the state after an edit, and writes it back when the history moves onto it.
 // The history keeps a bounded number of steps; Undo moves to the older state, Redo to
 // the newer one that the last Undo left.
@@ -6,6 +6,7 @@
 
 #include "app/geometry/layer_map.h"
 #include "app/geometry/layout_layer.h"
+#include "app/geometry/stored_layout.h"
 
 #include <cstddef>
 #include <deque>
@@ -62,21 +63,25 @@ private:
 
 } // namespace undo
 
-// Holds a copy of one layer and writes it back into the edited layout under its number
-// (created when missing) on Execute and on Undo.
+// Holds a stored copy of one layer (shared with other steps and views that hold the same
+// state) and writes it back into the edited layout under its number (created when missing)
+// on Execute and on Undo.
 class CTessaryUndoCommand : public undo::Command {
 public:
-    CTessaryUndoCommand(const CLayoutLayer& layer, CLayerMap& editedLayout)
-        : layer_(layer), layout_(editedLayout) {}
+    CTessaryUndoCommand(SharedStoredLayer layer, CLayerMap& editedLayout)
+        : layer_(std::move(layer)), layout_(editedLayout) {}
 
     void Execute() override { Restore(); }
     void Undo() override { Restore(); }
-    void Restore() { layout_.layers[layer_.layerNumber] = layer_; }
+    void Restore() { layout_.layers[layer_->LayerNumber()] = layer_->Unpack(); }
 
 private:
-    CLayoutLayer layer_;
+    SharedStoredLayer layer_;
     CLayerMap& layout_;
 };
 
 // A step holding a copy of every layer of the layout, in ascending layer number.
 std::unique_ptr<undo::MultiCommand> MakeLayerSnapshot(CLayerMap& editedLayout);
+// The same step from a stored copy of the edited layout, whose layers it shares.
+std::unique_ptr<undo::MultiCommand> MakeLayerSnapshot(const CStoredLayout& stored,
+                                                      CLayerMap& editedLayout);

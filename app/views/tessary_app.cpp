@@ -54,16 +54,11 @@ bool CTessaryWindowStart::InitInstance(const StartOptions& options) {
     GetTessaryApp().SetDocument(document.get());
     frame = std::make_unique<CMainFrame>(document.get());
 
-    // A project named on the command line is opened, else the project is a new one. A
-    // project that cannot be opened ends the program after the document's message.
-    const bool started = options.projectPath.empty()
-                             ? document->OnNewDocument()
-                             : document->OnOpenDocument(options.projectPath);
-    if (!started) {
-        CSplashWnd::HideSplashScreen();
-        return false;
-    }
-
+    // The window comes up with a new project. A project named on the command line is
+    // opened in it then, so that its layout is drawn once, when the window is first
+    // painted, and not also for each size the window takes while it is shown. A project
+    // that cannot be opened ends the program after the document's message.
+    document->OnNewDocument();
     // The restored size, for desktops that cannot maximise (a bare X server).
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
@@ -71,6 +66,10 @@ bool CTessaryWindowStart::InitInstance(const StartOptions& options) {
         frame->move(available.center() - frame->rect().center());
     }
     frame->showMaximized();
+    if (!options.projectPath.empty() && !document->OnOpenDocument(options.projectPath)) {
+        CSplashWnd::HideSplashScreen();
+        return false;
+    }
     LoadAppCursors();
     CSplashWnd::HideSplashScreen();
     return true;

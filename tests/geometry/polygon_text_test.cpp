@@ -279,3 +279,36 @@ TEST(LayerMap, ExtentsVisibilityAndCopies) {
     map.SetVisibleLayers({});
     EXPECT_FALSE(map.GetExtents(x0, x1, y0, y1, false));
 }
+
+// A file read in small pieces: blocks (and header lines, and a block longer than a piece)
+// that go on past the end of a piece come out as a read of the whole text gives them, with the text
+// before the first header passed over, and a file without any header is read as plain vertex lines.
+TEST(PolygonText, ReadsTheFileInPiecesAsTheWholeText) {
+    testsupport::TempFolder folder;
+    std::string text = "a line before the first header\n";
+    for (int k = 0; k < 2000; ++k) {
+        const int vertices = k == 1000 ? 300 : 4;
+        text += "polygon, " + std::to_string(vertices) + ", " + std::to_string(1 + k % 3) +
+                ", layer #-1 #" + std::to_string(k % 7) + " #" + std::to_string(k % 2) + "\n";
+        for (int v = 0; v < vertices; ++v)
+            text += std::to_string(k * 10 + v % 2) + ".25    " + std::to_string(v / 2 + k) + "\n";
+        text += k % 5 == 0 ? "\r\n" : "\n";
+    }
+    text += "polygon, 3, 9\n0 0\n1 0\n0 1"; // the last block without a final line end
+    const std::string path = (folder / "large.txt").string();
+    testsupport::WriteFile(path, text);
+    CLayerMap fromFile, fromText;
+    EXPECT_TRUE(fromFile.ReadGdsText(path, {}, 1000));
+    EXPECT_TRUE(fromText.ReadGdsTextFrom(text));
+    EXPECT_EQ(fromFile.FormatGdsText(), fromText.FormatGdsText());
+    EXPECT_EQ(fromFile.layers.at(9).polygons.size(), 1u);
+
+    std::string plain;
+    for (int k = 0; k < 20000; ++k)
+        plain += k % 1000 == 999 ? "\n" : std::to_string(k) + " 1\n";
+    testsupport::WriteFile(path, plain);
+    CLayerMap plainFromFile, plainFromText;
+    EXPECT_FALSE(plainFromFile.ReadGdsText(path, {}, 1000));
+    EXPECT_FALSE(plainFromText.ReadGdsTextFrom(plain));
+    EXPECT_EQ(plainFromFile.FormatGdsText(), plainFromText.FormatGdsText());
+}

@@ -210,3 +210,23 @@ TEST_F(FindCrossingPolygonsTest, OtherFormsAndBadInputFindNothing) {
 }
 
 } // namespace
+
+// Vertex lines are read as "%lf %lf" reads them, whatever form the numbers take: each
+// spelling of the second square (5, 5)-(15, 15) overlaps the first one alike.
+TEST_F(FindCrossingPolygonsTest, ReadsVertexNumbersInEveryForm) {
+    const std::string first = Block(5, 0, 0, 10, 10);
+    for (const auto& [five, fifteen] :
+         std::vector<std::pair<std::string, std::string>>{{"5", "15"},
+                                                          {"+5", "+15"},
+                                                          {"\t 5.0e0", "1.5E1 "},
+                                                          {"0x5p0", "0xFp0"},
+                                                          {"5", "15junk"}}) {
+        const std::string second = "polygon, 4, 5 #-1 #0 #0\n" + five + " " + five + "\n" +
+                                   fifteen + " " + five + "\n" + fifteen + " " + fifteen + "\n" +
+                                   five + " " + fifteen + "\n\n";
+        EXPECT_EQ(layoutcheck::FindCrossingPolygons(Write(first + second)).kind, 1) << five;
+    }
+    // A line with one number keeps the vertex before it: the square stays clear of the first.
+    const std::string apart = "polygon, 4, 5 #-1 #0 #0\n20 20\n30 20\n30\n20 30\n\n";
+    EXPECT_EQ(layoutcheck::FindCrossingPolygons(Write(first + apart)).kind, 0);
+}

@@ -1,0 +1,104 @@
+#include "app/geometry/stored_layout.h"
+
+#include <bit>
+
+namespace {
+
+bool SameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+} // namespace
+
+bool CStoredLayer::Flags::SameAs(const Flags& other) const {
+    return isCircle == other.isCircle && isHole == other.isHole &&
+           SameBits(startAngle, other.startAngle) && SameBits(endAngle, other.endAngle) &&
+           fillMode == other.fillMode && closed == other.closed && visible == other.visible &&
+           std::bit_cast<std::uint32_t>(lineWidth) ==
+               std::bit_cast<std::uint32_t>(other.lineWidth) &&
+           SameBits(minXCache, other.minXCache);
+}
+
+CStoredLayer::CStoredLayer(CLayoutLayer& layer) {
+    std::vector<CPolyline> polygons;
+    polygons.swap(layer.polygons);
+    struct PutBack {
+        std::vector<CPolyline>& from;
+        std::vector<CPolyline>& to;
+        ~PutBack() { to.swap(from); }
+    } putBack{polygons, layer.polygons};
+    settings_ = layer;
+
+    std::size_t vertexCount = 0;
+    for (const CPolyline& polygon : polygons)
+        vertexCount += polygon.size();
+    polygons_.reserve(polygons.size());
+    coordinates_.reserve(2 * vertexCount);
+    std::size_t vertex = 0;
+    for (const CPolyline& polygon : polygons) {
+        polygons_.push_back({FlagIndex(polygon), std::uint32_t(polygon.size())});
+        for (const auto& point : polygon) {
+            coordinates_.push_back(point.x);
+            coordinates_.push_back(point.y);
+            if (!SameBits(point.z, 0.0))
+                depths_.push_back({vertex, point.z});
+            ++vertex;
+        }
+    }
+}
+
+std::uint32_t CStoredLayer::FlagIndex(const CPolyline& polygon) {
+    const Flags flags{polygon.isCircle, polygon.isHole,    polygon.startAngle,
+                      polygon.endAngle, polygon.fillMode,  polygon.closed,
+                      polygon.visible,  polygon.lineWidth, polygon.minXCache};
+    // Polygons of a layer mostly share one set: the last one found is tried first.
+    if (lastFlags_ < flagSets_.size() && flagSets_[lastFlags_].SameAs(flags))
+        return std::uint32_t(lastFlags_);
+    for (std::size_t i = 0; i < flagSets_.size(); ++i)
+        if (flagSets_[i].SameAs(flags))
+            return std::uint32_t(lastFlags_ = i);
+    flagSets_.push_back(flags);
+    return std::uint32_t(lastFlags_ = flagSets_.size() - 1);
+}
+
+CLayoutLayer CStoredLayer::Unpack() const {
+    CLayoutLayer layer = settings_;
+    layer.polygons.resize(polygons_.size());
+    std::size_t vertex = 0;
+    auto depth = depths_.begin();
+    for (std::size_t i = 0; i < polygons_.size(); ++i) {
+        const Flags& flags = flagSets_[polygons_[i].flags];
+        CPolyline& polygon = layer.polygons[i];
+        polygon.isCircle = flags.isCircle;
+        polygon.isHole = flags.isHole;
+        polygon.startAngle = flags.startAngle;
+        polygon.endAngle = flags.endAngle;
+        polygon.fillMode = flags.fillMode;
+        polygon.closed = flags.closed;
+        polygon.visible = flags.visible;
+        polygon.lineWidth = flags.lineWidth;
+        polygon.minXCache = flags.minXCache;
+        polygon.reserve(polygons_[i].vertices);
+        for (std::uint32_t k = 0; k < polygons_[i].vertices; ++k, ++vertex) {
+            double z = 0.0;
+            if (depth != depths_.end() && depth->vertex == vertex)
+                z = (depth++)->z;
+            polygon.emplace_back(coordinates_[2 * vertex], coordinates_[2 * vertex + 1], z);
+        }
+    }
+    return layer;
+}
+
+CStoredLayout::CStoredLayout(CLayerMap& layout) : fileName(layout.fileName) {
+    layers.reserve(layout.layers.size());
+    for (auto& [number, layer] : layout.layers)
+        layers.emplace_back(number, std::make_shared<const CStoredLayer>(layer));
+}
+
+CLayerMap CStoredLayout::Unpack() const {
+    CLayerMap layout;
+    layout.fileName = fileName;
+    for (const auto& [number, layer] : layers)
+        layout.layers.emplace(number, layer->Unpack());
+    return layout;
+}
