@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace oltrane {
 
@@ -42,6 +43,14 @@ struct Outline {
         x.push_back(px);
         y.push_back(py);
         mark.push_back(m);
+    }
+    void Clear(std::size_t expected) {
+        x.clear();
+        y.clear();
+        mark.clear();
+        x.reserve(expected);
+        y.reserve(expected);
+        mark.reserve(expected);
     }
 };
 
@@ -163,16 +172,33 @@ PointTree TreeOf(std::span<const FramePoint> points) {
     return PointTree(std::move(x), std::move(y));
 }
 
+// Points of the taper plane with their tree, built when a search first needs it, so that
+// the stages that search the same points share one.
+class IndexedPoints {
+public:
+    explicit IndexedPoints(std::span<const FramePoint> points) : points_(points) {}
+    std::span<const FramePoint> Points() const { return points_; }
+    const PointTree& Tree() {
+        if (!tree_)
+            tree_.emplace(TreeOf(points_));
+        return *tree_;
+    }
+
+private:
+    std::span<const FramePoint> points_;
+    std::optional<PointTree> tree_;
+};
+
 // A pair of a current crossing (first) and a saved crossing (second), by their places in
 // their lists.
 using TaperPair = std::pair<std::size_t, std::size_t>;
 
 // The pairs of a saved point (`from`) and a current point (`to`) whose joining segment lies
 // along an edge of the outline XTP, YTP, ascending by current point, then by saved point.
-std::vector<TaperPair> PairsAlongOutline(std::span<const FramePoint> from,
-                                         std::span<const FramePoint> to,
+std::vector<TaperPair> PairsAlongOutline(IndexedPoints& fromPoints, IndexedPoints& toPoints,
                                          const std::vector<double>& XTP,
                                          const std::vector<double>& YTP, TaperSearch search) {
+    const std::span<const FramePoint> from = fromPoints.Points(), to = toPoints.Points();
     const int NTP = static_cast<int>(XTP.size());
     std::vector<TaperPair> pairs;
     const bool finite = Finite(from) && Finite(to) && Finite(XTP.data(), YTP.data(), NTP);
@@ -205,7 +231,7 @@ std::vector<TaperPair> PairsAlongOutline(std::span<const FramePoint> from,
     for (int i = 0; i < NTP; ++i)
         extend(XTP[static_cast<std::size_t>(i)], YTP[static_cast<std::size_t>(i)]);
     const double span = std::hypot(xmax - xmin, ymax - ymin);
-    const PointTree saved = TreeOf(from), current = TreeOf(to);
+    const PointTree &saved = fromPoints.Tree(), &current = toPoints.Tree();
     // The differences c - s of all pairs lie in this box.
     auto box = [](std::span<const FramePoint> points) {
         PointBox b{INFINITY, -INFINITY, INFINITY, -INFINITY};
@@ -271,6 +297,39 @@ std::vector<TaperPair> PairsAlongOutline(std::span<const FramePoint> from,
     return pairs;
 }
 
+// NEWTAPERPOLY on the points of the saved and of the current crossings, with the touch
+// tolerance of the current ones.
+void TaperOutline(IndexedPoints& saved, IndexedPoints& current, const TouchTolerance& tol,
+                  const double* XXPP, const double* YYPP, int NPP, std::vector<double>& XTP,
+                  std::vector<double>& YTP, TaperSearch search) {
+    XTP.clear();
+    YTP.clear();
+    if (!(tol.distance > 0))
+        return; // nothing can touch
+    const std::span<const FramePoint> savedPoints = saved.Points();
+    const std::span<const FramePoint> currentPoints = current.Points();
+    // The polygon with the previous cut's crossings, then with the current cut's. The
+    // indexes need finite coordinates throughout.
+    const bool indexed = search == TaperSearch::Indexed && std::isfinite(tol.dot) &&
+                         Finite(savedPoints) && Finite(currentPoints) && Finite(XXPP, YYPP, NPP);
+    // The outlines of a large polygon take megabytes that every cut would allocate and
+    // fault in anew: they are kept from call to call.
+    thread_local Outline first, second;
+    first.Clear(static_cast<std::size_t>(NPP) + savedPoints.size());
+    second.Clear(static_cast<std::size_t>(NPP) + savedPoints.size() + currentPoints.size());
+    InsertTouching(XXPP, YYPP, nullptr, NPP, savedPoints, tol, first,
+                   indexed ? &saved.Tree() : nullptr);
+    InsertTouching(first.x.data(), first.y.data(), first.mark.data(),
+                   static_cast<int>(first.x.size()), currentPoints, tol, second,
+                   indexed ? &current.Tree() : nullptr);
+    for (std::size_t i = 0; i < second.x.size(); ++i) {
+        if (second.mark[i] > 0) {
+            XTP.push_back(second.x[i]);
+            YTP.push_back(second.y[i]);
+        }
+    }
+}
+
 } // namespace
 
 FramePoint TAPER_POINT(const CutLine& cut, double U, double V) {
@@ -309,36 +368,12 @@ int CHECK_POLY_PARALLEL(double X1, double Y1, double X2, double Y2, const double
 void NEWTAPERPOLY(std::span<const LayerCrossing> current, const CutLine& cut,
                   std::span<const FramePoint> saved, const double* XXPP, const double* YYPP,
                   int NPP, std::vector<double>& XTP, std::vector<double>& YTP, TaperSearch search) {
-    XTP.clear();
-    YTP.clear();
-    const TouchTolerance tol = OutlineTolerance(current);
-    if (!(tol.distance > 0))
-        return; // nothing can touch
     std::vector<FramePoint> currentPoints;
     for (const auto& c : current)
         currentPoints.push_back(TAPER_POINT(cut, c.U, c.V));
-
-    // The polygon with the previous cut's crossings, then with the current cut's. The
-    // indexes need finite coordinates throughout.
-    const bool indexed = search == TaperSearch::Indexed && std::isfinite(tol.dot) &&
-                         Finite(saved) && Finite(currentPoints) && Finite(XXPP, YYPP, NPP);
-    Outline first, second;
-    if (indexed) {
-        const PointTree savedTree = TreeOf(saved), currentTree = TreeOf(currentPoints);
-        InsertTouching(XXPP, YYPP, nullptr, NPP, saved, tol, first, &savedTree);
-        InsertTouching(first.x.data(), first.y.data(), first.mark.data(),
-                       static_cast<int>(first.x.size()), currentPoints, tol, second, &currentTree);
-    } else {
-        InsertTouching(XXPP, YYPP, nullptr, NPP, saved, tol, first, nullptr);
-        InsertTouching(first.x.data(), first.y.data(), first.mark.data(),
-                       static_cast<int>(first.x.size()), currentPoints, tol, second, nullptr);
-    }
-    for (std::size_t i = 0; i < second.x.size(); ++i) {
-        if (second.mark[i] > 0) {
-            XTP.push_back(second.x[i]);
-            YTP.push_back(second.y[i]);
-        }
-    }
+    IndexedPoints savedPoints(saved), indexedCurrent(currentPoints);
+    TaperOutline(savedPoints, indexedCurrent, OutlineTolerance(current), XXPP, YYPP, NPP, XTP, YTP,
+                 search);
 }
 
 void CONNECT_TAPERS(const CutLayer& layer, int ICL, const CutLine& previousCut, const CutLine& cut,
@@ -349,7 +384,7 @@ void CONNECT_TAPERS(const CutLayer& layer, int ICL, const CutLine& previousCut, 
         return;
     const bool transposed = cut.CUTDIR == 2;
     SavedPoints savedPoints(previousCut, saved);
-    std::vector<FramePoint> near;
+    std::vector<FramePoint> near, from, to;
     std::vector<double> XTP, YTP;
     // Both lists run polygon by polygon in increasing polygon number.
     for (auto first = crossings.begin(); first != crossings.end();) {
@@ -372,15 +407,24 @@ void CONNECT_TAPERS(const CutLayer& layer, int ICL, const CutLine& previousCut, 
         const double ymax = transposed ? polygon.xmax : polygon.ymax;
         const double reach = TouchReach(xmin, xmax, ymin, ymax, tol.distance);
         savedPoints.Within(xmin - reach, xmax + reach, ymin - reach, ymax + reach, near);
-        NEWTAPERPOLY(current, cut, near, transposed ? polygon.y : polygon.x,
-                     transposed ? polygon.x : polygon.y, polygon.count, XTP, YTP, search);
-
-        std::vector<FramePoint> from, to;
+        from.clear();
         for (auto s = own.first; s != own.second; ++s)
             from.push_back(savedPoints[static_cast<std::size_t>(s - saved.begin())]);
+        to.clear();
         for (const auto& c : current)
             to.push_back(TAPER_POINT(cut, c.U, c.V));
-        for (const auto& [k, j] : PairsAlongOutline(from, to, XTP, YTP, search)) {
+
+        // Mostly the saved crossings near the polygon are its own: then one tree serves both.
+        const auto same = [](const FramePoint& a, const FramePoint& b) {
+            return a.x == b.x && a.y == b.y;
+        };
+        IndexedPoints nearPoints(near), ownPoints(from), currentPoints(to);
+        IndexedPoints& fromPoints =
+            std::equal(near.begin(), near.end(), from.begin(), from.end(), same) ? nearPoints
+                                                                                 : ownPoints;
+        TaperOutline(nearPoints, currentPoints, tol, transposed ? polygon.y : polygon.x,
+                     transposed ? polygon.x : polygon.y, polygon.count, XTP, YTP, search);
+        for (const auto& [k, j] : PairsAlongOutline(fromPoints, currentPoints, XTP, YTP, search)) {
             // Along straight cuts the taper must start inside the simulation area.
             if (cut.CUTDIR != 3 && !(previousCut.D1 <= from[j].x && from[j].x <= previousCut.D2))
                 continue;
