@@ -165,6 +165,8 @@ bool Finite(const double* x, const double* y, int n) {
 
 PointTree TreeOf(std::span<const FramePoint> points) {
     std::vector<double> x, y;
+    x.reserve(points.size());
+    y.reserve(points.size());
     for (const auto& p : points) {
         x.push_back(p.x);
         y.push_back(p.y);
@@ -276,12 +278,12 @@ std::vector<TaperPair> PairsAlongOutline(IndexedPoints& fromPoints, IndexedPoint
         };
         const auto [savedBox, savedPoint] = strip(TOL);
         const auto [currentBox, currentPoint] = strip(2 * TOL);
-        if (!current.Any(currentBox, currentPoint) || !saved.Any(savedBox, savedPoint))
+        nearCurrent.clear();
+        current.Find(currentBox, currentPoint, nearCurrent);
+        if (nearCurrent.empty())
             continue;
         nearSaved.clear();
-        nearCurrent.clear();
         saved.Find(savedBox, savedPoint, nearSaved);
-        current.Find(currentBox, currentPoint, nearCurrent);
         for (std::size_t k : nearCurrent) {
             for (std::size_t m : nearSaved) {
                 SegmentContact contact;
@@ -322,6 +324,8 @@ void TaperOutline(IndexedPoints& saved, IndexedPoints& current, const TouchToler
     InsertTouching(first.x.data(), first.y.data(), first.mark.data(),
                    static_cast<int>(first.x.size()), currentPoints, tol, second,
                    indexed ? &current.Tree() : nullptr);
+    XTP.reserve(second.x.size());
+    YTP.reserve(second.x.size());
     for (std::size_t i = 0; i < second.x.size(); ++i) {
         if (second.mark[i] > 0) {
             XTP.push_back(second.x[i]);
