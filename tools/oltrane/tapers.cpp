@@ -54,6 +54,15 @@ struct Outline {
     }
 };
 
+// The working lists of the taper search. Those of a large polygon take megabytes that every
+// cut would allocate and fault in anew, so CONNECT_TAPERS keeps them from call to call.
+struct TaperScratch {
+    Outline first, second;            // the outline with the saved, then the current points
+    std::vector<FramePoint> near;     // the saved points near the polygon
+    std::vector<FramePoint> from, to; // its own saved and current points
+    std::vector<double> XTP, YTP;     // its taper outline
+};
+
 // How far outside a polygon's box a point can still touch one of its edges: within the
 // distance tolerance of an edge's end, or inside the ellipse around the edge whose half
 // width is sqrt(eps (2 L + eps)) / 2 for an edge of length L. Doubled, with room for the
@@ -302,8 +311,9 @@ std::vector<TaperPair> PairsAlongOutline(IndexedPoints& fromPoints, IndexedPoint
 // NEWTAPERPOLY on the points of the saved and of the current crossings, with the touch
 // tolerance of the current ones.
 void TaperOutline(IndexedPoints& saved, IndexedPoints& current, const TouchTolerance& tol,
-                  const double* XXPP, const double* YYPP, int NPP, std::vector<double>& XTP,
-                  std::vector<double>& YTP, TaperSearch search) {
+                  const double* XXPP, const double* YYPP, int NPP, TaperScratch& scratch,
+                  TaperSearch search) {
+    std::vector<double>&XTP = scratch.XTP, &YTP = scratch.YTP;
     XTP.clear();
     YTP.clear();
     if (!(tol.distance > 0))
@@ -314,9 +324,7 @@ void TaperOutline(IndexedPoints& saved, IndexedPoints& current, const TouchToler
     // indexes need finite coordinates throughout.
     const bool indexed = search == TaperSearch::Indexed && std::isfinite(tol.dot) &&
                          Finite(savedPoints) && Finite(currentPoints) && Finite(XXPP, YYPP, NPP);
-    // The outlines of a large polygon take megabytes that every cut would allocate and
-    // fault in anew: they are kept from call to call.
-    thread_local Outline first, second;
+    Outline &first = scratch.first, &second = scratch.second;
     first.Clear(static_cast<std::size_t>(NPP) + savedPoints.size());
     second.Clear(static_cast<std::size_t>(NPP) + savedPoints.size() + currentPoints.size());
     InsertTouching(XXPP, YYPP, nullptr, NPP, savedPoints, tol, first,
@@ -376,8 +384,11 @@ void NEWTAPERPOLY(std::span<const LayerCrossing> current, const CutLine& cut,
     for (const auto& c : current)
         currentPoints.push_back(TAPER_POINT(cut, c.U, c.V));
     IndexedPoints savedPoints(saved), indexedCurrent(currentPoints);
-    TaperOutline(savedPoints, indexedCurrent, OutlineTolerance(current), XXPP, YYPP, NPP, XTP, YTP,
+    TaperScratch scratch;
+    TaperOutline(savedPoints, indexedCurrent, OutlineTolerance(current), XXPP, YYPP, NPP, scratch,
                  search);
+    XTP = std::move(scratch.XTP);
+    YTP = std::move(scratch.YTP);
 }
 
 void CONNECT_TAPERS(const CutLayer& layer, int ICL, const CutLine& previousCut, const CutLine& cut,
@@ -388,8 +399,8 @@ void CONNECT_TAPERS(const CutLayer& layer, int ICL, const CutLine& previousCut, 
         return;
     const bool transposed = cut.CUTDIR == 2;
     SavedPoints savedPoints(previousCut, saved);
-    std::vector<FramePoint> near, from, to;
-    std::vector<double> XTP, YTP;
+    thread_local TaperScratch scratch;
+    std::vector<FramePoint>&near = scratch.near, &from = scratch.from, &to = scratch.to;
     // Both lists run polygon by polygon in increasing polygon number.
     for (auto first = crossings.begin(); first != crossings.end();) {
         const auto last = std::upper_bound(first, crossings.end(), *first, ByPolygon);
@@ -427,8 +438,9 @@ void CONNECT_TAPERS(const CutLayer& layer, int ICL, const CutLine& previousCut, 
             std::equal(near.begin(), near.end(), from.begin(), from.end(), same) ? nearPoints
                                                                                  : ownPoints;
         TaperOutline(nearPoints, currentPoints, tol, transposed ? polygon.y : polygon.x,
-                     transposed ? polygon.x : polygon.y, polygon.count, XTP, YTP, search);
-        for (const auto& [k, j] : PairsAlongOutline(fromPoints, currentPoints, XTP, YTP, search)) {
+                     transposed ? polygon.x : polygon.y, polygon.count, scratch, search);
+        for (const auto& [k, j] :
+             PairsAlongOutline(fromPoints, currentPoints, scratch.XTP, scratch.YTP, search)) {
             // Along straight cuts the taper must start inside the simulation area.
             if (cut.CUTDIR != 3 && !(previousCut.D1 <= from[j].x && from[j].x <= previousCut.D2))
                 continue;
