@@ -9,6 +9,10 @@ void CrLfFile::Line(const std::string& text) {
     out_.Check();
 }
 
+void CrLfFile::Text(std::string_view text) {
+    out_.Write(text);
+}
+
 void CrLfFile::Close() {
     out_.Commit();
 }

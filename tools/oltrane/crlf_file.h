@@ -4,6 +4,7 @@
 #include "tools/common/output_file.h"
 
 #include <string>
+#include <string_view>
 
 namespace oltrane {
 
@@ -13,6 +14,8 @@ public:
     explicit CrLfFile(const std::string& name);
     // Writes the text and CR LF; a failed write stops the run.
     void Line(const std::string& text);
+    // Writes text whose lines already end in CR LF; a failed write stops the run.
+    void Text(std::string_view text);
     // Closes the file and gives it its name; a failure stops the run.
     void Close();
 

@@ -17,12 +17,6 @@ namespace {
 // Crossings closer than this to an end of the range never become opening ends.
 constexpr double DTINY = 1e-7;
 
-// Whether the polygon's widened box reaches the cut segment.
-bool NearCut(const CutPolygon& p, const CutLine& cut) {
-    return p.xmax >= std::min(cut.PA[0], cut.PB[0]) && p.xmin <= std::max(cut.PA[0], cut.PB[0]) &&
-           p.ymax >= std::min(cut.PA[1], cut.PB[1]) && p.ymin <= std::max(cut.PA[1], cut.PB[1]);
-}
-
 bool OpenWhen(int polarity, int within) {
     return (polarity == 1 && within == 1) || (polarity == -1 && within == 0);
 }
@@ -77,6 +71,18 @@ std::pair<double, double> MixedSpan(const CutPolygon& p, const CutLine& cut) {
         return {-kAll, kAll};
     const double slack = 1e-9 * (std::fabs(from) + std::fabs(to) + D12);
     return {from - slack, to + slack};
+}
+
+// Whether the polygon's widened box reaches the cut segment: the segment's box meets it
+// and, for a mixed-coordinate cut, whose segment runs across the layout, so does its line.
+bool NearCut(const CutPolygon& p, const CutLine& cut) {
+    const bool boxes =
+        p.xmax >= std::min(cut.PA[0], cut.PB[0]) && p.xmin <= std::max(cut.PA[0], cut.PB[0]) &&
+        p.ymax >= std::min(cut.PA[1], cut.PB[1]) && p.ymin <= std::max(cut.PA[1], cut.PB[1]);
+    if (!boxes || cut.CUTDIR == 1 || cut.CUTDIR == 2)
+        return boxes;
+    const auto [low, high] = MixedSpan(p, cut);
+    return low <= high;
 }
 
 // CHECK_PT1_WITHIN of the layout points of ascending along-cut positions, over the

@@ -23,41 +23,9 @@ public:
     template <class BoxTest, class PointTest>
     void Find(const BoxTest& mayHold, const PointTest& keep,
               std::vector<std::size_t>& found) const {
-        const std::size_t start = found.size();
-        Search(mayHold, keep, [&](std::size_t i) {
-            found.push_back(i);
-            return true;
-        });
-        std::sort(found.begin() + static_cast<std::ptrdiff_t>(start), found.end());
-    }
-    // Whether keep(x, y) holds for any point.
-    template <class BoxTest, class PointTest>
-    bool Any(const BoxTest& mayHold, const PointTest& keep) const {
-        bool any = false;
-        Search(mayHold, keep, [&](std::size_t) {
-            any = true;
-            return false;
-        });
-        return any;
-    }
-
-    double X(std::size_t i) const { return x_[i]; }
-    double Y(std::size_t i) const { return y_[i]; }
-    std::size_t Size() const { return x_.size(); }
-
-private:
-    struct Node {
-        PointBox box;
-        std::size_t first = 0, last = 0; // range of order_
-        std::size_t low = 0, high = 0;   // children; 0 for a leaf (the root is node 0)
-    };
-    std::size_t Build(std::size_t first, std::size_t last);
-
-    // Calls take(i) for each point that passes until it returns false.
-    template <class BoxTest, class PointTest, class Take>
-    void Search(const BoxTest& mayHold, const PointTest& keep, const Take& take) const {
         if (nodes_.empty())
             return;
+        const std::size_t start = found.size();
         // The tree halves its ranges, so its depth stays far below the stack's size.
         std::array<std::size_t, 128> stack;
         std::size_t size = 0;
@@ -67,20 +35,28 @@ private:
             if (!mayHold(node.box))
                 continue;
             if (node.low == 0) {
-                for (std::size_t k = node.first; k < node.last; ++k) {
-                    const std::size_t i = order_[k];
-                    if (keep(x_[i], y_[i]) && !take(i))
-                        return;
-                }
+                for (std::size_t k = node.first; k < node.last; ++k)
+                    if (keep(x_[k], y_[k]))
+                        found.push_back(index_[k]);
                 continue;
             }
             stack[size++] = node.high;
             stack[size++] = node.low;
         }
+        std::sort(found.begin() + static_cast<std::ptrdiff_t>(start), found.end());
     }
 
+private:
+    struct Node {
+        PointBox box;
+        std::size_t first = 0, last = 0; // range of the points in tree order
+        std::size_t low = 0, high = 0;   // children; 0 for a leaf (the root is node 0)
+    };
+    std::size_t Build(std::size_t first, std::size_t last);
+
+    // The points in tree order, each leaf's together, and their indices as given.
     std::vector<double> x_, y_;
-    std::vector<std::size_t> order_;
+    std::vector<std::size_t> index_;
     std::vector<Node> nodes_;
 };
 

@@ -216,8 +216,8 @@ void CHECK_DECK_NAME(const std::string& name) {
 // The mask deck of one layer: per segment its openings, taper records and statements.
 // `saved` holds the crossings of the cut before, kept from call to call.
 void WRITE_LAYER_DECK(const CutLayer& layer, const CutPlan& plan, CrLfFile& zmesh,
-                      const TaperSettings& taper, TaperList& tapers,
-                      std::vector<LayerCrossing>& saved, InsertLayers& inserts) {
+                      const TaperSettings& taper, std::vector<LayerCrossing>& saved,
+                      InsertLayers& inserts) {
     const int JLAY = layer.number;
     CHECK_DECK_NAME(XYCUTCM::FLAY_ST.Get(JLAY));
     CrLfFile deck(XYCUTCM::FLAY_ST.Get(JLAY));
@@ -231,11 +231,14 @@ void WRITE_LAYER_DECK(const CutLayer& layer, const CutPlan& plan, CrLfFile& zmes
     const bool straight = CUT_CONTROL::JCUT_DIR == 1 || CUT_CONTROL::JCUT_DIR == 2;
     PlaneSweep sweep(layer, CUT_CONTROL::JCUT_DIR);
     CutLine previousCut;
+    // The tapers of the current segment only: those of the segments before are written.
+    TaperList tapers;
     for (int ICL = 1; ICL <= plan.NCLASS(); ++ICL) {
         const CutLine cut = SEGMENT_CUT_LINE(ICL, plan);
         GEN_MASKLINE_ALL(layer, cut, openings,
                          straight ? &sweep.Near(plan.ACLASS[ICL - 1]) : nullptr);
         // Only taper_connect writes the taper list, so without it its work is skipped.
+        tapers.Clear();
         if (taper.TAPER_CONNECT != 0)
             CONNECT_TAPERS(layer, ICL, previousCut, cut, saved, openings.crossings, tapers);
         saved.swap(openings.crossings);
@@ -266,16 +269,14 @@ void PROCESS_POLY() {
     CrLfFile zmesh(RESULT_WRITE_NAME("zmesh.zst"));
     WRITE_PLANES(zmesh, plan, taper);
 
-    TaperList tapers;
     std::vector<LayerCrossing> savedCrossings;
     InsertLayers inserts(CUT_AREA());
     for (const auto& layer : layers) {
-        tapers.Clear();
         if (plan.NCLASS() == 0 || XYCUTCM::FLAY_ST.Get(layer.number) == "void")
             continue;
         if (layer.inserted)
             INSERT_MESH_EXIST = 1;
-        WRITE_LAYER_DECK(layer, plan, zmesh, taper, tapers, savedCrossings, inserts);
+        WRITE_LAYER_DECK(layer, plan, zmesh, taper, savedCrossings, inserts);
     }
 
     WRITE_TAPER_LABEL_FILE();

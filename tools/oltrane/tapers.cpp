@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace oltrane {
 
@@ -43,6 +44,23 @@ struct Outline {
         y.push_back(py);
         mark.push_back(m);
     }
+    void Clear(std::size_t expected) {
+        x.clear();
+        y.clear();
+        mark.clear();
+        x.reserve(expected);
+        y.reserve(expected);
+        mark.reserve(expected);
+    }
+};
+
+// The working lists of the taper search. Those of a large polygon take megabytes that every
+// cut would allocate and fault in anew, so CONNECT_TAPERS keeps them from call to call.
+struct TaperScratch {
+    Outline first, second;            // the outline with the saved, then the current points
+    std::vector<FramePoint> near;     // the saved points near the polygon
+    std::vector<FramePoint> from, to; // its own saved and current points
+    std::vector<double> XTP, YTP;     // its taper outline
 };
 
 // How far outside a polygon's box a point can still touch one of its edges: within the
@@ -156,6 +174,8 @@ bool Finite(const double* x, const double* y, int n) {
 
 PointTree TreeOf(std::span<const FramePoint> points) {
     std::vector<double> x, y;
+    x.reserve(points.size());
+    y.reserve(points.size());
     for (const auto& p : points) {
         x.push_back(p.x);
         y.push_back(p.y);
@@ -163,16 +183,33 @@ PointTree TreeOf(std::span<const FramePoint> points) {
     return PointTree(std::move(x), std::move(y));
 }
 
+// Points of the taper plane with their tree, built when a search first needs it, so that
+// the stages that search the same points share one.
+class IndexedPoints {
+public:
+    explicit IndexedPoints(std::span<const FramePoint> points) : points_(points) {}
+    std::span<const FramePoint> Points() const { return points_; }
+    const PointTree& Tree() {
+        if (!tree_)
+            tree_.emplace(TreeOf(points_));
+        return *tree_;
+    }
+
+private:
+    std::span<const FramePoint> points_;
+    std::optional<PointTree> tree_;
+};
+
 // A pair of a current crossing (first) and a saved crossing (second), by their places in
 // their lists.
 using TaperPair = std::pair<std::size_t, std::size_t>;
 
 // The pairs of a saved point (`from`) and a current point (`to`) whose joining segment lies
 // along an edge of the outline XTP, YTP, ascending by current point, then by saved point.
-std::vector<TaperPair> PairsAlongOutline(std::span<const FramePoint> from,
-                                         std::span<const FramePoint> to,
+std::vector<TaperPair> PairsAlongOutline(IndexedPoints& fromPoints, IndexedPoints& toPoints,
                                          const std::vector<double>& XTP,
                                          const std::vector<double>& YTP, TaperSearch search) {
+    const std::span<const FramePoint> from = fromPoints.Points(), to = toPoints.Points();
     const int NTP = static_cast<int>(XTP.size());
     std::vector<TaperPair> pairs;
     const bool finite = Finite(from) && Finite(to) && Finite(XTP.data(), YTP.data(), NTP);
@@ -205,7 +242,7 @@ std::vector<TaperPair> PairsAlongOutline(std::span<const FramePoint> from,
     for (int i = 0; i < NTP; ++i)
         extend(XTP[static_cast<std::size_t>(i)], YTP[static_cast<std::size_t>(i)]);
     const double span = std::hypot(xmax - xmin, ymax - ymin);
-    const PointTree saved = TreeOf(from), current = TreeOf(to);
+    const PointTree &saved = fromPoints.Tree(), &current = toPoints.Tree();
     // The differences c - s of all pairs lie in this box.
     auto box = [](std::span<const FramePoint> points) {
         PointBox b{INFINITY, -INFINITY, INFINITY, -INFINITY};
@@ -250,12 +287,12 @@ std::vector<TaperPair> PairsAlongOutline(std::span<const FramePoint> from,
         };
         const auto [savedBox, savedPoint] = strip(TOL);
         const auto [currentBox, currentPoint] = strip(2 * TOL);
-        if (!current.Any(currentBox, currentPoint) || !saved.Any(savedBox, savedPoint))
+        nearCurrent.clear();
+        current.Find(currentBox, currentPoint, nearCurrent);
+        if (nearCurrent.empty())
             continue;
         nearSaved.clear();
-        nearCurrent.clear();
         saved.Find(savedBox, savedPoint, nearSaved);
-        current.Find(currentBox, currentPoint, nearCurrent);
         for (std::size_t k : nearCurrent) {
             for (std::size_t m : nearSaved) {
                 SegmentContact contact;
@@ -269,6 +306,40 @@ std::vector<TaperPair> PairsAlongOutline(std::span<const FramePoint> from,
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
     return pairs;
+}
+
+// NEWTAPERPOLY on the points of the saved and of the current crossings, with the touch
+// tolerance of the current ones.
+void TaperOutline(IndexedPoints& saved, IndexedPoints& current, const TouchTolerance& tol,
+                  const double* XXPP, const double* YYPP, int NPP, TaperScratch& scratch,
+                  TaperSearch search) {
+    std::vector<double>&XTP = scratch.XTP, &YTP = scratch.YTP;
+    XTP.clear();
+    YTP.clear();
+    if (!(tol.distance > 0))
+        return; // nothing can touch
+    const std::span<const FramePoint> savedPoints = saved.Points();
+    const std::span<const FramePoint> currentPoints = current.Points();
+    // The polygon with the previous cut's crossings, then with the current cut's. The
+    // indexes need finite coordinates throughout.
+    const bool indexed = search == TaperSearch::Indexed && std::isfinite(tol.dot) &&
+                         Finite(savedPoints) && Finite(currentPoints) && Finite(XXPP, YYPP, NPP);
+    Outline &first = scratch.first, &second = scratch.second;
+    first.Clear(static_cast<std::size_t>(NPP) + savedPoints.size());
+    second.Clear(static_cast<std::size_t>(NPP) + savedPoints.size() + currentPoints.size());
+    InsertTouching(XXPP, YYPP, nullptr, NPP, savedPoints, tol, first,
+                   indexed ? &saved.Tree() : nullptr);
+    InsertTouching(first.x.data(), first.y.data(), first.mark.data(),
+                   static_cast<int>(first.x.size()), currentPoints, tol, second,
+                   indexed ? &current.Tree() : nullptr);
+    XTP.reserve(second.x.size());
+    YTP.reserve(second.x.size());
+    for (std::size_t i = 0; i < second.x.size(); ++i) {
+        if (second.mark[i] > 0) {
+            XTP.push_back(second.x[i]);
+            YTP.push_back(second.y[i]);
+        }
+    }
 }
 
 } // namespace
@@ -309,36 +380,15 @@ int CHECK_POLY_PARALLEL(double X1, double Y1, double X2, double Y2, const double
 void NEWTAPERPOLY(std::span<const LayerCrossing> current, const CutLine& cut,
                   std::span<const FramePoint> saved, const double* XXPP, const double* YYPP,
                   int NPP, std::vector<double>& XTP, std::vector<double>& YTP, TaperSearch search) {
-    XTP.clear();
-    YTP.clear();
-    const TouchTolerance tol = OutlineTolerance(current);
-    if (!(tol.distance > 0))
-        return; // nothing can touch
     std::vector<FramePoint> currentPoints;
     for (const auto& c : current)
         currentPoints.push_back(TAPER_POINT(cut, c.U, c.V));
-
-    // The polygon with the previous cut's crossings, then with the current cut's. The
-    // indexes need finite coordinates throughout.
-    const bool indexed = search == TaperSearch::Indexed && std::isfinite(tol.dot) &&
-                         Finite(saved) && Finite(currentPoints) && Finite(XXPP, YYPP, NPP);
-    Outline first, second;
-    if (indexed) {
-        const PointTree savedTree = TreeOf(saved), currentTree = TreeOf(currentPoints);
-        InsertTouching(XXPP, YYPP, nullptr, NPP, saved, tol, first, &savedTree);
-        InsertTouching(first.x.data(), first.y.data(), first.mark.data(),
-                       static_cast<int>(first.x.size()), currentPoints, tol, second, &currentTree);
-    } else {
-        InsertTouching(XXPP, YYPP, nullptr, NPP, saved, tol, first, nullptr);
-        InsertTouching(first.x.data(), first.y.data(), first.mark.data(),
-                       static_cast<int>(first.x.size()), currentPoints, tol, second, nullptr);
-    }
-    for (std::size_t i = 0; i < second.x.size(); ++i) {
-        if (second.mark[i] > 0) {
-            XTP.push_back(second.x[i]);
-            YTP.push_back(second.y[i]);
-        }
-    }
+    IndexedPoints savedPoints(saved), indexedCurrent(currentPoints);
+    TaperScratch scratch;
+    TaperOutline(savedPoints, indexedCurrent, OutlineTolerance(current), XXPP, YYPP, NPP, scratch,
+                 search);
+    XTP = std::move(scratch.XTP);
+    YTP = std::move(scratch.YTP);
 }
 
 void CONNECT_TAPERS(const CutLayer& layer, int ICL, const CutLine& previousCut, const CutLine& cut,
@@ -349,8 +399,8 @@ void CONNECT_TAPERS(const CutLayer& layer, int ICL, const CutLine& previousCut, 
         return;
     const bool transposed = cut.CUTDIR == 2;
     SavedPoints savedPoints(previousCut, saved);
-    std::vector<FramePoint> near;
-    std::vector<double> XTP, YTP;
+    thread_local TaperScratch scratch;
+    std::vector<FramePoint>&near = scratch.near, &from = scratch.from, &to = scratch.to;
     // Both lists run polygon by polygon in increasing polygon number.
     for (auto first = crossings.begin(); first != crossings.end();) {
         const auto last = std::upper_bound(first, crossings.end(), *first, ByPolygon);
@@ -372,15 +422,25 @@ void CONNECT_TAPERS(const CutLayer& layer, int ICL, const CutLine& previousCut, 
         const double ymax = transposed ? polygon.xmax : polygon.ymax;
         const double reach = TouchReach(xmin, xmax, ymin, ymax, tol.distance);
         savedPoints.Within(xmin - reach, xmax + reach, ymin - reach, ymax + reach, near);
-        NEWTAPERPOLY(current, cut, near, transposed ? polygon.y : polygon.x,
-                     transposed ? polygon.x : polygon.y, polygon.count, XTP, YTP, search);
-
-        std::vector<FramePoint> from, to;
+        from.clear();
         for (auto s = own.first; s != own.second; ++s)
             from.push_back(savedPoints[static_cast<std::size_t>(s - saved.begin())]);
+        to.clear();
         for (const auto& c : current)
             to.push_back(TAPER_POINT(cut, c.U, c.V));
-        for (const auto& [k, j] : PairsAlongOutline(from, to, XTP, YTP, search)) {
+
+        // Mostly the saved crossings near the polygon are its own: then one tree serves both.
+        const auto same = [](const FramePoint& a, const FramePoint& b) {
+            return a.x == b.x && a.y == b.y;
+        };
+        IndexedPoints nearPoints(near), ownPoints(from), currentPoints(to);
+        IndexedPoints& fromPoints =
+            std::equal(near.begin(), near.end(), from.begin(), from.end(), same) ? nearPoints
+                                                                                 : ownPoints;
+        TaperOutline(nearPoints, currentPoints, tol, transposed ? polygon.y : polygon.x,
+                     transposed ? polygon.x : polygon.y, polygon.count, scratch, search);
+        for (const auto& [k, j] :
+             PairsAlongOutline(fromPoints, currentPoints, scratch.XTP, scratch.YTP, search)) {
             // Along straight cuts the taper must start inside the simulation area.
             if (cut.CUTDIR != 3 && !(previousCut.D1 <= from[j].x && from[j].x <= previousCut.D2))
                 continue;

@@ -2,6 +2,10 @@
 
 #include "tools/common/number_texts.h"
 
+#include <bit>
+#include <cstdint>
+#include <unordered_map>
+
 namespace oltrane {
 
 void ZMESH_HEAD(CrLfFile& zmesh) {
@@ -11,6 +15,21 @@ void ZMESH_HEAD(CrLfFile& zmesh) {
 }
 
 namespace {
+
+// PositionText of values that recur, each value formatted once (told apart by its bits,
+// so 0 and -0 keep their own texts).
+class PositionTexts {
+public:
+    const std::string& Of(double value) {
+        const auto [at, added] = texts_.try_emplace(std::bit_cast<std::uint64_t>(value));
+        if (added)
+            at->second = PositionText(value);
+        return at->second;
+    }
+
+private:
+    std::unordered_map<std::uint64_t, std::string> texts_;
+};
 
 void ZStructureLine(CrLfFile& zmesh, double position) {
     const std::string Z = PositionText(position);
@@ -48,16 +67,25 @@ void PRN_TAPER_INFO2(CrLfFile& zmesh, int JLAY, int ICL, const TaperList& tapers
     const std::string L = IntegerText(JLAY);
     const std::string from = L + "_segm" + IntegerText(ICL - 1);
     const std::string to = L + "_segm" + IntegerText(ICL);
+    // The lines every record of the segment shares, then its two points. A segment may
+    // hold hundreds of thousands of records whose points repeat: each number is
+    // formatted once.
+    const std::string head = "taper_between_segments from_segment=" + IntegerEdit(ICL - 1, 4) +
+                             " &&\r\n y1_from_label=bottomsurf_include" + from +
+                             " &&\r\n y2_from_label=topsurf_include" + from +
+                             " &&\r\n y1_to_label=bottomsurf_include" + to +
+                             " &&\r\n y2_to_label=topsurf_include" + to + " &&\r\n xpoint_from=";
+    PositionTexts texts;
+    std::string record;
     for (int IPAIR = 0; IPAIR < tapers.NTAPER(); ++IPAIR) {
         if (tapers.ICL_TAP2[IPAIR] != ICL)
             continue;
-        zmesh.Line("taper_between_segments from_segment=" + IntegerEdit(ICL - 1, 4) + " &&");
-        zmesh.Line(" y1_from_label=bottomsurf_include" + from + " &&");
-        zmesh.Line(" y2_from_label=topsurf_include" + from + " &&");
-        zmesh.Line(" y1_to_label=bottomsurf_include" + to + " &&");
-        zmesh.Line(" y2_to_label=topsurf_include" + to + " &&");
-        zmesh.Line(" xpoint_from=" + PositionText(tapers.XTAP_FROM[IPAIR]) + " &&");
-        zmesh.Line(" xpoint_to=" + PositionText(tapers.XTAP_TO[IPAIR]));
+        record = head;
+        record += texts.Of(tapers.XTAP_FROM[IPAIR]);
+        record += " &&\r\n xpoint_to=";
+        record += texts.Of(tapers.XTAP_TO[IPAIR]);
+        record += "\r\n";
+        zmesh.Text(record);
     }
 }
 
