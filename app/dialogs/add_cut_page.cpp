@@ -3,7 +3,7 @@
 
 #include "app/dialogs/cut_file_pages.h"
 #include "app/dialogs/grid_ctrl.h"
-#include "app/document/cut_file.h"
+#include "app/document/cutfile/cut_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/model/program_constants.h"

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "app/dialogs/property_sheet.h"
+#include "app/document/cutfile/multiple_cut.h"
 #include "app/document/mesh_block.h"
-#include "app/document/multiple_cut.h"
 
 #include <utility>
 #include <vector>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/dialogs/property_sheet.h"
-#include "app/document/cut_file.h"
+#include "app/document/cutfile/cut_file.h"
 #include "app/editing/view_dialogs.h"
 
 class CLayoutEditor;

@@ -3,7 +3,7 @@
 // and "Select one cut plane".
 #pragma once
 
-#include "app/document/cut_line.h"
+#include "app/document/cutfile/cut_line.h"
 #include "app/editing/cut_plane_rules.h"
 
 #include <QDialog>

@@ -2,10 +2,10 @@
 
 #include "app/dialogs/cut_file_pages.h"
 #include "app/dialogs/grid_ctrl.h"
-#include "app/document/file_choice.h"
+#include "app/document/cutfile/file_choice.h"
+#include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/whole_file.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
 

@@ -1,7 +1,7 @@
 #include "app/document/converter_results.h"
 
-#include "app/document/cut_file.h"
-#include "app/document/project_paths.h"
+#include "app/document/cutfile/cut_file.h"
+#include "app/document/cutfile/project_paths.h"
 #include "app/document/zmesh_file.h"
 #include "app/model/command_base.h"
 #include "app/model/file_utils.h"

@@ -3,7 +3,7 @@
 // the processed copy of the polygon text; and writing one geometry deck per z plane.
 #pragma once
 
-#include "app/document/cut_line_set.h"
+#include "app/document/cutfile/cut_line_set.h"
 #include "app/geometry/layer_map.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 // The document's path helpers and the "Cut into planes" run of the converter oltrane.
 #include "app/document/converter_results.h"
+#include "app/document/cutfile/project_paths.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/project_paths.h"
 #include "app/document/zmesh_file.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"

@@ -1,9 +1,9 @@
 // The document's contents: construction, reset, layer colours, visibility, extents,
 // the processed-view switch, undo and the steps it lends to the .cut file.
+#include "app/document/cutfile/project_paths.h"
 #include "app/document/fabrion_key_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/project_paths.h"
 #include "app/model/file_utils.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // New, open, save, save as and close of the project document.
 #include "app/document/converter_results.h"
-#include "app/document/file_choice.h"
+#include "app/document/cutfile/file_choice.h"
+#include "app/document/cutfile/project_paths.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/project_names.h"
-#include "app/document/project_paths.h"
 #include "app/document/staged_files.h"
 #include "app/geometry/import_checks.h"
 #include "app/model/file_utils.h"

@@ -1,6 +1,6 @@
 #include "app/document/gdsii_conversion.h"
 
-#include "app/document/project_paths.h"
+#include "app/document/cutfile/project_paths.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"

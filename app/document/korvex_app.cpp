@@ -1,10 +1,10 @@
 // The application object without its windows: program and project folders, profile, File Open.
 #include "app/document/korvex_app.h"
 
-#include "app/document/file_choice.h"
+#include "app/document/cutfile/file_choice.h"
+#include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/mesh_block.h"
-#include "app/document/whole_file.h"
 #include "app/model/file_utils.h"
 #include "platform/child_log.h"
 #include "platform/profile.h"

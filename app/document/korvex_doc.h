@@ -5,10 +5,10 @@
 // its windows only through IDocumentViews, so the whole workflow runs without a window.
 #pragma once
 
-#include "app/document/cut_file.h"
-#include "app/document/cut_line_set.h"
+#include "app/document/cutfile/cut_file.h"
+#include "app/document/cutfile/cut_line_set.h"
+#include "app/document/cutfile/project_context.h"
 #include "app/document/mesh_block.h"
-#include "app/document/project_context.h"
 #include "app/geometry/layer_map.h"
 #include "app/geometry/ruler.h"
 #include "app/geometry/undo.h"

@@ -1,7 +1,7 @@
 #include "app/document/layer_text_export.h"
 
-#include "app/document/file_choice.h"
-#include "app/document/whole_file.h"
+#include "app/document/cutfile/file_choice.h"
+#include "app/document/cutfile/whole_file.h"
 #include "app/model/file_utils.h"
 #include "platform/message_box.h"
 

@@ -1,6 +1,6 @@
 #include "app/document/polygon_text_backups.h"
 
-#include "app/document/project_paths.h"
+#include "app/document/cutfile/project_paths.h"
 #include "app/geometry/layer_map.h"
 #include "app/model/file_utils.h"
 

@@ -1,10 +1,10 @@
 // The decks the document writes for the process simulator: the skeleton and the full
 // quasi-3D deck temp.in, the mask decks' rewrite after planes are switched off, and
 // the reading of a deck's head as process steps.
+#include "app/document/cutfile/project_paths.h"
+#include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/project_paths.h"
-#include "app/document/whole_file.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
 

@@ -1,9 +1,9 @@
 #include "app/document/save_and_cut_2d.h"
 
+#include "app/document/cutfile/project_paths.h"
+#include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/project_paths.h"
-#include "app/document/whole_file.h"
 #include "app/model/command_base.h"
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"

@@ -1,8 +1,8 @@
 #include "app/document/zmesh_file.h"
 
-#include "app/document/cut_file.h"
-#include "app/document/cut_line_set.h"
-#include "app/document/whole_file.h"
+#include "app/document/cutfile/cut_file.h"
+#include "app/document/cutfile/cut_line_set.h"
+#include "app/document/cutfile/whole_file.h"
 #include "app/model/command_base.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"

@@ -9,7 +9,7 @@
 #include "app/dialogs/layer_general.h"
 #include "app/dialogs/layout_dialogs.h"
 #include "app/dialogs/mesh_dialogs.h"
-#include "app/document/cut_line.h"
+#include "app/document/cutfile/cut_line.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/editing/step_pane.h"

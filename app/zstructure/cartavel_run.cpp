@@ -1,9 +1,9 @@
 #include "app/zstructure/cartavel_run.h"
 
+#include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/mesh_block.h"
-#include "app/document/whole_file.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "app/model/text_helpers.h"

@@ -1,6 +1,6 @@
 #include "app/zstructure/macro_file.h"
 
-#include "app/document/file_choice.h"
+#include "app/document/cutfile/file_choice.h"
 #include "app/document/korvex_app.h"
 #include "app/model/file_utils.h"
 #include "app/model/program_constants.h"

@@ -1,7 +1,7 @@
 #include "app/zstructure/zst_files.h"
 
+#include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
-#include "app/document/whole_file.h"
 #include "app/model/command_base.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"

@@ -5,7 +5,7 @@
 #include "app/dialogs/cut_plane_dialogs.h"
 #include "app/dialogs/grid_ctrl.h"
 #include "app/dialogs/mesh_dialogs.h"
-#include "app/document/file_choice.h"
+#include "app/document/cutfile/file_choice.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/editing/command_table.h"

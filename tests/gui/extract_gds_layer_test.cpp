@@ -1,7 +1,7 @@
 // Dialog 225 on a real document: ticks, buttons, the unsaved project's folder choice and the
 // files it writes.
 #include "app/dialogs/extract_gds_layer_dialog.h"
-#include "app/document/file_choice.h"
+#include "app/document/cutfile/file_choice.h"
 #include "app/document/korvex_doc.h"
 #include "platform/message_box.h"
 #include "tests/support/test_files.h"

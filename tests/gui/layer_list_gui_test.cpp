@@ -3,7 +3,7 @@
 // the project leaves on disk.
 #include "app/dialogs/generate_cut_dialog.h"
 #include "app/dialogs/layer_general.h"
-#include "app/document/file_choice.h"
+#include "app/document/cutfile/file_choice.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/editing/command_table.h"

@@ -4,7 +4,7 @@
 
 #include "app/model/program_constants.h"
 
-#include "app/document/file_choice.h"
+#include "app/document/cutfile/file_choice.h"
 #include "app/document/korvex_app.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"

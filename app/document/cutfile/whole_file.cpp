@@ -1,4 +1,4 @@
-#include "app/document/whole_file.h"
+#include "app/document/cutfile/whole_file.h"
 
 #include <cstdio>
 #include <filesystem>

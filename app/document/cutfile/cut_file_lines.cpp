@@ -1,6 +1,6 @@
 // The per-layer lines of the .cut file (mask_thick, etch_control,
 // change_material_control, insert_control) attached to the layer list.
-#include "app/document/cut_file.h"
+#include "app/document/cutfile/cut_file.h"
 
 #include "app/model/command_base.h"
 #include "app/model/program_constants.h"

@@ -1,11 +1,11 @@
 // Writing the cut-file model as a .cut project file, and the converter's answers.
-#include "app/document/cut_file.h"
+#include "app/document/cutfile/cut_file.h"
 
-#include "app/document/cut_file_format.h"
-#include "app/document/number_text.h"
-#include "app/document/project_context.h"
-#include "app/document/project_paths.h"
-#include "app/document/whole_file.h"
+#include "app/document/cutfile/cut_file_format.h"
+#include "app/document/cutfile/number_text.h"
+#include "app/document/cutfile/project_context.h"
+#include "app/document/cutfile/project_paths.h"
+#include "app/document/cutfile/whole_file.h"
 #include "app/model/command_base.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"

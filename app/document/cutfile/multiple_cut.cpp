@@ -1,6 +1,6 @@
-#include "app/document/multiple_cut.h"
+#include "app/document/cutfile/multiple_cut.h"
 
-#include "app/document/number_text.h"
+#include "app/document/cutfile/number_text.h"
 
 #include "app/model/command_base.h"
 

@@ -1,6 +1,6 @@
-#include "app/document/mask_layer.h"
+#include "app/document/cutfile/mask_layer.h"
 
-#include "app/document/number_text.h"
+#include "app/document/cutfile/number_text.h"
 #include "app/model/command_actions.h"
 #include "app/model/command_base.h"
 #include "app/model/program_constants.h"

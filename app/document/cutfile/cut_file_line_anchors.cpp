@@ -1,9 +1,9 @@
 // The names under which the reader keeps what the model does not carry of a line and
 // the writer finds it again.
-#include "app/document/cut_file_format.h"
+#include "app/document/cutfile/cut_file_format.h"
 
-#include "app/document/mask_layer.h"
-#include "app/document/number_text.h"
+#include "app/document/cutfile/mask_layer.h"
+#include "app/document/cutfile/number_text.h"
 #include "app/model/command_base.h"
 #include "app/model/string_utils.h"
 

@@ -1,4 +1,4 @@
-#include "app/document/file_choice.h"
+#include "app/document/cutfile/file_choice.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "app/document/cut_line.h"
+#include "app/document/cutfile/cut_line.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "app/document/statement_lines.h"
+#include "app/document/cutfile/statement_lines.h"
 
-#include "app/document/whole_file.h"
+#include "app/document/cutfile/whole_file.h"
 
 #include "app/model/command_base.h"
 #include "app/model/string_utils.h"

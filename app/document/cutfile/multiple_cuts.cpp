@@ -1,7 +1,7 @@
-#include "app/document/multiple_cuts.h"
+#include "app/document/cutfile/multiple_cuts.h"
 
-#include "app/document/add_cuts.h"
-#include "app/document/multiple_cut.h"
+#include "app/document/cutfile/add_cuts.h"
+#include "app/document/cutfile/multiple_cut.h"
 #include "platform/process_runner.h"
 
 #include <cstdlib>

@@ -1,10 +1,10 @@
 // Reading a .cut project file into the cut-file model.
-#include "app/document/cut_file.h"
+#include "app/document/cutfile/cut_file.h"
 
-#include "app/document/cut_file_format.h"
-#include "app/document/number_text.h"
-#include "app/document/project_context.h"
-#include "app/document/statement_lines.h"
+#include "app/document/cutfile/cut_file_format.h"
+#include "app/document/cutfile/number_text.h"
+#include "app/document/cutfile/project_context.h"
+#include "app/document/cutfile/statement_lines.h"
 #include "app/model/command_base.h"
 #include "app/model/file_utils.h"
 #include "app/model/program_constants.h"

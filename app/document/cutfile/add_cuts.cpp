@@ -1,6 +1,6 @@
-#include "app/document/add_cuts.h"
+#include "app/document/cutfile/add_cuts.h"
 
-#include "app/document/number_text.h"
+#include "app/document/cutfile/number_text.h"
 #include "app/model/string_utils.h"
 
 #include <cctype>

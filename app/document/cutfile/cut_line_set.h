@@ -1,7 +1,7 @@
 // The cut planes of the last conversion, as the document keeps them.
 #pragma once
 
-#include "app/document/cut_line.h"
+#include "app/document/cutfile/cut_line.h"
 
 #include <map>
 #include <utility>

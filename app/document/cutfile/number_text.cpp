@@ -1,4 +1,4 @@
-#include "app/document/number_text.h"
+#include "app/document/cutfile/number_text.h"
 
 #include <charconv>
 #include <locale>

@@ -1,4 +1,4 @@
-#include "app/document/cut_file.h"
+#include "app/document/cutfile/cut_file.h"
 
 #include "app/model/command_base.h"
 #include "app/model/string_utils.h"

@@ -1,6 +1,6 @@
-#include "app/document/default_cut_file.h"
+#include "app/document/cutfile/default_cut_file.h"
 
-#include "app/document/cut_file.h"
+#include "app/document/cutfile/cut_file.h"
 #include "app/model/command_base.h"
 
 using Zentri::Command::CCommandBase;

@@ -1,4 +1,4 @@
-#include "app/document/cut_line_set.h"
+#include "app/document/cutfile/cut_line_set.h"
 
 #include <cctype>
 #include <cfloat>

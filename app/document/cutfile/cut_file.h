@@ -3,10 +3,10 @@
 // settings and the substrate mesh statements.
 #pragma once
 
-#include "app/document/add_cuts.h"
-#include "app/document/cut_line.h"
-#include "app/document/mask_layer.h"
-#include "app/document/multiple_cut.h"
+#include "app/document/cutfile/add_cuts.h"
+#include "app/document/cutfile/cut_line.h"
+#include "app/document/cutfile/mask_layer.h"
+#include "app/document/cutfile/multiple_cut.h"
 
 #include <cstdint>
 #include <memory>
