@@ -1,11 +1,11 @@
 // New, open, save, save as and close of the project document.
-#include "app/document/converter_results.h"
 #include "app/document/cutfile/file_choice.h"
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/project_names.h"
 #include "app/document/staged_files.h"
+#include "app/document/workflow/converter_results.h"
 #include "app/geometry/import_checks.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"

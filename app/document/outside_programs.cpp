@@ -2,7 +2,7 @@
 
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/zmesh_file.h"
+#include "app/document/workflow/zmesh_file.h"
 #include "app/model/command_base.h"
 #include "app/model/file_utils.h"
 #include "platform/message_box.h"

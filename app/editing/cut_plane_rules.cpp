@@ -4,7 +4,7 @@
 #include "app/document/cutfile/cut_line_set.h"
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/zmesh_file.h"
+#include "app/document/workflow/zmesh_file.h"
 #include "app/model/command_base.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "app/document/converter_results.h"
 #include "app/document/import_dialog.h"
 #include "app/document/import_merge.h"
+#include "app/document/workflow/converter_results.h"
 #include "app/geometry/gds_writer.h"
 #include "document_fixture.h"
 

@@ -2,7 +2,7 @@
 // file rewritten by the editor and read again.
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/cutfile/cut_line_set.h"
-#include "app/document/zmesh_file.h"
+#include "app/document/workflow/zmesh_file.h"
 #include "tests/support/fuzz_scratch.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "app/document/converter_results.h"
+#include "app/document/workflow/converter_results.h"
 
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/cutfile/project_paths.h"
-#include "app/document/zmesh_file.h"
+#include "app/document/workflow/zmesh_file.h"
 #include "app/model/command_base.h"
 #include "app/model/file_utils.h"
 #include "app/model/program_constants.h"

@@ -1,4 +1,4 @@
-#include "app/document/zmesh_file.h"
+#include "app/document/workflow/zmesh_file.h"
 
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/cutfile/cut_line_set.h"

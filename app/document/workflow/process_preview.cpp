@@ -1,4 +1,4 @@
-#include "app/document/process_preview.h"
+#include "app/document/workflow/process_preview.h"
 
 #include "app/document/cutfile/project_paths.h"
 #include "app/model/file_utils.h"

@@ -1,8 +1,8 @@
 // The cross-sections of the mesh rings around inserted layers: the converter writes one
 // file per ring polyline and side, "layer<L>_<i|o>xz*.txt" for the first polyline and
 // "layer<L>_<p><i|o>xz*.txt" for polyline p = 2 ... n + 1.
-#include "app/document/converter_results.h"
 #include "app/document/cutfile/cut_file.h"
+#include "app/document/workflow/converter_results.h"
 #include "app/model/command_base.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
