@@ -2,10 +2,10 @@
 // reorganisation: it hands its members to the routines that do the work.
 #include "app/document/cutfile/default_cut_file.h"
 #include "app/document/cutfile/file_choice.h"
-#include "app/document/import_merge.h"
+#include "app/document/import/import_merge.h"
+#include "app/document/import/reorganize_command.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/reorganize_command.h"
 #include "app/document/workflow/converter_results.h"
 
 namespace {

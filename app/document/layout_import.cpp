@@ -1,7 +1,7 @@
 // Loading a layout file into the document: polygon text read directly, a GDSII file
 // converted to polygon text by trovik first.
 #include "app/document/cutfile/project_paths.h"
-#include "app/document/gdsii_conversion.h"
+#include "app/document/import/gdsii_conversion.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/model/file_utils.h"

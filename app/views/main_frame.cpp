@@ -3,7 +3,7 @@
 #include "app/dialogs/about_dialog.h"
 #include "app/dialogs/frame_dialogs.h"
 #include "app/dialogs/halvex_dialog.h"
-#include "app/document/import_dialog.h"
+#include "app/document/import/import_dialog.h"
 #include "app/document/korvex_app.h"
 #include "app/document/outside_programs.h"
 #include "app/editing/command_states.h"

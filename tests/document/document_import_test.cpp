@@ -1,5 +1,5 @@
-#include "app/document/import_dialog.h"
-#include "app/document/import_merge.h"
+#include "app/document/import/import_dialog.h"
+#include "app/document/import/import_merge.h"
 #include "app/document/workflow/converter_results.h"
 #include "app/geometry/gds_writer.h"
 #include "document_fixture.h"

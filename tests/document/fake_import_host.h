@@ -3,8 +3,8 @@
 #pragma once
 
 #include "app/document/cutfile/cut_file.h"
-#include "app/document/gdsii_conversion.h"
-#include "app/document/import_merge.h"
+#include "app/document/import/gdsii_conversion.h"
+#include "app/document/import/import_merge.h"
 #include "app/geometry/layer_map.h"
 #include "app/model/string_utils.h"
 

@@ -1,7 +1,7 @@
 // The GDSII file every save writes beside the project: which existing file it replaces
 // without asking, and what it tells about the parts of the layout it leaves out.
-#include "app/document/import_dialog.h"
-#include "app/document/import_merge.h"
+#include "app/document/import/import_dialog.h"
+#include "app/document/import/import_merge.h"
 #include "app/geometry/gds_writer.h"
 #include "document_fixture.h"
 #include "tests/geometry/gds_record_reader.h"

@@ -1,4 +1,4 @@
-#include "app/document/polygon_text_backups.h"
+#include "app/document/import/polygon_text_backups.h"
 
 #include "app/document/cutfile/project_paths.h"
 #include "app/geometry/layer_map.h"

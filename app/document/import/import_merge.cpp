@@ -1,7 +1,7 @@
-#include "app/document/import_merge.h"
+#include "app/document/import/import_merge.h"
 
 #include "app/document/cutfile/cut_file.h"
-#include "app/document/polygon_text_backups.h"
+#include "app/document/import/polygon_text_backups.h"
 #include "app/geometry/import_checks.h"
 #include "app/geometry/layer_map.h"
 #include "platform/message_box.h"

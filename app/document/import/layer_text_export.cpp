@@ -1,4 +1,4 @@
-#include "app/document/layer_text_export.h"
+#include "app/document/import/layer_text_export.h"
 
 #include "app/document/cutfile/file_choice.h"
 #include "app/document/cutfile/whole_file.h"

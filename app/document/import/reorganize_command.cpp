@@ -1,6 +1,6 @@
-#include "app/document/reorganize_command.h"
+#include "app/document/import/reorganize_command.h"
 
-#include "app/document/polygon_text_backups.h"
+#include "app/document/import/polygon_text_backups.h"
 #include "app/geometry/layout_reorganize.h"
 #include "platform/message_box.h"
 

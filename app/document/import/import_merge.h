@@ -3,7 +3,7 @@
 // The document implements the host interface; tests fake it.
 #pragma once
 
-#include "app/document/import_dialog.h"
+#include "app/document/import/import_dialog.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/document/import_dialog.h"
+#include "app/document/import/import_dialog.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/document/gdsii_conversion.h"
+#include "app/document/import/gdsii_conversion.h"
 
 #include "app/document/cutfile/project_paths.h"
 #include "app/model/file_utils.h"
