@@ -177,7 +177,7 @@ void CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
         return;
     }
     platform::ChildProgram converter;
-    converter.program = GetTessaryApp().GetExeDir() + "oltrane";
+    converter.program = GetProgramFolder() + "oltrane";
     converter.folder = folder;
     converter.stdinFile = answers;
     const std::string log = platform::ChildLogPath(folder, "oltrane");

@@ -61,26 +61,26 @@ std::vector<std::string> StepTexts(const Zentri::Command::C3DInputList& list) {
 
 } // namespace
 
-CKORVEXDoc::CKORVEXDoc() {
+CKORVEXDoc::CKORVEXDoc(CKORVEXApp& app) : app_(app) {
     // The simulator's keyword file lies two folders above the program folder.
-    const std::string exeDir = GetTessaryApp().GetExeDir();
+    const std::string exeDir = app_.GetExeDir();
     const CFabrionKeyFile keyFile(GetParentFolder(GetParentFolder(exeDir)) + "fabrion.key");
     if (!keyFile.ReadMaterialNames(materials))
         materials.assign(FALLBACK_MATERIALS.begin(), FALLBACK_MATERIALS.end());
     // The program has one document; the first one made is the active one.
-    if (GetTessaryApp().GetDocument() == nullptr)
-        GetTessaryApp().SetDocument(this);
+    if (app_.GetDocument() == nullptr)
+        app_.SetDocument(this);
 }
 
 CKORVEXDoc::~CKORVEXDoc() {
-    if (GetTessaryApp().GetDocument() == this)
-        GetTessaryApp().SetDocument(nullptr);
+    if (app_.GetDocument() == this)
+        app_.SetDocument(nullptr);
 }
 
 void CKORVEXDoc::SetPathName(const std::string& path, bool addToRecentFiles) {
     path_ = path;
     if (addToRecentFiles)
-        GetTessaryApp().AddToRecentFileList(path);
+        app_.AddToRecentFileList(path);
 }
 
 void CKORVEXDoc::ResetContents() {

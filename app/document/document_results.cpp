@@ -76,7 +76,7 @@ private:
 } // namespace
 
 std::string CKORVEXDoc::GetProgramFolder() const {
-    return GetTessaryApp().GetExeDir();
+    return app_.GetExeDir();
 }
 
 void CKORVEXDoc::LoadCutZSegments() {

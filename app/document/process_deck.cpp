@@ -296,7 +296,7 @@ void CKORVEXDoc::Read3DInputsFromDeck(C3DInputList& list, const std::string& dec
         }
         return std::nullopt;
     };
-    const std::string& marker = GetTessaryApp().GetLayerBlockBeginMarker();
+    const std::string& marker = CKORVEXApp::GetLayerBlockBeginMarker();
     auto markerLine = [&](const Line& line) {
         const std::string rest = TrimmedLeft(line.text);
         if (!line.ended || rest.rfind(marker, 0) != 0)

@@ -175,7 +175,7 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
     const std::string deck2d = folder + cut2d::DECK_2D;
     std::filesystem::remove(deck2d, ignored);
     platform::ChildProgram skellan;
-    skellan.program = GetTessaryApp().GetExeDir() + "skellan";
+    skellan.program = document.GetProgramFolder() + "skellan";
     skellan.folder = folder;
     skellan.stdinFile = answers;
     const std::string log = platform::ChildLogPath(folder, "skellan");

@@ -112,15 +112,16 @@ std::string AddSegmentDoping(const std::string& deck, const CBlockGeometry& geom
     return text;
 }
 
-int RunCartavel(const CDataBlock& block, const std::string& material, const std::string& target) {
+int RunCartavel(const CKORVEXApp& app, const CDataBlock& block, const std::string& material,
+                const std::string& target) {
     const CBlockGeometry& geometry = block.geometry;
-    const CKORVEXDoc* document = GetTessaryApp().GetDocument();
+    const CKORVEXDoc* document = app.GetDocument();
     if (document == nullptr)
         return 0;
     if (!IsUsableProjectPath(document->GetPathName()))
         return Failed("geo path is error!\n");
 
-    const std::string program = GetTessaryApp().GetExeDir() + CARTAVEL_PROGRAM;
+    const std::string program = app.GetExeDir() + CARTAVEL_PROGRAM;
     if (!FileExists(program))
         return Failed(program + " is not exist, please check!");
 

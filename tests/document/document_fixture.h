@@ -25,7 +25,7 @@ protected:
         std::filesystem::create_directories(projectFolder);
         GetTessaryApp().SetExeDir(programFolder);
         GetTessaryApp().SetProfilePath(root.Text() + "Tessary.ini");
-        document = std::make_unique<CKORVEXDoc>();
+        document = std::make_unique<CKORVEXDoc>(GetTessaryApp());
         GetTessaryApp().SetDocument(document.get());
         document->OnNewDocument();
     }

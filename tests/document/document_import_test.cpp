@@ -111,7 +111,7 @@ TEST_F(DocumentTest, AKilobyteOfCircleCommentsImportsAndOpensInProportion) {
         ASSERT_TRUE(document->OnFileSave());
     }
     WriteFile(Project(document->cutFile.GetGdsTxtFile()), text);
-    CKORVEXDoc reopened;
+    CKORVEXDoc reopened{GetTessaryApp()};
     GetTessaryApp().SetDocument(&reopened);
     ASSERT_TRUE(reopened.OnOpenDocument(Project("chip.cut")));
     EXPECT_EQ(reopened.editedLayout.layers.at(1).polygons.size(), triangles);

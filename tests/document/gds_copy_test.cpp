@@ -18,7 +18,7 @@ protected:
     // Opens the project in a new document, changes it and saves it with `answer` ready
     // for a question; gives the texts of the messages shown.
     std::vector<std::string> ReopenAndSave(int answer) {
-        CKORVEXDoc reopened;
+        CKORVEXDoc reopened{GetTessaryApp()};
         GetTessaryApp().SetDocument(&reopened);
         platform::ScriptedMessages answers({answer});
         EXPECT_TRUE(reopened.OnOpenDocument(Project("chip.cut")));
@@ -85,7 +85,7 @@ TEST_F(GdsCopyTest, ImportSourceIsReplacedOnlyWhenTheUserSaysYesAlsoAfterAReopen
 TEST_F(GdsCopyTest, OwnGdsiiFileIsReplacedWithoutAskingAfterAReopen) {
     MakeTwoLayerProject();
     EXPECT_EQ(GdsLayers("chip.gds"), (std::vector<int>{1, 3}));
-    CKORVEXDoc reopened;
+    CKORVEXDoc reopened{GetTessaryApp()};
     GetTessaryApp().SetDocument(&reopened);
     platform::ScriptedMessages answers({IDNO});
     ASSERT_TRUE(reopened.OnOpenDocument(Project("chip.cut")));

@@ -58,7 +58,7 @@ TEST(DemoProject, FirstSaveAsksNothing) {
     for (const char* name : {"demo.gds", "demo.cut", "demo_polygon.txt"})
         std::filesystem::copy_file(DEMO / name, folder / name);
     GetTessaryApp().SetProfilePath((folder / "Tessary.ini").string());
-    CKORVEXDoc document;
+    CKORVEXDoc document{GetTessaryApp()};
     GetTessaryApp().SetDocument(&document);
     platform::ScriptedMessages messages;
     ASSERT_TRUE(document.OnOpenDocument((folder / "demo.cut").string()));
