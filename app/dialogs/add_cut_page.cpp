@@ -3,7 +3,7 @@
 
 #include "app/dialogs/cut_file_pages.h"
 #include "app/dialogs/grid_ctrl.h"
-#include "app/document/cut_file.h"
+#include "app/document/cutfile/cut_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/model/program_constants.h"
@@ -149,8 +149,8 @@ void CDlgLocallyDensifiedMesh::OnButton() {
 
 // --- the page ---
 
-CProPageTopView::CProPageTopView(CAddCutPageValues& values, CCutFile& sheetCopy)
-    : CMyPropertyPage("Add Cut"), values(values), sheetCopy(sheetCopy) {}
+CProPageTopView::CProPageTopView(CKORVEXApp& app, CAddCutPageValues& values, CCutFile& sheetCopy)
+    : CMyPropertyPage("Add Cut"), values(values), sheetCopy(sheetCopy), app(app) {}
 
 void CProPageTopView::CreateControls() {
     auto* layout = new QGridLayout(this);
@@ -347,7 +347,7 @@ void CProPageTopView::ShowDensifiedMeshPanel(const CMeshBlock& block, int mode) 
 }
 
 void CProPageTopView::OnMultipleCutRequest(int mode) {
-    CKORVEXDoc* document = GetTessaryApp().GetDocument();
+    CKORVEXDoc* document = app.GetDocument();
     const CMultipleCut& record = multipleCutPanel->GetRecord();
     if (mode == 0) {
         multipleCuts.push_back(record);
@@ -381,9 +381,8 @@ void CProPageTopView::OnDensifiedMeshRequest(int mode) {
     if (mode == 0) {
         densifiedBlocks.push_back(densifiedPanel->GetRecord());
         entries.emplace_back(2, int(densifiedBlocks.size()) - 1);
-        if (CKORVEXDoc* document = GetTessaryApp().GetDocument())
-            GetTessaryApp().RunVarnel2d(densifiedBlocks.back(), document->GetProjectFolder(),
-                                        "temp");
+        if (CKORVEXDoc* document = app.GetDocument())
+            app.RunVarnel2d(densifiedBlocks.back(), document->GetProjectFolder(), "temp");
     }
     RefreshGrid();
     UpdateModified();
@@ -462,8 +461,8 @@ void CProPageTopView::OnGridContextMenu(const QPoint& point) {
             const auto [kind, index] = entries[std::size_t(*row - 1)];
             if (kind != 1 || index < 0 || index >= int(multipleCuts.size()))
                 continue;
-            values.addCuts.Remove(GeneratedCutPositions(GetTessaryApp().GetDocument(),
-                                                        multipleCuts[std::size_t(index)]));
+            values.addCuts.Remove(
+                GeneratedCutPositions(app.GetDocument(), multipleCuts[std::size_t(index)]));
             entries.erase(entries.begin() + (*row - 1));
             RefreshGrid();
         }

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "app/dialogs/property_sheet.h"
+#include "app/document/cutfile/multiple_cut.h"
 #include "app/document/mesh_block.h"
-#include "app/document/multiple_cut.h"
 
 #include <utility>
 #include <vector>
 
+class CKORVEXApp;
 class CCutFile;
 class CGridCtrl;
 class QCheckBox;
@@ -79,7 +80,7 @@ class CProPageTopView : public CMyPropertyPage {
     Q_OBJECT
 public:
     // `sheetCopy`: the sheet's cut file, whose direction follows the combo at once.
-    CProPageTopView(CAddCutPageValues& values, CCutFile& sheetCopy);
+    CProPageTopView(CKORVEXApp& app, CAddCutPageValues& values, CCutFile& sheetCopy);
     bool UpdateData(bool save) override;
     bool IsAddCutWithMouseChecked() const;
     void CheckAddCutWithMouse();
@@ -118,4 +119,5 @@ private:
     QCheckBox* addWithMouse = nullptr;
     QRadioButton* multipleCutChoice = nullptr;
     QRadioButton* densifiedChoice = nullptr;
+    CKORVEXApp& app;
 };

@@ -99,8 +99,9 @@ bool CProPageFiles::UpdateData(bool save) {
 
 // --- Simulation Area ---
 
-CProPageSimulationArea::CProPageSimulationArea(CAreaPageValues& values, const CCutFile& cutFile)
-    : CMyPropertyPage("Simulation Area"), values(values), cutFile(cutFile) {}
+CProPageSimulationArea::CProPageSimulationArea(CKORVEXApp& app, CAreaPageValues& values,
+                                               const CCutFile& cutFile)
+    : CMyPropertyPage("Simulation Area"), values(values), cutFile(cutFile), app(app) {}
 
 void CProPageSimulationArea::CreateControls() {
     auto* layout = new QGridLayout(this);
@@ -141,7 +142,7 @@ bool CProPageSimulationArea::IsSetAreaWithMouseChecked() const {
 }
 
 void CProPageSimulationArea::OnDefaultArea() {
-    CKORVEXDoc* document = GetTessaryApp().GetDocument();
+    CKORVEXDoc* document = app.GetDocument();
     if (document == nullptr)
         return;
     document->GetLayoutExtents(values.xMin, values.xMax, values.yMin, values.yMax);
@@ -197,8 +198,8 @@ bool CProPageOthers::UpdateData(bool save) {
 
 // --- Substrate 2D mesh ---
 
-CProPageSubstrate::CProPageSubstrate(CSubstratePageValues& values)
-    : CMyPropertyPage("Substrate 2D mesh"), values(values) {}
+CProPageSubstrate::CProPageSubstrate(CKORVEXApp& app, CSubstratePageValues& values)
+    : CMyPropertyPage("Substrate 2D mesh"), values(values), app(app) {}
 
 void CProPageSubstrate::CreateControls() {
     auto* layout = new QGridLayout(this);
@@ -250,7 +251,7 @@ void CProPageSubstrate::CreateControls() {
 void CProPageSubstrate::OnInitDialog() {
     material->view()->setMinimumWidth(150);
     material->addItem({});
-    if (CKORVEXDoc* document = GetTessaryApp().GetDocument())
+    if (CKORVEXDoc* document = app.GetDocument())
         for (const std::string& name : document->materials)
             material->addItem(QString::fromStdString(name));
     UpdateData(false);

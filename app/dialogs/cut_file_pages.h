@@ -5,6 +5,7 @@
 
 #include "app/dialogs/property_sheet.h"
 
+class CKORVEXApp;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -31,7 +32,7 @@ class CProPageSimulationArea : public CMyPropertyPage {
     Q_OBJECT
 public:
     // `cutFile` is the sheet's copy (its unit factor scales "Default xrange/yrange").
-    CProPageSimulationArea(CAreaPageValues& values, const CCutFile& cutFile);
+    CProPageSimulationArea(CKORVEXApp& app, CAreaPageValues& values, const CCutFile& cutFile);
     bool UpdateData(bool save) override;
     bool IsSetAreaWithMouseChecked() const;
 
@@ -45,6 +46,7 @@ private:
     const CCutFile& cutFile;
     QLineEdit* edits[4] = {};
     QCheckBox* setWithMouse = nullptr;
+    CKORVEXApp& app;
 };
 
 class CProPageOthers : public CMyPropertyPage {
@@ -67,7 +69,7 @@ private:
 class CProPageSubstrate : public CMyPropertyPage {
     Q_OBJECT
 public:
-    explicit CProPageSubstrate(CSubstratePageValues& values);
+    explicit CProPageSubstrate(CKORVEXApp& app, CSubstratePageValues& values);
     bool UpdateData(bool save) override;
 
 protected:
@@ -84,6 +86,7 @@ private:
     QLineEdit* yRatio = nullptr;
     QPlainTextEdit* xPositions = nullptr;
     QPlainTextEdit* yPositions = nullptr;
+    CKORVEXApp& app;
 };
 
 // --- the number fields of the pages ---

@@ -9,16 +9,16 @@
 #include <QApplication>
 #include <QPushButton>
 
-CMyPropertySheet::CMyPropertySheet(QWidget* parent)
-    : CPropertySheet("Cut file properties", parent, true) {
+CMyPropertySheet::CMyPropertySheet(CKORVEXApp& app, QWidget* parent)
+    : CPropertySheet("Cut file properties", parent, true), app(app) {
     setWindowFlag(Qt::Window);
     setObjectName("cutFileSheet");
     setModal(false);
     filesPage = new CProPageFiles(values.files);
-    addCutPage = new CProPageTopView(values.addCut, cutFile);
-    areaPage = new CProPageSimulationArea(values.area, cutFile);
+    addCutPage = new CProPageTopView(app, values.addCut, cutFile);
+    areaPage = new CProPageSimulationArea(app, values.area, cutFile);
     othersPage = new CProPageOthers(values.others);
-    substratePage = new CProPageSubstrate(values.substrate);
+    substratePage = new CProPageSubstrate(app, values.substrate);
     for (CMyPropertyPage* page :
          {static_cast<CMyPropertyPage*>(filesPage), static_cast<CMyPropertyPage*>(addCutPage),
           static_cast<CMyPropertyPage*>(areaPage), static_cast<CMyPropertyPage*>(othersPage),
@@ -35,8 +35,7 @@ void CMyPropertySheet::LoadPagesFromProject() {
 void CMyPropertySheet::SavePagesToProject(CCutFile& target) {
     if (CMyPropertyPage* page = CPropertySheet::GetActivePage(); page && page->IsMade())
         page->UpdateData(true);
-    ::SavePagesToProject(values, target, addCutPage->IsMade(),
-                         GetTessaryApp().GetDocument() != nullptr);
+    ::SavePagesToProject(values, target, addCutPage->IsMade(), app.GetDocument() != nullptr);
 }
 
 void CMyPropertySheet::OnInitDialog() {
@@ -124,7 +123,7 @@ std::vector<float> CMyPropertySheet::GetAddCutPositions() const {
 }
 
 void CMyPropertySheet::AddCutAtPosition(float x, float y) {
-    if (!created || !addCutPage->IsMade() || GetTessaryApp().GetDocument() == nullptr)
+    if (!created || !addCutPage->IsMade() || app.GetDocument() == nullptr)
         return;
     addCutPage->UpdateData(true);
     ::AddCutAtPosition(cutFile.GetCutDirection(), x, y, values.addCut.addCuts);
@@ -145,7 +144,7 @@ bool CMyPropertySheet::IsSetAreaWithMouseChecked() const {
 }
 
 void CMyPropertySheet::OnApplyNow() {
-    CKORVEXDoc* document = GetTessaryApp().GetDocument();
+    CKORVEXDoc* document = app.GetDocument();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (document != nullptr) {
         SavePagesToProject(cutFile);

@@ -5,9 +5,10 @@
 #pragma once
 
 #include "app/dialogs/property_sheet.h"
-#include "app/document/cut_file.h"
+#include "app/document/cutfile/cut_file.h"
 #include "app/editing/view_dialogs.h"
 
+class CKORVEXApp;
 class CLayoutEditor;
 class CProPageFiles;
 class CProPageOthers;
@@ -18,7 +19,7 @@ class CProPageTopView;
 class CMyPropertySheet : public CPropertySheet, public ICutFileSheet {
     Q_OBJECT
 public:
-    explicit CMyPropertySheet(QWidget* parent);
+    explicit CMyPropertySheet(CKORVEXApp& app, QWidget* parent);
 
     // The layout view that Apply and closing redraw.
     void SetLayoutView(CLayoutEditor* view) { layoutView = view; }
@@ -63,4 +64,5 @@ private:
     CProPageSimulationArea* areaPage;
     CProPageSubstrate* substratePage;
     CProPageTopView* addCutPage;
+    CKORVEXApp& app;
 };

@@ -18,7 +18,8 @@ constexpr int PLANE_ROWS = 1000;
 
 // --- Customize z planes ---
 
-CDlgCustomizeZPlanes::CDlgCustomizeZPlanes(QWidget* parent) : QDialog(parent, Qt::Window) {
+CDlgCustomizeZPlanes::CDlgCustomizeZPlanes(CKORVEXApp& app, QWidget* parent)
+    : QDialog(parent, Qt::Window), app(app) {
     setWindowTitle("Customize z planes");
     setObjectName("dialog177");
     setModal(false);
@@ -40,7 +41,7 @@ void CDlgCustomizeZPlanes::Fill() {
     grid->SetItemText(0, 0, ZPLANE_GRID_TITLES[0]);
     grid->SetItemText(0, 1, ZPLANE_GRID_TITLES[2]);
     grid->StretchColumns();
-    CKORVEXDoc* document = GetTessaryApp().GetDocument();
+    CKORVEXDoc* document = app.GetDocument();
     if (document == nullptr)
         return;
     const std::vector<std::string> meshNames = MeshNames(document->meshSegments);
@@ -57,7 +58,7 @@ void CDlgCustomizeZPlanes::Fill() {
 }
 
 void CDlgCustomizeZPlanes::OnCheckToggled(int row, int column, bool checked) {
-    CKORVEXDoc* document = GetTessaryApp().GetDocument();
+    CKORVEXDoc* document = app.GetDocument();
     if (document == nullptr || column != 0 || row < 1 || row > int(rowPlanes.size()))
         return;
     if (switches.Switch(document->cutPlanes, rowPlanes[std::size_t(row - 1)], checked))
@@ -65,13 +66,13 @@ void CDlgCustomizeZPlanes::OnCheckToggled(int row, int column, bool checked) {
 }
 
 void CDlgCustomizeZPlanes::Redraw() {
-    if (CKORVEXDoc* document = GetTessaryApp().GetDocument())
+    if (CKORVEXDoc* document = app.GetDocument())
         if (IDocumentViews* views = document->GetViews())
             views->InvalidateLayoutView(false);
 }
 
 void CDlgCustomizeZPlanes::accept() {
-    CKORVEXDoc* document = GetTessaryApp().GetDocument();
+    CKORVEXDoc* document = app.GetDocument();
     if (document == nullptr)
         return;
     ApplyZPlanes(*document);
@@ -80,7 +81,7 @@ void CDlgCustomizeZPlanes::accept() {
 }
 
 void CDlgCustomizeZPlanes::reject() {
-    if (CKORVEXDoc* document = GetTessaryApp().GetDocument()) {
+    if (CKORVEXDoc* document = app.GetDocument()) {
         // The view and the files agree again: the switched planes come back.
         switches.Revert(document->cutPlanes);
         Redraw();
@@ -90,8 +91,9 @@ void CDlgCustomizeZPlanes::reject() {
 
 // --- Display mask for a cut ---
 
-CDlgDisplayCutMasks::CDlgDisplayCutMasks(const CCutSegment& segment, QWidget* parent)
-    : QDialog(parent), segment(segment) {
+CDlgDisplayCutMasks::CDlgDisplayCutMasks(CKORVEXApp& app, const CCutSegment& segment,
+                                         QWidget* parent)
+    : QDialog(parent), segment(segment), app(app) {
     setWindowTitle("Display mask for a cut");
     setObjectName("dialog176");
     picture = new CGLStatic(this);
@@ -100,7 +102,7 @@ CDlgDisplayCutMasks::CDlgDisplayCutMasks(const CCutSegment& segment, QWidget* pa
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(picture);
     layout->addWidget(DialogButtons(this));
-    if (CKORVEXDoc* document = GetTessaryApp().GetDocument())
+    if (CKORVEXDoc* document = app.GetDocument())
         picture->rows =
             ReadCutMaskRows(document->cutFile, document->GetProjectFolder(), segment.plane);
     picture->FitToData();
@@ -109,7 +111,8 @@ CDlgDisplayCutMasks::CDlgDisplayCutMasks(const CCutSegment& segment, QWidget* pa
 
 // --- Select one cut plane ---
 
-CDlgSelectOneCutPlane::CDlgSelectOneCutPlane(QWidget* parent) : QDialog(parent) {
+CDlgSelectOneCutPlane::CDlgSelectOneCutPlane(CKORVEXApp& app, QWidget* parent)
+    : QDialog(parent), app(app) {
     setWindowTitle("Select one cut plane");
     setObjectName("dialog227");
     list = new QListWidget(this);
@@ -118,7 +121,7 @@ CDlgSelectOneCutPlane::CDlgSelectOneCutPlane(QWidget* parent) : QDialog(parent) 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list);
     layout->addWidget(DialogButtons(this));
-    if (CKORVEXDoc* document = GetTessaryApp().GetDocument())
+    if (CKORVEXDoc* document = app.GetDocument())
         choices = CutPlaneChoices(document->cutPlanes);
     for (const auto& [plane, choice] : choices) {
         auto* item = new QListWidgetItem(QString::fromStdString(choice.label), list);
@@ -134,7 +137,7 @@ void CDlgSelectOneCutPlane::accept() {
     const auto choice = choices.find(item->data(Qt::UserRole).toInt());
     if (choice == choices.end())
         return;
-    CDlgDisplayCutMasks display(choice->second.segment, nullptr);
+    CDlgDisplayCutMasks display(app, choice->second.segment, nullptr);
     emit displayOpened(&display);
     display.exec();
 }

@@ -3,13 +3,14 @@
 // and "Select one cut plane".
 #pragma once
 
-#include "app/document/cut_line.h"
+#include "app/document/cutfile/cut_line.h"
 #include "app/editing/cut_plane_rules.h"
 
 #include <QDialog>
 
 #include <vector>
 
+class CKORVEXApp;
 class CGLStatic;
 class CGridCtrl;
 class QListWidget;
@@ -18,7 +19,7 @@ class QListWidget;
 class CDlgCustomizeZPlanes : public QDialog {
     Q_OBJECT
 public:
-    explicit CDlgCustomizeZPlanes(QWidget* parent);
+    explicit CDlgCustomizeZPlanes(CKORVEXApp& app, QWidget* parent);
 
     // Each showing fills the rows anew from the document's planes.
     void Fill();
@@ -34,25 +35,27 @@ private:
     CGridCtrl* grid;
     std::vector<int> rowPlanes; // the plane of grid row r at r - 1
     CZPlaneSwitches switches;
+    CKORVEXApp& app;
 };
 
 // Dialog 176 "Display mask for a cut".
 class CDlgDisplayCutMasks : public QDialog {
     Q_OBJECT
 public:
-    CDlgDisplayCutMasks(const CCutSegment& segment, QWidget* parent);
+    CDlgDisplayCutMasks(CKORVEXApp& app, const CCutSegment& segment, QWidget* parent);
     CGLStatic* Picture() const { return picture; }
 
 private:
     CCutSegment segment;
     CGLStatic* picture;
+    CKORVEXApp& app;
 };
 
 // Dialog 227 "Select one cut plane": OK (or a double click) shows the chosen plane's masks.
 class CDlgSelectOneCutPlane : public QDialog {
     Q_OBJECT
 public:
-    explicit CDlgSelectOneCutPlane(QWidget* parent);
+    explicit CDlgSelectOneCutPlane(CKORVEXApp& app, QWidget* parent);
     QListWidget* List() const { return list; }
 
     void accept() override;
@@ -64,4 +67,5 @@ signals:
 private:
     QListWidget* list;
     std::map<int, CutPlaneChoice> choices;
+    CKORVEXApp& app;
 };

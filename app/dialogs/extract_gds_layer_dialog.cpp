@@ -1,8 +1,8 @@
 #include "app/dialogs/extract_gds_layer_dialog.h"
 
 #include "app/dialogs/dialog_buttons.h"
+#include "app/document/import/layer_text_export.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/layer_text_export.h"
 #include "platform/message_box.h"
 
 #include <QCheckBox>

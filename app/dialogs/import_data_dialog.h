@@ -3,7 +3,7 @@
 // circle thinned with that angle. CQtImportDialog answers the import workflow with it.
 #pragma once
 
-#include "app/document/import_dialog.h"
+#include "app/document/import/import_dialog.h"
 #include "app/geometry/polyline.h"
 
 #include <QDialog>

@@ -238,8 +238,7 @@ void CDlgLayerProperties::BuildStepGrid(int purpose) {
                 grid->SetItemReadOnly(row, column);
         return;
     }
-    const auto combos =
-        StepGridCombos(purpose, document.materials, GetTessaryApp().GetDopantNames());
+    const auto combos = StepGridCombos(purpose, document.materials, CKORVEXApp::GetDopantNames());
     for (std::size_t column = 0; column < combos.size(); ++column)
         if (!combos[column].empty())
             gridCombos->items[int(column)] = ToStringList(combos[column]);

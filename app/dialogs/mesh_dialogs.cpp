@@ -2,10 +2,10 @@
 
 #include "app/dialogs/cut_file_pages.h"
 #include "app/dialogs/grid_ctrl.h"
-#include "app/document/file_choice.h"
+#include "app/document/cutfile/file_choice.h"
+#include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/whole_file.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
 
@@ -59,8 +59,8 @@ QPushButton* Button(QWidget* parent, const char* text, int id) {
 
 // --- Edit z mesh ---
 
-CDlgEditMesh::CDlgEditMesh(Mode mode, QWidget* parent)
-    : QDialog(parent), mode(mode), buffer(CMeshBlock::BLOCK_TEXT_COUNT) {
+CDlgEditMesh::CDlgEditMesh(CKORVEXApp& app, Mode mode, QWidget* parent)
+    : QDialog(parent), mode(mode), buffer(CMeshBlock::BLOCK_TEXT_COUNT), app(app) {
     setWindowTitle("Edit z mesh");
     setObjectName("dialog173");
     auto* layout = new QGridLayout(this);
@@ -70,7 +70,7 @@ CDlgEditMesh::CDlgEditMesh(Mode mode, QWidget* parent)
     material->setObjectName("combo1165");
     material->setEditable(true);
     material->addItem({});
-    if (CKORVEXDoc* document = GetTessaryApp().GetDocument())
+    if (CKORVEXDoc* document = app.GetDocument())
         for (const std::string& name : document->materials)
             material->addItem(Q(name));
     layout->addWidget(material, row++, 1);
@@ -198,14 +198,14 @@ void CDlgEditMesh::OnGenerate() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (mode == MODE_2D) {
         std::string text = resultText;
-        if (GenerateMesh2d(GetTessaryApp(), block, currentFolder, project, text)) {
+        if (GenerateMesh2d(app, block, currentFolder, project, text)) {
             resultText = text;
             ShowResult(text);
         }
     } else {
         if (!currentFolder.empty())
             OnMoreBlocks();
-        GenerateMesh3d(GetTessaryApp(), blockList.blocks, currentFolder, project);
+        GenerateMesh3d(app, blockList.blocks, currentFolder, project);
     }
     QApplication::restoreOverrideCursor();
 }
@@ -214,7 +214,7 @@ void CDlgEditMesh::OnLoadFromFile() {
     FileChoiceRequest request;
     request.kind = FileChoiceKind::Open;
     request.filter = "Mesh Files (*.in)|*.in|Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
-    request.initialName = GetTessaryApp().GetProjectDir();
+    request.initialName = app.GetProjectDir();
     const auto path = ChooseFile(request);
     if (!path)
         return;
@@ -266,7 +266,7 @@ void CDlgEditMesh::accept() {
 
 // --- Meshes ---
 
-CDlgMeshes::CDlgMeshes(QWidget* parent) : QDialog(parent, Qt::Window) {
+CDlgMeshes::CDlgMeshes(CKORVEXApp& app, QWidget* parent) : QDialog(parent, Qt::Window), app(app) {
     setWindowTitle("Meshes");
     setObjectName("dialog175");
     setModal(false);
@@ -305,13 +305,13 @@ void CDlgMeshes::Fill() {
 }
 
 void CDlgMeshes::EditRow(int row) {
-    CKORVEXDoc* document = GetTessaryApp().GetDocument();
+    CKORVEXDoc* document = app.GetDocument();
     if (document == nullptr)
         return;
     if (row > int(segments.size()))
         segments.resize(std::size_t(row) + 5);
     CMeshSegment& segment = segments[std::size_t(row - 1)];
-    CDlgEditMesh editor(CDlgEditMesh::MODE_2D, this);
+    CDlgEditMesh editor(app, CDlgEditMesh::MODE_2D, this);
     editor.SetFolder(document->GetProjectFolder());
     editor.SetProjectName(TEMP_DECK_NAME.substr(0, TEMP_DECK_NAME.size() - 3));
     editor.SetBlock(segment.block);
@@ -322,7 +322,7 @@ void CDlgMeshes::EditRow(int row) {
 }
 
 void CDlgMeshes::accept() {
-    CKORVEXDoc* document = GetTessaryApp().GetDocument();
+    CKORVEXDoc* document = app.GetDocument();
     std::vector<MeshRowTexts> rows;
     for (int row = 1; row < grid->rowCount(); ++row)
         rows.push_back(

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class CKORVEXApp;
 class CGridCtrl;
 class CKORVEXDoc;
 class QComboBox;
@@ -24,7 +25,7 @@ class CDlgEditMesh : public QDialog {
     Q_OBJECT
 public:
     enum Mode { MODE_2D = 0, MODE_3D = 1 };
-    CDlgEditMesh(Mode mode, QWidget* parent);
+    CDlgEditMesh(CKORVEXApp& app, Mode mode, QWidget* parent);
 
     void SetFolder(const std::string& folder);
     const std::string& GetFolder() const { return currentFolder; }
@@ -68,6 +69,7 @@ private:
     QPushButton* next;
     QPushButton* more;
     QPushButton* remove;
+    CKORVEXApp& app;
 };
 
 // Dialog 175 "Meshes": the document's segmented mesh, one row a segment; a double click
@@ -76,7 +78,7 @@ private:
 class CDlgMeshes : public QDialog {
     Q_OBJECT
 public:
-    explicit CDlgMeshes(QWidget* parent);
+    explicit CDlgMeshes(CKORVEXApp& app, QWidget* parent);
 
     void SetSegments(const std::vector<CMeshSegment>& segments) { this->segments = segments; }
     const std::vector<CMeshSegment>& GetSegments() const { return segments; }
@@ -95,4 +97,5 @@ signals:
 private:
     std::vector<CMeshSegment> segments;
     CGridCtrl* grid;
+    CKORVEXApp& app;
 };

@@ -80,11 +80,11 @@ CGridCtrl* CDlg3DInputs::MakeTemplateGrid(StepTemplateKind kind) {
     case StepTemplateKind::Deposit:
         FillTemplate(grid, DEPOSIT_DEFAULTS);
         combos->items[1] = materials;
-        combos->items[3] = ToStringList(GetTessaryApp().GetDopantNames());
+        combos->items[3] = ToStringList(CKORVEXApp::GetDopantNames());
         break;
     case StepTemplateKind::Implant:
         FillTemplate(grid, IMPLANT_DEFAULTS);
-        combos->items[1] = ToStringList(GetTessaryApp().GetDopantNames());
+        combos->items[1] = ToStringList(CKORVEXApp::GetDopantNames());
         break;
     case StepTemplateKind::Diffuse:
         FillTemplate(grid, DIFFUSE_DEFAULTS);

@@ -1,9 +1,9 @@
 // The document's path helpers and the "Cut into planes" run of the converter oltrane.
-#include "app/document/converter_results.h"
+#include "app/document/cutfile/project_paths.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/project_paths.h"
-#include "app/document/zmesh_file.h"
+#include "app/document/workflow/converter_results.h"
+#include "app/document/workflow/zmesh_file.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
@@ -177,7 +177,7 @@ void CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
         return;
     }
     platform::ChildProgram converter;
-    converter.program = GetTessaryApp().GetExeDir() + "oltrane";
+    converter.program = GetProgramFolder() + "oltrane";
     converter.folder = folder;
     converter.stdinFile = answers;
     const std::string log = platform::ChildLogPath(folder, "oltrane");

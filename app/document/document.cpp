@@ -1,9 +1,9 @@
 // The document's contents: construction, reset, layer colours, visibility, extents,
 // the processed-view switch, undo and the steps it lends to the .cut file.
+#include "app/document/cutfile/project_paths.h"
 #include "app/document/fabrion_key_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/project_paths.h"
 #include "app/model/file_utils.h"
 
 #include <algorithm>
@@ -61,26 +61,26 @@ std::vector<std::string> StepTexts(const Zentri::Command::C3DInputList& list) {
 
 } // namespace
 
-CKORVEXDoc::CKORVEXDoc() {
+CKORVEXDoc::CKORVEXDoc(CKORVEXApp& app) : app_(app) {
     // The simulator's keyword file lies two folders above the program folder.
-    const std::string exeDir = GetTessaryApp().GetExeDir();
+    const std::string exeDir = app_.GetExeDir();
     const CFabrionKeyFile keyFile(GetParentFolder(GetParentFolder(exeDir)) + "fabrion.key");
     if (!keyFile.ReadMaterialNames(materials))
         materials.assign(FALLBACK_MATERIALS.begin(), FALLBACK_MATERIALS.end());
     // The program has one document; the first one made is the active one.
-    if (GetTessaryApp().GetDocument() == nullptr)
-        GetTessaryApp().SetDocument(this);
+    if (app_.GetDocument() == nullptr)
+        app_.SetDocument(this);
 }
 
 CKORVEXDoc::~CKORVEXDoc() {
-    if (GetTessaryApp().GetDocument() == this)
-        GetTessaryApp().SetDocument(nullptr);
+    if (app_.GetDocument() == this)
+        app_.SetDocument(nullptr);
 }
 
 void CKORVEXDoc::SetPathName(const std::string& path, bool addToRecentFiles) {
     path_ = path;
     if (addToRecentFiles)
-        GetTessaryApp().AddToRecentFileList(path);
+        app_.AddToRecentFileList(path);
 }
 
 void CKORVEXDoc::ResetContents() {

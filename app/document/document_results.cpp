@@ -1,12 +1,12 @@
 // The document's side of the converter results, the layout import and the
 // reorganisation: it hands its members to the routines that do the work.
-#include "app/document/converter_results.h"
-#include "app/document/default_cut_file.h"
-#include "app/document/file_choice.h"
-#include "app/document/import_merge.h"
+#include "app/document/cutfile/default_cut_file.h"
+#include "app/document/cutfile/file_choice.h"
+#include "app/document/import/import_merge.h"
+#include "app/document/import/reorganize_command.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/reorganize_command.h"
+#include "app/document/workflow/converter_results.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ private:
 } // namespace
 
 std::string CKORVEXDoc::GetProgramFolder() const {
-    return GetTessaryApp().GetExeDir();
+    return app_.GetExeDir();
 }
 
 void CKORVEXDoc::LoadCutZSegments() {

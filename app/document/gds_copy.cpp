@@ -2,10 +2,10 @@
 // replaces a GDSII file that the project did not write itself (the file the layout was
 // imported from, or one put there by hand) without asking, and it tells the user what
 // the file leaves out of the layout.
+#include "app/document/cutfile/project_paths.h"
+#include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/project_paths.h"
 #include "app/document/staged_files.h"
-#include "app/document/whole_file.h"
 #include "app/geometry/gds_writer.h"
 #include "platform/message_box.h"
 

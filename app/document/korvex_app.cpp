@@ -1,10 +1,10 @@
 // The application object without its windows: program and project folders, profile, File Open.
 #include "app/document/korvex_app.h"
 
-#include "app/document/file_choice.h"
+#include "app/document/cutfile/file_choice.h"
+#include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/mesh_block.h"
-#include "app/document/whole_file.h"
 #include "app/model/file_utils.h"
 #include "platform/child_log.h"
 #include "platform/profile.h"
@@ -56,12 +56,25 @@ bool WriteAnswers(const std::string& file, const std::string& text) {
 
 } // namespace
 
-CKORVEXApp::CKORVEXApp()
-    : dopantNames_{"",           "n_doping",   "p_doping",  "n2_doping",   "p2_doping", "arsenic",
-                   "phosphorus", "antimony",   "boron",     "al.impurity", "gallium",   "beryllium",
-                   "magnesium",  "selenium",   "isilicon",  "tin",         "germanium", "zinc",
-                   "carbon",     "generic",    "iigeneric", "iiigeneric",  "ivgeneric", "vgeneric",
-                   "indium",     "ni.impurity"} {}
+const std::vector<std::string>& CKORVEXApp::GetDopantNames() {
+    static const std::vector<std::string> names{
+        "",           "n_doping",   "p_doping",  "n2_doping",   "p2_doping", "arsenic",
+        "phosphorus", "antimony",   "boron",     "al.impurity", "gallium",   "beryllium",
+        "magnesium",  "selenium",   "isilicon",  "tin",         "germanium", "zinc",
+        "carbon",     "generic",    "iigeneric", "iiigeneric",  "ivgeneric", "vgeneric",
+        "indium",     "ni.impurity"};
+    return names;
+}
+
+const std::string& CKORVEXApp::GetLayerBlockBeginMarker() {
+    static const std::string marker = "#begin_layer_for_tessary_";
+    return marker;
+}
+
+const std::string& CKORVEXApp::GetLayerBlockEndMarker() {
+    static const std::string marker = "#end_layer_for_tessary_";
+    return marker;
+}
 
 CKORVEXApp& GetTessaryApp() {
     static CKORVEXApp app;

@@ -17,8 +17,6 @@ class CKORVEXApp {
 public:
     static constexpr int RECENT_FILE_COUNT = 6;
 
-    CKORVEXApp();
-
     // The active document; null before one exists.
     CKORVEXDoc* GetDocument() const { return document_; }
     void SetDocument(CKORVEXDoc* document) { document_ = document; }
@@ -32,9 +30,10 @@ public:
     // Three folders above the program folder.
     std::string GetProductsRootDir() const;
 
-    const std::vector<std::string>& GetDopantNames() const { return dopantNames_; }
-    const std::string& GetLayerBlockBeginMarker() const { return layerBlockBegin_; }
-    const std::string& GetLayerBlockEndMarker() const { return layerBlockEnd_; }
+    // The program's fixed dopant names and the markers around a layer block of a deck.
+    static const std::vector<std::string>& GetDopantNames();
+    static const std::string& GetLayerBlockBeginMarker();
+    static const std::string& GetLayerBlockEndMarker();
 
     // The recent-file list of the profile, newest first (section "Recent File List",
     // keys "File1" to "File6"). An empty profile path uses the standard profile file.
@@ -61,12 +60,10 @@ private:
     CKORVEXDoc* document_ = nullptr;
     std::string exeDir_;
     std::string profilePath_;
-    std::string layerBlockBegin_ = "#begin_layer_for_tessary_";
-    std::string layerBlockEnd_ = "#end_layer_for_tessary_";
-    std::vector<std::string> dopantNames_;
 };
 
-// The single application object.
+// The single application object, looked up only where the program starts; everything else
+// gets it handed down (the document offers GetApp()).
 CKORVEXApp& GetTessaryApp();
 
 // The thirteen answers of varnel2d's dialogue, one a line: material, x size, thickness,

@@ -5,10 +5,10 @@
 // its windows only through IDocumentViews, so the whole workflow runs without a window.
 #pragma once
 
-#include "app/document/cut_file.h"
-#include "app/document/cut_line_set.h"
+#include "app/document/cutfile/cut_file.h"
+#include "app/document/cutfile/cut_line_set.h"
+#include "app/document/cutfile/project_context.h"
 #include "app/document/mesh_block.h"
-#include "app/document/project_context.h"
 #include "app/geometry/layer_map.h"
 #include "app/geometry/ruler.h"
 #include "app/geometry/undo.h"
@@ -79,6 +79,7 @@ public:
     virtual void ReloadCutFileSheet() {}
 };
 
+class CKORVEXApp;
 class IImportDialog;
 class StagedFileSet;
 
@@ -86,10 +87,13 @@ class CKORVEXDoc : public IProjectContext {
 public:
     static constexpr int UNDO_CAPACITY = 20;
 
-    CKORVEXDoc();
+    // The application the document belongs to; the first document made becomes its active one.
+    explicit CKORVEXDoc(CKORVEXApp& app);
     ~CKORVEXDoc() override;
     CKORVEXDoc(const CKORVEXDoc&) = delete;
     CKORVEXDoc& operator=(const CKORVEXDoc&) = delete;
+
+    CKORVEXApp& GetApp() const { return app_; }
 
     void SetViews(IDocumentViews* views) { views_ = views; }
     IDocumentViews* GetViews() const { return views_; }
@@ -288,6 +292,7 @@ private:
 
     std::string path_;
     bool modified_ = false;
+    CKORVEXApp& app_;
     IDocumentViews* views_ = nullptr;
 };
 

@@ -1,9 +1,8 @@
 // Loading a layout file into the document: polygon text read directly, a GDSII file
 // converted to polygon text by trovik first.
-#include "app/document/gdsii_conversion.h"
-#include "app/document/korvex_app.h"
+#include "app/document/cutfile/project_paths.h"
+#include "app/document/import/gdsii_conversion.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/project_paths.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
@@ -46,7 +45,7 @@ int CKORVEXDoc::ImportLayoutFile(const std::string& path) {
     }
     if (EqualsNoCase(extension, "gds")) {
         // Only a polygon text that this conversion wrote is read.
-        if (ConvertGdsii(path, GetTessaryApp().GetExeDir()) != ConversionResult::Converted)
+        if (ConvertGdsii(path, GetProgramFolder()) != ConversionResult::Converted)
             return 0;
         ReadPolygonText(GetPolygonTextPath(path));
         return 1;

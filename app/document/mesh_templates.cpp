@@ -1,9 +1,9 @@
 // The segmented mesh of the z planes stored in the project folder: the list file
 // zmesh.zms, one varnel input file and one geometry template per segment.
+#include "app/document/cutfile/project_paths.h"
+#include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/project_paths.h"
 #include "app/document/staged_files.h"
-#include "app/document/whole_file.h"
 #include "app/model/command_base.h"
 #include "app/model/string_utils.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/zmesh_file.h"
+#include "app/document/workflow/zmesh_file.h"
 #include "app/model/command_base.h"
 #include "app/model/file_utils.h"
 #include "platform/message_box.h"
@@ -84,28 +84,28 @@ void ImportIntoZSegmentView(CKORVEXDoc& document, const std::string& folder) {
 
 } // namespace
 
-std::string GetInstallRoot() {
-    return GetParentFolder(GetTessaryApp().GetExeDir());
+std::string GetInstallRoot(const CKORVEXApp& app) {
+    return GetParentFolder(app.GetExeDir());
 }
 
-std::string GetToolRoot() {
-    return GetParentFolder(GetTessaryApp().GetProductsRootDir());
+std::string GetToolRoot(const CKORVEXApp& app) {
+    return GetParentFolder(app.GetProductsRootDir());
 }
 
-std::string GetVeritaneViewPath() {
-    return GetInstallRoot() + "VeritaneView";
+std::string GetVeritaneViewPath(const CKORVEXApp& app) {
+    return GetInstallRoot(app) + "VeritaneView";
 }
 
-std::string GetFabrionPath() {
-    return GetInstallRoot() + "fabrion";
+std::string GetFabrionPath(const CKORVEXApp& app) {
+    return GetInstallRoot(app) + "fabrion";
 }
 
-std::string GetStrandelPath() {
-    return GetTessaryApp().GetProductsRootDir() + "strandel";
+std::string GetStrandelPath(const CKORVEXApp& app) {
+    return app.GetProductsRootDir() + "strandel";
 }
 
-std::string GetLayerToolPath() {
-    return GetToolRoot() + "devora/layer";
+std::string GetLayerToolPath(const CKORVEXApp& app) {
+    return GetToolRoot(app) + "devora/layer";
 }
 
 void OpenWithDesktop(const std::string& target, const std::string& folder) {
@@ -124,11 +124,11 @@ void OpenWithDesktop(const std::string& target, const std::string& folder) {
     platform::RunProgramInThread(DESKTOP_OPENER, {target}, folder, 1);
 }
 
-void OnVeritaneView() {
-    const std::string root = GetInstallRoot();
+void OnVeritaneView(const CKORVEXApp& app) {
+    const std::string root = GetInstallRoot(app);
     if (root.empty())
         return;
-    const std::string viewer = GetVeritaneViewPath();
+    const std::string viewer = GetVeritaneViewPath(app);
     if (!FileExists(viewer)) {
         ShowMissing(viewer);
         return;
@@ -136,12 +136,12 @@ void OnVeritaneView() {
     platform::RunProgramInThread(viewer, {}, root, 1);
 }
 
-void OnTutorial() {
-    OpenWithDesktop("tessary_tutorial.pdf", GetTessaryApp().GetExeDir());
+void OnTutorial(const CKORVEXApp& app) {
+    OpenWithDesktop("tessary_tutorial.pdf", app.GetExeDir());
 }
 
-void OnGettingStarted() {
-    const std::string folder = GetTessaryApp().GetExeDir();
+void OnGettingStarted(const CKORVEXApp& app) {
+    const std::string folder = app.GetExeDir();
     OpenWithDesktop(folder + "help.txt", folder);
 }
 
@@ -162,9 +162,10 @@ void OnViewFabrionTemplate(const CKORVEXDoc& document) {
 }
 
 void OnFabrionSimulation(const CKORVEXDoc& document) {
-    if (GetInstallRoot().empty())
+    const CKORVEXApp& app = document.GetApp();
+    if (GetInstallRoot(app).empty())
         return;
-    const std::string simulator = GetFabrionPath();
+    const std::string simulator = GetFabrionPath(app);
     if (!FileExists(simulator)) {
         ShowMissing(simulator);
         return;
@@ -245,19 +246,20 @@ bool ReadFabrionTemplate(CKORVEXDoc& document, const std::string& folder) {
 }
 
 bool OnImportLayerFile(CKORVEXDoc& document, int appMode) {
+    const CKORVEXApp& app = document.GetApp();
     const bool saved = appMode == 1 ? !document.GetPathName().empty() : document.HasProjectFile();
     if (!saved) {
         platform::ShowMessage("Save the project first!");
         return false;
     }
     const std::string folder = document.GetProjectFolder();
-    const std::string builder = GetStrandelPath();
+    const std::string builder = GetStrandelPath(app);
     if (FileExists(builder))
         platform::RunProgramInThread(builder, {appMode == 1 ? "-s" : "-m", folder}, folder, 0);
     else
         platform::ShowMessage("Can not find " + builder + "!");
 
-    const std::string layerTool = GetLayerToolPath();
+    const std::string layerTool = GetLayerToolPath(app);
     if (FileExists(layerTool)) {
         platform::ChildProgram child;
         child.program = layerTool;

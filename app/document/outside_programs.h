@@ -7,15 +7,16 @@
 
 #include <string>
 
+class CKORVEXApp;
 class CKORVEXDoc;
 
-// Where the outside programs live, all relative to the program folder.
-std::string GetInstallRoot();      // the program folder's parent
-std::string GetToolRoot();         // the products root's parent
-std::string GetVeritaneViewPath(); // install root + "VeritaneView"
-std::string GetFabrionPath();      // install root + "fabrion"
-std::string GetStrandelPath();     // products root + "strandel"
-std::string GetLayerToolPath();    // tool root + "devora/layer"
+// Where the outside programs live, all relative to the application's program folder.
+std::string GetInstallRoot(const CKORVEXApp& app);      // the program folder's parent
+std::string GetToolRoot(const CKORVEXApp& app);         // the products root's parent
+std::string GetVeritaneViewPath(const CKORVEXApp& app); // install root + "VeritaneView"
+std::string GetFabrionPath(const CKORVEXApp& app);      // install root + "fabrion"
+std::string GetStrandelPath(const CKORVEXApp& app);     // products root + "strandel"
+std::string GetLayerToolPath(const CKORVEXApp& app);    // tool root + "devora/layer"
 
 // The desktop's opener on a document or folder (a relative target lies in `folder`),
 // started in `folder`, not waited for. A target that does not exist ("The %s does not
@@ -23,11 +24,11 @@ std::string GetLayerToolPath();    // tool root + "devora/layer"
 void OpenWithDesktop(const std::string& target, const std::string& folder);
 
 // 32851: the structure viewer, or "The %s does not exist!".
-void OnVeritaneView();
+void OnVeritaneView(const CKORVEXApp& app);
 // 32898: the tutorial document of the program folder.
-void OnTutorial();
+void OnTutorial(const CKORVEXApp& app);
 // 32861: the help text of the program folder, or "The %s does not exist!".
-void OnGettingStarted();
+void OnGettingStarted(const CKORVEXApp& app);
 // 32866: the folder of the document's path.
 void OnOpenProjectFolder(const CKORVEXDoc& document);
 // 32867 and its update rule: "temp.in" of the folder of the document's path.

@@ -1,10 +1,10 @@
 // The decks the document writes for the process simulator: the skeleton and the full
 // quasi-3D deck temp.in, the mask decks' rewrite after planes are switched off, and
 // the reading of a deck's head as process steps.
+#include "app/document/cutfile/project_paths.h"
+#include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/project_paths.h"
-#include "app/document/whole_file.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
 
@@ -296,7 +296,7 @@ void CKORVEXDoc::Read3DInputsFromDeck(C3DInputList& list, const std::string& dec
         }
         return std::nullopt;
     };
-    const std::string& marker = GetTessaryApp().GetLayerBlockBeginMarker();
+    const std::string& marker = CKORVEXApp::GetLayerBlockBeginMarker();
     auto markerLine = [&](const Line& line) {
         const std::string rest = TrimmedLeft(line.text);
         if (!line.ended || rest.rfind(marker, 0) != 0)

@@ -1,9 +1,9 @@
 #include "app/document/save_and_cut_2d.h"
 
+#include "app/document/cutfile/project_paths.h"
+#include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/project_paths.h"
-#include "app/document/whole_file.h"
 #include "app/model/command_base.h"
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
@@ -175,7 +175,7 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
     const std::string deck2d = folder + cut2d::DECK_2D;
     std::filesystem::remove(deck2d, ignored);
     platform::ChildProgram skellan;
-    skellan.program = GetTessaryApp().GetExeDir() + "skellan";
+    skellan.program = document.GetProgramFolder() + "skellan";
     skellan.folder = folder;
     skellan.stdinFile = answers;
     const std::string log = platform::ChildLogPath(folder, "skellan");

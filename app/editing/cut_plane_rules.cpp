@@ -1,10 +1,10 @@
 #include "app/editing/cut_plane_rules.h"
 
-#include "app/document/cut_file.h"
-#include "app/document/cut_line_set.h"
+#include "app/document/cutfile/cut_file.h"
+#include "app/document/cutfile/cut_line_set.h"
+#include "app/document/cutfile/project_paths.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/project_paths.h"
-#include "app/document/zmesh_file.h"
+#include "app/document/workflow/zmesh_file.h"
 #include "app/model/command_base.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 // lines of "Select one cut plane".
 #pragma once
 
-#include "app/document/cut_line.h"
+#include "app/document/cutfile/cut_line.h"
 #include "app/document/mesh_block.h"
 
 #include <map>

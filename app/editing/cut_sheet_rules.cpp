@@ -1,8 +1,8 @@
 #include "app/editing/cut_sheet_rules.h"
 
-#include "app/document/cut_file.h"
+#include "app/document/cutfile/cut_file.h"
+#include "app/document/cutfile/multiple_cuts.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/multiple_cuts.h"
 #include "app/geometry/drawing_primitives.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"

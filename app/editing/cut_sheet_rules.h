@@ -3,7 +3,7 @@
 // page's position texts and the change tracking that every page shares.
 #pragma once
 
-#include "app/document/add_cuts.h"
+#include "app/document/cutfile/add_cuts.h"
 #include "app/model/command_base.h"
 
 #include <cstdint>

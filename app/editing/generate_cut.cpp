@@ -1,7 +1,7 @@
 #include "app/editing/generate_cut.h"
 
+#include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/whole_file.h"
 #include "app/editing/layer_list.h"
 #include "app/editing/layout_editor.h"
 #include "app/model/text_helpers.h"

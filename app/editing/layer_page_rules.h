@@ -3,7 +3,7 @@
 // loaded from the document, rebuilt into a record and applied on OK.
 #pragma once
 
-#include "app/document/mask_layer.h"
+#include "app/document/cutfile/mask_layer.h"
 #include "app/editing/mask_step_rows.h"
 #include "app/geometry/colorref.h"
 #include "app/geometry/polyline.h"

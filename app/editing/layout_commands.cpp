@@ -2,7 +2,6 @@
 // polygon commands and the preview's save and cut.
 #include "app/editing/layout_editor.h"
 
-#include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/editing/command_table.h"
 #include "app/editing/layer_list.h"
@@ -370,7 +369,9 @@ void CLayoutEditor::ClosePolyline() {
 }
 
 void CLayoutEditor::OpenPontrel() {
-    const std::string folder = GetTessaryApp().GetExeDir();
+    if (document == nullptr)
+        return;
+    const std::string folder = document->GetProgramFolder();
     const std::string program = folder + "Pontrel";
     std::error_code error;
     if (!std::filesystem::is_regular_file(program, error)) {

@@ -3,7 +3,7 @@
 // pane and the "Layer properties" page.
 #pragma once
 
-#include "app/document/mask_layer.h"
+#include "app/document/cutfile/mask_layer.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // The layer list's save and cut, its 2D save and cut and its store of the grid into the
 // document.
-#include "app/document/default_cut_file.h"
+#include "app/document/cutfile/default_cut_file.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/save_and_cut_2d.h"
 #include "app/editing/layer_list.h"

@@ -67,7 +67,7 @@ void CStepPane::SetupStepGrid(int purposeIndex) {
     const std::vector<std::string> noMaterials;
     form.SetupStepGrid(purposeIndex,
                        StepGridCombos(purposeIndex, document ? document->materials : noMaterials,
-                                      GetTessaryApp().GetDopantNames()));
+                                      CKORVEXApp::GetDopantNames()));
 }
 
 void CStepPane::FillStepGrid(int purposeIndex) {

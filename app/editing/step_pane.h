@@ -5,7 +5,7 @@
 // window (CRightView) supplies the controls through IStepPaneForm; tests use a fake form.
 #pragma once
 
-#include "app/document/mask_layer.h"
+#include "app/document/cutfile/mask_layer.h"
 #include "app/editing/mask_step_rows.h"
 #include "app/geometry/colorref.h"
 

@@ -3,7 +3,7 @@
 // implements it with Qt dialogs; tests answer with scripted values.
 #pragma once
 
-#include "app/document/import_dialog.h"
+#include "app/document/import/import_dialog.h"
 #include "app/document/save_and_cut_2d.h"
 #include "app/geometry/colorref.h"
 #include "app/geometry/polyline.h"

@@ -1,6 +1,6 @@
 #include "app/views/file_choice_qt.h"
 
-#include "app/document/file_choice.h"
+#include "app/document/cutfile/file_choice.h"
 #include "app/views/folder_dialog.h"
 #include "platform/message_box.h"
 

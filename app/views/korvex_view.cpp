@@ -1,7 +1,6 @@
 // The layout view: drawing, mouse and keys of the OpenGL plan view of the project.
 #include "app/views/korvex_view.h"
 
-#include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/editing/command_table.h"
 #include "app/geometry/polyline_gl.h"
@@ -229,7 +228,7 @@ void CKORVEXView::StartPreview() {
     if (!PreparePreview())
         return;
     if (!previewDialog)
-        previewDialog = new CDlgPreview(GetTessaryApp().GetExeDir(), this);
+        previewDialog = new CDlgPreview(GetDocument()->GetProgramFolder(), this);
     // Centred on the screen and above every other window.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     previewDialog->adjustSize();

@@ -3,7 +3,7 @@
 #include "app/dialogs/about_dialog.h"
 #include "app/dialogs/frame_dialogs.h"
 #include "app/dialogs/halvex_dialog.h"
-#include "app/document/import_dialog.h"
+#include "app/document/import/import_dialog.h"
 #include "app/document/korvex_app.h"
 #include "app/document/outside_programs.h"
 #include "app/editing/command_states.h"
@@ -49,7 +49,7 @@ constexpr int SPLITTER_BAR_WIDTH = 4;
 
 CMainFrame::CMainFrame(CKORVEXDoc* document, int appMode, QWidget* parent)
     : QMainWindow(parent), document(document), appMode(appMode),
-      dialogs(std::make_unique<CQtViewDialogs>(this)) {
+      dialogs(std::make_unique<CQtViewDialogs>(document->GetApp(), this)) {
     setWindowTitle("Tessary");
     setAcceptDrops(true);
     CreateActions();
@@ -194,7 +194,7 @@ void CMainFrame::CreateModePanes() {
     case 1:
         leftView = new CLeftView(splitter, appMode);
         layoutView = new CKORVEXView(splitter, appMode);
-        gl2dView = new CGL2dView(splitter);
+        gl2dView = new CGL2dView(document->GetApp(), splitter);
         leftView->resize(250, 100);
         layoutView->resize(100, 100);
         gl2dView->resize(100, 100);
@@ -382,7 +382,7 @@ void CMainFrame::ConnectCommands() {
         if (document->SaveModified())
             document->OnNewDocument();
     });
-    on(FILE_OPEN, [this]() { GetTessaryApp().OnFileOpen(); });
+    on(FILE_OPEN, [this]() { document->GetApp().OnFileOpen(); });
     on(FILE_CLOSE, [this]() { OnFileClose(); });
     on(FILE_SAVE, [this]() { document->OnFileSave(); });
     on(FILE_SAVE_AS, [this]() { document->OnFileSaveAs(); });
@@ -457,9 +457,9 @@ void CMainFrame::ConnectProgramCommands() {
             UpdateCommandStates();
         });
     };
-    on(VERITANE_VIEW, []() { ::OnVeritaneView(); });
-    on(TUTORIAL, []() { ::OnTutorial(); });
-    on(GETTING_STARTED, []() { ::OnGettingStarted(); });
+    on(VERITANE_VIEW, [this]() { ::OnVeritaneView(document->GetApp()); });
+    on(TUTORIAL, [this]() { ::OnTutorial(document->GetApp()); });
+    on(GETTING_STARTED, [this]() { ::OnGettingStarted(document->GetApp()); });
     on(OPEN_FOLDER, [this]() { ::OnOpenProjectFolder(*document); });
     on(VIEW_TEMPLATE, [this]() { ::OnViewFabrionTemplate(*document); });
     on(FABRION_SIMULATION, [this]() { ::OnFabrionSimulation(*document); });
@@ -508,7 +508,7 @@ void CMainFrame::FillRecentFiles(QMenu* menu) {
             action->deleteLater();
         }
     }
-    const std::vector<std::string> files = GetTessaryApp().GetRecentFiles();
+    const std::vector<std::string> files = document->GetApp().GetRecentFiles();
     for (std::size_t i = 0; i < files.size(); ++i) {
         const QString path = QString::fromStdString(files[i]);
         auto* action = new QAction(QString("&%1 %2").arg(i + 1).arg(path), menu);

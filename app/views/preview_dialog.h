@@ -2,7 +2,7 @@
 // once a second, shows its progress and hides itself once the simulator has ended.
 #pragma once
 
-#include "app/document/process_preview.h"
+#include "app/document/workflow/process_preview.h"
 
 #include <QDialog>
 #include <QTimer>

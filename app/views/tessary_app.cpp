@@ -50,7 +50,7 @@ bool CTessaryWindowStart::InitInstance(const StartOptions& options) {
     CSplashWnd::EnableSplashScreen(true);
     CSplashWnd::ShowSplashScreen(nullptr);
 
-    document = std::make_unique<CKORVEXDoc>();
+    document = std::make_unique<CKORVEXDoc>(GetTessaryApp());
     GetTessaryApp().SetDocument(document.get());
     frame = std::make_unique<CMainFrame>(document.get());
 

@@ -9,7 +9,7 @@
 #include "app/dialogs/layer_general.h"
 #include "app/dialogs/layout_dialogs.h"
 #include "app/dialogs/mesh_dialogs.h"
-#include "app/document/cut_line.h"
+#include "app/document/cutfile/cut_line.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/editing/step_pane.h"
@@ -17,9 +17,9 @@
 
 #include <QColorDialog>
 
-CQtViewDialogs::CQtViewDialogs(QWidget* parent)
-    : parent(parent), sheet(new CMyPropertySheet(parent)), meshes(new CDlgMeshes(parent)),
-      zPlanes(new CDlgCustomizeZPlanes(parent)), importDialog(parent) {}
+CQtViewDialogs::CQtViewDialogs(CKORVEXApp& app, QWidget* parent)
+    : parent(parent), sheet(new CMyPropertySheet(app, parent)), meshes(new CDlgMeshes(app, parent)),
+      zPlanes(new CDlgCustomizeZPlanes(app, parent)), importDialog(parent), app(app) {}
 
 CQtViewDialogs::~CQtViewDialogs() = default;
 
@@ -77,22 +77,22 @@ std::optional<CGrid> CQtViewDialogs::GridProperties(const CGrid& grid) {
 }
 
 void CQtViewDialogs::ExtractGdsLayer(const std::set<int>& layers) {
-    if (CKORVEXDoc* document = GetTessaryApp().GetDocument())
+    if (CKORVEXDoc* document = app.GetDocument())
         CDlgExtractGDSLayer(*document, layers, parent).exec();
 }
 
 void CQtViewDialogs::DisplayCutMasks(const CCutSegment& segment) {
-    CDlgDisplayCutMasks(segment, nullptr).exec();
+    CDlgDisplayCutMasks(app, segment, nullptr).exec();
 }
 
 void CQtViewDialogs::SelectOneCutPlane() {
-    CDlgSelectOneCutPlane(nullptr).exec();
+    CDlgSelectOneCutPlane(app, nullptr).exec();
 }
 
 void CQtViewDialogs::SegmentedMeshes() {
     // Each showing starts from the document; an open dialog keeps what is being edited.
     if (!meshes->isVisible()) {
-        if (CKORVEXDoc* document = GetTessaryApp().GetDocument())
+        if (CKORVEXDoc* document = app.GetDocument())
             meshes->SetSegments(document->meshSegments);
         meshes->Fill();
     }

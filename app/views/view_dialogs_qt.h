@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class CKORVEXApp;
 class CKORVEXView;
 class CLayerList;
 class CDlgCustomizeZPlanes;
@@ -25,7 +26,7 @@ public:
         double startX = 0, startY = 0;
     };
 
-    explicit CQtViewDialogs(QWidget* parent);
+    explicit CQtViewDialogs(CKORVEXApp& app, QWidget* parent);
     ~CQtViewDialogs() override;
 
     void SetLayoutView(CKORVEXView* view);
@@ -65,4 +66,5 @@ private:
     CDlgCustomizeZPlanes* zPlanes;
     CQtImportDialog importDialog;
     std::vector<GenerateCutCall> generateCutCalls;
+    CKORVEXApp& app;
 };

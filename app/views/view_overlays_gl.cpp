@@ -1,7 +1,7 @@
 #include "app/views/view_overlays_gl.h"
 
-#include "app/document/cut_file.h"
-#include "app/document/cut_line_set.h"
+#include "app/document/cutfile/cut_file.h"
+#include "app/document/cutfile/cut_line_set.h"
 #include "app/geometry/layer_map.h"
 
 #include <GL/gl.h>

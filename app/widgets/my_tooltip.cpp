@@ -1,6 +1,5 @@
 #include "app/widgets/my_tooltip.h"
 
-#include "app/document/korvex_app.h"
 #include "platform/profile.h"
 
 #include <QFont>
@@ -65,15 +64,14 @@ QRect ToQRect(const ToolTipRect& box) {
 CMyToolTip::CMyToolTip(std::string profilePath) : profilePath(std::move(profilePath)) {}
 
 CMyToolTip::~CMyToolTip() {
-    platform::Profile profile(profilePath.empty() ? GetTessaryApp().GetProfilePath() : profilePath);
+    platform::Profile profile(profilePath);
     WriteToolTipFont(profile, font);
     delete box.data();
 }
 
 void CMyToolTip::Create(QWidget* newOwner) {
     owner = newOwner;
-    const platform::Profile profile(profilePath.empty() ? GetTessaryApp().GetProfilePath()
-                                                        : profilePath);
+    const platform::Profile profile(profilePath);
     font = ReadToolTipFont(profile);
     lineHeight = -font.height;
 }

@@ -22,7 +22,7 @@ struct ToolTipInfo {
 
 class CMyToolTip {
 public:
-    // `profilePath` empty: the application's profile.
+    // `profilePath` empty: the standard profile.
     explicit CMyToolTip(std::string profilePath = {});
     ~CMyToolTip(); // writes the font to the profile
     CMyToolTip(const CMyToolTip&) = delete;

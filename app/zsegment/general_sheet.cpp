@@ -16,8 +16,9 @@
 #include <QTabWidget>
 
 CGeneral::CGeneral(const QString& title, CDataBlock& block, int sheetMode, CMacFileFunc* library,
-                   std::vector<std::string> bulkNames, std::vector<std::string> activeNames)
-    : CPropertySheet(title, nullptr, false), block(block) {
+                   std::vector<std::string> bulkNames, std::vector<std::string> activeNames,
+                   std::string profilePath)
+    : CPropertySheet(title, nullptr, false), block(block), profilePath(std::move(profilePath)) {
     setObjectName("blockSheet");
     // The material page is made first (in modes 1 and 2 it resets the edited material at
     // once), but the geometry page is the first tab.
@@ -66,7 +67,7 @@ void CGeneral::showEvent(QShowEvent* event) {
 }
 
 void CGeneral::PlaceOnScreen() {
-    const platform::Profile profile(GetTessaryApp().GetProfilePath());
+    const platform::Profile profile(profilePath);
     const std::string stored = profile.GetString(SHEET_POSITION_SECTION, SHEET_POSITION_KEY);
     const QRect frame = frameGeometry();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -78,7 +79,7 @@ void CGeneral::PlaceOnScreen() {
 }
 
 void CGeneral::StorePosition() const {
-    platform::Profile profile(GetTessaryApp().GetProfilePath());
+    platform::Profile profile(profilePath);
     profile.WriteString(SHEET_POSITION_SECTION, SHEET_POSITION_KEY,
                         FormatSheetPosition(frameGeometry().left(), frameGeometry().top()));
 }
@@ -122,7 +123,7 @@ void CGeneral::paintEvent(QPaintEvent* event) {
 
 bool CBlockSheetOpener::Run(const BlockSheetRequest& request, CDataBlock& editedBlock) {
     CGeneral sheet(QString::fromStdString(request.title), editedBlock, request.sheetMode, library,
-                   names.bulk, names.activeLayer);
+                   names.bulk, names.activeLayer, app.GetProfilePath());
     sheet.MaterialPage().SetExistingMaterials(request.existingMaterials);
     sheet.SetHeaderText(QString::fromStdString(request.header));
     sheet.exec();

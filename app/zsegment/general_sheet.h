@@ -21,9 +21,11 @@ class CGeneral : public CPropertySheet {
     Q_OBJECT
 public:
     // A sheet on `block` in `sheetMode` (1 "New z-segment", 2 "Add new z-segment",
-    // 3 "Modify z-segment"); the material page offers the macros of `library`.
+    // 3 "Modify z-segment"); the material page offers the macros of `library`. The sheet's
+    // place on the screen is kept in the profile at `profilePath`.
     CGeneral(const QString& title, CDataBlock& block, int sheetMode, CMacFileFunc* library,
-             std::vector<std::string> bulkNames, std::vector<std::string> activeNames);
+             std::vector<std::string> bulkNames, std::vector<std::string> activeNames,
+             std::string profilePath);
     ~CGeneral() override;
 
     // The text painted in the bottom bar ("Veritane").
@@ -51,19 +53,21 @@ private:
     QString headerText;
     QFont headerFont;
     bool placed = false;
+    std::string profilePath;
 };
 
 // How the z-segment editing commands open the sheet: a `CGeneral` per run, its material
 // page offering the macros of the view's library.
 class CBlockSheetOpener : public IBlockSheet {
 public:
-    // `library` and `names` belong to the z-segment view and outlive the opener.
-    CBlockSheetOpener(CMacFileFunc* library, const MacroNameLists& names)
-        : library(library), names(names) {}
+    // `app`, `library` and `names` belong to the z-segment view and outlive the opener.
+    CBlockSheetOpener(const CKORVEXApp& app, CMacFileFunc* library, const MacroNameLists& names)
+        : app(app), library(library), names(names) {}
 
     bool Run(const BlockSheetRequest& request, CDataBlock& editedBlock) override;
 
 private:
+    const CKORVEXApp& app;
     CMacFileFunc* library;
     const MacroNameLists& names;
 };

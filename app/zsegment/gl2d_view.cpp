@@ -31,8 +31,9 @@ void SetColour(const ZstRgb& colour) {
 
 } // namespace
 
-CGL2dView::CGL2dView(QWidget* parent)
-    : QOpenGLWidget(parent), tooltip(GetTessaryApp().GetProfilePath()) {
+CGL2dView::CGL2dView(const CKORVEXApp& app, QWidget* parent)
+    : QOpenGLWidget(parent), app(app), tooltip(app.GetProfilePath()),
+      library(app.GetProfilePath()) {
     setObjectName("gl2dView");
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -45,7 +46,7 @@ CGL2dView::CGL2dView(QWidget* parent)
 CGL2dView::~CGL2dView() = default;
 
 void CGL2dView::LoadMacroLibrary() {
-    if (!::LoadMacroLibrary(library, MacroLibraryFolder()))
+    if (!::LoadMacroLibrary(library, MacroLibraryFolder(app)))
         std::exit(EXIT_FAILURE);
     BuildMacroNameLists();
 }
@@ -405,7 +406,7 @@ void CGL2dView::paintGL() {
 }
 
 void CGL2dView::DrawGrid(const CZstFace& drawn) {
-    const ZstGridSpacing spacing = ReadGridSpacing(GetTessaryApp().GetProfilePath());
+    const ZstGridSpacing spacing = ReadGridSpacing(app.GetProfilePath());
     const ZstGridLines lines = GridLines(spacing);
     if (!lines.drawn)
         return;

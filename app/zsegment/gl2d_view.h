@@ -35,7 +35,8 @@ public:
     static constexpr int ID_FIT_TO_WINDOW = 32881;
 
     // Loads the macro library; a missing macro file ends the program.
-    explicit CGL2dView(QWidget* parent = nullptr);
+    // `app` gives the profile and the program folder and outlives the view.
+    explicit CGL2dView(const CKORVEXApp& app, QWidget* parent = nullptr);
     ~CGL2dView() override;
 
     void SetDocument(CKORVEXDoc* newDocument) { document = newDocument; }
@@ -122,11 +123,12 @@ private:
     void DrawBlock(const CDataBlock& block, float scale);
     void DrawDragOutline();
 
+    const CKORVEXApp& app;
     CKORVEXDoc* document = nullptr;
     CLayoutEditor* layoutView = nullptr;
     IBlockSheet* blockSheet = nullptr;
     CZstEditor editor{*this, *this};
-    CZstStructureFiles structureFiles{editor};
+    CZstStructureFiles structureFiles{editor, app};
     CZstViewTransform transform;
     bool clamp = true;
     bool firstDraw = true;
@@ -140,5 +142,5 @@ private:
     CMyToolTip tooltip;
     CMacFileInfo library;
     MacroNameLists macroNames;
-    CBlockSheetOpener sheetOpener{&library, macroNames};
+    CBlockSheetOpener sheetOpener{app, &library, macroNames};
 };

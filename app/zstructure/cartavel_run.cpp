@@ -1,9 +1,9 @@
 #include "app/zstructure/cartavel_run.h"
 
+#include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/mesh_block.h"
-#include "app/document/whole_file.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "app/model/text_helpers.h"
@@ -112,15 +112,16 @@ std::string AddSegmentDoping(const std::string& deck, const CBlockGeometry& geom
     return text;
 }
 
-int RunCartavel(const CDataBlock& block, const std::string& material, const std::string& target) {
+int RunCartavel(const CKORVEXApp& app, const CDataBlock& block, const std::string& material,
+                const std::string& target) {
     const CBlockGeometry& geometry = block.geometry;
-    const CKORVEXDoc* document = GetTessaryApp().GetDocument();
+    const CKORVEXDoc* document = app.GetDocument();
     if (document == nullptr)
         return 0;
     if (!IsUsableProjectPath(document->GetPathName()))
         return Failed("geo path is error!\n");
 
-    const std::string program = GetTessaryApp().GetExeDir() + CARTAVEL_PROGRAM;
+    const std::string program = app.GetExeDir() + CARTAVEL_PROGRAM;
     if (!FileExists(program))
         return Failed(program + " is not exist, please check!");
 

@@ -7,11 +7,14 @@
 
 #include <string>
 
+class CKORVEXApp;
+
 // Writes the geometry deck of `block` with the material `material` to `target`; 1 when
 // the deck was written, 0 otherwise (reported). Cartavel comes from the program folder
 // and runs in a private temporary folder that is removed again; `target` is replaced
-// only by a complete deck.
-int RunCartavel(const CDataBlock& block, const std::string& material, const std::string& target);
+// only by a complete deck. `app` gives the open document and the program folder.
+int RunCartavel(const CKORVEXApp& app, const CDataBlock& block, const std::string& material,
+                const std::string& target);
 
 // The deck text of Cartavel's "geoX.in" completed with the block's doping: its dopant
 // and concentration on every "region" line (unless the dopant is "no_doping"), then one

@@ -1,7 +1,6 @@
 #include "app/zstructure/macro_file.h"
 
-#include "app/document/file_choice.h"
-#include "app/document/korvex_app.h"
+#include "app/document/cutfile/file_choice.h"
 #include "app/model/file_utils.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
@@ -75,7 +74,7 @@ void CMacFileFunc::ReadMacroFile() {
         if (!chosen)
             return;
         path_ = *chosen;
-        platform::Profile profile(GetTessaryApp().GetProfilePath());
+        platform::Profile profile(profilePath_);
         profile.WriteString("Settings", "macPath", GetFileFolder(path_));
         in.open(path_, std::ios::binary);
         if (!in) {

@@ -14,11 +14,14 @@
 
 #include <istream>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CMacFileFunc {
 public:
-    CMacFileFunc() = default;
+    // A macro file picked in place of a missing one is remembered in the profile at
+    // `profilePath` (empty: the standard profile).
+    explicit CMacFileFunc(std::string profilePath = {}) : profilePath_(std::move(profilePath)) {}
     virtual ~CMacFileFunc() = default;
     CMacFileFunc(const CMacFileFunc&) = default;
     CMacFileFunc& operator=(const CMacFileFunc&) = default;
@@ -59,6 +62,7 @@ private:
                         bool activeLayer);
 
     std::string path_;
+    std::string profilePath_;
     std::vector<CStatement> statements_;
     std::size_t cursor_ = 0;
 };
@@ -66,6 +70,8 @@ private:
 // The library of the z-segment structure view and of each macro file read into it.
 class CMacFileInfo : public CMacFileFunc {
 public:
+    using CMacFileFunc::CMacFileFunc;
+
     // Reads the file named by the path; statements already present stay in front.
     void Load() { ReadMacroFile(); }
 };

@@ -6,10 +6,10 @@
 #include "app/zstructure/contact_macros.h"
 #include "platform/message_box.h"
 
-std::string MacroLibraryFolder() {
+std::string MacroLibraryFolder(const CKORVEXApp& app) {
     if (MACRO_LIBRARY_FOLDER.size() >= 2)
         return JoinPath(MACRO_LIBRARY_FOLDER, "");
-    return GetInstallRoot();
+    return GetInstallRoot(app);
 }
 
 bool LoadMacroLibrary(CMacFileInfo& library, const std::string& folder) {

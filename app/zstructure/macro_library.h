@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+class CKORVEXApp;
+
 inline const std::string MACRO_FILE_NAMES[] = {"veritane.mac", "more.mac"};
 
 // Where the macro files are: MACRO_LIBRARY_FOLDER when it holds at least two characters,
 // else the install root (the folder above the program's folder), ending with "/".
-std::string MacroLibraryFolder();
+std::string MacroLibraryFolder(const CKORVEXApp& app);
 
 // Fills `library` from the macro files of `folder` and the contact macros. When a macro
 // file is missing, "%s is not exist" is shown with its path and false returned before

@@ -1,7 +1,7 @@
 #include "app/zstructure/zst_files.h"
 
+#include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
-#include "app/document/whole_file.h"
 #include "app/model/command_base.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
@@ -133,7 +133,7 @@ bool CZstStructureFiles::WriteZstFile(const std::string& path) {
 }
 
 bool CZstStructureFiles::WriteSegmentGeoInputs(const std::string& path) {
-    if (GetTessaryApp().GetDocument() == nullptr)
+    if (app.GetDocument() == nullptr)
         return false;
     const std::string folder = UsableFolder(path);
     if (folder.empty())
@@ -146,7 +146,7 @@ bool CZstStructureFiles::WriteSegmentGeoInputs(const std::string& path) {
     DeleteOldGeoDecks(folder);
     for (int n = 1; n <= count; ++n) {
         const std::string material = editor.dataBlocks.records[n - 1].GetValue(MATERIAL_LABEL_KEY);
-        if (!RunCartavel(column->blocks[n - 1], material, GeoDeckName(folder, n)))
+        if (!RunCartavel(app, column->blocks[n - 1], material, GeoDeckName(folder, n)))
             return false;
     }
     return true;

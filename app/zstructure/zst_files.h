@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+class CKORVEXApp;
+
 class CZstStructureFiles {
 public:
-    explicit CZstStructureFiles(CZstEditor& editor) : editor(editor) {}
+    // `app` gives the open document and the program folder and outlives the files.
+    CZstStructureFiles(CZstEditor& editor, const CKORVEXApp& app) : editor(editor), app(app) {}
 
     // zmesh.zst, then the geometry decks; false when either failed (reported). A failed
     // check leaves every file of the project folder as it was.
@@ -36,6 +39,7 @@ private:
     CZstColumn* FirstColumn();
 
     CZstEditor& editor;
+    const CKORVEXApp& app;
     std::vector<std::string> zstDeck;
 };
 

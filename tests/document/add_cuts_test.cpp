@@ -1,4 +1,4 @@
-#include "app/document/add_cuts.h"
+#include "app/document/cutfile/add_cuts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/document/converter_results.h"
-#include "app/document/cut_file.h"
+#include "app/document/cutfile/cut_file.h"
+#include "app/document/workflow/converter_results.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>

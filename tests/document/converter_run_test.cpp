@@ -153,7 +153,7 @@ TEST_F(DocumentTest, MaterialsFromTheKeywordFileOrTheFallbackList) {
     WriteFile(root.Text() + "a/fabrion.key",
               "card deposit {\r\n boolean silicon;\r\n boolean gan;}");
     GetTessaryApp().SetExeDir(deep);
-    CKORVEXDoc withKeys;
+    CKORVEXDoc withKeys{GetTessaryApp()};
     EXPECT_EQ(withKeys.materials, (tessaryStringArray{"silicon", "gan"}));
     EXPECT_EQ(GetTessaryApp().GetProductsRootDir(), root.Text());
 }

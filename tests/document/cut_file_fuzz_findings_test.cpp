@@ -1,6 +1,6 @@
 // Inputs that the .cut fuzz target found (tests/document/fixtures/fuzz/): a file read and
 // written, read again and written again under the same name, gives the same file.
-#include "app/document/cut_file.h"
+#include "app/document/cutfile/cut_file.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Hand edits of a project file survive a load/save cycle: comments wherever they stand,
 // layer lines the model cannot write back whole, and second lines of a layer.
-#include "app/document/cut_file.h"
+#include "app/document/cutfile/cut_file.h"
 #include "fake_project.h"
 #include "hand_edited_projects.h"
 #include "tests/support/test_files.h"

@@ -1,6 +1,6 @@
 // The .cut project file: the writer's rows, the reader's rules and load/save cycles.
-#include "app/document/cut_file.h"
-#include "app/document/default_cut_file.h"
+#include "app/document/cutfile/cut_file.h"
+#include "app/document/cutfile/default_cut_file.h"
 #include "fake_project.h"
 #include "tests/support/test_files.h"
 

@@ -1,6 +1,6 @@
 // The converter reads a project file that went through a load/save cycle as it read
 // the hand-written original.
-#include "app/document/cut_file.h"
+#include "app/document/cutfile/cut_file.h"
 #include "hand_edited_projects.h"
 #include "tests/support/test_files.h"
 

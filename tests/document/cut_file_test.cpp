@@ -1,6 +1,6 @@
 // The cut-file model as a value: defaults, layers, the top view and the converter's answers.
-#include "app/document/cut_file.h"
-#include "app/document/default_cut_file.h"
+#include "app/document/cutfile/cut_file.h"
+#include "app/document/cutfile/default_cut_file.h"
 #include "tests/support/test_files.h"
 
 #include "app/model/command_base.h"

@@ -1,7 +1,7 @@
 // Cut segments, cut lines, the cut-plane set and zmesh.zst.
-#include "app/document/cut_file.h"
-#include "app/document/cut_line_set.h"
-#include "app/document/zmesh_file.h"
+#include "app/document/cutfile/cut_file.h"
+#include "app/document/cutfile/cut_line_set.h"
+#include "app/document/workflow/zmesh_file.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // profile and scripted messages and file choices, so the workflow runs without a window.
 #pragma once
 
-#include "app/document/file_choice.h"
+#include "app/document/cutfile/file_choice.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "platform/message_box.h"
@@ -25,7 +25,7 @@ protected:
         std::filesystem::create_directories(projectFolder);
         GetTessaryApp().SetExeDir(programFolder);
         GetTessaryApp().SetProfilePath(root.Text() + "Tessary.ini");
-        document = std::make_unique<CKORVEXDoc>();
+        document = std::make_unique<CKORVEXDoc>(GetTessaryApp());
         GetTessaryApp().SetDocument(document.get());
         document->OnNewDocument();
     }

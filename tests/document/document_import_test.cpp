@@ -1,6 +1,6 @@
-#include "app/document/converter_results.h"
-#include "app/document/import_dialog.h"
-#include "app/document/import_merge.h"
+#include "app/document/import/import_dialog.h"
+#include "app/document/import/import_merge.h"
+#include "app/document/workflow/converter_results.h"
 #include "app/geometry/gds_writer.h"
 #include "document_fixture.h"
 
@@ -111,7 +111,7 @@ TEST_F(DocumentTest, AKilobyteOfCircleCommentsImportsAndOpensInProportion) {
         ASSERT_TRUE(document->OnFileSave());
     }
     WriteFile(Project(document->cutFile.GetGdsTxtFile()), text);
-    CKORVEXDoc reopened;
+    CKORVEXDoc reopened{GetTessaryApp()};
     GetTessaryApp().SetDocument(&reopened);
     ASSERT_TRUE(reopened.OnOpenDocument(Project("chip.cut")));
     EXPECT_EQ(reopened.editedLayout.layers.at(1).polygons.size(), triangles);

@@ -39,7 +39,7 @@ TEST_F(DocumentTest, SaveOpenAndSaveAgainGiveTheSameFiles) {
     EXPECT_FALSE(document->IsModified());
     EXPECT_EQ(document->GetPathName(), projectFolder + "chip.cut");
 
-    CKORVEXDoc reopened;
+    CKORVEXDoc reopened{GetTessaryApp()};
     GetTessaryApp().SetDocument(&reopened);
     ASSERT_TRUE(reopened.OnOpenDocument(projectFolder + "chip.cut"));
     EXPECT_EQ(reopened.editedLayout.layers.size(), 2u);

@@ -2,9 +2,9 @@
 // layout file read as the document reads it (GDSII through trovik of a chosen folder).
 #pragma once
 
-#include "app/document/cut_file.h"
-#include "app/document/gdsii_conversion.h"
-#include "app/document/import_merge.h"
+#include "app/document/cutfile/cut_file.h"
+#include "app/document/import/gdsii_conversion.h"
+#include "app/document/import/import_merge.h"
 #include "app/geometry/layer_map.h"
 #include "app/model/string_utils.h"
 

@@ -1,7 +1,7 @@
 // A project context for the tests: step lists held as texts, a fixed set of layers.
 #pragma once
 
-#include "app/document/project_context.h"
+#include "app/document/cutfile/project_context.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
 // The GDSII file every save writes beside the project: which existing file it replaces
 // without asking, and what it tells about the parts of the layout it leaves out.
-#include "app/document/import_dialog.h"
-#include "app/document/import_merge.h"
+#include "app/document/import/import_dialog.h"
+#include "app/document/import/import_merge.h"
 #include "app/geometry/gds_writer.h"
 #include "document_fixture.h"
 #include "tests/geometry/gds_record_reader.h"
@@ -18,7 +18,7 @@ protected:
     // Opens the project in a new document, changes it and saves it with `answer` ready
     // for a question; gives the texts of the messages shown.
     std::vector<std::string> ReopenAndSave(int answer) {
-        CKORVEXDoc reopened;
+        CKORVEXDoc reopened{GetTessaryApp()};
         GetTessaryApp().SetDocument(&reopened);
         platform::ScriptedMessages answers({answer});
         EXPECT_TRUE(reopened.OnOpenDocument(Project("chip.cut")));
@@ -85,7 +85,7 @@ TEST_F(GdsCopyTest, ImportSourceIsReplacedOnlyWhenTheUserSaysYesAlsoAfterAReopen
 TEST_F(GdsCopyTest, OwnGdsiiFileIsReplacedWithoutAskingAfterAReopen) {
     MakeTwoLayerProject();
     EXPECT_EQ(GdsLayers("chip.gds"), (std::vector<int>{1, 3}));
-    CKORVEXDoc reopened;
+    CKORVEXDoc reopened{GetTessaryApp()};
     GetTessaryApp().SetDocument(&reopened);
     platform::ScriptedMessages answers({IDNO});
     ASSERT_TRUE(reopened.OnOpenDocument(Project("chip.cut")));

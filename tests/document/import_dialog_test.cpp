@@ -1,5 +1,5 @@
 // What the import dialog shows: its range texts and its thinned preview circle.
-#include "app/document/import_dialog.h"
+#include "app/document/import/import_dialog.h"
 
 #include <gtest/gtest.h>
 

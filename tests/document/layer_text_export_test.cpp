@@ -1,7 +1,7 @@
 // The per-layer text export: file text, file names, refused names and the written files.
-#include "app/document/layer_text_export.h"
+#include "app/document/import/layer_text_export.h"
 
-#include "app/document/file_choice.h"
+#include "app/document/cutfile/file_choice.h"
 #include "platform/message_box.h"
 
 #include "tests/support/test_files.h"

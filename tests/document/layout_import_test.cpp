@@ -1,5 +1,5 @@
-#include "app/document/import_merge.h"
-#include "app/document/polygon_text_backups.h"
+#include "app/document/import/import_merge.h"
+#include "app/document/import/polygon_text_backups.h"
 #include "fake_import_host.h"
 #include "platform/message_box.h"
 #include "tests/support/test_files.h"

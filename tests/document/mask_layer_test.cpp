@@ -1,4 +1,4 @@
-#include "app/document/mask_layer.h"
+#include "app/document/cutfile/mask_layer.h"
 
 #include "app/model/command_base.h"
 

@@ -1,4 +1,4 @@
-#include "app/document/multiple_cut.h"
+#include "app/document/cutfile/multiple_cut.h"
 
 #include "app/model/command_base.h"
 

@@ -1,6 +1,6 @@
-#include "app/document/add_cuts.h"
-#include "app/document/multiple_cut.h"
-#include "app/document/multiple_cuts.h"
+#include "app/document/cutfile/add_cuts.h"
+#include "app/document/cutfile/multiple_cut.h"
+#include "app/document/cutfile/multiple_cuts.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>

@@ -69,41 +69,42 @@ protected:
 } // namespace
 
 TEST_F(OutsideProgramsTest, FoldersAreCountedUpFromTheProgramFolder) {
-    EXPECT_EQ(GetInstallRoot(), Root() + "a/b/c/");
+    EXPECT_EQ(GetInstallRoot(GetTessaryApp()), Root() + "a/b/c/");
     EXPECT_EQ(GetTessaryApp().GetProductsRootDir(), Root() + "a/");
-    EXPECT_EQ(GetVeritaneViewPath(), Root() + "a/b/c/VeritaneView");
-    EXPECT_EQ(GetFabrionPath(), Root() + "a/b/c/fabrion");
-    EXPECT_EQ(GetStrandelPath(), Root() + "a/strandel");
-    EXPECT_EQ(GetLayerToolPath(), Root() + "devora/layer");
+    EXPECT_EQ(GetVeritaneViewPath(GetTessaryApp()), Root() + "a/b/c/VeritaneView");
+    EXPECT_EQ(GetFabrionPath(GetTessaryApp()), Root() + "a/b/c/fabrion");
+    EXPECT_EQ(GetStrandelPath(GetTessaryApp()), Root() + "a/strandel");
+    EXPECT_EQ(GetLayerToolPath(GetTessaryApp()), Root() + "devora/layer");
 }
 
 TEST_F(OutsideProgramsTest, MissingProgramsAndFilesAreNamed) {
     MakeTwoLayerProject();
-    OnVeritaneView();
-    OnGettingStarted();
+    OnVeritaneView(GetTessaryApp());
+    OnGettingStarted(GetTessaryApp());
     OnFabrionSimulation(*document);
-    Install(GetFabrionPath(), RECORDER);
+    Install(GetFabrionPath(GetTessaryApp()), RECORDER);
     OnFabrionSimulation(*document);
     EXPECT_EQ(messages.Texts(),
-              (std::vector<std::string>{"The " + GetVeritaneViewPath() + " does not exist!",
-                                        "The " + programFolder + "help.txt does not exist!",
-                                        "The " + GetFabrionPath() + " does not exist!",
-                                        "The " + Project("main.in") + " does not exist!"}));
-    EXPECT_FALSE(std::filesystem::exists(GetFabrionPath() + ".args"));
+              (std::vector<std::string>{
+                  "The " + GetVeritaneViewPath(GetTessaryApp()) + " does not exist!",
+                  "The " + programFolder + "help.txt does not exist!",
+                  "The " + GetFabrionPath(GetTessaryApp()) + " does not exist!",
+                  "The " + Project("main.in") + " does not exist!"}));
+    EXPECT_FALSE(std::filesystem::exists(GetFabrionPath(GetTessaryApp()) + ".args"));
 }
 
 TEST_F(OutsideProgramsTest, LaunchesGetTheirFolderAndLiteralArguments) {
     MakeTwoLayerProject();
-    Install(GetVeritaneViewPath(), RECORDER);
-    OnVeritaneView();
-    EXPECT_EQ(Recorded(GetVeritaneViewPath()), Root() + "a/b/c\n");
+    Install(GetVeritaneViewPath(GetTessaryApp()), RECORDER);
+    OnVeritaneView(GetTessaryApp());
+    EXPECT_EQ(Recorded(GetVeritaneViewPath(GetTessaryApp())), Root() + "a/b/c\n");
 
     // The simulator runs on main.in in the project folder and is waited for.
-    Install(GetFabrionPath(), RECORDER);
+    Install(GetFabrionPath(GetTessaryApp()), RECORDER);
     WriteFile(Project("main.in"), "init\r\n");
     OnFabrionSimulation(*document);
-    EXPECT_TRUE(std::filesystem::exists(GetFabrionPath() + ".args"));
-    EXPECT_EQ(ReadFile(GetFabrionPath() + ".args"),
+    EXPECT_TRUE(std::filesystem::exists(GetFabrionPath(GetTessaryApp()) + ".args"));
+    EXPECT_EQ(ReadFile(GetFabrionPath(GetTessaryApp()) + ".args"),
               projectFolder.substr(0, projectFolder.size() - 1) + "\n[main.in]\n");
     EXPECT_FALSE(std::filesystem::exists(Project("~tmp.bat")));
     EXPECT_TRUE(messages.Texts().empty());
@@ -120,11 +121,11 @@ TEST_F(OutsideProgramsTest, DocumentsAndFoldersOpenOnTheDesktop) {
     EXPECT_EQ(Recorded(opener), folderLine + "[" + projectFolder + "temp.in]\n");
     std::filesystem::remove(opener + ".args");
     WriteFile(programFolder + "tessary_tutorial.pdf", "%PDF");
-    OnTutorial();
+    OnTutorial(GetTessaryApp());
     EXPECT_EQ(Recorded(opener), Root() + "a/b/c/bin\n[tessary_tutorial.pdf]\n");
     std::filesystem::remove(opener + ".args");
     WriteFile(programFolder + "help.txt", "help");
-    OnGettingStarted();
+    OnGettingStarted(GetTessaryApp());
     EXPECT_EQ(Recorded(opener), Root() + "a/b/c/bin\n[" + programFolder + "help.txt]\n");
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
     EXPECT_FALSE(std::filesystem::exists(projectFolder + "PWN"));
@@ -133,7 +134,7 @@ TEST_F(OutsideProgramsTest, DocumentsAndFoldersOpenOnTheDesktop) {
 TEST_F(OutsideProgramsTest, WhatCannotBeOpenedIsNamed) {
     MakeTwoLayerProject();
     // The tutorial is not shipped.
-    OnTutorial();
+    OnTutorial(GetTessaryApp());
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The " + programFolder +
                                                          "tessary_tutorial.pdf does not exist!"});
     // Without the desktop opener nothing can open the folder or the deck.
@@ -157,8 +158,8 @@ TEST_F(OutsideProgramsTest, TheLayerImportAsksForASavedProject) {
 
 TEST_F(OutsideProgramsTest, TheLayerImportRunsBothToolsAndReadsWhatTheyLeave) {
     MakeTwoLayerProject();
-    Install(GetStrandelPath(), RECORDER);
-    Install(GetLayerToolPath(), RECORDER);
+    Install(GetStrandelPath(GetTessaryApp()), RECORDER);
+    Install(GetLayerToolPath(GetTessaryApp()), RECORDER);
     WriteFile(Project("zmesh_tmp.zst"), ZMesh({{3, 4.0}, {1, 0.5}, {2, 1.5}}));
     WriteFile(Project("geoX.in"), testsupport::WithCrLf("line x loc=0.0 spacing=0.1\n"
                                                         "line y loc=0\n"
@@ -174,9 +175,10 @@ TEST_F(OutsideProgramsTest, TheLayerImportRunsBothToolsAndReadsWhatTheyLeave) {
     EXPECT_TRUE(OnImportLayerFile(*document, 0));
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts()[0];
     const std::string folder = projectFolder.substr(0, projectFolder.size() - 1) + "\n";
-    EXPECT_EQ(ReadFile(GetLayerToolPath() + ".args"),
+    EXPECT_EQ(ReadFile(GetLayerToolPath(GetTessaryApp()) + ".args"),
               folder + "[" + projectFolder + "ts89ui1t6.layer]\n");
-    EXPECT_EQ(Recorded(GetStrandelPath()), folder + "[-m]\n[" + projectFolder + "]\n");
+    EXPECT_EQ(Recorded(GetStrandelPath(GetTessaryApp())),
+              folder + "[-m]\n[" + projectFolder + "]\n");
 
     float x0, x1, y0, y1;
     document->cutFile.GetXRange(x0, x1);
@@ -211,9 +213,9 @@ TEST_F(OutsideProgramsTest, MissingToolsAndFilesLeaveEmptyRangesAndNoLayers) {
     document->cutFile.SetYRange(3, 4);
     WriteFile(Project("zmesh_tmp.zst"), ZMesh({{1, 0.5}}));
     EXPECT_FALSE(OnImportLayerFile(*document, 0));
-    EXPECT_EQ(messages.Texts(),
-              (std::vector<std::string>{"Can not find " + GetStrandelPath() + "!",
-                                        "Can not find " + GetLayerToolPath() + "!"}));
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{
+                                    "Can not find " + GetStrandelPath(GetTessaryApp()) + "!",
+                                    "Can not find " + GetLayerToolPath(GetTessaryApp()) + "!"}));
     float x0, x1, y0, y1;
     document->cutFile.GetXRange(x0, x1);
     document->cutFile.GetYRange(y0, y1);
@@ -285,8 +287,8 @@ TEST_F(OutsideProgramsTest, ModeOneLoadsTheSegmentInputsIntoTheZSegmentView) {
     CRecordingZSegmentView view;
     CModeOneViews views(&view);
     document->SetViews(&views);
-    Install(GetStrandelPath(), RECORDER);
-    Install(GetLayerToolPath(), RECORDER);
+    Install(GetStrandelPath(GetTessaryApp()), RECORDER);
+    Install(GetLayerToolPath(GetTessaryApp()), RECORDER);
     WriteFile(Project("geo1.in"), "line x loc=0\r\n");
     WriteFile(Project("geo2.in"), "line x loc=0\r\n");
     WriteFile(Project("geo4.in"), "line x loc=0\r\n");
@@ -297,8 +299,9 @@ TEST_F(OutsideProgramsTest, ModeOneLoadsTheSegmentInputsIntoTheZSegmentView) {
               (std::vector<std::string>{"1 " + Project("geo1.in"), "2 " + Project("geo2.in")}));
     EXPECT_EQ(view.segmentCount, 2);
     EXPECT_EQ(view.redraws, 1);
-    EXPECT_EQ(Recorded(GetStrandelPath()), projectFolder.substr(0, projectFolder.size() - 1) +
-                                               "\n[-s]\n[" + projectFolder + "]\n");
+    EXPECT_EQ(Recorded(GetStrandelPath(GetTessaryApp())),
+              projectFolder.substr(0, projectFolder.size() - 1) + "\n[-s]\n[" + projectFolder +
+                  "]\n");
     // No layers come from the template in mode 1.
     EXPECT_EQ(document->editedLayout.layers.size(), 2u);
 }

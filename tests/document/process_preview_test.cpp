@@ -1,4 +1,4 @@
-#include "app/document/process_preview.h"
+#include "app/document/workflow/process_preview.h"
 #include "platform/message_box.h"
 #include "tests/support/test_files.h"
 

@@ -40,7 +40,7 @@ TEST_F(ProjectNamesTest, EachNameReopensAndConvertsOrIsRefusedBeforeAnyWrite) {
         SCOPED_TRACE(c.name);
         const std::string folder = root.Text() + "n" + std::to_string(&c - cases.data()) + "/";
         std::filesystem::create_directories(folder);
-        document = std::make_unique<CKORVEXDoc>();
+        document = std::make_unique<CKORVEXDoc>(GetTessaryApp());
         GetTessaryApp().SetDocument(document.get());
         document->OnNewDocument();
         projectFolder = folder;
@@ -84,7 +84,7 @@ TEST_F(ProjectNamesTest, EachNameReopensAndConvertsOrIsRefusedBeforeAnyWrite) {
         const std::string layout = document->editedLayout.FormatGdsText();
         ASSERT_TRUE(std::filesystem::exists(folder + polygonName));
 
-        CKORVEXDoc reopened;
+        CKORVEXDoc reopened{GetTessaryApp()};
         GetTessaryApp().SetDocument(&reopened);
         ASSERT_TRUE(reopened.OnOpenDocument(folder + c.name + ".cut"));
         EXPECT_EQ(reopened.cutFile.GetGdsTxtFile(), polygonName);

@@ -1,4 +1,4 @@
-#include "app/document/project_paths.h"
+#include "app/document/cutfile/project_paths.h"
 
 #include <gtest/gtest.h>
 

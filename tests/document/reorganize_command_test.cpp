@@ -1,4 +1,4 @@
-#include "app/document/reorganize_command.h"
+#include "app/document/import/reorganize_command.h"
 #include "app/geometry/layer_map.h"
 #include "tests/support/test_files.h"
 

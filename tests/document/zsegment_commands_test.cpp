@@ -1,4 +1,5 @@
 // The document hands the z-segment editing commands to the z-segment view of mode 1.
+#include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "tests/support/mode_one_views.h"
 
@@ -25,7 +26,7 @@ public:
 } // namespace
 
 TEST(ZSegmentCommandRouting, TheEightCommandsReachTheViewAndNoOthers) {
-    CKORVEXDoc document;
+    CKORVEXDoc document{GetTessaryApp()};
     CModeOneViews views;
     CCommandRecordingView view;
     document.SetViews(&views);

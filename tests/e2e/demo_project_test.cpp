@@ -1,6 +1,6 @@
 // The demo project of examples/demo converts end to end: trovik turns its GDSII file
 // into the polygon text that ships with it, and oltrane cuts it into planes.
-#include "app/document/cut_file.h"
+#include "app/document/cutfile/cut_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "platform/message_box.h"
@@ -58,7 +58,7 @@ TEST(DemoProject, FirstSaveAsksNothing) {
     for (const char* name : {"demo.gds", "demo.cut", "demo_polygon.txt"})
         std::filesystem::copy_file(DEMO / name, folder / name);
     GetTessaryApp().SetProfilePath((folder / "Tessary.ini").string());
-    CKORVEXDoc document;
+    CKORVEXDoc document{GetTessaryApp()};
     GetTessaryApp().SetDocument(&document);
     platform::ScriptedMessages messages;
     ASSERT_TRUE(document.OnOpenDocument((folder / "demo.cut").string()));

@@ -1,7 +1,7 @@
 // The rings oltrane writes around an inserted layer's polygon are the rings the main
 // program loads back into its cross-section layout.
-#include "app/document/converter_results.h"
-#include "app/document/cut_file.h"
+#include "app/document/cutfile/cut_file.h"
+#include "app/document/workflow/converter_results.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>

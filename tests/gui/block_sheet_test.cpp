@@ -48,9 +48,9 @@ protected:
     void TearDown() override { GetTessaryApp().SetProfilePath({}); }
 
     std::unique_ptr<CGeneral> Sheet(int mode = 3) {
-        auto sheet = std::make_unique<CGeneral>("Modify z-segment", block, mode, nullptr,
-                                                std::vector<std::string>{"algaas", "ingaas"},
-                                                std::vector<std::string>{"qwell"});
+        auto sheet = std::make_unique<CGeneral>(
+            "Modify z-segment", block, mode, nullptr, std::vector<std::string>{"algaas", "ingaas"},
+            std::vector<std::string>{"qwell"}, GetTessaryApp().GetProfilePath());
         sheet->SetHeaderText("Veritane");
         sheet->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
@@ -264,7 +264,7 @@ struct FakeHost : IZstEditorHost {
 
 TEST_F(BlockSheetTest, NewZSegmentCommandOpensTheSheetAndTakesTheAcceptedSize) {
     const MacroNameLists names{{"algaas"}, {"qwell"}};
-    CBlockSheetOpener opener(nullptr, names);
+    CBlockSheetOpener opener(GetTessaryApp(), nullptr, names);
     FakeHost host;
     CZstEditor editor(host, opener);
     ZSEG_MODEL_STATE = CZstModelState();

@@ -2,7 +2,7 @@
 // Cancel on real files, the mask rows of one plane and the plane choices.
 #include "app/editing/cut_plane_rules.h"
 
-#include "app/document/zmesh_file.h"
+#include "app/document/workflow/zmesh_file.h"
 #include "tests/document/document_fixture.h"
 
 using testsupport::ReadFile;

@@ -5,7 +5,7 @@
 #include "app/dialogs/cut_plane_dialogs.h"
 #include "app/dialogs/grid_ctrl.h"
 #include "app/dialogs/mesh_dialogs.h"
-#include "app/document/file_choice.h"
+#include "app/document/cutfile/file_choice.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/editing/command_table.h"
@@ -304,7 +304,7 @@ TEST_F(CutSheetTest, MultipleCutPositionsAreAppendedAfterTheExistingOnes) {
 TEST_F(CutSheetTest, EditZMeshGeneratesAndOkGivesLineFeedText) {
     WriteProgram("varnel2d", "cat > \"$0.stdin\"\nprintf 'line x loc=0 tag=lft\\r\\n"
                              "region silicon xlo=lft\\r\\n' > geoX.in\n");
-    CDlgEditMesh editor(CDlgEditMesh::MODE_2D, &frame);
+    CDlgEditMesh editor(GetTessaryApp(), CDlgEditMesh::MODE_2D, &frame);
     editor.SetFolder(folder.Text());
     editor.SetProjectName("temp");
     CMeshBlock block;
@@ -342,7 +342,7 @@ TEST_F(CutSheetTest, EditZMeshGeneratesAndOkGivesLineFeedText) {
 }
 
 TEST_F(CutSheetTest, MeshesDialogEditsARowAndOkNamesAndWritesTheSegments) {
-    CDlgMeshes meshes(&frame);
+    CDlgMeshes meshes(GetTessaryApp(), &frame);
     meshes.SetSegments(std::vector<CMeshSegment>(2));
     meshes.Fill();
     const std::string projectFolder = folder.Text();
@@ -416,7 +416,7 @@ TEST_F(CutSheetTest, ZPlanesUntickedAndOkRewriteTheFilesCancelLeavesThem) {
     WriteFile(folder / "layers_mask1.msk", deck);
     project.ReloadCutResults();
 
-    CDlgCustomizeZPlanes planes(&frame);
+    CDlgCustomizeZPlanes planes(GetTessaryApp(), &frame);
     planes.Fill();
     CGridCtrl* grid = planes.Grid();
     EXPECT_EQ(grid->GetItemText(1, 0), "zseg_1 (1)");
@@ -444,7 +444,7 @@ TEST_F(CutSheetTest, SelectOneCutPlaneOpensTheMaskDisplayOfTheChosenPlane) {
     WriteFile(folder / "layers_mask3.msk", "mask segm=1 x1.from=0 x1.to=5\r\n");
     project.ReloadCutResults();
 
-    CDlgSelectOneCutPlane select(&frame);
+    CDlgSelectOneCutPlane select(GetTessaryApp(), &frame);
     ASSERT_EQ(select.List()->count(), 1);
     EXPECT_EQ(select.List()->item(0)->text(), "z-plane = 1 z-value = 2");
     select.List()->setCurrentRow(0);

@@ -2,7 +2,7 @@
 // change tracking, the Add Cut list and the Substrate page's position texts.
 #include "app/editing/cut_sheet_rules.h"
 
-#include "app/document/cut_file.h"
+#include "app/document/cutfile/cut_file.h"
 #include "app/geometry/drawing_primitives.h"
 #include "app/model/program_constants.h"
 #include "tests/document/document_fixture.h"

@@ -1,7 +1,8 @@
 // Dialog 225 on a real document: ticks, buttons, the unsaved project's folder choice and the
 // files it writes.
 #include "app/dialogs/extract_gds_layer_dialog.h"
-#include "app/document/file_choice.h"
+#include "app/document/cutfile/file_choice.h"
+#include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "platform/message_box.h"
 #include "tests/support/test_files.h"
@@ -27,7 +28,7 @@ std::vector<int> Ticked(const QListWidget& list) {
 
 TEST(ExtractGdsLayerDialog, UnsavedProjectAsksForAFolderAndWritesTheTickedLayers) {
     testsupport::TempFolder folder;
-    CKORVEXDoc document;
+    CKORVEXDoc document{GetTessaryApp()};
     CPolyline square;
     for (auto [x, y] : {std::pair{1000.0, 2000.0}, {3000.0, 2000.0}, {3000.0, 4000.0}})
         square.push_back({x, y});

@@ -123,7 +123,7 @@ protected:
     }
 
     testsupport::TempFolder folder;
-    CKORVEXDoc project;
+    CKORVEXDoc project{GetTessaryApp()};
     std::unique_ptr<CMainFrame> frame;
     CGL2dView* view = nullptr;
     RecordingSheet sheet;

@@ -1,6 +1,7 @@
 // Dialog 137 on a real layout view: loading, "Default", the interval question, Apply, the
 // colour and the fields that do not read.
 #include "app/dialogs/grid_dialog.h"
+#include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/views/korvex_view.h"
 #include "platform/message_box.h"
@@ -39,7 +40,7 @@ protected:
         return control;
     }
 
-    CKORVEXDoc document;
+    CKORVEXDoc document{GetTessaryApp()};
     CKORVEXView view;
     CGrid record;
 };

@@ -1,7 +1,7 @@
 // Dialog 168 from the window: "Import GDSII  data" shows it on the converted layers; Import
 // merges the ticked layers with the factor and the angle it holds, Cancel merges nothing.
 #include "app/dialogs/import_data_dialog.h"
-#include "app/document/file_choice.h"
+#include "app/document/cutfile/file_choice.h"
 #include "app/editing/command_table.h"
 #include "app/geometry/gds_writer.h"
 #include "tests/gui/project_frame_test.h"

@@ -3,7 +3,7 @@
 // the project leaves on disk.
 #include "app/dialogs/generate_cut_dialog.h"
 #include "app/dialogs/layer_general.h"
-#include "app/document/file_choice.h"
+#include "app/document/cutfile/file_choice.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/editing/command_table.h"
@@ -551,7 +551,7 @@ TEST(LayerListModeOne, TheFrameHandsTheModeToItsPanesAndTheDocument) {
     for (const char* name : {"veritane.mac", "more.mac"})
         testsupport::WriteFile(macros.Text() + name, "");
     MACRO_LIBRARY_FOLDER = macros.Text();
-    CKORVEXDoc project;
+    CKORVEXDoc project{GetTessaryApp()};
     CMainFrame frame(&project, 1);
     MACRO_LIBRARY_FOLDER.clear();
     EXPECT_EQ(project.AppMode(), 1);
@@ -560,7 +560,7 @@ TEST(LayerListModeOne, TheFrameHandsTheModeToItsPanesAndTheDocument) {
     EXPECT_EQ(list->FindButton(1004)->text().toStdString(), "On all masks");
     EXPECT_EQ(list->FindButton(1005)->text().toStdString(), "Off all masks");
     EXPECT_EQ(list->FindButton(1052)->text().toStdString(), "Grid properties");
-    CKORVEXDoc other;
+    CKORVEXDoc other{GetTessaryApp()};
     CMainFrame product(&other);
     EXPECT_EQ(other.AppMode(), 0);
     EXPECT_FALSE(product.GetLeftView()->FindButton(1006)->isHidden());

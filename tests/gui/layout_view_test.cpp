@@ -1,3 +1,4 @@
+#include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/views/korvex_view.h"
 
@@ -84,7 +85,7 @@ protected:
         QApplication::sendEvent(&view, &event);
     }
 
-    CKORVEXDoc project;
+    CKORVEXDoc project{GetTessaryApp()};
     CKORVEXView view;
     ViewOnly views{view};
 };

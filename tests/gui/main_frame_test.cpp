@@ -67,7 +67,7 @@ protected:
     std::string profile = folder.Text() + "Tessary.ini";
     void TearDown() override { GetTessaryApp().SetDocument(nullptr); }
 
-    CKORVEXDoc project;
+    CKORVEXDoc project{GetTessaryApp()};
     CMainFrame frame{&project};
 };
 

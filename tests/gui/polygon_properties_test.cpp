@@ -2,6 +2,7 @@
 // rebuilding it from the fields, and storing it in the document.
 #include "app/editing/polygon_properties.h"
 
+#include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "platform/message_box.h"
 
@@ -45,7 +46,7 @@ protected:
     }
 
     platform::ScriptedMessages messages;
-    CKORVEXDoc document;
+    CKORVEXDoc document{GetTessaryApp()};
 };
 
 } // namespace

@@ -53,6 +53,6 @@ protected:
 
     testsupport::TempFolder folder;
     platform::ScriptedMessages messages;
-    CKORVEXDoc project;
+    CKORVEXDoc project{GetTessaryApp()};
     CMainFrame frame{&project};
 };

@@ -1,7 +1,7 @@
 // "2D save and cut" without a window: stand-ins for the converter (it records the cut file
 // it was given and leaves planes and decks) and for skellan (it records its arguments,
 // folder and standard input), in a project folder whose name no shell may see.
-#include "app/document/cut_file.h"
+#include "app/document/cutfile/cut_file.h"
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
 

@@ -43,7 +43,7 @@ protected:
     }
 
     testsupport::TempFolder folder;
-    CKORVEXDoc project;
+    CKORVEXDoc project{GetTessaryApp()};
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "app/model/program_constants.h"
 
-#include "app/document/file_choice.h"
+#include "app/document/cutfile/file_choice.h"
 #include "app/document/korvex_app.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -221,7 +221,7 @@ TEST(MacroFile, MissingFileAsksForAnother) {
     {
         platform::ScriptedMessages messages({platform::IDNO});
         ScriptedFileChoices choices({other});
-        CMacFileInfo library;
+        CMacFileInfo library{GetTessaryApp().GetProfilePath()};
         library.SetPath(missing);
         library.Load();
         EXPECT_TRUE(library.GetStatements().empty());
@@ -233,7 +233,7 @@ TEST(MacroFile, MissingFileAsksForAnother) {
     {
         platform::ScriptedMessages messages({platform::IDYES});
         ScriptedFileChoices choices({std::nullopt});
-        CMacFileInfo library;
+        CMacFileInfo library{GetTessaryApp().GetProfilePath()};
         library.SetPath(missing);
         library.Load();
         EXPECT_TRUE(library.GetStatements().empty());
@@ -242,7 +242,7 @@ TEST(MacroFile, MissingFileAsksForAnother) {
     {
         platform::ScriptedMessages messages({platform::IDYES});
         ScriptedFileChoices choices({other});
-        CMacFileInfo library;
+        CMacFileInfo library{GetTessaryApp().GetProfilePath()};
         library.SetPath(missing);
         library.Load();
         ASSERT_EQ(library.GetStatements().size(), 1u);

@@ -110,11 +110,11 @@ TEST(MacroLibrary, MissingMacroFileStopsBeforeReading) {
 
 TEST(MacroLibrary, FolderIsTheInstallRootUnlessSet) {
     GetTessaryApp().SetExeDir("/opt/tessary dir/bin/");
-    EXPECT_EQ(MacroLibraryFolder(), "/opt/tessary dir/");
+    EXPECT_EQ(MacroLibraryFolder(GetTessaryApp()), "/opt/tessary dir/");
     MACRO_LIBRARY_FOLDER = "/macros";
-    EXPECT_EQ(MacroLibraryFolder(), "/macros/");
+    EXPECT_EQ(MacroLibraryFolder(GetTessaryApp()), "/macros/");
     MACRO_LIBRARY_FOLDER = "x";
-    EXPECT_EQ(MacroLibraryFolder(), "/opt/tessary dir/");
+    EXPECT_EQ(MacroLibraryFolder(GetTessaryApp()), "/opt/tessary dir/");
     MACRO_LIBRARY_FOLDER.clear();
     GetTessaryApp().SetExeDir({});
 }

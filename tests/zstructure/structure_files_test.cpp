@@ -110,7 +110,7 @@ protected:
     NoHost host;
     NoSheet sheet;
     CZstEditor editor{host, sheet};
-    CZstStructureFiles files{editor};
+    CZstStructureFiles files{editor, GetTessaryApp()};
 };
 
 TEST_F(StructureFilesTest, OneBlockGivesTheTwelveLinesAndItsDeck) {
@@ -255,7 +255,7 @@ TEST_F(StructureFilesTest, StructureOfTheEditorsOwnCommandsSaves) {
     ASSERT_TRUE(made.Execute(ID_ZSEG_ADD_NEW));
     ASSERT_EQ(made.faces[0].columns[0].blockCount, 2);
 
-    CZstStructureFiles madeFiles{made};
+    CZstStructureFiles madeFiles{made, GetTessaryApp()};
     EXPECT_TRUE(madeFiles.SaveStructureFiles(Project("chip.cut")));
     EXPECT_TRUE(messages.Texts().empty());
     const std::string zst = ReadProject("zmesh.zst");
@@ -296,7 +296,7 @@ TEST_F(StructureFilesTest, CartavelGetsTheThirteenAnswersAndTheDeckItsDoping) {
     g.concentration = 1e14f;
     g.uniformDoping = {{0, 1.5, 0.25, 2, "p_doping", 1.5e17}, {1, 2, 0, 0.5, "n_doping", 2e15}};
     const std::string target = Project("geo5.in");
-    ASSERT_EQ(RunCartavel(block, "si", target), 1);
+    ASSERT_EQ(RunCartavel(GetTessaryApp(), block, "si", target), 1);
     EXPECT_EQ(Recorded(0).substr(0, Recorded(0).find('[')),
               "si\r\n2.500000\r\n1.000000\r\n20\r\n0.250000\r\n0.5 1.25 \r\n30\r\n0.100000\r\n"
               "\r\n\r\n\r\ntest\r\n\r\n");
@@ -322,19 +322,19 @@ TEST_F(StructureFilesTest, CartavelFailuresLeaveTheTargetAlone) {
     WriteFile(target, "kept\r\n");
 
     std::filesystem::remove(programFolder + "Cartavel");
-    EXPECT_EQ(RunCartavel(block, "si", target), 0);
+    EXPECT_EQ(RunCartavel(GetTessaryApp(), block, "si", target), 0);
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>{programFolder + "Cartavel is not exist, please check!"});
 
     InstallCartavel("true\n");
     platform::ScriptedMessages noDeck;
-    EXPECT_EQ(RunCartavel(block, "si", target), 0);
+    EXPECT_EQ(RunCartavel(GetTessaryApp(), block, "si", target), 0);
     EXPECT_EQ(noDeck.Texts(), std::vector<std::string>{"Save " + target + " failed!"});
     EXPECT_EQ(ReadFile(target), "kept\r\n");
 
     document->SetPathName("/chip.cut", false);
     platform::ScriptedMessages badPath;
-    EXPECT_EQ(RunCartavel(block, "si", target), 0);
+    EXPECT_EQ(RunCartavel(GetTessaryApp(), block, "si", target), 0);
     EXPECT_EQ(badPath.Texts(), std::vector<std::string>{"geo path is error!\n"});
     EXPECT_EQ(ReadFile(target), "kept\r\n");
 }
@@ -348,7 +348,8 @@ TEST_F(StructureFilesTest, HostileDecksAreCopiedWhole) {
     WriteFile(root / "deck.txt", garbage + "\n" + longRegion);
     CDataBlock block = Block(1, 0, 2, 1);
     block.geometry.dopant = "p_doping";
-    ASSERT_EQ(RunCartavel(block, "$(touch PWN); 'x' \"y\" & z", Project("geo1.in")), 1);
+    ASSERT_EQ(
+        RunCartavel(GetTessaryApp(), block, "$(touch PWN); 'x' \"y\" & z", Project("geo1.in")), 1);
     const std::string deck = ReadProject("geo1.in");
     EXPECT_NE(deck.find("region " + std::string(1 << 20, 'm') + " p_doping conc=1.000000e+14\r\n"),
               std::string::npos);

@@ -1,7 +1,7 @@
 // libFuzzer target: the .cut project file reader on arbitrary bytes, then the writer on
 // what it read, and the reader and writer again on that: the second file written (under
 // the same name, which the mask_outfile line follows) must equal the first.
-#include "app/document/cut_file.h"
+#include "app/document/cutfile/cut_file.h"
 #include "tests/support/fuzz_scratch.h"
 
 #include <cstdint>

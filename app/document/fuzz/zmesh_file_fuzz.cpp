@@ -1,8 +1,8 @@
 // libFuzzer target: zmesh.zst read into a cut-plane set, every second plane dropped, the
 // file rewritten by the editor and read again.
-#include "app/document/cut_file.h"
-#include "app/document/cut_line_set.h"
-#include "app/document/zmesh_file.h"
+#include "app/document/cutfile/cut_file.h"
+#include "app/document/cutfile/cut_line_set.h"
+#include "app/document/workflow/zmesh_file.h"
 #include "tests/support/fuzz_scratch.h"
 
 #include <cstdint>

@@ -1,0 +1,72 @@
+#include "app/document/cutfile/multiple_cuts.h"
+
+#include "app/document/cutfile/add_cuts.h"
+#include "app/document/cutfile/multiple_cut.h"
+#include "platform/process_runner.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// The answers as pelmora reads them: the range, the count, the ratio, the shift and the
+// two confirmations.
+std::string MeshRatioText(const CMultipleCut& entry) {
+    return entry.from + " " + entry.to + "\r\n" + entry.meshCount + "\r\n" + entry.ratio + "\r\n" +
+           entry.shift + "\r\n\r\n\r\n";
+}
+
+// The interior points of tmp1dmesh.txt when there are `expected` of them, each readable.
+bool ReadMeshPoints(const std::string& path, long expected, std::vector<float>& points) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    if (!in || !std::getline(in, line))
+        return false;
+    char* end = nullptr;
+    long count = std::strtol(line.c_str(), &end, 10);
+    if (end == line.c_str() || count != expected || count < 0)
+        return false;
+    for (long k = 0; k < count; ++k) {
+        if (!std::getline(in, line))
+            return false;
+        const char* text = line.c_str();
+        float value = std::strtof(text, &end);
+        if (end == text)
+            return false;
+        points.push_back(value);
+    }
+    return true;
+}
+
+} // namespace
+
+void GenerateMultipleCuts(const std::string& projectFolder, const std::string& programFolder,
+                          const CMultipleCut& entry, CAddCuts& cuts) {
+    cuts.positions.clear();
+    if (projectFolder.empty())
+        return;
+    const std::string answers = projectFolder + "mesh_ratio.txt";
+    const std::string result = projectFolder + "tmp1dmesh.txt";
+    {
+        std::ofstream out(answers, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return;
+        out << MeshRatioText(entry);
+        if (!out.flush())
+            return;
+    }
+    // A result left by an earlier run must never be taken for this one.
+    std::error_code error;
+    std::filesystem::remove(result, error);
+    if (std::filesystem::exists(result, error))
+        return;
+    platform::ChildProgram pelmora{programFolder + "pelmora", {}, projectFolder, answers, {}};
+    if (!platform::RunChild(pelmora, -1).started)
+        return;
+    long meshCount = std::atol(entry.meshCount.c_str());
+    std::vector<float> points;
+    if (ReadMeshPoints(result, meshCount - 1, points))
+        cuts.positions = std::move(points);
+}

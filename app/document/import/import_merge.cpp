@@ -1,0 +1,161 @@
+#include "app/document/import/import_merge.h"
+
+#include "app/document/cutfile/cut_file.h"
+#include "app/document/import/polygon_text_backups.h"
+#include "app/geometry/import_checks.h"
+#include "app/geometry/layer_map.h"
+#include "platform/message_box.h"
+
+#include <optional>
+#include <set>
+
+const char* const MERGE_QUESTION =
+    "Do you want to merge the importing layout with existing layout design? If \"no\" is "
+    "selected, please save and close the current layout and start a new section before "
+    "importing the new layout.";
+
+namespace {
+
+const ImportCommand IMPORT_COMMANDS[] = {
+    {ID_IMPORT_GDSII_DATA, "gds", "*.gds", "GDSII file(*.gds)|*.gds||", true},
+    {ID_IMPORT_GDS_TXT_DATA, "txt", "*.txt", "gds txt file(*.txt)|*.txt||", false},
+};
+
+// The document as it was before the merge, to go back to when the user aborts.
+struct BeforeImport {
+    CLayerMap edited;
+    CCutFile cutFile;
+    bool modified = false;
+};
+
+void MergeLayers(const CLayerMap& imported, const std::vector<int>& selected, CLayerMap& edited) {
+    for (int number : selected) {
+        auto source = imported.layers.find(number);
+        if (source == imported.layers.end())
+            continue;
+        auto target = edited.layers.find(number);
+        if (target == edited.layers.end()) {
+            edited.layers[number] = source->second;
+            continue;
+        }
+        for (const CPolyline& polygon : source->second.polygons)
+            target->second.AddPolygon(polygon);
+    }
+}
+
+// Asks the dialog and merges; whether anything was merged.
+bool MergeImportedLayers(IImportHost& host, IImportDialog& dialog) {
+    CLayerMap& imported = host.ImportedLayout();
+    ImportDialogRequest request;
+    for (const auto& [number, layer] : imported.layers)
+        request.layers.push_back(number);
+    request.gdsiiImport = host.IsGdsiiImport();
+    imported.GetExtents(request.minX, request.maxX, request.minY, request.maxY, true);
+    ImportDialogAnswer answer = dialog.Ask(request, InitialImportAnswer(request));
+    if (!answer.import)
+        return false;
+    ScaleImportedLayout(imported, answer.unitFactor);
+    CLayerMap& edited = host.EditedLayout();
+    MergeLayers(imported, answer.layers, edited);
+    host.LoadOrCreateCutFile();
+    std::set<int> numbers;
+    edited.GetLayerNumbers(numbers, true);
+    host.CutFile().AddMissingLayers(numbers);
+    host.CutFile().SetUnitFactor(1.0f);
+    edited.SimplifyByAngle(answer.maxAngle);
+    host.CommitMerge();
+    return true;
+}
+
+void RestoreBeforeImport(IImportHost& host, BeforeImport& before, bool merged) {
+    if (before.edited.layers.empty()) {
+        host.ResetDocument();
+        return;
+    }
+    if (merged)
+        host.DropLastUndoStep();
+    host.EditedLayout() = std::move(before.edited);
+    host.CutFile() = before.cutFile;
+    host.SetModified(before.modified);
+}
+
+void LabelHoles(IImportHost& host, const std::string& path) {
+    if (host.GetPathName().empty())
+        host.SetPathName(path);
+    HoleRewrite rewrite =
+        RewriteWithHoleMarks(path, host.CutFile().GetGdsTxtFile(), host.EditedLayout());
+    if (!rewrite.written) {
+        platform::ShowMessage("The data file of " + path +
+                              " could not be rewritten with its "
+                              "hole labels!");
+        return;
+    }
+    if (!rewrite.backupName.empty())
+        platform::ShowMessage({HoleRewriteText(rewrite.backupName), HOLE_REWRITE_CAPTION,
+                               platform::MessageKind::Ok, platform::MessageIcon::None});
+}
+
+} // namespace
+
+const ImportCommand* FindImportCommand(int id) {
+    for (const ImportCommand& command : IMPORT_COMMANDS)
+        if (command.id == id)
+            return &command;
+    return nullptr;
+}
+
+void RunImportCommand(IImportHost* host, IImportDialog& dialog, int commandId,
+                      const ImportFileChooser& chooseFile) {
+    const ImportCommand* command = FindImportCommand(commandId);
+    if (!host || !command)
+        return;
+    if (!host->EditedLayout().layers.empty() &&
+        platform::ShowMessage(MERGE_QUESTION, platform::MessageKind::YesNo) != platform::IDYES)
+        return;
+    std::string path = chooseFile ? chooseFile(*command) : std::string();
+    if (path.empty())
+        return;
+    host->SetImportTarget(true);
+    host->SetGdsiiImport(command->gdsiiImport);
+    ImportPolygonData(*host, dialog, path);
+}
+
+void ScaleImportedLayout(CLayerMap& layout, double factor) {
+    for (auto& [number, layer] : layout.layers) {
+        layer.ResetExtents();
+        for (CPolyline& polygon : layer.polygons) {
+            for (auto& vertex : polygon) {
+                vertex.x *= factor;
+                vertex.y *= factor;
+            }
+            layer.ExtendExtents(polygon);
+        }
+    }
+}
+
+int ImportPolygonData(IImportHost& host, IImportDialog& dialog, const std::string& path) {
+    host.ImportedLayout().Clear();
+    BeforeImport before{host.EditedLayout(), host.CutFile(), host.IsModified()};
+    if (host.ImportLayoutFile(path) == 0) {
+        host.SetImportTarget(false);
+        return 0;
+    }
+    // Only polygon text read into the imported layout goes through the dialog.
+    host.SetImportTarget(false);
+    bool merged = !host.ImportedLayout().layers.empty() && MergeImportedLayers(host, dialog);
+    host.FitViewToLayout();
+
+    auto ask = [](int layer, std::size_t i, std::size_t j) {
+        return platform::ShowMessage({layoutcheck::CrossingWarningText(layer, i, j),
+                                      layoutcheck::CROSSING_WARNING_CAPTION,
+                                      platform::MessageKind::YesNo,
+                                      platform::MessageIcon::Warning}) == platform::IDYES;
+    };
+    layoutcheck::CrossingCheckResult check =
+        layoutcheck::CheckPolygonCrossings(host.EditedLayout(), ask);
+    if (check.aborted)
+        RestoreBeforeImport(host, before, merged);
+    else if (check.holesMarked)
+        LabelHoles(host, path);
+    return 1;
+}

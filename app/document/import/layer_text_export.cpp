@@ -1,0 +1,85 @@
+#include "app/document/import/layer_text_export.h"
+
+#include "app/document/cutfile/file_choice.h"
+#include "app/document/cutfile/whole_file.h"
+#include "app/model/file_utils.h"
+#include "platform/message_box.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+std::string FormatLayerText(const CLayoutLayer& layer, float unitFactor, bool flipY) {
+    std::ostringstream out;
+    for (const CPolyline& polygon : layer.polygons) {
+        for (const auto& point : polygon) {
+            const double y = point.y * unitFactor;
+            out << point.x * unitFactor << "        " << (flipY ? -y : y) << '\n';
+        }
+        out << '\n';
+    }
+    return out.str();
+}
+
+static bool EndsWithTxt(const std::string& name) {
+    if (name.size() < 4)
+        return false;
+    std::string tail = name.substr(name.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return tail == ".txt";
+}
+
+std::string LayerTextFileName(const std::string& baseName, int layer) {
+    return EndsWithTxt(baseName) ? baseName : baseName + std::to_string(layer) + ".txt";
+}
+
+std::string CheckLayerTextName(const std::string& baseName, std::size_t layerCount) {
+    if (baseName.empty())
+        return "Please type the output filename!";
+    if (baseName.find('/') != std::string::npos || baseName == "." || baseName == "..")
+        return "The output base file name must not name a folder!";
+    if (EndsWithTxt(baseName) && layerCount > 1)
+        return "A base name ending in .txt holds one layer only, please select one layer!";
+    return {};
+}
+
+std::vector<std::string> WriteLayerTexts(const CLayerMap& layout, const LayerTextExport& request) {
+    std::vector<std::string> failed;
+    for (int number : request.layers) {
+        const auto found = layout.layers.find(number);
+        if (found == layout.layers.end())
+            continue;
+        const std::string path =
+            JoinPath(request.folder, LayerTextFileName(request.baseName, number));
+        if (path.empty())
+            continue;
+        if (!ReplaceFile(path, FormatLayerText(found->second, request.unitFactor, request.flipY)))
+            failed.push_back(path);
+    }
+    return failed;
+}
+
+bool RunLayerTextExport(const CLayerMap& layout, LayerTextExport request, bool useProjectFolder,
+                        const std::string& projectFolder) {
+    const std::string refusal = CheckLayerTextName(request.baseName, request.layers.size());
+    if (!refusal.empty()) {
+        platform::ShowMessage(refusal);
+        return false;
+    }
+    if (useProjectFolder) {
+        request.folder = projectFolder;
+    } else {
+        FileChoiceRequest choice;
+        choice.kind = FileChoiceKind::Folder;
+        choice.title = "Please Pick a Directory";
+        request.folder = ChooseFile(choice).value_or("");
+    }
+    if (request.folder.empty()) {
+        platform::ShowMessage("Please select output path first!");
+        return true;
+    }
+    for (const std::string& path : WriteLayerTexts(layout, request))
+        platform::ShowMessage("Can't create the file " + path + "!");
+    return true;
+}

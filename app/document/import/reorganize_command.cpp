@@ -1,0 +1,24 @@
+#include "app/document/import/reorganize_command.h"
+
+#include "app/document/import/polygon_text_backups.h"
+#include "app/geometry/layout_reorganize.h"
+#include "platform/message_box.h"
+
+void OnReorganizeGdsData(IReorganizeHost& host) {
+    if (host.IsModified())
+        host.SaveDocument();
+    host.SaveUndoSnapshot();
+    switch (layoutcheck::ReorganizeLayout(host.EditedLayout())) {
+    case layoutcheck::ReorganizeResult::Unchanged:
+        return;
+    case layoutcheck::ReorganizeResult::OutOfMemory:
+        platform::ShowMessage("Not enough memory to reorganize the layout data; the layout is "
+                              "left unchanged!");
+        return;
+    case layoutcheck::ReorganizeResult::Changed:
+        break;
+    }
+    BackupPolygonText(host.GetPathName(), host.GetGdsTxtFile());
+    host.SaveDocument();
+    host.SaveAndCut();
+}

@@ -1,0 +1,291 @@
+#include "app/document/workflow/converter_results.h"
+
+#include "app/document/cutfile/cut_file.h"
+#include "app/document/cutfile/project_paths.h"
+#include "app/document/workflow/zmesh_file.h"
+#include "app/model/command_base.h"
+#include "app/model/file_utils.h"
+#include "app/model/program_constants.h"
+#include "app/model/string_utils.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace results {
+
+namespace {
+
+// Reads a whole line and drops one trailing carriage return.
+bool NextLine(std::istream& in, std::string& line) {
+    if (!std::getline(in, line))
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
+bool IsStemDigitsDat(const std::string& name, const std::string& stem) {
+    std::string lower = ToLower(name);
+    if (!StartsWith(lower, stem) || !EndsWith(lower, ".dat"))
+        return false;
+    std::size_t lastDot = lower.rfind('.');
+    if (lastDot < stem.size())
+        return false;
+    return std::all_of(lower.begin() + std::ptrdiff_t(stem.size()),
+                       lower.begin() + std::ptrdiff_t(lastDot),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The decimal number between the stem and the last "." (0 for none, as atoi gives);
+// false when it does not fit an int.
+bool NumberBetween(const std::string& name, std::size_t stemLength, int& number) {
+    std::size_t lastDot = name.rfind('.');
+    std::string digits = name.substr(stemLength, lastDot - stemLength);
+    errno = 0;
+    long value = std::strtol(digits.c_str(), nullptr, 10);
+    if (errno == ERANGE || value > INT_MAX || value < INT_MIN)
+        return false;
+    number = int(value);
+    return true;
+}
+
+// The name in the project folder (unchanged without one).
+std::string InFolder(const std::string& folder, const std::string& name) {
+    return folder + name;
+}
+
+void ReadCutLine(const std::string& path, CCutLine line, CCutLineSet& planes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return;
+    CCutSegment segment;
+    int counter = 0;
+    std::string text;
+    while (NextLine(in, text)) {
+        ParseCutPointLine(text, counter, segment);
+        if (counter == 2) {
+            line.segments.push_back(segment);
+            counter = 0;
+        }
+    }
+    planes.lines.push_back(std::move(line));
+}
+
+double FloatPrecision(double value) {
+    return double(float(value));
+}
+
+} // namespace
+
+bool IsLayerDatName(const std::string& name) {
+    return IsStemDigitsDat(name, "layer");
+}
+
+bool IsLayerCutDatName(const std::string& name) {
+    return IsStemDigitsDat(name, "layercut");
+}
+
+std::vector<std::string> PlotFileNames(const std::string& scriptText) {
+    std::istringstream in(scriptText);
+    std::vector<std::string> taken;
+    bool inPlot = false;
+    std::string line;
+    while (NextLine(in, line)) {
+        line = Trim(line);
+        if (StartsWith(line, "plot")) {
+            inPlot = true;
+            taken.push_back(line.substr(4));
+        } else if (inPlot) {
+            taken.push_back(line);
+            if (!EndsWith(line, "\\"))
+                inPlot = false;
+        }
+    }
+    std::vector<std::string> names;
+    for (const std::string& text : taken) {
+        for (const std::string& piece : SplitString(text, ",")) {
+            std::vector<std::string> parts = SplitString(Trim(piece), "\"");
+            if (!parts.empty())
+                names.push_back(parts.front());
+        }
+    }
+    return names;
+}
+
+void LoadPlotFiles(const ResultTargets& targets) {
+    if (targets.projectFolder.empty())
+        return;
+    std::ifstream in(targets.projectFolder + "viewlayer.gnu", std::ios::binary);
+    if (!in)
+        return;
+    std::string script((std::istreambuf_iterator<char>(in)), {});
+    for (const std::string& name : PlotFileNames(script)) {
+        if (IsLayerDatName(name))
+            LoadLayerDat(targets, name);
+        else if (IsLayerCutDatName(name))
+            LoadLayerCutDat(targets, name);
+        else if (EqualsNoCase(name, "all_zsegment_cuts.dat"))
+            LoadAllZSegmentCuts(targets, name);
+    }
+}
+
+void LoadLayerDat(const ResultTargets& targets, const std::string& name) {
+    int number = 0;
+    if (!targets.resultLayout || !IsLayerDatName(name) || !NumberBetween(name, 5, number))
+        return;
+    std::ifstream in(InFolder(targets.projectFolder, name), std::ios::binary);
+    if (!in)
+        return;
+    CLayoutLayer& layer = targets.resultLayout->layers[number];
+    layer.SetLayerNumber(number);
+    if (targets.colourOf)
+        layer.SetColor(targets.colourOf(number));
+    CPolyline polygon;
+    std::string line;
+    while (NextLine(in, line)) {
+        line = Trim(line);
+        if (line.empty()) {
+            if (!polygon.empty()) {
+                layer.AddPolygon(polygon);
+                polygon.clear();
+            }
+            continue;
+        }
+        std::vector<std::string> tokens = SplitString(line, " ");
+        if (tokens.size() >= 2)
+            polygon.emplace_back(FloatPrecision(std::atof(tokens[0].c_str())),
+                                 FloatPrecision(std::atof(tokens[1].c_str())), 0.0);
+    }
+}
+
+void LoadLayerCutDat(const ResultTargets& targets, const std::string& name) {
+    if (!targets.cutPlanes || targets.projectFolder.empty())
+        return;
+    int number = -1;
+    if (name.find('.') != std::string::npos && !NumberBetween(name, 8, number))
+        return;
+    CCutLine line;
+    line.tag = number;
+    COLORREF colour = targets.colourOf ? targets.colourOf(number) : 0;
+    line.red = std::uint8_t(colour & 0xFF);
+    line.green = std::uint8_t((colour >> 8) & 0xFF);
+    line.blue = std::uint8_t((colour >> 16) & 0xFF);
+    ReadCutLine(InFolder(targets.projectFolder, name), line, *targets.cutPlanes);
+}
+
+void LoadAllZSegmentCuts(const ResultTargets& targets, const std::string& name) {
+    if (!targets.cutPlanes)
+        return;
+    CCutLine line;
+    line.tag = 0;
+    line.red = 255;
+    ReadCutLine(InFolder(targets.projectFolder, name), line, *targets.cutPlanes);
+}
+
+void ParseCutPointLine(const std::string& line, int& counter, CCutSegment& segment) {
+    if (line.empty())
+        return;
+    std::vector<std::string> tokens = SplitString(line, " ");
+    if (tokens.size() != 2 || counter >= 2)
+        return;
+    Zentri::Drawing::CMyPoint& point = counter == 0 ? segment.start : segment.end;
+    StringToDouble(tokens[0], point.x);
+    StringToDouble(tokens[1], point.y);
+    ++counter;
+}
+
+void ReadCutZSegments(const std::string& path, CCutFile& cutFile) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return;
+    cutFile.ClearCutSegmentEnds();
+    std::string line;
+    while (NextLine(in, line)) {
+        if (line.empty())
+            continue;
+        std::vector<std::string> tokens = CStringTokenizer(line, BLANK_CHARACTERS).GetAllTokens();
+        auto number = [&](std::size_t index) {
+            return index < tokens.size() ? std::atof(tokens[index].c_str()) : 0.0;
+        };
+        // The value is truncated toward zero; what no int can hold counts as 0.
+        double value = std::trunc(number(3));
+        int truncated = std::isfinite(value) && std::fabs(value) <= INT_MAX ? int(value) : 0;
+        cutFile.AddCutSegmentEnd(truncated, number(0), number(1));
+    }
+}
+
+void LoadCutZSegments(const std::string& cutFilePath, CCutFile& cutFile) {
+    if (!cutFile.HasMixCoord())
+        return;
+    ReadCutZSegments(GetFileFolder(cutFilePath) + "cut_zsegment.txt", cutFile);
+}
+
+std::string ProcessedName(const std::string& name) {
+    if (EndsWith(ToLower(name), "_processed.txt"))
+        return name;
+    std::string folder = GetFileFolder(name), file = FileNameOf(name);
+    std::size_t dot = file.rfind('.');
+    std::string base = dot == std::string::npos ? file : file.substr(0, dot);
+    std::string extension = dot == std::string::npos ? "" : file.substr(dot + 1);
+    return folder + base + "_processed." + extension;
+}
+
+bool LoadProcessedLayout(const std::string& projectFolder, CCutFile& cutFile, bool processedView,
+                         CLayerMap& processed) {
+    std::string name = cutFile.GetGdsTxtFile();
+    std::string source = ResolveProjectFile(projectFolder, name);
+    if (name.empty() || source.empty())
+        return false;
+    std::string processedName = ProcessedName(name);
+    std::string target = ResolveProjectFile(projectFolder, processedName);
+    std::error_code error;
+    if (target != source && !std::filesystem::exists(target, error))
+        std::filesystem::copy_file(source, target, error); // a failed copy is ignored
+    if (processedView && std::filesystem::is_regular_file(target, error)) {
+        processed.Clear();
+        processed.ReadGdsText(target);
+        cutFile.SetGdsTxtFile(processedName);
+        return true;
+    }
+    return false;
+}
+
+void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
+                      const CLayerMap& editedLayout, CLayerMap& crossSections) {
+    if (targets.cutPlanes)
+        targets.cutPlanes->Clear();
+    if (targets.resultLayout)
+        targets.resultLayout->Clear();
+    LoadPlotFiles(targets);
+    if (targets.cutPlanes && !targets.projectFolder.empty())
+        ReadZStructure(targets.projectFolder + "zmesh.zst", cutFile, *targets.cutPlanes);
+    ReloadInsertRingSections(targets.projectFolder, cutFile, editedLayout, crossSections);
+}
+
+void WriteGeoInputs(const std::string& projectFolder, const CCutLineSet& cutPlanes,
+                    const std::vector<MeshSegmentText>& segments) {
+    CCutLineSet::PlaneMap planes;
+    cutPlanes.MapPlanesByPosition(planes);
+    if (planes.empty())
+        return;
+    for (const MeshSegmentText& segment : segments) {
+        if (segment.text.empty())
+            continue;
+        for (auto it = planes.rbegin(); it != planes.rend(); ++it) {
+            double position = it->second.first;
+            if (!(segment.from <= position && position <= segment.to))
+                continue;
+            std::ofstream out(projectFolder + "geo" + std::to_string(it->first) + ".in",
+                              std::ios::binary | std::ios::trunc);
+            out << segment.text;
+        }
+    }
+}
+
+} // namespace results

@@ -1,0 +1,82 @@
+// Reading back what the converter leaves in the project folder: the layer point files and
+// cut files that viewlayer.gnu names, cut_zsegment.txt, the insert-ring cross-sections and
+// the processed copy of the polygon text; and writing one geometry deck per z plane.
+#pragma once
+
+#include "app/document/cutfile/cut_line_set.h"
+#include "app/geometry/layer_map.h"
+
+#include <string>
+#include <vector>
+
+class CCutFile;
+class CCutSegment;
+
+namespace results {
+
+// "layer" (or "layercut") + only decimal digits + ".dat", ignoring case.
+bool IsLayerDatName(const std::string& name);
+bool IsLayerCutDatName(const std::string& name);
+
+// The file names the plot statements of a viewlayer.gnu text name, in order.
+std::vector<std::string> PlotFileNames(const std::string& scriptText);
+
+// Where the readers put what they read. `projectFolder` ends with "/"; it is empty when
+// the document has no project file.
+struct ResultTargets {
+    std::string projectFolder;
+    CLayerMap* resultLayout = nullptr;
+    CCutLineSet* cutPlanes = nullptr;
+    LayerColourSource colourOf;
+};
+
+// Loads every file named in viewlayer.gnu of the project folder.
+void LoadPlotFiles(const ResultTargets& targets);
+// One polygon of layer N of the result layout per block of point lines.
+void LoadLayerDat(const ResultTargets& targets, const std::string& name);
+// One cut line (tag N) per layercut<N>.dat; nothing without a project folder.
+void LoadLayerCutDat(const ResultTargets& targets, const std::string& name);
+// One red cut line of tag 0.
+void LoadAllZSegmentCuts(const ResultTargets& targets, const std::string& name);
+
+// One point line of a cut file: exactly two blank-separated tokens fill the segment's
+// start (counter 0 -> 1) or end (1 -> 2).
+void ParseCutPointLine(const std::string& line, int& counter, CCutSegment& segment);
+
+// Replaces the cut file's cut-segment ends by the lines of a cut_zsegment.txt file; a
+// file that cannot be opened leaves them as they are.
+void ReadCutZSegments(const std::string& path, CCutFile& cutFile);
+// With a topview_mixcoord block: ReadCutZSegments of cut_zsegment.txt beside the .cut file.
+void LoadCutZSegments(const std::string& cutFilePath, CCutFile& cutFile);
+
+// The name of the processed copy of a polygon text name: base + "_processed." + extension;
+// a name that already ends with "_processed.txt" (any case) is its own copy.
+std::string ProcessedName(const std::string& name);
+// Makes the processed copy of the cut file's polygon text in the project folder unless it
+// exists, and in processed view reads it into `processed` and names it in the cut file.
+// A polygon text name that leaves the project folder is not used. True when it was read.
+bool LoadProcessedLayout(const std::string& projectFolder, CCutFile& cutFile, bool processedView,
+                         CLayerMap& processed);
+
+// Empties the cut planes and the result layout (with or without a layout view; the view
+// and the ruler are reset by the document), then reads viewlayer.gnu's files, zmesh.zst
+// and the ring cross-sections again, so that a second reload gives the same result.
+void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
+                      const CLayerMap& editedLayout, CLayerMap& crossSections);
+
+// Rebuilds the cross-section layout from the ring files of the used insert layers.
+void ReloadInsertRingSections(const std::string& projectFolder, const CCutFile& cutFile,
+                              const CLayerMap& editedLayout, CLayerMap& crossSections);
+
+// One 2D geometry text of the segmented mesh with its z range.
+struct MeshSegmentText {
+    double from = 0;
+    double to = 0;
+    std::string text;
+};
+// Writes "geo<plane>.in" for every plane of the cut planes inside a segment's range
+// (ends included), planes in descending number, segments in order.
+void WriteGeoInputs(const std::string& projectFolder, const CCutLineSet& cutPlanes,
+                    const std::vector<MeshSegmentText>& segments);
+
+} // namespace results

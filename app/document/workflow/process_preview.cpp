@@ -1,0 +1,193 @@
+#include "app/document/workflow/process_preview.h"
+
+#include "app/document/cutfile/project_paths.h"
+#include "app/model/file_utils.h"
+#include "app/model/string_utils.h"
+#include "platform/child_log.h"
+#include "platform/message_box.h"
+#include "platform/process_runner.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/types.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder above the program folder, ending with "/".
+std::string InstallRootOf(const std::string& programFolder) {
+    fs::path folder = fs::path(programFolder).parent_path(); // drops the trailing "/"
+    std::string root = folder.parent_path().string();
+    return root.empty() || root.back() == '/' ? root : root + "/";
+}
+
+bool IsPreviewInput(const fs::path& path) {
+    std::string extension = ToLower(path.extension().string());
+    return extension == ".cut" || extension == ".msk" || extension == ".in" || extension == ".zst";
+}
+
+// The text after the last "struct outf=" up to and including the first ".str" after it.
+std::string StructureName(const std::string& deck) {
+    std::size_t at = deck.rfind("struct outf=");
+    if (at == std::string::npos)
+        return {};
+    at += 12;
+    std::size_t end = deck.find(".str", at);
+    if (end == std::string::npos)
+        return {};
+    return deck.substr(at, end + 4 - at);
+}
+
+std::string ReadDeck(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+bool IsExecutable(const std::string& path) {
+    std::error_code error;
+    auto status = fs::status(path, error);
+    return !error && fs::is_regular_file(status) &&
+           (status.permissions() & fs::perms::owner_exec) != fs::perms::none;
+}
+
+} // namespace
+
+CProcessPreview::CProcessPreview(std::string programFolder)
+    : programFolder_(std::move(programFolder)), installRoot_(InstallRootOf(programFolder_)) {}
+
+CProcessPreview::~CProcessPreview() {
+    Close();
+}
+
+void CProcessPreview::StartPreview(const std::string& cutPath) {
+    hidden_ = false;
+    if (step_ == Step::Simulating)
+        return; // one run at a time
+    step_ = Step::Idle;
+    if (cutPath.empty()) {
+        Fail("Please save the project first!");
+        return;
+    }
+    std::string projectFolder = GetFileFolder(cutPath);
+    workFolder_ = projectFolder + "Preview/";
+    std::error_code error;
+    fs::create_directories(workFolder_, error);
+    if (error || !fs::is_directory(workFolder_, error)) {
+        Fail("Create Work Directory Failed!!!");
+        return;
+    }
+    for (const auto& entry :
+         fs::directory_iterator(projectFolder.empty() ? "." : projectFolder, error)) {
+        if (!entry.is_regular_file(error) || !IsPreviewInput(entry.path()))
+            continue;
+        fs::copy_file(entry.path(), fs::path(workFolder_) / entry.path().filename(),
+                      fs::copy_options::overwrite_existing, error);
+        if (error)
+            break;
+    }
+    if (error) {
+        Fail("Copy Files Failed for Preview!!!");
+        return;
+    }
+    step_ = Step::Copied;
+}
+
+std::string CProcessPreview::SimulatorLog() const {
+    return platform::ChildLogPath(workFolder_, "fabrion");
+}
+
+void CProcessPreview::Fail(const std::string& message) {
+    step_ = Step::Done;
+    hidden_ = true;
+    if (onFailure_)
+        onFailure_();
+    platform::ShowMessage(message);
+}
+
+void CProcessPreview::StepProgress() {
+    progress_ += 10;
+    if (progress_ >= 99)
+        progress_ = 0;
+}
+
+void CProcessPreview::Tick() {
+    if (step_ == Step::Copied) {
+        StepProgress();
+        StartSimulator();
+        return;
+    }
+    if (step_ != Step::Simulating)
+        return;
+    StepProgress();
+    platform::ChildResult result;
+    platform::WaitForChild(simulatorPid_, 0, result);
+    if (!result.finished)
+        return;
+    simulatorPid_ = 0;
+    progress_ = 100;
+    hidden_ = true;
+    StartViewer();
+}
+
+void CProcessPreview::StartSimulator() {
+    step_ = Step::Done;
+    const std::string simulator = installRoot_ + "fabrion";
+    if (!IsExecutable(simulator)) {
+        Fail("The process simulator fabrion was not found: " + simulator + "!");
+        return;
+    }
+    // A structure file left by an earlier run must never be shown as this run's result.
+    structureName_ = StructureName(ReadDeck(workFolder_ + "temp.in"));
+    if (IsInsideProjectFolder(structureName_)) {
+        std::error_code removeError;
+        fs::remove(workFolder_ + structureName_, removeError);
+    }
+    std::string error;
+    int pid =
+        platform::StartChild({simulator, {"temp.in"}, workFolder_, {}, SimulatorLog()}, &error);
+    if (pid == 0) {
+        Fail("The process simulator fabrion could not be started: " + error + "!");
+        return;
+    }
+    simulatorPid_ = pid;
+    progress_ = 0;
+    step_ = Step::Simulating;
+}
+
+void CProcessPreview::StartViewer() {
+    step_ = Step::Done;
+    std::string name = StructureName(ReadDeck(workFolder_ + "temp.in"));
+    if (name.empty())
+        return;
+    std::error_code error;
+    bool fromThisRun = name == structureName_ && IsInsideProjectFolder(name) &&
+                       fs::is_regular_file(workFolder_ + name, error);
+    if (!fromThisRun) {
+        Fail(platform::WithChildOutput("The process simulator wrote no structure file " + name +
+                                           " in " + workFolder_ + "; the viewer is not started!",
+                                       SimulatorLog()));
+        return;
+    }
+    const std::string viewer = installRoot_ + "VeritaneView";
+    if (!IsExecutable(viewer)) {
+        Fail("The structure viewer VeritaneView was not found: " + viewer + "!");
+        return;
+    }
+    platform::RunProgramInThread(viewer, {name}, workFolder_, 0);
+}
+
+void CProcessPreview::Close() {
+    if (step_ == Step::Simulating && simulatorPid_ > 0) {
+        ::kill(pid_t(simulatorPid_), SIGTERM);
+        platform::ChildResult result;
+        platform::WaitForChild(simulatorPid_, 5, result);
+        if (!result.finished) {
+            ::kill(pid_t(simulatorPid_), SIGKILL);
+            platform::WaitForChild(simulatorPid_, -1, result);
+        }
+        simulatorPid_ = 0;
+    }
+    step_ = Step::Done;
+}
