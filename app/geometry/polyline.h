@@ -9,7 +9,20 @@
 #include <cstdint>
 #include <vector>
 
-class CPolyline : public std::vector<Zentri::Drawing::CMyPoint> {
+// What a polygon holds besides its vertices: its kind, flags and drawing attributes.
+struct PolygonAttributes {
+    int isCircle = 0;
+    int isHole = 0;
+    double startAngle = 0.0;
+    double endAngle = 0.0;
+    std::uint8_t fillMode = 0;
+    int closed = 0;
+    int visible = 1;
+    float lineWidth = 3.0f;
+    double minXCache = 0.0;
+};
+
+class CPolyline : public std::vector<Zentri::Drawing::CMyPoint>, public PolygonAttributes {
 public:
     // Shape kinds of GetShapeKind.
     enum ShapeKind { SHAPE_RECTANGLE = 0, SHAPE_POLYGON = 1, SHAPE_CIRCLE = 2, SHAPE_ARC = 3 };
@@ -52,16 +65,6 @@ public:
 
     // The crossing check's order: descending minimum x; stores a's minimum x in a.
     static bool PrecedesByMinX(CPolyline& a, const CPolyline& b);
-
-    int isCircle = 0;
-    int isHole = 0;
-    double startAngle = 0.0;
-    double endAngle = 0.0;
-    std::uint8_t fillMode = 0;
-    int closed = 0;
-    int visible = 1;
-    float lineWidth = 3.0f;
-    double minXCache = 0.0;
 
 private:
     mutable PolygonFillCacheSlot fillCacheSlot;

@@ -10,13 +10,12 @@ bool SameBits(double a, double b) {
 
 } // namespace
 
-bool CStoredLayer::Flags::SameAs(const Flags& other) const {
-    return isCircle == other.isCircle && isHole == other.isHole &&
-           SameBits(startAngle, other.startAngle) && SameBits(endAngle, other.endAngle) &&
-           fillMode == other.fillMode && closed == other.closed && visible == other.visible &&
-           std::bit_cast<std::uint32_t>(lineWidth) ==
-               std::bit_cast<std::uint32_t>(other.lineWidth) &&
-           SameBits(minXCache, other.minXCache);
+bool CStoredLayer::SameAttributes(const PolygonAttributes& a, const PolygonAttributes& b) {
+    return a.isCircle == b.isCircle && a.isHole == b.isHole &&
+           SameBits(a.startAngle, b.startAngle) && SameBits(a.endAngle, b.endAngle) &&
+           a.fillMode == b.fillMode && a.closed == b.closed && a.visible == b.visible &&
+           std::bit_cast<std::uint32_t>(a.lineWidth) == std::bit_cast<std::uint32_t>(b.lineWidth) &&
+           SameBits(a.minXCache, b.minXCache);
 }
 
 CStoredLayer::CStoredLayer(CLayoutLayer& layer) {
@@ -48,14 +47,12 @@ CStoredLayer::CStoredLayer(CLayoutLayer& layer) {
 }
 
 std::uint32_t CStoredLayer::FlagIndex(const CPolyline& polygon) {
-    const Flags flags{polygon.isCircle, polygon.isHole,    polygon.startAngle,
-                      polygon.endAngle, polygon.fillMode,  polygon.closed,
-                      polygon.visible,  polygon.lineWidth, polygon.minXCache};
+    const PolygonAttributes& flags = polygon;
     // Polygons of a layer mostly share one set: the last one found is tried first.
-    if (lastFlags_ < flagSets_.size() && flagSets_[lastFlags_].SameAs(flags))
+    if (lastFlags_ < flagSets_.size() && SameAttributes(flagSets_[lastFlags_], flags))
         return std::uint32_t(lastFlags_);
     for (std::size_t i = 0; i < flagSets_.size(); ++i)
-        if (flagSets_[i].SameAs(flags))
+        if (SameAttributes(flagSets_[i], flags))
             return std::uint32_t(lastFlags_ = i);
     flagSets_.push_back(flags);
     return std::uint32_t(lastFlags_ = flagSets_.size() - 1);
@@ -67,17 +64,8 @@ CLayoutLayer CStoredLayer::Unpack() const {
     std::size_t vertex = 0;
     auto depth = depths_.begin();
     for (std::size_t i = 0; i < polygons_.size(); ++i) {
-        const Flags& flags = flagSets_[polygons_[i].flags];
         CPolyline& polygon = layer.polygons[i];
-        polygon.isCircle = flags.isCircle;
-        polygon.isHole = flags.isHole;
-        polygon.startAngle = flags.startAngle;
-        polygon.endAngle = flags.endAngle;
-        polygon.fillMode = flags.fillMode;
-        polygon.closed = flags.closed;
-        polygon.visible = flags.visible;
-        polygon.lineWidth = flags.lineWidth;
-        polygon.minXCache = flags.minXCache;
+        static_cast<PolygonAttributes&>(polygon) = flagSets_[polygons_[i].flags];
         polygon.reserve(polygons_[i].vertices);
         for (std::uint32_t k = 0; k < polygons_[i].vertices; ++k, ++vertex) {
             double z = 0.0;

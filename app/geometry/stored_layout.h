@@ -21,20 +21,8 @@ public:
     int LayerNumber() const { return settings_.layerNumber; }
 
 private:
-    // What a polygon holds besides its vertices.
-    struct Flags {
-        int isCircle = 0;
-        int isHole = 0;
-        double startAngle = 0.0;
-        double endAngle = 0.0;
-        std::uint8_t fillMode = 0;
-        int closed = 0;
-        int visible = 1;
-        float lineWidth = 3.0f;
-        double minXCache = 0.0;
-        // Equal bit for bit (0 and -0 differ).
-        bool SameAs(const Flags& other) const;
-    };
+    // Equal bit for bit (0 and -0 differ).
+    static bool SameAttributes(const PolygonAttributes& a, const PolygonAttributes& b);
     struct Polygon {
         std::uint32_t flags = 0;    // index into flagSets_
         std::uint32_t vertices = 0; // count; x, y follow the previous polygon's in coordinates_
@@ -48,7 +36,7 @@ private:
     std::uint32_t FlagIndex(const CPolyline& polygon);
 
     CLayoutLayer settings_; // the layer without its polygons
-    std::vector<Flags> flagSets_;
+    std::vector<PolygonAttributes> flagSets_;
     std::vector<Polygon> polygons_;
     std::vector<double> coordinates_;
     std::vector<Depth> depths_;
