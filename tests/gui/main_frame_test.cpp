@@ -71,6 +71,17 @@ protected:
     CMainFrame frame{&project};
 };
 
+void AddSquareLayer(CKORVEXDoc& project, int number) {
+    CLayoutLayer layer;
+    layer.SetLayerNumber(number);
+    CPolyline square;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {4.0, 0.0}, {4.0, 4.0}, {0.0, 4.0}})
+        square.emplace_back(x, y, 0.0);
+    layer.AddPolygon(square);
+    project.editedLayout.layers[number] = layer;
+    project.cutFile.AddMissingLayers({number});
+}
+
 } // namespace
 
 TEST_F(MainFrameTest, ToolbarButtonsCarryTheirCommandIdsInOrder) {
@@ -233,13 +244,7 @@ TEST_F(MainFrameTest, PreviewAsksForASavedProjectAndNamesAMissingSimulator) {
     frame.FireCommand(command::PREVIEW);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Empty Project!"});
     // A project with a layer whose Save As is cancelled.
-    CLayoutLayer layer;
-    CPolyline square;
-    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {4.0, 0.0}, {4.0, 4.0}, {0.0, 4.0}})
-        square.emplace_back(x, y, 0.0);
-    layer.AddPolygon(square);
-    project.editedLayout.layers[1] = layer;
-    project.cutFile.AddMissingLayers({1});
+    AddSquareLayer(project, 1);
     project.SetModifiedFlag();
     frame.FireCommand(command::PREVIEW);
     EXPECT_EQ(messages.Texts().back(), "Please save the project first!");
@@ -276,13 +281,7 @@ TEST_F(MainFrameTest, PreviewAsksForASavedProjectAndNamesAMissingSimulator) {
 
 TEST_F(MainFrameTest, TheWindowStaysAliveWhileAChildProgramRuns) {
     platform::ScriptedMessages messages;
-    CLayoutLayer layer;
-    CPolyline square;
-    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {4.0, 0.0}, {4.0, 4.0}, {0.0, 4.0}})
-        square.emplace_back(x, y, 0.0);
-    layer.AddPolygon(square);
-    project.editedLayout.layers[1] = layer;
-    project.cutFile.AddMissingLayers({1});
+    AddSquareLayer(project, 1);
     ASSERT_TRUE(project.OnSaveDocument(folder.Text() + "chip.cut"));
     // The converter goes on only once the window has handled an event during its run.
     std::filesystem::create_directories(folder / "bin");
@@ -347,17 +346,6 @@ template <typename T> void OnNextDialog(QTimer& timer, std::function<void(T*)> a
         }
     });
     timer.start(50);
-}
-
-void AddSquareLayer(CKORVEXDoc& project, int number) {
-    CLayoutLayer layer;
-    layer.SetLayerNumber(number);
-    CPolyline square;
-    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {4.0, 0.0}, {4.0, 4.0}, {0.0, 4.0}})
-        square.emplace_back(x, y, 0.0);
-    layer.AddPolygon(square);
-    project.editedLayout.layers[number] = layer;
-    project.cutFile.AddMissingLayers({number});
 }
 
 } // namespace
