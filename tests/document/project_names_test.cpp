@@ -44,17 +44,20 @@ TEST_F(ProjectNamesTest, EachNameReopensAndConvertsOrIsRefusedBeforeAnyWrite) {
         GetTessaryApp().SetDocument(document.get());
         document->OnNewDocument();
         projectFolder = folder;
+        CLayoutLayer first;
+        first.SetLayerNumber(1);
+        CPolyline rectangle;
+        for (auto [x, y] : {std::pair{0.0, 0.0}, {4.0, 0.0}, {4.0, 2.5}, {0.0, 2.5}})
+            rectangle.emplace_back(x, y, 0.0);
+        first.AddPolygon(rectangle);
+        document->editedLayout.layers[1] = first;
+        document->cutFile.AddMissingLayers({1});
+        for (CMaskLayer& layer : document->cutFile.GetLayers())
+            layer.used = true;
+        document->SetModifiedFlag();
         platform::ScriptedMessages shown;
         if (!c.refusedFor.empty()) {
             ScriptedFileChoices choice({folder + c.name + ".cut"});
-            CLayoutLayer layer;
-            layer.SetLayerNumber(1);
-            CPolyline square;
-            for (auto [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}})
-                square.emplace_back(x, y, 0.0);
-            layer.AddPolygon(square);
-            document->editedLayout.layers[1] = layer;
-            document->SetModifiedFlag();
             EXPECT_FALSE(document->OnFileSave());
             ASSERT_EQ(shown.Texts().size(), 1u);
             EXPECT_NE(shown.Texts()[0].find(c.refusedFor), std::string::npos) << shown.Texts()[0];
@@ -64,17 +67,6 @@ TEST_F(ProjectNamesTest, EachNameReopensAndConvertsOrIsRefusedBeforeAnyWrite) {
         }
         // Saved under the name, through the first save's Save As.
         {
-            CLayoutLayer first;
-            first.SetLayerNumber(1);
-            CPolyline rectangle;
-            for (auto [x, y] : {std::pair{0.0, 0.0}, {4.0, 0.0}, {4.0, 2.5}, {0.0, 2.5}})
-                rectangle.emplace_back(x, y, 0.0);
-            first.AddPolygon(rectangle);
-            document->editedLayout.layers[1] = first;
-            document->cutFile.AddMissingLayers({1});
-            for (CMaskLayer& layer : document->cutFile.GetLayers())
-                layer.used = true;
-            document->SetModifiedFlag();
             ScriptedFileChoices choice({folder + c.name + ".cut"});
             ASSERT_TRUE(document->OnFileSave());
         }
