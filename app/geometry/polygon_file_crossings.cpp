@@ -3,6 +3,7 @@
 #include "app/geometry/import_checks.h"
 #include "app/geometry/polygon_relations.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 namespace layoutcheck {
 
 namespace {
+
+constexpr long kMaxReservedVertices = 4096;
 
 // Reads "<count>, <layer>" behind "polygon,"; false when the numbers are not there.
 bool ReadHeader(const std::string& line, std::size_t at, long& count, int& layer) {
@@ -87,7 +90,8 @@ GroupContact FindCrossingPolygons(const std::string& path) {
     std::string line;
     auto closeGroup = [&]() -> GroupContact {
         GroupContact found;
-        if (haveGroup) {
+        // A polygon alone on its layer touches nothing.
+        if (haveGroup && group.size() > 1) {
             if (int kind = GroupContactKind(group))
                 found = {kind, groupOrdinal, groupLayer};
         }
@@ -109,6 +113,8 @@ GroupContact FindCrossingPolygons(const std::string& path) {
             }
             group.emplace_back();
             expected = count > 0 ? count : 0;
+            // The header's count sizes the vertices once (a wrong count only costs memory).
+            group.back().reserve(std::size_t(std::min(expected, kMaxReservedVertices)));
             continue;
         }
         if (expected <= 0)

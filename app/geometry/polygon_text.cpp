@@ -194,6 +194,7 @@ std::vector<std::string_view> SplitBlocks(std::string_view text) {
         start = stop + 1;
     }
     std::vector<std::string_view> blocks;
+    blocks.reserve(starts.size());
     for (std::size_t k = 0; k < starts.size(); ++k) {
         std::size_t end = k + 1 < starts.size() ? starts[k + 1] : text.size();
         blocks.push_back(text.substr(starts[k], end - starts[k]));
@@ -203,6 +204,8 @@ std::vector<std::string_view> SplitBlocks(std::string_view text) {
 
 BlockTokens TokenizeBlock(std::string_view block) {
     BlockTokens result;
+    // Enough for the header and a rectangle's vertices without growing.
+    result.tokens.reserve(16);
     bool onHeaderLine = true;
     std::size_t i = 0;
     while (i < block.size()) {
