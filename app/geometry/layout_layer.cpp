@@ -1,6 +1,7 @@
 #include "app/geometry/layout_layer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 bool CLayoutLayer::GetExtents(double& outMinX, double& outMaxX, double& outMinY,
@@ -63,18 +64,27 @@ void CLayoutLayer::SetVisible(bool flag) {
         polygon.visible = flag ? 1 : 0;
 }
 
-const std::vector<std::array<double, 4>>&
+const std::vector<LayerDrawCache::Box>&
 LayerDrawCache::Boxes(const std::vector<CPolyline>& polygons, std::uint64_t revision) {
     if (valid && madeAtRevision == revision && madeFrom == polygons.data() &&
         boxes.size() == polygons.size())
         return boxes;
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    // The float nearest below (or above) the double, so that the box only ever grows.
+    const auto below = [&](double v) {
+        const float f = float(v);
+        return double(f) > v ? std::nextafter(f, -infinity) : f;
+    };
+    const auto above = [&](double v) {
+        const float f = float(v);
+        return double(f) < v ? std::nextafter(f, infinity) : f;
+    };
     boxes.resize(polygons.size());
     for (std::size_t i = 0; i < polygons.size(); ++i) {
-        auto& [x0, x1, y0, y1] = boxes[i];
-        if (!polygons[i].GetExtents(x0, x1, y0, y1)) {
-            x0 = y0 = std::numeric_limits<double>::infinity();
-            x1 = y1 = -std::numeric_limits<double>::infinity();
-        }
+        double x0, x1, y0, y1;
+        boxes[i] = polygons[i].GetExtents(x0, x1, y0, y1)
+                       ? Box{below(x0), above(x1), below(y0), above(y1)}
+                       : Box{infinity, -infinity, infinity, -infinity};
     }
     boxes.shrink_to_fit();
     madeFrom = polygons.data();

@@ -23,6 +23,10 @@ struct LayoutDrawWindow {
 // polygon array changes. A copy starts empty.
 class LayerDrawCache {
 public:
+    // In floats rounded outwards: half the memory of doubles, and never smaller than the
+    // polygon.
+    using Box = std::array<float, 4>;
+
     LayerDrawCache() = default;
     LayerDrawCache(const LayerDrawCache&) {}
     LayerDrawCache& operator=(const LayerDrawCache&) {
@@ -32,11 +36,10 @@ public:
     }
 
     // The boxes of the polygons, made anew when they may have changed.
-    const std::vector<std::array<double, 4>>& Boxes(const std::vector<CPolyline>& polygons,
-                                                    std::uint64_t revision);
+    const std::vector<Box>& Boxes(const std::vector<CPolyline>& polygons, std::uint64_t revision);
 
 private:
-    std::vector<std::array<double, 4>> boxes;
+    std::vector<Box> boxes;
     const CPolyline* madeFrom = nullptr;
     std::uint64_t madeAtRevision = 0;
     bool valid = false;

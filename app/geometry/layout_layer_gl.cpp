@@ -126,26 +126,29 @@ public:
         colour = polygonColour;
         lineWidth = width;
     }
-    // A polygon drawn in full, with its box: its fill (null: none) and its outline as
-    // separate segments, a loop closing back to the first vertex (a loop of one vertex
+    // A polygon drawn in full, with its box: its fill when the layer fills and its outline
+    // as separate segments, a loop closing back to the first vertex (a loop of one vertex
     // draws nothing, as GL_LINE_LOOP does).
-    void AddPolygon(const CPolyline& polygon, const std::array<double, 4>& box,
-                    const std::vector<float>* triangles, bool loop) {
+    void AddPolygon(const CPolyline& polygon, const LayerDrawCache::Box& box, bool fill,
+                    bool loop) {
+        polygonFill.clear();
+        if (fill)
+            polygon.AppendFill(polygonFill);
         const std::size_t n = polygon.size();
         const std::size_t segments = n < 2 ? 0 : loop ? n : n - 1;
         if (!tracked) {
             Flush();
-            AddShape(polygon, triangles, segments);
+            AddShape(polygon, segments);
             Flush();
             return;
         }
         // Antialiased edges reach a pixel beyond the line's half width; a fill stays within
         // its box; a mark reaches as far as an outline.
         const double lineReach = lineWidth / 2 + 1;
-        const auto [x0, x1, y0, y1] = box;
+        const double x0 = box[0], x1 = box[1], y0 = box[2], y1 = box[3];
         // A small polygon's outline counts as its whole box, a large one's segment by segment.
         const bool small = x1 - x0 <= 16 * window->pixelX && y1 - y0 <= 16 * window->pixelY;
-        const bool filled = triangles && !triangles->empty();
+        const bool filled = !polygonFill.empty();
         bool meets = filled && footprint.Meets(x0, x1, y0, y1, 0, false);
         if (!marks.empty()) {
             meets = meets || (filled && footprint.Meets(x0, x1, y0, y1, lineReach, true));
@@ -154,9 +157,9 @@ public:
             for (std::size_t i = 0; i < segments && !small && !meets; ++i)
                 meets = SegmentMeets(polygon[i], polygon[(i + 1) % n], 2 * lineReach, true);
         }
-        if (meets)
+        if (meets || fills.size() + lines.size() + marks.size() > MAX_BATCH_FLOATS)
             Flush();
-        AddShape(polygon, triangles, segments);
+        AddShape(polygon, segments);
         // Only fills look for outlines.
         if (!fillsFollow)
             return;
@@ -208,6 +211,7 @@ public:
             DrawMarks(edgeColour);
         }
         glDisableClientState(GL_VERTEX_ARRAY);
+        glFlush();
         fills.clear();
         lines.clear();
         marks.clear();
@@ -220,10 +224,8 @@ private:
         return footprint.Meets(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
                                std::max(a.y, b.y), reach, marksOnly);
     }
-    void AddShape(const CPolyline& polygon, const std::vector<float>* triangles,
-                  std::size_t segments) {
-        if (triangles)
-            fills.insert(fills.end(), triangles->begin(), triangles->end());
+    void AddShape(const CPolyline& polygon, std::size_t segments) {
+        fills.insert(fills.end(), polygonFill.begin(), polygonFill.end());
         for (std::size_t i = 0; i < segments; ++i) {
             const auto& a = polygon[i];
             const auto& b = polygon[(i + 1) % polygon.size()];
@@ -257,6 +259,10 @@ private:
         glDrawArrays(mode, 0, GLsizei(points.size() / 2));
     }
 
+    // A batch is drawn when its arrays reach 4 MiB: larger ones only cost memory, here
+    // and in the copies OpenGL makes of them.
+    static constexpr std::size_t MAX_BATCH_FLOATS = std::size_t(1) << 16;
+
     const LayoutDrawWindow* window;
     bool tracked; // the footprint follows the batch
     bool fillsFollow;
@@ -266,6 +272,7 @@ private:
     float lineWidth = -1;
     // Kept from frame to frame so that their memory is reused.
     static inline std::vector<float> fills, lines, marks;
+    static inline std::vector<float> polygonFill; // the fill of the polygon being added
     static inline std::vector<std::uint32_t> markCounts;
     static inline std::vector<std::uint8_t> markColours;
 };
@@ -289,7 +296,7 @@ void CLayoutLayer::Draw(const LayoutDrawWindow* window) {
             continue;
         batch.Begin(polygon.isHole ? HOLE_COLOUR : colour, polygon.lineWidth);
         if (window) {
-            const auto& [x0, x1, y0, y1] = boxes[i];
+            const double x0 = boxes[i][0], x1 = boxes[i][1], y0 = boxes[i][2], y1 = boxes[i][3];
             // The outline's width reaches half a line beyond the box.
             const double reach = polygon.lineWidth / 2 + 1;
             if (x1 < window->xMin - reach * window->pixelX ||
@@ -302,8 +309,7 @@ void CLayoutLayer::Draw(const LayoutDrawWindow* window) {
                 continue;
             }
         }
-        batch.AddPolygon(polygon, boxes[i], filled ? &polygon.FillCache().triangles : nullptr,
-                         loop);
+        batch.AddPolygon(polygon, boxes[i], filled, loop);
     }
     batch.Flush();
 }

@@ -34,9 +34,10 @@ public:
     void Draw(COLORREF colour, int fill, int primitive, bool highlight, int stipple);
     void DrawRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b, int primitive, bool highlight,
                  int stipple) const;
-    // The tessellated fill of the current vertices: the kept one, or made anew when the
+    // Appends the fill of the current vertices as separate triangles (x, y of each corner):
+    // a convex outline's fan, or the kept tessellation of any other, made anew when the
     // vertices changed since (drawing code, linked separately).
-    const PolygonFillCache& FillCache() const;
+    void AppendFill(std::vector<float>& triangles) const;
 
     // False (outputs untouched) without vertices.
     bool GetExtents(double& minX, double& maxX, double& minY, double& maxY) const;

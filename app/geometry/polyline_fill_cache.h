@@ -1,5 +1,6 @@
-// What drawing a polygon's fill needs, kept with the polygon: its triangles as one array of
-// float vertices, made again only when the vertices they were made from change.
+// The tessellated fill of a polygon that is not convex, kept with the polygon: its triangles
+// as one array of float vertices, made again only when the vertices they were made from
+// change.
 #pragma once
 
 #include <cstdint>

@@ -90,23 +90,29 @@ std::uint64_t VertexFingerprint(const CPolyline& polygon) {
 
 // True for an outline that goes once around a convex area: every corner turns the same
 // way (straight on counts as either, turning back as neither) and the edges' x direction
-// changes sign at most twice. Repeated vertices are passed over.
+// changes sign at most twice. Repeated vertices are passed over. Looked at on every
+// redraw, so it keeps nothing but a few numbers.
 bool IsConvexOutline(const CPolyline& polygon) {
-    std::vector<std::pair<double, double>> edges;
-    edges.reserve(polygon.size());
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const auto& a = polygon[i];
-        const auto& b = polygon[(i + 1) % polygon.size()];
-        if (a.x != b.x || a.y != b.y)
-            edges.emplace_back(b.x - a.x, b.y - a.y);
-    }
-    if (edges.size() < 3)
+    const std::size_t n = polygon.size();
+    const auto edge = [&](std::size_t i) {
+        const auto& a = polygon[i % n];
+        const auto& b = polygon[(i + 1) % n];
+        return std::pair(b.x - a.x, b.y - a.y);
+    };
+    std::size_t first = 0;
+    while (first < n && edge(first) == std::pair(0.0, 0.0))
+        ++first;
+    if (first == n)
         return false;
     bool left = false, right = false;
     int xSignChanges = 0, lastXSign = 0, firstXSign = 0;
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        const auto [dx, dy] = edges[i];
-        const auto [nx, ny] = edges[(i + 1) % edges.size()];
+    std::size_t edges = 0;
+    auto [dx, dy] = edge(first);
+    for (std::size_t i = first + 1; i <= first + n; ++i) {
+        const auto [nx, ny] = edge(i);
+        if (nx == 0 && ny == 0)
+            continue;
+        ++edges;
         const double cross = dx * ny - dy * nx;
         if (cross > 0)
             left = true;
@@ -122,26 +128,20 @@ bool IsConvexOutline(const CPolyline& polygon) {
                 firstXSign = xSign;
             lastXSign = xSign;
         }
+        dx = nx;
+        dy = ny;
     }
+    if (edges < 3)
+        return false;
     if (lastXSign != 0 && firstXSign != lastXSign)
         ++xSignChanges;
     return !(left && right) && (left || right) && xSignChanges <= 2;
 }
 
-// Triangulates the polygon into the cache: a convex one as a fan from its first vertex,
-// any other through the tessellator, with float vertices as the tessellator's records.
-// Both cover the same pixels, since OpenGL draws a pixel on an edge shared by two
-// triangles once.
-void BuildFill(const CPolyline& polygon, PolygonFillCache& cache) {
+// Triangulates a polygon that is not convex through the tessellator into the cache, with
+// float vertices as the tessellator's records.
+void Tessellate(const CPolyline& polygon, PolygonFillCache& cache) {
     cache.triangles.clear();
-    if (IsConvexOutline(polygon)) {
-        cache.triangles.reserve((polygon.size() - 2) * 6);
-        for (std::size_t i = 1; i + 1 < polygon.size(); ++i)
-            for (std::size_t k : {std::size_t(0), i, i + 1})
-                cache.triangles.insert(cache.triangles.end(),
-                                       {float(polygon[k].x), float(polygon[k].y)});
-        return;
-    }
     GLUtesselator* tessellator = RecordingTessellator();
     if (!tessellator)
         return;
@@ -207,18 +207,27 @@ void CPolyline::Draw(COLORREF colour, int fill, int primitive, bool highlight, i
     DrawRGB(GetRValue(colour), GetGValue(colour), GetBValue(colour), primitive, highlight, stipple);
 }
 
-const PolygonFillCache& CPolyline::FillCache() const {
+void CPolyline::AppendFill(std::vector<float>& triangles) const {
+    // A convex outline is a fan from its first vertex: made from the vertices each time,
+    // it costs no more than a copy and keeps nothing. Both forms cover the same pixels,
+    // since OpenGL draws a pixel on an edge shared by two triangles once.
+    if (IsConvexOutline(*this)) {
+        for (std::size_t i = 1; i + 1 < size(); ++i)
+            for (std::size_t k : {std::size_t(0), i, i + 1})
+                triangles.insert(triangles.end(), {float((*this)[k].x), float((*this)[k].y)});
+        return;
+    }
     const std::uint64_t fingerprint = VertexFingerprint(*this);
     PolygonFillCache* cache = fillCacheSlot.cache.get();
-    if (cache && cache->fingerprint == fingerprint)
-        return *cache;
-    if (!cache) {
-        fillCacheSlot.cache = std::make_unique<PolygonFillCache>();
-        cache = fillCacheSlot.cache.get();
+    if (!cache || cache->fingerprint != fingerprint) {
+        if (!cache) {
+            fillCacheSlot.cache = std::make_unique<PolygonFillCache>();
+            cache = fillCacheSlot.cache.get();
+        }
+        Tessellate(*this, *cache);
+        cache->fingerprint = fingerprint;
     }
-    BuildFill(*this, *cache);
-    cache->fingerprint = fingerprint;
-    return *cache;
+    triangles.insert(triangles.end(), cache->triangles.begin(), cache->triangles.end());
 }
 
 void CPolyline::DrawRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b, int primitive,
@@ -236,11 +245,13 @@ void CPolyline::DrawRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b, int prim
             glPolygonStipple(pattern);
         }
         if (fillMode == 1 && sharedTessellator) {
-            const PolygonFillCache& fill = FillCache();
-            if (!fill.triangles.empty()) {
+            static std::vector<float> fill; // reused from polygon to polygon
+            fill.clear();
+            AppendFill(fill);
+            if (!fill.empty()) {
                 glEnableClientState(GL_VERTEX_ARRAY);
-                glVertexPointer(2, GL_FLOAT, 0, fill.triangles.data());
-                glDrawArrays(GL_TRIANGLES, 0, GLsizei(fill.triangles.size() / 2));
+                glVertexPointer(2, GL_FLOAT, 0, fill.data());
+                glDrawArrays(GL_TRIANGLES, 0, GLsizei(fill.size() / 2));
                 glDisableClientState(GL_VERTEX_ARRAY);
             }
         }
