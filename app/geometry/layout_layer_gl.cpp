@@ -211,6 +211,7 @@ public:
             DrawMarks(edgeColour);
         }
         glDisableClientState(GL_VERTEX_ARRAY);
+        // The renderer starts on what it has: its queue of work stays small.
         glFlush();
         fills.clear();
         lines.clear();
@@ -259,7 +260,7 @@ private:
         glDrawArrays(mode, 0, GLsizei(points.size() / 2));
     }
 
-    // A batch is drawn when its arrays reach 4 MiB: larger ones only cost memory, here
+    // A batch is drawn when its arrays reach 256 KiB: larger ones only cost memory, here
     // and in the copies OpenGL makes of them.
     static constexpr std::size_t MAX_BATCH_FLOATS = std::size_t(1) << 16;
 
