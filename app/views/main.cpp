@@ -41,14 +41,13 @@ int main(int argc, char* argv[]) {
     if (!app.InitInstance(options))
         return 1;
     if (options.timeRedraws) {
-        // Once the window is shown, the redraws are timed and the program ends.
-        QTimer::singleShot(0, [&]() {
-            const bool saved =
-                TimeRedraws(app.GetMainFrame(), options.screenshotPath, startSeconds);
-            app.GetMainFrame()->close();
-            QApplication::exit(saved ? 0 : 1);
-        });
-    } else if (!options.screenshotPath.empty()) {
+        // The window is shown: from its first picture on, the redraws are timed and the
+        // program ends.
+        const bool saved = TimeRedraws(app.GetMainFrame(), options.screenshotPath, startSeconds);
+        app.GetMainFrame()->close();
+        return saved ? 0 : 1;
+    }
+    if (!options.screenshotPath.empty()) {
         // Once the window has been painted, its picture is saved and the program ends.
         QTimer::singleShot(1000, [&]() {
             CMainFrame* frame = app.GetMainFrame();

@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
-#include <QWindow>
+#include <QOpenGLWidget>
 
 #include <GL/gl.h>
 #include <sys/resource.h>
@@ -38,13 +38,17 @@ QString StepPath(const std::string& screenshotPath, const char* step) {
            (file.suffix().isEmpty() ? QString("png") : file.suffix());
 }
 
-// Lets the window system show the frame (at most ten seconds), so that paints reach it.
-void WaitUntilExposed(CMainFrame* frame) {
+// Lets the window system show the frame until the view has put its first picture on
+// the screen (at most ten seconds); false when it has not.
+bool WaitForFirstPicture(CKORVEXView* view) {
+    bool shown = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(view, &QOpenGLWidget::frameSwapped, [&shown] { shown = true; });
     const double deadline = ClockSeconds(CLOCK_MONOTONIC) + 10;
-    while (!(frame->windowHandle() && frame->windowHandle()->isExposed()) &&
-           ClockSeconds(CLOCK_MONOTONIC) < deadline)
+    while (!shown && ClockSeconds(CLOCK_MONOTONIC) < deadline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QCoreApplication::processEvents();
+    QObject::disconnect(watch);
+    return shown;
 }
 
 } // namespace
@@ -65,8 +69,10 @@ bool TimeRedraws(CMainFrame* frame, const std::string& screenshotPath, double st
         if (!screenshotPath.empty())
             saved = view->grabFramebuffer().save(StepPath(screenshotPath, name)) && saved;
     };
-    WaitUntilExposed(frame);
-    RedrawNow(view);
+    // Open ends with the first picture on the screen: the one the window painted, or,
+    // when it painted none, one drawn now.
+    if (!WaitForFirstPicture(view))
+        RedrawNow(view);
     std::printf("open %.4f s\n", MonotonicSeconds() - startSeconds);
     step("fit", [] {});
     step("zoomin", [&] { view->ZoomBy(4.0); });
