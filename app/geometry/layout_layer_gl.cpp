@@ -175,6 +175,8 @@ public:
     // One mark per pixel: a later polygon in the pixel of an earlier mark makes that mark
     // count for one more.
     void AddMark(double x, double y) {
+        if (fills.size() + lines.size() + marks.size() > MAX_BATCH_FLOATS)
+            Flush();
         const auto number = std::uint32_t(markCounts.size());
         const std::uint32_t owner = tracked ? footprint.AddMark(x, y, number) : number;
         if (owner != number) {
