@@ -205,11 +205,11 @@ void CLayoutEditor::OnLButtonDown(const MouseInput& input) {
         return;
     if (arcClickCount == 0) {
         ScreenToWorld(input.x, input.y, arcCentreX, arcCentreY);
-        drawingPolygon.emplace_back(arcCentreX, arcCentreY, 0.0);
+        drawingPolygon.emplace_back(arcCentreX, arcCentreY);
         arcClickCount = 1;
     } else if (arcClickCount == 1) {
         ScreenToWorld(input.x, input.y, arcSecondX, arcSecondY);
-        drawingPolygon.emplace_back(arcSecondX, arcSecondY, 0.0);
+        drawingPolygon.emplace_back(arcSecondX, arcSecondY);
         arcClickCount = 2;
         Invalidate();
     }
@@ -227,7 +227,7 @@ void CLayoutEditor::OnMouseMove(const MouseInput& input) {
         transform.panY += (lastMouseY - input.y) * GetUnitsPerPixelY();
         panned = true;
     } else if ((editMode & editmode::POLYGON) != 0 && !drawingPolygon.empty()) {
-        drawingPolygon.back() = CMyPoint(mouseX, mouseY, 0.0);
+        drawingPolygon.back() = {mouseX, mouseY};
         Invalidate();
     } else if ((input.buttons & MouseInput::LEFT) != 0) {
         BuildRubberBand();
@@ -242,8 +242,7 @@ void CLayoutEditor::OnMouseMove(const MouseInput& input) {
     }
     if ((editMode & editmode::ARC) != 0 && !drawingPolygon.empty()) {
         if (arcClickCount == 1) {
-            drawingPolygon.assign(
-                {CMyPoint(arcCentreX, arcCentreY, 0.0), CMyPoint(mouseX, mouseY, 0.0)});
+            drawingPolygon.assign({{arcCentreX, arcCentreY}, {mouseX, mouseY}});
         } else if (arcClickCount == 2) {
             const double radius =
                 Zentri::Drawing::Distance(arcCentreX, arcCentreY, arcSecondX, arcSecondY);
@@ -268,7 +267,7 @@ void CLayoutEditor::OnLButtonUp(const MouseInput& input) {
     ScreenToWorld(input.x, input.y, x, y);
     if ((editMode & editmode::POLYGON) != 0) {
         if (drawingPolygon.size() >= 4) {
-            const CMyPoint first = drawingPolygon.front();
+            const auto first = drawingPolygon.front();
             const auto nearFirst = [&](double px, double py) {
                 return std::fabs(px - first.x) < CLOSING_TOLERANCE * GetUnitsPerPixelX() &&
                        std::fabs(py - first.y) < CLOSING_TOLERANCE * GetUnitsPerPixelY();
@@ -283,12 +282,12 @@ void CLayoutEditor::OnLButtonUp(const MouseInput& input) {
                 drawingPolygon.Close();
                 FinishDrawnPolygon();
             } else {
-                drawingPolygon.emplace_back(x, y, 0.0);
+                drawingPolygon.emplace_back(x, y);
             }
         } else {
-            drawingPolygon.emplace_back(x, y, 0.0);
+            drawingPolygon.emplace_back(x, y);
             if (drawingPolygon.size() == 1)
-                drawingPolygon.emplace_back(x, y, 0.0); // the vertex that follows the mouse
+                drawingPolygon.emplace_back(x, y); // the vertex that follows the mouse
             else
                 drawingPolygon.closed = 1; // the preview shows the closing edge
         }
@@ -478,6 +477,10 @@ void CLayoutEditor::SelectInRectangle(const CPolyline& band) {
         return;
     // Dragged to the right: polygons wholly inside; to the left: also those it touches.
     const bool toTheRight = band[1].x >= band[0].x;
+    // The geometric tests take points in space: the band's and each polygon's vertices are
+    // copied into these (their room is kept from polygon to polygon).
+    const std::vector<CMyPoint> bandPoints(band.begin(), band.end());
+    std::vector<CMyPoint> points;
     selection.clear();
     for (const auto& [number, layer] : document->editedLayout.layers) {
         if (!layer.visible)
@@ -486,11 +489,11 @@ void CLayoutEditor::SelectInRectangle(const CPolyline& band) {
             const CPolyline& polygon = layer.polygons[i];
             if (polygon.empty())
                 continue;
-            const bool meets =
-                toTheRight ? Zentri::Drawing::PolygonInsidePolygon(band.data(), band.size(),
-                                                                   polygon.data(), polygon.size())
-                           : Zentri::Drawing::PolygonsOverlap(band.data(), band.size(),
-                                                              polygon.data(), polygon.size());
+            points.assign(polygon.begin(), polygon.end());
+            const bool meets = toTheRight ? Zentri::Drawing::PolygonInsidePolygon(
+                                                bandPoints.data(), 4, points.data(), points.size())
+                                          : Zentri::Drawing::PolygonsOverlap(
+                                                bandPoints.data(), 4, points.data(), points.size());
             if (meets)
                 selection.emplace(number, int(i));
         }
@@ -510,7 +513,7 @@ void CLayoutEditor::BuildRubberBand() {
     for (const auto& [x, y] : corners) {
         double wx, wy;
         ScreenToWorld(x, y, wx, wy);
-        drawingPolygon.emplace_back(wx, wy, 0.0);
+        drawingPolygon.emplace_back(wx, wy);
     }
     drawingPolygon.Close();
 }

@@ -225,7 +225,7 @@ bool CPolygonProperties::RebuildPolygon(CKORVEXDoc* document, int kind, CPolylin
                                    {*left + *width, *bottom},
                                    {*left + *width, *bottom + *height},
                                    {*left, *bottom + *height}})
-            built.emplace_back(x, y, 0.0);
+            built.emplace_back(x, y);
         break;
     }
     case CPolyline::SHAPE_POLYGON: {
@@ -244,7 +244,7 @@ bool CPolygonProperties::RebuildPolygon(CKORVEXDoc* document, int kind, CPolylin
             const auto py = !px ? std::nullopt : IsBlank(y) ? std::optional(0.0) : Number(y);
             if (!py)
                 return false;
-            built.emplace_back(*px, *py, 0.0);
+            built.emplace_back(*px, *py);
         }
         break;
     }

@@ -98,7 +98,7 @@ void CStepPane::ClearPanel() {
     form.SetSwatchColour(CLEARED_SWATCH);
     CPolyline square;
     for (const auto& [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}})
-        square.emplace_back(x, y, 0.0);
+        square.emplace_back(x, y);
     ShowShape(square);
 }
 
@@ -281,7 +281,7 @@ std::optional<CPolyline> CStepPane::ReadShape(const CPolyline& shown) const {
             const std::size_t index = std::size_t(row - 1);
             const bool same = index < shown.size() && index * 2 + 1 < shownGeometry.size() &&
                               x == shownGeometry[index * 2] && y == shownGeometry[index * 2 + 1];
-            shape.emplace_back(same ? shown[index].x : *px, same ? shown[index].y : *py, 0.0);
+            shape.emplace_back(same ? shown[index].x : *px, same ? shown[index].y : *py);
         }
     } else {
         std::vector<double> values;
@@ -308,7 +308,7 @@ std::optional<CPolyline> CStepPane::ReadShape(const CPolyline& shown) const {
                                        {left + width, bottom},
                                        {left + width, bottom + height},
                                        {left, bottom + height}})
-                shape.emplace_back(x, y, 0.0);
+                shape.emplace_back(x, y);
         } else {
             const int lowest = sector ? 4 : 3;
             if (!(values[3] >= lowest && values[3] < MAX_SHAPE_VERTICES + 1.0)) {

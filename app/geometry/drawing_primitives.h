@@ -25,7 +25,7 @@ public:
     std::uint8_t blue = 0;
 };
 
-// A point carries no colour: layouts hold millions of them, so it stays three doubles.
+// A point in space; it carries no colour, so it stays three doubles.
 class CMyPoint {
 public:
     CMyPoint() = default;
@@ -38,6 +38,23 @@ public:
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
+};
+
+// A vertex of a layout polygon. A layout lies in one plane (z is always 0 there), and holds
+// millions of vertices, so a vertex keeps x and y only. It reads as a CMyPoint with z = 0
+// wherever the geometric functions take one.
+class CPlanePoint {
+public:
+    CPlanePoint() = default;
+    CPlanePoint(double px, double py) : x(px), y(py) {}
+    // The point's x and y (its z is not kept).
+    explicit CPlanePoint(const CMyPoint& point) : x(point.x), y(point.y) {}
+    operator CMyPoint() const { return {x, y, 0.0}; }
+
+    bool operator==(const CPlanePoint& other) const = default;
+
+    double x = 0.0;
+    double y = 0.0;
 };
 
 class CMySegment : public CMyShape {

@@ -245,7 +245,7 @@ void CLayerMap::ReadHeaderlessText(std::string_view text, const LayerColourSourc
         double x, y;
         if (!line.empty() || polygon.empty()) {
             if (ReadPlainVertex(line, x, y))
-                polygon.emplace_back(x, y, 0.0);
+                polygon.emplace_back(x, y);
         } else {
             finish();
         }

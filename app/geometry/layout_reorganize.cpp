@@ -32,7 +32,7 @@ bool ToClipperPath(const CPolyline& polygon, ClipperLib::Path& path) {
 void FromClipperPath(const ClipperLib::Path& path, CPolyline& polygon) {
     polygon.clear();
     for (const auto& p : path)
-        polygon.emplace_back(double(p.X) / CLIPPER_SCALE, double(p.Y) / CLIPPER_SCALE, 0.0);
+        polygon.emplace_back(double(p.X) / CLIPPER_SCALE, double(p.Y) / CLIPPER_SCALE);
 }
 
 // Replaces `p` by its union with `q` when that is one outline; the union's holes go to

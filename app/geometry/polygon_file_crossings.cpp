@@ -124,7 +124,7 @@ GroupContact FindCrossingPolygons(const std::string& path) {
             x = vx;
             y = vy;
         }
-        group.back().emplace_back(x, y, 0.0);
+        group.back().emplace_back(x, y);
         --expected;
     }
     return closeGroup();

@@ -295,7 +295,7 @@ bool ParseBlock(const BlockTokens& block, PolygonBlock& out) {
     for (std::size_t k = 0; k < pairs; ++k, p += 2) {
         double x = 0, y = 0;
         if (ReadFinite(t[p], x) && ReadFinite(t[p + 1], y))
-            out.polygon.emplace_back(x, y, 0.0);
+            out.polygon.emplace_back(x, y);
     }
     // The comment describes the block's circle only when the header's count is the number
     // of vertices the block holds, so a rebuilt circle is never larger than its own text;

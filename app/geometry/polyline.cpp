@@ -72,7 +72,7 @@ bool CPolyline::GetExtents(double& minX, double& maxX, double& minY, double& max
 }
 
 void CPolyline::Offset(double dx, double dy) {
-    for (CMyPoint& p : *this) {
+    for (auto& p : *this) {
         p.x += dx;
         p.y += dy;
     }
@@ -161,7 +161,7 @@ void CPolyline::MakeCircle(double cx, double cy, double radius, int count) {
     reserve(std::size_t(count));
     double step = TWO_PI / count;
     for (int i = 0; i < count; ++i)
-        emplace_back(cx + radius * std::cos(i * step), cy + radius * std::sin(i * step), 0);
+        emplace_back(cx + radius * std::cos(i * step), cy + radius * std::sin(i * step));
     closed = 1;
 }
 
@@ -180,9 +180,9 @@ void CPolyline::MakeSector(double cx, double cy, double startDegrees, double end
         double theta = start + i * step;
         if (theta >= TWO_PI)
             theta -= TWO_PI;
-        emplace_back(cx + radius * std::cos(theta), cy + radius * std::sin(theta), 0);
+        emplace_back(cx + radius * std::cos(theta), cy + radius * std::sin(theta));
     }
-    emplace_back(cx, cy, 0);
+    emplace_back(cx, cy);
     closed = 1;
 }
 
@@ -209,9 +209,9 @@ void CPolyline::MakeArcFromPoints(double cx, double cy, double firstX, double fi
         double theta = i * step + base;
         if (theta >= TWO_PI)
             theta -= TWO_PI;
-        emplace_back(cx + radius * std::cos(theta), cy + radius * std::sin(theta), 0);
+        emplace_back(cx + radius * std::cos(theta), cy + radius * std::sin(theta));
     }
-    emplace_back(cx, cy, 0);
+    emplace_back(cx, cy);
     closed = 1;
 }
 
@@ -221,7 +221,7 @@ void CPolyline::Close() {
     closed = 1;
     // One pass over neighbour pairs: a removed duplicate is not compared again with the
     // vertex before it, so of three equal neighbours one duplicate stays.
-    std::vector<CMyPoint> kept;
+    std::vector<value_type> kept;
     kept.reserve(size());
     kept.push_back(front());
     std::size_t j = 0;
@@ -253,14 +253,14 @@ void CPolyline::SimplifyByAngle(const float& toleranceDegrees) {
     // Only the candidate vertex is ever removed, and everything after it is still as it was,
     // so the kept vertices go to a new list and the rest is read from the old one: the
     // vertex at current index i + d is source[j + d].
-    const std::vector<CMyPoint> source(begin(), end());
-    std::vector<CMyPoint> kept{source[0]};
+    const std::vector<value_type> source(begin(), end());
+    std::vector<value_type> kept{source[0]};
     const double ct = std::cos(toleranceDegrees / 180.0 * PI);
     const std::size_t last = source.size() - 1;
     bool firstEnd = true;
     for (std::size_t j = 1; j < last; ++j) {
-        const CMyPoint& anchor = kept.back();
-        const CMyPoint& p = source[j];
+        const CMyPoint anchor = kept.back();
+        const CMyPoint p = source[j];
         // The far vertex: the first one at least as far from P around the local circle as
         // the anchor is (the scan wraps to the first vertex); without a circle (collinear
         // vertices) the next vertex.
@@ -269,7 +269,7 @@ void CPolyline::SimplifyByAngle(const float& toleranceDegrees) {
         if (CircleCentre(anchor, p, source[j + 1], c)) {
             float cA = float(std::cos(AngleAsFloat(c, p, anchor)));
             for (std::size_t m = j + 1; m <= last + 1; ++m) {
-                const CMyPoint& v = m <= last ? source[m] : kept.front();
+                const CMyPoint v = m <= last ? source[m] : kept.front();
                 float cm = float(std::cos(AngleAsFloat(c, p, v)));
                 if (std::fabs(cm - cA) < 1.1920929e-07f || cA > cm) {
                     far = m;
@@ -279,13 +279,13 @@ void CPolyline::SimplifyByAngle(const float& toleranceDegrees) {
         }
         if (far >= last && firstEnd) {
             firstEnd = false;
-            kept.push_back(p);
+            kept.push_back(source[j]);
             continue;
         }
-        const CMyPoint& farVertex = far <= last ? source[far] : kept.front();
+        const CMyPoint farVertex = far <= last ? source[far] : kept.front();
         float cphi = float(std::cos(AngleAsFloat(p, anchor, farVertex)));
         if (ct <= cphi || std::fabs(cphi - ct) <= CIRCLE_TOLERANCE)
-            kept.push_back(p);
+            kept.push_back(source[j]);
     }
     kept.push_back(source[last]);
     assign(kept.begin(), kept.end());

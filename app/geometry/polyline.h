@@ -22,7 +22,7 @@ struct PolygonAttributes {
     double minXCache = 0.0;
 };
 
-class CPolyline : public std::vector<Zentri::Drawing::CMyPoint>, public PolygonAttributes {
+class CPolyline : public std::vector<Zentri::Drawing::CPlanePoint>, public PolygonAttributes {
 public:
     // Shape kinds of GetShapeKind.
     enum ShapeKind { SHAPE_RECTANGLE = 0, SHAPE_POLYGON = 1, SHAPE_CIRCLE = 2, SHAPE_ARC = 3 };

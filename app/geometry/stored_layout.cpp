@@ -33,15 +33,11 @@ CStoredLayer::CStoredLayer(CLayoutLayer& layer) {
         vertexCount += polygon.size();
     polygons_.reserve(polygons.size());
     coordinates_.reserve(2 * vertexCount);
-    std::size_t vertex = 0;
     for (const CPolyline& polygon : polygons) {
         polygons_.push_back({FlagIndex(polygon), std::uint32_t(polygon.size())});
         for (const auto& point : polygon) {
             coordinates_.push_back(point.x);
             coordinates_.push_back(point.y);
-            if (!SameBits(point.z, 0.0))
-                depths_.push_back({vertex, point.z});
-            ++vertex;
         }
     }
 }
@@ -62,17 +58,12 @@ CLayoutLayer CStoredLayer::Unpack() const {
     CLayoutLayer layer = settings_;
     layer.polygons.resize(polygons_.size());
     std::size_t vertex = 0;
-    auto depth = depths_.begin();
     for (std::size_t i = 0; i < polygons_.size(); ++i) {
         CPolyline& polygon = layer.polygons[i];
         static_cast<PolygonAttributes&>(polygon) = flagSets_[polygons_[i].flags];
         polygon.reserve(polygons_[i].vertices);
-        for (std::uint32_t k = 0; k < polygons_[i].vertices; ++k, ++vertex) {
-            double z = 0.0;
-            if (depth != depths_.end() && depth->vertex == vertex)
-                z = (depth++)->z;
-            polygon.emplace_back(coordinates_[2 * vertex], coordinates_[2 * vertex + 1], z);
-        }
+        for (std::uint32_t k = 0; k < polygons_[i].vertices; ++k, ++vertex)
+            polygon.emplace_back(coordinates_[2 * vertex], coordinates_[2 * vertex + 1]);
     }
     return layer;
 }

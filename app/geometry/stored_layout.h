@@ -27,11 +27,6 @@ private:
         std::uint32_t flags = 0;    // index into flagSets_
         std::uint32_t vertices = 0; // count; x, y follow the previous polygon's in coordinates_
     };
-    // A vertex with a z other than 0 (the packed vertices keep x and y only).
-    struct Depth {
-        std::size_t vertex = 0;
-        double z = 0.0;
-    };
 
     std::uint32_t FlagIndex(const CPolyline& polygon);
 
@@ -39,7 +34,6 @@ private:
     std::vector<PolygonAttributes> flagSets_;
     std::vector<Polygon> polygons_;
     std::vector<double> coordinates_;
-    std::vector<Depth> depths_;
     std::size_t lastFlags_ = 0; // the flag set found last
 };
 

@@ -51,7 +51,7 @@ protected:
         first.SetColor(0x0000FF);
         CPolyline rectangle;
         for (auto [x, y] : {std::pair{0.0, 0.0}, {4.0, 0.0}, {4.0, 2.5}, {0.0, 2.5}})
-            rectangle.emplace_back(x, y, 0.0);
+            rectangle.emplace_back(x, y);
         first.AddPolygon(rectangle);
         CLayoutLayer third;
         third.SetLayerNumber(3);
@@ -59,7 +59,7 @@ protected:
         third.name = layer3Name;
         CPolyline triangle;
         for (auto [x, y] : {std::pair{1.0, 1.0}, {3.0, 1.0}, {2.0, 2.0}})
-            triangle.emplace_back(x, y, 0.0);
+            triangle.emplace_back(x, y);
         third.AddPolygon(triangle);
         document->editedLayout.layers[1] = first;
         document->editedLayout.layers[3] = third;

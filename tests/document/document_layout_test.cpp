@@ -115,7 +115,7 @@ TEST_F(DocumentTest, FitAndSaveTellTheViews) {
     wide.SetLayerNumber(1);
     CPolyline strip;
     for (auto [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {100.0, 1.0}, {0.0, 1.0}})
-        strip.emplace_back(x, y, 0.0);
+        strip.emplace_back(x, y);
     wide.AddPolygon(strip);
     document->editedLayout.layers[1] = wide;
     document->cutFile.SetXRange(0.0f, 1.0f);

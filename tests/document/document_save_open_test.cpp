@@ -236,7 +236,7 @@ TEST_F(DocumentTest, NothingOfAnEarlierProjectComesBackThroughUndoOrRedo) {
         layer.SetLayerNumber(layerNumber);
         CPolyline square;
         for (auto [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}})
-            square.emplace_back(x + layerNumber, y, 0.0);
+            square.emplace_back(x + layerNumber, y);
         layer.AddPolygon(square);
         document->SetModifiedFlag();
         document->SaveUndoSnapshot();

@@ -42,7 +42,7 @@ protected:
 CPolyline Square(double x, double y) {
     CPolyline square;
     for (auto [dx, dy] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}})
-        square.emplace_back(x + dx, y + dy, 0.0);
+        square.emplace_back(x + dx, y + dy);
     return square;
 }
 

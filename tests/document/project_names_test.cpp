@@ -48,7 +48,7 @@ TEST_F(ProjectNamesTest, EachNameReopensAndConvertsOrIsRefusedBeforeAnyWrite) {
         first.SetLayerNumber(1);
         CPolyline rectangle;
         for (auto [x, y] : {std::pair{0.0, 0.0}, {4.0, 0.0}, {4.0, 2.5}, {0.0, 2.5}})
-            rectangle.emplace_back(x, y, 0.0);
+            rectangle.emplace_back(x, y);
         first.AddPolygon(rectangle);
         document->editedLayout.layers[1] = first;
         document->cutFile.AddMissingLayers({1});

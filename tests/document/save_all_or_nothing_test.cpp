@@ -25,7 +25,7 @@ protected:
     void ChangeLayout() {
         CPolyline square;
         for (auto [x, y] : {std::pair{5.0, 5.0}, {6.0, 5.0}, {6.0, 6.0}, {5.0, 6.0}})
-            square.emplace_back(x, y, 0.0);
+            square.emplace_back(x, y);
         document->editedLayout.layers[1].AddPolygon(square);
         document->SetModifiedFlag();
     }

@@ -85,8 +85,8 @@ TEST(HostilePolygonText, ARealCircleStillRoundTripsByteForByte) {
         back.ReadGdsTextFrom(text);
         const CPolyline& read = back.layers.at(3).polygons.at(0);
         EXPECT_EQ(read.isCircle, 1);
-        EXPECT_EQ(static_cast<const std::vector<Zentri::Drawing::CMyPoint>&>(read),
-                  static_cast<const std::vector<Zentri::Drawing::CMyPoint>&>(circle));
+        EXPECT_EQ(static_cast<const std::vector<Zentri::Drawing::CPlanePoint>&>(read),
+                  static_cast<const std::vector<Zentri::Drawing::CPlanePoint>&>(circle));
         EXPECT_EQ(back.FormatGdsText(), saved);
     }
 }

@@ -94,8 +94,8 @@ TEST(CPolyline, CloseKeepsOneOfThreeEqualNeighbours) {
     CPolyline polygon = Polygon({{0, 0}, {0, 0}, {0, 0}, {1, 0}, {1, 1}, {0, 0.000001}});
     polygon.Close();
     CPolyline expected = Polygon({{0, 0}, {0, 0}, {1, 0}, {1, 1}});
-    EXPECT_EQ(static_cast<std::vector<Zentri::Drawing::CMyPoint>&>(polygon),
-              static_cast<std::vector<Zentri::Drawing::CMyPoint>&>(expected));
+    EXPECT_EQ(static_cast<std::vector<Zentri::Drawing::CPlanePoint>&>(polygon),
+              static_cast<std::vector<Zentri::Drawing::CPlanePoint>&>(expected));
     EXPECT_EQ(polygon.closed, 1);
 }
 

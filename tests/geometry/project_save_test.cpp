@@ -45,8 +45,8 @@ TEST(ProjectSave, FixtureReadsSavesAndReopensToTheSameBytes) {
         ASSERT_EQ(layer.polygons.size(), again.polygons.size());
         for (std::size_t i = 0; i < layer.polygons.size(); ++i)
             EXPECT_EQ(
-                static_cast<const std::vector<Zentri::Drawing::CMyPoint>&>(layer.polygons[i]),
-                static_cast<const std::vector<Zentri::Drawing::CMyPoint>&>(again.polygons[i]));
+                static_cast<const std::vector<Zentri::Drawing::CPlanePoint>&>(layer.polygons[i]),
+                static_cast<const std::vector<Zentri::Drawing::CPlanePoint>&>(again.polygons[i]));
     }
     CLayerMap crlf;
     crlf.ReadGdsTextFrom(testsupport::WithCrLf(testsupport::ReadFile(FIXTURE)));

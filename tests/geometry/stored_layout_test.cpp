@@ -16,7 +16,6 @@ void ExpectSamePolygon(const CPolyline& stored, const CPolyline& original) {
     for (std::size_t i = 0; i < stored.size(); ++i) {
         EXPECT_TRUE(SameBits(stored[i].x, original[i].x));
         EXPECT_TRUE(SameBits(stored[i].y, original[i].y));
-        EXPECT_TRUE(SameBits(stored[i].z, original[i].z)) << i;
     }
     EXPECT_EQ(stored.isCircle, original.isCircle);
     EXPECT_EQ(stored.isHole, original.isHole);
@@ -31,7 +30,7 @@ void ExpectSamePolygon(const CPolyline& stored, const CPolyline& original) {
 
 } // namespace
 
-// Every polygon comes back bit for bit (flags, -0, z, NaN) and every layer under the
+// Every polygon comes back bit for bit (flags, -0, NaN) and every layer under the
 // number the layout files it by, with its settings, while the stored layout stays
 // unchanged when the layout is edited afterwards.
 TEST(CStoredLayout, UnpacksTheLayoutAsItWasStored) {
@@ -51,8 +50,6 @@ TEST(CStoredLayout, UnpacksTheLayoutAsItWasStored) {
     square.emplace_back(-0.0, 1);
     layer.AddPolygon(square);
     CPolyline arc = square;
-    arc[1].z = 2.5;
-    arc[3].z = -0.0;
     arc.isCircle = 3;
     arc.startAngle = -0.0;
     arc.endAngle = std::nan("");

@@ -11,7 +11,7 @@ namespace fixtures {
 inline CPolyline Polygon(const std::vector<std::pair<double, double>>& points, int hole = 0) {
     CPolyline polygon;
     for (const auto& [x, y] : points)
-        polygon.emplace_back(x, y, 0.0);
+        polygon.emplace_back(x, y);
     polygon.isHole = hole;
     return polygon;
 }

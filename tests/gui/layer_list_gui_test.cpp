@@ -367,7 +367,7 @@ TEST_F(LayerListGuiTest, CutLinesButtonSwitchesThePlanesAndTheAddedCuts) {
 TEST_F(LayerListGuiTest, ReorganizeMergesSavesAndCutsOnce) {
     CPolyline overlap;
     for (const auto& [x, y] : {std::pair{90.0, 10.0}, {105.0, 10.0}, {105.0, 20.0}, {90.0, 20.0}})
-        overlap.emplace_back(x, y, 0.0);
+        overlap.emplace_back(x, y);
     project.editedLayout.layers.at(1).AddPolygon(overlap);
     project.SetModifiedFlag();
     frame.FireCommand(command::REORGANIZE_GDS);

@@ -181,7 +181,7 @@ TEST_F(LayerSheetGuiTest, LayerSelectRowsShowTheirPolygonsAndEveryRowResponds) {
         layer.name = "%s \"q\"\nline";
         CPolyline square;
         for (const auto& [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}})
-            square.emplace_back(x + number, y, 0.0);
+            square.emplace_back(x + number, y);
         layer.AddPolygon(square);
     }
     std::vector<PolygonRef> candidates;
@@ -210,7 +210,7 @@ TEST_F(LayerSheetGuiTest, PolygonPageShowsTheShapesFieldsAndDeletesVertexRows) {
     circle.MakeCircle(5, 5, 1, 36);
     CPolyline rectangle;
     for (const auto& [x, y] : {std::pair{1.0, 2.0}, {4.0, 2.0}, {4.0, 3.0}, {1.0, 3.0}})
-        rectangle.emplace_back(x, y, 0.0);
+        rectangle.emplace_back(x, y);
     for (const CPolyline* polygon : {&arc, &circle, &rectangle})
         project.editedLayout.layers[7].AddPolygon(*polygon);
     project.editedLayout.layers[7].SetLayerNumber(7);

@@ -16,7 +16,7 @@ CPolyline Square(double x0, double y0, double size) {
     CPolyline square;
     for (const auto& [x, y] :
          {std::pair{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}})
-        square.push_back(Zentri::Drawing::CMyPoint(x, y, 0));
+        square.emplace_back(x, y);
     square.closed = true;
     return square;
 }
@@ -187,7 +187,7 @@ TEST_F(LayoutViewTest, OverlappingPolygonsOfALayerLookAsIfDrawnOneByOne) {
             shape.clear();
             for (const auto& [px, py] :
                  {std::pair{0.0, 0.0}, {3.0, 0.0}, {3.0, 1.0}, {1.0, 1.0}, {1.0, 3.0}, {0.0, 3.0}})
-                shape.push_back(Zentri::Drawing::CMyPoint(x + px, y + py, 0));
+                shape.emplace_back(x + px, y + py);
         } else if (i % 4 == 2) {
             shape.MakeCircle(x + 1, y + 1, 1.4, 20);
         }

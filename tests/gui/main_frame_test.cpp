@@ -76,7 +76,7 @@ void AddSquareLayer(CKORVEXDoc& project, int number) {
     layer.SetLayerNumber(number);
     CPolyline square;
     for (const auto& [x, y] : {std::pair{0.0, 0.0}, {4.0, 0.0}, {4.0, 4.0}, {0.0, 4.0}})
-        square.emplace_back(x, y, 0.0);
+        square.emplace_back(x, y);
     layer.AddPolygon(square);
     project.editedLayout.layers[number] = layer;
     project.cutFile.AddMissingLayers({number});

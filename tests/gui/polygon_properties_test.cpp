@@ -17,7 +17,7 @@ namespace {
 CPolyline Points(std::initializer_list<std::pair<double, double>> points) {
     CPolyline polygon;
     for (const auto& [x, y] : points)
-        polygon.emplace_back(x, y, 0.0);
+        polygon.emplace_back(x, y);
     return polygon;
 }
 
@@ -131,8 +131,8 @@ TEST_F(PolygonPropertiesTest, UnchangedFieldsKeepThePolygonExactly) {
         CPolygonProperties page(&document, 4, int(Polygons(4).size()) - 1);
         page.LoadFromPolygon();
         ASSERT_TRUE(page.ApplyToDocument(document));
-        EXPECT_EQ(static_cast<const std::vector<Zentri::Drawing::CMyPoint>&>(Polygons(4).back()),
-                  static_cast<const std::vector<Zentri::Drawing::CMyPoint>&>(shape));
+        EXPECT_EQ(static_cast<const std::vector<Zentri::Drawing::CPlanePoint>&>(Polygons(4).back()),
+                  static_cast<const std::vector<Zentri::Drawing::CPlanePoint>&>(shape));
     }
     // A rectangle whose width alone changes keeps its left edge to the last digit.
     CPolygonProperties page(&document, 4, 3);
@@ -300,15 +300,15 @@ TEST_F(PolygonPropertiesTest, FieldsThatDoNotReadStoreNothing) {
         EXPECT_FALSE(page.ApplyToDocument(document));
         EXPECT_EQ(scripted.Texts(), (std::vector<std::string>{c.message, c.message}));
         ASSERT_EQ(document.editedLayout.layers.size(), 1u);
-        EXPECT_EQ(static_cast<const std::vector<Zentri::Drawing::CMyPoint>&>(Polygons(2).at(0)),
-                  static_cast<const std::vector<Zentri::Drawing::CMyPoint>&>(c.polygon));
+        EXPECT_EQ(static_cast<const std::vector<Zentri::Drawing::CPlanePoint>&>(Polygons(2).at(0)),
+                  static_cast<const std::vector<Zentri::Drawing::CPlanePoint>&>(c.polygon));
     }
 }
 
 TEST_F(PolygonPropertiesTest, AHundredThousandVerticesFitTheRows) {
     CPolyline big;
     for (int i = 0; i < 100000; ++i)
-        big.emplace_back(i, i % 2, 0.0);
+        big.emplace_back(i, i % 2);
     AddLayer(1, {big});
     CPolygonProperties page(&document, 1, 0);
     page.LoadFromPolygon();

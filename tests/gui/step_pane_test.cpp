@@ -16,7 +16,7 @@ namespace {
 CPolyline Points(std::initializer_list<std::pair<double, double>> points) {
     CPolyline polygon;
     for (const auto& [x, y] : points)
-        polygon.emplace_back(x, y, 0.0);
+        polygon.emplace_back(x, y);
     polygon.closed = 1;
     return polygon;
 }

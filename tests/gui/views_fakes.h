@@ -322,7 +322,7 @@ public:
 inline CPolyline Rectangle(double x0, double y0, double x1, double y1) {
     CPolyline polygon;
     for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}})
-        polygon.emplace_back(x, y, 0.0);
+        polygon.emplace_back(x, y);
     polygon.closed = 1;
     return polygon;
 }

@@ -160,7 +160,7 @@ void LoadLayerDat(const ResultTargets& targets, const std::string& name) {
         std::vector<std::string> tokens = SplitString(line, " ");
         if (tokens.size() >= 2)
             polygon.emplace_back(FloatPrecision(std::atof(tokens[0].c_str())),
-                                 FloatPrecision(std::atof(tokens[1].c_str())), 0.0);
+                                 FloatPrecision(std::atof(tokens[1].c_str())));
     }
 }
 

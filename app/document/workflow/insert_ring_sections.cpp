@@ -51,7 +51,7 @@ CPolyline ReadRingFile(const std::filesystem::path& path) {
         std::istringstream numbers(line);
         float x = 0, y = 0;
         numbers >> x >> y; // a missing or unreadable number reads as 0
-        polygon.emplace_back(double(x), double(y), 0.0);
+        polygon.emplace_back(double(x), double(y));
     }
     return polygon;
 }
