@@ -13,6 +13,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <system_error>
 
 namespace {
 
@@ -86,11 +88,29 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     if (cutFile.HasMixCoord())
         results::ReadCutZSegments(GetProjectFolder() + "cut_zsegment.txt", cutFile);
     const std::string polygonText = ResolveProjectFile(GetProjectFolder(), cutFile.GetGdsTxtFile());
-    const std::string warning =
-        layoutcheck::OpenCrossingWarningText(layoutcheck::FindCrossingPolygons(polygonText));
-    if (!warning.empty())
-        platform::ShowMessage(warning);
-    if (ImportLayoutFile(polygonText) == 0) {
+    auto showCrossingWarning = [](const layoutcheck::GroupContact& contact) {
+        if (const std::string warning = layoutcheck::OpenCrossingWarningText(contact);
+            !warning.empty())
+            platform::ShowMessage(warning);
+    };
+    // The crossing check reads the polygon text on its own. When the import can show no
+    // message, the check runs on a second thread beside it, and its warning, shown after
+    // the import, is still the first message of the open; else it runs first.
+    std::future<layoutcheck::GroupContact> crossing;
+    if (ImportsQuietly(polygonText)) {
+        try {
+            crossing =
+                std::async(std::launch::async, layoutcheck::FindCrossingPolygons, polygonText);
+        } catch (const std::system_error&) {
+            // No second thread to be had: the check runs first.
+        }
+    }
+    if (!crossing.valid())
+        showCrossingWarning(layoutcheck::FindCrossingPolygons(polygonText));
+    const int imported = ImportLayoutFile(polygonText);
+    if (crossing.valid())
+        showCrossingWarning(crossing.get());
+    if (imported == 0) {
         ForgetFailedOpen();
         return false;
     }

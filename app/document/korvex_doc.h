@@ -202,6 +202,9 @@ public:
 
     // --- layout files (layout_import.cpp) ---
     int ImportLayoutFile(const std::string& path);
+    // True when ImportLayoutFile reads the file as it stands and can show no message: a
+    // polygon text (".txt") that can be read.
+    static bool ImportsQuietly(const std::string& path);
     std::string GetPolygonTextPath(const std::string& path) const;
     bool ReadPolygonText(const std::string& path);
     bool ParsePolygonBlock(const std::string& block);

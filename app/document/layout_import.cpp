@@ -55,6 +55,12 @@ int CKORVEXDoc::ImportLayoutFile(const std::string& path) {
     return 0;
 }
 
+bool CKORVEXDoc::ImportsQuietly(const std::string& path) {
+    std::string folder, name, extension;
+    SplitPathName(path, folder, name, extension);
+    return EqualsNoCase(extension, "txt") && WhyUnreadable(path).empty();
+}
+
 std::string CKORVEXDoc::GetPolygonTextPath(const std::string& path) const {
     return ::GetPolygonTextPath(path);
 }

@@ -1,6 +1,7 @@
 #include "app/geometry/layer_map.h"
 
 #include "app/geometry/polygon_text.h"
+#include "app/model/parallel_ranges.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -43,6 +45,19 @@ bool ReadPlainVertex(std::string_view line, double& x, double& y) {
     x = read(tokens[0]);
     y = read(tokens[1]);
     return true;
+}
+
+// Blocks parsed together before their polygons are added: bounds the parsed polygons held
+// at once.
+constexpr std::size_t PARSE_BATCH = std::size_t(1) << 16;
+// Fewer blocks than this per thread are parsed faster than a thread starts.
+constexpr std::size_t MIN_BLOCKS_PER_THREAD = 128;
+
+std::optional<polygontext::PolygonBlock> ParseBlockText(std::string_view block) {
+    std::optional<polygontext::PolygonBlock> parsed(std::in_place);
+    if (!polygontext::ParseBlock(polygontext::TokenizeBlock(block), *parsed))
+        parsed.reset();
+    return parsed;
 }
 
 std::string_view TrimWhite(std::string_view text) {
@@ -179,9 +194,7 @@ bool CLayerMap::ReadGdsText(const std::string& path, const LayerColourSource& co
             continue;
         headerSeen = true;
         // The last block may go on in the next piece.
-        const std::size_t complete = atEnd ? blocks.size() : blocks.size() - 1;
-        for (std::size_t k = 0; k < complete; ++k)
-            ParsePolygonBlock(blocks[k], colourOf);
+        AddBlocks(blocks, atEnd ? blocks.size() : blocks.size() - 1, colourOf);
         if (!atEnd)
             text.erase(0, std::size_t(blocks.back().data() - text.data()));
     }
@@ -196,15 +209,36 @@ bool CLayerMap::ReadGdsTextFrom(std::string_view text, const LayerColourSource& 
         ReadHeaderlessText(text, colourOf);
         return false;
     }
-    for (std::string_view block : blocks)
-        ParsePolygonBlock(block, colourOf);
+    AddBlocks(blocks, blocks.size(), colourOf);
     return true;
 }
 
 bool CLayerMap::ParsePolygonBlock(std::string_view block, const LayerColourSource& colourOf) {
-    polygontext::PolygonBlock parsed;
-    if (!polygontext::ParseBlock(polygontext::TokenizeBlock(block), parsed))
+    std::optional<polygontext::PolygonBlock> parsed = ParseBlockText(block);
+    if (!parsed)
         return false;
+    AddParsedBlock(std::move(*parsed), colourOf);
+    return true;
+}
+
+void CLayerMap::AddBlocks(const std::vector<std::string_view>& blocks, std::size_t count,
+                          const LayerColourSource& colourOf) {
+    std::vector<std::optional<polygontext::PolygonBlock>> parsed;
+    for (std::size_t first = 0; first < count; first += PARSE_BATCH) {
+        parsed.resize(std::min(PARSE_BATCH, count - first));
+        ForEachIndexRange(parsed.size(), MIN_BLOCKS_PER_THREAD,
+                          [&](std::size_t begin, std::size_t end) {
+                              for (std::size_t k = begin; k < end; ++k)
+                                  parsed[k] = ParseBlockText(blocks[first + k]);
+                          });
+        for (std::optional<polygontext::PolygonBlock>& block : parsed)
+            if (block)
+                AddParsedBlock(std::move(*block), colourOf);
+    }
+}
+
+void CLayerMap::AddParsedBlock(polygontext::PolygonBlock&& parsed,
+                               const LayerColourSource& colourOf) {
     auto [entry, created] = layers.try_emplace(parsed.layerNumber);
     CLayoutLayer& layer = entry->second;
     layer.SetLayerNumber(parsed.layerNumber);
@@ -219,7 +253,6 @@ bool CLayerMap::ParsePolygonBlock(std::string_view block, const LayerColourSourc
     if (parsed.fillMode)
         layer.fillMode = *parsed.fillMode;
     layer.AddPolygon(std::move(parsed.polygon));
-    return true;
 }
 
 bool CLayerMap::IsPolygonHeader(const std::vector<std::string_view>& tokens) {

@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+namespace polygontext {
+struct PolygonBlock;
+}
+
 // The colour a layer gets when a reader creates it (the document's colour for the number).
 using LayerColourSource = std::function<COLORREF(int layerNumber)>;
 
@@ -50,5 +54,10 @@ public:
     std::string fileName;
 
 private:
+    // Parses the blocks on several threads, then adds their polygons in order as
+    // ParsePolygonBlock does, a batch of blocks at a time.
+    void AddBlocks(const std::vector<std::string_view>& blocks, std::size_t count,
+                   const LayerColourSource& colourOf);
+    void AddParsedBlock(polygontext::PolygonBlock&& parsed, const LayerColourSource& colourOf);
     void ReadHeaderlessText(std::string_view text, const LayerColourSource& colourOf);
 };

@@ -204,8 +204,8 @@ std::vector<std::string_view> SplitBlocks(std::string_view text) {
 
 BlockTokens TokenizeBlock(std::string_view block) {
     BlockTokens result;
-    // Enough for the header and a rectangle's vertices without growing.
-    result.tokens.reserve(16);
+    // Room for the header and two numbers a line: the usual block never grows.
+    result.tokens.reserve(8 + 2 * std::size_t(std::count(block.begin(), block.end(), '\n')));
     bool onHeaderLine = true;
     std::size_t i = 0;
     while (i < block.size()) {
@@ -249,7 +249,7 @@ bool ParseBlock(const BlockTokens& block, PolygonBlock& out) {
     if (block.quotedName) {
         out.name = *block.quotedName;
         p = 4;
-    } else if (!IsNumber(std::string(t[3])) && t[3][0] != '#') {
+    } else if (!IsNumber(t[3]) && t[3][0] != '#') {
         out.name = std::string(t[3]);
         p = 4;
     }

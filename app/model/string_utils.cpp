@@ -86,7 +86,7 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-bool IsNumber(const std::string& text) {
+bool IsNumber(std::string_view text) {
     // A hand-written scanner for the number pattern: it accepts exactly the texts that
     // [+-]?[0-9]*\.?[0-9]*([eE][+-]?[0-9]+)? matches, without the recursion of the
     // library's regular-expression engine on very long texts.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 std::string TrimLeft(const std::string& text);
@@ -27,7 +28,7 @@ bool EndsWith(const std::string& text, const std::string& suffix);
 // Whole-text match of: optional sign, digits, at most one point, digits, optional
 // exponent ("e"/"E", optional sign, one or more digits). Every part is optional, so
 // "", "-" and "." count as numbers.
-bool IsNumber(const std::string& text);
+bool IsNumber(std::string_view text);
 
 // Stream readings in the C locale: leading blanks skipped, the longest numeric prefix
 // converted; `out` keeps its value when no number can be read.

@@ -180,6 +180,32 @@ TEST_F(DocumentTest, OpenRefusesBadInputAndLeavesItsFilesAlone) {
     EXPECT_TRUE(document->IsLayoutEmpty());
 }
 
+// The crossing warning is the first message of an open: its check runs beside the import
+// of a readable polygon text, and before the import of a file the import refuses.
+TEST_F(DocumentTest, OpeningWarnsOfCrossingPolygonsBeforeAnyOtherMessage) {
+    MakeTwoLayerProject();
+    WriteFile(Project("chip_polygon.txt"), "polygon, 4, 3\n0 0\n4 0\n4 4\n0 4\n\n"
+                                           "polygon, 4, 3\n2 2\n6 2\n6 6\n2 6\n\n");
+    const std::string warning = "Warning! two or more polygons on the same layer touches or "
+                                "crosses each other.Please modify the polygon data (using "
+                                "graphic tools) to remove the touching parts and to merge the "
+                                "polygons.\nPolygons touches each other at layer 3\n";
+    {
+        platform::ScriptedMessages answers;
+        ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));
+        EXPECT_EQ(answers.Texts(), std::vector<std::string>{warning});
+        EXPECT_EQ(document->editedLayout.layers.at(3).polygons.size(), 2u);
+    }
+    // A polygon text in the folder's place: the check finds nothing, the import refuses.
+    std::filesystem::remove(Project("chip_polygon.txt"));
+    std::filesystem::create_directory(Project("chip_polygon.txt"));
+    platform::ScriptedMessages answers;
+    EXPECT_FALSE(document->OnOpenDocument(Project("chip.cut")));
+    EXPECT_EQ(answers.Texts(),
+              std::vector<std::string>{"Can't open the Tessary file!\n" +
+                                       Project("chip_polygon.txt") + ": it is a folder"});
+}
+
 TEST_F(DocumentTest, OpeningAfterAnImportShowsTheOpenedProject) {
     MakeTwoLayerProject();
     document->OnNewDocument();

@@ -312,3 +312,58 @@ TEST(PolygonText, ReadsTheFileInPiecesAsTheWholeText) {
     EXPECT_FALSE(plainFromText.ReadGdsTextFrom(plain));
     EXPECT_EQ(plainFromFile.FormatGdsText(), plainFromText.FormatGdsText());
 }
+
+// A file of many blocks read in pieces large enough to be parsed on several threads gives
+// the layout, and the colour requests in their order, of adding its blocks one by one:
+// layer settings come from the last block that sets them, quoted names, circle comments,
+// holes, CRLF lines, a block that is no polygon block and a header cut by the first piece
+// boundary included.
+TEST(PolygonText, ReadsPiecesOnSeveralThreadsAsBlockByBlock) {
+    std::string text;
+    std::size_t cutHeaderAt = 0;
+    for (int k = 0; k < 6000; ++k) {
+        const int layer = 1 + k * 7 % 5;
+        const std::string end = k % 3 == 0 ? "\r\n" : "\n";
+        if (k == 400)
+            cutHeaderAt = text.size();
+        std::string header =
+            "polygon, " + std::to_string(k % 4 == 0 ? 8 : 4) + ", " + std::to_string(layer);
+        if (k % 11 == 0)
+            header += ", \"metal, " + std::to_string(k) + " \\\"x\\\"\"";
+        else if (k % 2 == 0)
+            header += ", name" + std::to_string(k % 13);
+        if (k % 4 == 0)
+            header += ", #The Cricle Parameter 2, " + std::to_string(k) + ", 5";
+        if (k % 5 != 0)
+            header += " #" + std::to_string(k % 9) + " #" + std::to_string(k * 37 % 4096) + " #" +
+                      std::to_string(k % 2);
+        if (k % 6 == 5)
+            header += " #" + std::to_string(k) + " -hole";
+        text += header + end;
+        for (int v = 0; v < (k % 4 == 0 ? 8 : 4); ++v)
+            text += std::to_string(k + v % 2) + ".125 " + std::to_string(v / 2 - k) + "e-1" + end;
+        text += k == 3000 ? "polygon\t4, 1\n0 0\n" : end;
+    }
+    testsupport::TempFolder folder;
+    const std::string path = (folder / "many.txt").string();
+    testsupport::WriteFile(path, text);
+
+    std::vector<int> sequentialCalls, threadedCalls;
+    CLayerMap sequential, threaded;
+    for (std::string_view block : polygontext::SplitBlocks(text))
+        sequential.ParsePolygonBlock(block, [&](int number) {
+            sequentialCalls.push_back(number);
+            return COLORREF(number * 1000);
+        });
+    ASSERT_TRUE(threaded.ReadGdsText(
+        path,
+        [&](int number) {
+            threadedCalls.push_back(number);
+            return COLORREF(number * 1000);
+        },
+        cutHeaderAt + 5));
+    ExpectSameLayout(sequential, threaded);
+    EXPECT_EQ(sequential.FormatGdsText(), threaded.FormatGdsText());
+    EXPECT_EQ(sequentialCalls, threadedCalls);
+    EXPECT_EQ(threaded.layers.at(1).name, "metal, 5995 \"x\"");
+}
