@@ -114,16 +114,16 @@ CStoredLayer::CStoredLayer(CLayoutLayer& layer, std::size_t threads) {
     const std::size_t ranges = RangeCount(polygons.size(), POLYGONS_PER_RANGE, threads);
     // The scale: from the largest coordinate that may be scaled at all.
     std::vector<double> largest(ranges, 0.0);
-    RunInRanges(polygons.size(), ranges,
-                [&](std::size_t range, std::size_t begin, std::size_t end) {
-                    double magnitude = 0.0;
-                    for (std::size_t i = begin; i < end; ++i)
-                        for (const auto& point : polygons[i])
-                            for (double coordinate : {std::fabs(point.x), std::fabs(point.y)})
-                                if (coordinate <= LARGEST_SCALED && coordinate > magnitude)
-                                    magnitude = coordinate;
-                    largest[range] = magnitude;
-                });
+    auto findLargest = [&](std::size_t range, std::size_t begin, std::size_t end) {
+        double magnitude = 0.0;
+        for (std::size_t i = begin; i < end; ++i)
+            for (const auto& point : polygons[i])
+                for (double coordinate : {std::fabs(point.x), std::fabs(point.y)})
+                    if (coordinate <= LARGEST_SCALED && coordinate > magnitude)
+                        magnitude = coordinate;
+        largest[range] = magnitude;
+    };
+    RunInRanges(polygons.size(), ranges, findLargest);
     scale_ = ScaleFor(*std::max_element(largest.begin(), largest.end()));
 
     // Each range sorts its polygons into scaled and exact ones and finds its flag sets.
@@ -134,21 +134,19 @@ CStoredLayer::CStoredLayer(CLayoutLayer& layer, std::size_t threads) {
     };
     std::vector<Tally> tallies(ranges);
     polygons_.resize(polygons.size());
-    RunInRanges(polygons.size(), ranges,
-                [&](std::size_t range, std::size_t begin, std::size_t end) {
-                    Tally& tally = tallies[range];
-                    for (std::size_t i = begin; i < end; ++i) {
-                        const CPolyline& polygon = polygons[i];
-                        const bool scaled = ScalesExactly(polygon, scale_);
-                        polygons_[i] = {tally.flags.IndexOf(polygon), scaled,
-                                        std::uint32_t(polygon.size())};
-                        (scaled ? tally.counts.scaled : tally.counts.exact) += 2 * polygon.size();
-                        tally.counts.depth +=
-                            std::count_if(polygon.begin(), polygon.end(),
-                                          [](const auto& p) { return !SameBits(p.z, 0.0); });
-                        tally.counts.vertex += polygon.size();
-                    }
-                });
+    auto tallyRange = [&](std::size_t range, std::size_t begin, std::size_t end) {
+        Tally& tally = tallies[range];
+        for (std::size_t i = begin; i < end; ++i) {
+            const CPolyline& polygon = polygons[i];
+            const bool scaled = ScalesExactly(polygon, scale_);
+            polygons_[i] = {tally.flags.IndexOf(polygon), scaled, std::uint32_t(polygon.size())};
+            (scaled ? tally.counts.scaled : tally.counts.exact) += 2 * polygon.size();
+            tally.counts.depth += std::count_if(polygon.begin(), polygon.end(),
+                                                [](const auto& p) { return !SameBits(p.z, 0.0); });
+            tally.counts.vertex += polygon.size();
+        }
+    };
+    RunInRanges(polygons.size(), ranges, tallyRange);
     // The ranges' sets join the layer's table in order, so that the indices are those one
     // pass over the polygons gives; the ranges' counts become their offsets.
     FlagTable layerFlags;
@@ -169,27 +167,27 @@ CStoredLayer::CStoredLayer(CLayoutLayer& layer, std::size_t threads) {
     exact_.resize(total.exact);
     depths_.resize(total.depth);
 
-    RunInRanges(polygons.size(), ranges,
-                [&](std::size_t range, std::size_t begin, std::size_t end) {
-                    const std::vector<std::uint32_t>& flagIndex = tallies[range].flagIndex;
-                    Offsets at = starts[range];
-                    for (std::size_t i = begin; i < end; ++i) {
-                        Polygon& record = polygons_[i];
-                        record.flags = flagIndex[record.flags];
-                        for (const auto& point : polygons[i]) {
-                            if (record.scaled) {
-                                ScaleExactly(point.x, scale_, scaled_[at.scaled++]);
-                                ScaleExactly(point.y, scale_, scaled_[at.scaled++]);
-                            } else {
-                                exact_[at.exact++] = point.x;
-                                exact_[at.exact++] = point.y;
-                            }
-                            if (!SameBits(point.z, 0.0))
-                                depths_[at.depth++] = {at.vertex, point.z};
-                            ++at.vertex;
-                        }
-                    }
-                });
+    auto fillRange = [&](std::size_t range, std::size_t begin, std::size_t end) {
+        const std::vector<std::uint32_t>& flagIndex = tallies[range].flagIndex;
+        Offsets at = starts[range];
+        for (std::size_t i = begin; i < end; ++i) {
+            Polygon& record = polygons_[i];
+            record.flags = flagIndex[record.flags];
+            for (const auto& point : polygons[i]) {
+                if (record.scaled) {
+                    ScaleExactly(point.x, scale_, scaled_[at.scaled++]);
+                    ScaleExactly(point.y, scale_, scaled_[at.scaled++]);
+                } else {
+                    exact_[at.exact++] = point.x;
+                    exact_[at.exact++] = point.y;
+                }
+                if (!SameBits(point.z, 0.0))
+                    depths_[at.depth++] = {at.vertex, point.z};
+                ++at.vertex;
+            }
+        }
+    };
+    RunInRanges(polygons.size(), ranges, fillRange);
 }
 
 void CStoredLayer::UnpackRange(std::vector<CPolyline>& polygons, Offsets at, std::size_t begin,
