@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -25,8 +26,13 @@ void RunInRanges(std::size_t count, std::size_t ranges,
     {
         std::vector<std::jthread> threads;
         threads.reserve(ranges - 1);
-        for (std::size_t range = 1; range < ranges; ++range)
-            threads.emplace_back(run, range);
+        for (std::size_t range = 1; range < ranges; ++range) {
+            try {
+                threads.emplace_back(run, range);
+            } catch (const std::system_error&) { // no thread to be had: this one does it
+                run(range);
+            }
+        }
         run(0);
     }
     for (const std::exception_ptr& failure : failures)

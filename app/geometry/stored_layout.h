@@ -22,7 +22,7 @@ public:
     // machine's hardware threads).
     explicit CStoredLayer(CLayoutLayer& layer, std::size_t threads = 0);
     // The layer as it was stored, polygons included (their fill caches start empty);
-    // `threads` as when packing.
+    // `threads` bounds its threads as when packing.
     CLayoutLayer Unpack(std::size_t threads = 0) const;
     int LayerNumber() const { return settings_.layerNumber; }
     std::size_t PolygonCount() const { return polygons_.size(); }
