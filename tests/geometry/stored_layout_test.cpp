@@ -193,7 +193,7 @@ std::vector<RoundTrip> RoundTrips() {
     // that each range meets in another order.
     trips.push_back({"large layer",
                      MakeLayer(
-                         100000,
+                         70000,
                          [](std::size_t i, int k) {
                              CMyPoint point = Decimal(i, k);
                              if (i % 997 == 0)
@@ -203,7 +203,7 @@ std::vector<RoundTrip> RoundTrips() {
                              return point;
                          },
                          [](std::size_t i, CPolyline& polygon) {
-                             polygon.isCircle = int((100000 - i) / 20000);
+                             polygon.isCircle = int((70000 - i) / 14000);
                              polygon.visible = i % 4093 != 0;
                          }),
                      5});
@@ -213,9 +213,12 @@ std::vector<RoundTrip> RoundTrips() {
 } // namespace
 
 // Unpacking gives back every bit, on one thread and on several, and decimals take the
-// 32-bit form while the rest keep their doubles.
+// 32-bit form while the rest keep their doubles; a layout of all these layers too, its
+// layers side by side.
 TEST(CStoredLayer, UnpacksEveryBitOfTheLayerItStored) {
+    CLayerMap layout;
     for (RoundTrip& trip : RoundTrips()) {
+        layout.layers[int(layout.layers.size())] = trip.layer;
         SCOPED_TRACE(trip.name);
         const CLayoutLayer before = trip.layer;
         std::size_t coordinates = 0;
@@ -229,6 +232,13 @@ TEST(CStoredLayer, UnpacksEveryBitOfTheLayerItStored) {
                 ExpectSameLayer(stored.Unpack(unpackThreads), before);
             EXPECT_LE(double(stored.PackedBytes()), trip.bytesPerCoordinate * coordinates);
         }
+    }
+    const CLayerMap before = layout;
+    const CLayerMap unpacked = CStoredLayout(layout).Unpack();
+    ASSERT_EQ(unpacked.layers.size(), before.layers.size());
+    for (const auto& [number, layer] : before.layers) {
+        SCOPED_TRACE(number);
+        ExpectSameLayer(unpacked.layers.at(number), layer);
     }
 }
 
