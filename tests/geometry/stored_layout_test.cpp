@@ -116,21 +116,24 @@ CLayoutLayer MakeLayer(std::size_t count, const Vertex& vertex, const Flags& fla
     return layer;
 }
 
-// Decimals of four digits, as polygon text holds them.
+// Decimals of four digits as reading polygon text gives them (the nearest doubles).
 CMyPoint Decimal(std::size_t i, int k) {
-    return {double(i % 1000 * 10 + k) + 0.1234, double(i / 1000 * 10) + 0.5, 0.0};
+    return {double((i % 1000 * 10 + k) * 10000 + 1234) / 10000, double(i / 1000 * 10) + 0.5, 0.0};
 }
 
 void SameFlags(std::size_t, CPolyline&) {}
 
-// Vertices and flags bit for bit.
+// Vertices and flags bit for bit; the first polygon that differs is named.
 void ExpectSameLayer(const CLayoutLayer& back, const CLayoutLayer& before) {
     ASSERT_EQ(back.polygons.size(), before.polygons.size());
+    const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int failures = result->total_part_count();
     for (std::size_t i = 0; i < back.polygons.size(); ++i) {
-        SCOPED_TRACE(i);
         ExpectSamePolygon(back.polygons[i], before.polygons[i]);
-        if (::testing::Test::HasFailure())
+        if (result->total_part_count() != failures) {
+            ADD_FAILURE() << "polygon " << i;
             return;
+        }
     }
 }
 
