@@ -226,11 +226,11 @@ void CLayerMap::AddBlocks(const std::vector<std::string_view>& blocks, std::size
     std::vector<std::optional<polygontext::PolygonBlock>> parsed;
     for (std::size_t first = 0; first < count; first += PARSE_BATCH) {
         parsed.resize(std::min(PARSE_BATCH, count - first));
-        ForEachIndexRange(parsed.size(), MIN_BLOCKS_PER_THREAD,
-                          [&](std::size_t begin, std::size_t end) {
-                              for (std::size_t k = begin; k < end; ++k)
-                                  parsed[k] = ParseBlockText(blocks[first + k]);
-                          });
+        RunInRanges(parsed.size(), RangeCount(parsed.size(), MIN_BLOCKS_PER_THREAD),
+                    [&](std::size_t, std::size_t begin, std::size_t end) {
+                        for (std::size_t k = begin; k < end; ++k)
+                            parsed[k] = ParseBlockText(blocks[first + k]);
+                    });
         for (std::optional<polygontext::PolygonBlock>& block : parsed)
             if (block)
                 AddParsedBlock(std::move(*block), colourOf);

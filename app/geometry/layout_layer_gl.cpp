@@ -222,8 +222,8 @@ public:
     }
 
 private:
-    static bool SegmentMeets(const Zentri::Drawing::CMyPoint& a, const Zentri::Drawing::CMyPoint& b,
-                             double reach, bool marksOnly) {
+    static bool SegmentMeets(const Zentri::Drawing::CPlanePoint& a,
+                             const Zentri::Drawing::CPlanePoint& b, double reach, bool marksOnly) {
         return footprint.Meets(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
                                std::max(a.y, b.y), reach, marksOnly);
     }

@@ -62,7 +62,7 @@ bool CPolyline::GetExtents(double& minX, double& maxX, double& minY, double& max
         return false;
     minX = maxX = front().x;
     minY = maxY = front().y;
-    for (const CMyPoint& p : *this) {
+    for (const auto& p : *this) {
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y);

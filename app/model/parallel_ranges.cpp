@@ -2,46 +2,40 @@
 
 #include <algorithm>
 #include <exception>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-void ForEachIndexRange(std::size_t count, std::size_t minPerThread,
-                       const std::function<void(std::size_t begin, std::size_t end)>& work) {
-    const std::size_t cores = std::max<std::size_t>(1, std::thread::hardware_concurrency());
-    const std::size_t ranges =
-        std::min(cores, std::max<std::size_t>(1, count / std::max<std::size_t>(1, minPerThread)));
-    if (ranges == 1) {
-        work(0, count);
-        return;
-    }
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    auto run = [&](std::size_t begin, std::size_t end) {
+std::size_t RangeCount(std::size_t count, std::size_t minimum, std::size_t threads) {
+    if (threads == 0)
+        threads = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(count / std::max<std::size_t>(minimum, 1), 1, threads);
+}
+
+void RunInRanges(std::size_t count, std::size_t ranges,
+                 const std::function<void(std::size_t, std::size_t, std::size_t)>& work) {
+    ranges = std::max<std::size_t>(ranges, 1);
+    std::vector<std::exception_ptr> failures(ranges);
+    auto run = [&](std::size_t range) {
         try {
-            work(begin, end);
+            work(range, RangeBegin(count, ranges, range), RangeBegin(count, ranges, range + 1));
         } catch (...) {
-            std::lock_guard<std::mutex> lock(failureLock);
-            if (!failure)
-                failure = std::current_exception();
+            failures[range] = std::current_exception();
         }
     };
-    const std::size_t step = count / ranges, longer = count % ranges;
-    auto rangeStart = [&](std::size_t k) { return k * step + std::min(k, longer); };
-    std::vector<std::thread> threads;
-    threads.reserve(ranges - 1);
-    for (std::size_t k = 1; k < ranges; ++k) {
-        try {
-            threads.emplace_back(run, rangeStart(k), rangeStart(k + 1));
-        } catch (const std::system_error&) {
-            // No thread to be had: the range runs here instead.
-            run(rangeStart(k), rangeStart(k + 1));
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(ranges - 1);
+        for (std::size_t range = 1; range < ranges; ++range) {
+            try {
+                threads.emplace_back(run, range);
+            } catch (const std::system_error&) { // no thread to be had: this one does it
+                run(range);
+            }
         }
+        run(0);
     }
-    run(0, rangeStart(1));
-    for (std::thread& thread : threads)
-        thread.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
 }
