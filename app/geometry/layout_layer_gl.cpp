@@ -213,8 +213,13 @@ public:
             DrawMarks(edgeColour);
         }
         glDisableClientState(GL_VERTEX_ARRAY);
-        // The renderer starts on what it has: its queue of work stays small.
-        glFlush();
+        // Once a batch's worth has been drawn, the renderer starts on it: its queue of
+        // work stays small, without a start for every small batch.
+        unflushedFloats += fills.size() + lines.size() + marks.size();
+        if (unflushedFloats > MAX_BATCH_FLOATS) {
+            glFlush();
+            unflushedFloats = 0;
+        }
         fills.clear();
         lines.clear();
         marks.clear();
@@ -278,6 +283,7 @@ private:
     static inline std::vector<float> polygonFill; // the fill of the polygon being added
     static inline std::vector<std::uint32_t> markCounts;
     static inline std::vector<std::uint8_t> markColours;
+    static inline std::size_t unflushedFloats = 0; // drawn since the renderer last started
 };
 
 } // namespace
