@@ -1,5 +1,7 @@
 #include "app/geometry/layout_layer.h"
 
+#include "app/model/parallel_ranges.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -64,6 +66,13 @@ void CLayoutLayer::SetVisible(bool flag) {
         polygon.visible = flag ? 1 : 0;
 }
 
+namespace {
+
+// Boxes of large layers are found on several threads, at least this many polygons each.
+constexpr std::size_t POLYGONS_PER_THREAD = 16384;
+
+} // namespace
+
 const std::vector<LayerDrawCache::Box>&
 LayerDrawCache::Boxes(const std::vector<CPolyline>& polygons, std::uint64_t revision) {
     if (valid && madeAtRevision == revision && madeFrom == polygons.data() &&
@@ -80,13 +89,16 @@ LayerDrawCache::Boxes(const std::vector<CPolyline>& polygons, std::uint64_t revi
         return double(f) < v ? std::nextafter(f, infinity) : f;
     };
     boxes.resize(polygons.size());
-    for (std::size_t i = 0; i < polygons.size(); ++i) {
-        double x0, x1, y0, y1;
-        boxes[i] = polygons[i].GetExtents(x0, x1, y0, y1)
-                       ? Box{below(x0), above(x1), below(y0), above(y1)}
-                       : Box{infinity, -infinity, infinity, -infinity};
-    }
     boxes.shrink_to_fit();
+    RunInRanges(polygons.size(), RangeCount(polygons.size(), POLYGONS_PER_THREAD),
+                [&](std::size_t, std::size_t begin, std::size_t end) {
+                    for (std::size_t i = begin; i < end; ++i) {
+                        double x0, x1, y0, y1;
+                        boxes[i] = polygons[i].GetExtents(x0, x1, y0, y1)
+                                       ? Box{below(x0), above(x1), below(y0), above(y1)}
+                                       : Box{infinity, -infinity, infinity, -infinity};
+                    }
+                });
     madeFrom = polygons.data();
     madeAtRevision = revision;
     valid = true;
