@@ -3,8 +3,9 @@
 
 Writes a project (.cut and polygon text) per size: rectangles and 20-vertex shapes on four
 layers, two of them filled (one stippled). Opens each in the real tessary under a virtual
-display with --time-redraws and prints its open time, peak memory and the CPU time of the
-first picture and of a zoom in, a zoom out and a pan redraw.
+display with --time-redraws and prints its open time (from the program's start to its first
+picture on the screen), peak memory and the CPU time of a redraw of the whole layout ("fit")
+and of a zoom in, a zoom out and a pan redraw.
 
     python3 bench/view/view_bench.py build/bin/tessary [SIZE ...] [--keep DIR] [--shots DIR]
 """
