@@ -1,3 +1,5 @@
+// glMultiDrawArrays draws the batch's outlines, one loop or strip each, with one call.
+#define GL_GLEXT_PROTOTYPES
 #include "app/geometry/layout_layer.h"
 
 #include "app/geometry/polyline_gl.h"
@@ -126,9 +128,9 @@ public:
         colour = polygonColour;
         lineWidth = width;
     }
-    // A polygon drawn in full, with its box: its fill when the layer fills and its outline
-    // as separate segments, a loop closing back to the first vertex (a loop of one vertex
-    // draws nothing, as GL_LINE_LOOP does).
+    // A polygon drawn in full, with its box: its fill when the layer fills and its outline,
+    // a loop closing back to the first vertex or a strip (fewer than two vertices draw no
+    // outline).
     void AddPolygon(const CPolyline& polygon, const LayerDrawCache::Box& box, bool fill,
                     bool loop) {
         polygonFill.clear();
@@ -138,7 +140,7 @@ public:
         const std::size_t segments = n < 2 ? 0 : loop ? n : n - 1;
         if (!tracked) {
             Flush();
-            AddShape(polygon, segments);
+            AddShape(polygon, segments, loop);
             Flush();
             return;
         }
@@ -159,7 +161,7 @@ public:
         }
         if (meets || fills.size() + lines.size() + marks.size() > MAX_BATCH_FLOATS)
             Flush();
-        AddShape(polygon, segments);
+        AddShape(polygon, segments, loop);
         // Only fills look for outlines.
         if (!fillsFollow)
             return;
@@ -206,7 +208,10 @@ public:
         }
         if (!lines.empty()) {
             glLineWidth(lineWidth);
-            Draw(lines, GL_LINES, edgeColour);
+            glColor4ub(GetRValue(edgeColour), GetGValue(edgeColour), GetBValue(edgeColour), 128);
+            glVertexPointer(2, GL_FLOAT, 0, lines.data());
+            glMultiDrawArrays(lineMode, outlineFirsts.data(), outlineCounts.data(),
+                              GLsizei(outlineFirsts.size()));
         }
         if (!marks.empty()) {
             glPointSize(lineWidth);
@@ -222,6 +227,8 @@ public:
         }
         fills.clear();
         lines.clear();
+        outlineFirsts.clear();
+        outlineCounts.clear();
         marks.clear();
         markCounts.clear();
     }
@@ -232,13 +239,15 @@ private:
         return footprint.Meets(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
                                std::max(a.y, b.y), reach, marksOnly);
     }
-    void AddShape(const CPolyline& polygon, std::size_t segments) {
+    void AddShape(const CPolyline& polygon, std::size_t segments, bool loop) {
         fills.insert(fills.end(), polygonFill.begin(), polygonFill.end());
-        for (std::size_t i = 0; i < segments; ++i) {
-            const auto& a = polygon[i];
-            const auto& b = polygon[(i + 1) % polygon.size()];
-            lines.insert(lines.end(), {float(a.x), float(a.y), float(b.x), float(b.y)});
-        }
+        if (segments == 0)
+            return;
+        lineMode = loop ? GL_LINE_LOOP : GL_LINE_STRIP;
+        outlineFirsts.push_back(GLint(lines.size() / 2));
+        outlineCounts.push_back(GLsizei(polygon.size()));
+        for (const auto& p : polygon)
+            lines.insert(lines.end(), {float(p.x), float(p.y)});
     }
     // A mark that stands for n polygons blends as n marks at alpha 128 would: at alpha
     // 255 (1 - (127/255)^n), which is 128 for one.
@@ -280,6 +289,10 @@ private:
     float lineWidth = -1;
     // Kept from frame to frame so that their memory is reused.
     static inline std::vector<float> fills, lines, marks;
+    // Where each outline's vertices start in `lines`, and how many it has.
+    static inline std::vector<GLint> outlineFirsts;
+    static inline std::vector<GLsizei> outlineCounts;
+    GLenum lineMode = GL_LINE_LOOP;
     static inline std::vector<float> polygonFill; // the fill of the polygon being added
     static inline std::vector<std::uint32_t> markCounts;
     static inline std::vector<std::uint8_t> markColours;
