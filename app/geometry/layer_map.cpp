@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -224,6 +225,9 @@ bool CLayerMap::ParsePolygonBlock(std::string_view block, const LayerColourSourc
 void CLayerMap::AddBlocks(const std::vector<std::string_view>& blocks, std::size_t count,
                           const LayerColourSource& colourOf) {
     std::vector<std::optional<polygontext::PolygonBlock>> parsed;
+    std::vector<CLayoutLayer*> targets; // the batch's layers in the order first met
+    std::unordered_map<const CLayoutLayer*, std::size_t> targetIndex;
+    std::vector<std::size_t> targetOf; // each block's layer among them
     for (std::size_t first = 0; first < count; first += PARSE_BATCH) {
         parsed.resize(std::min(PARSE_BATCH, count - first));
         RunInRanges(parsed.size(), RangeCount(parsed.size(), MIN_BLOCKS_PER_THREAD),
@@ -231,14 +235,35 @@ void CLayerMap::AddBlocks(const std::vector<std::string_view>& blocks, std::size
                         for (std::size_t k = begin; k < end; ++k)
                             parsed[k] = ParseBlockText(blocks[first + k]);
                     });
-        for (std::optional<polygontext::PolygonBlock>& block : parsed)
-            if (block)
-                AddParsedBlock(std::move(*block), colourOf);
+        // The layers' settings follow the blocks in file order, here; then each layer takes
+        // its polygons in that order, the layers side by side.
+        targets.clear();
+        targetIndex.clear();
+        targetOf.assign(parsed.size(), 0);
+        std::size_t last = 0; // the layer of the block before, mostly this one's too
+        for (std::size_t k = 0; k < parsed.size(); ++k) {
+            if (!parsed[k])
+                continue;
+            CLayoutLayer* layer = &ApplyBlockSettings(*parsed[k], colourOf);
+            if (targets.empty() || targets[last] != layer) {
+                auto [found, added] = targetIndex.try_emplace(layer, targets.size());
+                if (added)
+                    targets.push_back(layer);
+                last = found->second;
+            }
+            targetOf[k] = last;
+        }
+        RunInRanges(targets.size(), RangeCount(targets.size(), 1),
+                    [&](std::size_t, std::size_t begin, std::size_t end) {
+                        for (std::size_t k = 0; k < parsed.size(); ++k)
+                            if (parsed[k] && targetOf[k] >= begin && targetOf[k] < end)
+                                targets[targetOf[k]]->AddPolygon(std::move(parsed[k]->polygon));
+                    });
     }
 }
 
-void CLayerMap::AddParsedBlock(polygontext::PolygonBlock&& parsed,
-                               const LayerColourSource& colourOf) {
+CLayoutLayer& CLayerMap::ApplyBlockSettings(const polygontext::PolygonBlock& parsed,
+                                            const LayerColourSource& colourOf) {
     auto [entry, created] = layers.try_emplace(parsed.layerNumber);
     CLayoutLayer& layer = entry->second;
     layer.SetLayerNumber(parsed.layerNumber);
@@ -252,7 +277,12 @@ void CLayerMap::AddParsedBlock(polygontext::PolygonBlock&& parsed,
         layer.stipple = *parsed.stipple;
     if (parsed.fillMode)
         layer.fillMode = *parsed.fillMode;
-    layer.AddPolygon(std::move(parsed.polygon));
+    return layer;
+}
+
+void CLayerMap::AddParsedBlock(polygontext::PolygonBlock&& parsed,
+                               const LayerColourSource& colourOf) {
+    ApplyBlockSettings(parsed, colourOf).AddPolygon(std::move(parsed.polygon));
 }
 
 bool CLayerMap::IsPolygonHeader(const std::vector<std::string_view>& tokens) {

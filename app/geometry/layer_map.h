@@ -54,10 +54,14 @@ public:
     std::string fileName;
 
 private:
-    // Parses the blocks on several threads, then adds their polygons in order as
-    // ParsePolygonBlock does, a batch of blocks at a time.
+    // Parses the blocks on several threads, then adds them as ParsePolygonBlock does, a
+    // batch of blocks at a time: the settings in file order, each layer's polygons in file
+    // order with the layers side by side.
     void AddBlocks(const std::vector<std::string_view>& blocks, std::size_t count,
                    const LayerColourSource& colourOf);
+    // The block's layer, made when new, with the settings the block gives it.
+    CLayoutLayer& ApplyBlockSettings(const polygontext::PolygonBlock& parsed,
+                                     const LayerColourSource& colourOf);
     void AddParsedBlock(polygontext::PolygonBlock&& parsed, const LayerColourSource& colourOf);
     void ReadHeaderlessText(std::string_view text, const LayerColourSource& colourOf);
 };
