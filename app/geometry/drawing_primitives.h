@@ -47,8 +47,6 @@ class CPlanePoint {
 public:
     CPlanePoint() = default;
     CPlanePoint(double px, double py) : x(px), y(py) {}
-    // The point's x and y (its z is not kept).
-    explicit CPlanePoint(const CMyPoint& point) : x(point.x), y(point.y) {}
     operator CMyPoint() const { return {x, y, 0.0}; }
 
     bool operator==(const CPlanePoint& other) const = default;

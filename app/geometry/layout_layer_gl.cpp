@@ -159,7 +159,7 @@ public:
             for (std::size_t i = 0; i < segments && !small && !meets; ++i)
                 meets = SegmentMeets(polygon[i], polygon[(i + 1) % n], 2 * lineReach, true);
         }
-        if (meets || fills.size() + lines.size() + marks.size() > MAX_BATCH_FLOATS)
+        if (meets || Full())
             Flush();
         AddShape(polygon, segments, loop);
         // Only fills look for outlines.
@@ -177,7 +177,7 @@ public:
     // One mark per pixel: a later polygon in the pixel of an earlier mark makes that mark
     // count for one more.
     void AddMark(double x, double y) {
-        if (fills.size() + lines.size() + marks.size() > MAX_BATCH_FLOATS)
+        if (Full())
             Flush();
         const auto number = std::uint32_t(markCounts.size());
         const std::uint32_t owner = tracked ? footprint.AddMark(x, y, number) : number;
@@ -234,6 +234,7 @@ public:
     }
 
 private:
+    static bool Full() { return fills.size() + lines.size() + marks.size() > MAX_BATCH_FLOATS; }
     static bool SegmentMeets(const Zentri::Drawing::CPlanePoint& a,
                              const Zentri::Drawing::CPlanePoint& b, double reach, bool marksOnly) {
         return footprint.Meets(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
