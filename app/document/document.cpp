@@ -4,6 +4,7 @@
 #include "app/document/fabrion_key_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "app/document/mask_entries_undo.h"
 #include "app/model/file_utils.h"
 
 #include <algorithm>
@@ -254,15 +255,37 @@ void CKORVEXDoc::RefreshLayerList() {
         views_->RefreshLayerGrid();
 }
 
+std::unique_ptr<undo::MultiCommand> CKORVEXDoc::MakeUndoStep(const CStoredLayout& stored) {
+    auto step = MakeLayerSnapshot(stored, editedLayout);
+    std::set<int> numbers;
+    for (const auto& [number, layer] : stored.layers)
+        numbers.insert(number);
+    step->Add(std::make_unique<CMaskEntriesUndoCommand>(cutFile.GetLayers(), std::move(numbers),
+                                                        cutFile));
+    return step;
+}
+
 void CKORVEXDoc::SaveUndoSnapshot() {
-    undoHistory.Push(MakeLayerSnapshot(editedLayout));
+    undoHistory.Push(MakeUndoStep(CStoredLayout(editedLayout)));
 }
 
 CStoredLayout CKORVEXDoc::StartFreshHistory() {
     undoHistory.Clear();
     CStoredLayout stored(editedLayout);
-    undoHistory.Push(MakeLayerSnapshot(stored, editedLayout));
+    undoHistory.Push(MakeUndoStep(stored));
     return stored;
+}
+
+void CKORVEXDoc::DeleteLayers(const std::set<int>& numbers) {
+    // Undo returns to exactly what is shown now, with what changed since the last step.
+    undoHistory.ReplaceCurrent(MakeUndoStep(CStoredLayout(editedLayout)));
+    for (int number : numbers) {
+        editedLayout.layers.erase(number);
+        std::erase_if(cutFile.GetLayers(),
+                      [number](const CMaskLayer& entry) { return entry.layerNumber == number; });
+    }
+    SetModifiedFlag();
+    SaveUndoSnapshot();
 }
 
 void CKORVEXDoc::Undo() {

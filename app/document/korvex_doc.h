@@ -156,6 +156,9 @@ public:
     CStoredLayout StartFreshHistory();
     void Undo();
     void Redo();
+    // Removes the layers and their cut-file entries as one undo step; Undo brings both
+    // back as they were.
+    void DeleteLayers(const std::set<int>& numbers);
     bool CanUndo() const { return undoHistory.CanUndo(); }
     bool CanRedo() const { return undoHistory.CanRedo(); }
 
@@ -280,6 +283,8 @@ private:
     // copy of a polygon text that is there.
     bool FinishStructureSave();
     void NamePolygonTextAfter(const CStoredLayout& layout);
+    // The undo step of `stored` (a copy of the edited layout) with the cut file's entries.
+    std::unique_ptr<undo::MultiCommand> MakeUndoStep(const CStoredLayout& stored);
     // The GDSII file of the layout beside the project (gds_copy.cpp). `gdsPath` is empty
     // when the project writes none: the user kept a file it did not write itself.
     std::string GdsCopyPath();

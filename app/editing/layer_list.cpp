@@ -412,17 +412,11 @@ void CLayerList::OnDeleteLayers() {
     if (platform::ShowMessage("The selected layer will be deleted!",
                               platform::MessageKind::OkCancel) != platform::IDOK)
         return;
-    for (int number : selected) {
-        document->editedLayout.layers.erase(number);
-        std::erase_if(document->cutFile.GetLayers(),
-                      [number](const CMaskLayer& entry) { return entry.layerNumber == number; });
-    }
+    document->DeleteLayers(selected);
     document->RefreshLayerList();
     if (layoutView)
         layoutView->ClearSelection();
     InvalidateLayoutView();
-    document->SetModifiedFlag();
-    document->SaveUndoSnapshot();
 }
 
 void CLayerList::OnLayerProperty() {

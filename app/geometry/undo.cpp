@@ -20,6 +20,13 @@ void CommandStack::Push(std::unique_ptr<MultiCommand> step) {
     position_ = 0;
 }
 
+void CommandStack::ReplaceCurrent(std::unique_ptr<MultiCommand> step) {
+    if (steps_.empty())
+        Push(std::move(step));
+    else
+        steps_[position_] = std::move(step);
+}
+
 void CommandStack::Undo(int count) {
     for (int i = 0; i < count && position_ + 1 < steps_.size(); ++i)
         steps_[++position_]->Undo();

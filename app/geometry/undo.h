@@ -42,6 +42,9 @@ public:
 
     // Drops the undone steps and, at capacity, the oldest ones; the new step is current.
     void Push(std::unique_ptr<MultiCommand> step);
+    // The current step becomes `step` (pushed when the history is empty): it records the
+    // state shown once more, with what changed since without a step of its own.
+    void ReplaceCurrent(std::unique_ptr<MultiCommand> step);
     // Goes back at most `count` steps, undoing each step it arrives at.
     void Undo(int count);
     // Goes forward one step to the state the last Undo left; false when none is there.

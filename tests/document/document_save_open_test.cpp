@@ -254,6 +254,46 @@ TEST_F(DocumentTest, UndoGoesBackOneSnapshotAtATimeAndStopsAtTheOpenedProject) {
     EXPECT_FALSE(document->CanRedo());
 }
 
+TEST_F(DocumentTest, UndoOfALayerDeleteBringsBackItsEntryAsItWasAtTheDelete) {
+    MakeTwoLayerProject();
+    const auto entryOrder = [this]() {
+        std::vector<int> numbers;
+        document->cutFile.GetLayerNumbers(numbers);
+        return numbers;
+    };
+    // Changes that record no undo step of their own (a purpose set in a sheet, a row
+    // move) are part of what the Delete's Undo brings back.
+    CMaskLayer& third = *document->cutFile.FindLayer(3);
+    third.ParseLayerLine("3 p etch  oxide ");
+    third.used = true;
+    std::swap(document->cutFile.GetLayers()[0], document->cutFile.GetLayers()[1]);
+    CMaskLayer orphan; // an entry without a layout layer stays through Undo and Redo
+    orphan.layerNumber = 8;
+    document->cutFile.AddOrUpdateLayer(orphan, false);
+    const std::string before = document->cutFile.Compose(document.get());
+
+    document->DeleteLayers({3});
+    EXPECT_EQ(entryOrder(), (std::vector<int>{1, 8}));
+    document->Undo();
+    EXPECT_EQ(entryOrder(), (std::vector<int>{3, 1, 8}));
+    EXPECT_EQ(document->editedLayout.layers.at(3).name, "gate");
+    EXPECT_EQ(document->cutFile.Compose(document.get()), before);
+    document->Redo();
+    EXPECT_EQ(entryOrder(), (std::vector<int>{1, 8}));
+    EXPECT_EQ(document->editedLayout.layers.count(3), 0u);
+    document->Undo();
+    EXPECT_EQ(document->cutFile.Compose(document.get()), before);
+
+    // Undo of an edit that added a layer removes the layer's entry with it.
+    document->editedLayout.layers[5].SetLayerNumber(5);
+    document->cutFile.AddMissingLayers({5});
+    document->SaveUndoSnapshot();
+    document->Undo();
+    EXPECT_EQ(entryOrder(), (std::vector<int>{3, 1, 8}));
+    document->Redo();
+    EXPECT_EQ(entryOrder(), (std::vector<int>{3, 1, 8, 5}));
+}
+
 TEST_F(DocumentTest, NothingOfAnEarlierProjectComesBackThroughUndoOrRedo) {
     MakeTwoLayerProject();
     ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));

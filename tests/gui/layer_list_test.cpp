@@ -36,6 +36,13 @@ protected:
             grid.SelectRow(row);
     }
     std::size_t UndoSteps() const { return document->undoHistory.Size(); }
+    // Opens a copy of the fixture project `name` (with its polygon text).
+    void OpenFixtureProject(const std::string& name) {
+        for (const std::string& file : {name + ".cut", name + "_polygon.txt"})
+            std::filesystem::copy_file(testsupport::FixtureFolder() + "gui/fixtures/" + file,
+                                       Project(file));
+        ASSERT_TRUE(document->OnOpenDocument(Project(name + ".cut")));
+    }
 
     CTestLayerList list;
     CFakeGrid& grid = list.fakeGrid;
@@ -258,6 +265,58 @@ TEST_F(LayerListTest, DeleteAsksAndRemovesLayersAndEntries) {
     EXPECT_TRUE(editor.selection.empty());
     EXPECT_TRUE(document->IsModified());
     EXPECT_EQ(UndoSteps(), steps + 1);
+}
+
+TEST_F(LayerListTest, UndoOfADeleteBringsTheLayersBackAsSaved) {
+    OpenFixtureProject("undo_layers");
+    ASSERT_EQ(grid.RowLayers(), (std::vector<int>{1, 2, 3, 4}));
+    // Layer 3 carries every setting: purpose, polarity, a step, controls, a label, its
+    // colour and a hidden state.
+    list.OnGridClick(3, ILayerGrid::NUMBER);
+    grid.SetItemText(3, ILayerGrid::LABEL, "gate");
+    list.ApplyCellEdit(3, ILayerGrid::LABEL);
+    ASSERT_TRUE(document->OnFileSave());
+    // The project as it opens and saves from then on (a hidden layer's line comes first).
+    ASSERT_TRUE(document->OnOpenDocument(Project("undo_layers.cut")));
+    const std::vector<int> rows = grid.RowLayers();
+    ASSERT_EQ(std::set<int>(rows.begin(), rows.end()), (std::set<int>{1, 2, 3, 4}));
+    const int third = int(std::find(rows.begin(), rows.end(), 3) - rows.begin()) + 1;
+    document->SetModifiedFlag();
+    ASSERT_TRUE(document->OnFileSave());
+    const std::string cut = ReadProject("undo_layers.cut");
+    const std::string polygons = ReadProject("undo_layers_polygon.txt");
+    ASSERT_NE(cut.find("etch_control layer=3 mater=oxide depth=0.2"), std::string::npos);
+    ASSERT_NE(cut.find("#fabrion_cmd_layer3 deposit"), std::string::npos);
+
+    struct Case {
+        std::set<int> rows;
+        std::string moves; // U: Undo, R: Redo
+    };
+    // Layer 3 alone; two rows; every row at once.
+    for (const Case& c : {Case{{third}, "U"}, Case{{2, 3}, "URU"}, Case{{1, 2, 3, 4}, "URURU"}}) {
+        SCOPED_TRACE(c.moves);
+        SelectRows(c.rows);
+        list.RunCommand(DELETE_LAYERS);
+        ASSERT_EQ(grid.RowLayers().size(), 4 - c.rows.size());
+        for (char move : c.moves) {
+            move == 'U' ? document->Undo() : document->Redo();
+            const std::vector<int> shown = grid.RowLayers();
+            EXPECT_EQ(EntryOrder(), shown);
+            EXPECT_EQ(shown.size(), move == 'U' ? 4 : 4 - c.rows.size());
+        }
+        EXPECT_EQ(grid.RowLayers(), rows);
+        ASSERT_TRUE(document->OnFileSave());
+        EXPECT_EQ(ReadProject("undo_layers.cut"), cut);
+        EXPECT_EQ(ReadProject("undo_layers_polygon.txt"), polygons);
+
+        ASSERT_TRUE(document->OnOpenDocument(Project("undo_layers.cut")));
+        ASSERT_EQ(grid.RowLayers(), rows);
+        EXPECT_EQ(grid.GetItemText(third, ILayerGrid::LABEL), "gate");
+        EXPECT_EQ(grid.GetItemText(third, ILayerGrid::PURPOSE), "etch");
+        EXPECT_EQ(grid.GetItemText(third, ILayerGrid::POLARITY), "p");
+        EXPECT_FALSE(grid.GetCheck(third, ILayerGrid::NUMBER));
+        EXPECT_EQ(grid.GetItemBackground(third, ILayerGrid::COLOUR), COLORREF(16711680));
+    }
 }
 
 TEST_F(LayerListTest, MenuPropertyInsertAndExport) {
