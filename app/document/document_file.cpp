@@ -86,7 +86,7 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     if (const std::string mixed = cutFile.MixedStepsMessage(false); !mixed.empty())
         platform::ShowMessage(mixed);
     if (cutFile.HasMixCoord())
-        results::ReadCutZSegments(GetProjectFolder() + "cut_zsegment.txt", cutFile);
+        results::ReadCutZSegments(GetProjectFolder() + "cut_zsegment.txt", cutPath, cutFile);
     const std::string polygonText = ResolveProjectFile(GetProjectFolder(), cutFile.GetGdsTxtFile());
     auto showCrossingWarning = [](const layoutcheck::GroupContact& contact) {
         if (const std::string warning = layoutcheck::OpenCrossingWarningText(contact);

@@ -70,6 +70,10 @@ int CLayoutEditor::HitTestBlocks(double x, double y) {
     if (!document)
         return 0;
     const std::vector<CCutSegmentEnd>& records = document->cutFile.GetCutSegmentEnds();
+    // Ends that belong to no section of the cut path make no blocks.
+    if (std::any_of(records.begin(), records.end(),
+                    [](const CCutSegmentEnd& end) { return end.value < 1; }))
+        return 0;
     std::vector<CMyPoint> points;
     int block = 1;
     for (std::size_t i = 0; i < records.size(); ++i) {

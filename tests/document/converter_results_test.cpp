@@ -1,4 +1,5 @@
 #include "app/document/cutfile/cut_file.h"
+#include "app/document/cutfile/mix_coord_sections.h"
 #include "app/document/workflow/converter_results.h"
 #include "tests/support/test_files.h"
 
@@ -126,20 +127,73 @@ TEST_F(ConverterResultsTest, CutFilesGiveOneLineEachWithPairedPoints) {
 TEST_F(ConverterResultsTest, CutZSegmentEndsReplacedWholeAndMissingFileKeepsThem) {
     CCutFile cutFile;
     cutFile.AddCutSegmentEnd(1, 1, 1);
-    results::ReadCutZSegments((folder / "none.txt").string(), cutFile);
+    results::ReadCutZSegments((folder / "none.txt").string(), "", cutFile);
     EXPECT_EQ(cutFile.GetCutSegmentEnds().size(), 1u);
+    // The converter's three numbers per end (x, y, the left offset); without a cut path
+    // that matches, the ends belong to no section.
     WriteFile(folder / "cut_zsegment.txt",
               WithCrLf("5.0 7.0 0.0 3.9\n\n2\t3 0 -2.7\nnan 1 0 1e300\n9\n"));
-    results::ReadCutZSegments((folder / "cut_zsegment.txt").string(), cutFile);
+    results::ReadCutZSegments((folder / "cut_zsegment.txt").string(), "", cutFile);
     const auto& ends = cutFile.GetCutSegmentEnds();
     ASSERT_EQ(ends.size(), 4u);
-    EXPECT_EQ(ends[0].value, 3);
+    EXPECT_EQ(ends[0].value, 0);
     EXPECT_EQ(ends[0].x, 5.0);
     EXPECT_EQ(ends[0].y, 7.0);
-    EXPECT_EQ(ends[1].value, -2);
     EXPECT_EQ(ends[1].y, 3.0);
-    EXPECT_EQ(ends[2].value, 0);
     EXPECT_EQ(ends[3].x, 9.0);
+    EXPECT_EQ(ends[3].value, 0);
+}
+
+// Two sections: a straight one with one cut inside it, a cylindrical one with none.
+const std::string TWO_SECTION_PATH = "topview_mixcoord start_left_xy=(0 0) init_cut_angle=90\n"
+                                     "straight_cut total_distance=4\n"
+                                     "cut distance=1\n"
+                                     "cylindrical_cut total_angle=30 shift_origin=1\n"
+                                     "end_topview_mixcoord\n";
+
+TEST_F(ConverterResultsTest, CutZSegmentEndsTakeTheSectionsOfTheCutPath) {
+    WriteFile(folder / "t.cut", WithCrLf("begin_layer\n1 p\nend_layer\n" + TWO_SECTION_PATH));
+    std::string lines;
+    for (int cut = 0; cut < 4; ++cut)
+        lines += "  0.100000000000E+001  0.200000000000E+001  0.000000000000E+000\n"
+                 "  0.300000000000E+001  0.400000000000E+001  0.000000000000E+000\n\n";
+    WriteFile(folder / "cut_zsegment.txt", WithCrLf(lines));
+    CCutFile cutFile;
+    results::ReadCutZSegments((folder / "cut_zsegment.txt").string(), (folder / "t.cut").string(),
+                              cutFile);
+    std::vector<int> values;
+    for (const CCutSegmentEnd& end : cutFile.GetCutSegmentEnds())
+        values.push_back(end.value);
+    EXPECT_EQ(values, (std::vector<int>{1, 1, 1, 1, 1, 1, 2, 2}));
+    EXPECT_EQ(cutFile.GetCutSegmentEnds()[1].x, 3.0);
+}
+
+TEST(MixCoordCutSections, NumberTheCutsAsTheConverterMakesThem) {
+    const std::string start = "topview_mixcoord start_left_xy=(0 0) init_cut_angle=90\n";
+    struct Case {
+        std::string name;
+        std::string text;
+        std::vector<int> sections;
+    };
+    const Case cases[] = {
+        {"two sections", TWO_SECTION_PATH, {1, 1, 1, 2}},
+        {"CR LF and blanks after the end",
+         WithCrLf(start + "straight_cut total_distance=4\ncut distance=1\n"
+                          "cylindrical_cut total_angle=30\nend_topview_mixcoord  \n"),
+         {1, 1, 1, 2}},
+        // Cuts at a section's ends or beyond are no cuts of their own; a cut line without
+        // a position repeats the last; the later of distance and angle counts.
+        {"positions",
+         start + "straight_cut total_distance=2\ncut distance=0\ncut distance=2\n"
+                 "cut distance=1.5\ncut\nstraight_cut total_distance=3\n"
+                 "cut angle=9 distance=1\ncut distance=1 angle=9\nend_topview_mixcoord\n",
+         {1, 1, 1, 1, 2, 2}},
+        {"no section", start + "end_topview_mixcoord\n", {}},
+        {"no end", start + "straight_cut total_distance=2\n end_topview_mixcoord\n", {}},
+        {"no block", "straight_cut total_distance=2\nend_topview_mixcoord\n", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MixCoordCutSections(c.text), c.sections) << c.name;
 }
 
 TEST_F(ConverterResultsTest, InsertRingFilesByPolylineAndSide) {

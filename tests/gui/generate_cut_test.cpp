@@ -314,6 +314,68 @@ TEST_F(GenerateCutTest, AChangeSavesReopensAndCutsWithTheViewKept) {
     EXPECT_GT(editor.redraws, redraws);
 }
 
+// A path of a straight, a cylindrical and a straight section, cut by the real converter:
+// a click inside a section's band finds that section, "Modify block" shows its values and
+// cut lines, and OK writes the changed section; a click outside every band finds none.
+TEST_F(GenerateCutTest, ModifyBlockFindsTheSectionOfTheClickFromTheConverterCuts) {
+    GetTessaryApp().SetExeDir(testsupport::BinFolder());
+    // Heading +x from (0, 2.5) with the right side 2 below the path; then a quarter turn
+    // about (2, 2.5) to heading +y; then 1.5 upwards.
+    const std::string path = "topview_mixcoord start_left_xy=(0.000000 2.500000) "
+                             "init_cut_angle=-90\r\n"
+                             "straight_cut total_distance=2\r\n"
+                             " left_side from=0 to=0\r\n"
+                             " right_side from=2 to=2\r\n"
+                             "cut distance=1\r\n"
+                             "cylindrical_cut total_angle=90 shift_origin=0\r\n"
+                             " left_side from=0 to=0 straight=no\r\n"
+                             " right_side from=2 to=2 straight=no\r\n"
+                             "cut angle=45\r\n"
+                             "straight_cut total_distance=1.5\r\n"
+                             " left_side from=0 to=0\r\n"
+                             " right_side from=2 to=2\r\n"
+                             "end_topview_mixcoord\r\n";
+    WithBlock(path);
+    ASSERT_TRUE(document->OnOpenDocument(cutPath));
+    list.SaveAndCut(0);
+    ASSERT_TRUE(std::filesystem::exists(Project("cut_zsegment.txt"))) << messages.Texts().size();
+    ASSERT_EQ(document->cutFile.GetCutSegmentEnds().size(), 2u * 6u);
+
+    struct Case {
+        double x, y;
+        int section;
+        std::string total;
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {{1.5, 1.0, 1, "2", {"cut distance=1"}},
+                          {2.8, 1.5, 2, "90", {"cut angle=45"}},
+                          {3.0, 3.2, 3, "1.5", {}},
+                          {-5.0, -5.0, 0, "", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        EXPECT_EQ(editor.HitTestBlocks(c.x, c.y), c.section);
+        if (c.section == 0)
+            continue;
+        CGenerateCutModel model = Model(editor.currentBlock, ModifyBlock);
+        EXPECT_EQ(model.fields.cutType, c.section == 2 ? CYLINDRICAL : STRAIGHT);
+        EXPECT_EQ(model.fields.total, c.total);
+        EXPECT_EQ(model.fields.rightFrom, "2");
+        EXPECT_EQ(model.entries, c.entries);
+    }
+
+    // OK after a new total changes that section alone and cuts the project again.
+    editor.HitTestBlocks(1.5, 1.0);
+    CGenerateCutModel model(document.get(), editor.currentBlock, ModifyBlock);
+    model.SetViews(&editor, &list);
+    model.Init();
+    model.fields.total = "3";
+    EXPECT_EQ(model.OnOK(), CGenerateCutModel::OkResult::Close);
+    std::string expected = path;
+    expected.replace(expected.find("total_distance=2"), 16, "total_distance=3");
+    EXPECT_EQ(Block() + "end_topview_mixcoord\r\n", expected);
+    EXPECT_EQ(editor.HitTestBlocks(2.5, 1.0), 1); // the longer first section
+}
+
 TEST_F(GenerateCutTest, HostileFilesGiveNoCrashAndNoChange) {
     const std::string longLine(100000, 'x');
     const std::string texts[] = {

@@ -1,7 +1,9 @@
 #include "app/document/workflow/converter_results.h"
 
 #include "app/document/cutfile/cut_file.h"
+#include "app/document/cutfile/mix_coord_sections.h"
 #include "app/document/cutfile/project_paths.h"
+#include "app/document/cutfile/whole_file.h"
 #include "app/document/workflow/zmesh_file.h"
 #include "app/model/command_base.h"
 #include "app/model/file_utils.h"
@@ -200,11 +202,11 @@ void ParseCutPointLine(const std::string& line, int& counter, CCutSegment& segme
     ++counter;
 }
 
-void ReadCutZSegments(const std::string& path, CCutFile& cutFile) {
+void ReadCutZSegments(const std::string& path, const std::string& cutFilePath, CCutFile& cutFile) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return;
-    cutFile.ClearCutSegmentEnds();
+    std::vector<std::pair<double, double>> ends;
     std::string line;
     while (NextLine(in, line)) {
         if (line.empty())
@@ -213,17 +215,23 @@ void ReadCutZSegments(const std::string& path, CCutFile& cutFile) {
         auto number = [&](std::size_t index) {
             return index < tokens.size() ? std::atof(tokens[index].c_str()) : 0.0;
         };
-        // The value is truncated toward zero; what no int can hold counts as 0.
-        double value = std::trunc(number(3));
-        int truncated = std::isfinite(value) && std::fabs(value) <= INT_MAX ? int(value) : 0;
-        cutFile.AddCutSegmentEnd(truncated, number(0), number(1));
+        ends.emplace_back(number(0), number(1));
     }
+    // The converter writes the two ends of each cut, in the order of the cuts; each end
+    // takes the section of its cut, as the cut path of the .cut file gives it. Ends that
+    // do not match the path's cuts (a file of another run) belong to no section (0).
+    bool opened = false;
+    const std::vector<int> sections = MixCoordCutSections(ReadWholeFile(cutFilePath, opened));
+    const bool matched = ends.size() == 2 * sections.size();
+    cutFile.ClearCutSegmentEnds();
+    for (std::size_t i = 0; i < ends.size(); ++i)
+        cutFile.AddCutSegmentEnd(matched ? sections[i / 2] : 0, ends[i].first, ends[i].second);
 }
 
 void LoadCutZSegments(const std::string& cutFilePath, CCutFile& cutFile) {
     if (!cutFile.HasMixCoord())
         return;
-    ReadCutZSegments(GetFileFolder(cutFilePath) + "cut_zsegment.txt", cutFile);
+    ReadCutZSegments(GetFileFolder(cutFilePath) + "cut_zsegment.txt", cutFilePath, cutFile);
 }
 
 std::string ProcessedName(const std::string& name) {

@@ -43,9 +43,10 @@ void LoadAllZSegmentCuts(const ResultTargets& targets, const std::string& name);
 // start (counter 0 -> 1) or end (1 -> 2).
 void ParseCutPointLine(const std::string& line, int& counter, CCutSegment& segment);
 
-// Replaces the cut file's cut-segment ends by the lines of a cut_zsegment.txt file; a
-// file that cannot be opened leaves them as they are.
-void ReadCutZSegments(const std::string& path, CCutFile& cutFile);
+// Replaces the cut file's cut-segment ends by the lines of a cut_zsegment.txt file, each
+// with the section of the cut path in the .cut file at `cutFilePath` that its cut lies
+// in; a file that cannot be opened leaves them as they are.
+void ReadCutZSegments(const std::string& path, const std::string& cutFilePath, CCutFile& cutFile);
 // With a topview_mixcoord block: ReadCutZSegments of cut_zsegment.txt beside the .cut file.
 void LoadCutZSegments(const std::string& cutFilePath, CCutFile& cutFile);
 
