@@ -287,6 +287,32 @@ TEST_F(LayerListGuiTest, ShiftUpMovesALayerAndTheSavedProjectKeepsTheOrder) {
         << cut;
 }
 
+TEST_F(LayerListGuiTest, UndoOfTheDeleteKeyBringsTheLayerRowBack) {
+    const std::string cutPath = folder.Text() + "layers.cut";
+    ASSERT_TRUE(project.OnFileSave());
+    const std::string cut = ReadFile(cutPath), text = ReadFile(folder / "layers_polygon.txt");
+    const std::string polarity = Grid()->GetItemText(3, ILayerGrid::POLARITY);
+    const COLORREF colour = Grid()->GetItemBackground(3, ILayerGrid::COLOUR);
+
+    ClickCell(3, ILayerGrid::LABEL);
+    QTest::keyClick(Grid(), Qt::Key_Delete);
+    EXPECT_EQ(messages.Texts().back(), "The selected layer will be deleted!");
+    EXPECT_EQ(RowLayers(), (std::vector<int>{1, 2, 4}));
+    for (unsigned id : {command::EDIT_UNDO, command::EDIT_REDO, command::EDIT_UNDO}) {
+        frame.FireCommand(id);
+        QApplication::processEvents();
+        const std::vector<int> rows =
+            id == command::EDIT_UNDO ? std::vector<int>{1, 2, 3, 4} : std::vector<int>{1, 2, 4};
+        EXPECT_EQ(RowLayers(), rows);
+    }
+    EXPECT_EQ(Grid()->GetItemText(3, ILayerGrid::POLARITY), polarity);
+    EXPECT_EQ(Grid()->GetItemBackground(3, ILayerGrid::COLOUR), colour);
+    EXPECT_TRUE(Grid()->GetCheck(3, ILayerGrid::NUMBER));
+    ASSERT_TRUE(project.OnFileSave());
+    EXPECT_EQ(ReadFile(cutPath), cut);
+    EXPECT_EQ(ReadFile(folder / "layers_polygon.txt"), text);
+}
+
 TEST_F(LayerListGuiTest, CtrlClicksSelectRowsThatMoveToTheTopTogether) {
     ClickCell(2, ILayerGrid::LABEL);
     QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::ControlModifier,
