@@ -7,7 +7,6 @@
 #include "app/document/cutfile/cut_file.h"
 #include "app/geometry/undo.h"
 
-#include <memory>
 #include <set>
 
 class CMaskEntriesUndoCommand : public undo::Command {
