@@ -3,6 +3,7 @@
 #include "app/document/workflow/plane_renumbering.h"
 #include "app/model/string_utils.h"
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -39,11 +40,11 @@ bool IsComment(const std::string& text) {
     return !rest.empty() && (rest[0] == '#' || rest[0] == '$');
 }
 
-// The blank lines right before the first block are the blocks of the segments below
-// `first` that hold no statement, the nearest one the block of `first` - 1.
+// The blank lines right before the first block that holds a statement are the blocks of
+// the segments up to `last` that hold none, the nearest one the block of `last`.
 void OwnLeadingBlocks(std::vector<DeckLine>& lines, const std::vector<std::size_t>& blanks,
-                      int first) {
-    int segment = first - 1;
+                      int last) {
+    int segment = last;
     for (auto at = blanks.rbegin(); at != blanks.rend() && segment >= 1; ++at, --segment)
         lines[*at].owner = segment;
 }
@@ -59,13 +60,13 @@ void FindBlocks(std::vector<DeckLine>& lines, int planeCount) {
             line.segment = FindNumberField(line.text, "segm");
         if (line.segment) {
             if (current == 0)
-                OwnLeadingBlocks(lines, leadingBlanks, line.segment->value);
+                OwnLeadingBlocks(lines, leadingBlanks, line.segment->value - 1);
             current = line.owner = line.segment->value;
             open = true;
         } else if (Trim(line.text).empty()) {
             if (open)
                 line.owner = current;
-            else if (current > 0)
+            else if (current > 0 && current < std::numeric_limits<int>::max())
                 line.owner = ++current;
             else
                 leadingBlanks.push_back(i);
@@ -75,7 +76,7 @@ void FindBlocks(std::vector<DeckLine>& lines, int planeCount) {
         }
     }
     if (current == 0)
-        OwnLeadingBlocks(lines, leadingBlanks, planeCount + 1);
+        OwnLeadingBlocks(lines, leadingBlanks, planeCount);
 }
 
 } // namespace

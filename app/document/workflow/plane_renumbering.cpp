@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <limits>
 
 namespace {
 
@@ -59,6 +60,10 @@ CPlaneRenumbering CPlaneRenumbering::FromCutPlanes(const CCutLineSet& set) {
 int CPlaneRenumbering::NewNumber(int plane) const {
     const auto below = std::distance(dropped.begin(), dropped.lower_bound(plane));
     return plane - static_cast<int>(below);
+}
+
+bool CPlaneRenumbering::KeepsPair(int from) const {
+    return !IsDropped(from) && (from == std::numeric_limits<int>::max() || !IsDropped(from + 1));
 }
 
 std::optional<NumberField> FindNumberField(const std::string& line, const std::string& key) {

@@ -24,7 +24,7 @@ public:
     int NewNumber(int plane) const;
     // Whether planes `from` and `from` + 1, neighbours before the drop, are both kept,
     // and so neighbours after it too.
-    bool KeepsPair(int from) const { return !IsDropped(from) && !IsDropped(from + 1); }
+    bool KeepsPair(int from) const;
     int PlaneCount() const { return planeCount; }
 
 private:
