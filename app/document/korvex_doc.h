@@ -186,8 +186,8 @@ public:
     // temp.in from the document's steps and the layers' own steps.
     void WriteProcessDeck();
     std::optional<std::string> ComposeProcessDeck();
-    // Removes the mask statements of switched-off planes from the mask decks and
-    // renumbers the others, keeping every other line.
+    // Takes the statements of switched-off planes out of the used layers' mask decks and
+    // renumbers the others (`RenumberMaskDeck`); a deck that stays the same is not written.
     void WriteMaskDecks();
     // Appends one step per line of the head of a deck ("main.in": of the project's).
     void Read3DInputsFromDeck(Zentri::Command::C3DInputList& list, const std::string& deckName);

@@ -5,6 +5,8 @@
 #include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "app/document/workflow/mask_deck_renumbering.h"
+#include "app/document/workflow/plane_renumbering.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
 
@@ -57,66 +59,6 @@ bool WriteDeck(const std::string& path, const std::string& deck) {
         return true;
     platform::ShowMessage("Can't open file:" + path + " to write\n");
     return false;
-}
-
-// A whole number written as decimal digits with an optional sign.
-bool ReadWholeNumber(const std::string& text, int& value) {
-    std::size_t used = 0;
-    try {
-        value = std::stoi(text, &used);
-    } catch (...) {
-        return false;
-    }
-    return used == text.size();
-}
-
-// One line of a mask deck with the line end it had ("\r\n", "\n", or none at the end).
-struct DeckLine {
-    std::string text;
-    std::string end;
-};
-
-std::vector<DeckLine> SplitDeckLines(const std::string& text) {
-    std::vector<DeckLine> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find('\n', start);
-        DeckLine line{text.substr(start, end == std::string::npos ? end : end - start),
-                      end == std::string::npos ? "" : "\n"};
-        if (!line.end.empty() && !line.text.empty() && line.text.back() == '\r') {
-            line.text.pop_back();
-            line.end = CRLF;
-        }
-        lines.push_back(std::move(line));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return lines;
-}
-
-// Removes the mask statements of plane `plane` and renumbers those of higher planes;
-// every other line stays as it is. True when a line changed.
-bool DropPlane(std::vector<DeckLine>& lines, int plane) {
-    bool changed = false;
-    for (auto line = lines.begin(); line != lines.end();) {
-        CCommandBase statement(line->text, "=");
-        std::string segmText;
-        int segm = 0;
-        if (statement.GetName() != "mask" || !statement.GetValue(segmText, "segm", 0) ||
-            !ReadWholeNumber(segmText, segm) || segm < plane) {
-            ++line;
-            continue;
-        }
-        changed = true;
-        if (segm == plane) {
-            line = lines.erase(line);
-            continue;
-        }
-        statement.SetValue("segm", segm - 1);
-        line->text = statement.Format(false);
-        ++line;
-    }
-    return changed;
 }
 
 bool IsBlank(char c) {
@@ -219,17 +161,8 @@ void CKORVEXDoc::WriteMaskDecks() {
     const std::string& maskBase = cutFile.GetMaskOutFile();
     if (path_.empty() || maskBase.empty())
         return;
-    // Planes switched off, from the highest line and segment down, so that renumbering
-    // one plane never shifts another still to be removed.
-    std::vector<int> droppedPlanes;
-    for (auto line = cutPlanes.lines.rbegin(); line != cutPlanes.lines.rend(); ++line) {
-        if (line->tag == 0 || line->visible == 0)
-            continue;
-        for (auto segment = line->segments.rbegin(); segment != line->segments.rend(); ++segment)
-            if (!segment->enabled)
-                droppedPlanes.push_back(segment->plane);
-    }
-    if (droppedPlanes.empty())
+    const CPlaneRenumbering planes = CPlaneRenumbering::FromCutPlanes(cutPlanes);
+    if (planes.DropsNothing())
         return;
     for (const CMaskLayer& mask : cutFile.GetLayers()) {
         if (!mask.used)
@@ -240,16 +173,9 @@ void CKORVEXDoc::WriteMaskDecks() {
         const std::string text = path.empty() ? std::string() : ReadWholeFile(path, opened);
         if (!opened)
             continue;
-        std::vector<DeckLine> lines = SplitDeckLines(text);
-        bool changed = false;
-        for (int plane : droppedPlanes)
-            changed = DropPlane(lines, plane) || changed;
-        if (!changed)
-            continue;
-        std::string out;
-        for (const DeckLine& line : lines)
-            out += line.text + line.end;
-        ReplaceFile(path, out);
+        const std::string renumbered = RenumberMaskDeck(text, planes);
+        if (renumbered != text)
+            ReplaceFile(path, renumbered);
     }
 }
 

@@ -159,7 +159,7 @@ TEST(ZMesh, StatementsThatAreNotContinuedGiveNoPlane) {
     EXPECT_TRUE(set.lines[1].segments.empty());
 }
 
-TEST(ZMesh, WritingBackChangesOnlyThePlanes) {
+TEST(ZMesh, WritingBackFollowsTheDroppedPlanes) {
     TempFolder folder;
     WriteFile(folder / "zmesh.zst", WithCrLf(CONVERTER_ZMESH));
     CCutFile cutFile;
@@ -175,6 +175,9 @@ TEST(ZMesh, WritingBackChangesOnlyThePlanes) {
     replace("z_structure uniform_zseg_from=0. uniform_zseg_to=0. &&\nzplanes=1 zseg_num=1\n \n",
             "");
     replace("zseg_num=2 &&", "zseg_num=1 &&");
+    // The taper record from plane 1 goes with it; the one from plane 2 follows it.
+    replace("taper_outer_boundary from_segment=1 &&\nleft_taper=yes right_taper=yes\n", "");
+    replace("from_segment=   2", "from_segment=   1");
     replace("zplanes=1 zseg_num=3", "zplanes=1 zseg_num=2");
     replace("load_mesh mesh_inf=f1.msh zseg_num=1\nload_mesh mesh_inf=f2.msh zseg_num=2\n"
             "load_mesh mesh_inf=f3.msh zseg_num=3\n",

@@ -82,7 +82,7 @@ TEST_F(DocumentTest, SkeletonDeckNamesLayersAndKeepsNamesInOneStatement) {
     EXPECT_EQ(ReadProject("temp.in"), "mine");
 }
 
-TEST_F(DocumentTest, MaskDeckRewriteRemovesAndRenumbersOnlyMaskStatements) {
+TEST_F(DocumentTest, MaskDeckRewriteFollowsTheSwitchedOffPlanes) {
     MakeTwoLayerProject();
     const std::string deck = "# mask deck of layer 1\r\n"
                              "mask segm=1 x=0,1\r\n"
@@ -90,6 +90,7 @@ TEST_F(DocumentTest, MaskDeckRewriteRemovesAndRenumbersOnlyMaskStatements) {
                              "etch segm=2 photoresist all\r\n"
                              "mask segm=2 x=1,2\r\n"
                              "etch material=oxide\r\n"
+                             "\r\n"
                              "masking segm=3\r\n"
                              "mask segm=3 thick=0.5 x1.from=-2.5 x1.to=1.25\r\n"
                              "mask x=4\r\n"
@@ -107,14 +108,15 @@ TEST_F(DocumentTest, MaskDeckRewriteRemovesAndRenumbersOnlyMaskStatements) {
     }
     document->cutPlanes.lines.push_back(line);
     document->WriteMaskDecks();
+    // The statements of segment 2 and the blank line closing their block go; lines that
+    // name no segment stay; the others change only their segment number.
     EXPECT_EQ(ReadProject("chip_mask1.msk"),
               "# mask deck of layer 1\r\n"
               "mask segm=1 x=0,1\r\n"
               "\r\n"
-              "etch segm=2 photoresist all\r\n"
               "etch material=oxide\r\n"
-              "masking segm=3\r\n"
-              "mask segm=2 thick=0.5 x1.from=-2.5 x1.to=1.25 \r\n"
+              "masking segm=2\r\n"
+              "mask segm=2 thick=0.5 x1.from=-2.5 x1.to=1.25\r\n"
               "mask x=4\r\n"
               "a line that is exactly three hundred characters long " +
                   std::string(250, 'x') + "\r\n");

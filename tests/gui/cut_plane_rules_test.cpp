@@ -118,7 +118,7 @@ TEST_F(DocumentTest, UntickedPlaneLeavesZmeshAndDecksOnOkAndCancelKeepsThem) {
     EXPECT_EQ(ReadProject(mask + "1.msk"),
               "etch_control layer=1 mater=oxide\r\n"
               "mask segm=1 x1.from=0 x1.to=1\r\n"
-              "mask segm=2 x1.from=2 x1.to=3 \r\n"); // renumbered: rewritten
+              "mask segm=2 x1.from=2 x1.to=3\r\n"); // renumbered in place
     // Read back: two planes, all switched on.
     CCutLineSet::PlaneMap map;
     document->cutPlanes.MapPlanesByPosition(map);

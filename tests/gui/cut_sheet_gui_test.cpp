@@ -431,7 +431,7 @@ TEST_F(CutSheetTest, ZPlanesUntickedAndOkRewriteTheFilesCancelLeavesThem) {
     planes.Fill();
     planes.Grid()->item(1, 0)->setCheckState(Qt::Unchecked);
     planes.accept();
-    EXPECT_EQ(ReadFile(folder / "layers_mask1.msk"), "mask segm=1 x1.from=1 x1.to=2 \r\n");
+    EXPECT_EQ(ReadFile(folder / "layers_mask1.msk"), "mask segm=1 x1.from=1 x1.to=2\r\n");
     EXPECT_EQ(ReadFile(folder / "zmesh.zst").find("uniform_zseg_from=1 "), std::string::npos);
 }
 

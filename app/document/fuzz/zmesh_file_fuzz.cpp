@@ -1,7 +1,9 @@
 // libFuzzer target: zmesh.zst read into a cut-plane set, every second plane dropped, the
-// file rewritten by the editor and read again.
+// file rewritten by the editor and read again; the same bytes rewritten as a mask deck.
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/cutfile/cut_line_set.h"
+#include "app/document/workflow/mask_deck_renumbering.h"
+#include "app/document/workflow/plane_renumbering.h"
 #include "app/document/workflow/zmesh_file.h"
 #include "tests/support/fuzz_scratch.h"
 
@@ -20,5 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CCutLineSet again;
         ReadZStructure(path, cutFile, again);
     }
+    RenumberMaskDeck(std::string(reinterpret_cast<const char*>(data), size),
+                     CPlaneRenumbering::FromCutPlanes(planes));
     return 0;
 }

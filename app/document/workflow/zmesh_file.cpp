@@ -3,12 +3,12 @@
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/cutfile/cut_line_set.h"
 #include "app/document/cutfile/whole_file.h"
+#include "app/document/workflow/plane_renumbering.h"
 #include "app/model/command_base.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 
 #include <cctype>
-#include <map>
 #include <set>
 
 using Zentri::Command::CCommandBase;
@@ -45,21 +45,6 @@ bool ReadZsegNum(const std::string& text, int& number) {
     return true;
 }
 
-// Replaces the number after "zseg_num" (and its "=") in a line by `number`.
-bool RenumberLine(std::string& line, int number) {
-    const size_t key = line.find("zseg_num");
-    if (key == std::string::npos)
-        return false;
-    size_t at = key + 8;
-    while (at < line.size() && (line[at] == ' ' || line[at] == '='))
-        ++at;
-    size_t end = at;
-    while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])))
-        ++end;
-    line.replace(at, end - at, std::to_string(number));
-    return true;
-}
-
 std::string LoadMeshLine(int number) {
     const std::string n = std::to_string(number);
     return "load_mesh mesh_inf=f" + n + ".msh zseg_num=" + n;
@@ -86,50 +71,76 @@ std::string ComposeZMesh(const CCutLineSet& set) {
     return text;
 }
 
+// The lines of the statement that starts at line `next`, which moves past them: the lines
+// that end with "&&" and the line after the last of them.
+std::vector<std::string> TakeStatement(const std::vector<std::string>& lines, size_t& next) {
+    std::vector<std::string> statement = {lines[next++]};
+    while (EndsWith(statement.back(), "&&") && next < lines.size())
+        statement.push_back(lines[next++]);
+    return statement;
+}
+
+// A taper record joins segment "from_segment" with the next one. It goes when either is
+// dropped, since the two are then no longer neighbours; otherwise its segment numbers,
+// the surface labels too, follow the renumbering.
+bool RenumberTaper(std::vector<std::string>& record, const CPlaneRenumbering& planes) {
+    const auto from = FindNumberField(record.front(), "from_segment");
+    if (!from)
+        return true;
+    if (!planes.KeepsPair(from->value))
+        return false;
+    ReplaceNumberField(record.front(), *from, planes.NewNumber(from->value));
+    for (std::string& line : record)
+        RenumberSegmentLabels(line, planes);
+    return true;
+}
+
 // The converter's file with the dropped planes taken out and the rest renumbered.
-std::string EditZMesh(const std::string& original, const CCutLineSet& set) {
+std::string EditZMesh(const std::string& original, const CPlaneRenumbering& planes) {
     const std::string lineEnd = original.find("\r\n") != std::string::npos ? "\r\n" : "\n";
     const std::vector<std::string> lines = SplitLines(original);
     std::vector<std::string> out;
-    std::set<int> dropped;
-    std::map<int, int> renumbered;
-    int next = 1;
+    std::set<int> entries; // the planes that have a z_structure entry
     for (size_t i = 0; i < lines.size();) {
-        if (lines[i].rfind(Z_STRUCTURE, 0) != 0) {
+        const std::string& first = lines[i];
+        if (first.rfind("taper_outer_boundary", 0) == 0 ||
+            first.rfind("taper_between_segments", 0) == 0) {
+            std::vector<std::string> record = TakeStatement(lines, i);
+            if (RenumberTaper(record, planes))
+                out.insert(out.end(), record.begin(), record.end());
+            continue;
+        }
+        if (first.rfind(Z_STRUCTURE, 0) != 0) {
             out.push_back(lines[i++]);
             continue;
         }
         // One entry: the statement's lines, and the blank line that follows it.
-        std::vector<std::string> entry = {lines[i++]};
-        std::string text = entry.back();
-        while (EndsWith(entry.back(), "&&") && i < lines.size()) {
-            entry.push_back(lines[i++]);
-            text += entry.back();
-        }
+        std::vector<std::string> entry = TakeStatement(lines, i);
+        std::string text;
+        for (const std::string& line : entry)
+            text += line;
         if (i < lines.size() && Trim(lines[i]).empty())
             entry.push_back(lines[i++]);
         int plane = 0;
         if (ReadZsegNum(text, plane)) {
-            if (!set.IsPlaneEnabled(plane)) {
-                dropped.insert(plane);
+            entries.insert(plane);
+            if (planes.IsDropped(plane))
                 continue;
-            }
-            renumbered.emplace(plane, next);
             for (std::string& line : entry)
-                if (RenumberLine(line, next))
+                if (const auto field = FindNumberField(line, "zseg_num")) {
+                    ReplaceNumberField(line, *field, planes.NewNumber(plane));
                     break;
-            ++next;
+                }
         }
         out.insert(out.end(), entry.begin(), entry.end());
     }
     std::string text;
     for (std::string& line : out) {
         int plane = 0;
-        if (line.rfind("load_mesh", 0) == 0 && ReadZsegNum(line, plane)) {
-            if (dropped.count(plane))
+        if (line.rfind("load_mesh", 0) == 0 && ReadZsegNum(line, plane) && entries.count(plane)) {
+            if (planes.IsDropped(plane))
                 continue;
-            if (auto found = renumbered.find(plane); found != renumbered.end())
-                line = LoadMeshLine(found->second);
+            line = LoadMeshLine(planes.NewNumber(plane));
         }
         text += line + lineEnd;
     }
@@ -184,5 +195,6 @@ bool WriteZMeshFile(const std::string& projectFolder, const CCutLineSet& set) {
     const std::string path = JoinPath(projectFolder, "zmesh.zst");
     bool opened = false;
     const std::string original = ReadWholeFile(path, opened);
-    return ReplaceFile(path, opened ? EditZMesh(original, set) : ComposeZMesh(set));
+    return ReplaceFile(path, opened ? EditZMesh(original, CPlaneRenumbering::FromCutPlanes(set))
+                                    : ComposeZMesh(set));
 }

@@ -13,8 +13,9 @@ class CCutLineSet;
 void ReadZStructure(const std::string& path, const CCutFile& cutFile, CCutLineSet& set);
 
 // Rewrites "zmesh.zst" in `projectFolder` with the planes of `set` that are enabled.
-// An existing file is edited: the z_structure entries of dropped planes and their
-// load_mesh lines go, the kept planes are numbered 1, 2, 3 ... and every other line
-// stays as it is. Without a file, one is written from the enabled segments.
-// False when nothing was written.
+// An existing file is edited with the renumbering of `CPlaneRenumbering::FromCutPlanes`:
+// the z_structure entries of dropped planes and their load_mesh lines go, and so does
+// every taper record that joins a dropped plane to its neighbour; the kept planes take
+// their new numbers in all of these, and every other line stays as it is. Without a
+// file, one is written from the enabled segments. False when nothing was written.
 bool WriteZMeshFile(const std::string& projectFolder, const CCutLineSet& set);
