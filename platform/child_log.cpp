@@ -57,6 +57,14 @@ std::string LastLinesOf(const std::string& path, std::size_t maxLines, std::size
     in.seekg(start);
     in.read(tail.data(), std::streamsize(tail.size()));
     tail.resize(std::size_t(in.gcount()));
+    // The logs are UTF-8: a cut inside a character leaves out the rest of it.
+    if (start > 0) {
+        std::size_t cut = 0;
+        while (cut < 3 && cut < tail.size() &&
+               (static_cast<unsigned char>(tail[cut]) & 0xC0) == 0x80)
+            ++cut;
+        tail.erase(0, cut);
+    }
 
     std::vector<std::string> lines;
     std::size_t from = 0;

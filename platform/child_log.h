@@ -20,7 +20,8 @@ ChildResult RunChildLogged(ChildProgram child, const std::string& logFile);
 
 // The last `maxLines` lines of a text file (blank lines at its end left out), taken from
 // at most its last `maxBytes` bytes, so that a huge log is never read whole; a line cut by
-// that limit is left out unless it is the only one. Lines are joined with "\n". Empty when
+// that limit is left out unless it is the only one, and never starts inside a UTF-8
+// character. Lines are joined with "\n". Empty when
 // the file cannot be read or holds nothing.
 std::string LastLinesOf(const std::string& path, std::size_t maxLines = 10,
                         std::size_t maxBytes = 2048);

@@ -65,9 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "           3\n  0.75000000E+00\n  0.50000000E+00\n  0.25000000E+00\n"},
         MeshCase{"NegativeAndTinyValues", "0,-3e-120\n3\n1\n0\nyes\n",
                  "           2\n -0.10000000-119\n -0.20000000-119\n"},
-        MeshCase{"RatioMinusOneSpacesEvenly", "0 10\n5\n-1\n0\n\n",
-                 "           4\n  0.20000000E+01\n  0.40000000E+01\n  0.60000000E+01\n"
-                 "  0.80000000E+01\n"},
+        MeshCase{"PositiveRatioIgnoresTheShift", "0 7\n3\n2\n5\n\n",
+                 "           2\n  0.10000000E+01\n  0.30000000E+01\n"},
+        MeshCase{"ShiftJustInsideTheRange", "0 10\n4\n-2\n-0.49\n\n",
+                 "           3\n  0.33333333E-01\n  0.10000000E+00\n  0.67000000E+01\n"},
+        MeshCase{"SmallPositiveRatio", "0 10\n3\n0.001\n0\n\n",
+                 "           2\n  0.99900000E+01\n  0.99999900E+01\n"},
         MeshCase{"OnePointAddsNothing", "0 1\n1\n1\n0\n\n", "           0\n"}),
     [](const testing::TestParamInfo<MeshCase>& info) { return info.param.name; });
 
@@ -105,7 +108,21 @@ TEST_P(PelmoraStops, LeaveNoMeshFile) {
 
 const std::string UP_TO_X = DIALOGUE.substr(0, DIALOGUE.find(" Please enter number"));
 const std::string UP_TO_COUNT = DIALOGUE.substr(0, DIALOGUE.find(" Please enter mesh ratio"));
+const std::string UP_TO_SHIFT = DIALOGUE.substr(0, DIALOGUE.find(" Please enter shift"));
 const std::string ENDED = " Error: the input ended before all answers were given.\n";
+const std::string NOT_IN_ORDER = " Error: this ratio and shift give mesh points that do not lie "
+                                 "in order strictly between x1 and x2; no mesh is saved.\n";
+
+std::string NoRatio(const std::string& ratio) {
+    return " Error: the mesh ratio \"" + ratio +
+           "\" can not be used; enter a ratio other than 0 and -1.\n";
+}
+
+std::string OutsideShift(const std::string& shift) {
+    return " Error: the shift \"" + shift +
+           "\" moves the center point outside x1..x2; with a negative ratio it must lie "
+           "between -0.5 and 0.5.\n";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, PelmoraStops,
@@ -125,9 +142,21 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"SameEnds", "2 2\n3\n1\n0\n\n",
                  DIALOGUE + " Error: x1 and x2 are the same position; no mesh point can be "
                             "added.\n"},
-        StopCase{"ShiftWithoutLeftHalf", "0 10\n4\n-2\n-0.5\n\n",
-                 DIALOGUE + " Error: this ratio and shift give mesh points that are not finite "
-                            "numbers; no mesh is saved.\n"},
+        StopCase{"RatioZero", "0 10\n4\n0\n0\n\n", UP_TO_SHIFT + NoRatio("0")},
+        StopCase{"RatioMinusZero", "0 10\n4\n-0.0\n0\n\n", UP_TO_SHIFT + NoRatio("-0.0")},
+        StopCase{"RatioMinusOne", "0 10\n5\n-1\n0\n\n", UP_TO_SHIFT + NoRatio("-1")},
+        StopCase{"RatioNotFinite", "0 10\n5\n1e999\n0\n\n",
+                 UP_TO_SHIFT + " Error: \"1e999\" is not a number.\n"},
+        StopCase{"ShiftNotFinite", "0 10\n5\n-2\nnan\n\n",
+                 DIALOGUE + " Error: \"nan\" is not a number.\n"},
+        StopCase{"ShiftPutsTheCentreBeforeX1", "0 10\n5\n-2\n-5\n\n",
+                 DIALOGUE + OutsideShift("-5")},
+        StopCase{"ShiftPutsTheCentreOnX1", "0 10\n4\n-2\n-0.5\n\n",
+                 DIALOGUE + OutsideShift("-0.5")},
+        StopCase{"ShiftPutsTheCentreOnX2", "0 10\n1\n-2\n0.5\n\n", DIALOGUE + OutsideShift("0.5")},
+        StopCase{"TinyRatioStacksThePoints", "0 10\n40\n1e-308\n0\n\n", DIALOGUE + NOT_IN_ORDER},
+        StopCase{"NearlyEqualEndsLeaveNoRoom", "5 5.0000000000001\n1000\n1\n0\n\n",
+                 DIALOGUE + NOT_IN_ORDER},
         StopCase{"RatioTooLarge", "0 10\n4\n1e300\n0\n\n",
                  DIALOGUE + " Error: this ratio and shift give mesh points that are not finite "
                             "numbers; no mesh is saved.\n"},

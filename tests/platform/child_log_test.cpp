@@ -40,6 +40,8 @@ TEST(LastLinesOf, TakesTheEndOfTheFileOnly) {
         {"first line\nsecond\nthird\n", 10, 16, "second\nthird"},
         // ... unless nothing else is there: then its end is shown.
         {longLine + "\n", 10, 8, "xxxxxxx"},
+        // A cut inside a UTF-8 character leaves out the rest of that character.
+        {"\u3010deck.in\u3011 done\n", 10, 18, "deck.in\u3011 done"},
     };
     for (const Case& c : cases) {
         WriteFile(folder / "log", c.content);

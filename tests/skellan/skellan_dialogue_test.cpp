@@ -132,7 +132,7 @@ struct NamingCase {
 TEST(SkellanDialogue, NormalisesNamesAndReadsTheSegmentsFirstWord) {
     for (const NamingCase& c : {NamingCase{"\n\ntemp\n\n003\nOUT\n", "OUT.in"},
                                 NamingCase{"temp.in\n'2 8'\nMain_2d.IN\n", "Main_2d.IN"},
-                                NamingCase{"  temp.in  rest\n1, 2\nab\nignored\n", "ab.in"},
+                                NamingCase{"  temp.in \t\n1, 2\nab\nignored\n", "ab.in"},
                                 NamingCase{"temp.in\n3\nz.\n", "z.in"}}) {
         TempFolder folder;
         WriteFile(folder / "temp.in", MINIMAL_DECK);
@@ -144,6 +144,97 @@ TEST(SkellanDialogue, NormalisesNamesAndReadsTheSegmentsFirstWord) {
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(ReadFile(folder / c.outputName), "init\r\n");
     }
+}
+
+// A name answer is the whole line: blanks, commas and folders belong to the name.
+TEST(SkellanDialogue, NamesAreReadWhole) {
+    const struct {
+        std::string answers, outputName;
+    } cases[] = {{"my deck.in\n1\nmy out.in\n", "my out.in"},
+                 {"  my deck.in \t\n1\nsub/out.in\n", "sub/out.in"},
+                 {"'my deck.in'\n1\n\"quoted, name\" rest\n", "quoted, name.in"},
+                 {"my deck\n1\na,b/c\n", "a,b/c.in"}};
+    for (const auto& c : cases) {
+        TempFolder folder;
+        WriteFile(folder / "my deck.in", MINIMAL_DECK);
+        WriteFile(folder / "zmesh.zst", ZmeshText(1));
+        std::filesystem::create_directory(folder / "sub");
+        std::filesystem::create_directory(folder / "a,b");
+        const auto run = RunSkellan(folder, c.answers);
+        EXPECT_EQ(run.output, Console({STEP1, CHECKED, STEP2, CHECKED, STEP3, CHECKED,
+                                       SuccessLine(c.outputName)}))
+            << c.answers;
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(ReadFile(folder / c.outputName), "init\r\n");
+    }
+}
+
+// A folder where a deck is read or written, or a missing folder of the output, stops the
+// run before any deck is written.
+TEST(SkellanDialogue, FoldersInPlaceOfDecksStopTheRun) {
+    const struct {
+        std::string deck, answers, folder, lastLines;
+    } cases[] = {
+        {"init\n", "decks\n1\nout.in\n", "decks.in",
+         Console({STEP1, "Error: \"decks.in\" is a folder, not a file. Program is aborting..."})},
+        {"include file=m.msk\n", "temp.in\n1\nout.in\n", "m.msk",
+         Console({CHECKED,
+                  "Error: \"m.msk\" is included in the 3D main input, but is a folder, not a file.",
+                  ABORTING})},
+        {"3d_mesh inf=geo\n", "temp.in\n1\nout.in\n", "geo1.in",
+         Console({CHECKED, "Error: \"geo1.in\" is a folder, not a file.", ABORTING})},
+        {"init\n", "temp.in\n1\nout.in\n", "out.in",
+         Console({STEP3, "Error: output filename \"out.in\" is a folder. Program is aborting..."})},
+        {"init\n", "temp.in\n1\nnodir/out.in\n", "",
+         Console({STEP3, "Error: the folder of output filename \"nodir/out.in\" does not exist. "
+                         "Program is aborting..."})},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        WriteFile(folder / "temp.in", c.deck);
+        WriteFile(folder / "zmesh.zst", ZmeshText(1));
+        if (!c.folder.empty())
+            std::filesystem::create_directory(folder / c.folder);
+        const auto run = RunSkellan(folder, c.answers);
+        EXPECT_EQ(run.exitCode, 1) << c.answers;
+        EXPECT_TRUE(run.output.ends_with(c.lastLines)) << run.output;
+        EXPECT_FALSE(std::filesystem::is_regular_file(folder / "out.in"));
+        EXPECT_FALSE(std::filesystem::exists(folder / "out.in.part"));
+        EXPECT_FALSE(std::filesystem::exists(folder / "nodir"));
+        EXPECT_FALSE(std::filesystem::exists(folder / "nodir.in"));
+    }
+}
+
+// True when the text is well-formed UTF-8 (no stray or missing continuation bytes).
+bool IsUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i++]);
+        const int more = lead < 0x80                   ? 0
+                         : lead >= 0xC2 && lead < 0xE0 ? 1
+                         : lead >= 0xE0 && lead < 0xF0 ? 2
+                         : lead >= 0xF0 && lead < 0xF5 ? 3
+                                                       : -1;
+        if (more < 0 || text.size() - i < std::size_t(more))
+            return false;
+        for (int k = 0; k < more; ++k)
+            if ((static_cast<unsigned char>(text[i++]) & 0xC0) != 0x80)
+                return false;
+    }
+    return true;
+}
+
+// The main window shows skellan's log as UTF-8: the brackets around the deck name must be
+// UTF-8 too.
+TEST(SkellanDialogue, ConsoleOutputIsUtf8) {
+    TempFolder folder;
+    WriteFile(folder / "temp.in", MINIMAL_DECK);
+    WriteFile(folder / "zmesh.zst", ZmeshText(1));
+    WriteFile(folder / "main_2d.in", "old\r\n");
+    const auto run = RunSkellan(folder, "temp.in\n1\nmain_2d.in\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(IsUtf8(run.output)) << run.output;
+    EXPECT_TRUE(run.output.ends_with("\xE3\x80\x90main_2d.in\xE3\x80\x91 has been generated "
+                                     "successfully!\r\n"));
 }
 
 TEST(SkellanDialogue, OutputThatIsTheInputByAnotherPathIsRefused) {

@@ -21,7 +21,7 @@ inline constexpr const char* STEP3 = "[Step 3] Please enter a filename for the e
 inline constexpr const char* CHECKED = ".......";
 
 inline std::string SuccessLine(const std::string& name) {
-    return "\xA1\xBE" + name + "\xA1\xBF has been generated successfully!";
+    return "\u3010" + name + "\u3011 has been generated successfully!";
 }
 
 // A "zmesh.zst" in the converter's form with planes 1 .. count.

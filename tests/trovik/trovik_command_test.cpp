@@ -1,6 +1,8 @@
 // trovik's command line, messages, profile setting and exit status.
 #include "trovik_run.h"
 
+#include <sys/mount.h>
+
 namespace gdstest {
 namespace {
 
@@ -60,16 +62,32 @@ TEST_P(CommandLine, FollowsTheArgumentRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLine,
-    ::testing::Values(CommandCase{{}, "", {}}, CommandCase{{"chip.gds"}, "chip.gds.txt", {0, 4, 7}},
-                      CommandCase{
-                          {"chip.gds", "-o", "chip_polygon.txt"}, "chip_polygon.txt", {0, 4, 7}},
-                      CommandCase{{"chip.gds", "-l", "4"}, "chip.gds.txt", {4}},
-                      CommandCase{{"chip.gds", "-o", "out.txt", "-l", "4"}, "", {}},
-                      CommandCase{{"chip.gds", "-o"}, "chip.gds.txt", {0, 4, 7}},
-                      CommandCase{{"chip.gds", "-l", "x"}, "chip.gds.txt", {0}},
-                      CommandCase{{"chip.gds", "my-output"}, "chip.gds.txt", {0, 4, 7}},
-                      CommandCase{{"chip.gds", "-o", "-l"}, "-l", {0, 4, 7}},
-                      CommandCase{{"chip.gds", "-l", "-1"}, "chip.gds.txt", {0, 4, 7}}));
+    ::testing::Values(
+        CommandCase{{}, "", {}}, CommandCase{{"chip.gds"}, "chip.gds.txt", {0, 4, 7}},
+        CommandCase{{"chip.gds", "-o", "chip_polygon.txt"}, "chip_polygon.txt", {0, 4, 7}},
+        CommandCase{{"chip.gds", "-l", "4"}, "chip.gds.txt", {4}},
+        CommandCase{{"chip.gds", "-o", "out.txt", "-l", "4"}, "out.txt", {4}},
+        CommandCase{{"chip.gds", "-l", "0", "-o", "my-layers.txt"}, "my-layers.txt", {0}},
+        CommandCase{{"chip.gds", "-o", "a.txt", "-o", "b.txt"}, "b.txt", {0, 4, 7}},
+        CommandCase{{"chip.gds", "-o"}, "chip.gds.txt", {0, 4, 7}},
+        CommandCase{{"chip.gds", "-l", "007"}, "chip.gds.txt", {7}},
+        CommandCase{{"chip.gds", "my-output"}, "chip.gds.txt", {0, 4, 7}},
+        CommandCase{{"chip.gds", "-o", "-l"}, "-l", {0, 4, 7}},
+        CommandCase{{"chip.gds", "-l", "-1"}, "chip.gds.txt", {0, 4, 7}},
+        CommandCase{{"chip.gds", "-o", "a", "-l", "4", "extra"}, "", {}}));
+
+TEST_F(TrovikTest, LayerNumbersThatAreNoGdsLayerStopTheRun) {
+    Write("chip.gds", ThreeLayerChip());
+    for (const std::string value : {"x", "abc", "-5", "-2", "1e308", "12345678901234567890",
+                                    "65536", "2.5", "+4", " 4", ""}) {
+        const auto run = Run({"chip.gds", "-o", "out.txt", "-l", value});
+        EXPECT_EQ(run.exitCode, 1) << value;
+        EXPECT_EQ(run.output, "-l " + value +
+                                  ": the layer number must be a whole number from 0 to 65535 "
+                                  "(-1: all layers); nothing converted\n");
+        EXPECT_FALSE(Exists("out.txt")) << value;
+    }
+}
 
 TEST_F(TrovikTest, NamesLongerThan512CharactersWork) {
     const std::string folder = std::string(200, 'f') + "/" + std::string(200, 'g') + "/";
@@ -82,29 +100,52 @@ TEST_F(TrovikTest, NamesLongerThan512CharactersWork) {
     EXPECT_EQ(ParsePolygonText(Read(output)).size(), 3u);
 }
 
-TEST_F(TrovikTest, MissingInputIsReportedAndWritesNothing) {
-    auto run = Run({"missing.gds"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.output, "Can't open file: missing.gds\n");
+// "Can't open file" names the file and says why the system refused it: the input on
+// standard error, the output on standard output, where the main program reads it.
+TEST_F(TrovikTest, CantOpenFileGivesTheSystemsReason) {
+    Write("chip.gds", ThreeLayerChip());
+    std::filesystem::create_directory(folder_ / "folder.gds");
+    const std::string longName = std::string(300, 'o') + ".txt";
+    const struct {
+        std::vector<std::string> args;
+        std::string standardOutput, standardError;
+    } cases[] = {
+        {{"missing.gds"}, "", "Can't open file: missing.gds: No such file or directory\n"},
+        {{"folder.gds", "-o", "out.txt"}, "", "Can't open file: folder.gds: Is a directory\n"},
+        {{"chip.gds", "-o", "nowhere/out.txt"},
+         "Can't open file: nowhere/out.txt: No such file or directory\n",
+         ""},
+        {{"chip.gds", "-o", longName},
+         "Can't open file: " + longName + ": File name too long\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        const auto run = RunSeparately(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args[0];
+        EXPECT_EQ(run.standardOutput, c.standardOutput);
+        EXPECT_EQ(run.standardError, c.standardError);
+    }
     EXPECT_FALSE(Exists("missing.gds.txt"));
+    EXPECT_FALSE(Exists("folder.gds.txt"));
+    EXPECT_FALSE(Exists("out.txt"));
 }
 
-TEST_F(TrovikTest, OutputFolderThatDoesNotExistIsReported) {
-    Write("chip.gds", ThreeLayerChip());
-    auto run = Run({"chip.gds", "-o", "nowhere/out.txt"});
+TEST_F(TrovikTest, FullDiskIsReportedAndLeavesNoFile) {
+    const std::filesystem::path small = folder_ / "small";
+    std::filesystem::create_directory(small);
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    Writer gds;
+    gds.BeginLibrary().BeginStructure("TOP");
+    for (int i = 0; i < 2000; ++i)
+        gds.Boundary(i % 3, {{i, 0}, {i + 1, 0}, {i + 1, 1}, {i, 1}});
+    gds.EndStructure().EndLibrary();
+    Write("chip.gds", gds.Bytes());
+    const auto run = RunSeparately({"chip.gds", "-o", "small/out.txt"});
+    ::umount(small.c_str());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.output, "Can't open file: nowhere/out.txt\n");
-}
-
-TEST_F(TrovikTest, CantOpenFileGoesToStandardOutputAndOtherMessagesToStandardError) {
-    Write("chip.gds", ThreeLayerChip());
-    const auto unwritable = RunSeparately({"chip.gds", "-o", "nowhere/out.txt"});
-    EXPECT_EQ(unwritable.exitCode, 1);
-    EXPECT_EQ(unwritable.standardOutput, "Can't open file: nowhere/out.txt\n");
-    EXPECT_EQ(unwritable.standardError, "");
-    const auto missing = RunSeparately({"missing.gds"});
-    EXPECT_EQ(missing.standardOutput, "");
-    EXPECT_EQ(missing.standardError, "Can't open file: missing.gds\n");
+    EXPECT_EQ(run.standardOutput, "Can't open file: small/out.txt: No space left on device\n");
+    EXPECT_TRUE(std::filesystem::is_empty(small));
 }
 
 // A failed run must not leave the polygon text of an earlier run under the name given
@@ -196,35 +237,51 @@ TEST_F(TrovikTest, ProfileSettingSilencesTheBrokenLinkWarning) {
     EXPECT_EQ(run.output, "");
 }
 
-TEST_F(TrovikTest, StructuresPlacingEachOtherInALoopAreCut) {
-    // TOP places A; A places B; B places A again. Each structure is entered once per
-    // placement path, and the loop counts as a broken link.
-    Writer gds;
-    gds.BeginLibrary();
-    gds.BeginStructure("A").Boundary(1, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
-    gds.Sref("B", {5000, 0}).EndStructure();
-    gds.BeginStructure("B").Boundary(2, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
-    gds.Sref("A", {0, 5000}).EndStructure();
-    gds.BeginStructure("TOP").Sref("A", {0, 0}).EndStructure().EndLibrary();
-    Write("chip.gds", gds.Bytes());
-    auto run = Run({"chip.gds"});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output, "Warning: Broken link detected!\n");
-    auto polygons = ParsePolygonText(Read("chip.gds.txt"));
-    ASSERT_EQ(polygons.size(), 2u);
-    ExpectPoints(polygons[1], {{5, 0}, {6, 0}, {6, 1}, {5, 1}});
+// A layout whose structures place each other has no flat form: the run names the loop,
+// whatever the warning setting, and writes nothing.
+TEST_F(TrovikTest, StructuresPlacingEachOtherInALoopStopTheRun) {
+    const std::vector<Point> square{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
+    Writer placedLoop; // TOP places A; A places B; B places A again
+    placedLoop.BeginLibrary();
+    placedLoop.BeginStructure("A").Boundary(1, square).Sref("B", {5000, 0}).EndStructure();
+    placedLoop.BeginStructure("B").Boundary(2, square).Sref("A", {0, 5000}).EndStructure();
+    placedLoop.BeginStructure("TOP").Sref("A", {0, 0}).EndStructure().EndLibrary();
+    Writer mutual; // A and B only, so no structure is unplaced
+    mutual.BeginLibrary();
+    mutual.BeginStructure("A").Sref("B", {0, 0}).EndStructure();
+    mutual.BeginStructure("B").Sref("A", {0, 0}).EndStructure().EndLibrary();
+    Writer itself;
+    itself.BeginLibrary().BeginStructure("TOP").Boundary(1, square);
+    itself.Sref("SELF", {0, 0}).EndStructure();
+    itself.BeginStructure("SELF").Boundary(1, square).Sref("SELF", {10, 0}).EndStructure();
+    itself.EndLibrary();
+    const struct {
+        const Writer& stream;
+        std::string loop;
+    } cases[] = {{placedLoop, "A -> B -> A"}, {mutual, "A -> B -> A"}, {itself, "SELF -> SELF"}};
+    for (bool silenced : {false, true}) {
+        if (silenced)
+            WriteProfile("[Misc]\r\nNo warning on broken link=1\r\n");
+        for (const auto& c : cases) {
+            Write("chip.gds", c.stream.Bytes());
+            const auto run = Run({"chip.gds", "-o", "out.txt"});
+            EXPECT_EQ(run.exitCode, 1) << c.loop;
+            EXPECT_EQ(run.output, "Broken link detected! These structures place each other in a "
+                                  "loop: " +
+                                      c.loop + "; nothing is converted\n");
+            EXPECT_FALSE(Exists("out.txt"));
+        }
+    }
 }
 
-TEST_F(TrovikTest, LibraryWithoutTopStructureWritesNothing) {
+TEST_F(TrovikTest, LibraryWithoutStructuresWritesNothing) {
     Writer gds;
-    gds.BeginLibrary();
-    gds.BeginStructure("A").Sref("B", {0, 0}).EndStructure();
-    gds.BeginStructure("B").Sref("A", {0, 0}).EndStructure().EndLibrary();
-    Write("loop.gds", gds.Bytes());
-    auto run = Run({"loop.gds"});
+    gds.BeginLibrary().EndLibrary();
+    Write("empty.gds", gds.Bytes());
+    auto run = Run({"empty.gds"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("no top structure"), std::string::npos) << run.output;
-    EXPECT_FALSE(Exists("loop.gds.txt"));
+    EXPECT_EQ(run.output, "empty.gds: the file holds no structure; nothing written\n");
+    EXPECT_FALSE(Exists("empty.gds.txt"));
 }
 
 TEST_F(TrovikTest, WithoutADatabaseUnitEveryCoordinateIsZero) {

@@ -114,8 +114,10 @@ CGDSConvertor::ConvertResult CGDSConvertor::Convert(const std::string& fileName,
         Report("The file gives no usable database unit: every coordinate is written as 0");
     const StructureLayers layers(GetStructureList(), layerFilter);
     PolygonTextWriter text(fileName);
-    if (!text.IsOpen())
+    if (!text.IsOpen()) {
+        writeError_ = text.Error();
         return ConvertResult::CannotWrite;
+    }
     // One walk of the hierarchy makes the polygons of all layers; they are put in layer
     // order as they come. The walk enters only the structures that make polygons.
     if (layers.Any()) {
@@ -123,12 +125,15 @@ CGDSConvertor::ConvertResult CGDSConvertor::Convert(const std::string& fileName,
         LayerOrderedText ordered(text, layers.Lowest(), layers.Highest(), fileName + ".layers");
         if (holds[top->Index()])
             Flatten(*top, Placement{}, layerFilter, holds, ordered);
-        if (!ordered.Finish())
-            return ConvertResult::WriteFailed;
+        if (!ordered.Finish()) {
+            writeError_ = ordered.Error();
+            return ConvertResult::CannotWrite;
+        }
     }
     if (text.Commit())
         return ConvertResult::Written;
-    return text.Failed() ? ConvertResult::WriteFailed : ConvertResult::CannotWrite;
+    writeError_ = text.Error();
+    return ConvertResult::CannotWrite;
 }
 
 void CGDSConvertor::Flatten(const CGDSStructure& structure, const Placement& placement,

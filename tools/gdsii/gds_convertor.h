@@ -27,12 +27,14 @@ public:
     using CGDS::CGDS;
     virtual ~CGDSConvertor() = default;
 
-    enum class ConvertResult { Written, NoTopStructure, CannotWrite, WriteFailed };
+    enum class ConvertResult { Written, NoTopStructure, CannotWrite };
 
     // Flattens the top structure and writes the polygons of `layerFilter` (-1: all) to
     // `fileName`, layer by layer in ascending order. Writes nothing when there is no
-    // top structure.
+    // top structure, and leaves no file when the text cannot be written in full.
     ConvertResult Convert(const std::string& fileName, long long layerFilter);
+    // After CannotWrite: the system error code that stopped the writing.
+    int GetWriteError() const { return writeError_; }
 
 private:
     // Gives `text` the polygons of `layerFilter` (-1: all layers) that `structure`
@@ -52,6 +54,7 @@ private:
     void ToMicrometres(std::vector<CCoord>& points) const;
 
     UnitScale scale_;
+    int writeError_ = 0;
     std::vector<CCoord> work_; // the transformed points of one element
 };
 

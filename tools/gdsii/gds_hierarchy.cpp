@@ -4,12 +4,13 @@
 // it places (their two transformed corners, the corner instances of an array), so a
 // deep chain or a wide array costs one visit per structure and reference. A placement
 // that leads back to a structure still being sized would make the hierarchy infinite:
-// it is left out and counted as a broken link.
+// it is left out, counted as a broken link, and the first such loop is kept.
 #include "tools/gdsii/gds_library.h"
 #include "tools/gdsii/gds_records.h"
 #include "tools/gdsii/gds_transform.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace trovik {
@@ -50,6 +51,20 @@ void AddArrayCorners(Extent& extent, const Extent& target, const CGDSAREF& array
         for (std::size_t inner : {std::size_t(0), lattice.innerCount - 1})
             AddPlacedBox(extent, target, array,
                          lattice.Instance(outer * lattice.innerCount + inner));
+}
+
+// The names of the structures on the placement path `stack` from `target` on, and
+// `target` again: the loop that a placement of `target` from the last of them closes.
+template <typename Frames>
+std::vector<std::string> LoopBackTo(const Frames& stack, const CGDSStructure& target) {
+    auto frame = stack.begin();
+    while (frame->structure != &target)
+        ++frame;
+    std::vector<std::string> names;
+    for (; frame != stack.end(); ++frame)
+        names.push_back(*frame->structure->GetStructureName());
+    names.push_back(*target.GetStructureName());
+    return names;
 }
 
 } // namespace
@@ -112,6 +127,8 @@ std::size_t CGDShcy::CalculateDimension() {
             ++frame.next;
             if (targetState == SizingState::InProgress) {
                 ++broken;
+                if (referenceLoop_.empty())
+                    referenceLoop_ = LoopBackTo(stack, *target);
                 continue;
             }
             const Extent& placed = extents[target->Index()];

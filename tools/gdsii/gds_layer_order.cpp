@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,27 +44,26 @@ bool LayerOrderedText::OpenScratch() {
     std::string name = scratchName_ + "XXXXXX";
     const int descriptor = mkstemp(name.data());
     if (descriptor < 0)
-        return false;
+        return Fail(errno);
     unlink(name.c_str());
     scratch_.reset(fdopen(descriptor, "w+b"));
     if (!scratch_) {
+        const int error = errno;
         close(descriptor);
-        return false;
+        return Fail(error);
     }
     return true;
 }
 
 void LayerOrderedText::MoveOut() {
-    if (!scratch_ && !OpenScratch()) {
-        failed_ = true;
+    if (!scratch_ && !OpenScratch())
         return;
-    }
     for (HeldLayer& layer : held_) {
         if (layer.text.empty())
             continue;
         if (std::fwrite(layer.text.data(), 1, layer.text.size(), scratch_.get()) !=
             layer.text.size()) {
-            failed_ = true;
+            Fail(errno);
             return;
         }
         layer.moved.emplace_back(scratchSize_, layer.text.size());
@@ -73,20 +73,27 @@ void LayerOrderedText::MoveOut() {
     heldSize_ = 0;
 }
 
+bool LayerOrderedText::Fail(int error) {
+    if (!failed_)
+        error_ = error != 0 ? error : EIO;
+    failed_ = true;
+    return false;
+}
+
 bool LayerOrderedText::Finish() {
     std::string piece;
     if (scratch_ && !failed_ && std::fflush(scratch_.get()) != 0)
-        failed_ = true;
+        Fail(errno);
     for (HeldLayer& layer : held_) {
         for (const auto& [offset, size] : layer.moved) {
             if (failed_ || fseeko(scratch_.get(), off_t(offset), SEEK_SET) != 0) {
-                failed_ = true;
+                Fail(errno);
                 break;
             }
             for (std::size_t left = size; left > 0;) {
                 piece.resize(std::min(left, COPY_PIECE));
                 if (std::fread(piece.data(), 1, piece.size(), scratch_.get()) != piece.size()) {
-                    failed_ = true;
+                    Fail(errno);
                     break;
                 }
                 out_.Append(piece);

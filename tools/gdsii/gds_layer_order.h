@@ -31,6 +31,8 @@ public:
     bool Finish();
     // True once the scratch file or the writer has failed.
     bool Failed() const { return failed_ || out_.Failed(); }
+    // The system error code of the first failure of the scratch file or the writer.
+    int Error() const { return failed_ ? error_ : out_.Error(); }
 
 private:
     struct HeldLayer {
@@ -41,6 +43,8 @@ private:
     // Moves the text of every layer to the scratch file.
     void MoveOut();
     bool OpenScratch();
+    // Notes the first failure of the scratch file; always false.
+    bool Fail(int error);
 
     PolygonTextWriter& out_;
     std::uint32_t lowest_;
@@ -51,6 +55,7 @@ private:
     FileHandle scratch_;
     std::uint64_t scratchSize_ = 0;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 } // namespace trovik

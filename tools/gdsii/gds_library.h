@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace trovik {
 
@@ -27,6 +28,9 @@ public:
     // number of broken links: references to missing structures plus placements that
     // would make a structure place itself.
     std::size_t CalculateDimension();
+    // The first reference loop that CalculateDimension cut: the names of the structures
+    // that place each other in turn, the first repeated at the end. Empty when none.
+    const std::vector<std::string>& GetReferenceLoop() const { return referenceLoop_; }
 
 protected:
     std::tm creationDate_{};
@@ -38,6 +42,9 @@ protected:
     int generations_ = 3;
     double userUnit_ = 0;
     double dbUnit_ = 0;
+
+private:
+    std::vector<std::string> referenceLoop_;
 };
 
 } // namespace trovik

@@ -3,6 +3,7 @@
 #include "tools/common/output_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -159,6 +160,8 @@ char* FormatPolygon(char* p, std::uint32_t layer, std::span<const CCoord> points
 PolygonTextWriter::PolygonTextWriter(std::string fileName)
     : fileName_(std::move(fileName)), temporary_(OUTPUT_TEMPORARY_NAME(fileName_)),
       file_(std::fopen(temporary_.c_str(), "wb")), opened_(file_ != nullptr), buffer_(BUFFER_SIZE) {
+    if (!opened_)
+        Fail(errno);
 }
 
 PolygonTextWriter::~PolygonTextWriter() {
@@ -169,9 +172,15 @@ PolygonTextWriter::~PolygonTextWriter() {
     std::filesystem::remove(temporary_, ignored);
 }
 
+void PolygonTextWriter::Fail(int error) {
+    if (!failed_)
+        error_ = error != 0 ? error : EIO;
+    failed_ = true;
+}
+
 void PolygonTextWriter::Flush() {
     if (!failed_ && std::fwrite(buffer_.data(), 1, used_, file_.get()) != used_)
-        failed_ = true;
+        Fail(errno);
     used_ = 0;
 }
 
@@ -204,11 +213,14 @@ bool PolygonTextWriter::Commit() {
     if (!file_)
         return false;
     Flush();
-    const bool closed = std::fclose(file_.release()) == 0;
-    if (failed_ || !closed)
+    if (std::fclose(file_.release()) != 0)
+        Fail(errno);
+    if (failed_)
         return false;
     std::error_code failed;
     std::filesystem::rename(temporary_, fileName_, failed);
+    if (failed)
+        Fail(failed.value());
     committed_ = !failed;
     return committed_;
 }

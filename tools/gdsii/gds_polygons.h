@@ -25,8 +25,10 @@ public:
 
     // False when the temporary file cannot be created.
     bool IsOpen() const { return file_ != nullptr; }
-    // True once a write has failed; later polygons are dropped.
+    // True once the file could not be created or written; later polygons are dropped.
     bool Failed() const { return failed_; }
+    // The system error code of the first failure (0 while none).
+    int Error() const { return error_; }
 
     void Add(std::uint32_t layer, std::span<const CCoord> points);
     // Appends text made by `FormatPolygon`.
@@ -36,6 +38,7 @@ public:
     bool Commit();
 
 private:
+    void Fail(int error);
     void Flush();
     // Makes room for `size` more characters in the buffer.
     void Reserve(std::size_t size);
@@ -45,6 +48,7 @@ private:
     FileHandle file_;
     bool opened_ = false;
     bool failed_ = false;
+    int error_ = 0;
     bool committed_ = false;
     std::vector<char> buffer_;
     std::size_t used_ = 0;

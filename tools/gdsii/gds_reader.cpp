@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -82,18 +83,29 @@ int CGDS::ReadGDS(const std::string& fileName) {
     }
     MakeCrossRef();
     brokenLinks_ = CalculateDimension();
-    if (brokenLinks_ > 0 && warnOnBrokenLink_)
+    const std::vector<std::string>& loop = GetReferenceLoop();
+    if (!loop.empty() && problem_ == ReadProblem::None) {
+        // A layout that places itself has no flat form: this stops the conversion, so it
+        // is reported whatever the warning setting says.
+        std::string names;
+        for (const std::string& name : loop)
+            names += (names.empty() ? "" : " -> ") + name;
+        Report("Broken link detected! These structures place each other in a loop: " + names +
+               "; nothing is converted");
+        problem_ = ReadProblem::ReferenceLoop;
+    } else if (brokenLinks_ > 0 && warnOnBrokenLink_) {
         Report("Warning: Broken link detected!");
+    }
     return structureCount_ > 0 ? 1 : 0;
 }
 
 int CGDS::ReadGDSPlain(const std::string& fileName) {
+    // A folder opens for reading on some systems but holds no stream.
     std::error_code ignored;
-    FileHandle file(std::filesystem::is_directory(fileName, ignored)
-                        ? nullptr
-                        : std::fopen(fileName.c_str(), "rb"));
+    const bool folder = std::filesystem::is_directory(fileName, ignored);
+    FileHandle file(folder ? nullptr : std::fopen(fileName.c_str(), "rb"));
     if (!file) {
-        Report("Can't open file: " + fileName);
+        Report("Can't open file: " + fileName + ": " + std::strerror(folder ? EISDIR : errno));
         problem_ = ReadProblem::CannotOpen;
         return 0;
     }

@@ -13,12 +13,13 @@
 
 namespace trovik {
 
-// Why a read did not read the whole stream.
+// Why a read gives nothing to convert.
 enum class ReadProblem {
     None,
-    CannotOpen, // the file cannot be opened: nothing read
-    Compressed, // the name ends in ZIP or GZ: nothing read
-    Damaged,    // malformed, or cut off inside a structure: what came before was read
+    CannotOpen,    // the file cannot be opened: nothing read
+    Compressed,    // the name ends in ZIP or GZ: nothing read
+    Damaged,       // malformed, or cut off inside a structure: what came before was read
+    ReferenceLoop, // structures place each other in a loop: the layout has no flat form
 };
 
 class CGDS : public CGDShcy {

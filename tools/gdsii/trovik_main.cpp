@@ -3,11 +3,13 @@
 #include "platform/profile.h"
 #include "tools/gdsii/gds_convertor.h"
 
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace {
@@ -37,25 +39,29 @@ int Convert(const std::string& input, const std::string& output, long long layer
         return 1;
     switch (convertor.Convert(output, layerFilter)) {
     case CGDSConvertor::ConvertResult::NoTopStructure:
-        std::cerr << input
-                  << (convertor.GetNumStructure() == 0
-                          ? ": the file holds no structure; nothing written\n"
-                          : ": every structure is placed by another, so there is no top "
-                            "structure; nothing written\n");
+        // Every library with a structure has a top one once reference loops are refused.
+        std::cerr << input << ": the file holds no structure; nothing written\n";
         return 1;
     case CGDSConvertor::ConvertResult::CannotWrite:
         // The main program reads this message on standard output.
-        std::cout << "Can't open file: " << output << '\n';
-        return 1;
-    case CGDSConvertor::ConvertResult::WriteFailed:
-        std::cerr << output
-                  << ": the polygon text could not be written in full (is the disk full?); "
-                     "nothing written\n";
+        std::cout << "Can't open file: " << output << ": "
+                  << std::strerror(convertor.GetWriteError()) << '\n';
         return 1;
     case CGDSConvertor::ConvertResult::Written:
         break;
     }
     return 0;
+}
+
+// The layer of "-l": a whole number from 0 to 65535, the range of a GDSII layer, or -1
+// for all layers. Nothing for any other text.
+std::optional<long long> LayerNumber(const std::string& text) {
+    long long layer = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, layer);
+    if (text.empty() || error != std::errc() || stop != end || layer < -1 || layer > 65535)
+        return std::nullopt;
+    return layer;
 }
 
 // The main program takes the polygon text it named with "-o" for this run's result, so a
@@ -74,21 +80,34 @@ void RemoveStaleOutput(const std::string& input, const std::string& output) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 4) {
+    if (argc < 2 || argc > 6) {
         PrintUsage();
         return 0;
     }
     const std::string input = argv[1];
     std::string output;
     long long layerFilter = -1;
-    // Every argument after the file name is tested for both options, option values
-    // included; the value is the argument that follows.
+    // Every argument after the file name that holds an option's text takes the argument
+    // after it as the option's value; a value is not read as an option itself.
     for (int i = 2; i + 1 < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument.find("-o") != std::string::npos)
-            output = argv[i + 1];
-        if (argument.find("-l") != std::string::npos)
-            layerFilter = std::strtoll(argv[i + 1], nullptr, 10);
+        const std::string value = argv[i + 1];
+        const bool isOutput = argument.find("-o") != std::string::npos;
+        const bool isLayer = argument.find("-l") != std::string::npos;
+        if (isOutput)
+            output = value;
+        if (isLayer) {
+            const std::optional<long long> layer = LayerNumber(value);
+            if (!layer) {
+                std::cerr << "-l " << value
+                          << ": the layer number must be a whole number from 0 to 65535 "
+                             "(-1: all layers); nothing converted\n";
+                return 1;
+            }
+            layerFilter = *layer;
+        }
+        if (isOutput || isLayer)
+            ++i;
     }
     const bool outputGiven = !output.empty();
     if (!outputGiven)

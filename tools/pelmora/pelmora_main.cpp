@@ -79,9 +79,21 @@ void PELMORA_MAIN() {
     Say("with ratio=1 meaning uniform mesh.");
     Say("(negative ratio = using absolute value up to a center");
     Say("point and using different mesh pattern for the rest)");
-    double ratio = ToReal(ReadValues(input, 1)[0]);
+    // A value that does not read as a finite number is refused by ToReal.
+    const std::string ratioText = ReadValues(input, 1)[0];
+    double ratio = ToReal(ratioText);
+    // Neither the growth formula nor the symmetric one has a step for these ratios.
+    if (ratio == 0.0 || ratio == -1.0)
+        throw PelmoraStop{"Error: the mesh ratio \"" + ratioText +
+                          "\" can not be used; enter a ratio other than 0 and -1."};
     Say("Please enter shift of the center point");
-    const double shift = ToReal(ReadValues(input, 1)[0]);
+    const std::string shiftText = ReadValues(input, 1)[0];
+    const double shift = ToReal(shiftText);
+    // The symmetric pattern puts its centre at x1 + (x2 - x1) * (1 + 2 * shift) / 2.
+    if (ratio < 0.0 && !(shift > -0.5 && shift < 0.5))
+        throw PelmoraStop{"Error: the shift \"" + shiftText +
+                          "\" moves the center point outside x1..x2; with a negative ratio "
+                          "it must lie between -0.5 and 0.5."};
 
     if (x1 == x2)
         throw PelmoraStop{"Error: x1 and x2 are the same position; no mesh point can be added."};
@@ -94,6 +106,13 @@ void PELMORA_MAIN() {
         if (!std::isfinite(point))
             throw PelmoraStop{"Error: this ratio and shift give mesh points that are not finite "
                               "numbers; no mesh is saved."};
+    }
+    // Rounding can make an extreme ratio put points on each other or past an end.
+    const double direction = x2 > x1 ? 1.0 : -1.0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (!((points[i] - points[i - 1]) * direction > 0.0))
+            throw PelmoraStop{"Error: this ratio and shift give mesh points that do not lie "
+                              "in order strictly between x1 and x2; no mesh is saved."};
     }
 
     Say("Please enter again to save mesh in " + MESH_FILE_NAME);

@@ -1,6 +1,7 @@
 #include "tools/skellan/deck_text.h"
 
 #include <algorithm>
+#include <filesystem>
 
 std::string TrimLeading(const std::string& text) {
     const auto start = text.find_first_not_of(' ');
@@ -45,6 +46,16 @@ bool FindOptionValue(const std::string& text, std::size_t keyPos, std::string& v
     value = text.substr(start, end - start);
     restPos = end;
     return true;
+}
+
+DeckAccess OpenDeck(const std::string& name, std::ifstream& deck) {
+    std::error_code unknown;
+    if (name.empty())
+        return DeckAccess::Missing;
+    if (std::filesystem::is_directory(name, unknown))
+        return DeckAccess::Folder;
+    deck.open(name, std::ios::binary);
+    return deck.is_open() ? DeckAccess::Open : DeckAccess::Missing;
 }
 
 bool ReadDeckLine(std::istream& in, std::string& line) {

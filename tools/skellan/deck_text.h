@@ -1,6 +1,7 @@
 // Text helpers for deck lines: blanks here are space characters, as in the decks.
 #pragma once
 
+#include <fstream>
 #include <istream>
 #include <string>
 
@@ -23,6 +24,11 @@ bool IsDigitsOnly(const std::string& text);
 // "=" after it.
 bool FindOptionValue(const std::string& text, std::size_t keyPos, std::string& value,
                      std::size_t& restPos);
+
+// Whether a deck that a run copies from could be opened.
+enum class DeckAccess { Open, Missing, Folder };
+// Opens the deck for reading. A folder is never opened: it would read as an empty deck.
+DeckAccess OpenDeck(const std::string& name, std::ifstream& deck);
 
 // Reads the next whole line of a deck, without its line end (LF or CR LF).
 bool ReadDeckLine(std::istream& in, std::string& line);

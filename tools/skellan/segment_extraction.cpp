@@ -57,10 +57,14 @@ void INSERT_SUBSTRATE_GEO(const std::string& line, int segment, DeckWriter& out)
     const std::string base = NamedFile(line, "inf");
     const std::string name = base + std::to_string(segment) + ".in";
     std::ifstream geometry;
-    if (!base.empty())
-        geometry.open(name, std::ios::binary);
-    if (!geometry.is_open())
+    switch (OpenDeck(base.empty() ? std::string() : name, geometry)) {
+    case DeckAccess::Missing:
         throw SkellanStop{{"Error: " + Quoted(name) + " does not exist.", ABORTING_LINE}};
+    case DeckAccess::Folder:
+        throw SkellanStop{{"Error: " + Quoted(name) + " is a folder, not a file.", ABORTING_LINE}};
+    case DeckAccess::Open:
+        break;
+    }
     std::string geometryLine;
     while (ReadDeckLine(geometry, geometryLine))
         out.Write(geometryLine);
@@ -69,12 +73,18 @@ void INSERT_SUBSTRATE_GEO(const std::string& line, int segment, DeckWriter& out)
 void EXPAND_INCLUDE(const std::string& line, int segment, DeckWriter& out) {
     const std::string name = NamedFile(line, "file");
     std::ifstream included;
-    if (!name.empty())
-        included.open(name, std::ios::binary);
-    if (!included.is_open())
+    switch (OpenDeck(name, included)) {
+    case DeckAccess::Missing:
         throw SkellanStop{
             {"Error: " + Quoted(name) + " is included in the 3D main input, but does not exist.",
              ABORTING_LINE}};
+    case DeckAccess::Folder:
+        throw SkellanStop{{"Error: " + Quoted(name) +
+                               " is included in the 3D main input, but is a folder, not a file.",
+                           ABORTING_LINE}};
+    case DeckAccess::Open:
+        break;
+    }
     std::string includedLine;
     while (ReadDeckLine(included, includedLine)) {
         const auto segmPos = includedLine.find("segm");

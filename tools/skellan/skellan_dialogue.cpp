@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 
 namespace {
 
@@ -39,6 +40,18 @@ std::string NormaliseDeckName(const std::string& answer, const std::string& empt
     if (name.size() <= 2 || !EqualsIgnoringCase(name.substr(name.size() - 3), ".in"))
         return name + ".in";
     return name;
+}
+
+SkellanStop InputEndedStop() {
+    return SkellanStop{{"Error: the input ended before an answer was given.", ABORTING_LINE}};
+}
+
+// The text without the blanks and tabs around it.
+std::string WithoutBlanksAround(const std::string& text) {
+    const auto start = text.find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return {};
+    return text.substr(start, text.find_last_not_of(" \t") - start + 1);
 }
 
 SkellanStop PositiveIntegerStop() {
@@ -93,7 +106,25 @@ std::string ReadAnswer(FreeFormatInput& input) {
     try {
         return input.ReadValues(1)[0].value_or(std::string());
     } catch (const FreeFormatEndOfInput&) {
-        throw SkellanStop{{"Error: the input ended before an answer was given.", ABORTING_LINE}};
+        throw InputEndedStop();
+    }
+}
+
+std::string ReadNameAnswer(FreeFormatInput& input) {
+    try {
+        for (;;) {
+            const std::string line = WithoutBlanksAround(input.ReadLine());
+            if (line.empty())
+                continue;
+            if (line[0] == ',')
+                return {};
+            if (line[0] != '\'' && line[0] != '"')
+                return line;
+            std::istringstream quoted(line);
+            return FreeFormatInput(quoted).ReadValues(1)[0].value_or(std::string());
+        }
+    } catch (const FreeFormatEndOfInput&) {
+        throw InputEndedStop();
     }
 }
 
@@ -110,6 +141,10 @@ void CHECK_INPUT_FILE(SkellanAnswers& answers) {
     if (!exists)
         throw SkellanStop{
             {"Error: " + Quoted(answers.inputName) + " does not exist. Program is aborting..."}};
+    // A folder opens for reading but holds no deck: it would give an empty 2D deck.
+    if (std::filesystem::is_directory(answers.inputName, unreadable))
+        throw SkellanStop{{"Error: " + Quoted(answers.inputName) +
+                           " is a folder, not a file. Program is aborting..."}};
     PrintLine(CHECKED_LINE);
 }
 
@@ -133,9 +168,17 @@ void READ_SEGMENT_NUMBER(SkellanAnswers& answers) {
 void ASK_OUTPUT_FILE(FreeFormatInput& input, SkellanAnswers& answers) {
     PrintLine("[Step 3] Please enter a filename for the extracted file:");
     answers.outputName = NormaliseDeckName(
-        ReadAnswer(input), "Error: output filename is empty. Program is aborting...",
+        ReadNameAnswer(input), "Error: output filename is empty. Program is aborting...",
         "Error: output filename is wrong. Program is aborting...");
-    std::error_code unknown; // a name that cannot be written stops when the deck is written
+    // A name that cannot be written for other reasons stops when the deck is written.
+    std::error_code unknown;
+    if (std::filesystem::is_directory(answers.outputName, unknown))
+        throw SkellanStop{{"Error: output filename " + Quoted(answers.outputName) +
+                           " is a folder. Program is aborting..."}};
+    const std::filesystem::path folder = std::filesystem::path(answers.outputName).parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, unknown))
+        throw SkellanStop{{"Error: the folder of output filename " + Quoted(answers.outputName) +
+                           " does not exist. Program is aborting..."}};
     if (std::filesystem::exists(answers.outputName, unknown))
         PrintLine("Warning: " + Quoted(answers.outputName) + " exists, program will overwrite it!");
     // A different spelling of the input's own path would replace the input as well.

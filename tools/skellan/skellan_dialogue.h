@@ -17,6 +17,13 @@ struct SkellanAnswers {
 // Stops with a message when the input has ended.
 std::string ReadAnswer(FreeFormatInput& input);
 
+// The answer of a question for a file name: the whole line without the blanks around it,
+// so that a name keeps its blanks, commas and folders ("my deck.in", "decks/out.in"). A
+// name in apostrophes or double quotes is read as a quoted free-format text; a line that
+// begins with a comma gives a blank name. Empty lines are skipped. Stops with a message
+// when the input has ended.
+std::string ReadNameAnswer(FreeFormatInput& input);
+
 // Normalises the input name and checks that the file exists.
 void CHECK_INPUT_FILE(SkellanAnswers& answers);
 

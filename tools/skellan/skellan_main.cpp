@@ -17,15 +17,15 @@ void SKELLAN_MAIN() {
     FreeFormatInput input(std::cin);
     SkellanAnswers answers;
     PrintLine("[Step 1] Please input file name of 3D main input:");
-    answers.inputName = ReadAnswer(input);
+    answers.inputName = ReadNameAnswer(input);
     CHECK_INPUT_FILE(answers);
     PrintLine("[Step 2] please input segment number:");
     answers.segmentText = ReadAnswer(input);
     READ_SEGMENT_NUMBER(answers);
     ASK_OUTPUT_FILE(input, answers);
     EXTRACT_SEGMENT(answers.inputName, answers.outputName, answers.segmentNumber);
-    // The brackets U+3010 and U+3011 in their GBK codes.
-    PrintLine("\xA1\xBE" + answers.outputName + "\xA1\xBF has been generated successfully!");
+    // The lenticular brackets U+3010 and U+3011, in UTF-8 like every console line.
+    PrintLine("\u3010" + answers.outputName + "\u3011 has been generated successfully!");
 }
 
 } // namespace
