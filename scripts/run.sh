@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs and builds Tessary, converts the demo project with trovik and oltrane, then
+# Installs and builds Tessary, cuts the demo project into planes with oltrane, then
 # opens it in the main program (under a virtual X server when there is no display,
 # saving a screenshot of the window).
 set -euo pipefail

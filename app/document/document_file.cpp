@@ -77,6 +77,7 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     SetPathName(path, false);
     const std::string cutPath = GetCutFilePath();
     SetPathName(cutPath, true);
+    RemoveStaleSaveFiles(GetProjectFolder());
     cutFile.Read(cutPath);
     if (cutFile.GetGdsTxtFile().empty()) {
         platform::ShowMessage("gdstxt_file is empty in " + path + ",please check it!");
@@ -157,6 +158,7 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent) {
     std::string folder, base, extension;
     SplitPathName(name, folder, base, extension);
     const std::string cutPath = folder + base + ".cut";
+    RemoveStaleSaveFiles(folder);
     if (views_ != nullptr)
         views_->StoreLayersInDocument();
     // The default steps the process deck will use are in place before the project file
@@ -179,21 +181,25 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent) {
     std::string omissionText;
     const std::string polygonPath = ResolveProjectFile(folder, cutFile.GetGdsTxtFile());
     const std::string polygonText = editedLayout.FormatGdsText();
-    const std::string gdsPath = extent == SaveExtent::Complete ? GdsCopyPath() : std::string();
-    // The GDSII stream comes first: the project file carries its mark.
+    const bool complete = extent == SaveExtent::Complete;
+    const std::string gdsPath = complete ? GdsCopyPath() : std::string();
+    // The GDSII stream comes first: the project file carries its mark. A save that writes
+    // no GDSII file keeps the mark only for the file beside the project that has it.
     const std::string gdsStream =
         gdsPath.empty() ? std::string() : ComposeGdsCopy(gdsPath, polygonText, omissionText);
+    if (gdsPath.empty())
+        DropStaleGdsMark(folder + base + ".gds");
     // In the order of the project's parts: .cut, polygon text, mesh templates, deck, GDSII.
     bool staged = !polygonPath.empty() && files.Stage(cutPath, cutFile.Compose(this)) &&
                   files.Stage(polygonPath, polygonText) && StageMeshTemplates(files, meshNames);
-    if (staged && extent != SaveExtent::ProjectFiles) {
-        const auto deck = extent == SaveExtent::Complete ? ComposeProcessDeck() : ComposeTempDeck();
-        if (deck)
+    if (staged && complete) {
+        if (const auto deck = ComposeProcessDeck())
             staged = files.Stage(folder + TEMP_DECK_NAME, *deck);
     }
     if (staged && !gdsPath.empty())
         staged = files.Stage(gdsPath, gdsStream);
     if (!staged || !files.Commit()) {
+        files.Discard();
         const std::string failed = polygonPath.empty()
                                        ? "the polygon text " + cutFile.GetGdsTxtFile()
                                        : files.FailedTarget();
@@ -279,7 +285,8 @@ bool CKORVEXDoc::SaveAsChosenName(SaveExtent extent) {
         return false;
     }
     // The existing file is replaced by the new one as it is written, never deleted first.
-    return SaveProject(name, extent);
+    // The project goes to its new place complete, as every save writes it.
+    return SaveProject(name, SaveExtent::Complete);
 }
 
 bool CKORVEXDoc::SaveModified() {

@@ -105,6 +105,11 @@ std::string CKORVEXDoc::ComposeGdsCopy(const std::string& gdsPath, const std::st
     return stream;
 }
 
+void CKORVEXDoc::DropStaleGdsMark(const std::string& gdsPath) {
+    if (!gdsExportMark.empty() && FileMark(gdsPath) != gdsExportMark)
+        gdsExportMark.clear();
+}
+
 bool CKORVEXDoc::WriteGdsCopy() {
     const std::string gdsPath = GdsCopyPath();
     if (gdsPath.empty())
@@ -119,6 +124,7 @@ bool CKORVEXDoc::WriteGdsCopy() {
     if (written && gdsExportMark != previousMark)
         written = files.Stage(cutFile.GetPathName(), cutFile.Compose(this));
     if (!written || !files.Commit()) {
+        files.Discard();
         gdsExportMark = previousMark;
         platform::ShowMessage("Can not write the file " + files.FailedTarget() +
                               "! Nothing of the GDSII copy was written.");

@@ -272,8 +272,8 @@ private:
     // What a save writes besides the project files.
     enum class SaveExtent {
         ProjectFiles, // .cut, polygon text, mesh templates
-        SaveAs,       // the same and the skeleton deck temp.in
-        Complete      // the same with the process deck temp.in and the GDSII file
+        SaveAs,       // Save As: the project complete; in mode 1 the structure files alone
+        Complete      // the project files with the process deck temp.in and the GDSII file
     };
     // The files of `extent` for the project at `path`, staged and put in place together.
     bool SaveProject(const std::string& path, SaveExtent extent);
@@ -294,6 +294,9 @@ private:
                                std::string& omissionText);
     // The GDSII copy of the polygon text file on disk, with the project file's new mark.
     bool WriteGdsCopy();
+    // Forgets the mark unless the file at `gdsPath` carries it, so that a project file
+    // never marks a GDSII file that is not there or not the project's own.
+    void DropStaleGdsMark(const std::string& gdsPath);
     // After a failed open: a new, empty project, so that no later save can write the
     // half-loaded state over the project's files.
     void ForgetFailedOpen();

@@ -134,7 +134,12 @@ bool CKORVEXDoc::StageMeshTemplates(StagedFileSet& files, std::set<std::string>&
     std::string list;
     for (const CMeshSegment& segment : meshSegments)
         list += ListLine(segment);
-    if (!files.Stage(folder + meshTemplateName, list))
+    // A project without mesh segments gets no list file of its own: a missing list reads
+    // back as the empty one. A list that is there is emptied, so no old segment returns.
+    std::error_code error;
+    const bool listThere =
+        std::filesystem::exists(std::filesystem::symlink_status(folder + meshTemplateName, error));
+    if ((listThere || !meshSegments.empty()) && !files.Stage(folder + meshTemplateName, list))
         return false;
     for (CMeshSegment& segment : meshSegments) {
         const std::string input = ResolveProjectFile(folder, segment.block.inputFile);

@@ -1,8 +1,12 @@
 #include "app/document/staged_files.h"
 
+#include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -29,7 +33,35 @@ bool ClearName(const std::string& path) {
     return fs::remove(path, error);
 }
 
+// Whether the process `text` names is this one or has ended, so that its save can no
+// longer be running.
+bool SaverIsGone(const std::string& text) {
+    long long process = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), process);
+    if (error != std::errc() || end != text.data() + text.size() || process <= 0 ||
+        process != static_cast<pid_t>(process))
+        return false;
+    if (process == ::getpid())
+        return true;
+    return ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+}
+
 } // namespace
+
+void RemoveStaleSaveFiles(const std::string& folder) {
+    static const std::regex leftover(R"(\.tessary-save-([0-9]+)-[0-9]+\.new)");
+    std::error_code error;
+    std::vector<fs::path> stale;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        std::smatch match;
+        if (std::regex_match(name, match, leftover) && entry.is_regular_file(error) &&
+            !entry.is_symlink(error) && SaverIsGone(match[1].str()))
+            stale.push_back(entry.path());
+    }
+    for (const fs::path& path : stale)
+        fs::remove(path, error);
+}
 
 StagedFileSet::~StagedFileSet() {
     RemoveLeftovers();
@@ -114,6 +146,11 @@ bool StagedFileSet::Commit() {
     RemoveLeftovers();
     entries_.clear();
     return true;
+}
+
+void StagedFileSet::Discard() {
+    RemoveLeftovers();
+    entries_.clear();
 }
 
 void StagedFileSet::RemoveLeftovers() {

@@ -24,6 +24,9 @@ public:
     // place (FailedTarget() names it); every target is then as it was before.
     bool Commit();
     const std::string& FailedTarget() const { return failed_; }
+    // Removes every staged file that is not in place, at once, so that nothing of the
+    // save stays behind while its failure is reported.
+    void Discard();
 
 private:
     struct Entry {
@@ -41,3 +44,8 @@ private:
     std::vector<Entry> entries_;
     std::string failed_;
 };
+
+// Removes the temporaries ".tessary-save-<process>-<number>.new" that a save left in
+// `folder` when its program was stopped before it could clear them: those of this
+// process and of processes that have ended. Nothing else in the folder is touched.
+void RemoveStaleSaveFiles(const std::string& folder);

@@ -197,6 +197,20 @@ TEST_F(DocumentTest, MeshTemplatesWriteAndReadBack) {
     EXPECT_TRUE(std::filesystem::exists(Project("mesh0_1.5.tpl")));
 }
 
+// A project without mesh segments gets no list file; a list that is there is emptied
+// when its last segment goes, so that no segment comes back at the next open.
+TEST_F(DocumentTest, MeshListIsWrittenOnlyForAProjectThatHasOne) {
+    MakeTwoLayerProject();
+    EXPECT_FALSE(std::filesystem::exists(Project("zmesh.zms")));
+    WriteFile(Project("zmesh.zms"), "z_mesh_block from=0 to=1\r\n");
+    document->ReadMeshTemplates();
+    ASSERT_EQ(document->meshSegments.size(), 1u);
+    document->meshSegments.clear();
+    document->SetModifiedFlag();
+    ASSERT_TRUE(document->OnFileSave());
+    EXPECT_EQ(ReadProject("zmesh.zms"), "");
+}
+
 TEST_F(DocumentTest, MissingOrBrokenMeshListGivesNoSegments) {
     MakeTwoLayerProject();
     std::filesystem::remove(Project("zmesh.zms"));

@@ -6,6 +6,8 @@
 #include "document_fixture.h"
 #include "tests/geometry/gds_record_reader.h"
 
+#include <map>
+
 using platform::IDNO;
 using platform::IDYES;
 using testsupport::ReadFile;
@@ -29,14 +31,41 @@ protected:
         return answers.Texts();
     }
 
-    // The layers of the boundaries of a GDSII file.
-    std::vector<int> GdsLayers(const std::string& name) const {
+    // The layers of the boundaries of a GDSII file of the project folder, or at `path`.
+    std::vector<int> GdsLayers(const std::string& name) const { return GdsLayersAt(Project(name)); }
+    static std::vector<int> GdsLayersAt(const std::string& path) {
         std::vector<int> layers;
-        for (const gdstest::Boundary& b : gdstest::ReadBoundaries(ReadProject(name)))
+        for (const gdstest::Boundary& b : gdstest::ReadBoundaries(ReadFile(path)))
             layers.push_back(b.layer);
         return layers;
     }
+
+    // Every file of a folder with its bytes.
+    static std::map<std::string, std::string> Files(const std::string& folder) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            files[entry.path().filename().string()] = ReadFile(entry.path());
+        return files;
+    }
+
+    // Opens `cutPath` in a new document and saves it unchanged; gives the messages shown.
+    std::vector<std::string> OpenAndSave(const std::string& cutPath) {
+        CKORVEXDoc reopened{GetTessaryApp()};
+        GetTessaryApp().SetDocument(&reopened);
+        platform::ScriptedMessages answers({IDNO});
+        EXPECT_TRUE(reopened.OnOpenDocument(cutPath));
+        EXPECT_TRUE(reopened.OnFileSave());
+        GetTessaryApp().SetDocument(document.get());
+        return answers.Texts();
+    }
 };
+
+// The mark line of a project file, empty when it has none.
+std::string MarkLine(const std::string& cutText) {
+    const std::size_t start = cutText.find("#gds_file_written");
+    return start == std::string::npos ? std::string()
+                                      : cutText.substr(start, cutText.find('\r', start) - start);
+}
 
 // A unit square with its lower left corner at (x, y).
 CPolyline Square(double x, double y) {
@@ -64,10 +93,14 @@ TEST_F(GdsCopyTest, ImportSourceIsReplacedOnlyWhenTheUserSaysYesAlsoAfterAReopen
     ASSERT_EQ(document->editedLayout.layers.count(6), 1u);
     document->editedLayout.layers[6].AddPolygon(Square(10, 10));
     {
+        // Save As writes the GDSII file too, so it asks first.
         ScriptedFileChoices choice({Project("chip.cut")});
+        platform::ScriptedMessages answers({IDNO});
         ASSERT_TRUE(document->OnFileSaveAs());
+        EXPECT_TRUE(Mentions(answers.Texts(), source + " was not written by this project"));
     }
     ASSERT_EQ(ReadFile(source), imported);
+    EXPECT_EQ(MarkLine(ReadProject("chip.cut")), "");
 
     // Every save asks again; No leaves the file byte for byte and the save succeeds.
     for (int round = 0; round < 2; ++round) {
@@ -118,17 +151,58 @@ TEST_F(GdsCopyTest, GdsiiFilePutThereByHandIsKeptOnNo) {
     EXPECT_EQ(ReadProject("chip.gds"), hand);
 }
 
-TEST_F(GdsCopyTest, SaveAsWritesTheLayoutIntoTheGdsiiFileOfTheNewName) {
+TEST_F(GdsCopyTest, SaveAsIntoAnEmptyFolderWritesTheWholeProjectAtOnce) {
     MakeTwoLayerProject();
+    const std::string other = root.Text() + "other/";
+    std::filesystem::create_directories(other);
     {
-        ScriptedFileChoices choice({Project("renamed.cut")});
+        ScriptedFileChoices choice({other + "renamed.cut"});
         ASSERT_TRUE(document->OnFileSaveAs());
     }
-    ASSERT_TRUE(document->OnFileSave());
-    // The polygon text keeps its name; the GDSII file is written from it.
-    EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "chip_polygon.txt");
-    EXPECT_EQ(GdsLayers("renamed.gds"), (std::vector<int>{1, 3}));
     EXPECT_TRUE(messages.Texts().empty());
+    // The polygon text keeps its name; the GDSII file of the new name is written from it
+    // with the rest, and the project file marks exactly that file.
+    const auto saved = Files(other);
+    EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "chip_polygon.txt");
+    for (const char* name : {"renamed.cut", "chip_polygon.txt", "renamed.gds", "temp.in"})
+        EXPECT_EQ(saved.count(name), 1u) << name;
+    EXPECT_EQ(GdsLayersAt(other + "renamed.gds"), (std::vector<int>{1, 3}));
+    const std::string mark = MarkLine(saved.at("renamed.cut"));
+    EXPECT_EQ(
+        mark.rfind("#gds_file_written " + std::to_string(saved.at("renamed.gds").size()) + " ", 0),
+        0u)
+        << mark;
+    // The first save with the new name comes from the old project; the copy then saves
+    // as it is, asking nothing and changing nothing.
+    EXPECT_TRUE(OpenAndSave(other + "renamed.cut").empty());
+    for (const auto& [name, bytes] : saved)
+        EXPECT_EQ(ReadFile(other + name), bytes) << name;
+}
+
+TEST_F(GdsCopyTest, SaveAsIntoAFolderWithAnotherProjectsGdsiiFileAsksFirst) {
+    MakeTwoLayerProject();
+    const std::string foreign = "the GDSII file of another project";
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        const std::string other = root.Text() + "other" + std::to_string(answer) + "/";
+        std::filesystem::create_directories(other);
+        WriteFile(other + "chip.gds", foreign);
+        ScriptedFileChoices choice({other + "chip.cut"});
+        platform::ScriptedMessages answers({answer});
+        ASSERT_TRUE(document->OnFileSaveAs());
+        EXPECT_TRUE(Mentions(answers.Texts(), other + "chip.gds was not written by this project"));
+        const std::string cut = ReadFile(other + "chip.cut");
+        if (answer == IDNO) {
+            // Kept, and the project file marks no GDSII file: the next save asks again.
+            EXPECT_EQ(ReadFile(other + "chip.gds"), foreign);
+            EXPECT_EQ(MarkLine(cut), "");
+            EXPECT_EQ(OpenAndSave(other + "chip.cut").size(), 1u);
+        } else {
+            EXPECT_EQ(GdsLayersAt(other + "chip.gds"), (std::vector<int>{1, 3}));
+            EXPECT_NE(MarkLine(cut), "");
+            EXPECT_TRUE(OpenAndSave(other + "chip.cut").empty());
+        }
+    }
 }
 
 TEST_F(GdsCopyTest, WhatTheGdsiiFileLeavesOutIsShownInOneMessage) {

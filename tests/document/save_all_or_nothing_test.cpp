@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include <unistd.h>
+
 using testsupport::ReadFile;
 
 namespace {
@@ -35,6 +37,17 @@ protected:
         std::filesystem::remove(Project(name));
         std::filesystem::create_directories(Project(name) + "/inside");
         testsupport::WriteFile(Project(name) + "/inside/kept.txt", "kept");
+    }
+
+    // The names of the save's temporaries in the project folder.
+    std::vector<std::string> SaveTemporaries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(projectFolder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(".tessary-save-", 0) == 0 && entry.is_regular_file())
+                names.push_back(name);
+        }
+        return names;
     }
 
     bool OnlyMessageNames(const std::string& path) const {
@@ -91,6 +104,59 @@ TEST_F(SaveAllOrNothingTest, SaveAsIntoAFolderWithABlockedFileKeepsTheProjectWhe
     EXPECT_EQ(Files(projectFolder), before);
     EXPECT_TRUE(Files(other).empty());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(other), {}), 1);
+}
+
+// Were the program stopped while the failure is on the screen, nothing of the save
+// would stay behind.
+TEST_F(SaveAllOrNothingTest, NoTemporaryStaysWhileAFailedSaveIsReported) {
+    MakeTwoLayerProject();
+    // The temporary of the third file cannot be made: the first two are written by then.
+    const std::string blocked = Project(".tessary-save-" + std::to_string(::getpid()) + "-2.new");
+    std::filesystem::create_directories(blocked);
+    ChangeLayout();
+    std::vector<std::vector<std::string>> seen;
+    const platform::MessageHandler previous =
+        platform::SetMessageHandler([&](const platform::MessageRequest&) {
+            seen.push_back(SaveTemporaries());
+            return platform::IDOK;
+        });
+    EXPECT_FALSE(document->OnFileSave());
+    platform::SetMessageHandler(previous);
+    EXPECT_EQ(seen, std::vector<std::vector<std::string>>{{}});
+    EXPECT_TRUE(std::filesystem::is_directory(blocked));
+    EXPECT_TRUE(document->IsModified());
+}
+
+// The temporaries that a save stopped by force left behind go at the next open or save of
+// the project: those of ended processes and of this one, and nothing else.
+TEST_F(SaveAllOrNothingTest, LeftoversOfAStoppedSaveGoAtTheNextOpenOrSave) {
+    MakeTwoLayerProject();
+    const std::string ended = ".tessary-save-99999999-0.new"; // beyond every process number
+    const std::string own = ".tessary-save-" + std::to_string(::getpid()) + "-7.new";
+    const std::vector<std::string> kept = {
+        ".tessary-save-" + std::to_string(::getppid()) + "-0.new", // a save still running
+        ".tessary-save-99999999-0.old", "tessary-save-99999999-0.new",
+        ".tessary-save-99999999-0.new.txt", ".tessary-save-x-0.new"};
+    for (const bool byOpen : {true, false}) {
+        SCOPED_TRACE(byOpen ? "open" : "save");
+        for (const std::string& name : kept)
+            testsupport::WriteFile(Project(name), "kept");
+        testsupport::WriteFile(Project(ended), "left");
+        testsupport::WriteFile(Project(own), "left");
+        if (byOpen) {
+            CKORVEXDoc reopened{GetTessaryApp()};
+            GetTessaryApp().SetDocument(&reopened);
+            EXPECT_TRUE(reopened.OnOpenDocument(Project("chip.cut")));
+            GetTessaryApp().SetDocument(document.get());
+        } else {
+            EXPECT_TRUE(document->OnFileSave());
+        }
+        EXPECT_FALSE(std::filesystem::exists(Project(ended)));
+        EXPECT_FALSE(std::filesystem::exists(Project(own)));
+        for (const std::string& name : kept)
+            EXPECT_EQ(ReadProject(name), "kept") << name;
+    }
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(SaveAllOrNothingTest, AProjectFolderThatIsGoneIsReported) {
