@@ -206,11 +206,10 @@ TEST(UnionDriverTest, UnionNeverHoldsLessAreaThanTheLargerCurve) {
 }
 
 TEST(UnionDriverTest, StopsWithTheirMessages) {
-    // An empty set stops without a message.
     for (const std::string& input : {std::string(), std::string("\n\n  \n")}) {
         const DriverRun empty = RunDriver(input);
         EXPECT_EQ(empty.exitCode, 1);
-        EXPECT_EQ(empty.output, "");
+        EXPECT_EQ(empty.output, " Sorry, the input holds no curve: there is nothing to unite\n");
     }
 
     // 15901 points in one polygon.

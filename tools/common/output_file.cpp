@@ -2,66 +2,74 @@
 
 #include "tools/common/program_stop.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <streambuf>
+#include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_set>
 #include <vector>
 
 namespace {
 
-// The longest name of one folder entry.
-constexpr std::size_t kNameMax = NAME_MAX;
-const std::string kTemporarySuffix = ".part";
-
-struct Registry {
-    std::unordered_set<std::string> names; // removed unless the run keeps its files
-    bool kept = false;
+struct Result {
+    OutputPlace place;
+    bool complete = false;
 };
 
-void RemoveUnkeptFiles();
+struct InputFile {
+    std::string name;
+    dev_t device;
+    ino_t inode;
+};
+
+struct Registry {
+    std::vector<Result> results; // under temporary names, complete ones in completion order
+    std::vector<InputFile> inputs;
+    std::vector<OutputPlace> outputs; // every output that existed when it was opened
+};
+
+void RemoveTemporaryFiles();
 
 // Never destroyed: the exit handler still uses it after static destruction.
 Registry& Files() {
     static Registry* registry = [] {
-        std::atexit(RemoveUnkeptFiles);
+        std::atexit(RemoveTemporaryFiles);
         return new Registry();
     }();
     return *registry;
 }
 
-void RemoveUnkeptFiles() {
-    Registry& registry = Files();
-    if (registry.kept)
-        return;
-    for (const std::string& name : registry.names) {
+// A run that ends before KEEP_OUTPUT_FILES leaves no temporary file.
+void RemoveTemporaryFiles() {
+    for (const Result& result : Files().results) {
         std::error_code ignored;
-        if (std::filesystem::symlink_status(name, ignored).type() ==
+        if (std::filesystem::symlink_status(result.place.writeName, ignored).type() ==
             std::filesystem::file_type::regular)
-            std::filesystem::remove(name, ignored);
+            std::filesystem::remove(result.place.writeName, ignored);
     }
-    registry.names.clear();
+    Files().results.clear();
 }
 
-// Names are kept whole, so that a change of the current folder cannot redirect them.
-std::string Whole(const std::string& name) {
-    std::error_code error;
-    const std::filesystem::path whole = std::filesystem::absolute(name, error);
-    return error ? name : whole.string();
+std::vector<Result>::iterator FindResult(const std::string& finalName) {
+    auto& results = Files().results;
+    return std::find_if(results.begin(), results.end(),
+                        [&](const Result& result) { return result.place.finalName == finalName; });
 }
 
-void Note(const std::string& name) {
-    Files().names.insert(Whole(name));
+std::string InputReason(const std::string& input) {
+    return "it is the input file \"" + input + "\" of this run; it is not overwritten";
 }
 
-void Forget(const std::string& name) {
-    Files().names.erase(Whole(name));
+void StopWhenInput(const OutputPlace& place) {
+    if (!place.exists)
+        return;
+    for (const InputFile& input : Files().inputs)
+        if (input.device == place.device && input.inode == place.inode)
+            STOP_ON_OUTPUT_ERROR(place.name, InputReason(input.name));
 }
 
 } // namespace
@@ -129,47 +137,76 @@ private:
     int error_ = 0;
 };
 
-std::string OUTPUT_TEMPORARY_NAME(const std::string& name) {
-    const std::size_t slash = name.rfind('/');
-    const std::size_t leafStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t leafLength = name.size() - leafStart;
-    const std::size_t keep = std::min(leafLength, kNameMax - kTemporarySuffix.size());
-    return name.substr(0, leafStart + keep) + kTemporarySuffix;
+void NOTE_INPUT_FILE(const std::string& name) {
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0)
+        return;
+    for (const OutputPlace& output : Files().outputs)
+        if (output.device == status.st_dev && output.inode == status.st_ino)
+            STOP_ON_OUTPUT_ERROR(output.name, InputReason(name));
+    Files().inputs.push_back({name, status.st_dev, status.st_ino});
 }
 
-void REMOVE_UNLESS_KEPT(const std::string& name) {
-    Note(name);
-}
-
-void KEEP_OUTPUT_FILES() {
-    Registry& registry = Files();
-    registry.kept = true;
-    registry.names.clear();
+void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last) {
+    auto& results = Files().results;
+    auto rank = [&](const Result& result) {
+        const auto named = std::find(last.begin(), last.end(), result.place.name);
+        return named - last.begin();
+    };
+    std::stable_sort(results.begin(), results.end(),
+                     [&](const Result& a, const Result& b) { return rank(a) < rank(b); });
+    while (!results.empty()) {
+        const Result result = results.front();
+        results.erase(results.begin());
+        std::error_code ignored;
+        if (!result.complete) {
+            std::filesystem::remove(result.place.writeName, ignored);
+            continue;
+        }
+        if (const int error = FINISH_OUTPUT_PLACE(result.place)) {
+            std::filesystem::remove(result.place.writeName, ignored);
+            STOP_ON_OUTPUT_ERROR(result.place.name, error);
+        }
+    }
+    Files().inputs.clear();
+    Files().outputs.clear();
 }
 
 void STOP_ON_OUTPUT_ERROR(const std::string& name, int error) {
+    STOP_ON_OUTPUT_ERROR(name, error != 0 ? std::string(std::strerror(error)) : std::string());
+}
+
+void STOP_ON_OUTPUT_ERROR(const std::string& name, const std::string& reason) {
     std::string message = " Error: cannot write the file \"" + name + "\"";
-    if (error != 0)
-        message += ": " + std::string(std::strerror(error));
+    if (!reason.empty())
+        message += ": " + reason;
     std::printf("%s\n", message.c_str());
     std::fflush(stdout);
     STOP_PROGRAM(1);
 }
 
-OutputFile::OutputFile(std::string name, Mode mode)
-    : name_(std::move(name)),
-      writeName_(mode == Mode::Replace ? OUTPUT_TEMPORARY_NAME(name_) : name_), mode_(mode) {
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
-    flags |= mode == Mode::Append ? O_APPEND : O_TRUNC;
-    if (name_.empty())
-        STOP_ON_OUTPUT_ERROR(name_, ENOENT);
-    // Noted before it exists, so that a stop between the two cannot leave it behind.
-    Note(writeName_);
-    const int fd = ::open(writeName_.c_str(), flags, 0666);
+OutputFile::OutputFile(std::string name, Mode mode) : mode_(mode) {
+    if (const int error = FIND_OUTPUT_PLACE(name, place_))
+        STOP_ON_OUTPUT_ERROR(name, OUTPUT_ERROR_TEXT(place_, error));
+    StopWhenInput(place_);
+    if (place_.exists)
+        Files().outputs.push_back(place_);
+    bool added = false;
+    if (!place_.inPlace) {
+        // Noted before it exists, so that a stop between the two cannot leave it behind.
+        const auto known = FindResult(place_.finalName);
+        added = known == Files().results.end();
+        if (added)
+            Files().results.push_back({place_, false});
+        else
+            known->complete = false;
+    }
+    const int fd = OPEN_OUTPUT_PLACE(place_, mode == Mode::Append);
     if (fd < 0) {
         const int error = errno;
-        Forget(writeName_);
-        STOP_ON_OUTPUT_ERROR(name_, error);
+        if (added)
+            Files().results.pop_back();
+        STOP_ON_OUTPUT_ERROR(place_.name, OUTPUT_ERROR_TEXT(place_, error));
     }
     buffer_ = std::make_unique<Buffer>(fd);
     stream_ = std::make_unique<std::ostream>(buffer_.get());
@@ -178,11 +215,13 @@ OutputFile::OutputFile(std::string name, Mode mode)
 OutputFile::~OutputFile() {
     stream_.reset();
     buffer_.reset();
-    if (mode_ == Mode::Replace && !committed_) {
-        std::error_code ignored;
-        std::filesystem::remove(writeName_, ignored);
-        Forget(writeName_);
-    }
+    if (mode_ != Mode::Replace || committed_ || place_.inPlace)
+        return;
+    const auto result = FindResult(place_.finalName);
+    if (result != Files().results.end())
+        Files().results.erase(result);
+    std::error_code ignored;
+    std::filesystem::remove(place_.writeName, ignored);
 }
 
 std::ostream& OutputFile::Stream() {
@@ -196,7 +235,7 @@ void OutputFile::Write(std::string_view text) {
 
 void OutputFile::Check() {
     if (!*stream_ || buffer_->Failed())
-        STOP_ON_OUTPUT_ERROR(name_, buffer_->Error());
+        STOP_ON_OUTPUT_ERROR(place_.name, buffer_->Error());
 }
 
 void OutputFile::Close() {
@@ -204,25 +243,29 @@ void OutputFile::Close() {
         return;
     closed_ = true;
     if (!*stream_ || !buffer_->Close())
-        STOP_ON_OUTPUT_ERROR(name_, buffer_->Error());
+        STOP_ON_OUTPUT_ERROR(place_.name, buffer_->Error());
+    if (mode_ != Mode::Replace)
+        Complete();
 }
 
 void OutputFile::Commit() {
     Close();
     if (mode_ != Mode::Replace || committed_)
         return;
-    namespace fs = std::filesystem;
-    std::error_code error;
-    // A regular file of that name goes first: renaming over it would make some file systems
-    // wait for the disk on every file, and a program may write thousands.
-    if (fs::symlink_status(name_, error).type() == fs::file_type::regular)
-        fs::remove(name_, error);
-    Note(name_);
-    fs::rename(writeName_, name_, error);
-    if (error) {
-        Forget(name_);
-        STOP_ON_OUTPUT_ERROR(name_, error.value());
-    }
-    Forget(writeName_);
+    Complete();
     committed_ = true;
+}
+
+// The file is a complete result: it moves behind the results completed before it.
+void OutputFile::Complete() {
+    if (place_.inPlace)
+        return;
+    auto& results = Files().results;
+    const auto result = FindResult(place_.finalName);
+    if (result == results.end())
+        return;
+    Result completed = *result;
+    completed.complete = true;
+    results.erase(result);
+    results.push_back(completed);
 }

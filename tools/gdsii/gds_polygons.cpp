@@ -1,7 +1,5 @@
 #include "tools/gdsii/gds_polygons.h"
 
-#include "tools/common/output_file.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <filesystem>
 #include <iterator>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace trovik {
@@ -157,16 +156,24 @@ char* FormatPolygon(char* p, std::uint32_t layer, std::span<const CCoord> points
 }
 
 PolygonTextWriter::PolygonTextWriter(std::string fileName)
-    : fileName_(std::move(fileName)), temporary_(OUTPUT_TEMPORARY_NAME(fileName_)),
-      file_(std::fopen(temporary_.c_str(), "wb")), opened_(file_ != nullptr), buffer_(BUFFER_SIZE) {
+    : fileName_(std::move(fileName)), buffer_(BUFFER_SIZE) {
+    if (FIND_OUTPUT_PLACE(fileName_, place_) != 0)
+        return;
+    const int fd = OPEN_OUTPUT_PLACE(place_, false);
+    if (fd < 0)
+        return;
+    file_.reset(fdopen(fd, "wb"));
+    if (!file_)
+        ::close(fd);
+    opened_ = file_ != nullptr;
 }
 
 PolygonTextWriter::~PolygonTextWriter() {
-    if (!opened_ || committed_)
+    if (!opened_ || committed_ || place_.inPlace)
         return;
     file_.reset();
     std::error_code ignored;
-    std::filesystem::remove(temporary_, ignored);
+    std::filesystem::remove(place_.writeName, ignored);
 }
 
 void PolygonTextWriter::Flush() {
@@ -207,9 +214,7 @@ bool PolygonTextWriter::Commit() {
     const bool closed = std::fclose(file_.release()) == 0;
     if (failed_ || !closed)
         return false;
-    std::error_code failed;
-    std::filesystem::rename(temporary_, fileName_, failed);
-    committed_ = !failed;
+    committed_ = FINISH_OUTPUT_PLACE(place_) == 0;
     return committed_;
 }
 
