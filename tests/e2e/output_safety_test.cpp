@@ -383,9 +383,11 @@ TEST(KilledRuns, OltraneLeavesNoCutOffPlotFileAndTheNextRunClearsItsLeftovers) {
         int status = 0;
         waitpid(child, &status, 0);
         // Whatever has its final name is complete.
-        for (const auto& [name, bytes] : EntriesIn(folder.Path()))
-            if (!name.ends_with(".part"))
-                EXPECT_EQ(bytes, results.contains(name) ? results.at(name) : "<no result>") << name;
+        for (const auto& [name, bytes] : EntriesIn(folder.Path())) {
+            const bool temporary = name.ends_with(".part");
+            EXPECT_TRUE(temporary || (results.contains(name) && results.at(name) == bytes))
+                << name << " is not a complete result";
+        }
     }
     const auto again = RunIn("oltrane", {}, folder.Path(), "t.cut\ny\n\n", scratch.Path());
     ASSERT_EQ(again.exitCode, 0) << again.output;

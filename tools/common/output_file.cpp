@@ -8,9 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <list>
+#include <map>
 #include <streambuf>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,16 +25,13 @@ struct Result {
     bool complete = false;
 };
 
-struct InputFile {
-    std::string name;
-    dev_t device;
-    ino_t inode;
-};
+using FileId = std::pair<dev_t, ino_t>;
 
 struct Registry {
-    std::vector<Result> results; // under temporary names, complete ones in completion order
-    std::vector<InputFile> inputs;
-    std::vector<OutputPlace> outputs; // every output that existed when it was opened
+    std::list<Result> results; // under temporary names, complete ones in completion order
+    std::unordered_map<std::string, std::list<Result>::iterator> byName; // by final name
+    std::map<FileId, std::string> inputs;  // the names they were read under
+    std::map<FileId, std::string> outputs; // those that existed when opened, by their names
 };
 
 void RemoveTemporaryFiles();
@@ -52,12 +54,20 @@ void RemoveTemporaryFiles() {
             std::filesystem::remove(result.place.writeName, ignored);
     }
     Files().results.clear();
+    Files().byName.clear();
 }
 
-std::vector<Result>::iterator FindResult(const std::string& finalName) {
-    auto& results = Files().results;
-    return std::find_if(results.begin(), results.end(),
-                        [&](const Result& result) { return result.place.finalName == finalName; });
+Result* FindResult(const std::string& finalName) {
+    const auto found = Files().byName.find(finalName);
+    return found == Files().byName.end() ? nullptr : &*found->second;
+}
+
+void DropResult(const std::string& finalName) {
+    const auto found = Files().byName.find(finalName);
+    if (found == Files().byName.end())
+        return;
+    Files().results.erase(found->second);
+    Files().byName.erase(found);
 }
 
 std::string InputReason(const std::string& input) {
@@ -67,9 +77,10 @@ std::string InputReason(const std::string& input) {
 void StopWhenInput(const OutputPlace& place) {
     if (!place.exists)
         return;
-    for (const InputFile& input : Files().inputs)
-        if (input.device == place.device && input.inode == place.inode)
-            STOP_ON_OUTPUT_ERROR(place.name, InputReason(input.name));
+    const auto input = Files().inputs.find({place.device, place.inode});
+    if (input != Files().inputs.end())
+        STOP_ON_OUTPUT_ERROR(place.name, InputReason(input->second));
+    Files().outputs.emplace(FileId{place.device, place.inode}, place.name);
 }
 
 } // namespace
@@ -141,23 +152,25 @@ void NOTE_INPUT_FILE(const std::string& name) {
     struct stat status {};
     if (::stat(name.c_str(), &status) != 0)
         return;
-    for (const OutputPlace& output : Files().outputs)
-        if (output.device == status.st_dev && output.inode == status.st_ino)
-            STOP_ON_OUTPUT_ERROR(output.name, InputReason(name));
-    Files().inputs.push_back({name, status.st_dev, status.st_ino});
+    const FileId id{status.st_dev, status.st_ino};
+    const auto output = Files().outputs.find(id);
+    if (output != Files().outputs.end())
+        STOP_ON_OUTPUT_ERROR(output->second, InputReason(name));
+    Files().inputs.emplace(id, name);
 }
 
 void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last) {
     auto& results = Files().results;
-    auto rank = [&](const Result& result) {
-        const auto named = std::find(last.begin(), last.end(), result.place.name);
-        return named - last.begin();
-    };
-    std::stable_sort(results.begin(), results.end(),
-                     [&](const Result& a, const Result& b) { return rank(a) < rank(b); });
+    for (const std::string_view name : last) {
+        const auto named = std::find_if(results.begin(), results.end(),
+                                        [&](const Result& r) { return r.place.name == name; });
+        if (named != results.end())
+            results.splice(results.end(), results, named);
+    }
     while (!results.empty()) {
         const Result result = results.front();
-        results.erase(results.begin());
+        Files().byName.erase(result.place.finalName);
+        results.pop_front();
         std::error_code ignored;
         if (!result.complete) {
             std::filesystem::remove(result.place.writeName, ignored);
@@ -189,23 +202,23 @@ OutputFile::OutputFile(std::string name, Mode mode) : mode_(mode) {
     if (const int error = FIND_OUTPUT_PLACE(name, place_))
         STOP_ON_OUTPUT_ERROR(name, OUTPUT_ERROR_TEXT(place_, error));
     StopWhenInput(place_);
-    if (place_.exists)
-        Files().outputs.push_back(place_);
     bool added = false;
     if (!place_.inPlace) {
         // Noted before it exists, so that a stop between the two cannot leave it behind.
-        const auto known = FindResult(place_.finalName);
-        added = known == Files().results.end();
-        if (added)
+        Result* known = FindResult(place_.finalName);
+        added = known == nullptr;
+        if (added) {
             Files().results.push_back({place_, false});
-        else
+            Files().byName.emplace(place_.finalName, std::prev(Files().results.end()));
+        } else {
             known->complete = false;
+        }
     }
     const int fd = OPEN_OUTPUT_PLACE(place_, mode == Mode::Append);
     if (fd < 0) {
         const int error = errno;
         if (added)
-            Files().results.pop_back();
+            DropResult(place_.finalName);
         STOP_ON_OUTPUT_ERROR(place_.name, OUTPUT_ERROR_TEXT(place_, error));
     }
     buffer_ = std::make_unique<Buffer>(fd);
@@ -217,9 +230,7 @@ OutputFile::~OutputFile() {
     buffer_.reset();
     if (mode_ != Mode::Replace || committed_ || place_.inPlace)
         return;
-    const auto result = FindResult(place_.finalName);
-    if (result != Files().results.end())
-        Files().results.erase(result);
+    DropResult(place_.finalName);
     std::error_code ignored;
     std::filesystem::remove(place_.writeName, ignored);
 }
@@ -260,12 +271,9 @@ void OutputFile::Commit() {
 void OutputFile::Complete() {
     if (place_.inPlace)
         return;
-    auto& results = Files().results;
-    const auto result = FindResult(place_.finalName);
-    if (result == results.end())
+    const auto found = Files().byName.find(place_.finalName);
+    if (found == Files().byName.end())
         return;
-    Result completed = *result;
-    completed.complete = true;
-    results.erase(result);
-    results.push_back(completed);
+    found->second->complete = true;
+    Files().results.splice(Files().results.end(), Files().results, found->second);
 }
