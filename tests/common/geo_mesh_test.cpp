@@ -2,6 +2,7 @@
 
 #include "tests/oltrane/converter_files.h"
 #include "tests/support/test_files.h"
+#include "tools/common/output_file.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,7 @@ TEST(GeoMesh, WritesTheDeckAndOneCopyPerSegment) {
     int nx = 0, ny = 0;
     for (const auto& [first, last] : {std::pair{7, 7}, std::pair{42, 42}, std::pair{998, 1001}})
         GEO_MESH(10, 10, 30, 20, xdens, nx, ydens, ny, 0.5, 0, "silicon", 3, 3, first, last, 0);
+    KEEP_OUTPUT_FILES();
     const auto deck = ReadFile("geoX.in");
     EXPECT_TRUE(deck.starts_with("line x loc=   0.00000     spacing=  0.333333     tag=lft\r\n"));
     for (int i : {7, 42, 998, 999, 1000, 1001})

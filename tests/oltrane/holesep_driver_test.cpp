@@ -153,7 +153,7 @@ TEST(HolesepDriverTest, MissingInputStopsAndIsNotCreated) {
     TempFolder folder;
     const auto run = RunProgram("holesep_driver", {}, folder.Path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.output, " I/O error\n  empty input file\n");
+    EXPECT_EQ(run.output, " I/O error\n  empty input file: tmp.txt is missing\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "tmp.txt"));
     EXPECT_FALSE(std::filesystem::exists(folder / "fort.811"));
 }

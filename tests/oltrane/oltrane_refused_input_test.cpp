@@ -119,15 +119,15 @@ TEST(OltraneRefusedInputTest, RefusedInputStopsAndItsValidNeighbourRuns) {
         TempFolder refusedFolder;
         WriteFile(refusedFolder / "poly.txt", SQUARE);
         WriteFile(refusedFolder / "t.cut", c.refused);
-        // Results of an earlier run must not pass for results of this one.
+        // Results of an earlier run stay as they were.
         WriteFile(refusedFolder / "zmesh.zst", "old");
         WriteFile(refusedFolder / "viewlayer.gnu", "old");
         auto refused = RunProgram("oltrane", {}, refusedFolder.Path(), "t.cut\nn\n\n\n\n\n\n");
         EXPECT_EQ(refused.exitCode, 1) << c.name << "\n" << refused.output;
         EXPECT_NE(refused.output.find(c.message), std::string::npos) << c.name << "\n"
                                                                      << refused.output;
-        EXPECT_FALSE(std::filesystem::exists(refusedFolder / "zmesh.zst")) << c.name;
-        EXPECT_FALSE(std::filesystem::exists(refusedFolder / "viewlayer.gnu")) << c.name;
+        EXPECT_EQ(ReadFile(refusedFolder / "zmesh.zst"), "old") << c.name;
+        EXPECT_EQ(ReadFile(refusedFolder / "viewlayer.gnu"), "old") << c.name;
         EXPECT_FALSE(HoldsTemporaryFile(refusedFolder)) << c.name;
 
         TempFolder validFolder;
@@ -147,17 +147,20 @@ TEST(OltraneRefusedInputTest, RefusedInputStopsAndItsValidNeighbourRuns) {
     }
 }
 
-// A views-only run that stops in the polygon reading leaves no plot script either.
-TEST(OltraneRefusedInputTest, ViewsOnlyRunStoppedInThePolygonReadingLeavesNoPlotScript) {
+// A views-only run that stops in the polygon reading leaves the earlier plot files as they
+// were.
+TEST(OltraneRefusedInputTest, ViewsOnlyRunStoppedInThePolygonReadingLeavesEarlierPlotFiles) {
     TempFolder folder;
     WriteFile(folder / "poly.txt", "polygon 2 1\n0 0\n1 abc\n\n");
     WriteFile(folder / "t.cut", Control("1 p"));
     WriteFile(folder / "viewlayer.gnu", "old");
+    WriteFile(folder / "layer1.dat", "old");
     auto run = RunProgram("oltrane", {}, folder.Path(), "t.cut\ny\n\n");
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find(" Sorry, a point coordinate is not a number\n"), std::string::npos)
         << run.output;
-    EXPECT_FALSE(std::filesystem::exists(folder / "viewlayer.gnu"));
+    EXPECT_EQ(ReadFile(folder / "viewlayer.gnu"), "old");
+    EXPECT_EQ(ReadFile(folder / "layer1.dat"), "old");
     EXPECT_FALSE(HoldsTemporaryFile(folder));
 }
 

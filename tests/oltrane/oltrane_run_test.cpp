@@ -194,7 +194,20 @@ std::vector<FatalCase> FatalCases() {
          " Sorry, mask_depth format wrong\n the format should be\n etch_thick <thick> layer=xx\n"},
         {"layer above the polygon data", HEAD + "begin_layer\n6 p\n7 p\nend_layer\n", sixLayers,
          " Sorry, trying to access too many layers in .cut\n"
-         " polygon data file does not contain so many\n max-layer in gds/polygon is 6\n"},
+         " polygon data file does not contain so many\n max-layer in gds/polygon is 6\n"
+         " the polygon file poly.txt holds no polygon of layer 7\n"},
+        {"layer of an empty polygon file", HEAD + "begin_layer\n2 p\nend_layer\n", "",
+         " Sorry, trying to access too many layers in .cut\n"
+         " polygon data file does not contain so many\n max-layer in gds/polygon is 1\n"
+         " the polygon file poly.txt is empty: it holds no polygon\n"},
+        {"layer of a cut-off polygon file", HEAD + "begin_layer\n2 p\nend_layer\n",
+         SQUARE + "polygon 4 1 masklayer1\n0 0\n1 0\n",
+         " Sorry, trying to access too many layers in .cut\n"
+         " polygon data file does not contain so many\n max-layer in gds/polygon is 1\n"
+         " the polygon file poly.txt is cut off inside the polygon block of line 7\n"},
+        {"folder as control file", "", SQUARE,
+         " Sorry, folder.cut names no polygon file:\n it is a folder, not a control file\n",
+         "folder.cut\nn\n\n"},
         {"line too long", HEAD + "unit_factor " + std::string(900, '1') + "\n", SQUARE,
          " error: input statements too long:\n"},
         {"too many words", HEAD + manyWords + "\n", SQUARE,
@@ -202,11 +215,12 @@ std::vector<FatalCase> FatalCases() {
         {"continuation without blank", HEAD + "unit_factor=1&&\n", SQUARE,
          " =====>Input string error:\n continuation character && must be preceded\n"
          " by a blank space.\n"},
-        {"missing control file", "", SQUARE, " Sorry, cannot open the control file none.cut\n",
+        {"missing control file", "", SQUARE,
+         " Sorry, cannot open the control file none.cut: No such file or directory\n",
          "none.cut\nn\n\n"},
         {"no control file name", "", SQUARE, " Sorry, no control file name was given\n", "\nn\n\n"},
         {"missing polygon file", "gdstxt_file none.txt\n", SQUARE,
-         " Sorry, cannot open the polygon file none.txt\n"},
+         " Sorry, cannot open the polygon file none.txt: No such file or directory\n"},
         {"no unit_factor", "gdstxt_file poly.txt\n", SQUARE,
          " Sorry, t.cut gives no unit_factor:\n"
          " without it every coordinate would be 0; add e.g. unit_factor=1.\n"},
@@ -250,21 +264,19 @@ std::vector<FatalCase> FatalCases() {
     };
 }
 
-TEST(OltraneRunTest, FatalStopsPrintTheirTextExitOneAndLeaveNoZmesh) {
+TEST(OltraneRunTest, FatalStopsPrintTheirTextExitOneAndLeaveEarlierResultsAsTheyWere) {
     for (const auto& c : FatalCases()) {
         TempFolder folder;
         if (!c.control.empty())
             WriteFile(folder / "t.cut", c.control);
         WriteFile(folder / "poly.txt", c.polygons);
-        // A result of an earlier run must not pass for the result of this one.
+        std::filesystem::create_directory(folder / "folder.cut");
+        // A result of an earlier run stays as it was.
         WriteFile(folder / "zmesh.zst", "old");
         auto run = RunProgram("oltrane", c.args, folder.Path(), c.answers);
         EXPECT_EQ(run.exitCode, 1) << c.name << "\n" << run.output;
         EXPECT_NE(run.output.find(c.expected), std::string::npos) << c.name << "\n" << run.output;
-        const bool stopsBeforeAnswers = !c.args.empty();
-        if (!stopsBeforeAnswers) {
-            EXPECT_FALSE(std::filesystem::exists(folder / "zmesh.zst")) << c.name;
-        }
+        EXPECT_EQ(ReadFile(folder / "zmesh.zst"), "old") << c.name;
         EXPECT_FALSE(std::filesystem::exists(folder / "viewlayer.gnu")) << c.name;
         EXPECT_FALSE(std::filesystem::exists(folder / "none.cut")) << c.name;
         EXPECT_FALSE(std::filesystem::exists(folder / "none.txt")) << c.name;

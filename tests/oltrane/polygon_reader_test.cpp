@@ -34,6 +34,7 @@ Sizes ReadPolygons(const std::string& text, const std::vector<int>& listed,
     ALLOC_XYCUTCM(sizes.maxLayer, sizes.maxPol, sizes.maxPntPol, sizes.maxPnt);
     std::optional<OutputFile> gnu;
     READ_GDS_TXT("poly.txt", 1, gnu, sizes.icg, sizes.maxLayer, sizes.maxPol);
+    KEEP_OUTPUT_FILES();
     return sizes;
 }
 

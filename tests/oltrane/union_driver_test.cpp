@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +21,7 @@ using testsupport::ReadFile;
 using testsupport::RunProgram;
 using testsupport::TempFolder;
 using testsupport::WithCrLf;
+using testsupport::WriteFile;
 
 namespace {
 
@@ -206,11 +213,10 @@ TEST(UnionDriverTest, UnionNeverHoldsLessAreaThanTheLargerCurve) {
 }
 
 TEST(UnionDriverTest, StopsWithTheirMessages) {
-    // An empty set stops without a message.
     for (const std::string& input : {std::string(), std::string("\n\n  \n")}) {
         const DriverRun empty = RunDriver(input);
         EXPECT_EQ(empty.exitCode, 1);
-        EXPECT_EQ(empty.output, "");
+        EXPECT_EQ(empty.output, " Sorry, the input holds no curve: there is nothing to unite\n");
     }
 
     // 15901 points in one polygon.
@@ -324,6 +330,40 @@ TEST(UnionDriverTest, BadInput) {
             EXPECT_EQ(run.curves.size(), c.curves) << c.name << run.output;
         }
         EXPECT_EQ(run.otherLines, "") << c.name;
+    }
+}
+
+// Standard output on a full device (made in the test's folder) or on a pipe whose reader
+// has gone: exit 1 and the reason on standard error.
+TEST(UnionDriverTest, AStandardOutputThatCannotBeWrittenIsReported) {
+    TempFolder folder;
+    WriteFile(folder / "in.txt", Text({Square(0, 0, 1)}));
+    ASSERT_EQ(mknod((folder / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    const std::string program = testsupport::BinFolder() + "union_driver";
+    for (const bool pipeClosed : {false, true}) {
+        int ends[2] = {-1, -1};
+        ASSERT_EQ(pipe(ends), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            const int in = open((folder / "in.txt").c_str(), O_RDONLY);
+            const int out = pipeClosed ? ends[1] : open((folder / "full").c_str(), O_WRONLY);
+            const int err = open((folder / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+                dup2(err, 2) < 0)
+                _exit(127);
+            close(ends[0]);
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ends[0]); // no reader: a write on the pipe fails
+        close(ends[1]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << pipeClosed;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << pipeClosed;
+        EXPECT_EQ(ReadFile(folder / "err.txt"),
+                  std::string(" Error: cannot write the curves to standard output: ") +
+                      (pipeClosed ? "Broken pipe\n" : "No space left on device\n"));
     }
 }
 

@@ -238,8 +238,9 @@ TEST(CutRun, FailedRunsLeaveNoZmesh) {
         const auto run = RunOltrane(folder, ControlFile(c.topview, "1  p\n", c.extra), kRectangle);
         EXPECT_EQ(run.exitCode, 1) << c.topview;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
-        EXPECT_FALSE(std::filesystem::exists(folder / "zmesh.zst")) << c.topview;
-        EXPECT_FALSE(std::filesystem::exists(folder / "zmesh.zst.part")) << c.topview;
+        EXPECT_EQ(ReadFile(folder / "zmesh.zst"), "an earlier run\n") << c.topview;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3)
+            << c.topview; // t.cut, the polygon text and zmesh.zst
     }
 }
 

@@ -241,7 +241,7 @@ TEST(InsertRingsRun, ASharedSideIsOwnedByTheFirstInsertLayerAndBorrowedTheOtherW
                     .starts_with("   10.07071068       5.070710678           1\r\n"));
 }
 
-TEST(InsertRingsRun, SharedSidesOfDifferentEdgeCountsStopWithoutZmesh) {
+TEST(InsertRingsRun, SharedSidesOfDifferentEdgeCountsStopAndLeaveTheEarlierZmesh) {
     // Side 2 of A takes two edges (tags 1 2 2 3), side 4 of B one.
     TempFolder folder;
     testsupport::WriteFile(folder / "zmesh.zst", "an earlier run\n");
@@ -251,7 +251,7 @@ TEST(InsertRingsRun, SharedSidesOfDifferentEdgeCountsStopWithoutZmesh) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find(" Inconsistent side info error code 8128\n"), std::string::npos)
         << run.output;
-    EXPECT_FALSE(std::filesystem::exists(folder / "zmesh.zst"));
+    EXPECT_EQ(ReadFile(folder / "zmesh.zst"), "an earlier run\n");
 }
 
 TEST(InsertRingsRun, ASamePolygonCopyOnlyBorrowsStepsOfRingsTheOwnerHas) {

@@ -3,6 +3,7 @@
 // the ring data files.
 #include "tests/oltrane_keywords/control_reset.h"
 #include "tests/support/test_files.h"
+#include "tools/common/output_file.h"
 #include "tools/oltrane/insert_polygons.h"
 #include "tools/oltrane/insert_rings.h"
 #include "tools/oltrane/module_data.h"
@@ -458,6 +459,7 @@ TEST_F(InsertRings, MeshPlaneLinesPairEachWrittenRing) {
     NUM_IIMSHNAME = 0;
     INSERT_MESH_PLANE_PRINT_BOTH(zmesh);
     zmesh.Close();
+    KEEP_OUTPUT_FILES();
     EXPECT_EQ(testsupport::ReadFile(folder / "zmesh.zst"),
               testsupport::WithCrLf("insert_mesh_plane xz_data=layer3_ixz2.txt  &&\n"
                                     "  xy_mesh=layer3_ixy2.msh loop=yes\n"

@@ -2,6 +2,7 @@
 // MIXCOORD_CUT in a scratch folder (it writes fort.818 there).
 #include "tests/oltrane/converter_files.h"
 #include "tests/oltrane_keywords/control_fixture.h"
+#include "tools/common/output_file.h"
 #include "tools/oltrane/cut_line.h"
 #include "tools/oltrane/later_stages.h"
 
@@ -32,6 +33,7 @@ protected:
         ControlPass pass;
         READ_CONTROL_FILE("test.cut", pass);
         MIXCOORD_CUT();
+        KEEP_OUTPUT_FILES();
     }
 
     static Cut CutAt(int i) {

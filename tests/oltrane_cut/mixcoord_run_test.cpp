@@ -222,8 +222,9 @@ TEST(MixcoordRun, RefusedPathsLeaveNoZmesh) {
         const auto run = RunOltrane(folder, Header() + c.block, "polygon 3 1\n0 0\n1 0\n0 1\n\n");
         EXPECT_EQ(run.exitCode, 1) << c.message;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
-        EXPECT_FALSE(std::filesystem::exists(folder / "zmesh.zst")) << c.message;
-        EXPECT_FALSE(std::filesystem::exists(folder / "zmesh.zst.part")) << c.message;
+        EXPECT_EQ(ReadFile(folder / "zmesh.zst"), "an earlier run\n") << c.message;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3)
+            << c.message; // t.cut, the polygon text and zmesh.zst
     }
 }
 

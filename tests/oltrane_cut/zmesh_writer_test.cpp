@@ -2,6 +2,7 @@
 #include "tools/oltrane/zmesh_writer.h"
 
 #include "tests/support/test_files.h"
+#include "tools/common/output_file.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ std::string Written(const std::function<void(CrLfFile&)>& write) {
     CrLfFile file(path);
     write(file);
     file.Close();
+    KEEP_OUTPUT_FILES();
     std::string text = testsupport::ReadFile(path);
     std::string lf;
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -166,7 +166,7 @@ TEST_P(SkellanErrors, StopWithoutAFinishedDeck) {
     SmallProject project(c.deck);
     WriteFile(project.folder / "out.in", "older deck\r\n");
     testsupport::ProgramRun run;
-    EXPECT_EQ(project.Extract(2, &run), "(none)"); // not even the deck of an earlier run
+    EXPECT_EQ(project.Extract(2, &run), "older deck\r\n"); // the earlier deck stays
     std::string expected =
         Console({STEP1, CHECKED, STEP2, CHECKED, STEP3,
                  "Warning: \"out.in\" exists, program will overwrite it!", CHECKED});

@@ -2,66 +2,85 @@
 
 #include "tools/common/program_stop.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
+#include <iterator>
+#include <list>
+#include <map>
 #include <streambuf>
+#include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// The longest name of one folder entry.
-constexpr std::size_t kNameMax = NAME_MAX;
-const std::string kTemporarySuffix = ".part";
-
-struct Registry {
-    std::unordered_set<std::string> names; // removed unless the run keeps its files
-    bool kept = false;
+struct Result {
+    OutputPlace place;
+    bool complete = false;
 };
 
-void RemoveUnkeptFiles();
+using FileId = std::pair<dev_t, ino_t>;
+
+struct Registry {
+    std::list<Result> results; // under temporary names, complete ones in completion order
+    std::unordered_map<std::string, std::list<Result>::iterator> byName; // by final name
+    std::map<FileId, std::string> inputs;  // the names they were read under
+    std::map<FileId, std::string> outputs; // those that existed when opened, by their names
+};
+
+void RemoveTemporaryFiles();
 
 // Never destroyed: the exit handler still uses it after static destruction.
 Registry& Files() {
     static Registry* registry = [] {
-        std::atexit(RemoveUnkeptFiles);
+        std::atexit(RemoveTemporaryFiles);
         return new Registry();
     }();
     return *registry;
 }
 
-void RemoveUnkeptFiles() {
-    Registry& registry = Files();
-    if (registry.kept)
-        return;
-    for (const std::string& name : registry.names) {
+// A run that ends before KEEP_OUTPUT_FILES leaves no temporary file.
+void RemoveTemporaryFiles() {
+    for (const Result& result : Files().results) {
         std::error_code ignored;
-        if (std::filesystem::symlink_status(name, ignored).type() ==
+        if (std::filesystem::symlink_status(result.place.writeName, ignored).type() ==
             std::filesystem::file_type::regular)
-            std::filesystem::remove(name, ignored);
+            std::filesystem::remove(result.place.writeName, ignored);
     }
-    registry.names.clear();
+    Files().results.clear();
+    Files().byName.clear();
 }
 
-// Names are kept whole, so that a change of the current folder cannot redirect them.
-std::string Whole(const std::string& name) {
-    std::error_code error;
-    const std::filesystem::path whole = std::filesystem::absolute(name, error);
-    return error ? name : whole.string();
+Result* FindResult(const std::string& finalName) {
+    const auto found = Files().byName.find(finalName);
+    return found == Files().byName.end() ? nullptr : &*found->second;
 }
 
-void Note(const std::string& name) {
-    Files().names.insert(Whole(name));
+void DropResult(const std::string& finalName) {
+    const auto found = Files().byName.find(finalName);
+    if (found == Files().byName.end())
+        return;
+    Files().results.erase(found->second);
+    Files().byName.erase(found);
 }
 
-void Forget(const std::string& name) {
-    Files().names.erase(Whole(name));
+std::string InputReason(const std::string& input) {
+    return "it is the input file \"" + input + "\" of this run; it is not overwritten";
+}
+
+void StopWhenInput(const OutputPlace& place) {
+    if (!place.exists)
+        return;
+    const auto input = Files().inputs.find({place.device, place.inode});
+    if (input != Files().inputs.end())
+        STOP_ON_OUTPUT_ERROR(place.name, InputReason(input->second));
+    Files().outputs.emplace(FileId{place.device, place.inode}, place.name);
 }
 
 } // namespace
@@ -129,47 +148,78 @@ private:
     int error_ = 0;
 };
 
-std::string OUTPUT_TEMPORARY_NAME(const std::string& name) {
-    const std::size_t slash = name.rfind('/');
-    const std::size_t leafStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t leafLength = name.size() - leafStart;
-    const std::size_t keep = std::min(leafLength, kNameMax - kTemporarySuffix.size());
-    return name.substr(0, leafStart + keep) + kTemporarySuffix;
+void NOTE_INPUT_FILE(const std::string& name) {
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0)
+        return;
+    const FileId id{status.st_dev, status.st_ino};
+    const auto output = Files().outputs.find(id);
+    if (output != Files().outputs.end())
+        STOP_ON_OUTPUT_ERROR(output->second, InputReason(name));
+    Files().inputs.emplace(id, name);
 }
 
-void REMOVE_UNLESS_KEPT(const std::string& name) {
-    Note(name);
-}
-
-void KEEP_OUTPUT_FILES() {
-    Registry& registry = Files();
-    registry.kept = true;
-    registry.names.clear();
+void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last) {
+    auto& results = Files().results;
+    for (const std::string_view name : last) {
+        const auto named = std::find_if(results.begin(), results.end(),
+                                        [&](const Result& r) { return r.place.name == name; });
+        if (named != results.end())
+            results.splice(results.end(), results, named);
+    }
+    while (!results.empty()) {
+        const Result result = results.front();
+        Files().byName.erase(result.place.finalName);
+        results.pop_front();
+        std::error_code ignored;
+        if (!result.complete) {
+            std::filesystem::remove(result.place.writeName, ignored);
+            continue;
+        }
+        if (const int error = FINISH_OUTPUT_PLACE(result.place)) {
+            std::filesystem::remove(result.place.writeName, ignored);
+            STOP_ON_OUTPUT_ERROR(result.place.name, error);
+        }
+    }
+    Files().inputs.clear();
+    Files().outputs.clear();
 }
 
 void STOP_ON_OUTPUT_ERROR(const std::string& name, int error) {
+    STOP_ON_OUTPUT_ERROR(name, error != 0 ? std::string(std::strerror(error)) : std::string());
+}
+
+void STOP_ON_OUTPUT_ERROR(const std::string& name, const std::string& reason) {
     std::string message = " Error: cannot write the file \"" + name + "\"";
-    if (error != 0)
-        message += ": " + std::string(std::strerror(error));
+    if (!reason.empty())
+        message += ": " + reason;
     std::printf("%s\n", message.c_str());
     std::fflush(stdout);
     STOP_PROGRAM(1);
 }
 
-OutputFile::OutputFile(std::string name, Mode mode)
-    : name_(std::move(name)),
-      writeName_(mode == Mode::Replace ? OUTPUT_TEMPORARY_NAME(name_) : name_), mode_(mode) {
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
-    flags |= mode == Mode::Append ? O_APPEND : O_TRUNC;
-    if (name_.empty())
-        STOP_ON_OUTPUT_ERROR(name_, ENOENT);
-    // Noted before it exists, so that a stop between the two cannot leave it behind.
-    Note(writeName_);
-    const int fd = ::open(writeName_.c_str(), flags, 0666);
+OutputFile::OutputFile(std::string name, Mode mode) : mode_(mode) {
+    if (const int error = FIND_OUTPUT_PLACE(name, place_))
+        STOP_ON_OUTPUT_ERROR(name, OUTPUT_ERROR_TEXT(place_, error));
+    StopWhenInput(place_);
+    bool added = false;
+    if (!place_.inPlace) {
+        // Noted before it exists, so that a stop between the two cannot leave it behind.
+        Result* known = FindResult(place_.finalName);
+        added = known == nullptr;
+        if (added) {
+            Files().results.push_back({place_, false});
+            Files().byName.emplace(place_.finalName, std::prev(Files().results.end()));
+        } else {
+            known->complete = false;
+        }
+    }
+    const int fd = OPEN_OUTPUT_PLACE(place_, mode == Mode::Append);
     if (fd < 0) {
         const int error = errno;
-        Forget(writeName_);
-        STOP_ON_OUTPUT_ERROR(name_, error);
+        if (added)
+            DropResult(place_.finalName);
+        STOP_ON_OUTPUT_ERROR(place_.name, OUTPUT_ERROR_TEXT(place_, error));
     }
     buffer_ = std::make_unique<Buffer>(fd);
     stream_ = std::make_unique<std::ostream>(buffer_.get());
@@ -178,11 +228,11 @@ OutputFile::OutputFile(std::string name, Mode mode)
 OutputFile::~OutputFile() {
     stream_.reset();
     buffer_.reset();
-    if (mode_ == Mode::Replace && !committed_) {
-        std::error_code ignored;
-        std::filesystem::remove(writeName_, ignored);
-        Forget(writeName_);
-    }
+    if (mode_ != Mode::Replace || committed_ || place_.inPlace)
+        return;
+    DropResult(place_.finalName);
+    std::error_code ignored;
+    std::filesystem::remove(place_.writeName, ignored);
 }
 
 std::ostream& OutputFile::Stream() {
@@ -196,7 +246,7 @@ void OutputFile::Write(std::string_view text) {
 
 void OutputFile::Check() {
     if (!*stream_ || buffer_->Failed())
-        STOP_ON_OUTPUT_ERROR(name_, buffer_->Error());
+        STOP_ON_OUTPUT_ERROR(place_.name, buffer_->Error());
 }
 
 void OutputFile::Close() {
@@ -204,25 +254,26 @@ void OutputFile::Close() {
         return;
     closed_ = true;
     if (!*stream_ || !buffer_->Close())
-        STOP_ON_OUTPUT_ERROR(name_, buffer_->Error());
+        STOP_ON_OUTPUT_ERROR(place_.name, buffer_->Error());
+    if (mode_ != Mode::Replace)
+        Complete();
 }
 
 void OutputFile::Commit() {
     Close();
     if (mode_ != Mode::Replace || committed_)
         return;
-    namespace fs = std::filesystem;
-    std::error_code error;
-    // A regular file of that name goes first: renaming over it would make some file systems
-    // wait for the disk on every file, and a program may write thousands.
-    if (fs::symlink_status(name_, error).type() == fs::file_type::regular)
-        fs::remove(name_, error);
-    Note(name_);
-    fs::rename(writeName_, name_, error);
-    if (error) {
-        Forget(name_);
-        STOP_ON_OUTPUT_ERROR(name_, error.value());
-    }
-    Forget(writeName_);
+    Complete();
     committed_ = true;
+}
+
+// The file is a complete result: it moves behind the results completed before it.
+void OutputFile::Complete() {
+    if (place_.inPlace)
+        return;
+    const auto found = Files().byName.find(place_.finalName);
+    if (found == Files().byName.end())
+        return;
+    found->second->complete = true;
+    Files().results.splice(Files().results.end(), Files().results, found->second);
 }

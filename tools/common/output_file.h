@@ -1,11 +1,14 @@
-// The files a console program writes. A file is written under a temporary name in its own
-// folder and gets its name only when every write, the flush and the close succeeded; any
-// failure prints a message that names the file and why, and ends the run with status 1.
-// Every file a run puts under its name is noted: a run that ends before KEEP_OUTPUT_FILES
-// (a stop, an error, any exit) removes them and its temporary files, so a failed run leaves
-// no empty or partial file under a result's name.
+// The files a console program writes. Every result is written under a temporary name beside
+// it (see output_place.h) and all of them get their names together when the run has ended
+// normally (KEEP_OUTPUT_FILES); a run that stops, fails or is killed leaves the folder's
+// earlier results as they were and at most temporary files. Any failure prints a message
+// that names the file and why, and ends the run with status 1. A file that is one of the
+// run's inputs (NOTE_INPUT_FILE), by any name or link, is never written.
 #pragma once
 
+#include "tools/common/output_place.h"
+
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -14,14 +17,14 @@
 class OutputFile {
 public:
     enum class Mode {
-        Replace, // a temporary name first, renamed over the name by Commit
-        Direct,  // the name itself, emptied first (a file reopened later with Append)
-        Append,  // the name itself, written on at its end
+        Replace, // a result of the run once committed; dropped when not committed
+        Direct,  // a result emptied first, that the run may reopen later with Append
+        Append,  // this run's file of that name, written on at its end
     };
 
     // Opens the file; a file that cannot be opened stops the run.
     explicit OutputFile(std::string name, Mode mode = Mode::Replace);
-    // A file not committed loses its temporary file.
+    // A Replace file not committed is dropped.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -32,17 +35,19 @@ public:
     void Write(std::string_view text);
     // Stops the run when a write has failed.
     void Check();
-    // Flushes and closes the file; a failure stops the run.
+    // Flushes and closes the file; a failure stops the run. A Direct or Append file is then
+    // a complete result.
     void Close();
-    // Closes the file and gives it its name; a failure stops the run.
+    // Closes the file; it is a complete result, named when the run ends normally.
     void Commit();
 
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return place_.name; }
 
 private:
     class Buffer;
-    std::string name_;
-    std::string writeName_;
+    void Complete();
+
+    OutputPlace place_;
     Mode mode_;
     std::unique_ptr<Buffer> buffer_;
     std::unique_ptr<std::ostream> stream_;
@@ -50,18 +55,18 @@ private:
     bool committed_ = false;
 };
 
-// The temporary name a result is written under: beside it, in the same folder, and never
-// longer than the longest name a folder entry may have.
-std::string OUTPUT_TEMPORARY_NAME(const std::string& name);
+// Notes a file that the run reads. It must not be an output of the run: a name of it opened
+// for writing stops the run, and noting a file that the run writes stops it too.
+void NOTE_INPUT_FILE(const std::string& name);
 
-// Notes a file that this run put under its name by other means, or an older result that a
-// failed run must not leave behind: a run that ends before KEEP_OUTPUT_FILES removes it
-// (only a regular file, never what a link points to).
-void REMOVE_UNLESS_KEPT(const std::string& name);
-
-// The run has ended normally: the files it wrote stay.
-void KEEP_OUTPUT_FILES();
+// The run has ended normally: every complete result gets its name, in the order in which
+// they were completed, those named in `last` after all others in that order (the files
+// whose existence callers take as success). A rename that fails stops the run. The run's
+// inputs and outputs are forgotten.
+void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last = {});
 
 // Prints that the file could not be written, with the reason of the system error code
 // `error` (none when 0), and ends the run with status 1.
 [[noreturn]] void STOP_ON_OUTPUT_ERROR(const std::string& name, int error);
+// The same with the reason in words.
+[[noreturn]] void STOP_ON_OUTPUT_ERROR(const std::string& name, const std::string& reason);

@@ -1,7 +1,5 @@
 #include "tools/gdsii/gds_polygons.h"
 
-#include "tools/common/output_file.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -11,6 +9,7 @@
 #include <filesystem>
 #include <iterator>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace trovik {
@@ -158,18 +157,30 @@ char* FormatPolygon(char* p, std::uint32_t layer, std::span<const CCoord> points
 }
 
 PolygonTextWriter::PolygonTextWriter(std::string fileName)
-    : fileName_(std::move(fileName)), temporary_(OUTPUT_TEMPORARY_NAME(fileName_)),
-      file_(std::fopen(temporary_.c_str(), "wb")), opened_(file_ != nullptr), buffer_(BUFFER_SIZE) {
-    if (!opened_)
+    : fileName_(std::move(fileName)), buffer_(BUFFER_SIZE) {
+    if (const int error = FIND_OUTPUT_PLACE(fileName_, place_); error != 0) {
+        Fail(error);
+        return;
+    }
+    const int fd = OPEN_OUTPUT_PLACE(place_, false);
+    if (fd < 0) {
         Fail(errno);
+        return;
+    }
+    file_.reset(fdopen(fd, "wb"));
+    if (!file_) {
+        Fail(errno);
+        ::close(fd);
+    }
+    opened_ = file_ != nullptr;
 }
 
 PolygonTextWriter::~PolygonTextWriter() {
-    if (!opened_ || committed_)
+    if (!opened_ || committed_ || place_.inPlace)
         return;
     file_.reset();
     std::error_code ignored;
-    std::filesystem::remove(temporary_, ignored);
+    std::filesystem::remove(place_.writeName, ignored);
 }
 
 void PolygonTextWriter::Fail(int error) {
@@ -217,11 +228,9 @@ bool PolygonTextWriter::Commit() {
         Fail(errno);
     if (failed_)
         return false;
-    std::error_code failed;
-    std::filesystem::rename(temporary_, fileName_, failed);
-    if (failed)
-        Fail(failed.value());
-    committed_ = !failed;
+    if (const int error = FINISH_OUTPUT_PLACE(place_); error != 0)
+        Fail(error);
+    committed_ = !failed_;
     return committed_;
 }
 

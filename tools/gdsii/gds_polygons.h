@@ -1,6 +1,7 @@
 // Polygon text, written as the flattening makes the polygons.
 #pragma once
 
+#include "tools/common/output_place.h"
 #include "tools/gdsii/gds_coord.h"
 #include "tools/gdsii/gds_file.h"
 
@@ -44,7 +45,7 @@ private:
     void Reserve(std::size_t size);
 
     std::string fileName_;
-    std::string temporary_;
+    OutputPlace place_; // a temporary name beside the file, or a device written in place
     FileHandle file_;
     bool opened_ = false;
     bool failed_ = false;

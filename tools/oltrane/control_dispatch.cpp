@@ -1,9 +1,13 @@
 #include "tools/oltrane/control_keywords.h"
 
+#include "tools/common/output_file.h"
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/prescan.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -59,11 +63,18 @@ void DISPATCH_CONTROL_LINE(ControlPass& pass) {
 }
 
 void READ_CONTROL_FILE(const std::string& fileName, ControlPass& pass) {
-    std::ifstream controlFile(fileName, std::ios::binary);
-    if (!controlFile) {
-        SAY("Sorry, cannot open the control file " + fileName);
+    std::error_code ignored;
+    if (std::filesystem::is_directory(fileName, ignored)) {
+        SAY("Sorry, " + fileName + " names no polygon file:");
+        SAY("it is a folder, not a control file");
         STOP_MEM();
     }
+    std::ifstream controlFile(fileName, std::ios::binary);
+    if (!controlFile) {
+        SAY("Sorry, cannot open the control file " + fileName + ": " + std::strerror(errno));
+        STOP_MEM();
+    }
+    NOTE_INPUT_FILE(fileName);
     QUICK_SCAN_CUTFILE(fileName);
     pass.in = &controlFile;
     pass.fileName = fileName;

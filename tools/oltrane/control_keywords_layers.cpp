@@ -7,7 +7,6 @@
 #include "tools/oltrane/polygon_reader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -102,10 +101,6 @@ void KW_GDSTXT_FILE(ControlPass& pass) {
     if (pass.gdstxtRead)
         CONTROL_FILE_ERROR(pass, "the control file names the polygon file twice (gdstxt_file)");
     pass.FIL1 = FileNameWord(pass, "gdstxt_file");
-    if (!std::ifstream(pass.FIL1, std::ios::binary)) {
-        SAY("Sorry, cannot open the polygon file " + pass.FIL1);
-        STOP_MEM();
-    }
     READ_GDS_TXT_SIZE(pass.FIL1, pass.MAX_LAYER, pass.MAX_POL, pass.MAX_PNT_POL, pass.MAX_PNT);
     CHECK_INFO_SIDE(pass.FIL1);
     ALLOC_XYCUTCM(pass.MAX_LAYER, pass.MAX_POL, pass.MAX_PNT_POL, pass.MAX_PNT);
@@ -141,6 +136,7 @@ void KW_BEGIN_LAYER(ControlPass& pass) {
             SAY("Sorry, trying to access too many layers in .cut");
             SAY("polygon data file does not contain so many");
             SAY("max-layer in gds/polygon is", XYCUTCM::MAX_LAYER);
+            SAY("the polygon file " + pass.FIL1 + " " + POLYGON_TEXT_SHORTFALL(pass.FIL1, nnlay));
             STOP_MEM();
         }
         const std::string& polarity = pass.CHWK[2];

@@ -10,13 +10,13 @@ namespace oltrane {
 
 class CrLfFile {
 public:
-    // Creates the file under a temporary name; a file that cannot be created stops the run.
+    // Creates the file (under a temporary name); a file that cannot be created stops the run.
     explicit CrLfFile(const std::string& name);
     // Writes the text and CR LF; a failed write stops the run.
     void Line(const std::string& text);
     // Writes text whose lines already end in CR LF; a failed write stops the run.
     void Text(std::string_view text);
-    // Closes the file and gives it its name; a failure stops the run.
+    // Closes the file, a result of the run from now on; a failure stops the run.
     void Close();
 
 private:

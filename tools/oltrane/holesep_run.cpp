@@ -8,16 +8,19 @@
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/polygon_offset.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace oltrane {
 
 namespace {
 
+const char* const kInputName = "tmp.txt";
 constexpr int kPointCapacity = 999;
 constexpr double kOffset = 0.03;
 constexpr int kOffsetOutward = 0;
@@ -106,11 +109,24 @@ void TMPTEST() {
     std::vector<double> x, y;
     int NUM = 0;
     {
-        std::ifstream in("tmp.txt", std::ios::binary);
-        std::istringstream none;
-        NUM = GNUDATA_READ2(in ? static_cast<std::istream&>(in) : none, x, y, kPointCapacity);
+        std::error_code ignored;
+        const bool folder = std::filesystem::is_directory(kInputName, ignored);
+        std::ifstream in;
+        if (!folder)
+            in.open(kInputName, std::ios::binary);
+        if (!in) {
+            const int error = errno;
+            SAY("I/O error");
+            SAY(std::string(" empty input file: ") + kInputName +
+                (folder            ? " is a folder"
+                 : error == ENOENT ? " is missing"
+                                   : std::string(" cannot be read: ") + std::strerror(error)));
+            STOP_MEM(1);
+        }
+        NOTE_INPUT_FILE(kInputName);
+        NUM = GNUDATA_READ2(in, x, y, kPointCapacity);
     }
-    CHECK_COORDINATE_RANGE(x, y, "tmp.txt");
+    CHECK_COORDINATE_RANGE(x, y, kInputName);
     NUM = NUM - 1;
     std::vector<double> XQ, YQ;
     std::vector<int> JPT;

@@ -9,5 +9,5 @@
 void MIXCOORD_CUT();
 
 // Chooses the cut planes and writes zmesh.zst, the mask decks and cut_zsegment.txt; sets
-// ISEG_FROM and ISEG_TO. zmesh.zst is written under RESULT_WRITE_NAME("zmesh.zst").
+// ISEG_FROM and ISEG_TO.
 void PROCESS_POLY();

@@ -2,7 +2,6 @@
 
 #include "tools/common/program_stop.h"
 #include "tools/oltrane/console.h"
-#include "tools/oltrane/result_files.h"
 
 #include <cstdio>
 #include <string>
@@ -76,7 +75,6 @@ void DEALLOC_XYCUTCM() {
 void STOP_MEM(int exitStatus) {
     if (XYCUTCM::ALLOCATED)
         DEALLOC_XYCUTCM();
-    DISCARD_RESULT_FILES();
     std::fflush(stdout);
     STOP_PROGRAM(exitStatus);
 }

@@ -11,7 +11,6 @@
 #include "tools/oltrane/later_stages.h"
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/polygon_reader.h"
-#include "tools/oltrane/result_files.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -126,9 +125,6 @@ void WriteGeometryDecks() {
 } // namespace
 
 int OLTRANE_MAIN(int argc, char** argv) {
-    // Results that the run has not finished never stay behind, however it ends.
-    std::atexit(DISCARD_RESULT_FILES);
-
     TakeHoleLayerArguments(argc, argv);
     if (argc > 1 && TRIM_RIGHT(argv[1]) == "-?") {
         HELPDOC();
@@ -146,9 +142,6 @@ int OLTRANE_MAIN(int argc, char** argv) {
     SAY("Please enter again to execute this program:");
     ReadAnswer();
 
-    if (JGNUPLOT_ONLY == 0)
-        BEGIN_RESULT_FILE("zmesh.zst");
-    BEGIN_RESULT_FILE("viewlayer.gnu");
     if (cutFile.empty()) {
         SAY("Sorry, no control file name was given");
         STOP_MEM();
@@ -187,7 +180,7 @@ int OLTRANE_MAIN(int argc, char** argv) {
 
     WritePlotScript(*gnu, icg);
     DEALLOC_XYCUTCM();
-    COMMIT_RESULT_FILES();
-    KEEP_OUTPUT_FILES();
+    // The files that the main program takes as the sign of a finished run come last.
+    KEEP_OUTPUT_FILES({"zmesh.zst", "viewlayer.gnu"});
     return 0;
 }

@@ -7,10 +7,12 @@
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/polysep.h"
 #include "tools/oltrane/prescan.h"
-#include "tools/oltrane/result_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -19,11 +21,18 @@ namespace {
 // A polygon text file read line by line, with the line number for messages.
 class PolygonText {
 public:
-    explicit PolygonText(const std::string& name) : name_(name), file_(name, std::ios::binary) {
-        if (!file_) {
-            SAY("Sorry, cannot open the polygon file " + name);
+    explicit PolygonText(const std::string& name) : name_(name) {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(name, ignored)) {
+            SAY("Sorry, cannot open the polygon file " + name + ": it is a folder");
             STOP_MEM();
         }
+        file_.open(name, std::ios::binary);
+        if (!file_) {
+            SAY("Sorry, cannot open the polygon file " + name + ": " + std::strerror(errno));
+            STOP_MEM();
+        }
+        NOTE_INPUT_FILE(name);
     }
 
     // The next line without its line end; false at the end of the file.
@@ -43,6 +52,8 @@ public:
                 return true;
         return false;
     }
+
+    long LineNumber() const { return lineNumber_; }
 
     [[noreturn]] void Fail(const std::string& text) {
         SAY("Sorry, " + text);
@@ -208,6 +219,27 @@ void READ_GDS_TXT_SIZE(const std::string& fil1, int& maxLayer, int& maxPol, int&
     maxPnt = static_cast<int>(std::min<long long>(points * 3 / 2 + 100, 0x7fffffff));
 }
 
+std::string POLYGON_TEXT_SHORTFALL(const std::string& fil1, int layer) {
+    PolygonText text(fil1);
+    std::string line;
+    bool any = false;
+    while (text.Read(line) && !IsBlank(line)) {
+        const long headerLine = text.LineNumber();
+        const Header header = ReadHeader(text, line);
+        any = true;
+        bool complete = true;
+        for (int k = 0; k < header.npoly && complete; ++k)
+            complete = text.ReadPointLine(line);
+        if (!complete)
+            return "is cut off inside the polygon block of line " + std::to_string(headerLine);
+        if (!text.Read(line))
+            break;
+    }
+    if (!any)
+        return "is empty: it holds no polygon";
+    return "holds no polygon of layer " + std::to_string(layer);
+}
+
 void CHECK_INFO_SIDE(const std::string& fil1) {
     PolygonText text(fil1);
     std::string line;
@@ -225,10 +257,8 @@ void READ_GDS_TXT(const std::string& fil1, int jprintGnu, std::optional<OutputFi
                   int maxLayer, int maxPol) {
     using namespace XYCUTCM;
     PolygonText text(fil1);
-    // The plot script is written to its temporary name directly: the end of the run
-    // renames it (it is the result of a plot-only run).
     if (jprintGnu == 1)
-        gnu.emplace(RESULT_WRITE_NAME("viewlayer.gnu"), OutputFile::Mode::Direct);
+        gnu.emplace("viewlayer.gnu", OutputFile::Mode::Direct);
     const bool withTags = CUT_CONTROL::JSIDE_INFO == 1;
     int numLong = 0;
     int plotLayer = -1; // layer whose plot file is open

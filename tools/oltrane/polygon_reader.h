@@ -18,12 +18,16 @@
 void READ_GDS_TXT_SIZE(const std::string& fil1, int& maxLayer, int& maxPol, int& maxPntPol,
                        int& maxPnt);
 
+// Why the polygon file gives no polygons of a layer, as words that follow its name: it is
+// empty, or it ends inside a polygon block (the line named), or it lacks that layer.
+std::string POLYGON_TEXT_SHORTFALL(const std::string& fil1, int layer);
+
 // Sets JSIDE_INFO when the first point line of the file carries a third value.
 void CHECK_INFO_SIDE(const std::string& fil1);
 
 // Reads the polygons of the listed layers into XYCUTCM, scaled by UNIT_FACTOR and turned
 // counter-clockwise, names every layer's mask deck, and, when jprintGnu is 1, writes the
 // layer plot files "layer<L>.dat" (their names in GNUFILE(1..icg)) and opens the plot
-// script "viewlayer.gnu" on `gnu`, under RESULT_WRITE_NAME("viewlayer.gnu").
+// script "viewlayer.gnu" on `gnu`.
 void READ_GDS_TXT(const std::string& fil1, int jprintGnu, std::optional<OutputFile>& gnu, int& icg,
                   int maxLayer, int maxPol);

@@ -8,7 +8,6 @@
 #include "tools/oltrane/mask_deck.h"
 #include "tools/oltrane/mask_openings.h"
 #include "tools/oltrane/module_data.h"
-#include "tools/oltrane/result_files.h"
 #include "tools/oltrane/tapers.h"
 #include "tools/oltrane/zmesh_writer.h"
 
@@ -266,7 +265,7 @@ void PROCESS_POLY() {
     const CutPlan plan = PLAN_CUT_PLANES(PLAN_SETTINGS(), layers);
     const TaperSettings taper = TAPER_SETTINGS();
 
-    CrLfFile zmesh(RESULT_WRITE_NAME("zmesh.zst"));
+    CrLfFile zmesh("zmesh.zst");
     WRITE_PLANES(zmesh, plan, taper);
 
     std::vector<LayerCrossing> savedCrossings;

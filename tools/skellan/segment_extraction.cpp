@@ -65,6 +65,7 @@ void INSERT_SUBSTRATE_GEO(const std::string& line, int segment, DeckWriter& out)
     case DeckAccess::Open:
         break;
     }
+    NOTE_INPUT_FILE(name);
     std::string geometryLine;
     while (ReadDeckLine(geometry, geometryLine))
         out.Write(geometryLine);
@@ -85,6 +86,7 @@ void EXPAND_INCLUDE(const std::string& line, int segment, DeckWriter& out) {
     case DeckAccess::Open:
         break;
     }
+    NOTE_INPUT_FILE(name);
     std::string includedLine;
     while (ReadDeckLine(included, includedLine)) {
         const auto segmPos = includedLine.find("segm");
@@ -102,12 +104,10 @@ void EXTRACT_SEGMENT(const std::string& inputName, const std::string& outputName
     std::ifstream input(inputName, std::ios::binary);
     if (!input)
         throw SkellanStop{{"Error: " + Quoted(inputName) + " can not be read.", ABORTING_LINE}};
-    // The deck goes under a temporary name first. A stop also removes the deck of an
-    // earlier run under the output name (the user was warned that it will be overwritten),
-    // so no deck is left that looks like this run's result; it stays until then, as the
-    // extraction may read it.
+    // The deck goes under a temporary name first; a deck that the extraction reads is
+    // never the output.
+    NOTE_INPUT_FILE(inputName);
     OutputFile output(outputName);
-    REMOVE_UNLESS_KEPT(outputName);
     DeckWriter out(output.Stream());
     std::string line;
     while (ReadDeckLine(input, line)) {

@@ -1,5 +1,6 @@
 #include "tools/skellan/skellan_dialogue.h"
 
+#include "tools/common/output_file.h"
 #include "tools/skellan/deck_text.h"
 #include "tools/skellan/skellan_console.h"
 
@@ -88,6 +89,7 @@ bool ZmeshHoldsSegment(int segment) {
             {Quoted(ZMESH_NAME) + " does not exist, this file is necessary for 3D main input.",
              ABORTING_LINE}};
     std::ifstream zmesh(ZMESH_NAME, std::ios::binary);
+    NOTE_INPUT_FILE(ZMESH_NAME);
     bool found = false;
     std::size_t lineNumber = 0;
     for (std::string line; ReadDeckLine(zmesh, line);) {

@@ -1,13 +1,51 @@
 // Trial run of the self-union: curves from standard input, their union to standard output.
+#include "tools/oltrane/console.h"
+#include "tools/oltrane/module_data.h"
 #include "tools/oltrane/self_union.h"
 #include "tools/oltrane/union_run.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <iostream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Writes the text on standard output; the system error code of a failed write, or 0.
+int WriteOut(const std::string& text) {
+    std::cout.flush();
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : ENOSPC;
+        done += static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+} // namespace
 
 int main() {
+    // A reader that has gone away is reported like any other failed write.
+    std::signal(SIGPIPE, SIG_IGN);
     oltrane::CurveSet curves = oltrane::READ_UNION_CURVES(std::cin);
+    if (curves.N == 0) {
+        SAY("Sorry, the input holds no curve: there is nothing to unite");
+        STOP_MEM(1);
+    }
     oltrane::SELF_UNION(curves);
-    oltrane::WRITE_UNION_CURVES(std::cout, curves);
-    std::cout.flush();
-    return std::cout ? 0 : 1;
+    std::ostringstream text;
+    oltrane::WRITE_UNION_CURVES(text, curves);
+    if (const int error = WriteOut(text.str())) {
+        std::cerr << " Error: cannot write the curves to standard output: " << std::strerror(error)
+                  << '\n';
+        return 1;
+    }
+    return 0;
 }

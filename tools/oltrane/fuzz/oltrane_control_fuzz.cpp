@@ -2,6 +2,7 @@
 // lines naming a small polygon file beside it ("poly.txt").
 #include "tests/oltrane_keywords/control_reset.h"
 #include "tests/support/fuzz_scratch.h"
+#include "tools/common/output_file.h"
 #include "tools/oltrane/control_keywords.h"
 #include "tools/oltrane/fuzz/oltrane_stop.h"
 
@@ -18,5 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ControlPass pass;
         READ_CONTROL_FILE(path, pass);
     });
+    KEEP_OUTPUT_FILES(); // one run ends: its inputs are forgotten
     return 0;
 }

@@ -24,5 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::optional<OutputFile> gnu;
         READ_GDS_TXT(path, 1, gnu, plots, maxLayer, maxPol);
     });
+    KEEP_OUTPUT_FILES(); // one run ends: its inputs and outputs are forgotten
     return 0;
 }

@@ -2,6 +2,7 @@
 // segment 1 and segment 2, beside the files that the tests' deck includes. The reader ends
 // a bad deck with a SkellanStop.
 #include "tests/support/fuzz_scratch.h"
+#include "tools/common/output_file.h"
 #include "tools/skellan/segment_extraction.h"
 #include "tools/skellan/skellan_console.h"
 
@@ -22,5 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const SkellanStop&) {
         }
     }
+    // One run ends: its inputs and outputs are forgotten, and the next deck finds no
+    // extracted deck of this one.
+    KEEP_OUTPUT_FILES();
+    std::error_code ignored;
+    std::filesystem::remove("segment.inp", ignored);
     return 0;
 }
