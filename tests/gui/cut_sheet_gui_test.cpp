@@ -424,6 +424,12 @@ TEST_F(CutSheetTest, EditZMeshGeneratesAndOkGivesLineFeedText) {
     block.texts[CMeshBlock::MATERIAL] = "silicon";
     editor.SetBlock(block);
     EXPECT_FALSE(editor.findChild<QPushButton*>("button1166")->isVisibleTo(&editor));
+    // OK before Generate keeps the dialog open and says what comes first.
+    editor.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    EXPECT_NE(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{
+                  "There is no z mesh yet: please press Generate (or Load from file) first."});
     editor.findChild<QLineEdit*>("edit1155")->setText("5");
     editor.OnGenerate();
     EXPECT_EQ(editor.findChild<QPlainTextEdit*>("edit1151")->toPlainText().toStdString(),
@@ -438,9 +444,8 @@ TEST_F(CutSheetTest, EditZMeshGeneratesAndOkGivesLineFeedText) {
     // A run that writes nothing is reported; the result stays.
     WriteProgram("varnel2d", "cat > /dev/null\n");
     editor.OnGenerate();
-    EXPECT_EQ(
-        messages.Texts(),
-        std::vector<std::string>{"The varnel2d.exe runs incorrectly,please check and run again!"});
+    EXPECT_EQ(messages.Texts().back(),
+              "The varnel2d.exe runs incorrectly,please check and run again!");
     EXPECT_FALSE(editor.findChild<QPlainTextEdit*>("edit1151")->toPlainText().isEmpty());
 
     // The hidden folder chooser: a cancelled choice empties the folder, and "Generate" asks
