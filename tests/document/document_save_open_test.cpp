@@ -171,6 +171,8 @@ TEST_F(DocumentTest, OpenRefusesBadInputAndLeavesItsFilesAlone) {
         // The document is an empty new project: a save cannot overwrite the bad file.
         EXPECT_TRUE(document->GetPathName().empty()) << c.name;
         EXPECT_TRUE(document->IsLayoutEmpty()) << c.name;
+        // Only a project that opened joins the recent-file list.
+        EXPECT_TRUE(GetTessaryApp().GetRecentFiles().empty()) << c.name;
     }
     platform::ScriptedMessages answers;
     EXPECT_FALSE(document->OnOpenDocument(Project("missing.cut")));
