@@ -26,10 +26,11 @@ struct Asked {
 
 TEST(CrossingWarning, TextAndCaptionAsTheUserSeesThem) {
     EXPECT_EQ(layoutcheck::CrossingWarningText(7, 0, 1),
-              "Warning: polygon data contain polygons crossing each other.Detail:Layer number 7: "
-              "polygon number 0polygon number 1 Tessary will likely generate incorrect masks "
-              "using such crossed polygons.Please revise the data to merge the crossing "
-              "polygons.Press Yes continue or No to abort");
+              "Warning: polygon data contain polygons crossing each other.\n"
+              "Detail: Layer number 7: polygon number 0, polygon number 1.\n"
+              "Tessary will likely generate incorrect masks using such crossed polygons. "
+              "Please revise the data to merge the crossing polygons.\n"
+              "Press Yes continue or No to abort.");
     EXPECT_STREQ(layoutcheck::CROSSING_WARNING_CAPTION,
                  "When importing data file containing polygons that crosses each other");
 }
