@@ -20,10 +20,6 @@ QString LinesOf(const std::string& text) {
     return QString::fromStdString(text).replace("\r\n", "\n");
 }
 
-} // namespace
-
-namespace {
-
 // A zero read from "-0" is stored as 0, so that no file ever shows "-0".
 template <typename Real> Real WithoutNegativeZero(Real value) {
     return value == 0 ? Real(0) : value;

@@ -153,12 +153,9 @@ bool CMyPropertySheet::ApplyPages() {
     CKORVEXDoc* document = app.GetDocument();
     if (document == nullptr)
         return true;
-    // The copy changes only when every value of the active page is taken.
-    CCutFile applied = cutFile;
-    if (!SavePagesToProject(applied))
+    if (!SavePagesToProject(cutFile))
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    cutFile = applied;
     document->cutFile = cutFile;
     LoadPagesFromProject();
     ResetPageTracking();
