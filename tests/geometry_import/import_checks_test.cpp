@@ -194,7 +194,7 @@ TEST_F(FindCrossingPolygonsTest, ReportsKindAndLayerGroupOrdinal) {
     EXPECT_EQ(found.layer, 7);
     EXPECT_EQ(layoutcheck::OpenCrossingWarningText(found),
               "Warning! two or more polygons on the same layer touches or crosses each "
-              "other.Please modify the polygon data (using graphic tools) to remove the "
+              "other.\nPlease modify the polygon data (using graphic tools) to remove the "
               "touching parts and to merge the polygons.\nPolygons crosses each other at layer "
               "7\n");
 }
