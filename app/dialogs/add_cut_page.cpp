@@ -3,6 +3,7 @@
 
 #include "app/dialogs/cut_file_pages.h"
 #include "app/dialogs/grid_ctrl.h"
+#include "app/dialogs/line_edit_fields.h"
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
@@ -58,7 +59,7 @@ void AddEdits(QWidget* panel, QLineEdit* (&edits)[5], const int (&ids)[5],
 CDlgEditAddCut::CDlgEditAddCut(const QString& text, QWidget* parent) : QDialog(parent) {
     setWindowTitle("Edit add cut");
     setObjectName("dialog136");
-    edit = MakeEdit(this, 1030);
+    edit = MakeEdit(this, 1030, "add cut position (um)");
     edit->setText(text);
     auto* buttons = DialogButtons(this);
     auto* layout = new QVBoxLayout(this);
@@ -67,7 +68,16 @@ CDlgEditAddCut::CDlgEditAddCut(const QString& text, QWidget* parent) : QDialog(p
 }
 
 QString CDlgEditAddCut::GetText() const {
-    return edit->text();
+    return edit->text().trimmed();
+}
+
+void CDlgEditAddCut::accept() {
+    const std::string text = edit->text().trimmed().toStdString();
+    if (!text.empty() && !ReadCutPosition(text)) {
+        RefuseField(edit, "Please enter a number.");
+        return;
+    }
+    QDialog::accept();
 }
 
 // --- the two panels ---

@@ -26,6 +26,8 @@ class CDlgEditAddCut : public QDialog {
 public:
     CDlgEditAddCut(const QString& text, QWidget* parent);
     QString GetText() const;
+    // OK takes a number, or an empty text (a line the list skips); other text is refused.
+    void accept() override;
 
 private:
     QLineEdit* edit;

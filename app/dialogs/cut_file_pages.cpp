@@ -20,6 +20,11 @@ QString LinesOf(const std::string& text) {
     return QString::fromStdString(text).replace("\r\n", "\n");
 }
 
+// A zero read from "-0" is stored as 0, so that no file ever shows "-0".
+template <typename Real> Real WithoutNegativeZero(Real value) {
+    return value == 0 ? Real(0) : value;
+}
+
 } // namespace
 
 bool ExchangeNumber(QLineEdit* edit, float& value, bool save) {
@@ -27,11 +32,10 @@ bool ExchangeNumber(QLineEdit* edit, float& value, bool save) {
         edit->setText(QString::number(double(value), 'g', 6));
         return true;
     }
-    bool ok = false;
-    const float read = edit->text().trimmed().toFloat(&ok);
-    if (!ok)
+    const auto read = ReadFloat(edit);
+    if (!read)
         return RefuseField(edit, "Please enter a number.");
-    value = read;
+    value = WithoutNegativeZero(*read);
     return true;
 }
 
@@ -40,11 +44,10 @@ bool ExchangeNumber(QLineEdit* edit, double& value, bool save, int digits) {
         edit->setText(QString::number(value, 'g', digits));
         return true;
     }
-    bool ok = false;
-    const double read = edit->text().trimmed().toDouble(&ok);
-    if (!ok)
+    const auto read = ReadDouble(edit);
+    if (!read)
         return RefuseField(edit, "Please enter a number.");
-    value = read;
+    value = WithoutNegativeZero(*read);
     return true;
 }
 
@@ -53,17 +56,17 @@ bool ExchangeNumber(QLineEdit* edit, int& value, bool save) {
         edit->setText(QString::number(value));
         return true;
     }
-    bool ok = false;
-    const int read = edit->text().trimmed().toInt(&ok);
-    if (!ok)
+    const auto read = ReadInt(edit);
+    if (!read)
         return RefuseField(edit, "Please enter an integer.");
-    value = read;
+    value = *read;
     return true;
 }
 
-QLineEdit* MakeEdit(QWidget* page, int id) {
+QLineEdit* MakeEdit(QWidget* page, int id, const QString& field) {
     auto* edit = new QLineEdit(page);
     edit->setObjectName(QString("edit%1").arg(id));
+    edit->setAccessibleName(field);
     return edit;
 }
 
@@ -108,11 +111,12 @@ void CProPageSimulationArea::CreateControls() {
     layout->addWidget(new QLabel("min", this), 0, 1);
     layout->addWidget(new QLabel("max", this), 0, 3);
     const char* rows[] = {"xrange", "yrange"};
+    const char* ends[] = {"min", "max"};
     for (int row = 0; row < 2; ++row) {
         layout->addWidget(new QLabel(rows[row], this), row + 1, 0);
         for (int end = 0; end < 2; ++end) {
             QLineEdit*& edit = edits[row * 2 + end];
-            edit = MakeEdit(this, 1019 + row * 2 + end);
+            edit = MakeEdit(this, 1019 + row * 2 + end, QString("%1 %2").arg(rows[row], ends[end]));
             TrackTyping(edit);
             layout->addWidget(edit, row + 1, 1 + end * 2);
             layout->addWidget(new QLabel("um", this), row + 1, 2 + end * 2);
@@ -130,10 +134,20 @@ void CProPageSimulationArea::CreateControls() {
 }
 
 bool CProPageSimulationArea::UpdateData(bool save) {
-    float* members[] = {&values.xMin, &values.xMax, &values.yMin, &values.yMax};
+    // Stored only when all four read and the converter takes the ranges.
+    CAreaPageValues read = values;
+    float* members[] = {&read.xMin, &read.xMax, &read.yMin, &read.yMax};
     for (int k = 0; k < 4; ++k)
         if (!ExchangeNumber(edits[k], *members[k], save))
             return false;
+    if (!save)
+        return true;
+    if (const std::string problem = AreaRangeProblem(read, cutFile.GetCutDirection());
+        !problem.empty()) {
+        platform::ShowMessage(problem);
+        return false;
+    }
+    values = read;
     return true;
 }
 
@@ -160,16 +174,16 @@ CProPageOthers::CProPageOthers(COthersPageValues& values)
 void CProPageOthers::CreateControls() {
     auto* layout = new QGridLayout(this);
     auto* unitLabel = new QLabel("unit_factor(This scales GDSII/graphic data into micron)", this);
-    unitFactor = MakeEdit(this, 1061);
+    unitFactor = MakeEdit(this, 1061, "unit_factor");
     unitFactor->setReadOnly(true);
     unitLabel->hide();
     unitFactor->hide();
-    virtualZSpace = MakeEdit(this, 1015);
+    virtualZSpace = MakeEdit(this, 1015, "virtual_zspace");
     TrackTyping(virtualZSpace);
     taperConnect = new QCheckBox("taper_connect", this);
     taperConnect->setObjectName("check1111");
     connect(taperConnect, &QCheckBox::clicked, this, &CMyPropertyPage::UpdateModified);
-    maskThickness = MakeEdit(this, 1062);
+    maskThickness = MakeEdit(this, 1062, "global mask thickness(um)");
     TrackTyping(maskThickness);
     layout->addWidget(unitLabel, 0, 0);
     layout->addWidget(unitFactor, 0, 1);
@@ -183,17 +197,22 @@ void CProPageOthers::CreateControls() {
 }
 
 bool CProPageOthers::UpdateData(bool save) {
-    if (!ExchangeNumber(unitFactor, values.unitFactor, save) ||
-        !ExchangeNumber(virtualZSpace, values.virtualZSpace, save))
+    // Stored only when every field reads and the converter takes the spacing.
+    COthersPageValues read = values;
+    if (!ExchangeNumber(unitFactor, read.unitFactor, save) ||
+        !ExchangeNumber(virtualZSpace, read.virtualZSpace, save) ||
+        !ExchangeNumber(maskThickness, read.maskThickness, save))
         return false;
-    // The converter refuses a negative spacing; say so here, where it is typed.
-    if (save && values.virtualZSpace < 0.0f)
-        return RefuseField(virtualZSpace, "virtual_zspace must not be below zero.");
-    if (save)
-        values.taperConnect = taperConnect->isChecked() ? 1 : 0;
-    else
+    if (!save) {
         taperConnect->setChecked(values.taperConnect == 1);
-    return ExchangeNumber(maskThickness, values.maskThickness, save);
+        return true;
+    }
+    // The converter refuses a negative spacing; say so here, where it is entered.
+    if (read.virtualZSpace < 0.0f)
+        return RefuseField(virtualZSpace, "virtual_zspace must not be below zero.");
+    read.taperConnect = taperConnect->isChecked() ? 1 : 0;
+    values = read;
+    return true;
 }
 
 // --- Substrate 2D mesh ---
@@ -203,14 +222,14 @@ CProPageSubstrate::CProPageSubstrate(CKORVEXApp& app, CSubstratePageValues& valu
 
 void CProPageSubstrate::CreateControls() {
     auto* layout = new QGridLayout(this);
-    yCount = MakeEdit(this, 1095);
-    xCount = MakeEdit(this, 1097);
+    yCount = MakeEdit(this, 1095, "y-direction meshline number");
+    xCount = MakeEdit(this, 1097, "x-direction meshline number");
     material = new QComboBox(this);
     material->setObjectName("combo1091");
     material->setEditable(true);
-    thickness = MakeEdit(this, 1096);
-    xRatio = MakeEdit(this, 1066);
-    yRatio = MakeEdit(this, 1067);
+    thickness = MakeEdit(this, 1096, "Thickness(um)");
+    xRatio = MakeEdit(this, 1066, "x-direction min/max mesh spacing ratio");
+    yRatio = MakeEdit(this, 1067, "y-direction min/max mesh spacing ratio");
     xPositions = new QPlainTextEdit(this);
     xPositions->setObjectName("edit1120");
     yPositions = new QPlainTextEdit(this);
@@ -258,11 +277,11 @@ void CProPageSubstrate::OnInitDialog() {
 }
 
 bool CProPageSubstrate::UpdateData(bool save) {
-    if (!ExchangeNumber(yCount, values.yCount, save) ||
-        !ExchangeNumber(xCount, values.xCount, save) ||
-        !ExchangeNumber(thickness, values.thickness, save) ||
-        !ExchangeNumber(xRatio, values.xRatio, save) ||
-        !ExchangeNumber(yRatio, values.yRatio, save))
+    // Stored only when every number reads.
+    CSubstratePageValues read = values;
+    if (!ExchangeNumber(yCount, read.yCount, save) || !ExchangeNumber(xCount, read.xCount, save) ||
+        !ExchangeNumber(thickness, read.thickness, save) ||
+        !ExchangeNumber(xRatio, read.xRatio, save) || !ExchangeNumber(yRatio, read.yRatio, save))
         return false;
     if (!save) {
         const QString text = QString::fromStdString(values.material);
@@ -275,10 +294,9 @@ bool CProPageSubstrate::UpdateData(bool save) {
         yPositions->setPlainText(LinesOf(DensifyPositionText(values.yDesigns)));
         return true;
     }
-    values.material = material->currentText().toStdString();
-    values.xDesigns =
-        DensifyStatements(xPositions->toPlainText().toStdString(), "hori_mesh_design");
-    values.yDesigns =
-        DensifyStatements(yPositions->toPlainText().toStdString(), "vert_mesh_design");
+    read.material = material->currentText().toStdString();
+    read.xDesigns = DensifyStatements(xPositions->toPlainText().toStdString(), "hori_mesh_design");
+    read.yDesigns = DensifyStatements(yPositions->toPlainText().toStdString(), "vert_mesh_design");
+    values = std::move(read);
     return true;
 }

@@ -5,6 +5,8 @@
 
 #include "app/dialogs/property_sheet.h"
 
+#include <QString>
+
 class CKORVEXApp;
 class QCheckBox;
 class QComboBox;
@@ -92,10 +94,11 @@ private:
 // --- the number fields of the pages ---
 
 // A float shown with 6 significant digits, a double with `digits`, an int in decimal.
-// Saving refuses a text that is no number with "Please enter a number." ("Please enter
-// an integer.") and keeps the member.
+// Saving refuses a text that is no finite number with "Please enter a number." ("Please
+// enter an integer.") and keeps the member; -0 is stored as 0.
 bool ExchangeNumber(QLineEdit* edit, float& value, bool save);
 bool ExchangeNumber(QLineEdit* edit, double& value, bool save, int digits = 15);
 bool ExchangeNumber(QLineEdit* edit, int& value, bool save);
-// A line edit named "edit<id>", a direct child of `page`.
-QLineEdit* MakeEdit(QWidget* page, int id);
+// A line edit named "edit<id>", a direct child of `page`; `field` names it in the message
+// that refuses its text.
+QLineEdit* MakeEdit(QWidget* page, int id, const QString& field = {});

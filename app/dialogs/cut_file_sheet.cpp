@@ -32,10 +32,12 @@ void CMyPropertySheet::LoadPagesFromProject() {
         layoutView->CancelPolyline();
 }
 
-void CMyPropertySheet::SavePagesToProject(CCutFile& target) {
-    if (CMyPropertyPage* page = CPropertySheet::GetActivePage(); page && page->IsMade())
-        page->UpdateData(true);
+bool CMyPropertySheet::SavePagesToProject(CCutFile& target) {
+    if (CMyPropertyPage* page = CPropertySheet::GetActivePage();
+        page && page->IsMade() && !page->UpdateData(true))
+        return false;
     ::SavePagesToProject(values, target, addCutPage->IsMade(), app.GetDocument() != nullptr);
+    return true;
 }
 
 void CMyPropertySheet::OnInitDialog() {
@@ -144,24 +146,30 @@ bool CMyPropertySheet::IsSetAreaWithMouseChecked() const {
 }
 
 void CMyPropertySheet::OnApplyNow() {
+    ApplyPages();
+}
+
+bool CMyPropertySheet::ApplyPages() {
     CKORVEXDoc* document = app.GetDocument();
+    if (document == nullptr)
+        return true;
+    if (!SavePagesToProject(cutFile))
+        return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (document != nullptr) {
-        SavePagesToProject(cutFile);
-        document->cutFile = cutFile;
-        LoadPagesFromProject();
-        ResetPageTracking();
-        if (layoutView)
-            layoutView->Invalidate();
-    }
+    document->cutFile = cutFile;
+    LoadPagesFromProject();
+    ResetPageTracking();
+    if (layoutView)
+        layoutView->Invalidate();
     QApplication::restoreOverrideCursor();
-    if (document != nullptr)
-        document->SetModifiedFlag(true);
+    document->SetModifiedFlag(true);
+    return true;
 }
 
 void CMyPropertySheet::OnOK() {
-    if (ApplyButton()->isEnabled())
-        OnApplyNow();
+    // A refused field keeps the sheet open on it.
+    if (ApplyButton()->isEnabled() && !ApplyPages())
+        return;
     QDialog::accept();
 }
 

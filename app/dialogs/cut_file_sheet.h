@@ -26,8 +26,9 @@ public:
 
     // Every page value from the sheet's copy.
     void LoadPagesFromProject();
-    // The active page's controls first, then every page value into `target`.
-    void SavePagesToProject(CCutFile& target);
+    // The active page's controls first, then every page value into `target`. False, with
+    // `target` untouched, when the active page refuses a field (its message was shown).
+    bool SavePagesToProject(CCutFile& target);
 
     // --- ICutFileSheet ---
     bool HasWindow() const override { return created; }
@@ -50,6 +51,9 @@ protected:
     void OnOK() override;
 
 private:
+    // Apply: false when a refused field keeps the sheet's values where they were.
+    bool ApplyPages();
+
     // Each creation of the window: the pages from the copy, and the pages that the copy's
     // coordinates allow.
     void OnInitDialog();

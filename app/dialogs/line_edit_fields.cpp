@@ -25,7 +25,8 @@ std::optional<float> ReadFloat(const QLineEdit* edit) {
 }
 
 bool RefuseField(QLineEdit* edit, const std::string& message) {
-    platform::ShowMessage(message);
+    const QString field = edit->accessibleName();
+    platform::ShowMessage(field.isEmpty() ? message : message + "\nField: " + field.toStdString());
     edit->setFocus();
     edit->selectAll();
     return false;

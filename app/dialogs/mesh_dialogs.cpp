@@ -8,6 +8,7 @@
 #include "app/document/korvex_doc.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
+#include "platform/message_box.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +21,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+const char* const EMPTY_MESH_RESULT_MESSAGE =
+    "There is no z mesh yet: please press Generate (or Load from file) first.";
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -258,8 +262,12 @@ void CDlgEditMesh::OnChooseFolder() {
 void CDlgEditMesh::accept() {
     UpdateData(true);
     const std::string text = resultEdit->toPlainText().toStdString();
-    if (text.empty())
+    // The result is what Generate (or Load from file) brought; without it OK has nothing
+    // to keep, and says so.
+    if (text.empty()) {
+        platform::ShowMessage(EMPTY_MESH_RESULT_MESSAGE);
         return;
+    }
     resultText = FromCrLfText(text);
     QDialog::accept();
 }

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -117,10 +118,15 @@ CPropertySheet::CPropertySheet(const QString& title, QWidget* parent, bool withA
     }
     connect(buttons, &QDialogButtonBox::accepted, this, &CPropertySheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPropertySheet::reject);
-    // Leaving a page stores its controls; coming back shows its members again.
+    // Leaving a page stores its controls; coming back shows its members again. A page
+    // whose field is refused stays the current one, showing that field.
     connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        if (leftPage && leftPage->IsMade() && tabs->indexOf(leftPage) >= 0)
-            leftPage->UpdateData(true);
+        if (leftPage && leftPage->IsMade() && tabs->indexOf(leftPage) >= 0 &&
+            !leftPage->UpdateData(true)) {
+            const QSignalBlocker quiet(tabs);
+            tabs->setCurrentWidget(leftPage);
+            return;
+        }
         leftPage = GetPage(index);
         if (leftPage == nullptr)
             return;
@@ -169,6 +175,8 @@ bool CPropertySheet::SetActivePage(CMyPropertyPage* page) {
     if (index < 0)
         return false;
     tabs->setCurrentIndex(index);
+    if (tabs->currentWidget() != page)
+        return false; // the page left refused a field
     page->Make();
     leftPage = page;
     return true;

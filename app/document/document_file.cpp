@@ -76,7 +76,8 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     OnNewDocument();
     SetPathName(path, false);
     const std::string cutPath = GetCutFilePath();
-    SetPathName(cutPath, true);
+    // The recent-file list takes the project once it has opened.
+    SetPathName(cutPath, false);
     RemoveStaleSaveFiles(GetProjectFolder());
     cutFile.Read(cutPath);
     if (cutFile.GetGdsTxtFile().empty()) {
@@ -140,6 +141,7 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     if (views_ != nullptr)
         views_->ClearProcessPanel();
     modified_ = false;
+    app_.AddToRecentFileList(cutPath);
     return true;
 }
 

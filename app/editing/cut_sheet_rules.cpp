@@ -7,6 +7,8 @@
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
 
+#include <charconv>
+#include <cmath>
 #include <sstream>
 
 std::uint32_t PageFingerprint(const std::vector<std::string>& controlTexts) {
@@ -151,6 +153,23 @@ std::vector<CCommandBase> DensifyStatements(const std::string& text, const std::
     return statements;
 }
 
+std::string AreaRangeProblem(const CAreaPageValues& area, char cutDirection) {
+    const struct {
+        const char* name;
+        float min, max;
+        bool alongCut;
+    } ranges[] = {{"xrange", area.xMin, area.xMax, cutDirection == 'x'},
+                  {"yrange", area.yMin, area.yMax, cutDirection == 'y'}};
+    for (const auto& range : ranges) {
+        if (range.alongCut && !(range.min < range.max))
+            return std::string("The ") + range.name +
+                   " minimum must be smaller than its maximum: the cut lines run along it.";
+        if (range.min > range.max)
+            return std::string("The ") + range.name + " minimum must not exceed its maximum.";
+    }
+    return {};
+}
+
 std::vector<std::string> AddCutListLines(const CAddCuts& cuts) {
     std::vector<std::string> lines;
     for (float position : cuts.positions) {
@@ -167,16 +186,24 @@ void EnsureNewRowPrompt(std::vector<std::string>& lines) {
         lines.push_back(NEW_ROW_PROMPT);
 }
 
+std::optional<float> ReadCutPosition(const std::string& text) {
+    std::string number = Trim(text);
+    if (!number.empty() && number.front() == '+')
+        number.erase(0, 1);
+    float value = 0;
+    const char* end = number.data() + number.size();
+    const auto [stop, error] = std::from_chars(number.data(), end, value);
+    if (number.empty() || error != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt;
+    return value == 0 ? 0.0f : value;
+}
+
 std::vector<float> PositionsFromListLines(const std::vector<std::string>& lines) {
     std::vector<float> positions;
-    for (const std::string& line : lines) {
-        if (line.empty() || line == NEW_ROW_PROMPT)
-            continue;
-        std::istringstream text(line);
-        float position = 0;
-        if (text >> position)
-            positions.push_back(position);
-    }
+    for (const std::string& line : lines)
+        if (line != NEW_ROW_PROMPT)
+            if (const auto position = ReadCutPosition(line))
+                positions.push_back(*position);
     return positions;
 }
 

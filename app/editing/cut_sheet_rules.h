@@ -7,6 +7,7 @@
 #include "app/model/command_base.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,13 @@ void LoadPagesFromProject(const CCutFile& source, CCutSheetPages& pages);
 void SavePagesToProject(const CCutSheetPages& pages, CCutFile& target, bool addCutPageMade,
                         bool hasDocument);
 
+// --- Simulation Area page ---
+
+// Why the converter would refuse the ranges, or empty when it takes them: along the cut
+// direction the cut lines need a minimum below the maximum; across it the minimum may
+// equal the maximum but not exceed it.
+std::string AreaRangeProblem(const CAreaPageValues& area, char cutDirection);
+
 // --- Substrate 2D mesh page ---
 
 // The first "dense_loc" value of each statement, each followed by "\r\n".
@@ -103,8 +111,12 @@ std::vector<Zentri::Command::CCommandBase> DensifyStatements(const std::string& 
 std::vector<std::string> AddCutListLines(const CAddCuts& cuts);
 // Appends NEW_ROW_PROMPT unless it is the last line.
 void EnsureNewRowPrompt(std::vector<std::string>& lines);
-// The positions of the list lines in order; empty lines, the prompt and lines that do
-// not begin with a number are skipped.
+// A typed cut position: the whole text (blanks around it allowed) as a finite float;
+// nothing for a blank text, a text that is no number or one beyond the float range. -0
+// reads as 0.
+std::optional<float> ReadCutPosition(const std::string& text);
+// The positions of the list lines in order; empty lines, the prompt and lines that are
+// no cut position are skipped.
 std::vector<float> PositionsFromListLines(const std::vector<std::string>& lines);
 // A click at (x, y) (scaled by the unit factor): cuts along x take y, along y take x;
 // added unless a position within 1e-7 is stored. False when nothing was added.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 using namespace command;
 using Zentri::Drawing::CMyPoint;
@@ -31,6 +32,12 @@ bool RefuseMissingLayer(const CKORVEXDoc& document, int layer) {
     platform::ShowMessage("The layout has no layer " + std::to_string(layer) +
                           ", nothing is pasted!");
     return true;
+}
+
+// The confirmation of "Delete polygon", with the number of polygons that will go.
+std::string DeletePolygonsQuestion(std::size_t count) {
+    return "The selected polygons will be deleted from its layer, are you sure?\n\n" +
+           std::to_string(count) + (count == 1 ? " polygon" : " polygons") + " will be deleted.";
 }
 
 } // namespace
@@ -305,14 +312,15 @@ void CLayoutEditor::MoveShapes() {
 }
 
 void CLayoutEditor::DeletePolygons() {
-    if (platform::ShowMessage("The selected polygons will be deleted from its layer,are you sure?",
-                              platform::MessageKind::OkCancel) != platform::IDOK ||
+    std::map<int, std::set<int, std::greater<int>>> doomed;
+    std::size_t count = 0;
+    for (const auto& [layer, index] : selection)
+        if (FindPolygon(layer, index) && doomed[layer].insert(index).second)
+            ++count;
+    if (platform::ShowMessage(DeletePolygonsQuestion(count), platform::MessageKind::OkCancel) !=
+            platform::IDOK ||
         !document)
         return;
-    std::map<int, std::set<int, std::greater<int>>> doomed;
-    for (const auto& [layer, index] : selection)
-        if (FindPolygon(layer, index))
-            doomed[layer].insert(index);
     for (const auto& [layer, indices] : doomed) {
         CLayoutLayer& owner = document->editedLayout.layers.at(layer);
         for (int index : indices) // highest first, so the lower indices stay valid

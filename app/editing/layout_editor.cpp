@@ -317,12 +317,21 @@ void CLayoutEditor::OnLButtonUp(const MouseInput& input) {
         FinishSelectRectangle();
         return;
     }
-    PickAtPoint(input.x, input.y, (input.modifiers & MouseInput::CTRL) != 0);
+    const bool ctrl = (input.modifiers & MouseInput::CTRL) != 0;
+    PickAtPoint(input.x, input.y, ctrl);
     if (selection.empty())
         return;
+    const bool severalUnderClick = !ctrl && selection.size() > 1;
     const PolygonRef chosen = ChoosePolygon(selection);
-    if (chosen.layer != 0)
-        LoadStepPane(chosen.layer, chosen.index);
+    if (chosen.layer == 0)
+        return;
+    // A plain click over several layers: the polygon chosen in "Layer select" alone is
+    // selected and highlighted, so that Delete, move and the sheet act on it only.
+    if (severalUnderClick) {
+        SelectPolygon(chosen.layer, chosen.index);
+        Invalidate();
+    }
+    LoadStepPane(chosen.layer, chosen.index);
 }
 
 void CLayoutEditor::OnLButtonDblClk(const MouseInput& input) {

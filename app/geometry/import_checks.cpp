@@ -15,10 +15,10 @@ const char* const CROSSING_WARNING_CAPTION =
 std::string CrossingWarningText(int layerNumber, std::size_t i, std::size_t j) {
     char text[600];
     std::snprintf(text, sizeof text,
-                  "Warning: polygon data contain polygons crossing each other.Detail:Layer "
-                  "number %d: polygon number %zupolygon number %zu Tessary will likely generate "
-                  "incorrect masks using such crossed polygons.Please revise the data to merge "
-                  "the crossing polygons.Press Yes continue or No to abort",
+                  "Warning: polygon data contain polygons crossing each other.\nDetail: Layer "
+                  "number %d: polygon number %zu, polygon number %zu.\nTessary will likely "
+                  "generate incorrect masks using such crossed polygons. Please revise the data "
+                  "to merge the crossing polygons.\nPress Yes continue or No to abort.",
                   layerNumber, i, j);
     return text;
 }

@@ -134,7 +134,7 @@ std::string OpenCrossingWarningText(const GroupContact& contact) {
     if (contact.kind == 0)
         return {};
     return "Warning! two or more polygons on the same layer touches or crosses each "
-           "other.Please modify the polygon data (using graphic tools) to remove the touching "
+           "other.\nPlease modify the polygon data (using graphic tools) to remove the touching "
            "parts and to merge the polygons.\n" +
            std::string(contact.kind == 1 ? "Polygons touches each other"
                                          : "Polygons crosses each other") +

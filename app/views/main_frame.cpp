@@ -511,7 +511,9 @@ void CMainFrame::FillRecentFiles(QMenu* menu) {
     const std::vector<std::string> files = document->GetApp().GetRecentFiles();
     for (std::size_t i = 0; i < files.size(); ++i) {
         const QString path = QString::fromStdString(files[i]);
-        auto* action = new QAction(QString("&%1 %2").arg(i + 1).arg(path), menu);
+        // "&" in a name is shown as it is, not taken as the item's shortcut mark.
+        const QString shown = QString(path).replace('&', "&&");
+        auto* action = new QAction(QString("&%1 %2").arg(i + 1).arg(shown), menu);
         action->setProperty("recentFile", path);
         action->setData(unsigned(FILE_MRU_FIRST + i));
         connect(action, &QAction::triggered, this, [this, path]() {

@@ -171,6 +171,8 @@ TEST_F(DocumentTest, OpenRefusesBadInputAndLeavesItsFilesAlone) {
         // The document is an empty new project: a save cannot overwrite the bad file.
         EXPECT_TRUE(document->GetPathName().empty()) << c.name;
         EXPECT_TRUE(document->IsLayoutEmpty()) << c.name;
+        // Only a project that opened joins the recent-file list.
+        EXPECT_TRUE(GetTessaryApp().GetRecentFiles().empty()) << c.name;
     }
     platform::ScriptedMessages answers;
     EXPECT_FALSE(document->OnOpenDocument(Project("missing.cut")));
@@ -187,7 +189,7 @@ TEST_F(DocumentTest, OpeningWarnsOfCrossingPolygonsBeforeAnyOtherMessage) {
     WriteFile(Project("chip_polygon.txt"), "polygon, 4, 3\n0 0\n4 0\n4 4\n0 4\n\n"
                                            "polygon, 4, 3\n2 2\n6 2\n6 6\n2 6\n\n");
     const std::string warning = "Warning! two or more polygons on the same layer touches or "
-                                "crosses each other.Please modify the polygon data (using "
+                                "crosses each other.\nPlease modify the polygon data (using "
                                 "graphic tools) to remove the touching parts and to merge the "
                                 "polygons.\nPolygons touches each other at layer 3\n";
     {

@@ -98,7 +98,7 @@ TEST_F(LayoutImportTest, CrossingWarningNoRestoresTheDocumentYesKeepsTheMerge) {
                   "When importing data file containing polygons that crosses each other");
         EXPECT_EQ(warning.icon, platform::MessageIcon::Warning);
         EXPECT_EQ(warning.kind, platform::MessageKind::YesNo);
-        EXPECT_NE(warning.text.find("Layer number 5: polygon number 0polygon number 1 "),
+        EXPECT_NE(warning.text.find("Layer number 5: polygon number 0, polygon number 1.\n"),
                   std::string::npos);
         EXPECT_EQ(host.resets, 1); // the document was empty
     }

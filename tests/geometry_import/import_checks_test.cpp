@@ -26,10 +26,11 @@ struct Asked {
 
 TEST(CrossingWarning, TextAndCaptionAsTheUserSeesThem) {
     EXPECT_EQ(layoutcheck::CrossingWarningText(7, 0, 1),
-              "Warning: polygon data contain polygons crossing each other.Detail:Layer number 7: "
-              "polygon number 0polygon number 1 Tessary will likely generate incorrect masks "
-              "using such crossed polygons.Please revise the data to merge the crossing "
-              "polygons.Press Yes continue or No to abort");
+              "Warning: polygon data contain polygons crossing each other.\n"
+              "Detail: Layer number 7: polygon number 0, polygon number 1.\n"
+              "Tessary will likely generate incorrect masks using such crossed polygons. "
+              "Please revise the data to merge the crossing polygons.\n"
+              "Press Yes continue or No to abort.");
     EXPECT_STREQ(layoutcheck::CROSSING_WARNING_CAPTION,
                  "When importing data file containing polygons that crosses each other");
 }
@@ -193,7 +194,7 @@ TEST_F(FindCrossingPolygonsTest, ReportsKindAndLayerGroupOrdinal) {
     EXPECT_EQ(found.layer, 7);
     EXPECT_EQ(layoutcheck::OpenCrossingWarningText(found),
               "Warning! two or more polygons on the same layer touches or crosses each "
-              "other.Please modify the polygon data (using graphic tools) to remove the "
+              "other.\nPlease modify the polygon data (using graphic tools) to remove the "
               "touching parts and to merge the polygons.\nPolygons crosses each other at layer "
               "7\n");
 }

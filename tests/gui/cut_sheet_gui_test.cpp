@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 using testsupport::ReadFile;
@@ -209,8 +210,120 @@ TEST_F(CutSheetTest, LettersInANumberFieldAreReportedAndTheValueStays) {
     Sheet()->SetActivePage(3);
     Retype(Control<QLineEdit>("edit1062"), "abc");
     QTest::mouseClick(Apply(), Qt::LeftButton);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Please enter a number."});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Please enter a number.\nField: global "
+                                                         "mask thickness(um)"});
     EXPECT_FLOAT_EQ(project.cutFile.GetMaskThickness(), 1.0f);
+}
+
+TEST_F(CutSheetTest, ValuesTheConverterWouldRefuseAreRefusedWhereTypedAndNothingIsStored) {
+    const auto composed = [this]() {
+        CCutFile copy = project.cutFile;
+        return copy.Compose();
+    };
+    const std::string stored = composed();
+    const std::string number = "Please enter a number.\nField: ";
+    const struct {
+        int page;
+        std::vector<std::pair<const char*, const char*>> typed;
+        std::string message;
+    } cases[] = {
+        {ICutFileSheet::PAGE_SIMULATION_AREA, {{"edit1019", "abc"}}, number + "xrange min"},
+        {ICutFileSheet::PAGE_SIMULATION_AREA, {{"edit1020", "1e400"}}, number + "xrange max"},
+        {ICutFileSheet::PAGE_SIMULATION_AREA, {{"edit1021", "nan"}}, number + "yrange min"},
+        {ICutFileSheet::PAGE_SIMULATION_AREA, {{"edit1022", " "}}, number + "yrange max"},
+        {ICutFileSheet::PAGE_SIMULATION_AREA,
+         {{"edit1019", "30"}, {"edit1020", "5"}},
+         "The xrange minimum must be smaller than its maximum: the cut lines run along it."},
+        {ICutFileSheet::PAGE_SIMULATION_AREA,
+         {{"edit1019", "5"}, {"edit1020", "5"}},
+         "The xrange minimum must be smaller than its maximum: the cut lines run along it."},
+        {ICutFileSheet::PAGE_SIMULATION_AREA,
+         {{"edit1021", "7"}, {"edit1022", "3"}},
+         "The yrange minimum must not exceed its maximum."},
+        {3,
+         {{"edit1015", "-0.5"}},
+         "virtual_zspace must not be below zero.\nField: virtual_zspace"},
+        {3,
+         {{"edit1015", "-1e-30"}},
+         "virtual_zspace must not be below zero.\nField: virtual_zspace"},
+        {3, {{"edit1062", "inf"}}, number + "global mask thickness(um)"},
+        {ICutFileSheet::PAGE_SUBSTRATE,
+         {{"edit1097", "1.5"}},
+         "Please enter an integer.\nField: x-direction meshline number"},
+        {ICutFileSheet::PAGE_SUBSTRATE, {{"edit1096", "nan"}}, number + "Thickness(um)"},
+        {ICutFileSheet::PAGE_SUBSTRATE,
+         {{"edit1066", ""}},
+         number + "x-direction min/max mesh spacing ratio"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.typed.front().first + std::string(" ") + c.typed.back().second;
+        OpenSheet();
+        Sheet()->SetActivePage(c.page);
+        for (const auto& [name, text] : c.typed)
+            Retype(Control<QLineEdit>(name), text);
+        const std::size_t before = messages.Texts().size();
+        QTest::mouseClick(Apply(), Qt::LeftButton);
+        ASSERT_EQ(messages.Texts().size(), before + 1) << label;
+        EXPECT_EQ(messages.Texts().back(), c.message) << label;
+        // Neither another page nor OK takes the sheet away from the refused value.
+        Sheet()->SetActivePage(0);
+        EXPECT_EQ(Sheet()->GetActivePage(), c.page) << label;
+        QTest::mouseClick(Sheet()->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+        EXPECT_TRUE(Sheet()->isVisible()) << label;
+        EXPECT_EQ(messages.Texts().size(), before + 3) << label;
+        EXPECT_EQ(composed(), stored) << label;
+        Sheet()->done(QDialog::Rejected);
+    }
+
+    // Across the cut lines an empty range is taken; "-0" is stored as 0.
+    OpenSheet();
+    Sheet()->SetActivePage(ICutFileSheet::PAGE_SIMULATION_AREA);
+    Retype(Control<QLineEdit>("edit1021"), "3");
+    Retype(Control<QLineEdit>("edit1022"), "3");
+    Sheet()->SetActivePage(3);
+    Retype(Control<QLineEdit>("edit1015"), "-0");
+    QTest::mouseClick(Sheet()->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+    EXPECT_FALSE(Sheet()->isVisible());
+    const std::string cut = composed();
+    EXPECT_NE(cut.find("yrange 3 3"), std::string::npos) << cut;
+    EXPECT_EQ(project.cutFile.GetVirtualZSpace(), 0.0f);
+    EXPECT_FALSE(std::signbit(project.cutFile.GetVirtualZSpace()));
+}
+
+TEST_F(CutSheetTest, AnAddedCutThatIsNoNumberIsRefusedInItsDialog) {
+    OpenSheet();
+    Sheet()->SetActivePage(ICutFileSheet::PAGE_ADD_CUT);
+    auto* list = Control<QListWidget>("list1009");
+    std::vector<std::string> refused;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&]() {
+        auto* dialog = qobject_cast<CDlgEditAddCut*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        auto* edit = dialog->findChild<QLineEdit*>("edit1030");
+        // Each refused text leaves the dialog open on it; a number then closes it.
+        for (const char* text : {"abc", "12abc", "nan", "1e400"}) {
+            edit->setText(text);
+            dialog->accept();
+            if (dialog->isVisible())
+                refused.push_back(text);
+        }
+        edit->setText(" -2.5 ");
+        dialog->accept();
+        answer.stop();
+    });
+    answer.start(50);
+    const QPoint prompt = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, prompt);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, prompt);
+    EXPECT_EQ(refused, (std::vector<std::string>{"abc", "12abc", "nan", "1e400"}));
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>(4, "Please enter a number.\nField: add cut position (um)"));
+    ASSERT_EQ(list->count(), 2);
+    QTest::mouseClick(Apply(), Qt::LeftButton);
+    EXPECT_EQ(project.cutFile.GetAddCuts().positions, std::vector<float>{-2.5f});
 }
 
 TEST_F(CutSheetTest, MixedCoordinateProjectShowsThreePages) {
@@ -311,6 +424,12 @@ TEST_F(CutSheetTest, EditZMeshGeneratesAndOkGivesLineFeedText) {
     block.texts[CMeshBlock::MATERIAL] = "silicon";
     editor.SetBlock(block);
     EXPECT_FALSE(editor.findChild<QPushButton*>("button1166")->isVisibleTo(&editor));
+    // OK before Generate keeps the dialog open and says what comes first.
+    editor.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    EXPECT_NE(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{
+                  "There is no z mesh yet: please press Generate (or Load from file) first."});
     editor.findChild<QLineEdit*>("edit1155")->setText("5");
     editor.OnGenerate();
     EXPECT_EQ(editor.findChild<QPlainTextEdit*>("edit1151")->toPlainText().toStdString(),
@@ -325,9 +444,8 @@ TEST_F(CutSheetTest, EditZMeshGeneratesAndOkGivesLineFeedText) {
     // A run that writes nothing is reported; the result stays.
     WriteProgram("varnel2d", "cat > /dev/null\n");
     editor.OnGenerate();
-    EXPECT_EQ(
-        messages.Texts(),
-        std::vector<std::string>{"The varnel2d.exe runs incorrectly,please check and run again!"});
+    EXPECT_EQ(messages.Texts().back(),
+              "The varnel2d.exe runs incorrectly,please check and run again!");
     EXPECT_FALSE(editor.findChild<QPlainTextEdit*>("edit1151")->toPlainText().isEmpty());
 
     // The hidden folder chooser: a cancelled choice empties the folder, and "Generate" asks

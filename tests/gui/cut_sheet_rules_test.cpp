@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using Zentri::Command::CCommandBase;
 
 namespace {
@@ -167,8 +169,14 @@ TEST(AddCutList, LinesEndInThePromptAndOnlyNumbersAreStored) {
     const std::vector<std::string> lines = AddCutListLines(cuts);
     EXPECT_EQ(lines, (std::vector<std::string>{"0.5", "0.333333", NEW_ROW_PROMPT}));
 
-    std::vector<std::string> edited = {"2", "", "abc", "1.5e1", "2", " 3", NEW_ROW_PROMPT};
-    EXPECT_EQ(PositionsFromListLines(edited), (std::vector<float>{2, 15, 2, 3}));
+    std::vector<std::string> edited = {"2",    "",      "abc", "1.5e1", "2",   " 3",
+                                       "12ab", "1e400", "nan", "-0",    "+4 ", NEW_ROW_PROMPT};
+    const std::vector<float> read = PositionsFromListLines(edited);
+    EXPECT_EQ(read, (std::vector<float>{2, 15, 2, 3, 0, 4}));
+    EXPECT_FALSE(std::signbit(read[4])); // -0 is written as 0
+    EXPECT_EQ(ReadCutPosition(" \t"), std::nullopt);
+    EXPECT_EQ(ReadCutPosition("inf"), std::nullopt);
+    EXPECT_EQ(ReadCutPosition("-2.5e-3"), -0.0025f);
     // Ten thousand added cuts make a list and come back whole.
     CAddCuts many;
     for (int k = 0; k < 10000; ++k)
@@ -181,6 +189,36 @@ TEST(AddCutList, LinesEndInThePromptAndOnlyNumbersAreStored) {
     EnsureNewRowPrompt(none);
     EnsureNewRowPrompt(none);
     EXPECT_EQ(none, std::vector<std::string>{NEW_ROW_PROMPT});
+}
+
+TEST(SimulationArea, RangesTheConverterRefusesAreNamed) {
+    const struct {
+        CAreaPageValues area;
+        char direction;
+        std::string problem;
+    } cases[] = {
+        {{0, 100, -10, 70}, 'x', ""},
+        {{30, 5, 0, 10},
+         'x',
+         "The xrange minimum must be smaller than its maximum: the cut "
+         "lines run along it."},
+        {{5, 5, 0, 10},
+         'x',
+         "The xrange minimum must be smaller than its maximum: the cut "
+         "lines run along it."},
+        {{0, 10, 3, 3}, 'x', ""},
+        {{0, 10, 7, 3}, 'x', "The yrange minimum must not exceed its maximum."},
+        {{5, 5, 0, 10}, 'y', ""},
+        {{30, 5, 0, 10}, 'y', "The xrange minimum must not exceed its maximum."},
+        {{0, 10, 3, 3},
+         'y',
+         "The yrange minimum must be smaller than its maximum: the cut "
+         "lines run along it."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AreaRangeProblem(c.area, c.direction), c.problem)
+            << c.area.xMin << " " << c.area.xMax << " " << c.area.yMin << " " << c.area.yMax << " "
+            << c.direction;
 }
 
 TEST(AddCutList, AClickAddsTheCrossCoordinateOnce) {

@@ -92,11 +92,14 @@ TEST(EditDialogs, AxisScaleRefusesFactorsOfZeroAndBelow) {
     CDlgZoomFactor dialog;
     dialog.SetFactors(1, 2.5);
     EXPECT_EQ(Edit(dialog, 1039)->text().toStdString(), "2.5");
-    for (const char* text : {"0", "-1", "inf"}) {
+    for (const char* text : {"0", "-1", "-0"}) {
         EXPECT_EQ(Press(dialog, {{1040, text}}), Texts{"Zoom ratio must be more than 0!"}) << text;
         EXPECT_EQ(dialog.GetX(), 1);
     }
-    EXPECT_EQ(Press(dialog, {{1040, "x"}}), Texts{"Please enter a number."});
+    for (const char* text : {"x", "inf"}) {
+        EXPECT_EQ(Press(dialog, {{1040, text}}), Texts{"Please enter a number."}) << text;
+        EXPECT_EQ(dialog.GetX(), 1);
+    }
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(Press(dialog, {{1040, "0.25"}}).empty());
     EXPECT_EQ(dialog.GetX(), 0.25);

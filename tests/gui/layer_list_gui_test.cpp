@@ -3,6 +3,7 @@
 // the project leaves on disk.
 #include "app/dialogs/generate_cut_dialog.h"
 #include "app/dialogs/layer_general.h"
+#include "app/dialogs/layout_dialogs.h"
 #include "app/document/cutfile/file_choice.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
@@ -30,6 +31,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -231,8 +233,8 @@ TEST_F(LayerListGuiTest, AClickSelectsAPolygonAndDeleteRemovesIt) {
 
     QTest::keyClick(View(), Qt::Key_Delete);
     EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>{"The selected polygons will be deleted from its layer,are "
-                                       "you sure?"});
+              std::vector<std::string>{"The selected polygons will be deleted from its layer, are "
+                                       "you sure?\n\n1 polygon will be deleted."});
     EXPECT_TRUE(project.editedLayout.layers.at(4).polygons.empty());
     EXPECT_TRUE(project.IsModified());
     EXPECT_EQ(Colour(View()->grabFramebuffer(), 121, 31), QColor(Qt::white));
@@ -253,6 +255,51 @@ TEST_F(LayerListGuiTest, AClickSelectsAPolygonAndDeleteRemovesIt) {
     EXPECT_EQ(polygons.find(", 4 #"), std::string::npos) << polygons;
     EXPECT_EQ(ConverterRuns(), 1);
     EXPECT_EQ(ReadFile(folder / "bin/oltrane.pwd"), folder.Path().string() + "\n");
+}
+
+TEST_F(LayerListGuiTest, OfTwoStackedPolygonsDeleteRemovesOnlyTheOneChosen) {
+    // At (27, 50) the stripe of layer 2 lies on the plate of layer 1: "Layer select" asks
+    // which one is meant, and the stripe is chosen.
+    QStringList rows;
+    QTimer choose;
+    QObject::connect(&choose, &QTimer::timeout, [&]() {
+        auto* dialog = qobject_cast<CDlgLayerSelect*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        choose.stop();
+        for (auto* button : dialog->findChildren<QRadioButton*>())
+            rows << button->text();
+        QTest::mouseClick(dialog->findChild<QRadioButton*>("radio10202"), Qt::LeftButton);
+        dialog->accept();
+    });
+    choose.start(50);
+    const QImage before = View()->grabFramebuffer();
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, Pixel(27, 50));
+    EXPECT_EQ(rows, (QStringList{"1-0", "2-0"}));
+    EXPECT_EQ(View()->selection, (CLayoutEditor::Selection{{2, 0}}));
+    EXPECT_EQ(frame.GetRightView()->layerNumber, 2);
+    // The stripe's outline is highlighted in red where it stands alone.
+    View()->update();
+    const QColor edge = Colour(View()->grabFramebuffer(), 20, 65);
+    EXPECT_GT(edge.red(), edge.blue() + 50) << edge.name().toStdString();
+    EXPECT_NE(edge, Colour(before, 20, 65));
+
+    QTest::keyClick(View(), Qt::Key_Delete);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"The selected polygons will be deleted from its layer, are "
+                                       "you sure?\n\n1 polygon will be deleted."});
+    EXPECT_EQ(project.editedLayout.layers.at(1).polygons.size(), 1u);
+    EXPECT_TRUE(project.editedLayout.layers.at(2).polygons.empty());
+    EXPECT_EQ(project.editedLayout.layers.at(3).polygons.size(), 1u);
+
+    ASSERT_TRUE(project.OnFileSave());
+    const std::string text = ReadFile(folder / "layers_polygon.txt");
+    EXPECT_NE(text.find("polygon, 4, 1 "), std::string::npos) << text;
+    EXPECT_EQ(text.find("polygon, 4, 2 "), std::string::npos) << text;
+    ASSERT_TRUE(project.OnOpenDocument(folder.Text() + "layers.cut"));
+    EXPECT_EQ(project.editedLayout.layers.at(1).polygons.size(), 1u);
+    const auto& layers = project.editedLayout.layers;
+    EXPECT_TRUE(!layers.contains(2) || layers.at(2).polygons.empty());
 }
 
 TEST_F(LayerListGuiTest, ShiftUpMovesALayerAndTheSavedProjectKeepsTheOrder) {

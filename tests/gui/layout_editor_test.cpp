@@ -1,6 +1,7 @@
 // The layout view without a window: the edit-mode word, picking, window selection, the
 // drawing tools, zoom window, keys, context menu 164 and the polygon commands.
 #include "app/editing/command_table.h"
+#include "app/model/string_utils.h"
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
 
@@ -129,6 +130,38 @@ TEST_F(LayoutEditorTest, PickingTakesTheInnermostPolygonOfEachVisibleLayer) {
     EXPECT_EQ(Dialogs().layerSelectRequests.size(), 3u);
     editor.PickAtPoint(empty.x, empty.y, false);
     EXPECT_TRUE(editor.selection.empty());
+}
+
+TEST_F(LayoutEditorTest, AClickOverSeveralLayersSelectsOnlyThePolygonChosenInLayerSelect) {
+    AddLayer(*document, 1, {Rectangle(0, 0, 40, 40)});
+    AddLayer(*document, 2, {Rectangle(5, 5, 30, 30)});
+    AddLayer(*document, 3, {Rectangle(10, 10, 20, 20)});
+    Dialogs().layerSelectAnswers = {PolygonRef{2, 0}, std::nullopt, PolygonRef{3, 0}};
+
+    Click(At(15, 15));
+    EXPECT_EQ(Dialogs().layerSelectRequests.back(),
+              (std::vector<PolygonRef>{{1, 0}, {2, 0}, {3, 0}}));
+    EXPECT_EQ(editor.selection, (Selection{{2, 0}}));
+    EXPECT_EQ(editor.currentPolygon, (PolygonRef{2, 0}));
+    EXPECT_EQ(editor.stepPane, (std::vector<PolygonRef>{{2, 0}}));
+    messages.Answer(platform::IDOK);
+    EXPECT_TRUE(editor.OnKeyUp(ViewKey::Delete));
+    EXPECT_EQ(messages.Texts().back(), "The selected polygons will be deleted from its layer, are "
+                                       "you sure?\n\n1 polygon will be deleted.");
+    EXPECT_EQ(Layer(1).polygons.size(), 1u);
+    EXPECT_TRUE(Layer(2).polygons.empty());
+    EXPECT_EQ(Layer(3).polygons.size(), 1u);
+
+    // Cancelled, the click's candidates stay selected, and the confirmation counts them.
+    Click(At(15, 15));
+    EXPECT_EQ(editor.selection, (Selection{{1, 0}, {3, 0}}));
+    messages.Answer(platform::IDCANCEL);
+    editor.RunCommand(DELETE_POLYGON);
+    EXPECT_EQ(messages.Texts().back(), "The selected polygons will be deleted from its layer, are "
+                                       "you sure?\n\n2 polygons will be deleted.");
+    // A Ctrl-click still toggles the chosen polygon within the selection.
+    Click(At(15, 15, 0, MouseInput::CTRL));
+    EXPECT_EQ(editor.selection, (Selection{{1, 0}}));
 }
 
 TEST_F(LayoutEditorTest, DragDirectionDecidesTheWindowSelection) {
@@ -282,8 +315,8 @@ TEST_F(LayoutEditorTest, EscapeAndDeleteKeys) {
     EXPECT_TRUE(editor.OnKeyUp(ViewKey::Delete));
     EXPECT_TRUE(Layer(1).polygons.empty());
     EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>(
-                  2, "The selected polygons will be deleted from its layer,are you sure?"));
+              std::vector<std::string>(2, "The selected polygons will be deleted from its layer, "
+                                          "are you sure?\n\n1 polygon will be deleted."));
 }
 
 TEST_F(LayoutEditorTest, ContextMenuPicksFirstAndEnablesItsItems) {
@@ -455,6 +488,8 @@ TEST_F(LayoutEditorTest, DeleteRemovesExactlyTheSelectedPolygons) {
     for (const CPolyline& polygon : Layer(1).polygons)
         left.push_back(polygon[0].x);
     EXPECT_EQ(left, (std::vector<double>{0, 10, 30, 40, 60}));
+    // The confirmation counts each polygon that goes once.
+    EXPECT_TRUE(EndsWith(messages.Texts().back(), "\n\n2 polygons will be deleted."));
     EXPECT_TRUE(editor.selection.empty());
     EXPECT_EQ(UndoSteps(), steps + 1);
     EXPECT_EQ(Layer(1).maxX, 65);

@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -508,4 +509,32 @@ TEST_F(MainFrameTest, AboutShowsTheVersion) {
     EXPECT_TRUE(std::regex_match(version, std::regex(R"(\d+\.\d+\.\d+)"))) << version;
     EXPECT_NE(description.find("GDSII"), std::string::npos);
     EXPECT_FALSE(hiddenLabel);
+}
+
+TEST_F(MainFrameTest, RecentFilesHoldOnlyOpenedProjectsAndShowTheirNamesAsTheyAre) {
+    const std::string fixtures = std::string(TESSARY_TEST_SOURCE_DIR) + "gui/fixtures/";
+    std::filesystem::copy_file(fixtures + "layers_polygon.txt", folder / "layers_polygon.txt");
+    std::filesystem::copy_file(fixtures + "layers.cut", folder / "a&&b.cut");
+    WriteFile(folder / "broken.cut", "");
+    const std::string opened = folder.Text() + "a&&b.cut";
+    platform::ScriptedMessages messages;
+    ASSERT_TRUE(project.OnOpenDocument(opened));
+    EXPECT_FALSE(project.OnOpenDocument(folder.Text() + "broken.cut"));
+    EXPECT_EQ(GetTessaryApp().GetRecentFiles(), std::vector<std::string>{opened});
+
+    QMenu* fileMenu = frame.menuBar()->actions().front()->menu();
+    ASSERT_NE(fileMenu, nullptr);
+    QMetaObject::invokeMethod(fileMenu, "aboutToShow");
+    QList<QAction*> entries;
+    for (QAction* action : fileMenu->actions())
+        if (action->property("recentFile").isValid())
+            entries << action;
+    ASSERT_EQ(entries.size(), 1);
+    // A doubled "&" shows as one; the single one before the number marks the shortcut.
+    QString shown = entries[0]->text();
+    shown.replace("&&", QString(QChar(1))).remove('&').replace(QChar(1), '&');
+    EXPECT_EQ(shown.toStdString(), "1 " + opened);
+    entries[0]->trigger();
+    EXPECT_EQ(project.GetPathName(), opened);
+    EXPECT_EQ(messages.Texts().size(), 1u); // the broken project's only
 }
