@@ -4,11 +4,13 @@
 //  - one polygon of 10^4, 10^5 and 10^6 points: a comb (fingers standing on a spine) and
 //    a square spiral, each cut by 12 and by 1000 planes across it;
 //  - 10^6 points in 250000 scattered rectangles, cut by 1000 planes;
-//  - tapers: a comb of 10^4 and 10^5 points cut by 100 planes with taper_connect. The comb
-//    keeps its proportions (its fingers grow with its width): the taper search takes a
-//    segment as lying along an edge within a tolerance that grows with the segment's
-//    length, so planes closer than about 1e-5 of the comb's width pair every crossing with
-//    nearly every other one and the taper list itself grows as the square of the points;
+//  - tapers: a comb of 10^4 and 10^5 points cut by 100 planes with taper_connect, its
+//    fingers growing with its width;
+//  - wide combs: the comb of 10 high fingers, 1 wide and 2 apart, of 10^3 to 10^4 points
+//    (up to 20 mm wide) cut by 100 planes about 0.13 apart, with taper_connect and without:
+//    each taper joins a crossing to the crossing of the same edge on the next plane, so the
+//    records per crossing stay the same however wide the comb, and the run with tapers is
+//    printed beside the one without;
 //  - arcs: 10^4, 10^5 and 10^6 points in rectangles cut by 200 mixed-coordinate arc cuts;
 //  - layers: 10^6 points in rectangles spread over 1, 300 and 999 layers, 12 planes.
 // Where a general layout tool does comparable work (klayout on PATH: the pieces of the cut
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -74,14 +77,15 @@ Extent Comb(PolygonText& text, long points, double height) {
     return {-1, 2.0 * F, -1, height + 2};
 }
 
+// The height of the fingers of WriteComb.
+constexpr double kCombHeight = 10;
+
 Extent WriteComb(PolygonText& text, long points) {
-    return Comb(text, points, 10);
+    return Comb(text, points, kCombHeight);
 }
 
 // A comb whose fingers are a two-hundred-and-fiftieth of its width high, 20 at 10^4
-// points, with the planes in the upper half of the fingers. Points within about 7e-4 of
-// an edge's length of a long edge count as lying on it, so planes close to the spine
-// would join every crossing to nearly every other.
+// points, with the planes in the upper half of the fingers.
 Extent WriteScaledComb(PolygonText& text, long points) {
     const double height = static_cast<double>(points / 4) / 125;
     const Extent comb = Comb(text, points, height);
@@ -167,8 +171,13 @@ void WriteLayersAndEnd(std::ofstream& out, int layers, bool taper) {
     out << "end_layer\n" << (taper ? "taper_connect\n" : "") << "no_autocut\nquit\n";
 }
 
-// The control file: cuts along x, `planes` planes spread evenly over the y range (its
-// two ends and planes - 2 added cuts inside it).
+// The added cuts of `planes` planes spread evenly over the y range: planes - 2 inside it,
+// beside its two ends.
+double AddedCut(const Extent& e, int planes, int i) {
+    return e.y0 + (e.y1 - e.y0) * (i - 0.4321) / (planes - 1);
+}
+
+// The control file: cuts along x, the two ends of the y range and the added cuts.
 void WriteControl(const fs::path& path, const Extent& e, int planes, int layers = 1,
                   bool taper = false) {
     std::ofstream out(path, std::ios::binary);
@@ -177,7 +186,7 @@ void WriteControl(const fs::path& path, const Extent& e, int planes, int layers 
         << e.x0 << ' ' << e.x1 << "\nyrange " << e.y0 << ' ' << e.y1 << '\n';
     out.precision(12);
     for (int i = 1; i < planes - 1; ++i)
-        out << "add_cut " << e.y0 + (e.y1 - e.y0) * (i - 0.4321) / (planes - 1) << '\n';
+        out << "add_cut " << AddedCut(e, planes, i) << '\n';
     out << "end_topview\n";
     WriteLayersAndEnd(out, layers, taper);
 }
@@ -244,6 +253,91 @@ double ReferenceNet(const fs::path& log) {
     return net;
 }
 
+// The reference's net time on the files of `work`, as text; "-" without it.
+std::string ReferenceText(const std::optional<std::string>& klayout, const fs::path& work) {
+    if (!klayout)
+        return "-";
+    const fs::path script = work / "reference.py";
+    std::ofstream(script, std::ios::binary) << referenceScript;
+    bench::MeasureRun({.program = *klayout,
+                       .arguments = {"-b", "-r", script.string(), "-rd", "folder=" + work.string()},
+                       .log = work / "reference.log"});
+    const double reference = ReferenceNet(work / "reference.log");
+    char text[32] = "-";
+    if (reference >= 0)
+        std::snprintf(text, sizeof text, "%.2f", reference);
+    return text;
+}
+
+// The crossings of the cuts of WriteControl with the comb of WriteComb: two on the spine's
+// sides between its foot and its top, two on each finger between the spine and the tips.
+long CombCrossings(long points, const Extent& e, int planes) {
+    std::vector<double> cuts{e.y0, e.y1};
+    for (int i = 1; i < planes - 1; ++i)
+        cuts.push_back(AddedCut(e, planes, i));
+    long crossings = 0;
+    for (double y : cuts) {
+        if (y > 0 && y < 1)
+            crossings += 2;
+        else if (y > 1 && y < 1 + kCombHeight)
+            crossings += 2 * (points / 4);
+    }
+    return crossings;
+}
+
+// The taper records of a zmesh.zst.
+long TaperRecords(const fs::path& zmesh) {
+    std::ifstream in(zmesh, std::ios::binary);
+    long records = 0;
+    for (std::string line; std::getline(in, line);)
+        records += line.starts_with("taper_between_segments") ? 1 : 0;
+    return records;
+}
+
+// The wide combs, each run without tapers and with them.
+void RunWideCombs(const std::string& oltrane, const fs::path& folder, long largest,
+                  const std::optional<std::string>& klayout) {
+    constexpr int planes = 100;
+    std::printf("\n%-11s %9s %6s %10s %9s %9s %9s %9s %10s %6s %12s\n", "wide comb", "points",
+                "planes", "crossings", "records", "per cross", "zmesh MiB", "cpu s", "no tapers",
+                "ratio", "reference s");
+    for (long size : {1000L, 2000L, 4000L, 10000L}) {
+        if (size > largest)
+            continue;
+        const fs::path work = folder / ("widecomb" + std::to_string(size));
+        fs::create_directories(work);
+        Extent extent;
+        {
+            PolygonText text(work / "poly.txt");
+            extent = WriteComb(text, size);
+        }
+        std::ofstream(work / "answers.txt", std::ios::binary) << "t.cut\nn\n\n\n\n\n\n";
+        Figures without, with;
+        for (bool taper : {false, true}) {
+            WriteControl(work / "t.cut", extent, planes, 1, taper);
+            (taper ? with : without) = bench::MeasureRun({.program = oltrane,
+                                                          .log = work / "oltrane.log",
+                                                          .folder = work,
+                                                          .stdinFile = work / "answers.txt"});
+        }
+        const long crossings = CombCrossings(size, extent, planes);
+        const long records = TaperRecords(work / "zmesh.zst");
+        std::error_code error;
+        const auto bytes = fs::file_size(work / "zmesh.zst", error);
+        const bool ran = without.exitCode == 0 && with.exitCode == 0;
+        std::printf("%-11s %9ld %6d %10ld %9ld %9.3f %9.1f %9.2f %10.2f %6.1f %12s%s\n", "widecomb",
+                    size, planes, crossings, records,
+                    static_cast<double>(records) / static_cast<double>(crossings),
+                    error ? 0.0 : static_cast<double>(bytes) / (1 << 20), with.cpuSeconds,
+                    without.cpuSeconds, with.cpuSeconds / without.cpuSeconds,
+                    ReferenceText(ran ? klayout : std::nullopt, work).c_str(),
+                    ran ? "" : "  (failed, see oltrane.log)");
+        std::fflush(stdout);
+        fs::remove(work / "dev1.msk");
+        fs::remove(work / "zmesh.zst");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -308,22 +402,11 @@ int main(int argc, char** argv) {
                                                      .folder = work,
                                                      .stdinFile = work / "answers.txt"});
                 // The reference where it does comparable work: the cuts of one layer.
-                double reference = -1;
-                if (klayout && f.exitCode == 0 && shape.layers == 1 &&
-                    (shape.taper || shape.arcs)) {
-                    const fs::path script = work / "reference.py";
-                    std::ofstream(script, std::ios::binary) << referenceScript;
-                    bench::MeasureRun({.program = *klayout,
-                                       .arguments = {"-b", "-r", script.string(), "-rd",
-                                                     "folder=" + work.string()},
-                                       .log = work / "reference.log"});
-                    reference = ReferenceNet(work / "reference.log");
-                }
-                char referenceText[32] = "-";
-                if (reference >= 0)
-                    std::snprintf(referenceText, sizeof referenceText, "%.2f", reference);
+                const bool compared =
+                    f.exitCode == 0 && shape.layers == 1 && (shape.taper || shape.arcs);
                 std::printf("%-11s %9ld %6d %9.2f %9.2f %10.1f %12s%s\n", shape.name, size, planes,
-                            f.wallSeconds, f.cpuSeconds, f.peakMiB, referenceText,
+                            f.wallSeconds, f.cpuSeconds, f.peakMiB,
+                            ReferenceText(compared ? klayout : std::nullopt, work).c_str(),
                             f.exitCode == 0 ? "" : "  (failed, see oltrane.log)");
                 std::fflush(stdout);
                 for (int layer = 1; layer <= shape.layers; ++layer)
@@ -331,5 +414,7 @@ int main(int argc, char** argv) {
             }
         }
     }
+    if (only.empty() || only == "widecomb")
+        RunWideCombs(oltrane, folder, largest, klayout);
     return 0;
 }

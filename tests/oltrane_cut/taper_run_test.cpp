@@ -2,11 +2,15 @@
 // segments in zmesh.zst, for cuts along x, along y and along a mixed-coordinate path; and
 // the geometry decks of equal segments.
 #include "tests/oltrane_cut/oltrane_run.h"
+#include "tests/oltrane_cut/test_shapes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -144,6 +148,95 @@ TEST(TaperRun, SegmentsOfEqualWidthGetEqualGeometryDecks) {
     ASSERT_GT(planes, 2);
     for (int i = 2; i <= planes; ++i)
         EXPECT_EQ(ReadFile(folder / ("geo" + std::to_string(i) + ".in")), deck) << i;
+}
+
+// The taper records of zmesh.zst: the texts of their two points.
+std::vector<std::pair<std::string, std::string>> TaperPoints(const std::string& zmesh) {
+    std::vector<std::pair<std::string, std::string>> points;
+    std::istringstream in(zmesh);
+    std::string line, from;
+    auto value = [](const std::string& l) {
+        const auto start = l.find('=') + 1;
+        return l.substr(start, l.find_first_of(" \r", start) - start);
+    };
+    while (std::getline(in, line)) {
+        if (line.starts_with(" xpoint_from="))
+            from = value(line);
+        else if (line.starts_with(" xpoint_to="))
+            points.emplace_back(from, value(line));
+    }
+    return points;
+}
+
+// Layouts whose edges all run along x or y, cut along x: every taper runs up an edge along
+// y from one plane to the next, so it joins two crossings of the same x, and every such
+// edge that reaches over two neighbouring planes gives one. However wide the layout, however
+// close the planes, and wherever it lies, no other crossings are joined.
+TEST(TaperRun, TapersJoinOnlyCrossingsOfOneEdgeOnNeighbouringPlanes) {
+    struct Case {
+        const char* name;
+        cuttests::Shape shape;
+        double scale, offset; // of the shape's coordinates
+        double firstPlane, lastPlane;
+        int planes;
+    };
+    const Case cases[] = {
+        // Planes 0.13 apart from below the spine to above the fingers.
+        {"comb 0.5 mm", cuttests::Comb(250), 1, 0, -1, 12, 100},
+        {"comb 2 mm", cuttests::Comb(1000), 1, 0, -1, 12, 100},
+        {"comb 10 mm, planes 1 nm apart", cuttests::Comb(5), 1000, 0, 5000, 5000.099, 100},
+        {"comb 10 um, planes 10 um apart", cuttests::Comb(5), 1, 0, -50, 70, 13},
+        {"comb near 1e6, planes 1 nm apart", cuttests::Comb(50), 1, 1e6, 1e6 + 5, 1e6 + 5.099, 100},
+        // Planes through the spine's top and the fingers' tops, 1 and 11.
+        {"comb, planes through horizontal edges", cuttests::Comb(50), 1, 0, -3, 17, 11},
+        {"spiral", cuttests::Spiral(30), 1, 0, -61, 61, 100},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream polygon, adds;
+        polygon.precision(17);
+        adds.precision(17);
+        const std::size_t n = c.shape.x.size();
+        polygon << "polygon " << n << " 1\n";
+        std::vector<double> x, y;
+        for (std::size_t i = 0; i < n; ++i) {
+            x.push_back(c.shape.x[i] * c.scale + c.offset);
+            y.push_back(c.shape.y[i] * c.scale + c.offset);
+            polygon << x.back() << ' ' << y.back() << '\n';
+        }
+        polygon << '\n';
+        std::vector<double> planes;
+        for (int i = 0; i < c.planes; ++i) {
+            planes.push_back(c.firstPlane + (c.lastPlane - c.firstPlane) * i / (c.planes - 1));
+            if (i > 0 && i < c.planes - 1)
+                adds << "add_cut " << planes.back() << '\n';
+        }
+        std::ostringstream xrange, yrange;
+        xrange.precision(17);
+        yrange.precision(17);
+        xrange << *std::min_element(x.begin(), x.end()) - c.scale << ' '
+               << *std::max_element(x.begin(), x.end()) + c.scale;
+        yrange << c.firstPlane << ' ' << c.lastPlane;
+        TempFolder folder;
+        const auto run =
+            RunOltrane(folder,
+                       Control(TopView("x", xrange.str().c_str(), yrange.str().c_str(), adds.str()),
+                               "no_autocut\n"),
+                       polygon.str());
+        ASSERT_EQ(run.exitCode, 0) << c.name << run.output;
+        std::size_t expected = 0;
+        for (std::size_t p = 0; p + 1 < planes.size(); ++p)
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::size_t j = (i + 1) % n;
+                if (x[i] == x[j] && std::min(y[i], y[j]) <= planes[p] &&
+                    std::max(y[i], y[j]) >= planes[p + 1])
+                    ++expected;
+            }
+        const auto points = TaperPoints(ReadFile(folder / "zmesh.zst"));
+        EXPECT_EQ(points.size(), expected) << c.name;
+        const auto joined = std::count_if(points.begin(), points.end(),
+                                          [](const auto& p) { return p.first == p.second; });
+        EXPECT_EQ(joined, static_cast<long>(points.size())) << c.name;
+    }
 }
 
 // The geometry decks refuse a width that is not finite; the run then leaves no zmesh.zst.

@@ -1,5 +1,7 @@
 #include "tools/oltrane/tapers.h"
 
+#include "tests/oltrane_cut/test_shapes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,9 +13,9 @@
 namespace oltrane {
 namespace {
 
-struct Shape {
-    std::vector<double> x, y;
-};
+using cuttests::Comb;
+using cuttests::Shape;
+using cuttests::Spiral;
 
 // A layer over shapes that the fixture keeps alive.
 class Layer {
@@ -137,6 +139,7 @@ TaperList TapersWithEverySavedCrossing(const CutLayer& layer, int ICL, const Cut
                                        const CutLine& cut, const std::vector<LayerCrossing>& saved,
                                        const std::vector<LayerCrossing>& crossings) {
     TaperList tapers;
+    const double scale = TaperCoordinateScale(previous, cut);
     std::vector<FramePoint> all;
     for (const auto& c : saved)
         all.push_back(TAPER_POINT(previous, c.U, c.V));
@@ -149,13 +152,13 @@ TaperList TapersWithEverySavedCrossing(const CutLayer& layer, int ICL, const Cut
                                                  crossings.begin() + last);
         first = last;
         const auto& p = layer.polygons[static_cast<std::size_t>(current[0].IP - 1)];
-        NEWTAPERPOLY(current, cut, all, p.x, p.y, p.count, XTP, YTP);
+        NEWTAPERPOLY(current, cut, all, p.x, p.y, p.count, XTP, YTP, scale);
         for (const auto& c : current) {
             const FramePoint to = TAPER_POINT(cut, c.U, c.V);
             for (std::size_t k = 0; k < saved.size(); ++k) {
                 if (saved[k].IP != c.IP ||
                     CHECK_POLY_PARALLEL(all[k].x, all[k].y, to.x, to.y, XTP.data(), YTP.data(),
-                                        static_cast<int>(XTP.size())) != 1)
+                                        static_cast<int>(XTP.size()), scale) != 1)
                     continue;
                 if (cut.CUTDIR != 3 && !(previous.D1 <= all[k].x && all[k].x <= previous.D2))
                     continue;
@@ -213,53 +216,6 @@ TEST(Tapers, OnlySavedCrossingsThatCannotTouchAPolygonArePassedOver) {
         }
     }
     EXPECT_GT(compared, 100);
-}
-
-// A comb of `fingers` fingers of width 1 and height 10 on a spine of height 1.
-Shape Comb(int fingers) {
-    Shape comb{{0, 2.0 * fingers - 1}, {0, 0}};
-    for (int i = fingers - 1; i >= 0; --i) {
-        comb.x.insert(comb.x.end(), {2.0 * i + 1, 2.0 * i});
-        comb.y.insert(comb.y.end(), {11, 11});
-        if (i > 0) {
-            comb.x.insert(comb.x.end(), {2.0 * i, 2.0 * i - 1});
-            comb.y.insert(comb.y.end(), {1, 1});
-        }
-    }
-    return comb;
-}
-
-// A square spiral path of width 1 and pitch 2, its inner wall out and its outer wall back.
-Shape Spiral(int turns) {
-    std::vector<double> cx{0}, cy{0};
-    const int dx[] = {1, 0, -1, 0}, dy[] = {0, 1, 0, -1};
-    double length = 2;
-    for (int k = 0; k < 4 * turns; ++k) {
-        cx.push_back(cx.back() + dx[k % 4] * length);
-        cy.push_back(cy.back() + dy[k % 4] * length);
-        if (k % 2 == 1)
-            length += 2;
-    }
-    Shape spiral;
-    const std::size_t n = cx.size();
-    for (double side : {1.0, -1.0}) {
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::size_t i = side > 0 ? k : n - 1 - k;
-            double nx = 0, ny = 0;
-            auto addNormal = [&](std::size_t a, std::size_t b) {
-                const double l = std::hypot(cx[b] - cx[a], cy[b] - cy[a]);
-                nx -= (cy[b] - cy[a]) / l;
-                ny += (cx[b] - cx[a]) / l;
-            };
-            if (i > 0)
-                addNormal(i - 1, i);
-            if (i + 1 < n)
-                addNormal(i, i + 1);
-            spiral.x.push_back(cx[i] + side * 0.5 * nx);
-            spiral.y.push_back(cy[i] + side * 0.5 * ny);
-        }
-    }
-    return spiral;
 }
 
 // A polygon of `points` vertices at random radii around (x, y), in angle order.
@@ -346,6 +302,26 @@ TEST(Tapers, IndexedSearchGivesTheFullSearchsPairsInItsOrder) {
     EXPECT_GT(compared, 1000);
 }
 
+// Coordinates near 1e-6 and near 1e6, planes 1e-3 of a finger's width apart: every
+// taper runs up one finger edge, one per edge and pair of neighbouring planes.
+TEST(Tapers, TinyAndFarCoordinatesJoinOnlyCrossingsOfOneEdge) {
+    for (const auto [scale, offset] : {std::pair{1e-6, 0.0}, std::pair{1.0, 1e6}}) {
+        Shape comb = Comb(50);
+        for (double& v : comb.x)
+            v = v * scale + offset;
+        for (double& v : comb.y)
+            v = v * scale + offset;
+        const Layer layer({comb});
+        std::vector<CutLine> cuts;
+        for (int i = 0; i < 20; ++i)
+            cuts.push_back(
+                AlongX((5 + 1e-3 * i) * scale + offset, offset - scale, offset + 100 * scale));
+        const TaperList tapers = Tapers(layer, cuts);
+        EXPECT_EQ(tapers.NTAPER(), 19 * 100) << scale;
+        EXPECT_EQ(tapers.XTAP_FROM, tapers.XTAP_TO) << scale;
+    }
+}
+
 TEST(TaperOutline, CrossingsOfBothCutsInBoundaryOrder) {
     const double x[] = {0, 10, 10, 0}, y[] = {0, 0, 10, 10};
     const CutLine cut = AlongX(0, 0, 10); // direction 1: a crossing is its own point
@@ -357,13 +333,20 @@ TEST(TaperOutline, CrossingsOfBothCutsInBoundaryOrder) {
 
     // A crossing at a vertex marks it; one on the closing edge follows the last vertex.
     NEWTAPERPOLY(std::vector<LayerCrossing>{{10, 0, 1}, {0, 4, 1}}, cut,
-                 std::vector<FramePoint>{{10, 1e-9}, {0, 6}}, x, y, 4, XTP, YTP);
+                 std::vector<FramePoint>{{10, 1e-12}, {0, 6}}, x, y, 4, XTP, YTP);
     EXPECT_EQ(XTP, (V{10, 0, 0}));
     EXPECT_EQ(YTP, (V{0, 6, 4}));
 
     // A vertex crossing after a crossing inside the same edge still marks the vertex.
     NEWTAPERPOLY(current, cut, std::vector<FramePoint>{{3, 0}, {0, 0}}, x, y, 4, XTP, YTP);
     EXPECT_EQ(XTP, (V{0, 3, 7, 7}));
+
+    // A point off the middle of a long edge does not lie on it, however long the edge.
+    const double wx[] = {0, 2000, 2000, 0}, wy[] = {0, 0, 11, 11};
+    NEWTAPERPOLY(std::vector<LayerCrossing>{{0, 1.04, 1}, {2000, 1.04, 1}}, cut,
+                 std::vector<FramePoint>{{1000, 1}, {0, 0.91}}, wx, wy, 4, XTP, YTP);
+    EXPECT_EQ(XTP, (V{2000, 0, 0}));
+    EXPECT_EQ(YTP, (V{1.04, 1.04, 0.91}));
 
     // No current crossing, or all at one point: nothing touches.
     NEWTAPERPOLY({}, cut, std::vector<FramePoint>{{3, 0}}, x, y, 4, XTP, YTP);
@@ -382,6 +365,8 @@ TEST(TaperOutline, SegmentsAlongAnEdge) {
     EXPECT_EQ(CHECK_POLY_PARALLEL(3, 0, 7, 10, x, y, 4), 0);
     EXPECT_EQ(CHECK_POLY_PARALLEL(0, 5, 10, 5, x, y, 4), 0);
     EXPECT_EQ(CHECK_POLY_PARALLEL(3, 0, 7, 0, x, y, 0), 0);
+    // A long segment from an edge's end that only nearly runs along it.
+    EXPECT_EQ(CHECK_POLY_PARALLEL(7, 10, 20007, 10.001, x, y, 4), 0);
     EXPECT_EQ(NEXT_POLY_POINT(4, 4), 1);
     EXPECT_EQ(NEXT_POLY_POINT(2, 4), 3);
     EXPECT_EQ(PREV_POLY_POINT(1, 4), 4);

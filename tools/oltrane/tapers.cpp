@@ -12,27 +12,67 @@ namespace oltrane {
 
 namespace {
 
-// Distance tolerance and dot-product bound of the touch tests of one taper outline.
-struct TouchTolerance {
-    double distance = 0;
-    double dot = 0;
-};
+// The outline is formed only from at least two distinct current crossings: a polygon that
+// the current cut meets at one point, or not at all, gets no tapers.
+bool CrossingsApart(std::span<const LayerCrossing> current) {
+    if (current.empty())
+        return false;
+    const auto [umin, umax] = std::minmax_element(
+        current.begin(), current.end(),
+        [](const LayerCrossing& a, const LayerCrossing& b) { return a.U < b.U; });
+    const auto [vmin, vmax] = std::minmax_element(
+        current.begin(), current.end(),
+        [](const LayerCrossing& a, const LayerCrossing& b) { return a.V < b.V; });
+    return std::max(umax->U - umin->U, vmax->V - vmin->V) > 0;
+}
 
-// From the spread of the current crossings alone; an empty list counts as a negative
-// spread, so that nothing touches.
-TouchTolerance OutlineTolerance(std::span<const LayerCrossing> current) {
-    double DENMAX = -1;
-    if (!current.empty()) {
-        const auto [umin, umax] = std::minmax_element(
-            current.begin(), current.end(),
-            [](const LayerCrossing& a, const LayerCrossing& b) { return a.U < b.U; });
-        const auto [vmin, vmax] = std::minmax_element(
-            current.begin(), current.end(),
-            [](const LayerCrossing& a, const LayerCrossing& b) { return a.V < b.V; });
-        DENMAX = std::max(umax->U - umin->U, vmax->V - vmin->V);
+// A crossing is worked out from the coordinates of the edge it lies on and of the cut, so
+// it lies off that edge by a few units of their last bit at most. The taper tests take a
+// point as lying on an edge within this fraction of the largest of those coordinates (the
+// edge's own and `scale`, see TaperCoordinateScale): well above that rounding, yet far below
+// any distance between planes or edges a layout holds, however wide it is.
+constexpr double kCoordinatePrecision = 1e-12;
+
+double EdgeTolerance(double x1, double y1, double x2, double y2, double scale) {
+    return kCoordinatePrecision *
+           std::max({std::fabs(x1), std::fabs(y1), std::fabs(x2), std::fabs(y2), scale});
+}
+
+// Whether (px, py) lies within `eps` of the line through the edge (x1, y1)-(x2, y2).
+bool NearEdgeLine(double px, double py, double x1, double y1, double x2, double y2, double eps) {
+    const double dx = x2 - x1, dy = y2 - y1;
+    return std::fabs((px - x1) * dy - (py - y1) * dx) <= eps * std::hypot(dx, dy);
+}
+
+// LINE_TOUCH of a point against an edge of the outline, with the edge's own tolerance. The
+// detour test alone would let a point lie up to sqrt(eps L / 2) off the middle of an edge
+// of length L, so a point between the ends must also lie on the edge's line.
+int OutlineTouch(const FramePoint& p, double x1, double y1, double x2, double y2, double scale,
+                 int& KMID) {
+    const double eps = EdgeTolerance(x1, y1, x2, y2, scale);
+    if (LINE_TOUCH(p.x, p.y, x1, y1, x2, y2, KMID, eps, eps * std::hypot(x2 - x1, y2 - y1)) == 0)
+        return 0;
+    if (KMID == kBetweenEnds && !NearEdgeLine(p.x, p.y, x1, y1, x2, y2, eps)) {
+        KMID = kNoTouch;
+        return 0;
     }
-    const double P_TINY = 1e-6 * DENMAX;
-    return {P_TINY, DENMAX * P_TINY};
+    return 1;
+}
+
+// Whether the segment from (X1, Y1) to (X2, Y2) lies along the edge (X3, Y3)-(X4, Y4): both
+// its ends on the edge's line within the edge's tolerance, and LINE_CROSS2 finding them
+// collinear and overlapping or touching. LINE_CROSS2's own tolerances grow with the
+// segment's length; the line test keeps a long segment that only nearly runs along a short
+// edge, such as one joining crossings far apart on neighbouring planes, from counting.
+bool AlongEdge(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4,
+               double Y4, double scale) {
+    const double eps = EdgeTolerance(X3, Y3, X4, Y4, scale);
+    if (!NearEdgeLine(X1, Y1, X3, Y3, X4, Y4, eps) || !NearEdgeLine(X2, Y2, X3, Y3, X4, Y4, eps))
+        return false;
+    SegmentContact contact;
+    LINE_CROSS2(X1, Y1, X2, Y2, X3, Y3, X4, Y4,
+                1e-5 * std::max(std::fabs(X4 - X3), std::fabs(Y4 - Y3)), contact);
+    return contact.JSTATUS == kCollinearContact;
 }
 
 // Points of an outline with their marks (1: a crossing lies there).
@@ -63,14 +103,11 @@ struct TaperScratch {
     std::vector<double> XTP, YTP;     // its taper outline
 };
 
-// How far outside a polygon's box a point can still touch one of its edges: within the
-// distance tolerance of an edge's end, or inside the ellipse around the edge whose half
-// width is sqrt(eps (2 L + eps)) / 2 for an edge of length L. Doubled, with room for the
-// rounding of large coordinates.
-double TouchReach(double xmin, double xmax, double ymin, double ymax, double eps) {
-    const double L = (xmax - xmin) + (ymax - ymin);
-    const double scale = std::fabs(xmin) + std::fabs(xmax) + std::fabs(ymin) + std::fabs(ymax);
-    return 2 * (eps + 0.5 * std::sqrt(eps * (2 * L + eps))) + 1e-9 * scale;
+// How far outside a box a point can still touch an edge inside it: the tolerance of the
+// box's largest coordinate, which bounds that of every edge inside, with room for the
+// allowance of the dot test beyond an edge's end and for rounding.
+double TouchReach(double xmin, double xmax, double ymin, double ymax, double scale) {
+    return 4 * EdgeTolerance(xmin, ymin, xmax, ymax, scale);
 }
 
 // One pass along the closed polyline (px, py, marks): each point goes into `out` with its
@@ -79,7 +116,7 @@ double TouchReach(double xmin, double xmax, double ymin, double ymax, double eps
 // its end is left to the next edge, where it is the start. `index`, when given, holds the
 // points of `touching`, so each edge only tries those near it.
 void InsertTouching(const double* px, const double* py, const int* marks, int n,
-                    std::span<const FramePoint> touching, const TouchTolerance& tol, Outline& out,
+                    std::span<const FramePoint> touching, double scale, Outline& out,
                     const PointTree* index) {
     std::vector<std::size_t> near;
     for (int I = 1; I <= n; ++I) {
@@ -88,7 +125,7 @@ void InsertTouching(const double* px, const double* py, const int* marks, int n,
         out.Add(px[i], py[i], marks != nullptr ? marks[i] : 0);
         auto touch = [&](const FramePoint& p) {
             int KMID = kNoTouch;
-            if (LINE_TOUCH(p.x, p.y, px[i], py[i], px[j], py[j], KMID, tol.distance, tol.dot) <= 0)
+            if (OutlineTouch(p, px[i], py[i], px[j], py[j], scale, KMID) <= 0)
                 return;
             if (KMID == kAtFirstEnd)
                 out.mark[start] = 1;
@@ -102,7 +139,7 @@ void InsertTouching(const double* px, const double* py, const int* marks, int n,
         }
         const double xmin = std::min(px[i], px[j]), xmax = std::max(px[i], px[j]);
         const double ymin = std::min(py[i], py[j]), ymax = std::max(py[i], py[j]);
-        const double reach = TouchReach(xmin, xmax, ymin, ymax, tol.distance);
+        const double reach = TouchReach(xmin, xmax, ymin, ymax, scale);
         near.clear();
         index->Find(
             [&](const PointBox& b) {
@@ -208,7 +245,8 @@ using TaperPair = std::pair<std::size_t, std::size_t>;
 // along an edge of the outline XTP, YTP, ascending by current point, then by saved point.
 std::vector<TaperPair> PairsAlongOutline(IndexedPoints& fromPoints, IndexedPoints& toPoints,
                                          const std::vector<double>& XTP,
-                                         const std::vector<double>& YTP, TaperSearch search) {
+                                         const std::vector<double>& YTP, double scale,
+                                         TaperSearch search) {
     const std::span<const FramePoint> from = fromPoints.Points(), to = toPoints.Points();
     const int NTP = static_cast<int>(XTP.size());
     std::vector<TaperPair> pairs;
@@ -217,33 +255,14 @@ std::vector<TaperPair> PairsAlongOutline(IndexedPoints& fromPoints, IndexedPoint
         for (std::size_t k = 0; k < to.size(); ++k)
             for (std::size_t j = 0; j < from.size(); ++j)
                 if (CHECK_POLY_PARALLEL(from[j].x, from[j].y, to[k].x, to[k].y, XTP.data(),
-                                        YTP.data(), NTP) == 1)
+                                        YTP.data(), NTP, scale) == 1)
                     pairs.emplace_back(k, j);
         return pairs;
     }
-    // A segment from s to c lies along an edge E (from E3 to E4) only when the two are
-    // parallel within the tolerance, |cross(c - s, E4 - E3)| < TOL, and E's line passes s
-    // within it, |cross(s - E3, E4 - E3)| <= TOL, where TOL = max(|c - s|, |E|) EPS. So s
-    // lies within TOL and c within 2 TOL of E's line, measured as these cross products:
-    // each edge only tries the pairs inside these two strips, and none when no difference
-    // c - s is parallel enough. |c - s| is bounded by the span of all points; the slack
-    // covers the rounding of the cross products.
-    double xmin = INFINITY, xmax = -INFINITY, ymin = INFINITY, ymax = -INFINITY;
-    auto extend = [&](double x, double y) {
-        xmin = std::min(xmin, x);
-        xmax = std::max(xmax, x);
-        ymin = std::min(ymin, y);
-        ymax = std::max(ymax, y);
-    };
-    for (const auto& p : from)
-        extend(p.x, p.y);
-    for (const auto& p : to)
-        extend(p.x, p.y);
-    for (int i = 0; i < NTP; ++i)
-        extend(XTP[static_cast<std::size_t>(i)], YTP[static_cast<std::size_t>(i)]);
-    const double span = std::hypot(xmax - xmin, ymax - ymin);
-    const PointTree &saved = fromPoints.Tree(), &current = toPoints.Tree();
-    // The differences c - s of all pairs lie in this box.
+    // A segment from s to c lies along an edge E only when both s and c lie on E's line
+    // within E's tolerance, |cross(p - E3, E4 - E3)| <= eps |E4 - E3|: each edge only tries
+    // the pairs inside that strip, and none when no difference c - s can run along it, as
+    // for an edge along a cut when the cuts lie apart.
     auto box = [](std::span<const FramePoint> points) {
         PointBox b{INFINITY, -INFINITY, INFINITY, -INFINITY};
         for (const auto& p : points)
@@ -253,84 +272,72 @@ std::vector<TaperPair> PairsAlongOutline(IndexedPoints& fromPoints, IndexedPoint
     };
     const PointBox s = box(from), c = box(to);
     const PointBox differences{c.xmin - s.xmax, c.xmax - s.xmin, c.ymin - s.ymax, c.ymax - s.ymin};
+    const PointTree &saved = fromPoints.Tree(), &current = toPoints.Tree();
     std::vector<std::size_t> nearSaved, nearCurrent;
     for (int I = 1; I <= NTP; ++I) {
         const auto i = static_cast<std::size_t>(I - 1);
         const auto j = static_cast<std::size_t>(NEXT_POLY_POINT(I, NTP) - 1);
-        const double ex = XTP[i], ey = YTP[i];
-        const double dx = XTP[j] - ex, dy = YTP[j] - ey;
+        const double ex = XTP[i], ey = YTP[i], fx = XTP[j], fy = YTP[j];
+        const double dx = fx - ex, dy = fy - ey;
         if (dx == 0 && dy == 0)
-            continue; // a zero tolerance: nothing touches a point
-        const double EPS = 1e-5 * std::max(std::fabs(dx), std::fabs(dy));
-        const double length = std::hypot(dx, dy);
-        const double TOL = std::max(span, length) * EPS * (1 + 1e-9) + 1e-12 * span * span;
-        // No pair is parallel to the edge within the tolerance: an edge along the cuts,
-        // say, when the cuts lie apart.
-        const double f[] = {differences.xmin * dy - differences.ymin * dx,
-                            differences.xmax * dy - differences.ymin * dx,
-                            differences.xmin * dy - differences.ymax * dx,
-                            differences.xmax * dy - differences.ymax * dx};
-        if (*std::min_element(f, f + 4) > TOL || *std::max_element(f, f + 4) < -TOL)
-            continue;
-        auto strip = [&](double limit) {
-            return std::pair{[=](const PointBox& b) {
-                                 const double f[] = {(b.xmin - ex) * dy - (b.ymin - ey) * dx,
-                                                     (b.xmax - ex) * dy - (b.ymin - ey) * dx,
-                                                     (b.xmin - ex) * dy - (b.ymax - ey) * dx,
-                                                     (b.xmax - ex) * dy - (b.ymax - ey) * dx};
-                                 return *std::min_element(f, f + 4) <= limit &&
-                                        *std::max_element(f, f + 4) >= -limit;
-                             },
-                             [=](double x, double y) {
-                                 return std::fabs((x - ex) * dy - (y - ey) * dx) <= limit;
-                             }};
+            continue; // a zero tolerance: nothing lies along a point
+        const double eps = EdgeTolerance(ex, ey, fx, fy, scale);
+        const double limit = eps * std::hypot(dx, dy);
+        // Whether some point of the box (relative to `origin`) can lie within `bound` of the
+        // edge's line, measured as the cross product; its corners bound it, with room for
+        // their rounding.
+        auto reaches = [&](const PointBox& b, double ox, double oy, double bound) {
+            const double f[] = {
+                (b.xmin - ox) * dy - (b.ymin - oy) * dx, (b.xmax - ox) * dy - (b.ymin - oy) * dx,
+                (b.xmin - ox) * dy - (b.ymax - oy) * dx, (b.xmax - ox) * dy - (b.ymax - oy) * dx};
+            const double slack =
+                1e-9 * (std::max(std::fabs(b.xmin - ox), std::fabs(b.xmax - ox)) * std::fabs(dy) +
+                        std::max(std::fabs(b.ymin - oy), std::fabs(b.ymax - oy)) * std::fabs(dx));
+            return *std::min_element(f, f + 4) <= bound + slack &&
+                   *std::max_element(f, f + 4) >= -(bound + slack);
         };
-        const auto [savedBox, savedPoint] = strip(TOL);
-        const auto [currentBox, currentPoint] = strip(2 * TOL);
+        if (!reaches(differences, 0, 0, 2 * limit))
+            continue;
+        const auto inStrip = [&](const PointBox& b) { return reaches(b, ex, ey, limit); };
+        const auto onLine = [&](double x, double y) {
+            return NearEdgeLine(x, y, ex, ey, fx, fy, eps);
+        };
         nearCurrent.clear();
-        current.Find(currentBox, currentPoint, nearCurrent);
+        current.Find(inStrip, onLine, nearCurrent);
         if (nearCurrent.empty())
             continue;
         nearSaved.clear();
-        saved.Find(savedBox, savedPoint, nearSaved);
-        for (std::size_t k : nearCurrent) {
-            for (std::size_t m : nearSaved) {
-                SegmentContact contact;
-                LINE_CROSS2(from[m].x, from[m].y, to[k].x, to[k].y, ex, ey, XTP[j], YTP[j], EPS,
-                            contact);
-                if (contact.JSTATUS == kCollinearContact)
+        saved.Find(inStrip, onLine, nearSaved);
+        for (std::size_t k : nearCurrent)
+            for (std::size_t m : nearSaved)
+                if (AlongEdge(from[m].x, from[m].y, to[k].x, to[k].y, ex, ey, fx, fy, scale))
                     pairs.emplace_back(k, m);
-            }
-        }
     }
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
     return pairs;
 }
 
-// NEWTAPERPOLY on the points of the saved and of the current crossings, with the touch
-// tolerance of the current ones.
-void TaperOutline(IndexedPoints& saved, IndexedPoints& current, const TouchTolerance& tol,
-                  const double* XXPP, const double* YYPP, int NPP, TaperScratch& scratch,
+// NEWTAPERPOLY on the points of the saved and of the current crossings.
+void TaperOutline(IndexedPoints& saved, IndexedPoints& current, const double* XXPP,
+                  const double* YYPP, int NPP, double scale, TaperScratch& scratch,
                   TaperSearch search) {
     std::vector<double>&XTP = scratch.XTP, &YTP = scratch.YTP;
     XTP.clear();
     YTP.clear();
-    if (!(tol.distance > 0))
-        return; // nothing can touch
     const std::span<const FramePoint> savedPoints = saved.Points();
     const std::span<const FramePoint> currentPoints = current.Points();
     // The polygon with the previous cut's crossings, then with the current cut's. The
     // indexes need finite coordinates throughout.
-    const bool indexed = search == TaperSearch::Indexed && std::isfinite(tol.dot) &&
-                         Finite(savedPoints) && Finite(currentPoints) && Finite(XXPP, YYPP, NPP);
+    const bool indexed = search == TaperSearch::Indexed && Finite(savedPoints) &&
+                         Finite(currentPoints) && Finite(XXPP, YYPP, NPP);
     Outline &first = scratch.first, &second = scratch.second;
     first.Clear(static_cast<std::size_t>(NPP) + savedPoints.size());
     second.Clear(static_cast<std::size_t>(NPP) + savedPoints.size() + currentPoints.size());
-    InsertTouching(XXPP, YYPP, nullptr, NPP, savedPoints, tol, first,
+    InsertTouching(XXPP, YYPP, nullptr, NPP, savedPoints, scale, first,
                    indexed ? &saved.Tree() : nullptr);
     InsertTouching(first.x.data(), first.y.data(), first.mark.data(),
-                   static_cast<int>(first.x.size()), currentPoints, tol, second,
+                   static_cast<int>(first.x.size()), currentPoints, scale, second,
                    indexed ? &current.Tree() : nullptr);
     XTP.reserve(second.x.size());
     YTP.reserve(second.x.size());
@@ -356,6 +363,15 @@ FramePoint TAPER_POINT(const CutLine& cut, double U, double V) {
     }
 }
 
+double TaperCoordinateScale(const CutLine& previousCut, const CutLine& cut) {
+    auto ends = [](const CutLine& c) {
+        return c.CUTDIR == 3 ? std::max({std::fabs(c.PA[0]), std::fabs(c.PA[1]), std::fabs(c.PB[0]),
+                                         std::fabs(c.PB[1])})
+                             : 0.0;
+    };
+    return std::max(ends(previousCut), ends(cut));
+}
+
 int NEXT_POLY_POINT(int I, int N) {
     return I == N ? 1 : I + 1;
 }
@@ -365,13 +381,10 @@ int PREV_POLY_POINT(int I, int N) {
 }
 
 int CHECK_POLY_PARALLEL(double X1, double Y1, double X2, double Y2, const double* XP,
-                        const double* YP, int NP) {
+                        const double* YP, int NP, double scale) {
     for (int I = 1; I <= NP; ++I) {
         const int i = I - 1, j = NEXT_POLY_POINT(I, NP) - 1;
-        const double EPS = 1e-5 * std::max(std::fabs(XP[j] - XP[i]), std::fabs(YP[j] - YP[i]));
-        SegmentContact contact;
-        LINE_CROSS2(X1, Y1, X2, Y2, XP[i], YP[i], XP[j], YP[j], EPS, contact);
-        if (contact.JSTATUS == kCollinearContact)
+        if (AlongEdge(X1, Y1, X2, Y2, XP[i], YP[i], XP[j], YP[j], scale))
             return 1;
     }
     return 0;
@@ -379,14 +392,15 @@ int CHECK_POLY_PARALLEL(double X1, double Y1, double X2, double Y2, const double
 
 void NEWTAPERPOLY(std::span<const LayerCrossing> current, const CutLine& cut,
                   std::span<const FramePoint> saved, const double* XXPP, const double* YYPP,
-                  int NPP, std::vector<double>& XTP, std::vector<double>& YTP, TaperSearch search) {
+                  int NPP, std::vector<double>& XTP, std::vector<double>& YTP, double scale,
+                  TaperSearch search) {
     std::vector<FramePoint> currentPoints;
     for (const auto& c : current)
         currentPoints.push_back(TAPER_POINT(cut, c.U, c.V));
     IndexedPoints savedPoints(saved), indexedCurrent(currentPoints);
     TaperScratch scratch;
-    TaperOutline(savedPoints, indexedCurrent, OutlineTolerance(current), XXPP, YYPP, NPP, scratch,
-                 search);
+    if (CrossingsApart(current))
+        TaperOutline(savedPoints, indexedCurrent, XXPP, YYPP, NPP, scale, scratch, search);
     XTP = std::move(scratch.XTP);
     YTP = std::move(scratch.YTP);
 }
@@ -399,6 +413,7 @@ void CONNECT_TAPERS(const CutLayer& layer, int ICL, const CutLine& previousCut, 
         return;
     const bool transposed = cut.CUTDIR == 2;
     SavedPoints savedPoints(previousCut, saved);
+    const double scale = TaperCoordinateScale(previousCut, cut);
     thread_local TaperScratch scratch;
     std::vector<FramePoint>&near = scratch.near, &from = scratch.from, &to = scratch.to;
     // Both lists run polygon by polygon in increasing polygon number.
@@ -411,8 +426,7 @@ void CONNECT_TAPERS(const CutLayer& layer, int ICL, const CutLine& previousCut, 
             continue; // the previous cut missed this polygon
         const CutPolygon& polygon =
             layer.polygons[static_cast<std::size_t>(current.front().IP - 1)];
-        const TouchTolerance tol = OutlineTolerance(current);
-        if (!(tol.distance > 0))
+        if (!CrossingsApart(current))
             continue; // the outline stays empty
 
         // Only saved crossings near the polygon can lie on its boundary.
@@ -420,7 +434,7 @@ void CONNECT_TAPERS(const CutLayer& layer, int ICL, const CutLine& previousCut, 
         const double xmax = transposed ? polygon.ymax : polygon.xmax;
         const double ymin = transposed ? polygon.xmin : polygon.ymin;
         const double ymax = transposed ? polygon.xmax : polygon.ymax;
-        const double reach = TouchReach(xmin, xmax, ymin, ymax, tol.distance);
+        const double reach = TouchReach(xmin, xmax, ymin, ymax, scale);
         savedPoints.Within(xmin - reach, xmax + reach, ymin - reach, ymax + reach, near);
         from.clear();
         for (auto s = own.first; s != own.second; ++s)
@@ -437,10 +451,10 @@ void CONNECT_TAPERS(const CutLayer& layer, int ICL, const CutLine& previousCut, 
         IndexedPoints& fromPoints =
             std::equal(near.begin(), near.end(), from.begin(), from.end(), same) ? nearPoints
                                                                                  : ownPoints;
-        TaperOutline(nearPoints, currentPoints, tol, transposed ? polygon.y : polygon.x,
-                     transposed ? polygon.x : polygon.y, polygon.count, scratch, search);
-        for (const auto& [k, j] :
-             PairsAlongOutline(fromPoints, currentPoints, scratch.XTP, scratch.YTP, search)) {
+        TaperOutline(nearPoints, currentPoints, transposed ? polygon.y : polygon.x,
+                     transposed ? polygon.x : polygon.y, polygon.count, scale, scratch, search);
+        for (const auto& [k, j] : PairsAlongOutline(fromPoints, currentPoints, scratch.XTP,
+                                                    scratch.YTP, scale, search)) {
             // Along straight cuts the taper must start inside the simulation area.
             if (cut.CUTDIR != 3 && !(previousCut.D1 <= from[j].x && from[j].x <= previousCut.D2))
                 continue;

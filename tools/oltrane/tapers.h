@@ -26,10 +26,16 @@ FramePoint TAPER_POINT(const CutLine& cut, double U, double V);
 int NEXT_POLY_POINT(int I, int N);
 int PREV_POLY_POINT(int I, int N);
 
+// The largest coordinate, beside the polygons' own, that the crossings of the two cuts are
+// worked out from, and so carry the rounding of: the ends of mixed-coordinate cuts; 0 for
+// cuts along x or y, whose crossings come from the polygon's edges alone.
+double TaperCoordinateScale(const CutLine& previousCut, const CutLine& cut);
+
 // 1 when the segment from (X1, Y1) to (X2, Y2) lies along an edge of the closed polygon
-// XP, YP of NP points (collinear with it and overlapping or touching it), else 0.
+// XP, YP of NP points (both its ends on the edge's line, within the rounding of the edge's
+// coordinates and of `scale`, and overlapping or touching the edge), else 0.
 int CHECK_POLY_PARALLEL(double X1, double Y1, double X2, double Y2, const double* XP,
-                        const double* YP, int NP);
+                        const double* YP, int NP, double scale = 0);
 
 // How the taper search finds the points and edges that can meet: through indexes by
 // position and box, or by trying every one (the literal search; same results, n^3 work).
@@ -38,11 +44,12 @@ enum class TaperSearch { Indexed, Full };
 // The taper outline of one polygon (XXPP, YYPP, NPP vertices in the taper plane): the
 // points of its boundary where a crossing of the previous cut (`saved`) or of the current
 // cut (`current`, on `cut`) lies, in the order of a walk along the boundary from vertex 1.
-// The touch tolerance comes from the spread of the current crossings alone: fewer than two
-// distinct current crossings give an empty outline.
+// A point lies on an edge within the rounding of the edge's coordinates and of `scale`
+// (TaperCoordinateScale of the two cuts), never more, so that how wide the layout is never
+// changes the outline. Fewer than two distinct current crossings give an empty outline.
 void NEWTAPERPOLY(std::span<const LayerCrossing> current, const CutLine& cut,
                   std::span<const FramePoint> saved, const double* XXPP, const double* YYPP,
-                  int NPP, std::vector<double>& XTP, std::vector<double>& YTP,
+                  int NPP, std::vector<double>& XTP, std::vector<double>& YTP, double scale = 0,
                   TaperSearch search = TaperSearch::Indexed);
 
 // The tapers of cut ICL (2 or more) of the layer: every pair of a crossing of the previous
