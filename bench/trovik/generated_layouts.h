@@ -63,8 +63,12 @@ inline std::string ChipStreamBytes() {
             const int layer = device[std::size_t(first + k % 6) % device.size()];
             const int x = next(4800), y = next(1800), w = 40 + next(400), h = 40 + next(300);
             if (k % 4 == 3)
-                gds.Boundary(layer, {{x, y}, {x + w, y}, {x + w, y + h / 2}, {x + w / 2, y + h / 2},
-                                     {x + w / 2, y + h}, {x, y + h}});
+                gds.Boundary(layer, {{x, y},
+                                     {x + w, y},
+                                     {x + w, y + h / 2},
+                                     {x + w / 2, y + h / 2},
+                                     {x + w / 2, y + h},
+                                     {x, y + h}});
             else
                 gds.Boundary(layer, {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
         }
@@ -75,8 +79,8 @@ inline std::string ChipStreamBytes() {
     for (int m = 0; m < macros; ++m) {
         gds.BeginStructure(name("MACRO", m));
         for (int k = 0; k < 40; ++k)
-            gds.Sref(name("CELL", (m * 40 + k) % cells), {(k % 8) * 6000, (k / 8) * 2500}, orientation(), 1,
-                     next(2) == 1);
+            gds.Sref(name("CELL", (m * 40 + k) % cells), {(k % 8) * 6000, (k / 8) * 2500},
+                     orientation(), 1, next(2) == 1);
         gds.Aref(name("CELL", next(cells)), 6, 4, {50000, 0}, {50000 + 6 * 5500, 0},
                  {50000, 4 * 2200});
         gds.Aref(name("CELL", next(cells)), 4, 6, {0, 15000}, {4 * 5500, 15000},

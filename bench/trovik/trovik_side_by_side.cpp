@@ -22,7 +22,6 @@
 #include "bench/trovik/generated_layouts.h"
 #include "gds_test_writer.h"
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -72,7 +72,7 @@ void CGDSConvertor::FlattenLayer(const CGDSStructure& structure, const Placement
         const CGDSStructure* structure; // the placed structure
         const CGDSAREF* array;          // set while this frame expands an array
         Placement placement;
-        LayerCursor cursor{};  // the structure's elements still to take
+        LayerCursor cursor{}; // the structure's elements still to take
         std::size_t next = 0; // the next array instance
     };
     auto instance = [&](const CGDSStructure* placed, const Placement& where) {

@@ -40,8 +40,8 @@ private:
     // entered while it is already on the placement path. Only the structures marked in
     // `holds` are entered. Stops when a write fails.
     void FlattenLayer(const CGDSStructure& structure, const Placement& placement,
-                      std::uint32_t layer, const LayerIndex& index,
-                      const std::vector<bool>& holds, PolygonTextWriter& text);
+                      std::uint32_t layer, const LayerIndex& index, const std::vector<bool>& holds,
+                      PolygonTextWriter& text);
     void ConvertElement(const CGDSElement& element, const Placement& placement,
                         PolygonTextWriter& text);
     // Puts the element's points, placed, into the work array; false when it has none.

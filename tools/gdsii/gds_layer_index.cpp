@@ -128,6 +128,13 @@ const CGDSElement* LayerCursor::Next(const ElementList& elements) {
         return nullptr;
     const std::uint32_t position = list->front();
     *list = list->subspan(1);
+    // The elements of one layer lie far apart when a structure mixes many layers: their
+    // list entries and then the elements are fetched ahead, so that the walk does not
+    // wait on memory for each one.
+    if (list->size() > 16)
+        __builtin_prefetch(&elements[(*list)[16]]);
+    if (list->size() > 4)
+        __builtin_prefetch(elements[(*list)[4]].get());
     return elements[position].get();
 }
 
