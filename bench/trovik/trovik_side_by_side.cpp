@@ -5,12 +5,12 @@
 //    10 x 10 array of the block, turned, on top (under 1 KB): 10^7 polygons;
 //  - chip: about 500 KB of cells, macros and blocks on 32 layers that flattens to
 //    about 66 MB of polygon text.
-// Runs the real trovik binary on each, three times, and prints the fastest run's wall
+// Runs the real trovik binary on each, five times, and prints the fastest run's wall
 // time, CPU time and peak resident memory. Given an earlier trovik executable, it runs
-// that one the same way beside it and prints the CPU ratio. When klayout is on PATH, it
-// also runs klayout's reading of the same file (read, flatten the top cell, write the
-// polygons back as GDSII) and prints its net time, measured inside its script without
-// its start-up, and the ratio.
+// that one in turn with it and prints the CPU ratio. When klayout is on PATH, it also
+// runs klayout's reading of the same file in turn (read, flatten the top cell, write the
+// polygons back as GDSII) and prints the fastest net time, measured inside its script
+// without its start-up, and the ratio.
 // Then the time on 1,000 layers against one layer, and the memory a flat 4-point
 // BOUNDARY costs: the growth of the peak from 10^6 to 3 x 10^6 of them, per BOUNDARY.
 // The load average is printed first and last: other work on the machine skews every
@@ -84,16 +84,11 @@ void PrintLoad(const char* when) {
         std::printf("load average %s: %.2f %.2f %.2f\n", when, load[0], load[1], load[2]);
 }
 
-// The fastest of a few runs by CPU time: other work on the machine only adds to a run.
-Figures Fastest(const std::function<Figures()>& run) {
-    constexpr int runs = 3;
-    Figures best = run();
-    for (int i = 1; i < runs && best.exitCode == 0; ++i) {
-        const Figures next = run();
-        if (next.exitCode != 0 || next.cpuSeconds < best.cpuSeconds)
-            best = next;
-    }
-    return best;
+// The fastest of a program's runs by CPU time: other work on the machine only adds to a
+// run. A failed run is kept, so that the failure shows.
+void KeepFastest(std::optional<Figures>& best, const Figures& run) {
+    if (!best || (best->exitCode == 0 && (run.exitCode != 0 || run.cpuSeconds < best->cpuSeconds)))
+        best = run;
 }
 
 // The net wall and CPU time the reference script printed into its log.
@@ -101,8 +96,10 @@ std::optional<Figures> NetFigures(const fs::path& log) {
     std::ifstream in(log);
     for (std::string line; std::getline(in, line);) {
         Figures net;
-        if (std::sscanf(line.c_str(), "net %lf %lf", &net.wallSeconds, &net.cpuSeconds) == 2)
+        if (std::sscanf(line.c_str(), "net %lf %lf", &net.wallSeconds, &net.cpuSeconds) == 2) {
+            net.exitCode = 0;
             return net;
+        }
     }
     return std::nullopt;
 }
@@ -118,27 +115,21 @@ Figures RunTrovik(const std::string& trovik, const fs::path& input, const fs::pa
     return figures;
 }
 
-// The net figures of the fastest of the reference's runs.
+// The reference's net figures, as its script printed them; none when it failed.
 std::optional<Figures> RunReference(const std::string& klayout, const fs::path& script,
                                     const fs::path& input, const fs::path& folder) {
     const std::string name = input.stem().string();
     const fs::path flattened = folder / (name + ".flat.gds");
-    std::optional<Figures> best;
-    for (int i = 0; i < 3; ++i) {
-        const fs::path log = folder / (name + ".klayout.log");
-        const Figures whole = bench::MeasureRun(
-            {.program = klayout,
-             .arguments = {"-b", "-r", script.string(), "-rd", "source=" + input.string(), "-rd",
-                           "target=" + flattened.string()},
-             .log = log});
-        fs::remove(flattened);
-        const auto net = NetFigures(log);
-        if (whole.exitCode != 0 || !net)
-            return std::nullopt;
-        if (!best || net->cpuSeconds < best->cpuSeconds)
-            best = net;
-    }
-    return best;
+    const fs::path log = folder / (name + ".klayout.log");
+    const Figures whole = bench::MeasureRun(
+        {.program = klayout,
+         .arguments = {"-b", "-r", script.string(), "-rd", "source=" + input.string(), "-rd",
+                       "target=" + flattened.string()},
+         .log = log});
+    fs::remove(flattened);
+    if (whole.exitCode != 0)
+        return std::nullopt;
+    return NetFigures(log);
 }
 
 } // namespace
@@ -178,36 +169,50 @@ int main(int argc, char** argv) {
         std::printf("%s: %s, %ju bytes\n", c.name.c_str(), input.c_str(),
                     std::uintmax_t(fs::file_size(input)));
         const fs::path output = folder / (c.name + ".txt");
-        const Figures mine = Fastest([&] {
-            return bench::MeasureRun({.program = trovik,
-                                      .arguments = {input.string(), "-o", output.string()},
-                                      .log = folder / (c.name + ".trovik.log")});
-        });
-        trovikFigures[c.name] = mine;
-        Print("trovik", mine);
-        if (mine.exitCode == 0)
-            std::printf("            output %ju bytes\n", std::uintmax_t(fs::file_size(output)));
-        fs::remove(output);
-        if (earlier) {
-            const Figures before = Fastest([&] { return RunTrovik(*earlier, input, folder); });
-            Print("earlier", before);
-            if (before.cpuSeconds > 0)
-                std::printf("  cpu ratio trovik/earlier %.2f, peak %.1f / %.1f MiB\n",
-                            mine.cpuSeconds / before.cpuSeconds, mine.peakMiB, before.peakMiB);
+        // The programs take turns, so that changes in the machine's load fall on each.
+        std::optional<Figures> mine, before, net;
+        std::uintmax_t outputSize = 0;
+        bool referenceFailed = false;
+        for (int round = 0; round < 5; ++round) {
+            KeepFastest(mine,
+                        bench::MeasureRun({.program = trovik,
+                                           .arguments = {input.string(), "-o", output.string()},
+                                           .log = folder / (c.name + ".trovik.log")}));
+            if (mine->exitCode == 0)
+                outputSize = fs::file_size(output);
+            fs::remove(output);
+            if (earlier)
+                KeepFastest(before, RunTrovik(*earlier, input, folder));
+            if (klayout && !referenceFailed) {
+                const auto reference = RunReference(*klayout, script, input, folder);
+                referenceFailed = !reference;
+                if (reference)
+                    KeepFastest(net, *reference);
+            }
         }
-        const auto net = klayout ? RunReference(*klayout, script, input, folder) : std::nullopt;
         fs::remove(input);
-        if (!klayout) {
-            std::printf("  (klayout is not installed: no reference figures)\n");
-            continue;
+        trovikFigures[c.name] = *mine;
+        Print("trovik", *mine);
+        if (mine->exitCode == 0)
+            std::printf("            output %ju bytes\n", outputSize);
+        if (before) {
+            Print("earlier", *before);
+            if (before->cpuSeconds > 0)
+                std::printf("  cpu ratio trovik/earlier %.2f, peak %.1f / %.1f MiB\n",
+                            mine->cpuSeconds / before->cpuSeconds, mine->peakMiB, before->peakMiB);
         }
-        if (!net)
-            continue;
-        std::printf("  reference net wall %7.2f s  cpu %7.2f s (without its start-up)\n",
-                    net->wallSeconds, net->cpuSeconds);
-        if (net->cpuSeconds > 0)
-            std::printf("  cpu ratio trovik/reference net %.2f\n",
-                        mine.cpuSeconds / net->cpuSeconds);
+        if (!klayout)
+            std::printf("  (klayout is not installed: no reference figures)\n");
+        else if (referenceFailed)
+            std::printf("  (the reference failed: see %s)\n",
+                        (folder / (c.name + ".klayout.log")).c_str());
+        else if (net) {
+            std::printf("  reference net wall %7.2f s  cpu %7.2f s (without its start-up)\n",
+                        net->wallSeconds, net->cpuSeconds);
+            if (net->cpuSeconds > 0)
+                std::printf("  cpu ratio trovik/reference net %.2f\n",
+                            mine->cpuSeconds / net->cpuSeconds);
+        }
     }
     std::printf("\n");
     for (const char* size : {"200k", ""}) {

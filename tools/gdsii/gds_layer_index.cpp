@@ -3,7 +3,6 @@
 #include "tools/gdsii/gds_records.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace trovik {
 namespace {
@@ -33,21 +32,23 @@ LayerIndex::LayerIndex(const std::vector<std::unique_ptr<CGDSStructure>>& list)
         for (const CGDSStructure* target : structure->GetRefStructureList())
             parents_[filled[target->Index()]++] = structure->Index();
 
-    // Each structure's positions are sorted by layer with a counting sort, which keeps
-    // the element order within a layer. `slot` counts a layer's elements, then holds the
-    // next free place of its group, counted from the structure's first position. It
-    // grows to the highest layer met, which is small in most layouts.
-    std::vector<std::uint32_t> slot;
+    // First each structure's layers, how many polygons each has and its references;
+    // then, with the room for all positions known, the positions of the structures of
+    // several layers, sorted by layer with a counting sort that keeps the element order
+    // within a layer. `slot` is indexed by layer: the count of the structure at hand,
+    // then the next free place of its group. It grows to the highest layer met, which
+    // is small in most layouts.
+    std::vector<std::size_t> slot;
     std::vector<std::uint32_t> seen; // the structure's layers
     firstGroup_.reserve(list.size() + 1);
     firstReference_.reserve(list.size() + 1);
     firstGroup_.push_back(0);
     firstReference_.push_back(0);
+    std::size_t total = 0;
     for (const auto& structure : list) {
-        const auto& elements = structure->GetElementList();
         seen.clear();
         std::uint32_t position = 0;
-        for (const auto& element : elements) {
+        for (const auto& element : structure->GetElementList()) {
             const std::uint32_t layer = element->GetLayer();
             if (MakesPolygon(*element)) {
                 if (layer >= slot.size())
@@ -60,29 +61,32 @@ LayerIndex::LayerIndex(const std::vector<std::unique_ptr<CGDSStructure>>& list)
             ++position;
         }
         std::sort(seen.begin(), seen.end());
-        const std::size_t base = positions_.size();
-        const bool indexed = seen.size() > 1;
-        std::uint32_t start = 0;
         for (const std::uint32_t layer : seen) {
             groupLayer_.push_back(layer);
-            groupStart_.push_back(base + start);
-            start += std::exchange(slot[layer], indexed ? start : 0);
-        }
-        if (indexed) {
-            positions_.resize(base + start);
-            position = 0;
-            for (const auto& element : elements) {
-                if (MakesPolygon(*element))
-                    positions_[base + slot[element->GetLayer()]++] = position;
-                ++position;
-            }
-            for (const std::uint32_t layer : seen)
-                slot[layer] = 0;
+            groupStart_.push_back(total);
+            if (seen.size() > 1)
+                total += slot[layer];
+            slot[layer] = 0;
         }
         firstGroup_.push_back(groupLayer_.size());
         firstReference_.push_back(references_.size());
     }
-    groupStart_.push_back(positions_.size());
+    groupStart_.push_back(total);
+    positions_ = std::make_unique_for_overwrite<std::uint32_t[]>(total);
+    for (const auto& structure : list) {
+        const std::size_t first = firstGroup_[structure->Index()];
+        const std::size_t last = firstGroup_[structure->Index() + 1];
+        if (last - first < 2)
+            continue;
+        for (std::size_t group = first; group < last; ++group)
+            slot[groupLayer_[group]] = groupStart_[group];
+        std::uint32_t position = 0;
+        for (const auto& element : structure->GetElementList()) {
+            if (MakesPolygon(*element))
+                positions_[slot[element->GetLayer()]++] = position;
+            ++position;
+        }
+    }
     layers_ = groupLayer_;
     std::sort(layers_.begin(), layers_.end());
     layers_.erase(std::unique(layers_.begin(), layers_.end()), layers_.end());
@@ -103,7 +107,7 @@ LayerCursor LayerIndex::Cursor(std::size_t structure, std::uint32_t layer) const
         return cursor;
     }
     if (group >= 0)
-        cursor.polygons_ = {positions_.data() + groupStart_[std::size_t(group)],
+        cursor.polygons_ = {positions_.get() + groupStart_[std::size_t(group)],
                             groupStart_[std::size_t(group) + 1] - groupStart_[std::size_t(group)]};
     cursor.references_ = {references_.data() + firstReference_[structure],
                           firstReference_[structure + 1] - firstReference_[structure]};

@@ -52,7 +52,7 @@ private:
     std::vector<std::size_t> firstGroup_;
     std::vector<std::uint32_t> groupLayer_;
     std::vector<std::size_t> groupStart_;
-    std::vector<std::uint32_t> positions_;
+    std::unique_ptr<std::uint32_t[]> positions_;
     // The positions of each structure's SREFs and AREFs whose structure was found.
     std::vector<std::size_t> firstReference_;
     std::vector<std::uint32_t> references_;
