@@ -37,10 +37,46 @@ TEST_F(TrovikTest, PolygonsAreSortedByLayerKeepingStreamOrder) {
     ExpectPoints(polygons[2], {{0, 0}, {3, 0}, {3, 3}, {0, 3}}); // the BOX, 4 points
 }
 
+// Within a layer, the polygons come in the order of the depth-first walk: a structure's
+// own polygons and what its placements make, in element order, whether the structure
+// holds one layer or several and whatever order its layers come in.
+TEST_F(TrovikTest, PlacementsAndPolygonsKeepTheirElementOrderWithinEachLayer) {
+    Writer gds;
+    gds.BeginLibrary();
+    // A square on `layer` at x um, so that the x of its first point tells it apart.
+    auto square = [&](int layer, int x) {
+        gds.Boundary(layer,
+                     {{x * 1000, 0}, {x * 1000 + 500, 0}, {x * 1000 + 500, 500}, {x * 1000, 500}});
+    };
+    gds.BeginStructure("LEAF");
+    square(2, 0);
+    square(1, 1);
+    gds.EndStructure().BeginStructure("ONE"); // one layer, placing LEAF between squares
+    square(1, 2);
+    gds.Sref("LEAF", {100000, 0});
+    square(1, 3);
+    gds.EndStructure().BeginStructure("TOP");
+    square(1, 10);
+    square(2, 11);
+    gds.Sref("ONE", {1000000, 0});
+    square(1, 12);
+    gds.Aref("LEAF", 2, 1, {2000000, 0}, {2200000, 0}, {2000000, 1000});
+    gds.Text(1, {0, 0}, "label");
+    square(2, 13);
+    square(1, 14);
+    gds.EndStructure().EndLibrary();
+    const std::vector<std::pair<int, double>> expected = {
+        {1, 10}, {1, 1002}, {1, 1101}, {1, 1003}, {1, 12},   {1, 2001}, {1, 2101},
+        {1, 14}, {2, 11},   {2, 1100}, {2, 2000}, {2, 2100}, {2, 13}};
+    std::vector<std::pair<int, double>> made;
+    for (const Polygon& polygon : Convert(gds))
+        made.emplace_back(polygon.layer, polygon.points.at(0).first);
+    EXPECT_EQ(made, expected);
+}
+
 // An array that flattens to about 40 MB of text on three layers, named out of order in
-// the cell: more than trovik keeps in memory for the layers it cannot write yet, so most
-// of it passes through its scratch file. Each layer must come out whole, in walk order:
-// exactly the text that converting that layer alone gives.
+// the cell. Each layer must come out whole, in walk order: exactly the text that
+// converting that layer alone gives, and nothing but the outputs may be left beside it.
 TEST_F(TrovikTest, ManyLayersOfLargeOutputComeOutAsEachLayerAlone) {
     Writer gds;
     gds.BeginLibrary().BeginStructure("CELL");
@@ -59,9 +95,12 @@ TEST_F(TrovikTest, ManyLayersOfLargeOutputComeOutAsEachLayerAlone) {
     }
     EXPECT_GT(layerByLayer.size(), 32u << 20);
     EXPECT_TRUE(Read("all.txt") == layerByLayer);
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
-        EXPECT_TRUE(entry.path().filename().string().find(".layers") == std::string::npos)
-            << "scratch file left: " << entry.path();
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "in.gds" || name == "all.txt" || name == "in.gds.txt" ||
+                    name == "config")
+            << "file left: " << entry.path();
+    }
 }
 
 TEST_F(TrovikTest, LayerNumbersAboveThe1023OfOldToolsAreKept) {

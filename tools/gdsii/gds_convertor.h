@@ -1,7 +1,7 @@
 // Flattening of a read library into polygon text.
 #pragma once
 
-#include "tools/gdsii/gds_layer_order.h"
+#include "tools/gdsii/gds_layer_index.h"
 #include "tools/gdsii/gds_polygons.h"
 #include "tools/gdsii/gds_reader.h"
 #include "tools/gdsii/gds_transform.h"
@@ -37,19 +37,20 @@ public:
     int GetWriteError() const { return writeError_; }
 
 private:
-    // Gives `text` the polygons of `layerFilter` (-1: all layers) that `structure`
-    // placed by `placement` makes, in depth-first element order; arrays are expanded at
-    // every depth and no structure is entered while it is already on the placement path.
-    // Only the structures marked in `holds` are entered. Stops when a write fails.
-    void Flatten(const CGDSStructure& structure, const Placement& placement, long long layerFilter,
-                 const std::vector<bool>& holds, LayerOrderedText& text);
+    // Writes the polygons of `layer` that `structure` placed by `placement` makes, in
+    // depth-first element order; arrays are expanded at every depth and no structure is
+    // entered while it is already on the placement path. Only the structures marked in
+    // `holds` are entered. Stops when a write fails.
+    void FlattenLayer(const CGDSStructure& structure, const Placement& placement,
+                      std::uint32_t layer, const LayerIndex& index, const std::vector<bool>& holds,
+                      PolygonTextWriter& text);
     void ConvertElement(const CGDSElement& element, const Placement& placement,
-                        LayerOrderedText& text);
+                        PolygonTextWriter& text);
     // Puts the element's points, placed, into the work array; false when it has none.
     bool PlacePoints(const CGDSElement& element, const Placement& placement);
     void ConvertBoundary(const CGDSElement& element, const Placement& placement,
-                         LayerOrderedText& text);
-    void ConvertPath(const CGDSPath& path, const Placement& placement, LayerOrderedText& text);
+                         PolygonTextWriter& text);
+    void ConvertPath(const CGDSPath& path, const Placement& placement, PolygonTextWriter& text);
     // Database units to micrometres, rounded as closely as the unit allows.
     void ToMicrometres(std::vector<CCoord>& points) const;
 
