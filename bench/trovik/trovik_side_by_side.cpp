@@ -174,6 +174,10 @@ int main(int argc, char** argv) {
         std::uintmax_t outputSize = 0;
         bool referenceFailed = false;
         for (int round = 0; round < 5; ++round) {
+            // Which of the two trovik runs first alternates: a run right after another
+            // that wrote much pays for some of its writing.
+            if (earlier && round % 2 == 1)
+                KeepFastest(before, RunTrovik(*earlier, input, folder));
             KeepFastest(mine,
                         bench::MeasureRun({.program = trovik,
                                            .arguments = {input.string(), "-o", output.string()},
@@ -181,7 +185,7 @@ int main(int argc, char** argv) {
             if (mine->exitCode == 0)
                 outputSize = fs::file_size(output);
             fs::remove(output);
-            if (earlier)
+            if (earlier && round % 2 == 0)
                 KeepFastest(before, RunTrovik(*earlier, input, folder));
             if (klayout && !referenceFailed) {
                 const auto reference = RunReference(*klayout, script, input, folder);
