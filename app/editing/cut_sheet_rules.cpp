@@ -3,6 +3,7 @@
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/cutfile/multiple_cuts.h"
 #include "app/document/korvex_doc.h"
+#include "app/editing/field_number.h"
 #include "app/geometry/drawing_primitives.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
@@ -187,13 +188,11 @@ void EnsureNewRowPrompt(std::vector<std::string>& lines) {
 }
 
 std::optional<float> ReadCutPosition(const std::string& text) {
-    std::string number = Trim(text);
-    if (!number.empty() && number.front() == '+')
-        number.erase(0, 1);
-    float value = 0;
-    const char* end = number.data() + number.size();
-    const auto [stop, error] = std::from_chars(number.data(), end, value);
-    if (number.empty() || error != std::errc() || stop != end || !std::isfinite(value))
+    const auto number = ReadFieldNumber(text);
+    if (!number)
+        return std::nullopt;
+    const auto value = static_cast<float>(*number);
+    if (!std::isfinite(value))
         return std::nullopt;
     return value == 0 ? 0.0f : value;
 }

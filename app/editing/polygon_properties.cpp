@@ -1,6 +1,7 @@
 #include "app/editing/polygon_properties.h"
 
 #include "app/document/korvex_doc.h"
+#include "app/editing/field_number.h"
 #include "app/editing/step_pane.h"
 #include "app/geometry/polygon_text.h"
 #include "app/model/string_utils.h"
@@ -19,19 +20,6 @@ const std::string NOT_A_NUMBER = "Please enter a number.";
 const std::string NOT_AN_INTEGER = "Please enter an integer.";
 const std::string LAYER_NOT_POSITIVE = "Layer number must be more than 0!";
 
-// A finite number filling the whole trimmed text (C notation whatever the locale).
-std::optional<double> ReadNumber(const std::string& text) {
-    std::string trimmed = Trim(text);
-    if (!trimmed.empty() && trimmed.front() == '+')
-        trimmed.erase(0, 1);
-    double value = 0;
-    const char* end = trimmed.data() + trimmed.size();
-    const auto [stop, error] = std::from_chars(trimmed.data(), end, value);
-    if (trimmed.empty() || error != std::errc() || stop != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 std::optional<int> ReadInteger(const std::string& text) {
     std::string trimmed = Trim(text);
     if (!trimmed.empty() && trimmed.front() == '+')
@@ -45,7 +33,7 @@ std::optional<int> ReadInteger(const std::string& text) {
 }
 
 std::optional<double> Number(const std::string& text) {
-    const auto value = ReadNumber(text);
+    const auto value = ReadFieldNumber(text);
     if (!value)
         platform::ShowMessage(NOT_A_NUMBER);
     return value;
@@ -297,7 +285,7 @@ bool CPolygonProperties::ApplyToDocument(CKORVEXDoc& document) {
     else if (!RebuildPolygon(&document, shape, stored))
         return false;
     stored.isHole = hole ? 1 : 0;
-    if (const auto angle = ReadNumber(vertexAngle))
+    if (const auto angle = ReadFieldNumber(vertexAngle))
         stored.SimplifyByAngle(float(*angle));
 
     auto& layers = document.editedLayout.layers;
