@@ -151,11 +151,9 @@ int OPEN_OUTPUT_PLACE(const OutputPlace& place, bool append) {
 int FINISH_OUTPUT_PLACE(const OutputPlace& place) {
     if (place.inPlace)
         return 0;
+    // Renamed over the earlier file in one step, so that a kill at any moment leaves either
+    // the earlier result or the new one under the name.
     std::error_code error;
-    // A regular file of that name goes first: renaming over it would make some file systems
-    // wait for the disk on every file, and a program may write thousands.
-    if (fs::symlink_status(place.finalName, error).type() == fs::file_type::regular)
-        fs::remove(place.finalName, error);
     fs::rename(place.writeName, place.finalName, error);
     return error.value();
 }
