@@ -167,6 +167,12 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last) {
         if (named != results.end())
             results.splice(results.end(), results, named);
     }
+    // Every complete result is checked before any gets its name, so that a result that
+    // cannot be named stops the run with none of them in place.
+    for (const Result& result : results)
+        if (result.complete)
+            if (const int error = CHECK_OUTPUT_PLACE(result.place))
+                STOP_ON_OUTPUT_ERROR(result.place.name, error);
     while (!results.empty()) {
         const Result result = results.front();
         Files().byName.erase(result.place.finalName);
@@ -202,24 +208,21 @@ OutputFile::OutputFile(std::string name, Mode mode) : mode_(mode) {
     if (const int error = FIND_OUTPUT_PLACE(name, place_))
         STOP_ON_OUTPUT_ERROR(name, OUTPUT_ERROR_TEXT(place_, error));
     StopWhenInput(place_);
-    bool added = false;
-    if (!place_.inPlace) {
-        // Noted before it exists, so that a stop between the two cannot leave it behind.
-        Result* known = FindResult(place_.finalName);
-        added = known == nullptr;
-        if (added) {
-            Files().results.push_back({place_, false});
-            Files().byName.emplace(place_.finalName, std::prev(Files().results.end()));
-        } else {
-            known->complete = false;
-        }
+    // A result of this run opened again is written under the temporary name it has.
+    Result* known = place_.inPlace ? nullptr : FindResult(place_.finalName);
+    if (known != nullptr) {
+        known->complete = false;
+        place_ = known->place;
+        place_.name = name;
     }
     const int fd = OPEN_OUTPUT_PLACE(place_, mode == Mode::Append);
     if (fd < 0) {
         const int error = errno;
-        if (added)
-            DropResult(place_.finalName);
         STOP_ON_OUTPUT_ERROR(place_.name, OUTPUT_ERROR_TEXT(place_, error));
+    }
+    if (!place_.inPlace && known == nullptr) {
+        Files().results.push_back({place_, false});
+        Files().byName.emplace(place_.finalName, std::prev(Files().results.end()));
     }
     buffer_ = std::make_unique<Buffer>(fd);
     stream_ = std::make_unique<std::ostream>(buffer_.get());

@@ -4,9 +4,16 @@
 // A name that is a link gets its target written, the link stays. A device, a FIFO or a
 // socket is written through in place and stays what it is. A folder is refused.
 //
-// Temporary names end in ".<program>-<process id>.part"; the first file a run writes in a
-// folder removes that program's temporary files there whose process has ended (the
-// leftovers of a killed run).
+// The temporary file is made fresh (never a file that was there before) and gets the mode
+// and, where the user may set it, the group of the file it replaces; a file the user may
+// not write, and a file in a folder the user may not write, are refused before anything
+// is written.
+//
+// Temporary names end in ".<program>-<process id>.part": the whole name followed by that
+// end where it fits in one folder entry, otherwise the name cut short followed by
+// "~<number>" and that end; the number is new for each temporary a run makes. The first
+// file a run writes in a folder removes that program's temporary files there whose process
+// has ended (the leftovers of a killed run).
 #pragma once
 
 #include <string>
@@ -20,19 +27,33 @@ struct OutputPlace {
     bool exists = false;   // something of that name exists: its identity follows
     dev_t device = 0;
     ino_t inode = 0;
+    mode_t mode = 0;   // an earlier regular file's permissions, which its replacement keeps
+    gid_t group = 0;   // and its group
+    bool made = false; // the temporary file has been made under writeName: its identity follows
+    dev_t madeDevice = 0;
+    ino_t madeInode = 0;
+    bool folderDenied = false; // the error is that the file's folder cannot be written
 };
 
 // Finds where `name` is written. Returns 0, or the system error code of why it cannot be
-// (EISDIR for a folder).
+// (EISDIR for a folder, EACCES for a file or folder the user may not write).
 int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place);
 
-// Opens the place for writing: the temporary file emptied or, with `append`, written on at
-// its end; a device or FIFO in place (a FIFO that no program reads gives ENXIO at once
-// instead of waiting). Returns the descriptor, or -1 with errno set.
-int OPEN_OUTPUT_PLACE(const OutputPlace& place, bool append);
+// Opens the place for writing. The first time, the temporary file is made, new and empty,
+// under writeName or, when a file is already there, under another fresh temporary name
+// that writeName then holds; later, the temporary file made before is opened again,
+// emptied or, with `append`, written on at its end. A device or FIFO is opened in place
+// (a FIFO that no program reads gives ENXIO at once instead of waiting). Returns the
+// descriptor, or -1 with errno set.
+int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append);
+
+// Whether the closed temporary file can get its final name: 0, or the system error code
+// of why not (ENOENT when the temporary file is not the one made, EISDIR when a folder
+// took the final name).
+int CHECK_OUTPUT_PLACE(const OutputPlace& place);
 
 // Gives the closed temporary file its final name; a name written in place needs nothing.
-// Returns 0 or the system error code of the failed rename.
+// Returns 0 or the system error code of the failed check or rename.
 int FINISH_OUTPUT_PLACE(const OutputPlace& place);
 
 // The reason text of a system error code of these routines, as the messages give it.

@@ -1,0 +1,229 @@
+// The shared output routine in this process: a temporary file is always made fresh, so a
+// file planted at its name is never written through; every result, however long its name,
+// has a temporary of its own; the leftovers of ended runs go, other files stay; and a
+// result that cannot get its name stops the run with no result in place.
+#include "tools/common/output_file.h"
+#include "tools/common/output_place.h"
+#include "tools/common/program_stop.h"
+
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Stopped {
+    int status;
+};
+
+// Runs `work` with a stop that throws; true when the work stopped.
+bool Stops(const std::function<void()>& work) {
+    const StopHook previous = SET_STOP_HOOK([](int status) { throw Stopped{status}; });
+    bool stopped = false;
+    try {
+        work();
+    } catch (const Stopped&) {
+        stopped = true;
+    }
+    SET_STOP_HOOK(previous);
+    return stopped;
+}
+
+// Writes results of one run and gives them their names.
+void WriteResults(const std::vector<std::pair<fs::path, std::string>>& results) {
+    for (const auto& [path, text] : results) {
+        OutputFile out(path.string());
+        out.Write(text);
+        out.Commit();
+    }
+    KEEP_OUTPUT_FILES();
+}
+
+std::set<std::string> Temporaries(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().ends_with(".part"))
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The ".<program>-<pid>.part" end of this process's temporary names.
+std::string TemporaryEnd() {
+    return "." + std::string(program_invocation_short_name) + "-" + std::to_string(getpid()) +
+           ".part";
+}
+
+TEST(OutputPlace, AFilePlantedAtTheTemporaryNameIsNeverWrittenThrough) {
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&, const fs::path&)>>>
+        plants = {
+            {"hard link to an input",
+             [](const fs::path& input, const fs::path& at) { fs::create_hard_link(input, at); }},
+            {"link to an input",
+             [](const fs::path& input, const fs::path& at) { fs::create_symlink(input, at); }},
+            {"link to a file not yet there",
+             [](const fs::path& input, const fs::path& at) {
+                 fs::create_symlink(input.parent_path() / "victim", at);
+             }},
+        };
+    for (const auto& [kind, plant] : plants) {
+        SCOPED_TRACE(kind);
+        TempFolder folder;
+        WriteFile(folder / "input.txt", "precious");
+        OutputPlace place;
+        ASSERT_EQ(FIND_OUTPUT_PLACE((folder / "out.txt").string(), place), 0);
+        const fs::path planted = place.writeName;
+        ASSERT_EQ(planted.filename().string(), "out.txt" + TemporaryEnd());
+        plant(folder / "input.txt", planted);
+
+        // The routine itself moves to another fresh name.
+        const int fd = OPEN_OUTPUT_PLACE(place, false);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        EXPECT_NE(fs::path(place.writeName), planted);
+        EXPECT_TRUE(place.writeName.ends_with(TemporaryEnd())) << place.writeName;
+        fs::remove(place.writeName);
+
+        // A run's result beside it.
+        NOTE_INPUT_FILE((folder / "input.txt").string());
+        WriteResults({{folder / "out.txt", "new"}});
+        EXPECT_EQ(ReadFile(folder / "input.txt"), "precious");
+        EXPECT_EQ(ReadFile(folder / "out.txt"), "new");
+        EXPECT_FALSE(fs::exists(folder / "victim"));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(planted))); // not ours: it stays
+        EXPECT_EQ(Temporaries(folder.Path()), std::set<std::string>{planted.filename()});
+    }
+}
+
+TEST(OutputPlace, EveryResultHasATemporaryOfItsOwnHoweverLongItsName) {
+    const std::string e = "\xc3\xa9"; // a character of two bytes
+    std::string accented;
+    while (accented.size() < 244)
+        accented += e;
+    for (const std::size_t size : {230u, 236u, 240u, 250u, 255u}) {
+        SCOPED_TRACE(size);
+        TempFolder folder;
+        // Three names that differ only in the digit before ".msk", and one in two-byte
+        // characters.
+        std::vector<std::pair<fs::path, std::string>> results;
+        for (int layer = 1; layer <= 3; ++layer)
+            results.push_back(
+                {folder / (std::string(size - 5, 'm') + std::to_string(layer) + ".msk"),
+                 "deck of layer " + std::to_string(layer)});
+        results.push_back({folder / (accented + std::to_string(size)), "accented"});
+
+        std::set<std::string> temporaries;
+        std::vector<OutputPlace> places(results.size());
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            ASSERT_EQ(FIND_OUTPUT_PLACE(results[i].first.string(), places[i]), 0);
+            const int fd = OPEN_OUTPUT_PLACE(places[i], false);
+            ASSERT_GE(fd, 0) << std::strerror(errno);
+            close(fd);
+            const std::string leaf = fs::path(places[i].writeName).filename().string();
+            EXPECT_LE(leaf.size(), std::size_t(NAME_MAX));
+            EXPECT_TRUE(leaf.ends_with(TemporaryEnd())) << leaf;
+            temporaries.insert(leaf);
+        }
+        EXPECT_EQ(temporaries.size(), results.size());
+        for (const OutputPlace& place : places)
+            fs::remove(place.writeName);
+
+        WriteResults(results);
+        for (const auto& [path, text] : results)
+            EXPECT_EQ(ReadFile(path), text) << path;
+        EXPECT_TRUE(Temporaries(folder.Path()).empty());
+    }
+}
+
+TEST(OutputPlace, LeftoversOfEndedRunsGoAndFilesWithOtherNamesStay) {
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const std::string end =
+        "." + std::string(program_invocation_short_name) + "-" + std::to_string(ended) + ".part";
+
+    TempFolder folder;
+    WriteFile(folder / "input.txt", "precious");
+    WriteFile(folder / ("a.txt" + end), "cut off");                       // a leftover
+    fs::create_hard_link(folder / "input.txt", folder / ("b.txt" + end)); // another name
+    fs::create_symlink("input.txt", folder / ("c.txt" + end));
+    WriteFile(folder / ("d.txt" + end), "another user's");
+    const bool otherOwner = geteuid() == 0;
+    if (otherOwner) {
+        ASSERT_EQ(chown((folder / ("d.txt" + end)).c_str(), 4321, 4321), 0);
+    }
+
+    WriteResults({{folder / "out.txt", "new"}});
+    EXPECT_FALSE(fs::exists(folder / ("a.txt" + end)));
+    EXPECT_EQ(ReadFile(folder / ("b.txt" + end)), "precious");
+    EXPECT_TRUE(fs::is_symlink(folder / ("c.txt" + end)));
+    EXPECT_EQ(fs::exists(folder / ("d.txt" + end)), otherOwner);
+    EXPECT_EQ(ReadFile(folder / "input.txt"), "precious");
+}
+
+TEST(OutputPlace, AResultThatCannotGetItsNameLeavesAllResultsOfTheRunUnnamed) {
+    TempFolder folder;
+    WriteFile(folder / "b.txt", "earlier b");
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        OutputFile out((folder / name).string());
+        out.Write(std::string("new ") + name);
+        out.Commit();
+    }
+    // The temporary of b is taken away before the run ends.
+    std::string taken;
+    for (const std::string& name : Temporaries(folder.Path()))
+        if (name.starts_with("b.txt"))
+            taken = name;
+    ASSERT_FALSE(taken.empty());
+    fs::rename(folder / taken, folder / "aside");
+    EXPECT_TRUE(Stops([] { KEEP_OUTPUT_FILES(); }));
+    EXPECT_FALSE(fs::exists(folder / "a.txt"));
+    EXPECT_EQ(ReadFile(folder / "b.txt"), "earlier b");
+    EXPECT_FALSE(fs::exists(folder / "c.txt"));
+
+    // Back in place, all three get their names.
+    fs::rename(folder / "aside", folder / taken);
+    KEEP_OUTPUT_FILES();
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        EXPECT_EQ(ReadFile(folder / name), std::string("new ") + name);
+    EXPECT_TRUE(Temporaries(folder.Path()).empty());
+}
+
+TEST(OutputPlace, AResultOpenedAgainIsWrittenOnUnderItsOwnTemporary) {
+    TempFolder folder;
+    const std::string name = (folder / (std::string(250, 'x') + ".dat")).string();
+    {
+        OutputFile first(name, OutputFile::Mode::Direct);
+        first.Write("one ");
+        first.Close();
+    }
+    {
+        OutputFile more(name, OutputFile::Mode::Append);
+        more.Write("two");
+        more.Close();
+    }
+    KEEP_OUTPUT_FILES();
+    EXPECT_EQ(ReadFile(name), "one two");
+    EXPECT_TRUE(Temporaries(folder.Path()).empty());
+}
+
+} // namespace
