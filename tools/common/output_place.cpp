@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 // The longest name of one folder entry.
 constexpr std::size_t kNameMax = NAME_MAX;
 constexpr int kLinkHops = 40;
-// Fresh temporary names tried when files are already there before a run gives up.
+// How many fresh temporary names a run tries, while files are in the way, before it gives up.
 constexpr int kTemporaryTries = 100;
 constexpr std::size_t kTagMax = 32;
 const std::string kTemporaryEnd = ".part";
@@ -158,7 +158,7 @@ int MakeTemporary(OutputPlace& place, int flags) {
             return -1;
         }
         struct stat status {};
-        int error = ::fstat(fd, &status) == 0 ? KeepEarlierMode(place, fd) : errno;
+        const int error = ::fstat(fd, &status) == 0 ? KeepEarlierMode(place, fd) : errno;
         if (error != 0) {
             ::close(fd);
             ::unlink(place.writeName.c_str());
