@@ -1,5 +1,5 @@
 // pelmora: the dialogue, "tmp1dmesh.txt" for the spacing patterns, and the stops that
-// leave no mesh file behind (not even one of an earlier run).
+// leave the mesh file of an earlier run as it was.
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -95,15 +95,16 @@ void PrintTo(const StopCase& c, std::ostream* os) {
 
 class PelmoraStops : public testing::TestWithParam<StopCase> {};
 
-TEST_P(PelmoraStops, LeaveNoMeshFile) {
+TEST_P(PelmoraStops, KeepTheEarlierMeshFile) {
     const StopCase& c = GetParam();
     TempFolder folder;
     WriteFile(folder / "tmp1dmesh.txt", "old");
     const auto run = RunProgram("pelmora", {}, folder.Path(), c.answers);
     EXPECT_EQ(run.output, c.console);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_FALSE(std::filesystem::exists(folder / "tmp1dmesh.txt"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "tmp1dmesh.txt.part"));
+    EXPECT_EQ(ReadFile(folder / "tmp1dmesh.txt"), "old");
+    const auto entries = std::filesystem::directory_iterator(folder.Path());
+    EXPECT_EQ(std::distance(entries, std::filesystem::directory_iterator()), 1); // no temporary
 }
 
 const std::string UP_TO_X = DIALOGUE.substr(0, DIALOGUE.find(" Please enter number"));

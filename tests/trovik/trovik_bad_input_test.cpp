@@ -70,7 +70,7 @@ TEST_F(TrovikTest, DamagedStreamsWriteNothing) {
         auto run = RunSeparately({"bad.gds", "-o", "bad.gds.txt"});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.standardError.find(c.message), std::string::npos) << run.standardError;
-        EXPECT_FALSE(Exists("bad.gds.txt"));
+        EXPECT_EQ(Read("bad.gds.txt"), "an earlier result");
     }
 }
 

@@ -34,6 +34,7 @@ struct CommandCase {
     std::vector<std::string> args;
     std::string outputFile; // empty: usage text, nothing written
     std::vector<int> layers;
+    int exitCode = 0; // 1 after the usage text: the command line holds a mistake
 };
 
 void PrintTo(const CommandCase& c, std::ostream* out) {
@@ -47,7 +48,7 @@ TEST_P(CommandLine, FollowsTheArgumentRules) {
     const CommandCase& c = GetParam();
     Write("chip.gds", ThreeLayerChip());
     auto run = Run(c.args);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, c.exitCode);
     if (c.outputFile.empty()) {
         EXPECT_EQ(run.output, USAGE);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
@@ -68,13 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{{"chip.gds", "-l", "4"}, "chip.gds.txt", {4}},
         CommandCase{{"chip.gds", "-o", "out.txt", "-l", "4"}, "out.txt", {4}},
         CommandCase{{"chip.gds", "-l", "0", "-o", "my-layers.txt"}, "my-layers.txt", {0}},
-        CommandCase{{"chip.gds", "-o", "a.txt", "-o", "b.txt"}, "b.txt", {0, 4, 7}},
-        CommandCase{{"chip.gds", "-o"}, "chip.gds.txt", {0, 4, 7}},
+        CommandCase{{"chip.gds", "-o", "a.txt", "-o", "b.txt"}, "", {}, 1},
+        CommandCase{{"chip.gds", "-o"}, "", {}, 1},
         CommandCase{{"chip.gds", "-l", "007"}, "chip.gds.txt", {7}},
-        CommandCase{{"chip.gds", "my-output"}, "chip.gds.txt", {0, 4, 7}},
+        CommandCase{{"chip.gds", "my-output"}, "", {}, 1},
         CommandCase{{"chip.gds", "-o", "-l"}, "-l", {0, 4, 7}},
         CommandCase{{"chip.gds", "-l", "-1"}, "chip.gds.txt", {0, 4, 7}},
-        CommandCase{{"chip.gds", "-o", "a", "-l", "4", "extra"}, "", {}}));
+        CommandCase{{"chip.gds", "-o", "a", "-l", "4", "extra"}, "", {}, 1}));
 
 TEST_F(TrovikTest, LayerNumbersThatAreNoGdsLayerStopTheRun) {
     Write("chip.gds", ThreeLayerChip());
@@ -144,13 +145,15 @@ TEST_F(TrovikTest, FullDiskIsReportedAndLeavesNoFile) {
     const auto run = RunSeparately({"chip.gds", "-o", "small/out.txt"});
     ::umount(small.c_str());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.standardOutput, "Can't open file: small/out.txt: No space left on device\n");
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(run.standardError, "small/out.txt: the polygon text could not be written in full: "
+                                 "No space left on device; nothing written\n");
     EXPECT_TRUE(std::filesystem::is_empty(small));
 }
 
-// A failed run must not leave the polygon text of an earlier run under the name given
-// with -o, where the main program would read it as this run's result.
-TEST_F(TrovikTest, FailedRunLeavesNoEarlierOutputUnderTheNamedOutput) {
+// A failed run leaves the polygon text of an earlier run under the name given with -o as
+// it was (the main program moves that file aside itself before a run).
+TEST_F(TrovikTest, FailedRunKeepsTheEarlierOutputUnderTheNamedOutput) {
     Writer loop;
     loop.BeginLibrary();
     loop.BeginStructure("A").Sref("B", {0, 0}).EndStructure();
@@ -158,11 +161,12 @@ TEST_F(TrovikTest, FailedRunLeavesNoEarlierOutputUnderTheNamedOutput) {
     Write("loop.gds", loop.Bytes());
     Write("chip.gz", ThreeLayerChip());
     Write("cut.gds", ThreeLayerChip().substr(0, 50));
+    const std::string earlier = "polygon 3 1 masklayer1\r\n0 0\r\n1 0\r\n1 1\r\n\r\n";
+    Write("chip_polygon.txt", earlier);
     for (const std::string input : {"missing.gds", "loop.gds", "chip.gz", "cut.gds"}) {
-        Write("chip_polygon.txt", "polygon 3 1 masklayer1\r\n0 0\r\n1 0\r\n1 1\r\n\r\n");
         const auto run = Run({input, "-o", "chip_polygon.txt"});
         EXPECT_EQ(run.exitCode, 1) << input;
-        EXPECT_FALSE(Exists("chip_polygon.txt")) << input;
+        EXPECT_EQ(Read("chip_polygon.txt"), earlier) << input;
     }
 }
 

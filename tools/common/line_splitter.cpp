@@ -1,9 +1,9 @@
 #include "tools/common/line_splitter.h"
 
+#include "tools/common/output_file.h"
 #include "tools/common/program_stop.h"
 
 #include <cstdio>
-#include <fstream>
 
 namespace {
 
@@ -19,9 +19,11 @@ const std::string& EmptyWord() {
         std::printf(" %s\n", text.c_str());
     std::fflush(stdout);
     if (alsoFort16) {
-        std::ofstream fort16("fort.16", std::ios::binary | std::ios::trunc);
+        // The run's error output: it keeps its name although the run stops.
+        OutputFile fort16("fort.16");
         for (const auto& text : lines)
-            fort16 << ' ' << text << "\r\n";
+            fort16.Stream() << ' ' << text << "\r\n";
+        fort16.KeepNow();
     }
     STOP_PROGRAM(1);
 }

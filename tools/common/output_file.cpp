@@ -270,6 +270,19 @@ void OutputFile::Commit() {
     committed_ = true;
 }
 
+void OutputFile::KeepNow() {
+    Close();
+    committed_ = true;
+    if (place_.inPlace)
+        return;
+    DropResult(place_.finalName);
+    if (const int error = FINISH_OUTPUT_PLACE(place_)) {
+        std::error_code ignored;
+        std::filesystem::remove(place_.writeName, ignored);
+        STOP_ON_OUTPUT_ERROR(place_.name, OUTPUT_ERROR_TEXT(place_, error));
+    }
+}
+
 // The file is a complete result: it moves behind the results completed before it.
 void OutputFile::Complete() {
     if (place_.inPlace)

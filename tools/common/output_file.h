@@ -40,6 +40,9 @@ public:
     void Close();
     // Closes the file; it is a complete result, named when the run ends normally.
     void Commit();
+    // Closes the file and gives it its name at once, not waiting for the run's end: the
+    // diagnostic file that a run writes just before it stops. A failure stops the run.
+    void KeepNow();
 
     const std::string& Name() const { return place_.name; }
 

@@ -44,7 +44,7 @@ CGDSConvertor::ConvertResult CGDSConvertor::Convert(const std::string& fileName,
     PolygonTextWriter text(fileName);
     if (!text.IsOpen()) {
         writeError_ = text.Error();
-        return ConvertResult::CannotWrite;
+        return ConvertResult::CannotOpen;
     }
     // One walk of the hierarchy per layer writes the layers in order without holding
     // any polygon: each walk enters only the structures that hold the layer and looks
@@ -61,7 +61,7 @@ CGDSConvertor::ConvertResult CGDSConvertor::Convert(const std::string& fileName,
     if (text.Commit())
         return ConvertResult::Written;
     writeError_ = text.Error();
-    return ConvertResult::CannotWrite;
+    return ConvertResult::WriteFailed;
 }
 
 void CGDSConvertor::FlattenLayer(const CGDSStructure& structure, const Placement& placement,

@@ -27,13 +27,16 @@ public:
     using CGDS::CGDS;
     virtual ~CGDSConvertor() = default;
 
-    enum class ConvertResult { Written, NoTopStructure, CannotWrite };
+    // CannotOpen: the file could not be made; WriteFailed: it was, but the text could not
+    // be written in full or given its name.
+    enum class ConvertResult { Written, NoTopStructure, CannotOpen, WriteFailed };
 
     // Flattens the top structure and writes the polygons of `layerFilter` (-1: all) to
     // `fileName`, layer by layer in ascending order. Writes nothing when there is no
-    // top structure, and leaves no file when the text cannot be written in full.
+    // top structure, and leaves the file of that name as it was when the text cannot be
+    // written in full.
     ConvertResult Convert(const std::string& fileName, long long layerFilter);
-    // After CannotWrite: the system error code that stopped the writing.
+    // After CannotOpen or WriteFailed: the system error code that stopped the writing.
     int GetWriteError() const { return writeError_; }
 
 private:

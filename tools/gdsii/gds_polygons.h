@@ -16,7 +16,7 @@ namespace trovik {
 // Writes "polygon N L masklayerL", one "x y" line per point and an empty line for each
 // polygon, with CR LF ends, through a large buffer. The text goes to a temporary file
 // beside the output and takes the output's name only when `Commit` succeeds, so a run
-// that stops or fails leaves no file of that name.
+// that stops or fails leaves the file of that name as it was.
 class PolygonTextWriter {
 public:
     explicit PolygonTextWriter(std::string fileName);
@@ -34,8 +34,8 @@ public:
     void Add(std::uint32_t layer, std::span<const CCoord> points);
     // Appends text made by `FormatPolygon`.
     void Append(std::string_view text);
-    // Writes what is buffered and gives the file its name. False (and no file) when
-    // anything could not be written.
+    // Writes what is buffered and gives the file its name. False (and the name left as it
+    // was) when anything could not be written.
     bool Commit();
 
 private:

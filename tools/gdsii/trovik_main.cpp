@@ -42,10 +42,14 @@ int Convert(const std::string& input, const std::string& output, long long layer
         // Every library with a structure has a top one once reference loops are refused.
         std::cerr << input << ": the file holds no structure; nothing written\n";
         return 1;
-    case CGDSConvertor::ConvertResult::CannotWrite:
+    case CGDSConvertor::ConvertResult::CannotOpen:
         // The main program reads this message on standard output.
         std::cout << "Can't open file: " << output << ": "
                   << std::strerror(convertor.GetWriteError()) << '\n';
+        return 1;
+    case CGDSConvertor::ConvertResult::WriteFailed:
+        std::cerr << output << ": the polygon text could not be written in full: "
+                  << std::strerror(convertor.GetWriteError()) << "; nothing written\n";
         return 1;
     case CGDSConvertor::ConvertResult::Written:
         break;
@@ -64,62 +68,67 @@ std::optional<long long> LayerNumber(const std::string& text) {
     return layer;
 }
 
-// The main program takes the polygon text it named with "-o" for this run's result, so a
-// file of that name left by an earlier run goes first: a run that fails leaves none. Only
-// a regular file is removed, and never the input itself; a name the user did not give
-// (the default output name) is never touched.
-void RemoveStaleOutput(const std::string& input, const std::string& output) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (fs::symlink_status(output, error).type() != fs::file_type::regular ||
-        fs::equivalent(input, output, error))
-        return;
-    fs::remove(output, error);
+// The command line after the program name: the file name, then "-o" and "-l" in any
+// order, each at most once and with the argument after it as its value, whatever that
+// value looks like.
+struct Arguments {
+    std::string input;
+    std::optional<std::string> output;
+    std::optional<std::string> layer;
+};
+
+// The arguments, or nothing when one is neither an option nor a value, an option has no
+// value or is given twice.
+std::optional<Arguments> ReadArguments(int argc, char** argv) {
+    Arguments arguments;
+    arguments.input = argv[1];
+    for (int i = 2; i < argc; i += 2) {
+        const std::string option = argv[i];
+        std::optional<std::string>* value = option == "-o"   ? &arguments.output
+                                            : option == "-l" ? &arguments.layer
+                                                             : nullptr;
+        if (value == nullptr || value->has_value() || i + 1 == argc)
+            return std::nullopt;
+        *value = argv[i + 1];
+    }
+    return arguments;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 6) {
+    if (argc < 2) {
         PrintUsage();
         return 0;
     }
-    const std::string input = argv[1];
-    std::string output;
-    long long layerFilter = -1;
-    // Every argument after the file name that holds an option's text takes the argument
-    // after it as the option's value; a value is not read as an option itself.
-    for (int i = 2; i + 1 < argc; ++i) {
-        const std::string argument = argv[i];
-        const std::string value = argv[i + 1];
-        const bool isOutput = argument.find("-o") != std::string::npos;
-        const bool isLayer = argument.find("-l") != std::string::npos;
-        if (isOutput)
-            output = value;
-        if (isLayer) {
-            const std::optional<long long> layer = LayerNumber(value);
-            if (!layer) {
-                std::cerr << "-l " << value
-                          << ": the layer number must be a whole number from 0 to 65535 "
-                             "(-1: all layers); nothing converted\n";
-                return 1;
-            }
-            layerFilter = *layer;
-        }
-        if (isOutput || isLayer)
-            ++i;
+    const std::optional<Arguments> arguments = ReadArguments(argc, argv);
+    if (!arguments) {
+        PrintUsage();
+        return 1;
     }
-    const bool outputGiven = !output.empty();
-    if (!outputGiven)
-        output = input + ".txt";
+    const std::string& input = arguments->input;
+    long long layerFilter = -1;
+    if (arguments->layer) {
+        const std::optional<long long> layer = LayerNumber(*arguments->layer);
+        if (!layer) {
+            std::cerr << "-l " << *arguments->layer
+                      << ": the layer number must be a whole number from 0 to 65535 "
+                         "(-1: all layers); nothing converted\n";
+            return 1;
+        }
+        layerFilter = *layer;
+    }
+    // An empty name is no name: the default one.
+    const std::string output =
+        arguments->output.value_or("").empty() ? input + ".txt" : *arguments->output;
     // The same file under another name or through a link would lose the layout it holds.
     std::error_code notSameFile;
     if (std::filesystem::equivalent(input, output, notSameFile)) {
         std::cerr << output << ": this is the input file itself; it is not overwritten\n";
         return 1;
     }
-    if (outputGiven)
-        RemoveStaleOutput(input, output);
+    // A run that fails leaves an earlier file of the output's name as it was: the main
+    // program moves that file aside itself before it runs this program.
     try {
         return Convert(input, output, layerFilter);
     } catch (const std::bad_alloc&) {

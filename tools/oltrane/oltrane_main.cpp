@@ -1,5 +1,6 @@
 #include "tools/oltrane/oltrane_main.h"
 
+#include "tools/common/answer_input.h"
 #include "tools/common/geo_mesh.h"
 #include "tools/common/list_directed.h"
 #include "tools/common/output_file.h"
@@ -131,6 +132,7 @@ int OLTRANE_MAIN(int argc, char** argv) {
         STOP_MEM(0);
     }
     PrintBanner();
+    NOTE_ANSWER_INPUT();
 
     SAY("Please enter the input .cut file now:");
     const std::string cutFile = TRIM_RIGHT(ReadAnswer());

@@ -1,5 +1,6 @@
 #include "tools/oltrane/polygon_crossings.h"
 
+#include "tools/common/output_file.h"
 #include "tools/common/sort_utils.h"
 #include "tools/common/text_utils.h"
 #include "tools/oltrane/console.h"
@@ -9,7 +10,6 @@
 #include "tools/oltrane/segment_tests.h"
 
 #include <cmath>
-#include <fstream>
 
 namespace oltrane {
 
@@ -58,12 +58,14 @@ void TakeInner(std::vector<double>& X, std::vector<double>& Y, int N, double XSC
     SAY("Sorry, internal dim size error 8126");
     SAY("np1=", NP1);
     SAY("node iq12=" + std::string(" ") + std::to_string(NODE) + " " + std::to_string(IQ12));
-    std::ofstream dump("fort.183", std::ios::binary | std::ios::trunc);
+    // The polygon for the user to look at: it keeps its name although the run stops.
+    OutputFile dump("fort.183");
     for (int i = 0; i <= NP1 && NP1 > 0; ++i) {
         const int k = i == NP1 ? 0 : i;
-        dump << ' ' << SHORTEST_REAL_TEXT(XP1[k]) << ' ' << SHORTEST_REAL_TEXT(YP1[k]) << '\n';
+        dump.Stream() << ' ' << SHORTEST_REAL_TEXT(XP1[k]) << ' ' << SHORTEST_REAL_TEXT(YP1[k])
+                      << '\n';
     }
-    dump.close();
+    dump.KeepNow();
     STOP_MEM(1);
 }
 

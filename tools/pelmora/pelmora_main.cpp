@@ -1,6 +1,9 @@
 // pelmora: places mesh points between two positions x1 and x2 and writes the points it
 // adds to "tmp1dmesh.txt". Answers on standard input: x1 and x2, the number of points to
-// add, the mesh ratio, the shift of the centre point and one confirmation line.
+// add, the mesh ratio, the shift of the centre point and one confirmation line. A run that
+// stops leaves an earlier "tmp1dmesh.txt" as it was (the main program removes that file
+// itself before each run).
+#include "tools/common/answer_input.h"
 #include "tools/common/free_format_input.h"
 #include "tools/common/list_directed.h"
 #include "tools/common/output_file.h"
@@ -9,7 +12,6 @@
 
 #include <cmath>
 #include <exception>
-#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <new>
@@ -58,13 +60,7 @@ int ToInteger(const std::string& text) {
 }
 
 void PELMORA_MAIN() {
-    // The main program takes any "tmp1dmesh.txt" it finds for this run's result, so the
-    // file of an earlier run goes first: a run that stops leaves none.
-    std::error_code ignored;
-    if (std::filesystem::symlink_status(MESH_FILE_NAME, ignored).type() ==
-        std::filesystem::file_type::regular)
-        std::filesystem::remove(MESH_FILE_NAME, ignored);
-
+    NOTE_ANSWER_INPUT();
     FreeFormatInput input(std::cin);
     Say("Welcome to Veritane simple 1D mesh generator.");
     Say("We assume there is already mesh point at x1 and x2.");

@@ -1,5 +1,6 @@
 #include "tools/setup/setup_console.h"
 
+#include "tools/common/answer_input.h"
 #include "tools/common/output_file.h"
 
 #include <exception>
@@ -13,6 +14,7 @@ void Say(const std::string& text) {
 
 int RunSetupProgram(void (*mainRoutine)()) {
     try {
+        NOTE_ANSWER_INPUT();
         mainRoutine();
     } catch (const SetupStop& stop) {
         for (const std::string& line : stop.lines)

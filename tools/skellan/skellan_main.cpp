@@ -1,6 +1,7 @@
 // skellan: extracts one z-segment of a quasi-3D main deck as a 2D deck for the process
 // simulator. Answers on standard input: the 3D main input, the segment number and the
 // name of the 2D deck.
+#include "tools/common/answer_input.h"
 #include "tools/common/free_format_input.h"
 #include "tools/common/output_file.h"
 #include "tools/skellan/segment_extraction.h"
@@ -14,6 +15,7 @@
 namespace {
 
 void SKELLAN_MAIN() {
+    NOTE_ANSWER_INPUT();
     FreeFormatInput input(std::cin);
     SkellanAnswers answers;
     PrintLine("[Step 1] Please input file name of 3D main input:");

@@ -1,4 +1,5 @@
 // Trial run of the self-union: curves from standard input, their union to standard output.
+#include "tools/common/answer_input.h"
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/self_union.h"
@@ -34,6 +35,7 @@ int WriteOut(const std::string& text) {
 int main() {
     // A reader that has gone away is reported like any other failed write.
     std::signal(SIGPIPE, SIG_IGN);
+    NOTE_ANSWER_INPUT();
     oltrane::CurveSet curves = oltrane::READ_UNION_CURVES(std::cin);
     if (curves.N == 0) {
         SAY("Sorry, the input holds no curve: there is nothing to unite");

@@ -1,0 +1,238 @@
+// The diagnostic files of a failing run (fort.16 of the line splitter, fort.183 of the
+// outline extension) go through the same door as results: a name that leads to one of the
+// run's inputs is refused, a FIFO nobody reads is refused at once, a link is written
+// through, and the diagnostic keeps its name although the run stops.
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+using testsupport::BinFolder;
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every entry of a folder: a link as "-> target", a FIFO by its kind, a file by its bytes
+// and its inode (so that a file replaced by another of the same bytes shows).
+std::map<std::string, std::string> EntriesIn(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        struct stat status {};
+        lstat(entry.path().c_str(), &status);
+        if (S_ISLNK(status.st_mode))
+            entries[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (S_ISREG(status.st_mode))
+            entries[name] = std::to_string(status.st_ino) + ":" + ReadFile(entry.path());
+        else
+            entries[name] = "<mode " + std::to_string(status.st_mode & S_IFMT) + ">";
+    }
+    return entries;
+}
+
+struct GuardedRun {
+    int exitCode = -1; // -1 when the program did not end by itself
+    int signal = 0;
+    std::string output;
+};
+
+// Runs a program of build/bin in `folder` with standard input from `answers` and its
+// console output in `scratch`. An alarm ends a program that waits for ever, so that such a
+// fault fails the test instead of holding it.
+GuardedRun RunGuarded(const std::string& program, const fs::path& folder, const fs::path& answers,
+                      const fs::path& scratch) {
+    const std::string path = BinFolder() + program;
+    const fs::path output = scratch / "output.txt";
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(30);
+        const int in = open(answers.c_str(), O_RDONLY);
+        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 ||
+            chdir(folder.c_str()) != 0)
+            _exit(127);
+        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    GuardedRun run;
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child) {
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+    run.output = ReadFile(output);
+    return run;
+}
+
+// A line of 2,000 characters and the lines its stop writes into fort.16.
+const std::string LONG_LINE(2000, '1');
+const std::string LONG_STATEMENT = "unit_factor " + std::string(1988, '1');
+
+std::string TooLong(const std::string& line) {
+    return " error: input statements too long:\r\n " + line.substr(0, 888) + "\r\n";
+}
+
+// A run that stops in the line splitter on a line of 2,000 characters: the control file of
+// oltrane, the x densify answer of varnel2d and varnel3d. The answers live in the run's
+// folder as "answers.txt".
+struct SplitterStop {
+    const char* program;
+    std::string answers;
+    std::string control; // oltrane's control file "t.cut", or none
+    std::string fort16;  // what the stop writes into fort.16
+};
+
+std::vector<SplitterStop> SplitterStops() {
+    const std::string densify = std::string(5, '\n') + LONG_LINE + "\n" + std::string(20, '\n');
+    return {{"oltrane", "t.cut\nn\n\n", LONG_STATEMENT + "\n", TooLong(LONG_STATEMENT)},
+            {"varnel2d", densify, "", TooLong(LONG_LINE)},
+            {"varnel3d", densify, "", TooLong(LONG_LINE)}};
+}
+
+void Prepare(const SplitterStop& stop, const fs::path& folder) {
+    WriteFile(folder / "answers.txt", stop.answers);
+    if (!stop.control.empty())
+        WriteFile(folder / "t.cut", stop.control);
+}
+
+TEST(DiagnosticFiles, Fort16NeverOverwritesAnInputNorWaitsForAReader) {
+    struct Kind {
+        const char* name;
+        void (*make)(const fs::path& fort16, const fs::path& input);
+    };
+    const Kind kinds[] = {
+        {"a link to the input",
+         [](const fs::path& f, const fs::path& in) { fs::create_symlink(in.filename(), f); }},
+        {"a hard link to the input",
+         [](const fs::path& f, const fs::path& in) { fs::create_hard_link(in, f); }},
+        {"a FIFO nobody reads",
+         [](const fs::path& f, const fs::path&) { ASSERT_EQ(mkfifo(f.c_str(), 0666), 0); }},
+    };
+    for (const SplitterStop& stop : SplitterStops()) {
+        std::vector<std::string> inputs = {"answers.txt"};
+        if (!stop.control.empty())
+            inputs.push_back("t.cut");
+        for (const std::string& input : inputs) {
+            for (const Kind& kind : kinds) {
+                SCOPED_TRACE(std::string(stop.program) + ", fort.16 " + kind.name + " " + input);
+                TempFolder folder, scratch;
+                Prepare(stop, folder.Path());
+                kind.make(folder / "fort.16", folder / input);
+                const auto before = EntriesIn(folder.Path());
+                const auto run =
+                    RunGuarded(stop.program, folder.Path(), folder / "answers.txt", scratch.Path());
+                EXPECT_EQ(run.signal, 0) << "the run did not end by itself";
+                EXPECT_EQ(run.exitCode, 1) << run.output;
+                EXPECT_NE(run.output.find("cannot write the file \"fort.16\""), std::string::npos)
+                    << run.output;
+                EXPECT_EQ(EntriesIn(folder.Path()), before);
+            }
+        }
+    }
+}
+
+TEST(DiagnosticFiles, Fort16OfAStoppedRunKeepsItsNameAndLinksAreWrittenThrough) {
+    for (const SplitterStop& stop : SplitterStops()) {
+        SCOPED_TRACE(stop.program);
+        {
+            // No file before, and an earlier fort.16 replaced: the run's error output stays.
+            for (const bool earlier : {false, true}) {
+                TempFolder folder, scratch;
+                Prepare(stop, folder.Path());
+                if (earlier)
+                    WriteFile(folder / "fort.16", "an earlier run's diagnostic\r\n");
+                const auto run =
+                    RunGuarded(stop.program, folder.Path(), folder / "answers.txt", scratch.Path());
+                EXPECT_EQ(run.exitCode, 1) << run.output;
+                EXPECT_EQ(ReadFile(folder / "fort.16"), stop.fort16);
+                for (const auto& [name, bytes] : EntriesIn(folder.Path()))
+                    EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+            }
+        }
+        {
+            // A link to a file of the user's: that file gets the lines, the link stays.
+            TempFolder folder, scratch;
+            Prepare(stop, folder.Path());
+            fs::create_directory(folder / "notes");
+            WriteFile(folder / "notes" / "splitter.txt", "old");
+            fs::create_symlink("notes/splitter.txt", folder / "fort.16");
+            const auto run =
+                RunGuarded(stop.program, folder.Path(), folder / "answers.txt", scratch.Path());
+            EXPECT_EQ(run.exitCode, 1) << run.output;
+            EXPECT_EQ(fs::read_symlink(folder / "fort.16"), "notes/splitter.txt");
+            EXPECT_EQ(ReadFile(folder / "notes" / "splitter.txt"), stop.fort16);
+        }
+    }
+}
+
+// Curves for union_driver whose extended outline passes its limit: the stop writes the
+// first polygon to fort.183.
+std::string OverfullOutline() {
+    std::string text;
+    char line[80];
+    const int n = 15900;
+    for (int k = 0; k < n; ++k) {
+        const double a = 2 * M_PI * k / n;
+        std::snprintf(line, sizeof line, "%.17g %.17g\n", 100 * std::cos(a), 100 * std::sin(a));
+        text += line;
+    }
+    return text + "\n99 -1\n101 -1\n101 1\n99 1\n\n";
+}
+
+TEST(DiagnosticFiles, Fort183GoesThroughTheSameDoor) {
+    const std::string curves = OverfullOutline();
+    {
+        TempFolder folder, scratch;
+        WriteFile(scratch / "curves.txt", curves);
+        const auto run =
+            RunGuarded("union_driver", folder.Path(), scratch / "curves.txt", scratch.Path());
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        const std::string dump = ReadFile(folder / "fort.183");
+        EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 15901);
+        EXPECT_EQ(dump.rfind(" 50 0\n", 0), 0u);
+    }
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& folder);
+    };
+    const Case refused[] = {
+        {"a FIFO nobody reads",
+         [](const fs::path& f) { ASSERT_EQ(mkfifo((f / "fort.183").c_str(), 0666), 0); }},
+        {"a link to the curves read",
+         [](const fs::path& f) { fs::create_symlink("curves.txt", f / "fort.183"); }},
+        {"a hard link to the curves read",
+         [](const fs::path& f) { fs::create_hard_link(f / "curves.txt", f / "fort.183"); }},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder, scratch;
+        WriteFile(folder / "curves.txt", curves);
+        c.make(folder.Path());
+        const auto before = EntriesIn(folder.Path());
+        const auto run =
+            RunGuarded("union_driver", folder.Path(), folder / "curves.txt", scratch.Path());
+        EXPECT_EQ(run.signal, 0) << "the run did not end by itself";
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find("cannot write the file \"fort.183\""), std::string::npos)
+            << run.output;
+        EXPECT_EQ(EntriesIn(folder.Path()), before);
+    }
+}
+
+} // namespace
