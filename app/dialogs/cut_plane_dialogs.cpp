@@ -75,7 +75,9 @@ void CDlgCustomizeZPlanes::accept() {
     CKORVEXDoc* document = app.GetDocument();
     if (document == nullptr)
         return;
-    ApplyZPlanes(*document);
+    // When the files could not follow, the dialog stays open: OK again, or Cancel.
+    if (!ApplyZPlanes(*document))
+        return;
     switches = {};
     QDialog::accept();
 }

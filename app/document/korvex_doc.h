@@ -186,13 +186,22 @@ public:
     // temp.in from the document's steps and the layers' own steps.
     void WriteProcessDeck();
     std::optional<std::string> ComposeProcessDeck();
-    // Takes the statements of switched-off planes out of the used layers' mask decks and
-    // renumbers the others (`RenumberMaskDeck`); a deck that stays the same is not written.
-    void WriteMaskDecks();
     // Appends one step per line of the head of a deck ("main.in": of the project's).
     void Read3DInputsFromDeck(Zentri::Command::C3DInputList& list, const std::string& deckName);
     // The label of layer `number` in the decks: "N_mask", or "N_" + its name.
     std::string GetLayerLabel(int number, bool nameWhenPresent) const;
+
+    // --- files that follow the kept planes (z_plane_files.cpp) ---
+    // Takes the statements of switched-off planes out of the used layers' mask decks and
+    // renumbers the others (`RenumberMaskDeck`); a deck that stays the same is not written.
+    void WriteMaskDecks();
+    // After planes were switched off: the geometry decks geo<n>.in, the used layers' mask
+    // decks and zmesh.zst follow the planes that stay on, all put in place together or
+    // none. Each kept plane's geometry deck goes as it is to the number the plane takes,
+    // and the decks of numbers no segment has any more go. A deck name to be moved,
+    // replaced or removed that is no regular file refuses the whole change. A failure is
+    // shown, names the file and leaves every file as it was; false then.
+    bool WriteKeptPlaneFiles();
 
     // --- segmented mesh templates (mesh_templates.cpp) ---
     bool WriteMeshTemplates();

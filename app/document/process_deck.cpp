@@ -1,12 +1,8 @@
 // The decks the document writes for the process simulator: the skeleton and the full
-// quasi-3D deck temp.in, the mask decks' rewrite after planes are switched off, and
-// the reading of a deck's head as process steps.
-#include "app/document/cutfile/project_paths.h"
+// quasi-3D deck temp.in, and the reading of a deck's head as process steps.
 #include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/workflow/mask_deck_renumbering.h"
-#include "app/document/workflow/plane_renumbering.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
 
@@ -155,28 +151,6 @@ std::optional<std::string> CKORVEXDoc::ComposeProcessDeck() {
     AppendLine(deck, "#End of layer");
     AppendTail(deck, "export outf=" + DeckName(name) + ".dvr xpsize=0.001");
     return deck;
-}
-
-void CKORVEXDoc::WriteMaskDecks() {
-    const std::string& maskBase = cutFile.GetMaskOutFile();
-    if (path_.empty() || maskBase.empty())
-        return;
-    const CPlaneRenumbering planes = CPlaneRenumbering::FromCutPlanes(cutPlanes);
-    if (planes.DropsNothing())
-        return;
-    for (const CMaskLayer& mask : cutFile.GetLayers()) {
-        if (!mask.used)
-            continue;
-        const std::string path = ResolveProjectFile(
-            GetProjectFolder(), maskBase + std::to_string(mask.layerNumber) + ".msk");
-        bool opened = false;
-        const std::string text = path.empty() ? std::string() : ReadWholeFile(path, opened);
-        if (!opened)
-            continue;
-        const std::string renumbered = RenumberMaskDeck(text, planes);
-        if (renumbered != text)
-            ReplaceFile(path, renumbered);
-    }
 }
 
 void CKORVEXDoc::Read3DInputsFromDeck(C3DInputList& list, const std::string& deckName) {

@@ -74,11 +74,16 @@ bool StagedFileSet::Has(const std::string& target) const {
     return false;
 }
 
-bool StagedFileSet::Stage(const std::string& target, const std::string& bytes) {
+StagedFileSet::Entry StagedFileSet::MakeEntry(const std::string& target) const {
     Entry entry;
     entry.target = target;
     entry.temporary = SideName(target, entries_.size(), ".new");
     entry.kept = SideName(target, entries_.size(), ".old");
+    return entry;
+}
+
+bool StagedFileSet::Stage(const std::string& target, const std::string& bytes) {
+    const Entry entry = MakeEntry(target);
     bool written = ClearName(entry.temporary);
     if (written) {
         std::ofstream out(entry.temporary, std::ios::binary | std::ios::trunc);
@@ -96,10 +101,52 @@ bool StagedFileSet::Stage(const std::string& target, const std::string& bytes) {
     return written;
 }
 
+bool StagedFileSet::StageCopyOf(const std::string& target, const std::string& source) {
+    const Entry entry = MakeEntry(target);
+    std::error_code error;
+    bool staged =
+        fs::is_regular_file(fs::symlink_status(source, error)) && ClearName(entry.temporary);
+    if (staged) {
+        fs::create_hard_link(source, entry.temporary, error);
+        if (error) {
+            error.clear();
+            fs::copy_file(source, entry.temporary, error);
+        }
+        staged = !error;
+        if (staged)
+            entries_.push_back(entry);
+        else
+            fs::remove(entry.temporary, error);
+    }
+    if (!staged)
+        failed_ = target;
+    return staged;
+}
+
+void StagedFileSet::StageRemoval(const std::string& target) {
+    Entry entry = MakeEntry(target);
+    entry.temporary.clear();
+    entries_.push_back(entry);
+}
+
 bool StagedFileSet::Place(Entry& entry) {
     std::error_code error;
     const fs::file_status status = fs::symlink_status(entry.target, error);
     entry.existed = fs::exists(status);
+    if (entry.temporary.empty()) {
+        // A removal: the target steps aside under its kept name, from which the end of
+        // the commit removes it.
+        if (entry.existed) {
+            if (fs::is_directory(status) || !ClearName(entry.kept))
+                return false;
+            fs::rename(entry.target, entry.kept, error);
+            if (error)
+                return false;
+            entry.keptMade = true;
+        }
+        entry.placed = true;
+        return true;
+    }
     if (entry.existed) {
         if (fs::is_directory(status) || !ClearName(entry.kept))
             return false;
@@ -127,7 +174,7 @@ void StagedFileSet::PutBack() {
             continue;
         if (entry->keptMade)
             fs::rename(entry->kept, entry->target, error);
-        else
+        else if (!entry->temporary.empty())
             fs::remove(entry->target, error);
         entry->placed = false;
     }
@@ -156,7 +203,7 @@ void StagedFileSet::Discard() {
 void StagedFileSet::RemoveLeftovers() {
     std::error_code error;
     for (const Entry& entry : entries_) {
-        if (!entry.placed)
+        if (!entry.placed && !entry.temporary.empty())
             fs::remove(entry.temporary, error);
         if (entry.keptMade)
             fs::remove(entry.kept, error);

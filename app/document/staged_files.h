@@ -1,7 +1,8 @@
 // The files of one project save, put in place all together or not at all. Each file is
 // written in full under a temporary name beside its target first; only when every one
 // was written are they renamed onto their targets, and a rename that fails puts back
-// the targets renamed before it. A failure leaves every target as it was.
+// the targets renamed before it. A failure leaves every target as it was. A target may
+// also take another file as it is, or go.
 #pragma once
 
 #include <string>
@@ -18,6 +19,13 @@ public:
     // Writes `bytes` beside `target` under a temporary name. False when it could not be
     // written in full; FailedTarget() then names `target`.
     bool Stage(const std::string& target, const std::string& bytes);
+    // Stages the regular file `source`, as it is, for `target`: a second name of the file
+    // where the folder allows one, else a copy; a commit that gives `source` another file
+    // still gives `target` this one. False when `source` is no regular file or could not
+    // be staged; FailedTarget() then names `target`.
+    bool StageCopyOf(const std::string& target, const std::string& source);
+    // Stages the removal of `target`; a missing target stays missing.
+    void StageRemoval(const std::string& target);
     // Whether a file for `target` is staged.
     bool Has(const std::string& target) const;
     // Renames every staged file onto its target. False when one could not be put in
@@ -31,12 +39,13 @@ public:
 private:
     struct Entry {
         std::string target;
-        std::string temporary;
-        std::string kept; // the target as it was, while the commit runs
+        std::string temporary; // empty for a removal
+        std::string kept;      // the target as it was, while the commit runs
         bool existed = false;
         bool keptMade = false;
         bool placed = false;
     };
+    Entry MakeEntry(const std::string& target) const;
     bool Place(Entry& entry);
     void PutBack();
     void RemoveLeftovers();

@@ -4,7 +4,6 @@
 #include "app/document/cutfile/cut_line_set.h"
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/workflow/zmesh_file.h"
 #include "app/model/command_base.h"
 
 #include <cmath>
@@ -82,10 +81,11 @@ void CZPlaneSwitches::Revert(CCutLineSet& planes) {
     original.clear();
 }
 
-void ApplyZPlanes(CKORVEXDoc& document) {
-    WriteZMeshFile(document.GetProjectFolder(), document.cutPlanes);
-    document.WriteMaskDecks();
+bool ApplyZPlanes(CKORVEXDoc& document) {
+    if (!document.WriteKeptPlaneFiles())
+        return false;
     document.ReloadCutResults();
+    return true;
 }
 
 std::vector<std::vector<double>> ReadCutMaskRows(const CCutFile& cutFile,

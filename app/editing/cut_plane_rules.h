@@ -46,8 +46,10 @@ private:
     std::map<int, bool> original;
 };
 
-// OK: zmesh.zst and the mask decks from the enabled planes, then the results read back.
-void ApplyZPlanes(CKORVEXDoc& document);
+// OK: the geometry decks, the mask decks and zmesh.zst follow the enabled planes
+// (`CKORVEXDoc::WriteKeptPlaneFiles`), then the results are read back. False, with the
+// files and the results as they were, when the files could not follow.
+bool ApplyZPlanes(CKORVEXDoc& document);
 
 // --- Display mask for a cut ---
 

@@ -6,9 +6,18 @@
 #include <iterator>
 
 std::string ReadWholeFile(const std::string& path, bool& opened) {
+    opened = false;
     std::ifstream in(path, std::ios::binary);
-    opened = static_cast<bool>(in);
-    return opened ? std::string((std::istreambuf_iterator<char>(in)), {}) : std::string();
+    if (!in)
+        return {};
+    // A folder opens like a file, and its first read throws: it is no file to read.
+    try {
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        opened = true;
+        return text;
+    } catch (const std::ios_base::failure&) {
+        return {};
+    }
 }
 
 bool ReplaceFile(const std::string& path, const std::string& text) {

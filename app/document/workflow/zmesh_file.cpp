@@ -97,6 +97,8 @@ bool RenumberTaper(std::vector<std::string>& record, const CPlaneRenumbering& pl
 
 // The converter's file with the dropped planes taken out and the rest renumbered.
 std::string EditZMesh(const std::string& original, const CPlaneRenumbering& planes) {
+    if (planes.DropsNothing())
+        return original;
     const std::string lineEnd = original.find("\r\n") != std::string::npos ? "\r\n" : "\n";
     const std::vector<std::string> lines = SplitLines(original);
     std::vector<std::string> out;
@@ -189,12 +191,16 @@ void ReadZStructure(const std::string& path, const CCutFile& cutFile, CCutLineSe
     set.lines.push_back(cutLine);
 }
 
+std::string ZMeshText(const std::optional<std::string>& existing, const CCutLineSet& set) {
+    return existing ? EditZMesh(*existing, CPlaneRenumbering::FromCutPlanes(set))
+                    : ComposeZMesh(set);
+}
+
 bool WriteZMeshFile(const std::string& projectFolder, const CCutLineSet& set) {
     if (projectFolder.empty())
         return false;
     const std::string path = JoinPath(projectFolder, "zmesh.zst");
     bool opened = false;
     const std::string original = ReadWholeFile(path, opened);
-    return ReplaceFile(path, opened ? EditZMesh(original, CPlaneRenumbering::FromCutPlanes(set))
-                                    : ComposeZMesh(set));
+    return ReplaceFile(path, ZMeshText(opened ? std::optional(original) : std::nullopt, set));
 }

@@ -2,6 +2,7 @@
 // into the document's cut-plane set, and written back with only the planes the user keeps.
 #pragma once
 
+#include <optional>
 #include <string>
 
 class CCutFile;
@@ -12,10 +13,15 @@ class CCutLineSet;
 // leaves the set unchanged.
 void ReadZStructure(const std::string& path, const CCutFile& cutFile, CCutLineSet& set);
 
-// Rewrites "zmesh.zst" in `projectFolder` with the planes of `set` that are enabled.
-// An existing file is edited with the renumbering of `CPlaneRenumbering::FromCutPlanes`:
-// the z_structure entries of dropped planes and their load_mesh lines go, and so does
-// every taper record that joins a dropped plane to its neighbour; the kept planes take
-// their new numbers in all of these, and every other line stays as it is. Without a
-// file, one is written from the enabled segments. False when nothing was written.
+// The text of "zmesh.zst" for the planes of `set` that are enabled. The file's text
+// `existing` is edited with the renumbering of `CPlaneRenumbering::FromCutPlanes`: the
+// z_structure entries of dropped planes and their load_mesh lines go, and so does every
+// taper record that joins a dropped plane to its neighbour; the kept planes take their
+// new numbers in all of these, and every other line stays as it is. With no plane
+// dropped the text stays as it is. Without a file, the text is made from the enabled
+// segments.
+std::string ZMeshText(const std::optional<std::string>& existing, const CCutLineSet& set);
+
+// Rewrites "zmesh.zst" in `projectFolder` with `ZMeshText` of the file there. False when
+// nothing was written.
 bool WriteZMeshFile(const std::string& projectFolder, const CCutLineSet& set);

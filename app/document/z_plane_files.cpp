@@ -1,0 +1,108 @@
+// The files that name the converter's planes, rewritten when the user switches planes off:
+// the geometry decks, the mask decks and zmesh.zst.
+#include "app/document/cutfile/project_paths.h"
+#include "app/document/cutfile/whole_file.h"
+#include "app/document/korvex_doc.h"
+#include "app/document/staged_files.h"
+#include "app/document/workflow/geo_deck_moves.h"
+#include "app/document/workflow/mask_deck_renumbering.h"
+#include "app/document/workflow/plane_renumbering.h"
+#include "app/document/workflow/zmesh_file.h"
+#include "platform/message_box.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string NOT_APPLIED =
+    "! The z planes were not applied; the project files are as they were.";
+
+fs::file_status StatusOf(const std::string& path) {
+    std::error_code error;
+    return fs::symlink_status(path, error);
+}
+
+// Stages the used layers' mask decks that the renumbering changes.
+bool StageMaskDecks(StagedFileSet& files, const CCutFile& cutFile, const std::string& folder,
+                    const CPlaneRenumbering& planes) {
+    const std::string& maskBase = cutFile.GetMaskOutFile();
+    if (folder.empty() || maskBase.empty() || planes.DropsNothing())
+        return true;
+    for (const CMaskLayer& mask : cutFile.GetLayers()) {
+        if (!mask.used)
+            continue;
+        const std::string path =
+            ResolveProjectFile(folder, maskBase + std::to_string(mask.layerNumber) + ".msk");
+        bool opened = false;
+        const std::string text = path.empty() ? std::string() : ReadWholeFile(path, opened);
+        if (!opened || files.Has(path))
+            continue;
+        const std::string renumbered = RenumberMaskDeck(text, planes);
+        if (renumbered != text && !files.Stage(path, renumbered))
+            return false;
+    }
+    return true;
+}
+
+// Stages the geometry decks of the segments whose deck changes: the kept plane's deck as
+// it is, or the removal of a deck that no plane hands on. A name that is there and is no
+// regular file goes to `refused`, and nothing more is staged.
+bool StageGeoDecks(StagedFileSet& files, const std::string& folder, const CPlaneRenumbering& planes,
+                   std::string& refused) {
+    for (const SegmentDeckMove& move : SegmentDeckMoves(planes)) {
+        const std::string target = folder + GeoDeckName(move.segment);
+        const std::string source = move.plane == 0 ? "" : folder + GeoDeckName(move.plane);
+        for (const std::string& path : {target, source}) {
+            const fs::file_status status = StatusOf(path);
+            if (!path.empty() && fs::exists(status) && !fs::is_regular_file(status)) {
+                refused = path;
+                return false;
+            }
+        }
+        if (!source.empty() && fs::exists(StatusOf(source))) {
+            if (!files.StageCopyOf(target, source))
+                return false;
+        } else if (fs::exists(StatusOf(target))) {
+            files.StageRemoval(target);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void CKORVEXDoc::WriteMaskDecks() {
+    StagedFileSet files;
+    if (StageMaskDecks(files, cutFile, GetProjectFolder(),
+                       CPlaneRenumbering::FromCutPlanes(cutPlanes)))
+        files.Commit();
+}
+
+bool CKORVEXDoc::WriteKeptPlaneFiles() {
+    const std::string folder = GetProjectFolder();
+    if (folder.empty())
+        return true;
+    const CPlaneRenumbering planes = CPlaneRenumbering::FromCutPlanes(cutPlanes);
+    const std::string zmeshPath = folder + "zmesh.zst";
+    bool opened = false;
+    const std::string zmesh = ReadWholeFile(zmeshPath, opened);
+    const std::string edited = ZMeshText(opened ? std::optional(zmesh) : std::nullopt, cutPlanes);
+
+    StagedFileSet files;
+    std::string refused;
+    // zmesh.zst, the file that tells the planes, comes last.
+    const bool staged = StageGeoDecks(files, folder, planes, refused) &&
+                        StageMaskDecks(files, cutFile, folder, planes) &&
+                        ((opened && edited == zmesh) || files.Stage(zmeshPath, edited));
+    if (staged && files.Commit())
+        return true;
+    files.Discard();
+    platform::ShowMessage(refused.empty() ? "Can not write " + files.FailedTarget() + NOT_APPLIED
+                                          : "Can not change " + refused +
+                                                ": it is not a regular file" + NOT_APPLIED,
+                          platform::MessageKind::Ok, platform::MessageIcon::Warning);
+    return false;
+}

@@ -1,0 +1,250 @@
+// The files that name the planes after planes are switched off: each kept plane's geometry
+// deck goes as it is to the segment number the plane takes, no deck stays for a number no
+// segment has, and zmesh.zst, the mask decks and the geometry decks change together or not
+// at all.
+#include "app/document/workflow/geo_deck_moves.h"
+#include "app/document/workflow/plane_renumbering.h"
+#include "tests/document/document_fixture.h"
+
+#include <sys/stat.h>
+
+#include <map>
+#include <set>
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int PLANES = 6;
+
+// zmesh.zst as the converter writes it for planes 1 .. 6 at z = 1 .. 6.
+std::string ZMesh() {
+    std::string text = "begin_zst\r\n3d_solution_method 3d_flow=yes\r\n";
+    for (int k = 1; k <= PLANES; ++k) {
+        const std::string n = std::to_string(k);
+        text += "z_structure uniform_zseg_from=" + n + " uniform_zseg_to=" + n + " &&\r\n" +
+                "zplanes=1 zseg_num=" + n + "\r\n \r\n";
+    }
+    for (int k = 1; k <= PLANES; ++k)
+        text += "load_mesh mesh_inf=f" + std::to_string(k) + ".msh zseg_num=" + std::to_string(k) +
+                "\r\n";
+    return text + "end_zst\r\n";
+}
+
+// A geometry deck of its own for each plane.
+std::string Deck(int plane) {
+    return "line x loc=0.0 spacing=0." + std::to_string(plane) + " tag=lft\r\nregion silicon" +
+           std::string(static_cast<std::size_t>(plane), ' ') + "\r\n";
+}
+
+// The regular files of the folder with their bytes, and the names of everything else.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        files[name] = entry.is_regular_file() && !entry.is_symlink() ? ReadFile(entry.path())
+                                                                     : "(not a regular file)";
+    }
+    return files;
+}
+
+class ZPlaneFilesTest : public DocumentTest {
+protected:
+    // A saved project with zmesh.zst of six planes, the mask deck of layer 1 naming each
+    // plane, and a deck of its own for each plane except `withoutDeck`; geoX.in and geo7.in
+    // are no segment's deck.
+    void MakeConvertedProject(const std::set<int>& withoutDeck = {}) {
+        MakeTwoLayerProject();
+        WriteFile(Project("zmesh.zst"), ZMesh());
+        std::string mask;
+        for (int k = 1; k <= PLANES; ++k)
+            mask +=
+                "mask segm=" + std::to_string(k) + " x1.from=0 x1.to=" + std::to_string(k) + "\r\n";
+        WriteFile(Project(document->cutFile.GetMaskOutFile() + "1.msk"), mask);
+        for (int k = 1; k <= PLANES; ++k)
+            if (!withoutDeck.count(k))
+                WriteFile(Project(GeoDeckName(k)), Deck(k));
+        WriteFile(Project("geoX.in"), Deck(PLANES));
+        WriteFile(Project("geo7.in"), "not a segment's deck\r\n");
+        document->ReloadCutResults();
+        CCutLineSet::PlaneMap planes;
+        document->cutPlanes.MapPlanesByPosition(planes);
+        ASSERT_EQ(planes.size(), static_cast<std::size_t>(PLANES));
+    }
+
+    void SwitchOff(const std::set<int>& dropped) {
+        for (CCutLine& line : document->cutPlanes.lines)
+            for (CCutSegment& segment : line.segments)
+                if (dropped.count(segment.plane))
+                    segment.enabled = false;
+    }
+};
+
+} // namespace
+
+TEST(SegmentDeckMoves, KeptPlanesMoveDownAndTheNumbersBeyondGo) {
+    struct Case {
+        std::set<int> dropped;
+        std::vector<std::pair<int, int>> moves; // segment, plane (0: gone)
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{1}, {{1, 2}, {2, 3}, {3, 4}, {4, 0}}},
+        {{4}, {{4, 0}}},
+        {{2, 3}, {{2, 4}, {3, 0}, {4, 0}}},
+        {{1, 2, 4}, {{1, 3}, {2, 0}, {3, 0}, {4, 0}}},
+        {{1, 2, 3, 4}, {{1, 0}, {2, 0}, {3, 0}, {4, 0}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> moves;
+        for (const SegmentDeckMove& move : SegmentDeckMoves(CPlaneRenumbering(c.dropped, 4)))
+            moves.emplace_back(move.segment, move.plane);
+        EXPECT_EQ(moves, c.moves) << c.dropped.size() << " dropped";
+    }
+}
+
+// Drop patterns: each kept plane's deck is now the deck of its new number, byte for byte;
+// no deck beyond the kept count up to the old plane count; the files of no segment stay.
+TEST_F(ZPlaneFilesTest, GeometryDecksFollowTheKeptPlanes) {
+    struct Case {
+        std::set<int> dropped;
+        std::set<int> withoutDeck;
+    };
+    const Case cases[] = {
+        {{1}, {}},    {{PLANES}, {}},        {{3, 4}, {}},
+        {{2, 5}, {}}, {{1, 2, 3, 5, 6}, {}}, {{1, 2, 3, 4, 5, 6}, {}},
+        {{1}, {3}},   {{2}, {2, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.dropped) + " dropped, without decks " +
+                     testing::PrintToString(c.withoutDeck));
+        for (const auto& entry : fs::directory_iterator(projectFolder))
+            fs::remove_all(entry.path());
+        MakeConvertedProject(c.withoutDeck);
+        SwitchOff(c.dropped);
+        const auto before = Snapshot(projectFolder);
+        ASSERT_TRUE(document->WriteKeptPlaneFiles());
+
+        std::vector<int> kept;
+        for (int plane = 1; plane <= PLANES; ++plane)
+            if (!c.dropped.count(plane))
+                kept.push_back(plane);
+        for (int segment = 1; segment <= PLANES; ++segment) {
+            const std::string name = GeoDeckName(segment);
+            const bool hasPlane = segment <= static_cast<int>(kept.size());
+            if (hasPlane && !c.withoutDeck.count(kept[segment - 1]))
+                EXPECT_EQ(ReadProject(name), Deck(kept[segment - 1])) << name;
+            else
+                EXPECT_FALSE(fs::exists(fs::symlink_status(Project(name)))) << name;
+        }
+        EXPECT_EQ(ReadProject("geo7.in"), before.at("geo7.in"));
+        EXPECT_EQ(ReadProject("geoX.in"), before.at("geoX.in"));
+        // zmesh.zst and the mask deck name the kept planes under the same numbers.
+        const std::string zmesh = ReadProject("zmesh.zst");
+        const std::string mask = ReadProject(document->cutFile.GetMaskOutFile() + "1.msk");
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            const std::string n = std::to_string(k + 1);
+            const std::string z = std::to_string(kept[k]);
+            EXPECT_NE(zmesh.find("from=" + z + " uniform_zseg_to=" + z +
+                                 " &&\r\nzplanes=1 "
+                                 "zseg_num=" +
+                                 n + "\r\n"),
+                      std::string::npos)
+                << zmesh;
+            EXPECT_NE(mask.find("mask segm=" + n + " x1.from=0 x1.to=" + z + "\r\n"),
+                      std::string::npos)
+                << mask;
+        }
+        // Nothing of the change is left beside the files.
+        for (const auto& [name, bytes] : Snapshot(projectFolder))
+            EXPECT_FALSE(name.starts_with(".tessary-save")) << name;
+        EXPECT_TRUE(messages.Texts().empty());
+    }
+}
+
+// With no plane switched off, no file is written: every file stays byte for byte.
+TEST_F(ZPlaneFilesTest, NothingDroppedLeavesEveryFile) {
+    MakeConvertedProject({4});
+    // A zmesh.zst that a rewrite would change: LF line ends, no line end at its end.
+    std::string zmesh = ZMesh();
+    for (std::size_t at; (at = zmesh.find("\r\n")) != std::string::npos;)
+        zmesh.erase(at, 1);
+    zmesh.pop_back();
+    WriteFile(Project("zmesh.zst"), zmesh);
+    const auto before = Snapshot(projectFolder);
+    const auto stamp = fs::last_write_time(Project("geo3.in"));
+    ASSERT_TRUE(document->WriteKeptPlaneFiles());
+    EXPECT_EQ(Snapshot(projectFolder), before);
+    EXPECT_EQ(fs::last_write_time(Project("geo3.in")), stamp);
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+// A deck name that is a folder, a link or a pipe is neither moved, replaced nor removed:
+// the whole change is refused with a message naming it, and every file stays as it was.
+// Such a name that the change does not touch does not stand in its way.
+TEST_F(ZPlaneFilesTest, ADeckNameThatIsNoRegularFileRefusesTheChange) {
+    enum class Kind { Folder, Link, Pipe };
+    struct Case {
+        Kind kind;
+        std::string name;
+        std::set<int> dropped;
+        bool refused;
+    };
+    const Case cases[] = {
+        {Kind::Folder, "geo5.in", {2}, true}, // would take plane 6's deck
+        {Kind::Link, "geo6.in", {2}, true},   // would go
+        {Kind::Pipe, "geo3.in", {2}, true},   // would move to segment 2
+        {Kind::Link, "geo2.in", {5}, false},  // stays segment 2's deck
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(projectFolder))
+            fs::remove_all(entry.path());
+        MakeConvertedProject();
+        const std::string path = Project(c.name);
+        fs::remove(path);
+        if (c.kind == Kind::Folder)
+            fs::create_directory(path);
+        else if (c.kind == Kind::Link)
+            fs::create_symlink("geo1.in", path);
+        else
+            ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+        SwitchOff(c.dropped);
+        const auto before = Snapshot(projectFolder);
+        const std::size_t shown = messages.Texts().size();
+        EXPECT_EQ(document->WriteKeptPlaneFiles(), !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(Snapshot(projectFolder), before);
+            ASSERT_EQ(messages.Texts().size(), shown + 1);
+            EXPECT_EQ(messages.Texts().back(),
+                      "Can not change " + path +
+                          ": it is not a regular file! The z planes were not applied; the "
+                          "project files are as they were.");
+        } else {
+            EXPECT_EQ(messages.Texts().size(), shown);
+            EXPECT_TRUE(fs::is_symlink(path));
+            EXPECT_EQ(ReadProject("geo5.in"), Deck(6));
+        }
+    }
+}
+
+// A file that cannot be put in place after the decks were: the decks moved before it go
+// back, and the message names the file.
+TEST_F(ZPlaneFilesTest, AFailedWritePutsBackWhatWasAlreadyInPlace) {
+    MakeConvertedProject();
+    SwitchOff({1, 4});
+    fs::remove(Project("zmesh.zst"));
+    fs::create_directory(Project("zmesh.zst"));
+    const auto before = Snapshot(projectFolder);
+    EXPECT_FALSE(document->WriteKeptPlaneFiles());
+    EXPECT_EQ(Snapshot(projectFolder), before);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts().front(), "Can not write " + Project("zmesh.zst") +
+                                            "! The z planes were not applied; the project "
+                                            "files are as they were.");
+    // A folder in zmesh.zst's place reads as no file.
+    EXPECT_NO_THROW(document->ReloadCutResults());
+}
