@@ -52,10 +52,8 @@ CDlgLayerSelect::CDlgLayerSelect(const std::vector<PolygonRef>& candidates, CLay
     : QDialog(parent), view(view) {
     setWindowTitle("Layer select");
     setObjectName("dialog160");
-    if (view) {
+    if (view)
         savedSelection = view->selection;
-        savedCurrent = view->currentPolygon;
-    }
     auto* layout = new QVBoxLayout(this);
     auto* prompt = new QLabel("You have selected multiple polygons, please choose only one of "
                               "them from the following:",
@@ -109,7 +107,6 @@ CDlgLayerSelect::~CDlgLayerSelect() {
     if (!view)
         return;
     view->selection = savedSelection;
-    view->currentPolygon = savedCurrent;
     view->Invalidate();
 }
 

@@ -32,8 +32,7 @@ private:
     std::vector<QRadioButton*> buttons;
     CLayoutEditor* view;
     PolygonRef choice;
-    CLayoutEditor::Selection savedSelection;
-    PolygonRef savedCurrent;
+    CPolygonSelection savedSelection;
 };
 
 // Dialog 219 "Repeat shape".

@@ -218,8 +218,7 @@ void CKORVEXDoc::OnProcessedView() {
     editedLayout = processedLayout.Unpack();
     // Undo works within the layout shown: none of the other view's states comes back.
     StartFreshHistory();
-    if (views_ != nullptr)
-        views_->InvalidateLayoutView(true);
+    ShowOtherLayout();
 }
 
 void CKORVEXDoc::OnPreviewView() {
@@ -229,8 +228,7 @@ void CKORVEXDoc::OnPreviewView() {
     editedLayout = unprocessedLayout.Unpack();
     NamePolygonTextAfter(unprocessedLayout);
     StartFreshHistory();
-    if (views_ != nullptr)
-        views_->InvalidateLayoutView(true);
+    ShowOtherLayout();
 }
 
 std::set<int> CKORVEXDoc::GetLayerListNumbers() const {
@@ -286,6 +284,8 @@ void CKORVEXDoc::DeleteLayers(const std::set<int>& numbers) {
     }
     SetModifiedFlag();
     SaveUndoSnapshot();
+    if (views_ != nullptr)
+        views_->ReloadProcessPanel();
 }
 
 void CKORVEXDoc::Undo() {
@@ -293,10 +293,7 @@ void CKORVEXDoc::Undo() {
         return;
     editedLayout.layers.clear();
     undoHistory.Undo(1);
-    if (views_ != nullptr) {
-        views_->RefreshLayerGrid();
-        views_->InvalidateLayoutView(false);
-    }
+    ShowHistoryStep();
 }
 
 void CKORVEXDoc::Redo() {
@@ -304,10 +301,23 @@ void CKORVEXDoc::Redo() {
         return;
     editedLayout.layers.clear();
     undoHistory.Redo();
-    if (views_ != nullptr) {
-        views_->RefreshLayerGrid();
-        views_->InvalidateLayoutView(false);
-    }
+    ShowHistoryStep();
+}
+
+void CKORVEXDoc::ShowHistoryStep() {
+    if (views_ == nullptr)
+        return;
+    views_->RefreshLayerGrid();
+    views_->InvalidateLayoutView(false);
+    views_->ReloadProcessPanel();
+}
+
+void CKORVEXDoc::ShowOtherLayout() {
+    if (views_ == nullptr)
+        return;
+    views_->ClearLayoutSelection();
+    views_->InvalidateLayoutView(true);
+    views_->ReloadProcessPanel();
 }
 
 std::vector<std::string> CKORVEXDoc::GetProjectStepTexts() const {

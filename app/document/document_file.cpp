@@ -39,6 +39,7 @@ bool CKORVEXDoc::OnNewDocument() {
     if (views_ != nullptr) {
         views_->RefreshLayerGrid();
         views_->ResetLayoutView();
+        views_->ClearLayoutSelection();
         views_->InvalidateLayoutView(false);
         views_->ClearProcessPanel();
     }

@@ -55,6 +55,12 @@ public:
     virtual void SetDrawingExtents(double xmin, double xmax, double ymin, double ymax,
                                    double xStretch, double yStretch) = 0;
     virtual void ClearProcessPanel() = 0;
+    // The layout view forgets its polygon selection and current polygon: they named
+    // polygons of a layout that is no longer shown.
+    virtual void ClearLayoutSelection() {}
+    // After Undo, Redo or a layer's deletion: the process-step pane shows its layer and
+    // polygon as the document now holds them, and forgets what no longer exists.
+    virtual void ReloadProcessPanel() {}
     // The layout view shows a converter run for decks (false) or for viewing (true).
     virtual void SetConverterMode(bool viewsOnly) = 0;
     // The layer list's save and cut (mode 0: the converter's generating mode).
@@ -306,6 +312,11 @@ private:
     // Forgets the mark unless the file at `gdsPath` carries it, so that a project file
     // never marks a GDSII file that is not there or not the project's own.
     void DropStaleGdsMark(const std::string& gdsPath);
+    // The windows after Undo or Redo moved the history: the layer list, the layout view
+    // and the process-step pane show the layout of the step.
+    void ShowHistoryStep();
+    // The windows after the processed or the unprocessed layout took the place of the other.
+    void ShowOtherLayout();
     // After a failed open: a new, empty project, so that no later save can write the
     // half-loaded state over the project's files.
     void ForgetFailedOpen();

@@ -330,6 +330,8 @@ void CLayoutEditor::DeletePolygons() {
     selection.clear();
     document->SaveUndoSnapshot();
     document->SetModifiedFlag();
+    for (const auto& [layer, indices] : doomed)
+        StepPanePolygonsDeleted(layer, {indices.begin(), indices.end()});
     Invalidate();
 }
 
@@ -340,7 +342,7 @@ void CLayoutEditor::OpenPropertySheet(int page) {
         for (const auto& [number, layer] : document->editedLayout.layers)
             if (!layer.polygons.empty())
                 selection.emplace(number, 0);
-    const PolygonRef chosen = ChoosePolygon(selection);
+    const PolygonRef chosen = ChoosePolygon(selection.GetEntries());
     if (chosen.layer != 0 && dialogs) {
         LayerSheetRequest request;
         request.kind = LayerSheetRequest::ExistingLayer;

@@ -185,12 +185,6 @@ void CLayoutEditor::CancelPolyline() {
     drawingPolygon.closed = 0;
 }
 
-void CLayoutEditor::SelectPolygon(int layer, int index) {
-    currentPolygon = {layer, index};
-    selection.clear();
-    selection.emplace(layer, index);
-}
-
 // --- mouse and keys ---
 
 bool CLayoutEditor::IsDragBeyondTolerance() const {
@@ -322,7 +316,7 @@ void CLayoutEditor::OnLButtonUp(const MouseInput& input) {
     if (selection.empty())
         return;
     const bool severalUnderClick = !ctrl && selection.size() > 1;
-    const PolygonRef chosen = ChoosePolygon(selection);
+    const PolygonRef chosen = ChoosePolygon(selection.GetEntries());
     if (chosen.layer == 0)
         return;
     // A plain click over several layers: the polygon chosen in "Layer select" alone is
@@ -421,8 +415,6 @@ const CPolyline* CLayoutEditor::FindPolygon(int layer, int index) const {
 void CLayoutEditor::PickAtPoint(int x, int y, bool ctrl) {
     if (!document)
         return;
-    if (!ctrl)
-        selection.clear();
     double wx, wy;
     ScreenToWorld(x, y, wx, wy);
     Selection candidates;
@@ -450,18 +442,11 @@ void CLayoutEditor::PickAtPoint(int x, int y, bool ctrl) {
             candidates.emplace(number, best);
     }
     if (!ctrl) {
-        selection = candidates;
+        selection.Replace(candidates);
     } else {
         const PolygonRef chosen = ChoosePolygon(candidates);
-        if (chosen.layer != 0) {
-            auto [first, last] = selection.equal_range(chosen.layer);
-            const auto found = std::find_if(
-                first, last, [&](const auto& entry) { return entry.second == chosen.index; });
-            if (found != last)
-                selection.erase(found);
-            else
-                selection.emplace(chosen.layer, chosen.index);
-        }
+        if (chosen.layer != 0)
+            selection.Toggle(chosen);
     }
     Invalidate();
 }
@@ -490,7 +475,7 @@ void CLayoutEditor::SelectInRectangle(const CPolyline& band) {
     // copied into these (their room is kept from polygon to polygon).
     const std::vector<CMyPoint> bandPoints(band.begin(), band.end());
     std::vector<CMyPoint> points;
-    selection.clear();
+    Selection chosen;
     for (const auto& [number, layer] : document->editedLayout.layers) {
         if (!layer.visible)
             continue;
@@ -504,9 +489,10 @@ void CLayoutEditor::SelectInRectangle(const CPolyline& band) {
                                           : Zentri::Drawing::PolygonsOverlap(
                                                 bandPoints.data(), 4, points.data(), points.size());
             if (meets)
-                selection.emplace(number, int(i));
+                chosen.emplace(number, int(i));
         }
     }
+    selection.Replace(chosen);
 }
 
 void CLayoutEditor::FinishSelectRectangle() {

@@ -4,6 +4,7 @@
 // it mouse input and draws what it holds; tests drive it directly.
 #pragma once
 
+#include "app/editing/polygon_selection.h"
 #include "app/editing/view_dialogs.h"
 #include "app/editing/view_transform.h"
 #include "app/geometry/polyline.h"
@@ -50,7 +51,7 @@ enum class ViewCursor { Arrow, Pan };
 class CLayoutEditor {
 public:
     // Layer number -> polygon index, ordered by layer, in insertion order within a layer.
-    using Selection = std::multimap<int, int>;
+    using Selection = CPolygonSelection::Entries;
     using Clipboard = std::multimap<int, CPolyline>;
 
     // Drags and clicks closer than this many pixels along both axes are clicks.
@@ -107,8 +108,10 @@ public:
     void SetConverterMode(bool viewsOnly);
     // Drops the vertices of the polygon being drawn (no redraw).
     void CancelPolyline();
+    // Empties the selection and forgets the current polygon (no redraw).
     void ClearSelection() { selection.clear(); }
-    void SelectPolygon(int layer, int index);
+    // The polygon alone is selected and is the current polygon.
+    void SelectPolygon(int layer, int index) { selection.SelectOnly({layer, index}); }
     bool HasCopiedPolygons() const { return !clipboard.empty(); }
 
     // --- mouse and keys ---
@@ -142,10 +145,9 @@ public:
     bool PreparePreview();
 
     unsigned editMode = 0;
-    Selection selection;
+    CPolygonSelection selection;
     Clipboard clipboard;
     CPolyline drawingPolygon;
-    PolygonRef currentPolygon;
     double rightClickX = 0, rightClickY = 0;
     double mouseX = 0, mouseY = 0;
     int currentBlock = 0;
@@ -171,6 +173,8 @@ protected:
     virtual void LoadStepPane(int /*layer*/, int /*index*/) {}
     // The step pane shows its polygon anew when it belongs to one of these layers.
     virtual void ReloadStepPane(const std::set<int>& /*layers*/) {}
+    // Polygons `indices` of layer `layer` were deleted: the step pane follows.
+    virtual void StepPanePolygonsDeleted(int /*layer*/, const std::set<int>& /*indices*/) {}
     // The font and other resources of the drawing context after a projection change.
     virtual void OnProjectionChanged() {}
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 using namespace stepctl;
 using Zentri::Command::CCommandBase;
@@ -144,6 +145,44 @@ void CStepPane::LoadLayer() {
     form.SetText(STATEMENTS, statements);
     if (polygonIndex >= 0 && polygonIndex < int(layer.polygons.size()))
         ShowShape(layer.polygons[std::size_t(polygonIndex)]);
+}
+
+void CStepPane::FollowDocument() {
+    if (!document || layerNumber == 0)
+        return;
+    if (!LayerExists()) {
+        ForgetLayer();
+        return;
+    }
+    const auto found = document->editedLayout.layers.find(layerNumber);
+    if (found == document->editedLayout.layers.end() || polygonIndex < 0 ||
+        polygonIndex >= int(found->second.polygons.size()))
+        polygonIndex = -1;
+    LoadLayer();
+}
+
+void CStepPane::OnPolygonsDeleted(int layer, const std::set<int>& indices) {
+    if (layer != layerNumber || layer == 0 || polygonIndex < 0)
+        return;
+    if (indices.count(polygonIndex) != 0)
+        polygonIndex = -1;
+    else
+        polygonIndex -= int(std::distance(indices.begin(), indices.lower_bound(polygonIndex)));
+    LoadLayer();
+}
+
+void CStepPane::ForgetLayer() {
+    layerNumber = 0;
+    polygonIndex = 0;
+    applyMode = 0;
+    maskLayer.Reset();
+    ClearPanel();
+}
+
+bool CStepPane::LayerExists() const {
+    return document != nullptr &&
+           (document->editedLayout.layers.count(layerNumber) != 0 ||
+            document->cutFile.FindLayer(layerNumber) != document->cutFile.GetLayers().end());
 }
 
 void CStepPane::OnPurposeChange() {
@@ -374,7 +413,8 @@ bool CStepPane::OnSaveLayerProperty() {
     const bool hasEntry =
         document->cutFile.FindLayer(layerNumber) != document->cutFile.GetLayers().end();
     const std::string label = form.GetText(LABEL);
-    if (label.empty() || layerNumber == 0 || label == DefaultLabel(0))
+    // A layer that no longer exists is not brought back by a save.
+    if (label.empty() || layerNumber == 0 || label == DefaultLabel(0) || !LayerExists())
         return false;
     auto& layers = document->editedLayout.layers;
     const auto found = layers.find(layerNumber);

@@ -10,6 +10,7 @@
 #include "app/geometry/colorref.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,13 @@ public:
     void LoadLayer(int layer, int index);
     // Shows the layer and polygon set before.
     void LoadLayer();
+    // The document changed under the pane (Undo, Redo, a layer deleted): the pane shows its
+    // layer as it is now; a polygon that is gone is no longer shown, and a layer that is
+    // gone neither, so that no save acts on what no longer exists.
+    void FollowDocument();
+    // Polygons `indices` of layer `layer` were deleted: the pane keeps showing its polygon
+    // under its new index, or the layer alone when its polygon was among them.
+    void OnPolygonsDeleted(int layer, const std::set<int>& indices);
     // Combo 1091 chose another purpose: the step grid shows that purpose's steps.
     void OnPurposeChange();
     // Edit 1254 lost the focus: the name goes to the layer (one undo step when changed).
@@ -127,6 +135,10 @@ private:
     std::vector<StepRow> StepGridRows() const;
     CMaskLayer CollectSteps() const;
     void InvalidateLayoutView();
+    // The pane shows no layer: layer number 0, nothing loaded, the fields cleared.
+    void ForgetLayer();
+    // The pane's layer is in the edited layout or has a cut-file entry.
+    bool LayerExists() const;
 
     IStepPaneForm& form;
     CKORVEXDoc* document = nullptr;

@@ -188,7 +188,7 @@ void CKORVEXView::RenderScene() {
 
 void CKORVEXView::DrawSelection() {
     if (document)
-        DrawSelectionHighlight(document->editedLayout, selection, currentPolygon);
+        DrawSelectionHighlight(document->editedLayout, selection);
 }
 
 LayoutDrawWindow CKORVEXView::VisibleLayoutWindow() const {
@@ -313,4 +313,9 @@ void CKORVEXView::LoadStepPane(int layer, int index) {
 void CKORVEXView::ReloadStepPane(const std::set<int>& layers) {
     if (rightView && layers.count(rightView->layerNumber) != 0)
         rightView->LoadLayer();
+}
+
+void CKORVEXView::StepPanePolygonsDeleted(int layer, const std::set<int>& indices) {
+    if (rightView)
+        rightView->OnPolygonsDeleted(layer, indices);
 }

@@ -58,6 +58,7 @@ protected:
     void PostCommand(unsigned id) override;
     void LoadStepPane(int layer, int index) override;
     void ReloadStepPane(const std::set<int>& layers) override;
+    void StepPanePolygonsDeleted(int layer, const std::set<int>& indices) override;
     void OnProjectionChanged() override;
 
 private:

@@ -551,6 +551,15 @@ void CMainFrame::ClearProcessPanel() {
         rightView->ClearPanel();
 }
 
+void CMainFrame::ClearLayoutSelection() {
+    layoutView->ClearSelection();
+}
+
+void CMainFrame::ReloadProcessPanel() {
+    if (rightView)
+        rightView->FollowDocument();
+}
+
 void CMainFrame::SetConverterMode(bool viewsOnly) {
     layoutView->SetConverterMode(viewsOnly);
 }

@@ -68,6 +68,8 @@ public:
     void SetDrawingExtents(double xmin, double xmax, double ymin, double ymax, double xStretch,
                            double yStretch) override;
     void ClearProcessPanel() override;
+    void ClearLayoutSelection() override;
+    void ReloadProcessPanel() override;
     void SetConverterMode(bool viewsOnly) override;
     void SaveAndCut(int mode) override;
     std::set<int> GetSelectedMaskLayers() override;

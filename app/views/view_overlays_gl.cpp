@@ -130,20 +130,16 @@ void DrawSheetOverlay(const std::vector<float>& positions, const CCutFile& sheet
     glDisable(GL_LINE_STIPPLE);
 }
 
-void DrawSelectionHighlight(const CLayerMap& layout, const CLayoutEditor::Selection& selection,
-                            const PolygonRef& current) {
-    const auto highlight = [&](int number, int index) {
-        const auto layer = layout.layers.find(number);
-        if (layer == layout.layers.end() || !layer->second.visible || index < 0 ||
-            std::size_t(index) >= layer->second.polygons.size())
-            return;
-        CPolyline copy = layer->second.polygons[std::size_t(index)];
-        copy.Draw(layer->second.GetColor(), layer->second.fillMode, PRIMITIVE_LINE_LOOP, true, -1);
-    };
-    if (selection.size() == 1)
-        highlight(selection.begin()->first, selection.begin()->second);
-    else if (selection.size() > 1)
-        highlight(current.layer, current.index);
+void DrawSelectionHighlight(const CLayerMap& layout, const CPolygonSelection& selection) {
+    const std::optional<PolygonRef> shown = selection.Highlighted();
+    if (!shown)
+        return;
+    const auto layer = layout.layers.find(shown->layer);
+    if (layer == layout.layers.end() || !layer->second.visible || shown->index < 0 ||
+        std::size_t(shown->index) >= layer->second.polygons.size())
+        return;
+    CPolyline copy = layer->second.polygons[std::size_t(shown->index)];
+    copy.Draw(layer->second.GetColor(), layer->second.fillMode, PRIMITIVE_LINE_LOOP, true, -1);
 }
 
 void DrawDrawingPolygon(CPolyline& polygon) {

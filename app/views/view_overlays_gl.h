@@ -3,13 +3,14 @@
 // path, simulation area, added cuts), the selection highlight and the polygon being drawn.
 #pragma once
 
-#include "app/editing/layout_editor.h"
+#include "app/editing/polygon_selection.h"
 
 #include <vector>
 
 class CCutFile;
 class CCutLineSet;
 class CLayerMap;
+class CPolyline;
 
 // The visible cut lines, each segment a line with a dot at each end.
 void DrawCutPlanes(const CCutLineSet& planes);
@@ -21,8 +22,7 @@ void DrawCutFileOverlay(const CCutFile& cutFile);
 // document's), black, width 0.5, stippled 0x0FFF.
 void DrawSheetOverlay(const std::vector<float>& positions, const CCutFile& sheetCopy,
                       float unitFactor);
-// One selected polygon: every selected entry outlined in red; several: the current one.
-void DrawSelectionHighlight(const CLayerMap& layout, const CLayoutEditor::Selection& selection,
-                            const PolygonRef& current);
+// The selection's highlighted polygon outlined in red, when its layer is visible.
+void DrawSelectionHighlight(const CLayerMap& layout, const CPolygonSelection& selection);
 // The polygon being drawn (or the rubber band), in black.
 void DrawDrawingPolygon(CPolyline& polygon);

@@ -2,67 +2,13 @@
 // drawing tools, zoom window, keys, context menu 164 and the polygon commands.
 #include "app/editing/command_table.h"
 #include "app/model/string_utils.h"
-#include "tests/document/document_fixture.h"
-#include "tests/gui/views_fakes.h"
+#include "tests/gui/layout_editor_fixture.h"
 
 #include <chrono>
 #include <cmath>
 #include <thread>
 
 using namespace command;
-
-namespace {
-
-// The view shows layout x 0..128 and y 0..64 on 512 x 256 pixels at zoom 1: four pixels a
-// unit, pixel (4x, 256 - 4y), exactly.
-class LayoutEditorTest : public DocumentTest {
-protected:
-    void SetUp() override {
-        DocumentTest::SetUp();
-        views = std::make_unique<CTestViews>(*document, list, editor);
-        editor.SetClientSize(512, 256);
-        editor.SetDrawingExtents(0, 128, 0, 64);
-        editor.UpdateProjection();
-        editor.ZoomBy(1.25);
-        ASSERT_EQ(editor.Transform().zoomX, 1.0);
-        editor.editMode = editmode::SELECT;
-    }
-    void TearDown() override {
-        document->SetViews(nullptr);
-        DocumentTest::TearDown();
-    }
-
-    static MouseInput At(double x, double y, unsigned buttons = 0, unsigned modifiers = 0) {
-        return {int(std::lround(4 * x)), int(std::lround(256 - 4 * y)), buttons, modifiers};
-    }
-    static MouseInput Pixel(int x, int y, unsigned buttons = 0, unsigned modifiers = 0) {
-        return {x, y, buttons, modifiers};
-    }
-    void Click(const MouseInput& input) {
-        editor.OnLButtonDown(input);
-        editor.OnLButtonUp(input);
-    }
-    void Drag(const MouseInput& from, const MouseInput& to) {
-        editor.OnLButtonDown(from);
-        editor.OnMouseMove({to.x, to.y, MouseInput::LEFT, to.modifiers});
-        editor.OnLButtonUp(to);
-    }
-    void RightClick(const MouseInput& input) {
-        editor.OnRButtonDown(input);
-        editor.OnRButtonUp(input);
-    }
-    std::size_t UndoSteps() const { return document->undoHistory.Size(); }
-    CScriptedDialogs& Dialogs() { return views->dialogs; }
-    const CLayoutLayer& Layer(int number) const { return document->editedLayout.layers.at(number); }
-
-    CTestLayerList list;
-    CTestEditor editor;
-    std::unique_ptr<CTestViews> views;
-};
-
-using Selection = CLayoutEditor::Selection;
-
-} // namespace
 
 TEST_F(LayoutEditorTest, ToolCommandsAndTheSelectBit) {
     const struct {
@@ -142,7 +88,7 @@ TEST_F(LayoutEditorTest, AClickOverSeveralLayersSelectsOnlyThePolygonChosenInLay
     EXPECT_EQ(Dialogs().layerSelectRequests.back(),
               (std::vector<PolygonRef>{{1, 0}, {2, 0}, {3, 0}}));
     EXPECT_EQ(editor.selection, (Selection{{2, 0}}));
-    EXPECT_EQ(editor.currentPolygon, (PolygonRef{2, 0}));
+    EXPECT_EQ(editor.selection.Current(), (PolygonRef{2, 0}));
     EXPECT_EQ(editor.stepPane, (std::vector<PolygonRef>{{2, 0}}));
     messages.Answer(platform::IDOK);
     EXPECT_TRUE(editor.OnKeyUp(ViewKey::Delete));
@@ -351,7 +297,7 @@ TEST_F(LayoutEditorTest, ContextMenuPicksFirstAndEnablesItsItems) {
     EXPECT_EQ(Layer(1).polygons.size(), 1u);
 
     // Two selected entries disable "Polygon properties".
-    editor.selection = {{1, 0}, {1, 0}};
+    editor.selection.Replace({{1, 0}, {1, 0}});
     editor.clipboard.emplace(1, Rectangle(0, 0, 1, 1));
     RightClick(At(100, 50));
     EXPECT_EQ(editor.menuDisabled.back(),
@@ -497,7 +443,7 @@ TEST_F(LayoutEditorTest, DeleteRemovesExactlyTheSelectedPolygons) {
 
 TEST_F(LayoutEditorTest, MoveAndStaleSelections) {
     AddLayer(*document, 1, {Rectangle(0, 0, 1, 1)});
-    editor.selection = {{1, 0}, {1, 3}, {5, 0}};
+    editor.selection.Replace({{1, 0}, {1, 3}, {5, 0}});
     Dialogs().moveAnswers = {MoveShapesAnswer{0, 0}, MoveShapesAnswer{1.5, -2}};
     document->SetModifiedFlag(false);
     const std::size_t steps = UndoSteps();

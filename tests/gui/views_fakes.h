@@ -7,6 +7,7 @@
 #include "app/editing/layer_page_rules.h"
 #include "app/editing/layout_editor.h"
 #include "app/editing/polygon_properties.h"
+#include "app/editing/step_pane.h"
 #include "app/editing/view_dialogs.h"
 
 #include <deque>
@@ -244,6 +245,10 @@ public:
     }
     void PostCommand(unsigned id) override { posted.push_back(id); }
     void LoadStepPane(int layer, int index) override { stepPane.push_back({layer, index}); }
+    void StepPanePolygonsDeleted(int layer, const std::set<int>& indices) override {
+        if (pane)
+            pane->OnPolygonsDeleted(layer, indices);
+    }
     // Runs the commands the menu queued.
     void RunPosted() {
         const std::vector<unsigned> queued = std::move(posted);
@@ -257,6 +262,8 @@ public:
     std::vector<std::set<unsigned>> menuDisabled;
     std::vector<unsigned> posted;
     std::vector<PolygonRef> stepPane;
+    // The process-step pane that follows the document, when a test has one.
+    CStepPane* pane = nullptr;
 };
 
 // The layer list on the fake grid; menu 162 answers with `menuAnswer`.
@@ -308,6 +315,11 @@ public:
         editor.UpdateProjection();
     }
     void ClearProcessPanel() override {}
+    void ClearLayoutSelection() override { editor.ClearSelection(); }
+    void ReloadProcessPanel() override {
+        if (editor.pane)
+            editor.pane->FollowDocument();
+    }
     void SetConverterMode(bool viewsOnly) override { editor.SetConverterMode(viewsOnly); }
     void SaveAndCut(int mode) override { list.SaveAndCut(mode); }
     std::set<int> GetSelectedMaskLayers() override { return list.GetSelectedMaskLayers(); }
