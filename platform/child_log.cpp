@@ -22,6 +22,33 @@ void AppendNote(const std::string& logFile, const std::string& note) {
     out << (endsWithLine ? "" : "\n") << note << '\n';
 }
 
+// The lines of a text, each without its line end ("\n" or "\r\n"), blank lines at the
+// end left out.
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(from, end - from);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        from = end + 1;
+    }
+    while (!lines.empty() && lines.back().find_first_not_of(" \t") == std::string::npos)
+        lines.pop_back();
+    return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += (i == 0 ? "" : "\n") + lines[i];
+    return text;
+}
+
 } // namespace
 
 std::string ChildLogPath(const std::string& folder, const std::string& program) {
@@ -66,29 +93,40 @@ std::string LastLinesOf(const std::string& path, std::size_t maxLines, std::size
         tail.erase(0, cut);
     }
 
-    std::vector<std::string> lines;
-    std::size_t from = 0;
-    while (from < tail.size()) {
-        std::size_t end = tail.find('\n', from);
-        if (end == std::string::npos)
-            end = tail.size();
-        std::string line = tail.substr(from, end - from);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-        from = end + 1;
-    }
-    while (!lines.empty() && lines.back().find_first_not_of(" \t") == std::string::npos)
-        lines.pop_back();
+    std::vector<std::string> lines = SplitLines(tail);
     // The first line may have been cut by the byte limit.
     if (start > 0 && lines.size() > 1)
         lines.erase(lines.begin());
     if (lines.size() > maxLines)
         lines.erase(lines.begin(), lines.end() - std::ptrdiff_t(maxLines));
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        text += (i == 0 ? "" : "\n") + lines[i];
-    return text;
+    return JoinLines(lines);
+}
+
+std::string FirstLinesOf(const std::string& path, std::size_t maxLines, std::size_t maxBytes,
+                         bool* more) {
+    if (more)
+        *more = false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in || maxLines == 0)
+        return {};
+    std::string head(maxBytes, '\0');
+    in.read(head.data(), std::streamsize(head.size()));
+    head.resize(std::size_t(in.gcount()));
+    const bool cut = in && in.peek() != std::ifstream::traits_type::eof();
+    std::vector<std::string> lines = SplitLines(head);
+    // The last line may have been cut by the byte limit.
+    bool dropped = false;
+    if (cut && lines.size() > 1 && head.back() != '\n') {
+        lines.pop_back();
+        dropped = true;
+    }
+    if (lines.size() > maxLines) {
+        lines.resize(maxLines);
+        dropped = true;
+    }
+    if (more)
+        *more = dropped || cut;
+    return JoinLines(lines);
 }
 
 std::string WithChildOutput(const std::string& message, const std::string& logFile) {

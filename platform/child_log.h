@@ -26,6 +26,13 @@ ChildResult RunChildLogged(ChildProgram child, const std::string& logFile);
 std::string LastLinesOf(const std::string& path, std::size_t maxLines = 10,
                         std::size_t maxBytes = 2048);
 
+// The first `maxLines` lines of a text file (blank lines at its end left out), taken from
+// at most its first `maxBytes` bytes; a line cut by that limit is left out unless it is the
+// only one. `more`, when given, tells whether the file holds more than what is returned.
+// Empty when the file cannot be read or holds nothing.
+std::string FirstLinesOf(const std::string& path, std::size_t maxLines = 20,
+                         std::size_t maxBytes = 4096, bool* more = nullptr);
+
 // `message`, followed by the last lines of the log (and the log's name) when it holds any.
 std::string WithChildOutput(const std::string& message, const std::string& logFile);
 

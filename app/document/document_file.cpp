@@ -111,7 +111,8 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     if (!crossing.valid())
         showCrossingWarning(layoutcheck::FindCrossingPolygons(polygonText));
     const int imported = ImportLayoutFile(polygonText);
-    if (crossing.valid())
+    // A refused polygon text ends the open: its crossings are no longer news.
+    if (crossing.valid() && imported != 0)
         showCrossingWarning(crossing.get());
     if (imported == 0) {
         ForgetFailedOpen();

@@ -220,11 +220,14 @@ public:
 
     // --- layout files (layout_import.cpp) ---
     int ImportLayoutFile(const std::string& path);
-    // True when ImportLayoutFile reads the file as it stands and can show no message: a
-    // polygon text (".txt") that can be read.
+    // True when ImportLayoutFile reads the file as it stands and can show no message but
+    // its refusal (a block whose layer number cannot be read): a polygon text (".txt")
+    // that can be read.
     static bool ImportsQuietly(const std::string& path);
     std::string GetPolygonTextPath(const std::string& path) const;
-    bool ReadPolygonText(const std::string& path);
+    // Reads the polygon text into the imported layout (with the import-target flag) or the
+    // edited one; a refused text leaves both as they were.
+    GdsTextRead ReadPolygonText(const std::string& path);
     bool ParsePolygonBlock(const std::string& block);
 
     // --- converter results, import and reorganisation (document_results.cpp) ---

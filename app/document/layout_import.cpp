@@ -39,16 +39,14 @@ int CKORVEXDoc::ImportLayoutFile(const std::string& path) {
     }
     std::string folder, name, extension;
     SplitPathName(path, folder, name, extension);
-    if (EqualsNoCase(extension, "txt")) {
-        ReadPolygonText(path);
-        return 1;
-    }
+    // A polygon text with a block whose layer number cannot be read is refused whole.
+    if (EqualsNoCase(extension, "txt"))
+        return ReadPolygonText(path) == GdsTextRead::Refused ? 0 : 1;
     if (EqualsNoCase(extension, "gds")) {
         // Only a polygon text that this conversion wrote is read.
         if (ConvertGdsii(path, GetProgramFolder()) != ConversionResult::Converted)
             return 0;
-        ReadPolygonText(GetPolygonTextPath(path));
-        return 1;
+        return ReadPolygonText(GetPolygonTextPath(path)) == GdsTextRead::Refused ? 0 : 1;
     }
     platform::ShowMessage("The file type is not supported by this program, please try *.gds or "
                           "*.cut or the gds txt file *.txt!");
@@ -65,14 +63,17 @@ std::string CKORVEXDoc::GetPolygonTextPath(const std::string& path) const {
     return ::GetPolygonTextPath(path);
 }
 
-bool CKORVEXDoc::ReadPolygonText(const std::string& path) {
+GdsTextRead CKORVEXDoc::ReadPolygonText(const std::string& path) {
     if (const std::string why = WhyUnreadable(path); !why.empty()) {
         platform::ShowMessage("Can't open the gds txt file!\n" + why);
-        return false;
+        return GdsTextRead::Unopened;
     }
-    editedLayout.fileName = path;
     CLayerMap& target = importTarget ? importedLayout : editedLayout;
-    return target.ReadGdsText(path, [this](int number) { return GetLayerColor(number); });
+    const GdsTextRead read =
+        target.ReadGdsTextFile(path, [this](int number) { return GetLayerColor(number); });
+    if (read != GdsTextRead::Refused)
+        editedLayout.fileName = path;
+    return read;
 }
 
 bool CKORVEXDoc::ParsePolygonBlock(const std::string& block) {

@@ -61,6 +61,16 @@ std::optional<polygontext::PolygonBlock> ParseBlockText(std::string_view block) 
     return parsed;
 }
 
+// The refused block of `text` (blocks[index]), whose first line is `linesBefore` + 1.
+UnreadableLayer DescribeUnreadable(std::string_view text, std::string_view block,
+                                   std::size_t linesBefore) {
+    UnreadableLayer where;
+    where.line = linesBefore + 1 + std::size_t(std::count(text.data(), block.data(), '\n'));
+    if (std::optional<polygontext::PolygonBlock> parsed = ParseBlockText(block))
+        where.field = parsed->unreadableLayer.value_or(std::string());
+    return where;
+}
+
 std::string_view TrimWhite(std::string_view text) {
     const char* blanks = " \t\n\v\f\r";
     std::size_t start = text.find_first_not_of(blanks);
@@ -165,19 +175,39 @@ bool CLayerMap::WriteGdsText(const std::string& path) const {
     return true;
 }
 
+std::string UnreadableLayerText(const std::string& path, const UnreadableLayer& where) {
+    const std::string line = "Line " + std::to_string(where.line) + " of " + path + ": ";
+    // A field without separators may run on for megabytes: its start names it well enough.
+    constexpr std::size_t SHOWN = 40;
+    const std::string field =
+        where.field.size() > SHOWN ? where.field.substr(0, SHOWN) + "..." : where.field;
+    const std::string what = field.empty() ? std::string("the polygon header gives no layer number")
+                                           : "\"" + field + "\" cannot be read as a layer number";
+    return line + what + "; nothing of this file is read!";
+}
+
 bool CLayerMap::ReadGdsText(const std::string& path, const LayerColourSource& colourOf,
                             std::size_t pieceSize) {
+    return ReadGdsTextFile(path, colourOf, pieceSize) == GdsTextRead::Blocks;
+}
+
+GdsTextRead CLayerMap::ReadGdsTextFile(const std::string& path, const LayerColourSource& colourOf,
+                                       std::size_t pieceSize) {
     std::ifstream in(path, std::ios::binary);
     if (!in || std::filesystem::is_directory(path)) {
         platform::ShowMessage("Can't open the gds txt file!", platform::MessageKind::Ok);
-        return false;
+        return GdsTextRead::Unopened;
     }
+    // A refused read leaves the map as it was, also when blocks before were added.
+    std::map<int, CLayoutLayer> layersBefore = layers;
+    const std::string nameBefore = fileName;
     fileName = path;
     // Layouts of millions of polygons are hundreds of MB: the file is read in pieces, and
     // the blocks complete in what was read are added before the next piece is read. Text
     // before the first header stays until one comes, for a file that has none.
     std::string text;
     bool headerSeen = false;
+    std::size_t linesBefore = 0; // lines of the pieces already read and let go
     for (bool atEnd = false; !atEnd;) {
         const std::size_t kept = text.size();
         text.resize(kept + pieceSize);
@@ -195,35 +225,53 @@ bool CLayerMap::ReadGdsText(const std::string& path, const LayerColourSource& co
             continue;
         headerSeen = true;
         // The last block may go on in the next piece.
-        AddBlocks(blocks, atEnd ? blocks.size() : blocks.size() - 1, colourOf);
-        if (!atEnd)
-            text.erase(0, std::size_t(blocks.back().data() - text.data()));
+        if (const std::optional<std::size_t> refused =
+                AddBlocks(blocks, atEnd ? blocks.size() : blocks.size() - 1, colourOf)) {
+            layers = std::move(layersBefore);
+            fileName = nameBefore;
+            platform::ShowMessage(
+                UnreadableLayerText(path, DescribeUnreadable(text, blocks[*refused], linesBefore)));
+            return GdsTextRead::Refused;
+        }
+        if (!atEnd) {
+            const std::size_t done = std::size_t(blocks.back().data() - text.data());
+            linesBefore += std::size_t(std::count(text.begin(), text.begin() + done, '\n'));
+            text.erase(0, done);
+        }
     }
     if (!headerSeen)
         ReadHeaderlessText(text, colourOf);
-    return headerSeen;
+    return headerSeen ? GdsTextRead::Blocks : GdsTextRead::Plain;
 }
 
-bool CLayerMap::ReadGdsTextFrom(std::string_view text, const LayerColourSource& colourOf) {
+bool CLayerMap::ReadGdsTextFrom(std::string_view text, const LayerColourSource& colourOf,
+                                UnreadableLayer* unreadable) {
     std::vector<std::string_view> blocks = polygontext::SplitBlocks(text);
     if (blocks.empty()) {
         ReadHeaderlessText(text, colourOf);
         return false;
     }
-    AddBlocks(blocks, blocks.size(), colourOf);
+    std::map<int, CLayoutLayer> layersBefore = layers;
+    if (const std::optional<std::size_t> refused = AddBlocks(blocks, blocks.size(), colourOf)) {
+        layers = std::move(layersBefore);
+        if (unreadable)
+            *unreadable = DescribeUnreadable(text, blocks[*refused], 0);
+        return false;
+    }
     return true;
 }
 
 bool CLayerMap::ParsePolygonBlock(std::string_view block, const LayerColourSource& colourOf) {
     std::optional<polygontext::PolygonBlock> parsed = ParseBlockText(block);
-    if (!parsed)
+    if (!parsed || parsed->unreadableLayer)
         return false;
     AddParsedBlock(std::move(*parsed), colourOf);
     return true;
 }
 
-void CLayerMap::AddBlocks(const std::vector<std::string_view>& blocks, std::size_t count,
-                          const LayerColourSource& colourOf) {
+std::optional<std::size_t> CLayerMap::AddBlocks(const std::vector<std::string_view>& blocks,
+                                                std::size_t count,
+                                                const LayerColourSource& colourOf) {
     std::vector<std::optional<polygontext::PolygonBlock>> parsed;
     std::vector<CLayoutLayer*> targets; // the batch's layers in the order first met
     std::unordered_map<const CLayoutLayer*, std::size_t> targetIndex;
@@ -235,6 +283,9 @@ void CLayerMap::AddBlocks(const std::vector<std::string_view>& blocks, std::size
                         for (std::size_t k = begin; k < end; ++k)
                             parsed[k] = ParseBlockText(blocks[first + k]);
                     });
+        for (std::size_t k = 0; k < parsed.size(); ++k)
+            if (parsed[k] && parsed[k]->unreadableLayer)
+                return first + k;
         // The layers' settings follow the blocks in file order, here; then each layer takes
         // its polygons in that order, the layers side by side.
         targets.clear();
@@ -260,6 +311,7 @@ void CLayerMap::AddBlocks(const std::vector<std::string_view>& blocks, std::size
                                 targets[targetOf[k]]->AddPolygon(std::move(parsed[k]->polygon));
                     });
     }
+    return std::nullopt;
 }
 
 CLayoutLayer& CLayerMap::ApplyBlockSettings(const polygontext::PolygonBlock& parsed,

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +18,23 @@ struct PolygonBlock;
 
 // The colour a layer gets when a reader creates it (the document's colour for the number).
 using LayerColourSource = std::function<COLORREF(int layerNumber)>;
+
+// What a read of a polygon text found.
+enum class GdsTextRead {
+    Blocks,   // header lines: the blocks were read
+    Plain,    // no header line: read in the header-less form
+    Unopened, // the file cannot be opened: nothing read
+    Refused,  // a block gives no readable layer number: nothing read
+};
+
+// The block of a polygon text that gives no readable layer number.
+struct UnreadableLayer {
+    std::size_t line = 0; // line of its header, from 1
+    std::string field;    // the header's layer field as written; empty when it has none
+};
+
+// "Line <n> of <file>: ..." naming the field, for the message of a refused read.
+std::string UnreadableLayerText(const std::string& path, const UnreadableLayer& where);
 
 class CLayerMap {
 public:
@@ -38,15 +56,23 @@ public:
     std::string FormatGdsText() const;
     // Writes the polygon text; false when the file cannot be written.
     bool WriteGdsText(const std::string& path) const;
-    // Reads a polygon text into the map; true when it had at least one header line. A file
-    // that cannot be opened shows "Can't open the gds txt file!" and leaves the map as it is.
-    // The file is read `pieceSize` bytes at a time.
+    // Reads a polygon text into the map. A file that cannot be opened shows "Can't open
+    // the gds txt file!", and one with a block whose layer number cannot be read shows
+    // UnreadableLayerText; either leaves the map as it was. The file is read `pieceSize`
+    // bytes at a time.
     static constexpr std::size_t READ_PIECE_SIZE = std::size_t(16) << 20;
+    GdsTextRead ReadGdsTextFile(const std::string& path, const LayerColourSource& colourOf = {},
+                                std::size_t pieceSize = READ_PIECE_SIZE);
+    // As ReadGdsTextFile; true when the text had at least one header line and was read.
     bool ReadGdsText(const std::string& path, const LayerColourSource& colourOf = {},
                      std::size_t pieceSize = READ_PIECE_SIZE);
-    // As ReadGdsText, from text in memory (fileName unchanged).
-    bool ReadGdsTextFrom(std::string_view text, const LayerColourSource& colourOf = {});
-    // Adds the polygon of one block to its layer; false when the block is no polygon block.
+    // As ReadGdsText, from text in memory (fileName unchanged), without a message: a text
+    // with a block whose layer number cannot be read leaves the map as it was and, when
+    // `unreadable` is given, says which block in it.
+    bool ReadGdsTextFrom(std::string_view text, const LayerColourSource& colourOf = {},
+                         UnreadableLayer* unreadable = nullptr);
+    // Adds the polygon of one block to its layer; false when the block is no polygon block
+    // or gives no readable layer number.
     bool ParsePolygonBlock(std::string_view block, const LayerColourSource& colourOf = {});
     static bool IsPolygonHeader(const std::vector<std::string_view>& tokens);
 
@@ -56,9 +82,10 @@ public:
 private:
     // Parses the blocks on several threads, then adds them as ParsePolygonBlock does, a
     // batch of blocks at a time: the settings in file order, each layer's polygons in file
-    // order with the layers side by side.
-    void AddBlocks(const std::vector<std::string_view>& blocks, std::size_t count,
-                   const LayerColourSource& colourOf);
+    // order with the layers side by side. Stops before a batch that holds a block without
+    // a readable layer number and returns that block's index.
+    std::optional<std::size_t> AddBlocks(const std::vector<std::string_view>& blocks,
+                                         std::size_t count, const LayerColourSource& colourOf);
     // The block's layer, made when new, with the settings the block gives it.
     CLayoutLayer& ApplyBlockSettings(const polygontext::PolygonBlock& parsed,
                                      const LayerColourSource& colourOf);

@@ -47,6 +47,17 @@ bool ReadFinite(std::string_view text, double& value) {
     return true;
 }
 
+// The layer field: its leading integer, when the number the field starts with is that
+// integer (a fraction or an exponent that changes the value makes it unreadable).
+bool ReadLayerNumber(std::string_view text, int& value) {
+    int integer = 0;
+    double real = 0;
+    if (!ReadInteger(text, integer) || !ReadFinite(text, real) || real != integer)
+        return false;
+    value = integer;
+    return true;
+}
+
 bool IsSeparator(char c) {
     return c == ',' || c == ' ' || c == '(' || c == ')' || c == '\n';
 }
@@ -243,7 +254,11 @@ bool ParseBlock(const BlockTokens& block, PolygonBlock& out) {
     int count = 0;
     ReadInteger(t[1], count);
     out.layerNumber = -1;
-    ReadInteger(t[2], out.layerNumber);
+    out.unreadableLayer.reset();
+    if (block.headerTokenCount < 3)
+        out.unreadableLayer.emplace();
+    else if (!ReadLayerNumber(t[2], out.layerNumber))
+        out.unreadableLayer.emplace(t[2]);
 
     std::size_t p = 3;
     if (block.quotedName) {

@@ -47,6 +47,10 @@ BlockTokens TokenizeBlock(std::string_view block);
 // What one block says about its polygon and its layer.
 struct PolygonBlock {
     int layerNumber = -1;
+    // Set when the header line gives no layer number: the layer field as written (empty
+    // when the header line has none). layerNumber is then -1, which no reader may take
+    // for a layer.
+    std::optional<std::string> unreadableLayer;
     std::optional<std::string> name;
     std::optional<int> stipple;
     std::optional<COLORREF> colour;
@@ -55,7 +59,11 @@ struct PolygonBlock {
 };
 
 // Reads a block by the block rules: false when it is no polygon block (fewer than 4
-// tokens or a first token other than "polygon"). Never reads past the tokens, and never
+// tokens or a first token other than "polygon"). The layer number is the header line's
+// third field read as an integer (its leading number); it is unreadable when that field is
+// missing, holds no integer of the int range, or goes on into a number of another value
+// ("1e99", "3.5"), so that a field that reads today as the number it shows still does.
+// Never reads past the tokens, and never
 // makes more vertices than the block holds vertex entries: a circle comment is used only
 // when the header's count equals them; one that cannot be used leaves the vertex lines as
 // read.

@@ -21,8 +21,7 @@ public:
             text = GetPolygonTextPath(path);
         }
         CLayerMap& target = importTarget ? imported : edited;
-        target.ReadGdsText(text);
-        return 1;
+        return target.ReadGdsTextFile(text) == GdsTextRead::Refused ? 0 : 1;
     }
     void SetImportTarget(bool on) override { importTarget = on; }
     void SetGdsiiImport(bool on) override { gdsiiImport = on; }

@@ -236,12 +236,13 @@ TEST(PolygonText, HeaderlessTextMakesOneLayerPerPolygon) {
 
 TEST(PolygonText, BadInputReadsWhatItCan) {
     std::string text = "garbage line\n\x01\xff\n"
-                       "polygon, 4, 99999999999999999999, x\n1e999 2\nnan inf\n3 4\n-inf 1\n5\n\n"
+                       "polygon, 4, 7, x\n1e999 2\nnan inf\n3 4\n-inf 1\n5\n\n"
                        "polygon, -5, 8 #abc #-7 #zz\n1,2\n3 4 (5 6)\n\n"
                        "polygon, 3, 9\n1 2\n3";
     CLayerMap map = Read(text);
-    ASSERT_EQ(map.layers.count(-1), 1u);
-    const CPolyline& kept = map.layers.at(-1).polygons.at(0);
+    // (A layer number that cannot be read refuses the whole text: see its own test.)
+    ASSERT_EQ(map.layers.count(7), 1u);
+    const CPolyline& kept = map.layers.at(7).polygons.at(0);
     ASSERT_EQ(kept.size(), 1u); // only the readable pair (3, 4)
     EXPECT_EQ(kept[0].x, 3);
     EXPECT_EQ(map.layers.at(8).polygons.at(0).size(), 3u);

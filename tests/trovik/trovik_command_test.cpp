@@ -229,7 +229,7 @@ TEST_F(TrovikTest, BrokenLinkIsWarnedAboutAndTheRestConverted) {
     Write("chip.gds", ChipWithBrokenLink());
     auto run = Run({"chip.gds"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output, "Warning: Broken link detected!\n");
+    EXPECT_EQ(run.output, "Warning: Broken link detected!\nTOP=>GONE\n");
     EXPECT_EQ(ParsePolygonText(Read("chip.gds.txt")).size(), 1u);
 }
 

@@ -72,8 +72,9 @@ std::vector<std::string> LoopBackTo(const Frames& stack, const CGDSStructure& ta
 std::size_t CGDShcy::CalculateDimension() {
     RemoveNamelessStructures();
     std::size_t broken = 0;
+    missingLinks_.clear();
     for (auto& structure : GetStructureList())
-        broken += structure->CalcDimension(*this);
+        broken += structure->CalcDimension(*this, &missingLinks_);
 
     const auto& list = GetStructureList();
     std::vector<SizingState> state(list.size(), SizingState::Unvisited);

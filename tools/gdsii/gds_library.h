@@ -31,6 +31,9 @@ public:
     // The first reference loop that CalculateDimension cut: the names of the structures
     // that place each other in turn, the first repeated at the end. Empty when none.
     const std::vector<std::string>& GetReferenceLoop() const { return referenceLoop_; }
+    // The references to missing structures that CalculateDimension met, each missing name
+    // once per structure that places it: "<structure>=><missing name>", in stream order.
+    const std::vector<std::string>& GetMissingLinks() const { return missingLinks_; }
 
 protected:
     std::tm creationDate_{};
@@ -45,6 +48,7 @@ protected:
 
 private:
     std::vector<std::string> referenceLoop_;
+    std::vector<std::string> missingLinks_;
 };
 
 } // namespace trovik

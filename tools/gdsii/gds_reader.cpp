@@ -94,7 +94,11 @@ int CGDS::ReadGDS(const std::string& fileName) {
                "; nothing is converted");
         problem_ = ReadProblem::ReferenceLoop;
     } else if (brokenLinks_ > 0 && warnOnBrokenLink_) {
-        Report("Warning: Broken link detected!");
+        // The missing structures are named below the warning, one placement a line.
+        std::string text = "Warning: Broken link detected!";
+        for (const std::string& link : GetMissingLinks())
+            text += "\n" + link;
+        Report(text);
     }
     return structureCount_ > 0 ? 1 : 0;
 }

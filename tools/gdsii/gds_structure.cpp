@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace trovik {
 
@@ -22,8 +23,10 @@ void CGDSStructure::AddRefStructure(CGDSStructure* structure) {
     references_.push_back(structure);
 }
 
-std::size_t CGDSStructure::CalcDimension(CGDSStructures& structures) {
+std::size_t CGDSStructure::CalcDimension(CGDSStructures& structures,
+                                         std::vector<std::string>* missingLinks) {
     std::size_t missing = 0;
+    std::set<std::string> missingNames; // a name placed many times is listed once
     bool first = true;
     CCoord low, high;
     for (auto& element : elements_) {
@@ -34,10 +37,15 @@ std::size_t CGDSStructure::CalcDimension(CGDSStructures& structures) {
                 if (const std::string* name = element->GetSname())
                     if ((target = structures.FindStructure(*name)))
                         element->SetRefStructure(target);
-            if (target)
+            if (target) {
                 AddRefStructure(target);
-            else
-                ++missing;
+                continue;
+            }
+            ++missing;
+            const std::string* name = element->GetSname();
+            const std::string missingName = name ? *name : std::string();
+            if (missingLinks && missingNames.insert(missingName).second)
+                missingLinks->push_back((name_ ? *name_ : std::string()) + "=>" + missingName);
             continue;
         }
         if (type == TEXT)

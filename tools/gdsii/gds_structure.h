@@ -51,8 +51,10 @@ public:
 
     // Own box: the points of every BOUNDARY, PATH, NODE and BOX; resolves every SREF and
     // AREF by name and records the placed structures. Returns the number of references
-    // whose target is missing.
-    std::size_t CalcDimension(CGDSStructures& structures);
+    // whose target is missing; each missing name goes once to `missingLinks`, when given,
+    // as "<this structure>=><missing name>".
+    std::size_t CalcDimension(CGDSStructures& structures,
+                              std::vector<std::string>* missingLinks = nullptr);
 
     // Position of the structure in its library's array, set by the library.
     std::size_t Index() const { return index_; }

@@ -31,6 +31,19 @@ std::string AsideName(const std::string& path) {
     }
 }
 
+// What trovik printed on a run that converted are its warnings (a broken link, a stream
+// that ends early): shown before the import goes on, as trovik's own message box would be.
+void ShowConversionWarnings(const std::string& log) {
+    bool more = false;
+    std::string text = platform::FirstLinesOf(log, 20, 4096, &more);
+    if (text.empty())
+        return;
+    if (more)
+        text += "\n...\nThe whole text is in " + log + ".";
+    platform::ShowMessage(
+        {text, "Warning", platform::MessageKind::Ok, platform::MessageIcon::Warning});
+}
+
 } // namespace
 
 ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& programFolder) {
@@ -62,6 +75,7 @@ ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& pro
     if (converted) {
         if (!aside.empty())
             fs::remove(aside, error);
+        ShowConversionWarnings(log);
         return ConversionResult::Converted;
     }
     if (!aside.empty())

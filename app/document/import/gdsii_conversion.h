@@ -16,5 +16,7 @@ enum class ConversionResult {
 
 // Asks before replacing an existing polygon text, then runs trovik of `programFolder`
 // (ending with "/") with the GDSII path, "-o" and the polygon text's file name in that
-// file's folder. Only a polygon text that the run wrote counts as its result.
+// file's folder. Only a polygon text that the run wrote counts as its result; what trovik
+// printed on such a run (its warnings, such as the structures a broken link names) is
+// shown with the caption "Warning".
 ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& programFolder);
