@@ -42,6 +42,25 @@ private:
     posix_spawn_file_actions_t actions_;
 };
 
+class SpawnAttributes {
+public:
+    SpawnAttributes() { posix_spawnattr_init(&attributes_); }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    posix_spawnattr_t* get() { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_;
+};
+
+// Sends `signal` to the process group that `pid` leads; to `pid` alone when that group
+// is gone (the child moved itself into another one).
+void SignalGroup(pid_t pid, int signal) {
+    if (::kill(-pid, signal) != 0 && errno == ESRCH)
+        ::kill(pid, signal);
+}
+
 // Starts the child; on failure returns 0 with the reason in `error` and the errno-style
 // code in `code`.
 int SpawnChild(const ChildProgram& child, std::string* error, int* code) {
@@ -65,6 +84,10 @@ int SpawnChild(const ChildProgram& child, std::string* error, int* code) {
         }
         posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, child.stdinFile.c_str(),
                                          O_RDONLY, 0);
+    } else if (isatty(STDIN_FILENO)) {
+        // The child runs in a process group of its own, which a terminal would stop at
+        // its first read: it reads nothing instead.
+        posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     }
     if (!child.stdoutFile.empty()) {
         posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, child.stdoutFile.c_str(),
@@ -73,6 +96,11 @@ int SpawnChild(const ChildProgram& child, std::string* error, int* code) {
     }
     if (!child.folder.empty())
         posix_spawn_file_actions_addchdir_np(actions.get(), child.folder.c_str());
+    // Each child leads a process group of its own, so that stopping it reaches every
+    // process it started.
+    SpawnAttributes attributes;
+    posix_spawnattr_setpgroup(attributes.get(), 0);
+    posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETPGROUP);
 
     std::vector<std::string> words;
     words.reserve(child.args.size() + 1);
@@ -84,7 +112,8 @@ int SpawnChild(const ChildProgram& child, std::string* error, int* code) {
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    int status = posix_spawnp(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
+    int status =
+        posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
     if (status != 0)
         return fail("cannot start " + child.program + ": " + std::strerror(status), status);
     return pid;
@@ -162,6 +191,24 @@ void WaitForChild(int pid, int timeoutSeconds, ChildResult& result) {
     result.finished = true;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+void StopChild(int pid, int graceSeconds, ChildResult& result) {
+    SignalGroup(pid_t(pid), SIGTERM);
+    // The child is waited for without being reaped: until it is, its id cannot name
+    // another process or group, so the last signal reaches only what it left behind.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(graceSeconds);
+    for (;;) {
+        siginfo_t info{};
+        const int waited = waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if ((waited == 0 && info.si_pid == pid) || (waited != 0 && errno != EINTR) ||
+            Clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    SignalGroup(pid_t(pid), SIGKILL);
+    WaitForChild(pid, -1, result);
 }
 
 ChildResult RunChild(const ChildProgram& child, int timeoutSeconds) {
@@ -316,8 +363,14 @@ void TerminateProcessesByName(const std::string& name) {
         auto exe = std::filesystem::read_symlink(base + "/exe", failed);
         if (failed)
             continue;
-        if (exe.filename().string() == name)
-            kill(static_cast<pid_t>(pid), SIGKILL);
+        if (exe.filename().string() != name)
+            continue;
+        // A program that leads a group of its own (as every child started here does) is
+        // ended with the processes it started.
+        if (getpgid(pid_t(pid)) == pid && pid != getpgrp())
+            SignalGroup(pid_t(pid), SIGKILL);
+        else
+            ::kill(pid_t(pid), SIGKILL);
     }
     closedir(proc);
 }

@@ -24,12 +24,18 @@ struct ChildResult {
     std::string error;     // why the start failed
 };
 
-// Starts the child and returns its process id, or 0 with `error` filled.
+// Starts the child and returns its process id, or 0 with `error` filled. The child leads a
+// process group of its own; without an answer file it reads nothing from a terminal.
 int StartChild(const ChildProgram& child, std::string* error);
 
 // Waits for a started child; timeoutSeconds < 0 waits without limit.
 // Fills finished/exitCode of the result.
 void WaitForChild(int pid, int timeoutSeconds, ChildResult& result);
+
+// Stops a started child together with every process of its group: SIGTERM to the group,
+// up to `graceSeconds` for the child to end, then SIGKILL to what is left of the group.
+// The child is reaped into `result`.
+void StopChild(int pid, int graceSeconds, ChildResult& result);
 
 // Starts the child and waits for its end (timeoutSeconds < 0: no limit).
 ChildResult RunChild(const ChildProgram& child, int timeoutSeconds = -1);
@@ -78,7 +84,8 @@ void RunProgramInThread(const std::string& program, const std::vector<std::strin
                         const std::string& folder, unsigned short show);
 
 // Ends every process of the current user whose executable file name equals `name`
-// exactly (case significant).
+// exactly (case significant); one that leads a process group of its own is ended with
+// its group.
 void TerminateProcessesByName(const std::string& name);
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #include "app/dialogs/cut_2d_dialog.h"
 #include "app/dialogs/dialog_buttons.h"
-
-#include "platform/message_box.h"
+#include "app/dialogs/line_edit_fields.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -20,6 +19,7 @@ CDlg2DCut::CDlg2DCut(QWidget* parent) : QDialog(parent) {
     directionCombo->setCurrentText(QString::fromStdString(request.direction));
     locationEdit = new QLineEdit(QString::number(double(request.location)), this);
     locationEdit->setObjectName("edit1198");
+    locationEdit->setAccessibleName("Cut location");
     auto* form = new QFormLayout;
     form->addRow("Cut direction", directionCombo);
     form->addRow("Cut location", locationEdit);
@@ -33,9 +33,7 @@ void CDlg2DCut::accept() {
     bool ok = false;
     const float location = locationEdit->text().trimmed().toFloat(&ok);
     if (!ok || !std::isfinite(location)) {
-        platform::ShowMessage("Please enter a number.");
-        locationEdit->setFocus();
-        locationEdit->selectAll();
+        RefuseField(locationEdit, "Please enter a number.");
         return;
     }
     request.direction = directionCombo->currentText().toStdString();

@@ -1,9 +1,9 @@
 #include "app/dialogs/extract_gds_layer_dialog.h"
 
 #include "app/dialogs/dialog_buttons.h"
+#include "app/dialogs/line_edit_fields.h"
 #include "app/document/import/layer_text_export.h"
 #include "app/document/korvex_doc.h"
-#include "platform/message_box.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -43,6 +43,7 @@ CDlgExtractGDSLayer::CDlgExtractGDSLayer(const CKORVEXDoc& document, const std::
     LayerTextExport defaults;
     unitFactor = new QLineEdit(QString::number(defaults.unitFactor), this);
     unitFactor->setObjectName("edit1061");
+    unitFactor->setAccessibleName("unit_factor");
     flipY = new QCheckBox("Flip y coordinate", this);
     flipY->setObjectName("check1111");
     baseName = new QLineEdit(QString::fromStdString(defaults.baseName), this);
@@ -85,9 +86,7 @@ void CDlgExtractGDSLayer::accept() {
     bool isNumber = false;
     request.unitFactor = unitFactor->text().trimmed().toFloat(&isNumber);
     if (!isNumber || !std::isfinite(request.unitFactor)) {
-        platform::ShowMessage("Please enter a number.");
-        unitFactor->setFocus();
-        unitFactor->selectAll();
+        RefuseField(unitFactor, "Please enter a number.");
         return;
     }
     request.flipY = flipY->isChecked();

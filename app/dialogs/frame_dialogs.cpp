@@ -24,8 +24,8 @@ QCheckBox* Box(const QString& text, const char* name, QWidget* parent) {
 CDlgZoomFactor::CDlgZoomFactor(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Axis Scale");
     setObjectName("dialog138");
-    xEdit = MakeEdit(this, 1040);
-    yEdit = MakeEdit(this, 1039);
+    xEdit = MakeEdit(this, 1040, "Zoom Ratio X");
+    yEdit = MakeEdit(this, 1039, "Zoom Ratio Y");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("Zoom Ratio X:", this));
     layout->addWidget(xEdit);

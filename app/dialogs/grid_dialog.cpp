@@ -2,9 +2,9 @@
 
 #include "app/dialogs/cut_file_pages.h"
 #include "app/dialogs/dialog_buttons.h"
+#include "app/dialogs/line_edit_fields.h"
 #include "app/document/korvex_doc.h"
 #include "app/editing/layout_editor.h"
-#include "platform/message_box.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -38,12 +38,8 @@ bool ExchangeInterval(QLineEdit* edit, double& value) {
     double read = value;
     if (!ExchangeNumber(edit, read, true))
         return false;
-    if (!(read >= 0 && read <= 1e23)) {
-        platform::ShowMessage("Please enter a number between 0 and 1e+23.");
-        edit->setFocus();
-        edit->selectAll();
-        return false;
-    }
+    if (!(read >= 0 && read <= 1e23))
+        return RefuseField(edit, "Please enter a number between 0 and 1e+23.");
     value = read;
     return true;
 }
@@ -79,8 +75,8 @@ CDlgGrid::CDlgGrid(CGrid& settings, CLayoutEditor* view, QWidget* parent)
     auto* intervalGroup = new QGroupBox("Grid interval", this);
     defaultInterval = Radio("Default grid interval(1/10 of number interval)", 1200, intervalGroup);
     customInterval = Radio("Customized grid interval", 1201, intervalGroup);
-    xInterval = MakeEdit(intervalGroup, 1038);
-    yInterval = MakeEdit(intervalGroup, 1039);
+    xInterval = MakeEdit(intervalGroup, 1038, "Grid interval X");
+    yInterval = MakeEdit(intervalGroup, 1039, "Grid interval Y");
     auto* intervalLayout = new QGridLayout(intervalGroup);
     intervalLayout->addWidget(defaultInterval, 0, 0, 1, 3);
     intervalLayout->addWidget(customInterval, 1, 0, 1, 3);
@@ -97,7 +93,7 @@ CDlgGrid::CDlgGrid(CGrid& settings, CLayoutEditor* view, QWidget* parent)
         group->addButton(second);
     }
 
-    decimals = MakeEdit(this, 1193);
+    decimals = MakeEdit(this, 1193, "Number of Decimal Digits");
     auto* decimalsLine = new QHBoxLayout;
     decimalsLine->addWidget(new QLabel("Number of Decimal Digits", this));
     decimalsLine->addWidget(decimals);

@@ -13,12 +13,14 @@
 
 namespace {
 
-// A group box with one "label edit" pair per field, side by side.
+// A group box with one "label edit" pair per field, side by side; a field is named
+// "<title>: <label>" in the message that refuses its text.
 QGroupBox* Group(QWidget* parent, const QString& title,
                  std::initializer_list<std::pair<const char*, QLineEdit*>> fields) {
     auto* group = new QGroupBox(title, parent);
     auto* layout = new QHBoxLayout(group);
     for (const auto& [label, edit] : fields) {
+        edit->setAccessibleName(QString("%1: %2").arg(title, label));
         layout->addWidget(new QLabel(label, group));
         layout->addWidget(edit);
     }

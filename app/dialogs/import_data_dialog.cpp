@@ -92,7 +92,7 @@ CDlgImportData::CDlgImportData(const ImportDialogRequest& request,
     customise =
         new QCheckBox("Customize unit factor(importing data unit * unit_factor = um)", this);
     customise->setObjectName("check1184");
-    factorEdit = MakeEdit(this, 1061);
+    factorEdit = MakeEdit(this, 1061, "unit_factor");
     float factor = float(initial.unitFactor);
     ExchangeNumber(factorEdit, factor, false);
 
@@ -106,7 +106,7 @@ CDlgImportData::CDlgImportData(const ImportDialogRequest& request,
 
     reduceDensity = new QCheckBox("Polygon point density reduction", this);
     reduceDensity->setObjectName("check1111");
-    angleEdit = MakeEdit(this, 1072);
+    angleEdit = MakeEdit(this, 1072, "Max. vertex internal angle (degree)");
     float angle = initial.maxAngle;
     ExchangeNumber(angleEdit, angle, false);
     auto* angleLine = new QHBoxLayout;

@@ -61,7 +61,7 @@ void CDlgLayerProperties::CreateControls() {
     positive->setObjectName("radio1063");
     negative = new QRadioButton("Negative", this);
     negative->setObjectName("radio1064");
-    thicknessEdit = MakeEdit(this, 1156);
+    thicknessEdit = MakeEdit(this, 1156, "Mask thickness(um)");
     purposeCombo = new QComboBox(this);
     purposeCombo->setObjectName("combo1068");
     purposeCombo->setEditable(true);

@@ -27,21 +27,28 @@ namespace {
 const char* const NOT_AN_INTEGER = "Please enter an integer.";
 const char* const NOT_A_NUMBER = "Please enter a number.";
 
-QLineEdit* Edit(QWidget* parent, int id, const QString& text) {
+// A line edit named "edit<id>"; `field` names it in the message that refuses its text.
+QLineEdit* Edit(QWidget* parent, int id, const QString& text, const QString& field = {}) {
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(QString("edit%1").arg(id));
+    edit->setAccessibleName(field);
     return edit;
 }
 
-// A group with one "label: edit" line per field.
+// A group with one "label: edit" line per field; a field is named "<title>: <label>" in
+// the message that refuses its text.
 QGroupBox* Group(QWidget* parent, const QString& title,
                  std::initializer_list<std::pair<const char*, QLineEdit*>> fields) {
     auto* group = new QGroupBox(title, parent);
     auto* layout = new QFormLayout(group);
-    for (const auto& [label, edit] : fields)
+    for (const auto& [label, edit] : fields) {
+        edit->setAccessibleName(QString("%1: %2").arg(title, label));
         layout->addRow(label, edit);
+    }
     return group;
 }
+
+const char* const PASTED_LAYER = "Layer number Pasted to";
 
 } // namespace
 
@@ -130,14 +137,14 @@ CDlgRepeatShape::CDlgRepeatShape(int layer, QWidget* parent) : QDialog(parent) {
         std::snprintf(text, sizeof text, "%.4f", value);
         return QString(text);
     };
-    layerEdit = Edit(this, 1065, QString::number(layer));
+    layerEdit = Edit(this, 1065, QString::number(layer), PASTED_LAYER);
     xCountEdit = Edit(this, 1064, QString::number(answer.xCount));
     xShiftEdit = Edit(this, 1185, shift(answer.xPitch));
     yCountEdit = Edit(this, 1066, QString::number(answer.yCount));
     yShiftEdit = Edit(this, 1186, shift(answer.yPitch));
     auto* layout = new QVBoxLayout(this);
     auto* layerLine = new QFormLayout;
-    layerLine->addRow("Layer number Pasted to", layerEdit);
+    layerLine->addRow(PASTED_LAYER, layerEdit);
     layout->addLayout(layerLine);
     layout->addWidget(Group(this, "Repeat in horizontal direction",
                             {{"Repleat count", xCountEdit}, {"Shift", xShiftEdit}}));
@@ -224,7 +231,7 @@ CDlgPastePolygonsTo::CDlgPastePolygonsTo(const PasteToValues& initial, QWidget* 
     : QDialog(parent), values(initial) {
     setWindowTitle("Paste to...");
     setObjectName("dialog178");
-    layerEdit = Edit(this, 1065, QString::number(initial.layer));
+    layerEdit = Edit(this, 1065, QString::number(initial.layer), PASTED_LAYER);
     auto* fromX = Edit(this, 1171, QString::fromStdString(initial.centreX));
     auto* fromY = Edit(this, 1061, QString::fromStdString(initial.centreY));
     fromX->setReadOnly(true);
@@ -233,7 +240,7 @@ CDlgPastePolygonsTo::CDlgPastePolygonsTo(const PasteToValues& initial, QWidget* 
     toYEdit = Edit(this, 1063, QString::fromStdString(initial.targetY));
     auto* layout = new QVBoxLayout(this);
     auto* layerLine = new QFormLayout;
-    layerLine->addRow("Layer number Pasted to", layerEdit);
+    layerLine->addRow(PASTED_LAYER, layerEdit);
     layout->addLayout(layerLine);
     layout->addWidget(
         Group(this, "Paste from(copyed polygons'center point)", {{"x", fromX}, {"y", fromY}}));

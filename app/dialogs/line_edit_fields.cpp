@@ -1,5 +1,6 @@
 #include "app/dialogs/line_edit_fields.h"
 
+#include "app/editing/field_number.h"
 #include "platform/message_box.h"
 
 #include <QLineEdit>
@@ -25,8 +26,7 @@ std::optional<float> ReadFloat(const QLineEdit* edit) {
 }
 
 bool RefuseField(QLineEdit* edit, const std::string& message) {
-    const QString field = edit->accessibleName();
-    platform::ShowMessage(field.isEmpty() ? message : message + "\nField: " + field.toStdString());
+    platform::ShowMessage(FieldMessage(message, edit->accessibleName().toStdString()));
     edit->setFocus();
     edit->selectAll();
     return false;

@@ -12,7 +12,7 @@ std::optional<int> ReadInt(const QLineEdit* edit);
 std::optional<double> ReadDouble(const QLineEdit* edit);
 std::optional<float> ReadFloat(const QLineEdit* edit);
 
-// A field that does not read: the framework's message, followed by the field's name when
-// it has an accessible name; the focus on the field with its text selected. Returns
-// false, so a check can end with it.
+// A field that does not read: the framework's message, followed by the field's name (its
+// accessible name) as FieldMessage gives it; the focus on the field with its text
+// selected. Returns false, so a check can end with it.
 bool RefuseField(QLineEdit* edit, const std::string& message);

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/grid_ctrl.h"
 #include "app/document/korvex_doc.h"
+#include "app/editing/field_number.h"
 #include "platform/message_box.h"
 
 #include <QCheckBox>
@@ -259,7 +260,7 @@ bool CProPagePolygonProperties::UpdateData(bool save) {
     FromControls();
     const auto layer = ReadInteger(layerEdit->text());
     if (!layer) {
-        platform::ShowMessage("Please enter an integer.");
+        platform::ShowMessage(FieldMessage("Please enter an integer.", "Layer number"));
         layerEdit->setFocus();
         return false;
     }
@@ -298,7 +299,7 @@ void CProPagePolygonProperties::OnLayerNumberEdited() {
     properties.layerNumber = layerEdit->text().toStdString();
     const auto layer = ReadInteger(layerEdit->text());
     if (!layer) {
-        platform::ShowMessage("Please enter an integer.");
+        platform::ShowMessage(FieldMessage("Please enter an integer.", "Layer number"));
         return;
     }
     if (*layer != layerNumber) {

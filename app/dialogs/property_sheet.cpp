@@ -119,13 +119,16 @@ CPropertySheet::CPropertySheet(const QString& title, QWidget* parent, bool withA
     connect(buttons, &QDialogButtonBox::accepted, this, &CPropertySheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPropertySheet::reject);
     // Leaving a page stores its controls; coming back shows its members again. A page
-    // whose field is refused stays the current one, showing that field.
+    // whose field is refused stays the current one, showing that field: the left page is
+    // put back before its fields are read, so the refusal never shows over the next one.
     connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (leftPage && leftPage->IsMade() && tabs->indexOf(leftPage) >= 0 &&
-            !leftPage->UpdateData(true)) {
+            GetPage(index) != leftPage) {
             const QSignalBlocker quiet(tabs);
             tabs->setCurrentWidget(leftPage);
-            return;
+            if (!leftPage->UpdateData(true))
+                return;
+            tabs->setCurrentIndex(index);
         }
         leftPage = GetPage(index);
         if (leftPage == nullptr)

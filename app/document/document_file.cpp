@@ -12,7 +12,6 @@
 #include "platform/message_box.h"
 
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <system_error>
 
@@ -60,8 +59,10 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
                                            "Continue?",
                                            MessageKind::YesNo) != platform::IDYES)
         return false;
-    if (!std::ifstream(path) || std::filesystem::is_directory(path)) {
-        platform::ShowMessage("Failed to open document " + path + ".");
+    if (const std::string why = WhyUnreadable(path); !why.empty()) {
+        // A file that cannot be read has no place in the recent-file list.
+        app_.RemoveFromRecentFileList(path);
+        platform::ShowMessage("Failed to open document " + path + ".\n" + why);
         return false;
     }
     // cut_zsegment.txt of the last run stays: the cut file reads it back below.

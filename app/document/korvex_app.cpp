@@ -103,6 +103,16 @@ void CKORVEXApp::AddToRecentFileList(const std::string& path) {
     std::vector<std::string> files = GetRecentFiles();
     std::erase(files, path);
     files.insert(files.begin(), path);
+    WriteRecentFiles(files);
+}
+
+void CKORVEXApp::RemoveFromRecentFileList(const std::string& path) {
+    std::vector<std::string> files = GetRecentFiles();
+    if (std::erase(files, path) > 0)
+        WriteRecentFiles(files);
+}
+
+void CKORVEXApp::WriteRecentFiles(const std::vector<std::string>& files) const {
     platform::Profile profile(profilePath_);
     for (int i = 0; i < RECENT_FILE_COUNT; ++i)
         profile.WriteString(RECENT_SECTION, RecentKey(i),

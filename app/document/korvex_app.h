@@ -40,6 +40,8 @@ public:
     void SetProfilePath(const std::string& path) { profilePath_ = path; }
     const std::string& GetProfilePath() const { return profilePath_; }
     void AddToRecentFileList(const std::string& path);
+    // Takes `path` out of the list; the later entries move up.
+    void RemoveFromRecentFileList(const std::string& path);
     std::vector<std::string> GetRecentFiles() const;
 
     // File Open: asks for a .cut file and opens it in the active document.
@@ -57,6 +59,8 @@ public:
                             std::string* unwrittenAnswers = nullptr);
 
 private:
+    void WriteRecentFiles(const std::vector<std::string>& files) const;
+
     CKORVEXDoc* document_ = nullptr;
     std::string exeDir_;
     std::string profilePath_;

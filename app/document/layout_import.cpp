@@ -7,30 +7,8 @@
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <sstream>
-
-namespace {
-
-// The file and why it cannot be read, for the line under an open failure; empty when it
-// can be read.
-std::string WhyUnreadable(const std::string& path) {
-    if (path.empty())
-        return "no file is named";
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        return path + ": it is a folder";
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return path + ": " + std::strerror(errno);
-    std::fclose(file);
-    return {};
-}
-
-} // namespace
 
 int CKORVEXDoc::ImportLayoutFile(const std::string& path) {
     if (const std::string why = WhyUnreadable(path); !why.empty()) {

@@ -16,3 +16,7 @@ std::optional<double> ReadFieldNumber(const std::string& text) {
         return std::nullopt;
     return value;
 }
+
+std::string FieldMessage(const std::string& message, const std::string& field) {
+    return field.empty() ? message : message + "\nField: " + field;
+}

@@ -2,6 +2,7 @@
 
 #include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_doc.h"
+#include "app/editing/field_number.h"
 #include "app/editing/layer_list.h"
 #include "app/editing/layout_editor.h"
 #include "app/model/text_helpers.h"
@@ -248,15 +249,24 @@ bool CGenerateCutModel::ReadControls(std::string& message) {
     }
     if (angleRead)
         initAngle = static_cast<int>(angle);
-    bool sidesRead = true;
-    for (const std::string* text :
-         {&fields.leftFrom, &fields.leftTo, &fields.rightFrom, &fields.rightTo, &fields.step})
-        sidesRead = sidesRead && ReadNumber(*text, ignored);
-    if (!angleRead)
-        message = PLEASE_ENTER_AN_INTEGER;
-    if (!startRead || !sidesRead)
-        message = PLEASE_ENTER_A_NUMBER;
-    return startRead && angleRead && sidesRead;
+    // The message names the first number field that does not read, else the angle.
+    const std::pair<const std::string*, std::string> numberFields[] = {
+        {&fields.startX, "start_left_xy x"},
+        {&fields.startY, "start_left_xy y"},
+        {&fields.leftFrom, "left_side from"},
+        {&fields.leftTo, "left_side to"},
+        {&fields.rightFrom, "right_side from"},
+        {&fields.rightTo, "right_side to"},
+        {&fields.step, fields.cutType == CYLINDRICAL ? "cut angle" : "cut distance"}};
+    std::string unread;
+    for (const auto& [text, field] : numberFields)
+        if (unread.empty() && !ReadNumber(*text, ignored))
+            unread = field;
+    if (!unread.empty())
+        message = FieldMessage(PLEASE_ENTER_A_NUMBER, unread);
+    else if (!angleRead)
+        message = FieldMessage(PLEASE_ENTER_AN_INTEGER, "init_cut_angle");
+    return unread.empty() && angleRead;
 }
 
 bool CGenerateCutModel::AddLine() {

@@ -1,24 +1,22 @@
 #include "app/editing/layer_page_rules.h"
 
 #include "app/document/korvex_doc.h"
+#include "app/editing/field_number.h"
 #include "app/model/command_base.h"
 #include "app/model/program_constants.h"
+#include "app/model/step_tables.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
 
-#include <cmath>
-#include <cstdlib>
-
 namespace {
 
-// A finite number filling the whole trimmed text.
-bool IsNumberText(const std::string& text) {
-    const std::string trimmed = Trim(text);
-    if (trimmed.empty())
+// A text that must be a number when it is not empty: refused, naming its field, when it is
+// none.
+bool RefuseNonNumber(const std::string& text, const std::string& field) {
+    if (Trim(text).empty() || ReadFieldNumber(text))
         return false;
-    char* end = nullptr;
-    const double value = std::strtod(trimmed.c_str(), &end);
-    return end == trimmed.c_str() + trimmed.size() && std::isfinite(value);
+    platform::ShowMessage(FieldMessage("Please enter a number.", field));
+    return true;
 }
 
 void LoadInsertSide(const CMaskLayer& record, const char* side, InsertSideValues& values) {
@@ -132,22 +130,24 @@ bool ValidateLayerPage(const CLayerPageValues& values) {
         platform::ShowMessage(message);
         return false;
     }
-    for (const StepRow& row : values.rows) {
+    for (std::size_t index = 0; index < values.rows.size(); ++index) {
+        const StepRow& row = values.rows[index];
         if (row.empty() || Trim(row[0]).empty())
             continue;
         for (std::size_t column : numberColumns)
-            if (column < row.size() && !Trim(row[column]).empty() && !IsNumberText(row[column])) {
-                platform::ShowMessage("Please enter a number.");
+            if (column < row.size() &&
+                RefuseNonNumber(row[column],
+                                "row " + std::to_string(index + 1) + " " +
+                                    Trim(STEP_COLUMN_TITLE_ROWS[std::size_t(purpose)][column])))
                 return false;
-            }
     }
     if (values.bendedPlane)
-        for (const InsertSideValues* side : {&values.inside, &values.outside})
-            for (const std::string* text : {&side->range, &side->spacingRatio})
-                if (side->checked && !Trim(*text).empty() && !IsNumberText(*text)) {
-                    platform::ShowMessage("Please enter a number.");
-                    return false;
-                }
+        for (const auto& [side, name] :
+             {std::pair{&values.inside, "InSide"}, {&values.outside, "OutSide"}})
+            if (side->checked &&
+                (RefuseNonNumber(side->range, std::string(name) + " Range") ||
+                 RefuseNonNumber(side->spacingRatio, std::string(name) + " Spacing ratio")))
+                return false;
     return true;
 }
 

@@ -74,7 +74,8 @@ CMaskLayer BuildMaskLayer(const CLayerPageValues& values);
 
 // Checks that every change_material row names both materials, and the texts that must be
 // numbers (the step rows' depth, angle and concentration, the sides' range and spacing
-// ratio, when not empty); false after the message.
+// ratio, when not empty); false after the message, which names the field ("row 2
+// Depth(um)", "InSide Range").
 bool ValidateLayerPage(const CLayerPageValues& values);
 
 // OK: the layout layer (when the layout has it) takes the colour, label and fill

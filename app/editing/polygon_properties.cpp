@@ -32,10 +32,14 @@ std::optional<int> ReadInteger(const std::string& text) {
     return value;
 }
 
-std::optional<double> Number(const std::string& text) {
+// The page's names of its fields, as its labels show them.
+const std::string LAYER_FIELD = "Layer number";
+const std::string VERTEX_COUNT_FIELD = "Vertex number";
+
+std::optional<double> Number(const std::string& text, const std::string& field) {
     const auto value = ReadFieldNumber(text);
     if (!value)
-        platform::ShowMessage(NOT_A_NUMBER);
+        platform::ShowMessage(FieldMessage(NOT_A_NUMBER, field));
     return value;
 }
 
@@ -43,10 +47,12 @@ std::optional<double> Number(const std::string& text) {
 std::optional<int> VertexCount(const std::string& text, int least) {
     const auto value = ReadInteger(text);
     if (!value)
-        platform::ShowMessage(NOT_AN_INTEGER);
+        platform::ShowMessage(FieldMessage(NOT_AN_INTEGER, VERTEX_COUNT_FIELD));
     else if (*value < least || *value > MAX_SHAPE_VERTICES)
-        platform::ShowMessage("Please enter an integer between " + std::to_string(least) + " and " +
-                              std::to_string(MAX_SHAPE_VERTICES) + ".");
+        platform::ShowMessage(FieldMessage("Please enter an integer between " +
+                                               std::to_string(least) + " and " +
+                                               std::to_string(MAX_SHAPE_VERTICES) + ".",
+                                           VERTEX_COUNT_FIELD));
     else
         return value;
     return std::nullopt;
@@ -55,7 +61,7 @@ std::optional<int> VertexCount(const std::string& text, int least) {
 std::optional<int> LayerNumber(const std::string& text) {
     const auto value = ReadInteger(text);
     if (!value)
-        platform::ShowMessage(NOT_AN_INTEGER);
+        platform::ShowMessage(FieldMessage(NOT_AN_INTEGER, LAYER_FIELD));
     else if (*value < 1)
         platform::ShowMessage(LAYER_NOT_POSITIVE);
     else
@@ -203,10 +209,10 @@ bool CPolygonProperties::RebuildPolygon(CKORVEXDoc* document, int kind, CPolylin
     built.isCircle = 0;
     switch (kind) {
     case CPolyline::SHAPE_RECTANGLE: {
-        const auto width = Number(values[FIRST]);
-        const auto height = width ? Number(values[SECOND]) : std::nullopt;
-        const auto left = height ? Number(values[THIRD]) : std::nullopt;
-        const auto bottom = left ? Number(values[FOURTH]) : std::nullopt;
+        const auto width = Number(values[FIRST], "Width");
+        const auto height = width ? Number(values[SECOND], "Height") : std::nullopt;
+        const auto left = height ? Number(values[THIRD], "Rect left") : std::nullopt;
+        const auto bottom = left ? Number(values[FOURTH], "Rect bottom") : std::nullopt;
         if (!bottom)
             return false;
         for (const auto& [x, y] : {std::pair{*left, *bottom},
@@ -228,8 +234,11 @@ bool CPolygonProperties::RebuildPolygon(CKORVEXDoc* document, int kind, CPolylin
             if (IsBlank(x) && IsBlank(y))
                 continue;
             // An empty cell of a vertex row counts as 0.
-            const auto px = IsBlank(x) ? std::optional(0.0) : Number(x);
-            const auto py = !px ? std::nullopt : IsBlank(y) ? std::optional(0.0) : Number(y);
+            const std::string point = "Point " + std::to_string(row);
+            const auto px = IsBlank(x) ? std::optional(0.0) : Number(x, point + " x");
+            const auto py = !px          ? std::nullopt
+                            : IsBlank(y) ? std::optional(0.0)
+                                         : Number(y, point + " y");
             if (!py)
                 return false;
             built.emplace_back(*px, *py);
@@ -239,11 +248,13 @@ bool CPolygonProperties::RebuildPolygon(CKORVEXDoc* document, int kind, CPolylin
     case CPolyline::SHAPE_CIRCLE:
     case CPolyline::SHAPE_ARC: {
         const bool arc = kind == CPolyline::SHAPE_ARC;
-        const auto cx = Number(values[FIRST]);
-        const auto cy = cx ? Number(values[SECOND]) : std::nullopt;
-        const auto radius = cy ? Number(values[THIRD]) : std::nullopt;
-        const auto start = radius && arc ? Number(startAngle) : std::optional(0.0);
-        const auto end = start && arc ? Number(endAngle) : std::optional(0.0);
+        const std::string centre = arc ? "Arc Center " : "Circle central coordinate ";
+        const std::string sweep = "Sweep Angle ";
+        const auto cx = Number(values[FIRST], centre + "x");
+        const auto cy = cx ? Number(values[SECOND], centre + "y") : std::nullopt;
+        const auto radius = cy ? Number(values[THIRD], "Circle radius") : std::nullopt;
+        const auto start = radius && arc ? Number(startAngle, sweep + "Begin") : std::optional(0.0);
+        const auto end = start && arc ? Number(endAngle, sweep + "End") : std::optional(0.0);
         const auto count = radius && end ? VertexCount(values[FOURTH], arc ? 4 : 3) : std::nullopt;
         if (!count)
             return false;

@@ -2,6 +2,9 @@
 
 #include "app/model/string_utils.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -145,4 +148,17 @@ std::vector<std::string> CStringTokenizer::GetAllTokens() {
     for (std::string token = NextToken(); !token.empty(); token = NextToken())
         tokens.push_back(token);
     return tokens;
+}
+
+std::string WhyUnreadable(const std::string& path) {
+    if (path.empty())
+        return "no file is named";
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return path + ": it is a folder";
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return path + ": " + std::strerror(errno);
+    std::fclose(file);
+    return {};
 }

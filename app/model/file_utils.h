@@ -26,6 +26,10 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name,
 std::string GetFileBaseName(const std::string& path);
 std::string GetFileFolder(const std::string& path);
 
+// The file and why it cannot be read ("<path>: <the system's reason>", or "<path>: it is
+// a folder"), for the line under an open failure; empty when it can be read.
+std::string WhyUnreadable(const std::string& path);
+
 // Walks a text token by token; consecutive delimiters never give empty tokens, and an
 // empty token means the text is used up.
 class CStringTokenizer {

@@ -1,6 +1,7 @@
 #include "app/zsegment/macro_para_dlg.h"
 
 #include "app/dialogs/dialog_buttons.h"
+#include "app/editing/field_number.h"
 #include "app/zstructure/macro_file.h"
 #include "platform/message_box.h"
 
@@ -102,7 +103,8 @@ void CMacroParaDlg::accept() {
     std::array<double, ROW_COUNT> read = values;
     for (int k = 0; k < ROW_COUNT; ++k) {
         if (!ReadNumber(valueControls[k]->text(), read[k])) {
-            platform::ShowMessage("Please enter a number.");
+            platform::ShowMessage(
+                FieldMessage("Please enter a number.", labelControls[k]->text().toStdString()));
             valueControls[k]->setFocus();
             valueControls[k]->selectAll();
             return;

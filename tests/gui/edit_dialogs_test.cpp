@@ -40,13 +40,18 @@ TEST(EditDialogs, RepeatShapeRefusesBadFieldsAndAnswersARowAndAColumn) {
     };
     const Case refused[] = {
         {{{1065, "0"}}, "Layer number must be more than 0!"},
-        {{{1065, "two"}}, "Please enter an integer."},
-        {{{1064, "-1"}}, "Repeat count in horizontal direction must more than 0!"},
-        {{{1066, "-1"}}, "Repeat count in vertical direction must more than 0!"},
-        {{{1064, "3x"}}, "Please enter an integer."},
-        {{{1185, "ten"}}, "Please enter a number."},
-        {{{1186, "inf"}}, "Please enter a number."},
-        {{{1186, "1e300"}}, "Please enter a number."},
+        {{{1065, "two"}}, "Please enter an integer.\nField: Layer number Pasted to"},
+        {{{1064, "-1"}},
+         "Repeat count in horizontal direction must more than 0!\nField: Repeat in horizontal "
+         "direction: Repleat count"},
+        {{{1066, "-1"}},
+         "Repeat count in vertical direction must more than 0!\nField: Repeat in verticall "
+         "direction: Repleat count"},
+        {{{1064, "3x"}},
+         "Please enter an integer.\nField: Repeat in horizontal direction: Repleat count"},
+        {{{1185, "ten"}}, "Please enter a number.\nField: Repeat in horizontal direction: Shift"},
+        {{{1186, "inf"}}, "Please enter a number.\nField: Repeat in verticall direction: Shift"},
+        {{{1186, "1e300"}}, "Please enter a number.\nField: Repeat in verticall direction: Shift"},
     };
     for (const Case& c : refused) {
         CDlgRepeatShape dialog(4, nullptr);
@@ -73,8 +78,9 @@ TEST(EditDialogs, PasteToAndMoveRefuseTextsThatAreNoNumbers) {
     PasteToValues initial{"15", "15", "100", "50", 3};
     CDlgPastePolygonsTo paste(initial, nullptr);
     EXPECT_TRUE(Edit(paste, 1171)->isReadOnly());
-    EXPECT_EQ(Press(paste, {{1062, "12abc"}}), Texts{"Please enter a number."});
-    EXPECT_EQ(Press(paste, {{1062, "12"}, {1065, "1.5"}}), Texts{"Please enter an integer."});
+    EXPECT_EQ(Press(paste, {{1062, "12abc"}}), Texts{"Please enter a number.\nField: Paste to: x"});
+    EXPECT_EQ(Press(paste, {{1062, "12"}, {1065, "1.5"}}),
+              Texts{"Please enter an integer.\nField: Layer number Pasted to"});
     EXPECT_NE(paste.result(), QDialog::Accepted);
     EXPECT_TRUE(Press(paste, {{1065, "-2"}, {1063, " -7.5 "}}).empty());
     EXPECT_EQ(paste.result(), QDialog::Accepted);
@@ -82,8 +88,12 @@ TEST(EditDialogs, PasteToAndMoveRefuseTextsThatAreNoNumbers) {
     EXPECT_EQ(paste.GetValues().targetY, " -7.5 ");
 
     CDlgMovePolylines move(nullptr);
-    EXPECT_EQ(Press(move, {{1185, "1.5"}, {1186, "nan"}}), Texts{"Please enter a number."});
-    EXPECT_TRUE(Press(move, {{1186, "-2"}}).empty());
+    EXPECT_EQ(Press(move, {{1185, "1.5"}, {1186, "nan"}}),
+              Texts{"Please enter a number.\nField: Move in verticall direction: Shift"});
+    EXPECT_EQ(Press(move, {{1185, "abc"}}),
+              Texts{"Please enter a number.\nField: Move in horizontal direction: Shift"});
+    EXPECT_NE(move.result(), QDialog::Accepted);
+    EXPECT_TRUE(Press(move, {{1185, "1.5"}, {1186, "-2"}}).empty());
     EXPECT_EQ(move.GetAnswer().dx, 1.5);
     EXPECT_EQ(move.GetAnswer().dy, -2);
 }
@@ -97,7 +107,9 @@ TEST(EditDialogs, AxisScaleRefusesFactorsOfZeroAndBelow) {
         EXPECT_EQ(dialog.GetX(), 1);
     }
     for (const char* text : {"x", "inf"}) {
-        EXPECT_EQ(Press(dialog, {{1040, text}}), Texts{"Please enter a number."}) << text;
+        EXPECT_EQ(Press(dialog, {{1040, text}}),
+                  Texts{"Please enter a number.\nField: Zoom Ratio X"})
+            << text;
         EXPECT_EQ(dialog.GetX(), 1);
     }
     EXPECT_NE(dialog.result(), QDialog::Accepted);
@@ -136,7 +148,8 @@ TEST_F(HalvexTest, TheFormIsShownByItsCommandAndItsValuesGoNowhere) {
         EXPECT_TRUE(spacings->isVisible());
         EXPECT_EQ(Edit(*dialog, 1080)->text().toStdString(), "0");
         EXPECT_EQ(Press(*dialog, {{1080, "5."}, {1097, "thirty"}}),
-                  Texts{"Please enter an integer."});
+                  Texts{"Please enter an integer.\nField: Vertical and horizontal meshline "
+                        "numbers(eg:50 30): Hori"});
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_TRUE(
             Press(*dialog, {{1097, "30"}, {1089, "0.1"}, {1083, "2. 3."}, {1086, "15"}}).empty());

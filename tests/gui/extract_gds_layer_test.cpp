@@ -55,7 +55,8 @@ TEST(ExtractGdsLayerDialog, UnsavedProjectAsksForAFolderAndWritesTheTickedLayers
     ScriptedFileChoices choices({folder.Text(), folder.Text()});
     dialog.findChild<QLineEdit*>("edit1061")->setText("x");
     dialog.accept();
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Please enter a number."});
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Please enter a number.\nField: unit_factor"});
     EXPECT_TRUE(choices.Requests().empty());
 
     dialog.findChild<QLineEdit*>("edit1061")->setText("0.001");

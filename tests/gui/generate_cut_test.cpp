@@ -244,7 +244,7 @@ TEST_F(GenerateCutTest, SectionNumbersAreCheckedBeforeAnythingIsWritten) {
         {CYLINDRICAL, "90", "one", "0", "Enter a Number"},
         {STRAIGHT, "four", "", "0", "Enter a Number"},
         {STRAIGHT, "nan", "", "0", "Enter a Number"},
-        {STRAIGHT, "4", "", "1e999", "Please enter a number."},
+        {STRAIGHT, "4", "", "1e999", "Please enter a number.\nField: left_side from"},
     };
     for (const Case& c : cases) {
         platform::ScriptedMessages seen;

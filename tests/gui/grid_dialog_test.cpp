@@ -130,10 +130,13 @@ TEST_F(GridDialogTest, FieldsThatDoNotReadStoreNothing) {
         const char* text;
         const char* message;
     };
-    for (const Case& c : {Case{"edit1038", "wide", "Please enter a number."},
-                          Case{"edit1039", "-1", "Please enter a number between 0 and 1e+23."},
-                          Case{"edit1038", "2e23", "Please enter a number between 0 and 1e+23."},
-                          Case{"edit1193", "1.5", "Please enter an integer."}}) {
+    for (const Case& c :
+         {Case{"edit1038", "wide", "Please enter a number.\nField: Grid interval X"},
+          Case{"edit1039", "-1",
+               "Please enter a number between 0 and 1e+23.\nField: Grid interval Y"},
+          Case{"edit1038", "2e23",
+               "Please enter a number between 0 and 1e+23.\nField: Grid interval X"},
+          Case{"edit1193", "1.5", "Please enter an integer.\nField: Number of Decimal Digits"}}) {
         const double documentSpacing = document.ruler.grid.xSpacing;
         CGrid edited = record;
         CDlgGrid dialog(edited, &view, nullptr);

@@ -91,7 +91,8 @@ TEST_F(ImportDialogTest, ImportMergesTheTickedLayersWithTheFactorAndTheAngle) {
         EXPECT_EQ(preview->GetPolygon().size(), thinned);
         dialog->accept();
         EXPECT_EQ(messages.Texts().back(),
-                  "The max. vertex internal angle must lie between 60 and 180 degrees!");
+                  "The max. vertex internal angle must lie between 60 and 180 degrees!\n"
+                  "Field: Max. vertex internal angle (degree)");
         EXPECT_TRUE(dialog->isVisible());
         angle->setText("170");
         dialog->accept();
@@ -136,7 +137,7 @@ TEST_F(ImportDialogTest, UntickedLayersAndTheDefaultFactorAndAngle) {
     Control<QCheckBox>(&typed, "check1184")->click();
     Control<QLineEdit>(&typed, "edit1061")->setText("1e-3x");
     typed.accept();
-    EXPECT_EQ(messages.Texts().back(), "Please enter a number.");
+    EXPECT_EQ(messages.Texts().back(), "Please enter a number.\nField: unit_factor");
     EXPECT_NE(typed.result(), QDialog::Accepted);
     // Unticking "Customize unit factor" puts 1 back.
     Control<QCheckBox>(&typed, "check1184")->click();

@@ -239,21 +239,21 @@ TEST_F(LayerPageTest, FollowingANewLayerTakesAPoolColourAndTheDefaultLabel) {
     EXPECT_EQ(values.label, "gate");
 }
 
-TEST_F(LayerPageTest, TextThatIsNoNumberIsRefused) {
+TEST_F(LayerPageTest, TextThatIsNoNumberIsRefusedNamingItsField) {
     struct Case {
         std::string purpose;
         StepRow row;
         std::string range;
-        bool valid;
+        std::string field; // empty: valid
     };
     const std::vector<Case> cases = {
-        {"etch", {"oxide", "0.5", "80"}, "0.2", true},
-        {"etch", {"oxide", "deep", ""}, "", false},
-        {"etch", {"oxide", "", "1e"}, "", false},
-        {"change_material", {"oxide", "silicon", "", "", "boron", "lots"}, "", false},
+        {"etch", {"oxide", "0.5", "80"}, "0.2", ""},
+        {"etch", {"oxide", "deep", ""}, "", "row 1 Depth(um)"},
+        {"etch", {"oxide", "", "1e"}, "", "row 1 Angle(deg)"},
+        {"change_material", {"oxide", "silicon", "", "", "boron", "lots"}, "", "row 1 Conc(1/cm3)"},
         // A row without material is skipped, whatever its other cells hold.
-        {"etch", {"", "deep", "x"}, "", true},
-        {"general", {"", "", ""}, "wide", false},
+        {"etch", {"", "deep", "x"}, "", ""},
+        {"general", {"", "", ""}, "wide", "InSide Range"},
     };
     for (const Case& test : cases) {
         platform::ScriptedMessages shown;
@@ -261,8 +261,12 @@ TEST_F(LayerPageTest, TextThatIsNoNumberIsRefused) {
         values.purposeText = test.purpose;
         values.rows = {test.row};
         values.inside.range = test.range;
-        EXPECT_EQ(ValidateLayerPage(values), test.valid) << test.row[1] << test.range;
-        EXPECT_EQ(shown.Texts().empty(), test.valid);
+        EXPECT_EQ(ValidateLayerPage(values), test.field.empty()) << test.row[1] << test.range;
+        if (test.field.empty())
+            EXPECT_TRUE(shown.Texts().empty());
+        else
+            EXPECT_EQ(shown.Texts(),
+                      std::vector<std::string>{"Please enter a number.\nField: " + test.field});
     }
 }
 

@@ -101,7 +101,8 @@ TEST_F(LayerPagesGuiTest, TextThatIsNoNumberAppliesNothing) {
     Control<QComboBox>("combo1068")->setCurrentIndex(0);
     const std::size_t undoSteps = document->undoHistory.Size();
     page->OnApply();
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Please enter a number."});
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Please enter a number.\nField: Mask thickness(um)"});
     EXPECT_EQ(StepStatements(3), std::vector<std::string>{"etch oxide"});
     EXPECT_EQ(document->undoHistory.Size(), undoSteps);
 }

@@ -164,7 +164,8 @@ TEST_F(LayerSheetGuiTest, FieldsThatDoNotReadKeepTheSheetOpenAndApplyNothing) {
         auto* layerEdit = sheet.PolygonPage()->findChild<QLineEdit*>("edit1065");
         layerEdit->clear(); // the framework's message at once
         QTest::keyClicks(layerEdit, "0");
-        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Please enter an integer."});
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"Please enter an integer.\nField: Layer number"});
         PressOk(sheet);
         EXPECT_TRUE(sheet.isVisible());
         EXPECT_EQ(messages.Texts().back(), "Layer number must be more than 0!");

@@ -93,7 +93,8 @@ TEST(MacroParaDlg, OkReadsEveryValueAndRefusesOneWithoutANumber) {
         platform::ScriptedMessages messages;
         edit(1)->setText(refused);
         dialog.accept();
-        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Please enter a number."}) << refused;
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Please enter a number.\nField: v2"})
+            << refused;
         EXPECT_TRUE(dialog.isVisible());
     }
     double values[6] = {};

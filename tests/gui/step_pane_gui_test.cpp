@@ -205,7 +205,8 @@ TEST_F(StepPaneGuiTest, TwoDSaveAndCutLeavesTheAnswerFileAndTheFilteredDeck) {
     QTest::mouseClick(frame.GetLeftView()->FindButton(layerbutton::SAVE_AND_CUT_2D),
                       Qt::LeftButton);
     EXPECT_TRUE(filled);
-    ASSERT_EQ(messages.Texts(), std::vector<std::string>{"Please enter a number."});
+    ASSERT_EQ(messages.Texts(),
+              std::vector<std::string>{"Please enter a number.\nField: Cut location"});
     EXPECT_EQ(ReadFile(folder / "skellan_input.txt"), "temp.in\r\n2\r\nmain_2d.in\r\n\r\n");
     EXPECT_EQ(ReadFile(folder / "bin/skellan.stdin"), "temp.in\r\n2\r\nmain_2d.in\r\n\r\n");
     EXPECT_EQ(ReadFile(folder / "layers_mask4.msk"), "mask thick=1 \r\n");

@@ -142,6 +142,18 @@ int CGDS::ReadGDSPlain(std::FILE* file, const std::string& fileName) {
         problem_ = ReadProblem::Damaged;
         return false;
     };
+    // A file that does not begin with a HEADER record and gives no structure is no stream
+    // at all (a text file, for one): said so instead of where its bytes stopped making
+    // sense.
+    bool beginsWithHeader = true;
+    auto isNoStream = [&]() {
+        if (beginsWithHeader || structureCount_ > 0)
+            return false;
+        Report(fileName + ": this is not a GDSII stream file (it does not begin with a HEADER "
+                          "record); nothing is converted");
+        problem_ = ReadProblem::NotAStream;
+        return true;
+    };
     bool normalEnd = true;
     std::size_t offset = 0;
     for (;;) {
@@ -150,35 +162,43 @@ int CGDS::ReadGDSPlain(std::FILE* file, const std::string& fileName) {
         std::uint8_t header[4] = {};
         std::copy(bytes, bytes + got, header);
         const std::size_t length = got == 4 ? std::size_t(header[0]) << 8 | header[1] : 0;
+        if (offset == 0 && got > 0)
+            beginsWithHeader = got == 4 && header[2] == HEADER;
         if (got == 0 || (got == 4 && length == 0)) { // the end, or the padding after ENDLIB
             if (!sawEndLib_ || GetActiveStructure())
-                normalEnd = endsEarly(offset, "ends");
+                normalEnd = isNoStream() ? false : endsEarly(offset, "ends");
             break;
         }
         if (got < 4) {
-            normalEnd = endsEarly(offset, "is cut off in a record header");
+            normalEnd = isNoStream() ? false : endsEarly(offset, "is cut off in a record header");
             break;
         }
         if (length < 4) {
-            normalEnd =
-                damaged(offset, "a record has the impossible length " + std::to_string(length));
+            normalEnd = isNoStream() ? false
+                                     : damaged(offset, "a record has the impossible length " +
+                                                           std::to_string(length));
             break;
         }
         const std::size_t dataLength = length - 4;
         const std::uint8_t* data = nullptr;
         if (source.Take(dataLength, data) < dataLength) {
-            normalEnd =
-                endsEarly(offset, "is cut off in a record of type " + std::to_string(header[2]));
+            normalEnd = isNoStream() ? false
+                                     : endsEarly(offset, "is cut off in a record of type " +
+                                                             std::to_string(header[2]));
             break;
         }
         if (!DecodeRecord(header[2], header[3], data, dataLength)) {
             normalEnd =
-                damaged(offset, "a record has the unknown type " + std::to_string(header[2]));
+                isNoStream()
+                    ? false
+                    : damaged(offset, "a record has the unknown type " + std::to_string(header[2]));
             break;
         }
         offset += length;
     }
     LoadPendingPoints();
+    if (normalEnd && isNoStream())
+        normalEnd = false;
     return normalEnd ? 1 : 0;
 }
 

@@ -19,6 +19,7 @@ enum class ReadProblem {
     CannotOpen,    // the file cannot be opened: nothing read
     Compressed,    // the name ends in ZIP or GZ: nothing read
     Damaged,       // malformed, or cut off inside a structure: what came before was read
+    NotAStream,    // no HEADER record first and no structure: not a GDSII stream at all
     ReferenceLoop, // structures place each other in a loop: the layout has no flat form
 };
 
@@ -35,10 +36,11 @@ public:
     // Reads the file, then cross-references and sizes the hierarchy. 1 when the stream
     // was read and at least one structure begun; else 0.
     int ReadGDS(const std::string& fileName);
-    // The record loop alone: 1 when it ended normally, 0 when the file cannot be opened
-    // or the stream is damaged (a record of unknown type or impossible length, or an
-    // end inside a structure). An end between structures is normal, with a warning
-    // when ENDLIB has not come.
+    // The record loop alone: 1 when it ended normally, 0 when the file cannot be opened,
+    // is no stream (it does not begin with a HEADER record and gives no structure) or the
+    // stream is damaged (a record of unknown type or impossible length, or an end inside
+    // a structure). An end between structures is normal, with a warning when ENDLIB has
+    // not come.
     int ReadGDSPlain(const std::string& fileName);
     // The record loop on an open stream; `fileName` names it in messages.
     int ReadGDSPlain(std::FILE* file, const std::string& fileName);

@@ -7,10 +7,8 @@
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sys/types.h>
 
 namespace fs = std::filesystem;
 
@@ -180,13 +178,9 @@ void CProcessPreview::StartViewer() {
 
 void CProcessPreview::Close() {
     if (step_ == Step::Simulating && simulatorPid_ > 0) {
-        ::kill(pid_t(simulatorPid_), SIGTERM);
+        // The simulator goes with every process it started.
         platform::ChildResult result;
-        platform::WaitForChild(simulatorPid_, 5, result);
-        if (!result.finished) {
-            ::kill(pid_t(simulatorPid_), SIGKILL);
-            platform::WaitForChild(simulatorPid_, -1, result);
-        }
+        platform::StopChild(simulatorPid_, 5, result);
         simulatorPid_ = 0;
     }
     step_ = Step::Done;

@@ -24,7 +24,7 @@ public:
     // One timer tick: steps the progress and moves on when the current step has ended.
     void Tick();
     // The window is closed: nothing further starts; a running simulator (only the one this
-    // preview started) is ended.
+    // preview started) is ended with every process it started.
     void Close();
     // Called when a step fails, before its message shows, so that the window closes first.
     void SetFailureHandler(std::function<void()> handler) { onFailure_ = std::move(handler); }

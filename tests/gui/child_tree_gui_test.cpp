@@ -1,0 +1,165 @@
+// Outside programs that start programs of their own, used from the main window: closing
+// the preview or the window ends the whole tree, and the window waits for a save and cut
+// whose converter is still running, so nothing of its tree outlives it.
+#include "app/document/korvex_app.h"
+#include "app/document/korvex_doc.h"
+#include "app/editing/command_table.h"
+#include "app/editing/layer_list.h"
+#include "app/views/korvex_view.h"
+#include "app/views/left_view.h"
+#include "app/views/main_frame.h"
+#include "app/views/preview_dialog.h"
+#include "platform/message_box.h"
+#include "tests/support/process_tree.h"
+#include "tests/support/test_files.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A saved project (the layers fixture, layer 4 ticked) in a temporary folder whose "bin/"
+// is the program folder; the folder itself is the install root where the simulator is
+// looked for. The window is made by the test and can go before the project does.
+class ChildTreeTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(folder / "bin");
+        GetTessaryApp().SetExeDir((folder / "bin/").string());
+        GetTessaryApp().SetProfilePath(folder.Text() + "Tessary.ini");
+        GetTessaryApp().SetDocument(&project);
+        fs::copy_file(FixtureFolder() + "gui/fixtures/layers.cut", folder / "layers.cut");
+        fs::copy_file(FixtureFolder() + "gui/fixtures/layers_polygon.txt",
+                      folder / "layers_polygon.txt");
+        frame = std::make_unique<CMainFrame>(&project);
+        frame->SetProfilePath(folder.Text() + "Tessary.ini");
+        frame->setGeometry(50, 50, 1200, 800);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        ASSERT_TRUE(project.OnOpenDocument(folder.Text() + "layers.cut"));
+        project.cutFile.FindLayer(4)->used = true;
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        frame.reset();
+        GetTessaryApp().SetExeDir({});
+        GetTessaryApp().SetProfilePath({});
+        GetTessaryApp().SetDocument(nullptr);
+    }
+
+    void WriteScript(const fs::path& path, const std::string& body) {
+        WriteFile(path, "#!/bin/sh\n" + body);
+        fs::permissions(path, fs::perms::owner_all);
+    }
+    // A converter that leaves planes at once, and a simulator that starts a sleeper and
+    // waits for it.
+    void WritePreviewPrograms() {
+        WriteScript(folder / "bin/oltrane", "cat > /dev/null\necho 'z_structure 1' > zmesh.zst\n");
+        WriteScript(folder / "fabrion", TreeScriptBody(folder / "tree.pids"));
+    }
+    // A converter that starts a process of its own and ends once both the file "go" is
+    // there and that process has ended.
+    void WriteWaitingConverter() {
+        WriteScript(folder / "bin/oltrane",
+                    "cat > /dev/null\n"
+                    "(i=0; while [ ! -f '" +
+                        (folder / "go").string() +
+                        "' ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done) &\n"
+                        "echo $$ $! > '" +
+                        (folder / "tree.pids").string() +
+                        "'\nwait\n"
+                        "printf 'z_structure uniform_zseg_from=30 uniform_zseg_to=30 "
+                        "&&\\r\\nzplanes=1 zseg_num=2\\r\\n' > zmesh.zst\n");
+    }
+    // Starts the preview and waits until the simulator has started its sleeper.
+    std::vector<int> StartPreviewTree() {
+        frame->FireCommand(command::PREVIEW_BUTTON);
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return fs::exists(folder / "tree.pids"); }, 10000));
+        return TreeProcessIds(folder / "tree.pids");
+    }
+
+    TempFolder folder;
+    platform::ScriptedMessages messages;
+    CKORVEXDoc project{GetTessaryApp()};
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(ChildTreeTest, ExitDuringAPreviewEndsTheSimulatorAndWhatItStarted) {
+    WritePreviewPrograms();
+    const std::vector<int> tree = StartPreviewTree();
+    ASSERT_EQ(tree.size(), 2u);
+    EXPECT_FALSE(ProcessesGone(tree, 0));
+    frame->FireCommand(command::APP_EXIT);
+    EXPECT_FALSE(frame->isVisible());
+    frame.reset(); // the program's end
+    EXPECT_TRUE(ProcessesGone(tree));
+}
+
+TEST_F(ChildTreeTest, ClosingThePreviewEndsTheSimulatorAndWhatItStarted) {
+    WritePreviewPrograms();
+    const std::vector<int> tree = StartPreviewTree();
+    ASSERT_EQ(tree.size(), 2u);
+    CDlgPreview* preview = frame->GetLayoutView()->PreviewDialog();
+    ASSERT_NE(preview, nullptr);
+    preview->close();
+    EXPECT_TRUE(ProcessesGone(tree));
+    EXPECT_EQ(preview->Preview().GetStep(), CProcessPreview::Step::Done);
+    EXPECT_TRUE(frame->isVisible());
+}
+
+// Exit and Close asked for while a save and cut waits for the converter are refused; the
+// run ends with its whole tree, and the window can go after it.
+TEST_F(ChildTreeTest, ExitAndCloseWaitForTheSaveAndCutTree) {
+    for (const int button : {layerbutton::SAVE_AND_CUT_3D, layerbutton::SAVE_AND_CUT_2D}) {
+        SCOPED_TRACE(button);
+        fs::remove(folder / "go");
+        fs::remove(folder / "tree.pids");
+        WriteWaitingConverter();
+        bool closed = true;
+        bool converterRunning = false;
+        QTimer::singleShot(300, [&]() {
+            // The 2D run asks for its cut line first.
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                dialog->findChild<QLineEdit*>("edit1198")->setText("30");
+                dialog->accept();
+            }
+        });
+        // Once the converter has started its process: Close, then Exit, then "go".
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&]() {
+            if (!fs::exists(folder / "tree.pids"))
+                return;
+            poll.stop();
+            converterRunning = true;
+            closed = frame->close();
+            frame->FireCommand(command::APP_EXIT);
+            closed = closed || !frame->isVisible();
+            WriteFile(folder / "go", "");
+        });
+        poll.start();
+        QTest::mouseClick(frame->GetLeftView()->FindButton(button), Qt::LeftButton);
+        EXPECT_TRUE(converterRunning);
+        EXPECT_FALSE(closed);
+        EXPECT_TRUE(frame->isVisible());
+        const std::vector<int> tree = TreeProcessIds(folder / "tree.pids", 0);
+        ASSERT_EQ(tree.size(), 2u);
+        EXPECT_TRUE(ProcessesGone(tree));
+    }
+    project.SetModifiedFlag(false);
+    EXPECT_TRUE(frame->close());
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+// Stand-in programs that start a process of their own, and a bounded look at whether the
+// processes of such a tree are gone.
+#pragma once
+
+#include "tests/support/test_files.h"
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+// The body of a shell stand-in that starts `sleep 60` in the background, writes its own
+// process id and the sleeper's to `pidFile` ("<own> <sleeper>\n") and waits for the
+// sleeper.
+inline std::string TreeScriptBody(const std::filesystem::path& pidFile) {
+    return "sleep 60 &\necho $$ $! > '" + pidFile.string() + ".part'\nmv '" + pidFile.string() +
+           ".part' '" + pidFile.string() + "'\nwait\n";
+}
+
+// The process ids such a stand-in wrote, once it has written them (within `seconds`);
+// empty when it did not.
+inline std::vector<int> TreeProcessIds(const std::filesystem::path& pidFile, int seconds = 10) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!std::filesystem::exists(pidFile) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::istringstream in(ReadFile(pidFile));
+    std::vector<int> ids;
+    for (int id = 0; in >> id;)
+        ids.push_back(id);
+    return ids;
+}
+
+// No such process, or only one that has ended and waits to be reaped.
+inline bool ProcessGone(int pid) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name = stat.rfind(')');
+    return name == std::string::npos || name + 2 >= stat.size() || stat[name + 2] == 'Z' ||
+           stat[name + 2] == 'X';
+}
+
+// Whether every process of `ids` is gone within `seconds`.
+inline bool ProcessesGone(const std::vector<int>& ids, int seconds = 10) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        bool all = true;
+        for (int id : ids)
+            all = all && ProcessGone(id);
+        if (all || std::chrono::steady_clock::now() >= deadline)
+            return all;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+} // namespace testsupport
