@@ -61,7 +61,8 @@ std::optional<polygontext::PolygonBlock> ParseBlockText(std::string_view block) 
     return parsed;
 }
 
-// The refused block of `text` (blocks[index]), whose first line is `linesBefore` + 1.
+// Where the refused `block`, a part of `text`, stands: its line counted from
+// `linesBefore` + 1 at the start of `text`, and its layer field.
 UnreadableLayer DescribeUnreadable(std::string_view text, std::string_view block,
                                    std::size_t linesBefore) {
     UnreadableLayer where;
