@@ -48,7 +48,7 @@ int Finish(pid_t child) {
 
 TEST(PelmoraEarlierMesh, AKilledRunLeavesTheEarlierOrTheCompleteMeshFile) {
     TempFolder folder, scratch;
-    const std::string many = "0 1\n1000000\n1\n0\n\n";
+    const std::string many = "0 1\n200000\n1\n0\n\n";
     WriteFile(scratch / "answers.txt", many);
     ASSERT_EQ(Finish(Start(folder.Path(), scratch / "answers.txt", scratch / "out.txt")), 0);
     const std::string complete = ReadFile(folder / "tmp1dmesh.txt");

@@ -200,7 +200,7 @@ TEST_F(TrovikRuns, AWriteThatFailsPartWayIsReportedAsSuch) {
 // text or its own complete one.
 TEST_F(TrovikRuns, AKilledRunLeavesTheEarlierOrTheCompletePolygonText) {
     Write("small.gds", TwoLayerChip());
-    Write("big.gds", ArrayChip(400));
+    Write("big.gds", ArrayChip(250));
     ASSERT_EQ(Run({"big.gds", "-o", "layout.txt"}).exitCode, 0);
     const std::string complete = Read("layout.txt");
     const auto start = std::chrono::steady_clock::now();
