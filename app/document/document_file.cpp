@@ -214,6 +214,7 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent) {
         return false;
     }
     editedLayout.fileName = polygonPath;
+    cutFile.MarkWritten();
     FinishMeshTemplates(meshNames);
     if (views_ != nullptr)
         views_->ReloadCutFileSheet();

@@ -420,6 +420,7 @@ private:
 void CCutFile::Read(const std::string& filePath) {
     Reset();
     path = filePath;
+    blockSource = filePath;
     std::vector<CStatementLine> lines;
     if (!ReadStatementLines(filePath, lines))
         return;
