@@ -28,6 +28,37 @@ std::string AbsolutePath(const std::string& path) {
     return error ? path : absolute.string();
 }
 
+bool SameFile(const std::string& first, const std::string& second) {
+    std::error_code error;
+    return std::filesystem::weakly_canonical(first, error) ==
+           std::filesystem::weakly_canonical(second, error);
+}
+
+// Save As gives the project the polygon text `polygonPath` in the folder of `cutPath`.
+// A file of that name that belongs to the project being replaced (the .cut file the user
+// chose to replace names it) is replaced with it; any other (another project's polygon
+// text, a converted GDSII file) only when the user agrees.
+bool MayTakePolygonText(const std::string& cutPath, const std::string& polygonPath) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(polygonPath, error);
+    // A folder in the file's place is no file of the user's: the save reports it.
+    if (!std::filesystem::exists(status) || std::filesystem::is_directory(status))
+        return true;
+    if (std::filesystem::is_regular_file(cutPath, error)) {
+        CCutFile replaced;
+        replaced.Read(cutPath);
+        if (ResolveProjectFile(GetFileFolder(cutPath), replaced.GetGdsTxtFile()) == polygonPath)
+            return true;
+    }
+    return platform::ShowMessage(
+               "The file " + polygonPath +
+                   " is not the polygon text of the project you replace; it "
+                   "may belong to another project or be a converted GDSII "
+                   "file. Saving the project as " +
+                   FileNameOf(cutPath) + " replaces it with the project's layout. Replace it?",
+               platform::MessageKind::YesNo, platform::MessageIcon::Question) == platform::IDYES;
+}
+
 } // namespace
 
 bool CKORVEXDoc::OnNewDocument() {
@@ -152,7 +183,8 @@ bool CKORVEXDoc::OnSaveDocument(const std::string& givenPath) {
     return SaveProject(givenPath, SaveExtent::ProjectFiles);
 }
 
-bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent) {
+bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
+                             const std::string& ownPolygonText) {
     const std::string path = AbsolutePath(givenPath);
     std::string name = path;
     if (!HasExtension(name, ".cut")) {
@@ -179,6 +211,8 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent) {
     cutFile.SetPathName(cutPath);
     if (cutFile.GetGdsTxtFile().empty() || cutFile.GetMaskOutFile().empty())
         cutFile.SetFileBaseName(base);
+    if (!ownPolygonText.empty())
+        cutFile.SetGdsTxtFile(ownPolygonText);
     path_ = cutPath;
 
     StagedFileSet files;
@@ -217,6 +251,7 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent) {
         return false;
     }
     editedLayout.fileName = polygonPath;
+    cutFile.MarkWritten();
     FinishMeshTemplates(meshNames);
     if (views_ != nullptr)
         views_->ReloadCutFileSheet();
@@ -289,9 +324,30 @@ bool CKORVEXDoc::SaveAsChosenName(SaveExtent extent) {
         platform::ShowMessage(problem);
         return false;
     }
+    // A copy of a project stored in its .cut file gets polygon text of its own, named as
+    // the first save of a project names it, so that no save of either project writes into
+    // the other's. A project not stored yet keeps the name it has, as its first save does.
+    const std::string cutPath = AbsolutePath(name);
+    std::string polygonText;
+    if (HasExtension(path_, ".cut") && !SameFile(cutPath, path_)) {
+        polygonText = OwnPolygonTextName(cutFile.GetGdsTxtFile(), base);
+        if (!MayTakePolygonText(cutPath, GetFileFolder(cutPath) + polygonText))
+            return false;
+    }
     // The existing file is replaced by the new one as it is written, never deleted first.
     // The project goes to its new place complete, as every save writes it.
-    return SaveProject(name, SaveExtent::Complete);
+    if (!SaveProject(cutPath, SaveExtent::Complete, polygonText))
+        return false;
+    if (!polygonText.empty())
+        NameStoredLayoutsAfter(GetFileFolder(cutPath), base);
+    return true;
+}
+
+void CKORVEXDoc::NameStoredLayoutsAfter(const std::string& folder, const std::string& projectName) {
+    for (CStoredLayout* layout : {&unprocessedLayout, &processedLayout})
+        if (!layout->fileName.empty())
+            layout->fileName =
+                folder + OwnPolygonTextName(FileNameOf(layout->fileName), projectName);
 }
 
 bool CKORVEXDoc::SaveModified() {

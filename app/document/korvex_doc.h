@@ -294,7 +294,12 @@ private:
         Complete      // the project files with the process deck temp.in and the GDSII file
     };
     // The files of `extent` for the project at `path`, staged and put in place together.
-    bool SaveProject(const std::string& path, SaveExtent extent);
+    // A non-empty `ownPolygonText` becomes the project's polygon text name.
+    bool SaveProject(const std::string& path, SaveExtent extent,
+                     const std::string& ownPolygonText = {});
+    // After Save As gave the project polygon text of its own: the layouts of both views
+    // are named as the project, so that switching the view never names the old file.
+    void NameStoredLayoutsAfter(const std::string& folder, const std::string& projectName);
     // Save As with the name chosen by the user; `extent` says what the save writes.
     bool SaveAsChosenName(SaveExtent extent);
     // Application mode 1: after the structure files, the process deck and the GDSII

@@ -1,5 +1,8 @@
 #include "app/document/project_names.h"
 
+#include "app/document/workflow/converter_results.h"
+#include "app/model/string_utils.h"
+
 #include <string>
 
 namespace {
@@ -45,4 +48,9 @@ std::string ProjectNameProblem(const std::string& name) {
                                             "project file names the polygon text");
     }
     return {};
+}
+
+std::string OwnPolygonTextName(const std::string& polygonText, const std::string& projectName) {
+    const std::string name = projectName + "_polygon.txt";
+    return EndsWith(ToLower(polygonText), "_processed.txt") ? results::ProcessedName(name) : name;
 }

@@ -9,3 +9,8 @@
 // Empty when a project can be saved under `projectName` (the file name of the .cut file
 // without ".cut"); otherwise the message that tells the user why not.
 std::string ProjectNameProblem(const std::string& projectName);
+
+// The polygon text of project `projectName` when it takes the place of `polygonText`:
+// "<projectName>_polygon.txt", as the first save of a project names it, and its processed
+// copy's name when `polygonText` is a processed copy.
+std::string OwnPolygonTextName(const std::string& polygonText, const std::string& projectName);

@@ -28,7 +28,10 @@ class CutFileFuzzFinding : public ::testing::TestWithParam<std::string> {};
 // "1 n etch" and then as "1 n": the etch action is lost on the second save. A repeated
 // "unit_factor" inside an unclosed topview block is kept in the block, and on the next
 // read must not take the place of the statement the writer wrote outside it. A last line
-// ending in "&&&&" loses both marks, not one, or the second swallows the next "quit".
+// ending in "&&&&" loses both marks, not one, or the second swallows the next "quit". A
+// topview_mixcoord block (here after a split "end_layer" line) was taken from the file
+// that stood at the written name before: written under a new name, the project lost it,
+// and the next write put a begin_topview block in its place.
 TEST_P(CutFileFuzzFinding, WritingWhatWasReadIsStable) {
     TempFolder first, second;
     const std::string written = ReadAndWrite(
@@ -44,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Reproducers, CutFileFuzzFinding,
                                            "continuation_before_form_feed_at_end.cut",
                                            "repeated_unit_factor_in_broken_topview.cut",
                                            "doubled_continuation_mark_at_end.cut",
-                                           "continuation_marks_before_comment_at_end.cut"));
+                                           "continuation_marks_before_comment_at_end.cut",
+                                           "mixed_coordinates_with_split_end_layer.cut"));
 
 } // namespace

@@ -73,9 +73,10 @@ TEST_F(DocumentTest, SaveAsNamesTheProjectAndWritesIntoItsFolder) {
     ScriptedFileChoices choice({other + "Chip2"});
     ASSERT_TRUE(document->OnFileSaveAs());
     EXPECT_EQ(document->GetPathName(), other + "Chip2.cut");
-    EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "chip_polygon.txt");
+    // The copy has polygon text of its own, named after it.
+    EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "Chip2_polygon.txt");
     EXPECT_TRUE(std::filesystem::exists(other + "Chip2.cut"));
-    EXPECT_TRUE(std::filesystem::exists(other + "chip_polygon.txt"));
+    EXPECT_TRUE(std::filesystem::exists(other + "Chip2_polygon.txt"));
     // The skeleton deck goes to the new folder.
     EXPECT_TRUE(std::filesystem::exists(other + "temp.in"));
     EXPECT_EQ(choice.Requests().at(0).filter, "Cut Files(*.cut)|*.cut||");

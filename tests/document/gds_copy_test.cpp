@@ -160,11 +160,11 @@ TEST_F(GdsCopyTest, SaveAsIntoAnEmptyFolderWritesTheWholeProjectAtOnce) {
         ASSERT_TRUE(document->OnFileSaveAs());
     }
     EXPECT_TRUE(messages.Texts().empty());
-    // The polygon text keeps its name; the GDSII file of the new name is written from it
-    // with the rest, and the project file marks exactly that file.
+    // The copy has polygon text of its own, named after it; the GDSII file of the new name
+    // is written from it with the rest, and the project file marks exactly that file.
     const auto saved = Files(other);
-    EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "chip_polygon.txt");
-    for (const char* name : {"renamed.cut", "chip_polygon.txt", "renamed.gds", "temp.in"})
+    EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "renamed_polygon.txt");
+    for (const char* name : {"renamed.cut", "renamed_polygon.txt", "renamed.gds", "temp.in"})
         EXPECT_EQ(saved.count(name), 1u) << name;
     EXPECT_EQ(GdsLayersAt(other + "renamed.gds"), (std::vector<int>{1, 3}));
     const std::string mark = MarkLine(saved.at("renamed.cut"));

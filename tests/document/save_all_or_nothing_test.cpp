@@ -92,12 +92,12 @@ TEST_F(SaveAllOrNothingTest, SaveAsIntoAFolderWithABlockedFileKeepsTheProjectWhe
     MakeTwoLayerProject();
     const auto before = Files(projectFolder);
     const std::string other = root.Text() + "other/";
-    // The project keeps its polygon-text name under the new project name.
-    std::filesystem::create_directories(other + "chip_polygon.txt");
+    // The copy's own polygon text is named after it.
+    std::filesystem::create_directories(other + "copy_polygon.txt");
     ChangeLayout();
     ScriptedFileChoices choice({other + "copy.cut"});
     EXPECT_FALSE(document->OnFileSaveAs());
-    EXPECT_TRUE(OnlyMessageNames(other + "chip_polygon.txt"));
+    EXPECT_TRUE(OnlyMessageNames(other + "copy_polygon.txt"));
     EXPECT_TRUE(document->IsModified());
     EXPECT_EQ(document->GetPathName(), Project("chip.cut"));
     EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "chip_polygon.txt");

@@ -44,6 +44,7 @@ CCutFile::~CCutFile() = default;
 
 void CCutFile::CopyFrom(const CCutFile& other) {
     path = other.path;
+    blockSource = other.blockSource;
     gdsTxtFile = other.gdsTxtFile;
     maskOutFile = other.maskOutFile;
     layers = other.layers;
@@ -79,6 +80,7 @@ void CCutFile::CopyFrom(const CCutFile& other) {
 
 void CCutFile::Reset() {
     path.clear();
+    blockSource.clear();
     gdsTxtFile.clear();
     maskOutFile.clear();
     layers.clear();

@@ -67,7 +67,12 @@ public:
     // (no steps without one). Re-derives mask_outfile. False when nothing was written.
     bool Write(const IProjectContext* project = nullptr);
     // The text Write puts into the file; sets the mask-deck base name from the path.
+    // With mixed coordinates its topview_mixcoord block is the one of the file the model
+    // was last read from or written to (else of the file at its path): a project written
+    // under another name carries its own block, never the one the name held before.
     std::string Compose(const IProjectContext* project = nullptr);
+    // The file at the model's path now holds what Compose gave.
+    void MarkWritten() { blockSource = path; }
     // Reads folder + name + ".cut" of the document path when it exists.
     bool LoadForDocument(const std::string& documentPath);
     // Writes the converter's answers "inp.txt" into `projectFolder`; its path, or
@@ -183,6 +188,8 @@ private:
     void CopyFrom(const CCutFile& other);
 
     std::string path;
+    // The file whose topview_mixcoord block the writer carries over.
+    std::string blockSource;
     std::string gdsTxtFile;
     std::string maskOutFile;
     Layers layers;

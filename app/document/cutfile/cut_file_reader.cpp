@@ -420,6 +420,7 @@ private:
 void CCutFile::Read(const std::string& filePath) {
     Reset();
     path = filePath;
+    blockSource = filePath;
     std::vector<CStatementLine> lines;
     if (!ReadStatementLines(filePath, lines))
         return;
@@ -441,9 +442,11 @@ void ReadProjectProcessSteps(const std::string& path, IProjectContext& project) 
     if (!ReadStatementLines(path, statements))
         return;
     for (const CStatementLine& statement : statements) {
-        // Whole lines: a step keeps the comment it carries.
+        // Whole lines: a step keeps the comment it carries, and its text is taken as the
+        // writer wrote it, blanks after its last parameter included, so that the next save
+        // writes the same line.
         for (const std::string& physicalLine : statement.lines) {
-            const std::string line = Trim(physicalLine);
+            const std::string line = TrimLeft(physicalLine);
             if (StartsWith(line, cutfile::GDS_EXPORT_MARK + " ")) {
                 project.SetGdsExportMark(Trim(line.substr(cutfile::GDS_EXPORT_MARK.size())));
                 continue;
@@ -451,7 +454,7 @@ void ReadProjectProcessSteps(const std::string& path, IProjectContext& project) 
             if (line.find(cutfile::STEP_MARK) == std::string::npos)
                 continue;
             const size_t blank = line.find(' ');
-            const std::string step = blank == std::string::npos ? "" : Trim(line.substr(blank + 1));
+            const std::string step = blank == std::string::npos ? "" : line.substr(blank + 1);
             if (line.find(cutfile::STEP_BEFORE_LAYER_MARK) != std::string::npos) {
                 project.AppendProjectStep(step);
                 continue;

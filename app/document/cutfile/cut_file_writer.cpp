@@ -249,7 +249,8 @@ private:
 };
 
 std::string CCutFile::Compose(const IProjectContext* project) {
-    const std::string mixCoordBlock = mixCoord ? MixCoordBlock(path) : std::string();
+    const std::string mixCoordBlock =
+        mixCoord ? MixCoordBlock(blockSource.empty() ? path : blockSource) : std::string();
     return CCutFileWriter(*this).Compose(project, mixCoordBlock);
 }
 
@@ -262,6 +263,7 @@ bool CCutFile::Write(const IProjectContext* project) {
         maskOutFile = previousMaskOutFile;
         return false;
     }
+    MarkWritten();
     return true;
 }
 

@@ -1,0 +1,206 @@
+// Save As of an opened project makes a project of its own: the copy writes its own
+// polygon text and GDSII file, so that no edit or save of either project changes the
+// other's files. The shipped demo project is opened as a user would open it.
+#include "document_fixture.h"
+
+#include <filesystem>
+#include <map>
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+namespace {
+
+const std::filesystem::path DEMO =
+    std::filesystem::path(testsupport::FixtureFolder()) / "../examples/demo";
+
+// The files of project `name` that no other project may change.
+std::vector<std::string> OwnFiles(const std::string& name) {
+    return {name + ".cut", name + "_polygon.txt", name + ".gds"};
+}
+
+class SaveAsOwnProjectTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        for (const auto& entry : std::filesystem::directory_iterator(DEMO))
+            std::filesystem::copy_file(entry.path(), Project(entry.path().filename().string()));
+        ASSERT_TRUE(document->OnOpenDocument(Project("demo.cut")));
+    }
+
+    std::map<std::string, std::string> Snapshot(const std::string& name) const {
+        std::map<std::string, std::string> files;
+        for (const std::string& file : OwnFiles(name))
+            files[file] = ReadProject(file);
+        return files;
+    }
+    void ExpectUnchanged(const std::map<std::string, std::string>& before) const {
+        for (const auto& [file, bytes] : before)
+            EXPECT_EQ(ReadProject(file), bytes) << file;
+    }
+
+    bool SaveAs(const std::string& path) {
+        ScriptedFileChoices choice({path});
+        return document->OnFileSaveAs();
+    }
+
+    // A rectangle drawn on layer 1 at x, as the drawing tool adds it.
+    void DrawRectangle(double x) {
+        CPolyline rectangle;
+        for (auto [px, py] : {std::pair{x, 0.5}, {x + 1.0, 0.5}, {x + 1.0, 1.5}, {x, 1.5}})
+            rectangle.emplace_back(px, py);
+        document->editedLayout.layers.at(1).AddPolygon(rectangle);
+        document->SetModifiedFlag();
+        document->SaveUndoSnapshot();
+    }
+
+    std::size_t PolygonsOnLayer1(const std::string& project) {
+        EXPECT_TRUE(document->OnOpenDocument(Project(project)));
+        return document->editedLayout.layers.at(1).polygons.size();
+    }
+};
+
+} // namespace
+
+TEST_F(SaveAsOwnProjectTest, ACopyInTheSameFolderNeverWritesIntoTheOriginal) {
+    const auto demo = Snapshot("demo");
+    const std::size_t demoPolygons = document->editedLayout.layers.at(1).polygons.size();
+
+    ASSERT_TRUE(SaveAs(Project("chip2.cut")));
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "chip2_polygon.txt");
+    // The copy holds the same layout, in its own files.
+    EXPECT_EQ(ReadProject("chip2_polygon.txt"), demo.at("demo_polygon.txt"));
+    EXPECT_EQ(ReadProject("chip2.gds"), demo.at("demo.gds"));
+    EXPECT_NE(ReadProject("chip2.cut").find("gdstxt_file chip2_polygon.txt\r\n"),
+              std::string::npos);
+    ExpectUnchanged(demo);
+
+    DrawRectangle(2.0);
+    ASSERT_TRUE(document->OnFileSave());
+    ExpectUnchanged(demo);
+    // Switching the view names the copy's own polygon text, not the original's.
+    document->OnProcessedView();
+    EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "chip2_polygon.txt");
+    document->SetModifiedFlag();
+    ASSERT_TRUE(document->OnFileSave());
+    ExpectUnchanged(demo);
+    document->OnPreviewView();
+    EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "chip2_polygon.txt");
+    document->SetModifiedFlag();
+    ASSERT_TRUE(document->OnFileSave());
+    ExpectUnchanged(demo);
+
+    EXPECT_EQ(PolygonsOnLayer1("chip2.cut"), demoPolygons + 1);
+    EXPECT_EQ(PolygonsOnLayer1("demo.cut"), demoPolygons);
+
+    // Nor does an edit of the original change the copy.
+    const auto chip2 = Snapshot("chip2");
+    DrawRectangle(6.0);
+    ASSERT_TRUE(document->OnFileSave());
+    ExpectUnchanged(chip2);
+    EXPECT_EQ(PolygonsOnLayer1("demo.cut"), demoPolygons + 1);
+    EXPECT_EQ(PolygonsOnLayer1("chip2.cut"), demoPolygons + 1);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+// A polygon text of the copy's name that the project being replaced does not name (another
+// project's, a converted GDSII file) is replaced only when the user agrees; No saves nothing.
+TEST_F(SaveAsOwnProjectTest, AnotherProjectsPolygonTextIsReplacedOnlyWhenTheUserAgrees) {
+    const std::string other = root.Text() + "other/";
+    std::filesystem::create_directories(other);
+    WriteFile(other + "chip2_polygon.txt", "polygon 3 7\n0 0\n1 0\n1 1\n");
+    WriteFile(other + "third.cut", "gdstxt_file chip2_polygon.txt\r\n");
+    const std::string question = "The file " + other +
+                                 "chip2_polygon.txt is not the polygon text of the project you "
+                                 "replace; it may belong to another project or be a converted "
+                                 "GDSII file. Saving the project as chip2.cut replaces it with "
+                                 "the project's layout. Replace it?";
+    DrawRectangle(2.0);
+    {
+        platform::ScriptedMessages answers({platform::IDNO});
+        EXPECT_FALSE(SaveAs(other + "chip2.cut"));
+        EXPECT_EQ(answers.Texts(), std::vector<std::string>{question});
+        EXPECT_EQ(answers.Requests().at(0).kind, platform::MessageKind::YesNo);
+    }
+    EXPECT_EQ(ReadFile(other + "chip2_polygon.txt"), "polygon 3 7\n0 0\n1 0\n1 1\n");
+    EXPECT_FALSE(std::filesystem::exists(other + "chip2.cut"));
+    EXPECT_EQ(document->GetPathName(), Project("demo.cut"));
+    EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "demo_polygon.txt");
+    EXPECT_TRUE(document->IsModified());
+
+    // The same question when the chosen .cut file is there but names other polygon text.
+    WriteFile(other + "chip2.cut", "gdstxt_file demo_polygon.txt\r\n");
+    {
+        platform::ScriptedMessages answers({platform::IDYES});
+        ASSERT_TRUE(SaveAs(other + "chip2.cut"));
+        EXPECT_EQ(answers.Texts(), std::vector<std::string>{question});
+    }
+    EXPECT_EQ(ReadFile(other + "chip2_polygon.txt"), document->editedLayout.FormatGdsText());
+    EXPECT_FALSE(std::filesystem::exists(other + "demo_polygon.txt"));
+
+    // The polygon text of the project the user chose to replace goes without a question.
+    WriteFile(other + "chip3.cut", "gdstxt_file chip3_polygon.txt\r\n");
+    WriteFile(other + "chip3_polygon.txt", "polygon 3 7\n0 0\n1 0\n1 1\n");
+    ASSERT_TRUE(SaveAs(other + "chip3.cut"));
+    EXPECT_EQ(ReadFile(other + "chip3_polygon.txt"), document->editedLayout.FormatGdsText());
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+TEST_F(SaveAsOwnProjectTest, SaveAsBackOverTheOriginalNameReplacesOnlyThatProject) {
+    const auto demo = Snapshot("demo");
+    // Save As under the project's own name is a save: its files stay as they are.
+    ASSERT_TRUE(SaveAs(Project("demo.cut")));
+    ExpectUnchanged(demo);
+
+    ASSERT_TRUE(SaveAs(Project("chip2.cut")));
+    DrawRectangle(2.0);
+    ASSERT_TRUE(document->OnFileSave());
+    const auto chip2 = Snapshot("chip2");
+    {
+        // The user replaces demo's GDSII file, which the copy did not write.
+        platform::ScriptedMessages answers({platform::IDYES});
+        ASSERT_TRUE(SaveAs(Project("demo.cut")));
+        ASSERT_EQ(answers.Texts().size(), 1u);
+        EXPECT_NE(answers.Texts()[0].find("demo.gds"), std::string::npos);
+    }
+    EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "demo_polygon.txt");
+    ExpectUnchanged(chip2);
+    EXPECT_EQ(ReadProject("demo_polygon.txt"), chip2.at("chip2_polygon.txt"));
+    EXPECT_EQ(ReadProject("demo.gds"), chip2.at("chip2.gds"));
+    EXPECT_NE(ReadProject("demo.cut").find("gdstxt_file demo_polygon.txt\r\n"), std::string::npos);
+    const std::size_t polygons = document->editedLayout.layers.at(1).polygons.size();
+    EXPECT_EQ(PolygonsOnLayer1("demo.cut"), polygons);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+// A project cut along a mixed-coordinate path keeps its path in the copy, also where the
+// chosen name held another project's path.
+TEST_F(SaveAsOwnProjectTest, ACopyKeepsTheMixedCoordinatePathOfItsProject) {
+    const auto pathBlock = [](const std::string& start) {
+        return "topview_mixcoord start_left_xy=(" + start +
+               ") init_cut_angle=0\r\nstraight_cut total_distance=20\r\n left_side from=0. "
+               "to=0.\r\n right_side from=10. to=10.\r\n cut distance=5\r\nend_topview_mixcoord";
+    };
+    std::string demo = ReadProject("demo.cut");
+    const std::size_t from = demo.find("# use this to control");
+    const std::size_t to = demo.find("end_topview\r\n") + 13;
+    demo.replace(from, to - from, "#\r\n" + pathBlock("0.000000 5.000000") + "\r\n");
+    WriteFile(Project("demo.cut"), demo);
+    ASSERT_TRUE(document->OnOpenDocument(Project("demo.cut")));
+    ASSERT_TRUE(document->cutFile.HasMixCoord());
+
+    const std::string other = root.Text() + "other/";
+    std::filesystem::create_directories(other);
+    WriteFile(other + "chip2.cut",
+              "gdstxt_file chip2_polygon.txt\r\n" + pathBlock("9.000000 9.000000") + "\r\n");
+    ASSERT_TRUE(SaveAs(other + "chip2.cut"));
+    const std::string copy = ReadFile(other + "chip2.cut");
+    EXPECT_NE(copy.find(pathBlock("0.000000 5.000000")), std::string::npos) << copy;
+    EXPECT_EQ(copy.find("9.000000"), std::string::npos) << copy;
+    EXPECT_EQ(copy.find("begin_topview"), std::string::npos) << copy;
+    // And the next save of the copy writes the same file.
+    document->SetModifiedFlag();
+    ASSERT_TRUE(document->OnFileSave());
+    EXPECT_EQ(ReadFile(other + "chip2.cut"), copy);
+}
