@@ -6,13 +6,6 @@
 namespace gdstest {
 namespace {
 
-const char* const USAGE = "Usage: \ntrovik gdsfile [-o output] [-l n]"
-                          "gdsfile\tThe *.gds file which is to be converted!\n"
-                          "[-o output]\tThe output polygon file(include extension), such as "
-                          "test_polygon.txt\n"
-                          "[-l n]\tSpecify a layer number to convert, if not specifying, convert "
-                          "all layers!\n";
-
 // One square on each of the layers 0, 4 and 7.
 std::string ThreeLayerChip() {
     Writer gds;

@@ -42,15 +42,9 @@ protected:
     // writes, with the signal of that limit ignored, so that a write past it fails. An alarm
     // ends a run that does not end by itself.
     pid_t Start(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
-        const std::string program = std::string(TESSARY_BIN_DIR) + "trovik";
+        TrovikCommand command(args);
         const std::string out = (folder_ / ".stdout").string();
         const std::string err = (folder_ / ".stderr").string();
-        std::vector<std::string> words{program};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
         const pid_t child = fork();
         if (child == 0) {
             alarm(60);
@@ -65,7 +59,7 @@ protected:
                 if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                     _exit(127);
             }
-            execv(program.c_str(), argv.data());
+            execv(command.program.c_str(), command.argv.data());
             _exit(127);
         }
         return child;
@@ -88,13 +82,6 @@ protected:
         return names;
     }
 };
-
-const char* const USAGE = "Usage: \ntrovik gdsfile [-o output] [-l n]"
-                          "gdsfile\tThe *.gds file which is to be converted!\n"
-                          "[-o output]\tThe output polygon file(include extension), such as "
-                          "test_polygon.txt\n"
-                          "[-l n]\tSpecify a layer number to convert, if not specifying, convert "
-                          "all layers!\n";
 
 // Command lines that hold a mistake: the usage text, exit status 1, nothing read or written.
 TEST_F(TrovikRuns, AnOptionWithoutItsValueAnUnknownOptionOrAStrayArgumentIsRefused) {

@@ -51,6 +51,30 @@ inline std::vector<Polygon> ParsePolygonText(const std::string& text) {
     return polygons;
 }
 
+// trovik's usage text, as it prints it for a command line it cannot take.
+inline const char* const USAGE = "Usage: \ntrovik gdsfile [-o output] [-l n]"
+                                 "gdsfile\tThe *.gds file which is to be converted!\n"
+                                 "[-o output]\tThe output polygon file(include extension), such as "
+                                 "test_polygon.txt\n"
+                                 "[-l n]\tSpecify a layer number to convert, if not specifying, "
+                                 "convert all layers!\n";
+
+// trovik's path with the arguments after it, and the argument vector that points into them.
+struct TrovikCommand {
+    explicit TrovikCommand(const std::vector<std::string>& args)
+        : program(std::string(TESSARY_BIN_DIR) + "trovik") {
+        words.push_back(program);
+        words.insert(words.end(), args.begin(), args.end());
+        for (auto& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+    }
+    TrovikCommand(const TrovikCommand&) = delete;
+    std::string program;
+    std::vector<std::string> words;
+    std::vector<char*> argv;
+};
+
 class TrovikTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -68,15 +92,9 @@ protected:
     };
     // Runs trovik with its standard output and standard error captured apart.
     SeparateRun RunSeparately(const std::vector<std::string>& args) {
-        const std::string program = std::string(TESSARY_BIN_DIR) + "trovik";
+        TrovikCommand command(args);
         const std::string out = (folder_ / ".stdout").string();
         const std::string err = (folder_ / ".stderr").string();
-        std::vector<std::string> words{program};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, folder_.Text().c_str());
@@ -86,7 +104,8 @@ protected:
                                          0644);
         SeparateRun run;
         pid_t pid = 0;
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        if (posix_spawn(&pid, command.program.c_str(), &actions, nullptr, command.argv.data(),
+                        environ) == 0) {
             int status = 0;
             waitpid(pid, &status, 0);
             run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
