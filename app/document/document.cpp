@@ -112,6 +112,7 @@ void CKORVEXDoc::ClearProjectSteps() {
 bool CKORVEXDoc::WriteCutFile() {
     if (views_ != nullptr)
         views_->StoreLayersInDocument();
+    // What the grid held joins the last change: writing adds no undo step.
     RecordInCurrentStep();
     const bool written = cutFile.Write(this);
     if (views_ != nullptr)
