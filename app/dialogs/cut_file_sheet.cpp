@@ -162,7 +162,7 @@ bool CMyPropertySheet::ApplyPages() {
     if (layoutView)
         layoutView->Invalidate();
     QApplication::restoreOverrideCursor();
-    document->SetModifiedFlag(true);
+    document->RecordChange();
     return true;
 }
 

@@ -93,7 +93,8 @@ void CLayerGeneral::OnOK() {
     for (int index = 0; index < GetPageCount(); ++index)
         if (CMyPropertyPage* page = GetPage(index); page && page->IsMade())
             page->OnApply();
-    document.SetModifiedFlag();
+    // The polygon, the layer's record and its process steps are one undo step.
+    document.RecordChange();
     document.RefreshLayerList();
     QDialog::accept();
 }

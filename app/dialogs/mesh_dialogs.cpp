@@ -338,6 +338,7 @@ void CDlgMeshes::accept() {
     NameMeshSegments(segments, rows, document ? document->GetProjectFolder() : std::string());
     if (document != nullptr) {
         document->meshSegments = segments;
+        document->RecordChange();
         document->WriteGeoInputs();
         document->WriteMeshTemplates();
     }

@@ -193,11 +193,13 @@ void CDlg3DInputs::OnApply() {
     if (!UpdateData(true))
         return;
     ReadStepsFromGrid();
-    const bool stored = CommitProcessSteps(document, layerNumber, perLayer != 0, list);
-    if (modeless && stored) {
-        document.SetModifiedFlag();
-        RefreshStepGrid();
+    // In the layer property sheet the sheet's OK records the change with its other pages.
+    if (!modeless) {
+        CommitProcessSteps(document, layerNumber, perLayer != 0, list);
+        return;
     }
+    if (CommitProcessStepsAsEdit(document, layerNumber, perLayer != 0, list))
+        RefreshStepGrid();
 }
 
 void CDlg3DInputs::ReadStepsFromGrid() {

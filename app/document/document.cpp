@@ -4,7 +4,7 @@
 #include "app/document/fabrion_key_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/mask_entries_undo.h"
+#include "app/document/project_undo.h"
 #include "app/model/file_utils.h"
 
 #include <algorithm>
@@ -112,6 +112,8 @@ void CKORVEXDoc::ClearProjectSteps() {
 bool CKORVEXDoc::WriteCutFile() {
     if (views_ != nullptr)
         views_->StoreLayersInDocument();
+    // What the grid held joins the last change: writing adds no undo step.
+    RecordInCurrentStep();
     const bool written = cutFile.Write(this);
     if (views_ != nullptr)
         views_->ReloadCutFileSheet();
@@ -255,16 +257,21 @@ void CKORVEXDoc::RefreshLayerList() {
 
 std::unique_ptr<undo::MultiCommand> CKORVEXDoc::MakeUndoStep(const CStoredLayout& stored) {
     auto step = MakeLayerSnapshot(stored, editedLayout);
-    std::set<int> numbers;
-    for (const auto& [number, layer] : stored.layers)
-        numbers.insert(number);
-    step->Add(std::make_unique<CMaskEntriesUndoCommand>(cutFile.GetLayers(), std::move(numbers),
-                                                        cutFile));
+    step->Add(std::make_unique<CProjectUndoCommand>(*this));
     return step;
 }
 
 void CKORVEXDoc::SaveUndoSnapshot() {
     undoHistory.Push(MakeUndoStep(CStoredLayout(editedLayout)));
+}
+
+void CKORVEXDoc::RecordChange() {
+    SetModifiedFlag();
+    SaveUndoSnapshot();
+}
+
+void CKORVEXDoc::RecordInCurrentStep() {
+    undoHistory.ReplaceCurrent(MakeUndoStep(CStoredLayout(editedLayout)));
 }
 
 CStoredLayout CKORVEXDoc::StartFreshHistory() {
@@ -276,7 +283,7 @@ CStoredLayout CKORVEXDoc::StartFreshHistory() {
 
 void CKORVEXDoc::DeleteLayers(const std::set<int>& numbers) {
     // Undo returns to exactly what is shown now, with what changed since the last step.
-    undoHistory.ReplaceCurrent(MakeUndoStep(CStoredLayout(editedLayout)));
+    RecordInCurrentStep();
     for (int number : numbers) {
         editedLayout.layers.erase(number);
         std::erase_if(cutFile.GetLayers(),
@@ -293,6 +300,8 @@ void CKORVEXDoc::Undo() {
         return;
     editedLayout.layers.clear();
     undoHistory.Undo(1);
+    // What a save would write has changed back: closing asks to save it.
+    SetModifiedFlag();
     ShowHistoryStep();
 }
 
@@ -301,6 +310,7 @@ void CKORVEXDoc::Redo() {
         return;
     editedLayout.layers.clear();
     undoHistory.Redo();
+    SetModifiedFlag();
     ShowHistoryStep();
 }
 
@@ -310,6 +320,7 @@ void CKORVEXDoc::ShowHistoryStep() {
     views_->RefreshLayerGrid();
     views_->InvalidateLayoutView(false);
     views_->ReloadProcessPanel();
+    views_->ReloadCutFileSheet();
 }
 
 void CKORVEXDoc::ShowOtherLayout() {

@@ -196,12 +196,17 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
     SplitPathName(name, folder, base, extension);
     const std::string cutPath = folder + base + ".cut";
     RemoveStaleSaveFiles(folder);
-    if (views_ != nullptr)
+    if (views_ != nullptr) {
+        views_->CommitTypedFields();
         views_->StoreLayersInDocument();
+    }
     // The default steps the process deck will use are in place before the project file
     // stores the steps, so the first save already writes what every later one does.
     if (!editedLayout.layers.empty() && steps.steps.empty())
         Zentri::Command::AddDefault3DInputs(steps);
+    // What the save writes is what Undo goes back from: the current step takes what the
+    // grid held and the defaults, and the last change stays the one an Undo takes back.
+    RecordInCurrentStep();
 
     // What the save changes in the document before the files are in place, put back
     // when they are not.
@@ -351,6 +356,8 @@ void CKORVEXDoc::NameStoredLayoutsAfter(const std::string& folder, const std::st
 }
 
 bool CKORVEXDoc::SaveModified() {
+    if (views_ != nullptr)
+        views_->CommitTypedFields();
     if (!modified_)
         return true;
     if (platform::ShowMessage("Do you want to save your modify?", platform::MessageKind::YesNo) !=

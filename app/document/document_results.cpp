@@ -61,7 +61,7 @@ public:
     CLayerMap& EditedLayout() override { return doc_.editedLayout; }
     bool IsModified() const override { return doc_.IsModified(); }
     void SaveDocument() override { doc_.OnFileSave(); }
-    void SaveUndoSnapshot() override { doc_.SaveUndoSnapshot(); }
+    void RecordChange() override { doc_.RecordChange(); }
     std::string GetPathName() const override { return doc_.GetPathName(); }
     std::string GetGdsTxtFile() const override { return doc_.cutFile.GetGdsTxtFile(); }
     void SaveAndCut() override {

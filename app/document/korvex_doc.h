@@ -46,6 +46,9 @@ public:
     virtual ~IDocumentViews() = default;
     // The layer list moves its edits into the cut file and the edited layout.
     virtual void StoreLayersInDocument() = 0;
+    // A field being typed into (the process-step pane's label) gives its text to the
+    // document as losing the focus would, so that a save or the save question sees it.
+    virtual void CommitTypedFields() {}
     virtual void RefreshLayerGrid() = 0;
     // The layer numbers the layer list shows.
     virtual std::set<int> GetAllMaskLayers() = 0;
@@ -156,6 +159,13 @@ public:
     // --- undo ---
     // The edited layout as the newest step; the steps undone before are dropped.
     void SaveUndoSnapshot();
+    // An edit changed what a save writes: the project is modified, and what it holds now
+    // is one undo step.
+    void RecordChange();
+    // What the project holds now becomes the current step, with what changed since the
+    // step was taken (what a save or a cut stores from the layer list): no step is added,
+    // so that the next Undo still takes back the last change.
+    void RecordInCurrentStep();
     // A history of one step, the edited layout as it is now: nothing from before (an
     // earlier project, the other view) can come back through Undo or Redo. Gives the
     // stored copy the step holds, for others to share.

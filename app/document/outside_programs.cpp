@@ -79,7 +79,7 @@ void ImportIntoZSegmentView(CKORVEXDoc& document, const std::string& folder) {
     view->SetSegmentCount(segment - 1);
     document.Read3DInputsFromDeck(document.steps, folder + "fabrion_template.in");
     view->Redraw();
-    document.SaveUndoSnapshot();
+    document.RecordChange();
 }
 
 } // namespace

@@ -100,8 +100,10 @@ void CLayerList::OnGridClick(int row, int column) {
         // A click anywhere in the cell, on the box too, shows or hides the layer.
         if (layer != layers.end()) {
             layer->second.SetVisible(!checked);
-            document->SetModifiedFlag();
-            document->SaveUndoSnapshot();
+            document->RecordChange();
+            // What is hidden is not acted on.
+            if (layoutView)
+                layoutView->ForgetHiddenPolygons();
             InvalidateLayoutView();
         }
         grid.SetCheck(row, column, !checked);
@@ -164,19 +166,24 @@ void CLayerList::ApplyCellEdit(int row, int column, bool snapshot) {
     if (layer == document->editedLayout.layers.end())
         return;
     const std::string text = grid.GetItemText(row, column);
+    const auto entry = document->cutFile.FindLayer(number);
+    const bool hasEntry = entry != document->cutFile.GetLayers().end();
+    bool changed = false;
     if (column == ILayerGrid::LABEL) {
+        changed = layer->second.name != text;
         layer->second.name = text;
     } else if (column == ILayerGrid::POLARITY && !text.empty()) {
+        changed = layer->second.polarity != text[0] || (hasEntry && entry->polarity != text[0]);
         layer->second.polarity = text[0];
-        const auto entry = document->cutFile.FindLayer(number);
-        if (entry != document->cutFile.GetLayers().end())
+        if (hasEntry)
             entry->polarity = text[0];
     } else {
         return;
     }
     document->SetModifiedFlag();
     InvalidateLayoutView();
-    if (snapshot)
+    // An edit that ends with the text the layer had is no change to take back.
+    if (snapshot && changed)
         document->SaveUndoSnapshot();
 }
 
@@ -262,7 +269,7 @@ void CLayerList::OnDefaultArea() {
     document->editedLayout.GetExtents(xMin, xMax, yMin, yMax, true);
     document->cutFile.SetXRange(float(xMin), float(xMax));
     document->cutFile.SetYRange(float(yMin), float(yMax));
-    document->SetModifiedFlag();
+    document->RecordChange();
     document->FitViewToLayout();
 }
 
@@ -291,10 +298,11 @@ void CLayerList::OnGridProperties() {
 void CLayerList::SetAllLayersTicked(bool ticked) {
     for (int row = 1; row < grid.GetRowCount(); ++row)
         grid.SetCheck(row, ILayerGrid::NUMBER, ticked);
+    if (!document)
+        return;
     StoreLayersInDocument();
+    document->RecordChange();
     InvalidateLayoutView();
-    if (document)
-        document->SetModifiedFlag();
 }
 
 void CLayerList::OnCutLinesOnOff() {
@@ -539,7 +547,7 @@ void CLayerList::MoveRows(Move move, int rows) {
     for (std::size_t k = 0; k < reordered.size(); ++k)
         entries[places[k]] = reordered[k];
     if (!newRows.empty())
-        document->SetModifiedFlag(); // the order is part of the project
+        document->RecordChange(); // the order is part of the project
     RefreshLayerGrid();
     grid.ClearSelection();
     for (int row : newRows)

@@ -82,7 +82,8 @@ public:
     // "2D save and cut" (button 1007): asks for one cut line and prepares the 2D deck of
     // the z-segment it falls into; silent for mixed-coordinate cutting.
     void OnSaveAndCut2D();
-    // Writes what the grid shows into the document; one undo step.
+    // Writes what the grid shows into the document and marks it modified; the caller
+    // records the undo step (a save records it in the current step).
     void StoreLayersInDocument();
 
 protected:

@@ -168,5 +168,4 @@ void ApplyLayerPage(CKORVEXDoc& document, CLayerPageValues& values) {
         values.record.used = layer.visible;
     }
     document.cutFile.AddOrUpdateLayer(values.record, true);
-    document.SaveUndoSnapshot();
 }

@@ -79,6 +79,6 @@ CMaskLayer BuildMaskLayer(const CLayerPageValues& values);
 bool ValidateLayerPage(const CLayerPageValues& values);
 
 // OK: the layout layer (when the layout has it) takes the colour, label and fill
-// pattern; the record is stored in the cut file and one undo step is pushed. Nothing
-// for a layer number below 1.
+// pattern; the record is stored in the cut file. The sheet records the undo step once
+// every page has been applied. Nothing for a layer number below 1.
 void ApplyLayerPage(CKORVEXDoc& document, CLayerPageValues& values);

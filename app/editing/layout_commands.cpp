@@ -45,6 +45,7 @@ std::string DeletePolygonsQuestion(std::size_t count) {
 // --- context menu 164 ---
 
 void CLayoutEditor::ShowContextMenu(const MouseInput& input) {
+    ForgetHiddenPolygons();
     if (selection.empty())
         PickAtPoint(input.x, input.y, (input.modifiers & MouseInput::CTRL) != 0);
     const unsigned chosen = TrackContextMenu(ContextMenuDisabledItems(), input.x, input.y);
@@ -135,6 +136,8 @@ bool CLayoutEditor::IsCommandEnabled(unsigned id) const {
 }
 
 bool CLayoutEditor::RunCommand(unsigned id) {
+    // A layer hidden since the selection was made (through Undo, too) is not acted on.
+    ForgetHiddenPolygons();
     switch (id) {
     case COPY_POLYGONS:
         CopyPolygons();

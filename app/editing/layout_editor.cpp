@@ -390,6 +390,7 @@ bool CLayoutEditor::OnKeyUp(ViewKey key) {
         Invalidate();
         return true;
     case ViewKey::Delete:
+        ForgetHiddenPolygons();
         if (selection.empty())
             return false;
         RunCommand(DELETE_POLYGON);
@@ -401,6 +402,19 @@ bool CLayoutEditor::OnKeyUp(ViewKey key) {
 }
 
 // --- picking and selection ---
+
+void CLayoutEditor::ForgetHiddenPolygons() {
+    if (!document)
+        return;
+    std::set<int> hidden;
+    for (const auto& [layer, index] : selection) {
+        const auto found = document->editedLayout.layers.find(layer);
+        if (found != document->editedLayout.layers.end() && !found->second.visible)
+            hidden.insert(layer);
+    }
+    for (int layer : hidden)
+        selection.DropLayer(layer);
+}
 
 const CPolyline* CLayoutEditor::FindPolygon(int layer, int index) const {
     if (!document)

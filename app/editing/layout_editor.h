@@ -112,6 +112,9 @@ public:
     void ClearSelection() { selection.clear(); }
     // The polygon alone is selected and is the current polygon.
     void SelectPolygon(int layer, int index) { selection.SelectOnly({layer, index}); }
+    // Polygons of hidden layers leave the selection and stop being current: what is
+    // hidden is not acted on.
+    void ForgetHiddenPolygons();
     bool HasCopiedPolygons() const { return !clipboard.empty(); }
 
     // --- mouse and keys ---

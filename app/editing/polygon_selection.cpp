@@ -43,6 +43,11 @@ void CPolygonSelection::SelectOnly(const PolygonRef& polygon) {
     current = polygon;
 }
 
+void CPolygonSelection::DropLayer(int layer) {
+    entries.erase(layer);
+    ForgetCurrentUnlessSelected();
+}
+
 std::optional<PolygonRef> CPolygonSelection::Highlighted() const {
     if (entries.size() == 1)
         return PolygonRef{entries.begin()->first, entries.begin()->second};

@@ -37,6 +37,8 @@ public:
     void Toggle(const PolygonRef& polygon);
     // The polygon alone is selected, and it is the current one.
     void SelectOnly(const PolygonRef& polygon);
+    // No polygon of the layer stays selected or current.
+    void DropLayer(int layer);
 
     std::optional<PolygonRef> Current() const { return current; }
     // The polygon drawn highlighted: the only one selected, or the current one of several;

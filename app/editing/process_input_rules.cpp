@@ -55,6 +55,33 @@ bool CommitProcessSteps(CKORVEXDoc& document, int layer, bool perLayer, const C3
     return true;
 }
 
+namespace {
+
+// What a project file keeps of a list: each statement's text and the list's flag.
+std::pair<std::vector<std::string>, int> StoredForm(const C3DInputList& list) {
+    std::vector<std::string> texts;
+    for (C3DInput* step : list.steps)
+        texts.push_back(step != nullptr ? step->Format(false) : std::string());
+    return {texts, list.beforeMaskStep};
+}
+
+} // namespace
+
+bool CommitProcessStepsAsEdit(CKORVEXDoc& document, int layer, bool perLayer,
+                              const C3DInputList& list) {
+    const C3DInputList* held = &document.steps;
+    if (perLayer) {
+        const auto found = document.editedLayout.layers.find(layer);
+        held = found == document.editedLayout.layers.end() ? nullptr : &found->second.steps;
+    }
+    const bool changed = held != nullptr && StoredForm(*held) != StoredForm(list);
+    if (!CommitProcessSteps(document, layer, perLayer, list))
+        return false;
+    if (changed)
+        document.RecordChange();
+    return true;
+}
+
 std::string ShownStepText(C3DInput& step) {
     std::string text = step.Format(false);
     if (const auto dopant = text.find("dopant="); dopant != std::string::npos)

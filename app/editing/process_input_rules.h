@@ -29,6 +29,11 @@ Zentri::Command::C3DInputList LoadProcessSteps(CKORVEXDoc& document, int layer, 
 bool CommitProcessSteps(CKORVEXDoc& document, int layer, bool perLayer,
                         const Zentri::Command::C3DInputList& list);
 
+// The OK of the modeless window: stores the list as CommitProcessSteps does and, when that
+// changed the project, marks it modified with one undo step. False when nothing was stored.
+bool CommitProcessStepsAsEdit(CKORVEXDoc& document, int layer, bool perLayer,
+                              const Zentri::Command::C3DInputList& list);
+
 // The text a statement shows in the grid: its unwrapped text without the first "dopant=".
 std::string ShownStepText(Zentri::Command::C3DInput& step);
 // Every statement's shown text followed by CR LF.

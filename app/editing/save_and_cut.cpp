@@ -51,8 +51,6 @@ void CLayerList::UntickEmptyLayers() {
 }
 
 void CLayerList::StoreLayersInDocument() {
-    if (!document)
-        return;
     CCutFile& cutFile = document->cutFile;
     if (cutFile.GetSubstrate().empty())
         cutFile.SetSubstrate(DefaultSubstrate());
@@ -84,7 +82,8 @@ void CLayerList::StoreLayersInDocument() {
     }
     document->ShowLayers(ticked);
     document->SetModifiedFlag();
-    document->SaveUndoSnapshot();
+    if (layoutView)
+        layoutView->ForgetHiddenPolygons();
 }
 
 void CLayerList::OnSaveAndCut2D() {

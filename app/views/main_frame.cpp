@@ -531,6 +531,11 @@ void CMainFrame::StoreLayersInDocument() {
     leftView->StoreLayersInDocument();
 }
 
+void CMainFrame::CommitTypedFields() {
+    if (rightView)
+        rightView->OnLabelKillFocus();
+}
+
 void CMainFrame::RefreshLayerGrid() {
     leftView->RefreshLayerGrid();
     UpdateCommandStates();
@@ -619,9 +624,9 @@ void CMainFrame::OnGlobalSettings() {
     dialog.NoAutocut()->setChecked(document->cutFile.GetNoAutocut());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    document->SetModifiedFlag();
     document->cutFile.SetTaperConnect(dialog.TaperConnect()->isChecked());
     document->cutFile.SetNoAutocut(dialog.NoAutocut()->isChecked());
+    document->RecordChange();
 }
 
 void CMainFrame::OnSegmentedMesh() {

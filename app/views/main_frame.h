@@ -60,6 +60,7 @@ public:
 
     // --- IDocumentViews ---
     void StoreLayersInDocument() override;
+    void CommitTypedFields() override;
     void RefreshLayerGrid() override;
     std::set<int> GetAllMaskLayers() override;
     void ResetLayoutView() override;

@@ -297,6 +297,46 @@ TEST_F(DocumentTest, UndoOfALayerDeleteBringsBackItsEntryAsItWasAtTheDelete) {
     EXPECT_EQ(entryOrder(), (std::vector<int>{3, 1, 8, 5}));
 }
 
+TEST_F(DocumentTest, UndoTakesBackSettingsAndStepsAndKeepsTheNamesOfTheProjectFiles) {
+    MakeTwoLayerProject();
+    const std::string original = ReadProject("chip.cut");
+    const auto xRange = [this]() {
+        float from = 0, to = 0;
+        document->cutFile.GetXRange(from, to);
+        return std::pair{from, to};
+    };
+    const auto before = xRange();
+    document->cutFile.SetXRange(-5, 25);
+    document->RecordChange();
+    document->steps.steps.push_back(Zentri::Command::Create3DInput("diffuse time=20 temp=800"));
+    document->RecordChange();
+    document->meshSegments.emplace_back();
+    document->RecordChange();
+    // Saved as a copy: the copy has files of its own, and Undo does not give it the
+    // names of the project it came from.
+    const std::string other = root.Text() + "copy/";
+    std::filesystem::create_directories(other);
+    ScriptedFileChoices choice({other + "Chip2"});
+    ASSERT_TRUE(document->OnFileSaveAs());
+    const std::size_t stepsSaved = document->steps.steps.size();
+
+    document->Undo();
+    EXPECT_TRUE(document->meshSegments.empty());
+    EXPECT_TRUE(document->IsModified());
+    document->Undo();
+    EXPECT_EQ(document->steps.steps.size(), stepsSaved - 1);
+    document->Undo();
+    EXPECT_EQ(xRange(), before);
+    EXPECT_EQ(document->GetPathName(), other + "Chip2.cut");
+    EXPECT_EQ(document->cutFile.GetPathName(), other + "Chip2.cut");
+    EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "Chip2_polygon.txt");
+    ASSERT_TRUE(document->OnFileSave());
+    EXPECT_EQ(ReadProject("chip.cut"), original);
+    document->Redo();
+    EXPECT_EQ(xRange(), (std::pair{-5.0f, 25.0f}));
+    EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "Chip2_polygon.txt");
+}
+
 TEST_F(DocumentTest, NothingOfAnEarlierProjectComesBackThroughUndoOrRedo) {
     MakeTwoLayerProject();
     ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));

@@ -22,7 +22,10 @@ public:
         modified = false;
         ++saves;
     }
-    void SaveUndoSnapshot() override { ++undoSteps; }
+    void RecordChange() override {
+        ++undoSteps;
+        recordedPolygons = edited.layers.at(1).polygons.size();
+    }
     std::string GetPathName() const override { return path; }
     std::string GetGdsTxtFile() const override { return "chip.txt"; }
     void SaveAndCut() override { ++cuts; }
@@ -31,6 +34,7 @@ public:
     std::string path, text;
     bool modified = false;
     int saves = 0, undoSteps = 0, cuts = 0;
+    std::size_t recordedPolygons = 0;
 };
 
 TEST(ReorganizeCommand, MergedLayoutIsBackedUpSavedAndCutOnce) {
@@ -42,7 +46,9 @@ TEST(ReorganizeCommand, MergedLayoutIsBackedUpSavedAndCutOnce) {
     host.modified = true;
     OnReorganizeGdsData(host);
     EXPECT_EQ(host.saves, 2); // the unsaved changes first, then the result
+    // One undo step, holding the merged layout, so that Undo takes the merge back.
     EXPECT_EQ(host.undoSteps, 1);
+    EXPECT_EQ(host.recordedPolygons, 1u);
     EXPECT_EQ(host.cuts, 1);
     EXPECT_EQ(host.edited.layers.at(1).polygons.size(), 1u);
     // The backup holds the text as it was before the reorganisation.
@@ -54,6 +60,7 @@ TEST(ReorganizeCommand, MergedLayoutIsBackedUpSavedAndCutOnce) {
     std::filesystem::remove(folder / "backup_chip.txt");
     OnReorganizeGdsData(host);
     EXPECT_EQ(host.saves, 2);
+    EXPECT_EQ(host.undoSteps, 1);
     EXPECT_EQ(host.cuts, 1);
     EXPECT_FALSE(std::filesystem::exists(folder / "backup_chip.txt"));
 }

@@ -96,6 +96,7 @@ protected:
 } // namespace
 
 TEST_F(CutSheetTest, ApplyWritesTheSheetsEditsIntoTheCutFileOnSave) {
+    const float zSpace = project.cutFile.GetVirtualZSpace();
     OpenSheet();
     EXPECT_EQ(TabTitles(),
               (QStringList{"Files", "Add Cut", "Simulation Area", "Others", "Substrate 2D mesh"}));
@@ -125,6 +126,15 @@ TEST_F(CutSheetTest, ApplyWritesTheSheetsEditsIntoTheCutFileOnSave) {
     EXPECT_NE(cut.find("yrange -10 80"), std::string::npos) << cut;
     // The unit factor shown on "Others" is never stored back.
     EXPECT_NE(cut.find("unit_factor 1"), std::string::npos) << cut;
+
+    // The Apply is one undo step: Undo after the save takes it back, and the open sheet
+    // shows what the project holds again; Redo brings it back.
+    project.Undo();
+    EXPECT_FLOAT_EQ(project.cutFile.GetVirtualZSpace(), zSpace);
+    EXPECT_FLOAT_EQ(Sheet()->GetCutFile().GetVirtualZSpace(), zSpace);
+    EXPECT_TRUE(project.IsModified());
+    project.Redo();
+    EXPECT_FLOAT_EQ(project.cutFile.GetVirtualZSpace(), 0.005f);
 
     // A save hands the written cut file to the open sheet.
     project.cutFile.SetMaskThickness(3);
@@ -491,6 +501,11 @@ TEST_F(CutSheetTest, MeshesDialogEditsARowAndOkNamesAndWritesTheSegments) {
     EXPECT_EQ(project.meshSegments[0].block.meshName, "a");
     EXPECT_EQ(project.meshSegments[0].block.inputFile, "varnel2d_input0.5_1.txt");
     EXPECT_TRUE(std::filesystem::exists(folder / "mesh0.5_1.tpl"));
+    // The OK is one undo step.
+    project.Undo();
+    EXPECT_EQ(project.meshSegments.size(), before);
+    project.Redo();
+    EXPECT_EQ(project.meshSegments.size(), 1u);
 }
 
 TEST_F(CutSheetTest, MeshesDialogCancelLeavesTheDocumentAndTheNextShowingStartsFromIt) {

@@ -144,6 +144,9 @@ TEST_F(LayerListTest, LabelAndPolarityEdits) {
     list.ApplyCellEdit(1, ILayerGrid::LABEL);
     EXPECT_EQ(document->editedLayout.layers.at(1).name, "metal \"1\" && #x -hole");
     EXPECT_EQ(UndoSteps(), steps + 1);
+    // An edit that ends with the text the layer has is no step: Undo would take nothing back.
+    list.ApplyCellEdit(1, ILayerGrid::LABEL);
+    EXPECT_EQ(UndoSteps(), steps + 1);
     // A row whose layer is gone changes nothing and creates no layer.
     document->editedLayout.layers.erase(1);
     list.ApplyCellEdit(1, ILayerGrid::LABEL);
@@ -164,7 +167,7 @@ TEST_F(LayerListTest, ColourCellOpensTheColourDialog) {
     EXPECT_EQ(UndoSteps(), steps + 1);
 }
 
-TEST_F(LayerListTest, MovesReorderTheEntriesMarkModifiedAndRecordNoUndoStep) {
+TEST_F(LayerListTest, MovesReorderTheEntriesAndAreOneUndoStepEach) {
     const struct {
         const char* name;
         unsigned command; // 0: a drag
@@ -186,6 +189,7 @@ TEST_F(LayerListTest, MovesReorderTheEntriesMarkModifiedAndRecordNoUndoStep) {
         document->editedLayout.layers.clear();
         document->cutFile.ClearLayers();
         MakeLayers({1, 2, 3, 4, 5});
+        document->StartFreshHistory();
         document->SetModifiedFlag(false);
         const std::size_t steps = UndoSteps();
         SelectRows(c.rows);
@@ -197,9 +201,13 @@ TEST_F(LayerListTest, MovesReorderTheEntriesMarkModifiedAndRecordNoUndoStep) {
         EXPECT_EQ(grid.RowLayers(), c.order) << c.name;
         const bool moved = c.order != std::vector<int>{1, 2, 3, 4, 5};
         EXPECT_EQ(document->IsModified(), moved) << c.name;
-        EXPECT_EQ(UndoSteps(), steps) << c.name;
+        EXPECT_EQ(UndoSteps(), steps + (moved ? 1 : 0)) << c.name;
         if (moved) {
             EXPECT_EQ(grid.SelectedRows(), c.selectedAfter) << c.name;
+            // The order is part of the project: Undo puts the rows back.
+            document->Undo();
+            EXPECT_EQ(EntryOrder(), (std::vector<int>{1, 2, 3, 4, 5})) << c.name;
+            EXPECT_EQ(grid.RowLayers(), (std::vector<int>{1, 2, 3, 4, 5})) << c.name;
         }
     }
 }
@@ -355,7 +363,7 @@ TEST_F(LayerListTest, MenuPropertyInsertAndExport) {
     EXPECT_FALSE(document->editedLayout.layers.at(6).highlighted);
 }
 
-TEST_F(LayerListTest, StoreWritesTheGridWithOneUndoStep) {
+TEST_F(LayerListTest, StoreWritesTheGridAndAddsNoUndoStep) {
     MakeLayers({1, 2, 3});
     AddLayer(*document, 4, {}); // an empty layer
     list.RefreshLayerGrid();
@@ -368,8 +376,10 @@ TEST_F(LayerListTest, StoreWritesTheGridWithOneUndoStep) {
     grid.SetCheck(2, ILayerGrid::NUMBER, false);
     const std::size_t steps = UndoSteps();
 
+    // A save stores the grid and records it in the current step: the store adds none, so
+    // that an Undo after the save takes back the last change.
     list.StoreLayersInDocument();
-    EXPECT_EQ(UndoSteps(), steps + 1);
+    EXPECT_EQ(UndoSteps(), steps);
     EXPECT_EQ(document->cutFile.GetSubstrate().Format(0), substrate.Format(0));
     EXPECT_EQ(document->cutFile.GetHoriMeshRatio().Format(0), "hori_mesh_ratio small_size=0.3 ");
     EXPECT_EQ(document->cutFile.GetVertMeshRatio().Format(0), "vert_mesh_ratio small_size=0.3 ");

@@ -185,7 +185,8 @@ TEST_F(LayerPageTest, OkStoresTheRecordAndTheDisplaySettings) {
     const std::size_t records = document->cutFile.GetLayers().size();
     const std::size_t undoSteps = document->undoHistory.Size();
     ApplyLayerPage(*document, values);
-    EXPECT_EQ(document->undoHistory.Size(), undoSteps + 1);
+    // The sheet records the step once all its pages are applied.
+    EXPECT_EQ(document->undoHistory.Size(), undoSteps);
     const CLayoutLayer& layer = document->editedLayout.layers.at(3);
     EXPECT_EQ(layer.GetColor(), RGB(9, 8, 7));
     EXPECT_EQ(layer.name, "masklayer3");

@@ -90,7 +90,8 @@ TEST_F(LayerPagesGuiTest, TheLayerPageShowsTheStepsOfThePurposeAndStoresThemOnOk
     EXPECT_EQ(StepStatements(3),
               (std::vector<std::string>{"etch oxide", "etch nitride", "insert"}));
     EXPECT_EQ(document->editedLayout.layers.at(3).name, "masklayer3");
-    EXPECT_EQ(document->undoHistory.Size(), undoSteps + 1);
+    // The page stores; the "Layer property" sheet records the undo step after all its pages.
+    EXPECT_EQ(document->undoHistory.Size(), undoSteps);
 }
 
 TEST_F(LayerPagesGuiTest, TextThatIsNoNumberAppliesNothing) {

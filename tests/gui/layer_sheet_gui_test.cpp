@@ -155,6 +155,15 @@ TEST_F(LayerSheetGuiTest, OkOnANewLayerMakesItsLayerRecordAndOneUndoStepAndTheSa
     EXPECT_NE(cut.find("\n5 n etch"), std::string::npos) << cut;
     EXPECT_NE(cut.find("etch_control layer=5 mater=oxide depth=0.5"), std::string::npos) << cut;
     EXPECT_NE(cut.find("#fabrion_cmd_layer5 deposit silicon thick=0.1"), std::string::npos) << cut;
+    // Undo after the save takes the whole OK back; Redo brings the layer with its record
+    // and its statement.
+    project.Undo();
+    EXPECT_EQ(project.editedLayout.layers.count(5), 0u);
+    EXPECT_TRUE(project.cutFile.FindLayer(5) == project.cutFile.GetLayers().end());
+    project.Redo();
+    ASSERT_EQ(project.editedLayout.layers.count(5), 1u);
+    EXPECT_EQ(project.editedLayout.layers.at(5).steps.steps.size(), 1u);
+    EXPECT_TRUE(project.cutFile.FindLayer(5) != project.cutFile.GetLayers().end());
 }
 
 TEST_F(LayerSheetGuiTest, FieldsThatDoNotReadKeepTheSheetOpenAndApplyNothing) {

@@ -105,7 +105,7 @@ protected:
     // The layer page's part of the "Layer property" sheet's OK.
     void ApplySheet(CLayerPageValues& values) {
         ApplyLayerPage(*document, values);
-        document->SetModifiedFlag();
+        document->RecordChange();
         document->RefreshLayerList();
     }
 

@@ -161,7 +161,7 @@ TEST(ColorEditTest, TakesNoTypingButDeleteAndReportsEachDoubleClick) {
 }
 
 // "Fabrion Command" opens the modeless "Fabrion command" window for the pane's layer; its
-// statements reach the pane, and OK stores the rows as the layer's steps.
+// statements reach the pane, and OK stores the rows as the layer's steps, as one undo step.
 TEST_F(StepPaneGuiTest, FabrionCommandSendsItsStatementsToThePane) {
     project.editedLayout.layers.at(4).steps.steps.push_back(
         Zentri::Command::Create3DInput("deposit silicon thick=0.1 dopant=boron"));
@@ -185,6 +185,30 @@ TEST_F(StepPaneGuiTest, FabrionCommandSendsItsStatementsToThePane) {
     EXPECT_EQ(steps[1]->Format(false), "");
     EXPECT_EQ(steps[2]->Format(false), "diffuse time=20 temp=800");
     EXPECT_EQ(Text(STATEMENTS), "deposit silicon thick=0.1 boron\n\ndiffuse time=20 temp=800\n");
+    // Right after the opening, the OK is what Undo takes back, and Redo brings it again.
+    ASSERT_TRUE(project.CanUndo());
+    project.Undo();
+    EXPECT_TRUE(project.editedLayout.layers.at(4).steps.steps.empty());
+    EXPECT_FALSE(project.CanUndo());
+    project.Redo();
+    EXPECT_EQ(project.editedLayout.layers.at(4).steps.steps.size(), 3u);
+}
+
+// A label typed into the pane and not yet confirmed reaches the project before the save
+// question, so that closing never drops it unasked.
+TEST_F(StepPaneGuiTest, ALabelStillBeingTypedIsAskedAboutAndSaved) {
+    PickLayer4();
+    auto* label = static_cast<QLineEdit*>(Pane()->Control(LABEL));
+    label->setText("contact");
+    ASSERT_FALSE(project.IsModified());
+    messages.Answer(platform::IDYES);
+    ASSERT_TRUE(project.SaveModified());
+    ASSERT_FALSE(messages.Texts().empty());
+    EXPECT_EQ(messages.Texts().back(), "Do you want to save your modify?");
+    EXPECT_EQ(project.editedLayout.layers.at(4).name, "contact");
+    EXPECT_NE(ReadFile(folder / "layers_polygon.txt").find("contact"), std::string::npos);
+    project.Undo();
+    EXPECT_NE(project.editedLayout.layers.at(4).name, "contact");
 }
 
 // "2D save and cut" through its dialog: the answer file and the filtered deck stay.

@@ -136,7 +136,7 @@ public:
 };
 
 // The "Layer property" sheet's OK with `layer` typed as its layer number and every other
-// field as the sheet shows it: the polygon page, then the layer page, then modified.
+// field as the sheet shows it: the polygon page, then the layer page, then one undo step.
 inline void ApplyScriptedSheet(CKORVEXDoc& document, const LayerSheetRequest& request, int layer) {
     CLayerPageValues layerPage;
     layerPage.openingKind = request.kind == LayerSheetRequest::DrawnPolygon ? 0 : request.kind;
@@ -154,7 +154,7 @@ inline void ApplyScriptedSheet(CKORVEXDoc& document, const LayerSheetRequest& re
     if (!polygonPage.ApplyToDocument(document))
         return;
     ApplyLayerPage(document, layerPage);
-    document.SetModifiedFlag();
+    document.RecordChange();
 }
 
 // Scripted answers, Cancel once a queue runs out; every request is recorded.

@@ -78,6 +78,32 @@ void CCutFile::CopyFrom(const CCutFile& other) {
     keptLines = other.keptLines;
 }
 
+void CCutFile::TakeEditsOf(const CCutFile& other) {
+    if (this == &other)
+        return;
+    std::string ownPath = std::move(path), ownBlockSource = std::move(blockSource),
+                ownGdsTxtFile = std::move(gdsTxtFile), ownMaskOutFile = std::move(maskOutFile);
+    const bool ownInsideHole = insideHole, ownMixCoord = mixCoord;
+    const double ownMixCoordX = mixCoordX, ownMixCoordY = mixCoordY;
+    std::vector<CCutSegmentEnd> ownCutSegmentEnds = std::move(cutSegmentEnds);
+    const int ownCutRunRequested = cutRunRequested;
+    std::vector<CKeptLine> ownKeptLines = std::move(keptLines);
+    const bool cutsShown = addCuts.visible;
+    CopyFrom(other);
+    path = std::move(ownPath);
+    blockSource = std::move(ownBlockSource);
+    gdsTxtFile = std::move(ownGdsTxtFile);
+    maskOutFile = std::move(ownMaskOutFile);
+    insideHole = ownInsideHole;
+    mixCoord = ownMixCoord;
+    mixCoordX = ownMixCoordX;
+    mixCoordY = ownMixCoordY;
+    cutSegmentEnds = std::move(ownCutSegmentEnds);
+    cutRunRequested = ownCutRunRequested;
+    keptLines = std::move(ownKeptLines);
+    addCuts.visible = cutsShown;
+}
+
 void CCutFile::Reset() {
     path.clear();
     blockSource.clear();

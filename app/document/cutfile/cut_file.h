@@ -59,6 +59,10 @@ public:
     // Back to the values of a new project; also forgets the statements, the
     // no_autocut and mixed-coordinate settings and the kept lines of a file read before.
     void Reset();
+    // Takes what the user edits of `other`: its mask-layer entries, area, cuts, meshes and
+    // options. The names, the mixed-coordinate block and what the file read and the last
+    // run left stay this model's own.
+    void TakeEditsOf(const CCutFile& other);
 
     // --- the file (cut_file_reader.cpp, cut_file_writer.cpp) ---
     // Resets the model, takes `path` as its own and fills it from the file.

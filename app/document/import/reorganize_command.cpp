@@ -7,7 +7,6 @@
 void OnReorganizeGdsData(IReorganizeHost& host) {
     if (host.IsModified())
         host.SaveDocument();
-    host.SaveUndoSnapshot();
     switch (layoutcheck::ReorganizeLayout(host.EditedLayout())) {
     case layoutcheck::ReorganizeResult::Unchanged:
         return;
@@ -18,6 +17,7 @@ void OnReorganizeGdsData(IReorganizeHost& host) {
     case layoutcheck::ReorganizeResult::Changed:
         break;
     }
+    host.RecordChange();
     BackupPolygonText(host.GetPathName(), host.GetGdsTxtFile());
     host.SaveDocument();
     host.SaveAndCut();

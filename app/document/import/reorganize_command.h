@@ -16,7 +16,8 @@ public:
     virtual bool IsModified() const = 0;
     // The document's File Save: .cut file, polygon text, GDSII file and decks.
     virtual void SaveDocument() = 0;
-    virtual void SaveUndoSnapshot() = 0;
+    // The layout changed: the project is modified and the change is one undo step.
+    virtual void RecordChange() = 0;
     virtual std::string GetPathName() const = 0;
     virtual std::string GetGdsTxtFile() const = 0;
     // The layer list's save and cut in its generating mode; nothing without a layer list.
