@@ -6,6 +6,7 @@
 #include "app/views/color_edit.h"
 #include "app/widgets/combo_cell_delegate.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -135,8 +136,9 @@ CRightView::CRightView(QWidget* parent, int)
         swatch, &CColorEdit::DoubleClicked, this, [this]() { OnColorSwatch(); },
         Qt::QueuedConnection);
     connect(purposeCombo, &QComboBox::activated, this, [this]() { OnPurposeChange(); });
+    // The focus leaves the label before a click on " Save layer property" arrives.
     connect(static_cast<QLineEdit*>(controls[LABEL]), &QLineEdit::editingFinished, this,
-            [this]() { OnLabelKillFocus(); });
+            [this, save]() { OnLabelKillFocus(QApplication::focusWidget() == save); });
     connect(save, &QPushButton::clicked, this, [this]() { OnSaveLayerProperty(); });
     connect(fabrion, &QPushButton::clicked, this, [this]() { OnFabrionCommand(); });
     InitialUpdate();
