@@ -206,7 +206,16 @@ void CRightView::OpenProcessInput(int layer) {
             Qt::QueuedConnection);
     // The window belongs to no other: it goes with the pane at the latest.
     connect(this, &QObject::destroyed, page, &QObject::deleteLater);
+    std::erase_if(processInputs, [](const QPointer<CDlg3DInputs>& open) { return open.isNull(); });
+    processInputs.emplace_back(page);
     page->ShowModeless();
+}
+
+void CRightView::CloseProcessInputWindows() {
+    for (const QPointer<CDlg3DInputs>& page : processInputs)
+        if (page)
+            page->close();
+    processInputs.clear();
 }
 
 // --- IStepPaneForm ---
