@@ -62,6 +62,10 @@ bool MayTakePolygonText(const std::string& cutPath, const std::string& polygonPa
 } // namespace
 
 bool CKORVEXDoc::OnNewDocument() {
+    // Whatever replaces or empties the project comes here first: nothing opened or started
+    // for the project may outlive it.
+    if (views_ != nullptr)
+        views_->EndProjectWindows();
     path_.clear();
     modified_ = false;
     ClearProjectSteps();
@@ -78,6 +82,10 @@ bool CKORVEXDoc::OnNewDocument() {
 }
 
 void CKORVEXDoc::ForgetFailedOpen() {
+    // A project that cannot be opened leaves the recent-file list, as one whose project
+    // file cannot be read does.
+    if (!path_.empty())
+        app_.RemoveFromRecentFileList(path_);
     OnNewDocument();
     if (views_ != nullptr)
         views_->RefreshLayerGrid();

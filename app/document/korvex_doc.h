@@ -86,6 +86,11 @@ public:
     // After the cut file was written: a cut-file sheet with a window takes the document's
     // cut file as its copy and shows it again.
     virtual void ReloadCutFileSheet() {}
+    // The project is about to be replaced or emptied (New, Open, a recent file, Close, an
+    // import that replaces it) or the program ends: every window opened for it closes,
+    // unapplied, and every run started for it stops with all it started, so that nothing
+    // composed for one project ever reaches another.
+    virtual void EndProjectWindows() {}
 };
 
 class CKORVEXApp;
@@ -114,6 +119,7 @@ public:
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
 
     // --- new, open, save, close (document_file.cpp) ---
+    // Ends the windows and runs of the project first (IDocumentViews::EndProjectWindows).
     bool OnNewDocument();
     bool OnOpenDocument(const std::string& path);
     // Writes the .cut file, the polygon text and the mesh templates, all or none; false

@@ -59,6 +59,19 @@ bool IsActionStep(const CMaskLayerStep& step) {
 
 } // namespace
 
+std::string LabelRefusal(int layer, const std::string& label) {
+    const std::string notSaved = " The layer property was not saved.";
+    if (layer == 0)
+        return "No layer is shown in the pane: click a polygon of the layer first." + notSaved;
+    const std::string layerText = "layer " + std::to_string(layer);
+    if (label.empty())
+        return "The label of " + layerText + " is empty: please enter a name." + notSaved;
+    if (label == DefaultLabel(0))
+        return "The label " + label + " names no layer: please enter another name for " +
+               layerText + "." + notSaved;
+    return {};
+}
+
 void CStepPane::InitialUpdate() {
     SetupStepGrid(0);
     ClearPanel();
@@ -193,11 +206,23 @@ void CStepPane::OnPurposeChange() {
     FillStepGrid(purposeIndex);
 }
 
-void CStepPane::OnLabelKillFocus() {
+std::string CStepPane::LoadedLabel() const {
+    const auto found = document->editedLayout.layers.find(layerNumber);
+    if (found == document->editedLayout.layers.end())
+        return DefaultLabel(0);
+    return found->second.name.empty() ? DefaultLabel(layerNumber) : found->second.name;
+}
+
+void CStepPane::OnLabelKillFocus(bool toSave) {
     if (!document)
         return;
-    const auto found = document->editedLayout.layers.find(layerNumber);
     const std::string label = form.GetText(LABEL);
+    if (layerNumber != 0 && !LabelRefusal(layerNumber, label).empty()) {
+        if (!toSave)
+            form.SetText(LABEL, LoadedLabel());
+        return;
+    }
+    const auto found = document->editedLayout.layers.find(layerNumber);
     if (found == document->editedLayout.layers.end() || found->second.name == label)
         return;
     found->second.name = label;
@@ -413,9 +438,18 @@ bool CStepPane::OnSaveLayerProperty() {
     const bool hasEntry =
         document->cutFile.FindLayer(layerNumber) != document->cutFile.GetLayers().end();
     const std::string label = form.GetText(LABEL);
-    // A layer that no longer exists is not brought back by a save.
-    if (label.empty() || layerNumber == 0 || label == DefaultLabel(0) || !LayerExists())
+    if (const std::string refusal = LabelRefusal(layerNumber, label); !refusal.empty()) {
+        platform::ShowMessage(refusal);
+        if (layerNumber != 0)
+            form.SetText(LABEL, LoadedLabel());
         return false;
+    }
+    // A layer that no longer exists is not brought back by a save.
+    if (!LayerExists()) {
+        platform::ShowMessage("Layer " + std::to_string(layerNumber) +
+                              " no longer exists: the layer property was not saved.");
+        return false;
+    }
     auto& layers = document->editedLayout.layers;
     const auto found = layers.find(layerNumber);
     std::optional<CPolyline> shape;

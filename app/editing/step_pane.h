@@ -38,6 +38,10 @@ constexpr int FABRION_COMMAND = 1285;
 constexpr int STATEMENTS = 1284;
 } // namespace stepctl
 
+// Why " Save layer property" refuses to store `label` for layer `layer` (empty when it
+// takes it): no layer shown, an empty label, or "masklayer0", the label of an empty pane.
+std::string LabelRefusal(int layer, const std::string& label);
+
 // The colour of the swatch of a cleared pane.
 constexpr COLORREF CLEARED_SWATCH = 0x4DB123;
 // A circle or sector is built with at most this many vertices.
@@ -101,7 +105,10 @@ public:
     // Combo 1091 chose another purpose: the step grid shows that purpose's steps.
     void OnPurposeChange();
     // Edit 1254 lost the focus: the name goes to the layer (one undo step when changed).
-    void OnLabelKillFocus();
+    // A label that " Save layer property" would refuse (empty, "masklayer0") is not taken:
+    // the field shows the layer's name again, unless the focus went to that button
+    // (`toSave`), which refuses it itself and says why.
+    void OnLabelKillFocus(bool toSave = false);
     // " Save layer property". False when nothing was saved (refusals are reported).
     bool OnSaveLayerProperty();
     // A double-click on the colour swatch.
@@ -139,6 +146,8 @@ private:
     void ForgetLayer();
     // The pane's layer is in the edited layout or has a cut-file entry.
     bool LayerExists() const;
+    // The label field as a load shows it: the layer's name ("masklayer<n>" for none).
+    std::string LoadedLabel() const;
 
     IStepPaneForm& form;
     CKORVEXDoc* document = nullptr;

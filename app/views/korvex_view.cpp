@@ -238,6 +238,11 @@ void CKORVEXView::StartPreview() {
     previewDialog->StartPreview(document->GetCutFilePath());
 }
 
+void CKORVEXView::StopPreview() {
+    if (previewDialog)
+        previewDialog->Stop();
+}
+
 void CKORVEXView::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (delta == 0 && event->angleDelta().x() != 0)

@@ -29,6 +29,9 @@ public:
     void SetDocument(CKORVEXDoc* newDocument) override;
     // Saves and cuts the project, then previews the process in the modeless dialog.
     void StartPreview();
+    // The project is replaced or ends: the preview closes and its simulator stops with
+    // every process it started; nothing of the run is shown afterwards.
+    void StopPreview();
     // The preview dialog, made by the first preview that starts.
     CDlgPreview* PreviewDialog() const { return previewDialog; }
 

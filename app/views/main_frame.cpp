@@ -321,6 +321,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     WritePlacement();
+    // The program ends with the project: no window of it stays up, no run goes on.
+    EndProjectWindows();
     event->accept();
 }
 
@@ -686,4 +688,11 @@ void CMainFrame::ReloadCutFileSheet() {
     ICutFileSheet& sheet = dialogs->CutFileSheet();
     if (sheet.HasWindow())
         sheet.Load(document->cutFile);
+}
+
+void CMainFrame::EndProjectWindows() {
+    layoutView->StopPreview();
+    dialogs->CloseProjectWindows();
+    if (rightView)
+        rightView->CloseProcessInputWindows();
 }

@@ -82,6 +82,7 @@ public:
     bool IsAddCutWithMouseChecked() const override;
     bool IsSetAreaWithMouseChecked() const override;
     void ReloadCutFileSheet() override;
+    void EndProjectWindows() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -46,8 +46,13 @@ void CDlgPreview::OnTick() {
     }
 }
 
-void CDlgPreview::closeEvent(QCloseEvent* event) {
+void CDlgPreview::Stop() {
     timer.stop();
     preview.Close();
+    hide();
+}
+
+void CDlgPreview::closeEvent(QCloseEvent* event) {
+    Stop();
     QDialog::closeEvent(event);
 }

@@ -18,6 +18,9 @@ public:
     // Shows the dialog and starts a preview of the project saved at `cutPath`.
     void StartPreview(const std::string& cutPath);
     const CProcessPreview& Preview() const { return preview; }
+    // Closes the dialog as its close button does: a running simulator stops with all it
+    // started, and the viewer is not started.
+    void Stop();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -6,6 +6,7 @@
 #include "app/views/color_edit.h"
 #include "app/widgets/combo_cell_delegate.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -135,8 +136,9 @@ CRightView::CRightView(QWidget* parent, int)
         swatch, &CColorEdit::DoubleClicked, this, [this]() { OnColorSwatch(); },
         Qt::QueuedConnection);
     connect(purposeCombo, &QComboBox::activated, this, [this]() { OnPurposeChange(); });
+    // The focus leaves the label before a click on " Save layer property" arrives.
     connect(static_cast<QLineEdit*>(controls[LABEL]), &QLineEdit::editingFinished, this,
-            [this]() { OnLabelKillFocus(); });
+            [this, save]() { OnLabelKillFocus(QApplication::focusWidget() == save); });
     connect(save, &QPushButton::clicked, this, [this]() { OnSaveLayerProperty(); });
     connect(fabrion, &QPushButton::clicked, this, [this]() { OnFabrionCommand(); });
     InitialUpdate();
@@ -204,7 +206,16 @@ void CRightView::OpenProcessInput(int layer) {
             Qt::QueuedConnection);
     // The window belongs to no other: it goes with the pane at the latest.
     connect(this, &QObject::destroyed, page, &QObject::deleteLater);
+    std::erase_if(processInputs, [](const QPointer<CDlg3DInputs>& open) { return open.isNull(); });
+    processInputs.emplace_back(page);
     page->ShowModeless();
+}
+
+void CRightView::CloseProcessInputWindows() {
+    for (const QPointer<CDlg3DInputs>& page : processInputs)
+        if (page)
+            page->close();
+    processInputs.clear();
 }
 
 // --- IStepPaneForm ---

@@ -4,11 +4,14 @@
 
 #include "app/editing/step_pane.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <map>
+#include <vector>
 
 class CColorEdit;
+class CDlg3DInputs;
 class QComboBox;
 class QTableWidget;
 
@@ -27,6 +30,9 @@ public:
 
     // The text the modeless process-input dialog sends.
     void SetStatementText(const QString& text) { OnSetStatementText(text.toStdString()); }
+    // The project is replaced or ends: every "Fabrion command" window the pane opened
+    // closes without storing its statements.
+    void CloseProcessInputWindows();
 
 protected:
     void OpenProcessInput(int layer) override;
@@ -57,5 +63,6 @@ private:
     QTableWidget* stepGrid = nullptr;
     QTableWidget* pointGrid = nullptr;
     QWidget* inner = nullptr;
-    int stepGridWidth = 0; // the step grid's width for "general"
+    int stepGridWidth = 0;                             // the step grid's width for "general"
+    std::vector<QPointer<CDlg3DInputs>> processInputs; // the windows opened, while they live
 };

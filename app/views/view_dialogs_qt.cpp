@@ -134,3 +134,12 @@ std::optional<Cut2DRequest> CQtViewDialogs::Cut2D() {
 ICutFileSheet& CQtViewDialogs::CutFileSheet() {
     return *sheet;
 }
+
+void CQtViewDialogs::CloseProjectWindows() {
+    if (sheet->HasWindow())
+        sheet->reject();
+    // Cancel of "Customize z planes" gives the project back the planes it switched.
+    for (QDialog* dialog : {static_cast<QDialog*>(meshes), static_cast<QDialog*>(zPlanes)})
+        if (dialog->isVisible())
+            dialog->reject();
+}

@@ -51,6 +51,9 @@ public:
     bool GenerateCut(int block, int mode, double startX, double startY) override;
     std::optional<Cut2DRequest> Cut2D() override;
     ICutFileSheet& CutFileSheet() override;
+    // The project is replaced or ends: the cut-file sheet, "Meshes" and "Customize z
+    // planes" close as Cancel closes them; nothing they hold is applied.
+    void CloseProjectWindows();
     // The modeless "Meshes" and "Customize z planes" dialogs.
     CDlgMeshes* Meshes() const { return meshes; }
     CDlgCustomizeZPlanes* ZPlanes() const { return zPlanes; }

@@ -53,11 +53,11 @@ void CGrading::showEvent(QShowEvent* event) {
 
 bool CGrading::UpdateData() {
     CGradingValues read = values;
-    if (!ReadNumberField(from->text().toStdString(), read.from)) {
+    if (!ReadNumberField(from->text().toStdString(), read.from, "grading_from")) {
         from->setFocus();
         return false;
     }
-    if (!ReadNumberField(to->text().toStdString(), read.to)) {
+    if (!ReadNumberField(to->text().toStdString(), read.to, "grading_to")) {
         to->setFocus();
         return false;
     }

@@ -61,6 +61,24 @@ bool ReadRegion(const CDopingRowTexts& row, CUniformDopingRegion& region) {
 
 } // namespace
 
+std::string GeometryFieldName(GeometryField field) {
+    static const std::array<std::string, static_cast<int>(GeometryField::Count)> names = {
+        "X-size(um)",
+        "Y-size(um)",
+        "Z-segment: Thickness(um)",
+        "Mesh design for x-direction: Mesh points in x-direction",
+        "Mesh design for x-direction: Mininum_over_maximum mesh spacing ratio",
+        "Mesh design for x-direction: x-locations to densify mesh",
+        "Mesh design for y-direction: Mesh points in y-direction",
+        "Mesh design for y-direction: Mininum_over_maximum mesh spacing ratio",
+        "Mesh design for y-direction: y-locations to densify mesh",
+        "Dopant and conc(1/cm^3)",
+        "Z-segment: plane number",
+        "Z-segment: mesh_ratio",
+        "Z-segment: Gap with next z-segment"};
+    return names[static_cast<std::size_t>(field)];
+}
+
 CGeometryFieldTexts GeometryFieldTexts(const CGeometryPageValues& values) {
     return {FieldText(values.xSize, 15),
             FieldText(values.ySize, 15),
@@ -90,24 +108,31 @@ bool ReadGeometryFields(const CGeometryFieldTexts& texts, CGeometryPageValues& v
         return passed;
     };
     using F = GeometryField;
+    // Each number field read, its message naming the field.
+    const auto number = [&text](F field, auto& value) {
+        return ReadNumberField(text(field), value, GeometryFieldName(field));
+    };
+    const auto range = [](F field, auto value, decltype(value) low, decltype(value) high) {
+        return CheckRange(value, low, high, GeometryFieldName(field));
+    };
     const bool passed =
-        step(F::XSize, ReadNumberField(text(F::XSize), read.xSize)) &&
-        step(F::YSize, ReadNumberField(text(F::YSize), read.ySize)) &&
-        step(F::Thickness, ReadNumberField(text(F::Thickness), read.thickness)) &&
-        step(F::XMeshPoints, ReadNumberField(text(F::XMeshPoints), read.xMeshPoints)) &&
-        step(F::XRatio, ReadNumberField(text(F::XRatio), read.xRatio)) &&
+        step(F::XSize, number(F::XSize, read.xSize)) &&
+        step(F::YSize, number(F::YSize, read.ySize)) &&
+        step(F::Thickness, number(F::Thickness, read.thickness)) &&
+        step(F::XMeshPoints, number(F::XMeshPoints, read.xMeshPoints)) &&
+        step(F::XRatio, number(F::XRatio, read.xRatio)) &&
         step(F::XDensify, (read.xDensify = text(F::XDensify), true)) &&
-        step(F::YMeshPoints, ReadNumberField(text(F::YMeshPoints), read.yMeshPoints)) &&
-        step(F::YRatio, ReadNumberField(text(F::YRatio), read.yRatio)) &&
+        step(F::YMeshPoints, number(F::YMeshPoints, read.yMeshPoints)) &&
+        step(F::YRatio, number(F::YRatio, read.yRatio)) &&
         step(F::YDensify, (read.yDensify = text(F::YDensify), true)) &&
-        step(F::Concentration, ReadNumberField(text(F::Concentration), read.concentration)) &&
-        step(F::PlaneNumber, ReadNumberField(text(F::PlaneNumber), read.planeNumber) &&
-                                 CheckRange(read.planeNumber, 1, 100)) &&
-        step(F::XSize, CheckRange(read.xSize, 0.0, 10000.0)) &&
-        step(F::YSize, CheckRange(read.ySize, 0.0, 10000.0)) &&
-        step(F::Thickness, CheckRange(read.thickness, 0.0, 10000.0)) &&
-        step(F::MeshRatio, ReadNumberField(text(F::MeshRatio), read.meshRatio)) &&
-        step(F::Gap, ReadNumberField(text(F::Gap), read.gap) && CheckRange(read.gap, 0.0, 10000.0));
+        step(F::Concentration, number(F::Concentration, read.concentration)) &&
+        step(F::PlaneNumber, number(F::PlaneNumber, read.planeNumber) &&
+                                 range(F::PlaneNumber, read.planeNumber, 1, 100)) &&
+        step(F::XSize, range(F::XSize, read.xSize, 0.0, 10000.0)) &&
+        step(F::YSize, range(F::YSize, read.ySize, 0.0, 10000.0)) &&
+        step(F::Thickness, range(F::Thickness, read.thickness, 0.0, 10000.0)) &&
+        step(F::MeshRatio, number(F::MeshRatio, read.meshRatio)) &&
+        step(F::Gap, number(F::Gap, read.gap) && range(F::Gap, double(read.gap), 0.0, 10000.0));
     if (passed)
         values = read;
     return passed;

@@ -53,6 +53,10 @@ enum class GeometryField {
 };
 using CGeometryFieldTexts = std::array<std::string, static_cast<int>(GeometryField::Count)>;
 
+// The name a refusal gives the field: its label, after its group's title where the page
+// groups it.
+std::string GeometryFieldName(GeometryField field);
+
 // The fields as the page shows them (doubles with 15 significant digits, floats with 6).
 CGeometryFieldTexts GeometryFieldTexts(const CGeometryPageValues& values);
 // Data exchange from the fields: every number is read in order, the plane number must lie

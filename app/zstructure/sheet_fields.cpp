@@ -1,5 +1,6 @@
 #include "app/zstructure/sheet_fields.h"
 
+#include "app/editing/field_number.h"
 #include "app/model/text_helpers.h"
 #include "platform/message_box.h"
 
@@ -20,8 +21,9 @@ std::string RangeEndText(double value) {
     return buffer;
 }
 
-bool Refuse(const std::string& message) {
-    platform::ShowMessage(message, platform::MessageKind::Ok, platform::MessageIcon::Warning);
+bool Refuse(const std::string& message, const std::string& field = {}) {
+    platform::ShowMessage(FieldMessage(message, field), platform::MessageKind::Ok,
+                          platform::MessageIcon::Warning);
     return false;
 }
 
@@ -71,42 +73,44 @@ std::vector<double> DensifyPositions(const std::string& text) {
     return positions;
 }
 
-bool ReadNumberField(const std::string& text, double& value) {
+bool ReadNumberField(const std::string& text, double& value, const std::string& field) {
     if (!ParseWholeNumber(text, value))
-        return Refuse("Please enter a number.");
+        return Refuse("Please enter a number.", field);
     return true;
 }
 
-bool ReadNumberField(const std::string& text, float& value) {
+bool ReadNumberField(const std::string& text, float& value, const std::string& field) {
     double read = 0;
     if (!ParseWholeNumber(text, read) || std::fabs(read) > std::numeric_limits<float>::max())
-        return Refuse("Please enter a number.");
+        return Refuse("Please enter a number.", field);
     value = static_cast<float>(read);
     return true;
 }
 
-bool ReadNumberField(const std::string& text, int& value) {
+bool ReadNumberField(const std::string& text, int& value, const std::string& field) {
     const std::string number = TrimBlanks(text);
     char* end = nullptr;
     errno = 0;
     const long read = std::strtol(number.c_str(), &end, 10);
     if (number.empty() || end != number.c_str() + number.size() || errno == ERANGE ||
         read < std::numeric_limits<int>::min() || read > std::numeric_limits<int>::max())
-        return Refuse("Please enter an integer.");
+        return Refuse("Please enter an integer.", field);
     value = static_cast<int>(read);
     return true;
 }
 
-bool CheckRange(double value, double low, double high) {
+bool CheckRange(double value, double low, double high, const std::string& field) {
     if (value >= low && value <= high)
         return true;
     return Refuse("Please enter a number between " + RangeEndText(low) + " and " +
-                  RangeEndText(high) + ".");
+                      RangeEndText(high) + ".",
+                  field);
 }
 
-bool CheckRange(int value, int low, int high) {
+bool CheckRange(int value, int low, int high, const std::string& field) {
     if (value >= low && value <= high)
         return true;
     return Refuse("Please enter an integer between " + std::to_string(low) + " and " +
-                  std::to_string(high) + ".");
+                      std::to_string(high) + ".",
+                  field);
 }

@@ -26,8 +26,9 @@ std::string ShortNumberText(double value, bool exponent = false);
 // no number shows "Please enter a number." ("Please enter an integer.") and fails; a
 // number outside [low, high] shows "Please enter a number between <low> and <high>."
 // ("Please enter an integer between ...") and fails. `value` changes only on success.
-bool ReadNumberField(const std::string& text, double& value);
-bool ReadNumberField(const std::string& text, float& value);
-bool ReadNumberField(const std::string& text, int& value);
-bool CheckRange(double value, double low, double high);
-bool CheckRange(int value, int low, int high);
+// The message names `field` as every dialog names the field it refuses.
+bool ReadNumberField(const std::string& text, double& value, const std::string& field = {});
+bool ReadNumberField(const std::string& text, float& value, const std::string& field = {});
+bool ReadNumberField(const std::string& text, int& value, const std::string& field = {});
+bool CheckRange(double value, double low, double high, const std::string& field = {});
+bool CheckRange(int value, int low, int high, const std::string& field = {});

@@ -134,8 +134,9 @@ TEST_F(BlockSheetTest, RefusedFieldOrDensifyTextKeepsTheSheetOpenAndTheBlockUnch
     Control<QLineEdit>(sheet.get(), "edit1120")->setText("0.5 -1");
     ClickOk(*sheet);
     EXPECT_EQ(messages.Texts(),
-              (std::vector<std::string>{"Please enter an integer between 1 and 100.",
-                                        "char:- is not a digit in string:0.5 -1"}));
+              (std::vector<std::string>{
+                  "Please enter an integer between 1 and 100.\nField: Z-segment: plane number",
+                  "char:- is not a digit in string:0.5 -1"}));
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->accepted, 0);
     EXPECT_EQ(block.height, 9.0f);
@@ -214,18 +215,27 @@ TEST_F(BlockSheetTest, NewSegmentSheetResetsTheMaterialAndTheGradingDialogStores
     EXPECT_TRUE(Control<QRadioButton>(sheet.get(), "radio1009")->isChecked());
 
     bool shown = false;
-    QTimer::singleShot(100, [&shown]() {
+    bool refusedWhileOpen = false;
+    platform::ScriptedMessages messages;
+    QTimer::singleShot(100, [&]() {
         auto* grading = qobject_cast<CGrading*>(QApplication::activeModalWidget());
         if (grading == nullptr)
             return;
         shown = true;
         grading->findChild<QLineEdit*>("edit1035")->setText("0.1");
+        // A text that is no number is refused, naming its field, and the dialog stays.
+        grading->findChild<QLineEdit*>("edit1036")->setText("0,3");
+        grading->accept();
+        refusedWhileOpen = grading->isVisible();
         grading->findChild<QLineEdit*>("edit1036")->setText("0.3");
         grading->findChild<QRadioButton*>("radio1032")->setChecked(true);
         grading->accept();
     });
     Control<QRadioButton>(sheet.get(), "radio1011")->click();
     EXPECT_TRUE(shown);
+    EXPECT_TRUE(refusedWhileOpen);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Please enter a number.\nField: grading_to"});
     EXPECT_EQ(block.material.gradedParameter, 2);
     EXPECT_EQ(block.material.gradingFrom, 0.1f);
     EXPECT_EQ(block.material.gradingTo, 0.3f);

@@ -1,6 +1,7 @@
 // Outside programs that start programs of their own, used from the main window: closing
 // the preview or the window ends the whole tree, and the window waits for a save and cut
 // whose converter is still running, so nothing of its tree outlives it.
+#include "app/document/cutfile/file_choice.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/editing/command_table.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 using namespace testsupport;
@@ -117,6 +119,39 @@ TEST_F(ChildTreeTest, ClosingThePreviewEndsTheSimulatorAndWhatItStarted) {
     EXPECT_TRUE(ProcessesGone(tree));
     EXPECT_EQ(preview->Preview().GetStep(), CProcessPreview::Step::Done);
     EXPECT_TRUE(frame->isVisible());
+}
+
+// Whatever replaces or empties the project during its preview stops the simulator with
+// everything it started, and the structure viewer is never started on the result.
+TEST_F(ChildTreeTest, CloseNewAndOpenDuringAPreviewEndTheSimulatorTree) {
+    WritePreviewPrograms();
+    WriteScript(folder / "VeritaneView", "touch '" + (folder / "viewer.started").string() + "'\n");
+    const std::string projectPath = folder.Text() + "layers.cut";
+    const std::pair<const char*, std::function<void()>> events[] = {
+        {"Close", [&]() { frame->FireCommand(command::FILE_CLOSE); }},
+        {"New", [&]() { frame->FireCommand(command::FILE_NEW); }},
+        {"Open",
+         [&]() {
+             ScriptedFileChoices choice({projectPath});
+             frame->FireCommand(command::FILE_OPEN);
+         }},
+    };
+    for (const auto& [name, run] : events) {
+        SCOPED_TRACE(name);
+        fs::remove(folder / "tree.pids");
+        ASSERT_TRUE(project.OnOpenDocument(projectPath));
+        project.cutFile.FindLayer(4)->used = true;
+        const std::vector<int> tree = StartPreviewTree();
+        ASSERT_EQ(tree.size(), 2u);
+        CDlgPreview* preview = frame->GetLayoutView()->PreviewDialog();
+        ASSERT_TRUE(preview->isVisible());
+        run();
+        EXPECT_TRUE(ProcessesGone(tree));
+        EXPECT_FALSE(preview->isVisible());
+        EXPECT_EQ(preview->Preview().GetStep(), CProcessPreview::Step::Done);
+        QApplication::processEvents();
+        EXPECT_FALSE(fs::exists(folder / "viewer.started"));
+    }
 }
 
 // Exit and Close asked for while a save and cut waits for the converter are refused; the

@@ -308,3 +308,49 @@ TEST_F(StepPaneTest, LabelFocusAndColourSwatchChangeTheLayer) {
     EXPECT_TRUE(document->IsModified());
     EXPECT_EQ(Snapshots(), before + 3);
 }
+
+// A label the save refuses is refused with its reason and never taken, neither by the save
+// nor by the label's loss of focus; the field shows the layer's name again. The focus
+// going to the save button leaves the label to the save, which says why.
+TEST_F(StepPaneTest, RefusedLabelsSayWhyAndAreNotTaken) {
+    const struct {
+        std::string label;
+        std::string message;
+    } cases[] = {
+        {"", "The label of layer 4 is empty: please enter a name. The layer property was not "
+             "saved."},
+        {"masklayer0", "The label masklayer0 names no layer: please enter another name for layer "
+                       "4. The layer property was not saved."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        pane.LoadLayer(4, 0);
+        document->SetModifiedFlag(false);
+        const std::size_t before = Snapshots();
+        form.texts[LABEL] = c.label;
+        platform::ScriptedMessages messages;
+        pane.OnLabelKillFocus(true);
+        EXPECT_EQ(form.texts[LABEL], c.label);
+        EXPECT_FALSE(pane.OnSaveLayerProperty());
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(form.texts[LABEL], "poly");
+        form.texts[LABEL] = c.label;
+        pane.OnLabelKillFocus();
+        EXPECT_EQ(form.texts[LABEL], "poly");
+        EXPECT_EQ(messages.Texts().size(), 1u);
+        EXPECT_EQ(Layer().name, "poly");
+        EXPECT_FALSE(document->IsModified());
+        EXPECT_EQ(Snapshots(), before);
+        // The next save writes the layer with its name.
+        EXPECT_TRUE(pane.OnSaveLayerProperty());
+        EXPECT_EQ(Layer().name, "poly");
+    }
+    // A pane that shows no layer says so.
+    pane.ClearPanel();
+    pane.layerNumber = 0;
+    platform::ScriptedMessages messages;
+    EXPECT_FALSE(pane.OnSaveLayerProperty());
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"No layer is shown in the pane: click a polygon of the "
+                                       "layer first. The layer property was not saved."});
+}

@@ -152,9 +152,12 @@ TEST_F(ViewFollowsDocumentGuiTest, AnUndoneCircleLeavesThePaneAndRedoOutlivesIts
     EXPECT_NE(PaneText(FIELD_NAME_3), "Circle radius");
     ASSERT_TRUE(Enabled(command::EDIT_REDO));
 
+    // The save refuses the empty pane and says why.
     QTest::mouseClick(static_cast<QPushButton*>(frame.GetRightView()->Control(SAVE)),
                       Qt::LeftButton);
-    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"No layer is shown in the pane: click a polygon of the "
+                                       "layer first. The layer property was not saved."});
     EXPECT_EQ(project.editedLayout.layers.count(5), 0u);
     EXPECT_TRUE(project.cutFile.FindLayer(5) == project.cutFile.GetLayers().end());
     EXPECT_TRUE(Enabled(command::EDIT_REDO));

@@ -176,16 +176,28 @@ TEST(GeometryPageFields, DataExchangeChecksNumbersAndRangesInOrder) {
         const char* text;
         const char* message; // empty: accepted
     } cases[] = {
-        {GeometryField::PlaneNumber, "0", "Please enter an integer between 1 and 100."},
-        {GeometryField::PlaneNumber, "101", "Please enter an integer between 1 and 100."},
+        // Each refusal names its field as the main window's dialogs do.
+        {GeometryField::PlaneNumber, "0",
+         "Please enter an integer between 1 and 100.\nField: Z-segment: plane number"},
+        {GeometryField::PlaneNumber, "101",
+         "Please enter an integer between 1 and 100.\nField: Z-segment: plane number"},
         {GeometryField::PlaneNumber, "100", ""},
         {GeometryField::XSize, "10000", ""},
-        {GeometryField::XSize, "10000.5", "Please enter a number between 0 and 10000."},
-        {GeometryField::Thickness, "-1", "Please enter a number between 0 and 10000."},
-        {GeometryField::Gap, "10001", "Please enter a number between 0 and 10000."},
-        {GeometryField::XMeshPoints, "ten", "Please enter an integer."},
-        {GeometryField::MeshRatio, "1.5.", "Please enter a number."},
-        {GeometryField::Concentration, "", "Please enter a number."},
+        {GeometryField::XSize, "10000.5",
+         "Please enter a number between 0 and 10000.\nField: X-size(um)"},
+        {GeometryField::Thickness, "-1",
+         "Please enter a number between 0 and 10000.\nField: Z-segment: Thickness(um)"},
+        {GeometryField::Gap, "10001",
+         "Please enter a number between 0 and 10000.\nField: Z-segment: Gap with next z-segment"},
+        {GeometryField::XMeshPoints, "ten",
+         "Please enter an integer.\nField: Mesh design for x-direction: Mesh points in "
+         "x-direction"},
+        {GeometryField::YRatio, "0,3",
+         "Please enter a number.\nField: Mesh design for y-direction: Mininum_over_maximum mesh "
+         "spacing ratio"},
+        {GeometryField::MeshRatio, "1.5.", "Please enter a number.\nField: Z-segment: mesh_ratio"},
+        {GeometryField::Concentration, "",
+         "Please enter a number.\nField: Dopant and conc(1/cm^3)"},
     };
     for (const auto& c : cases) {
         CGeometryFieldTexts texts = shown;
