@@ -86,7 +86,7 @@ void StopWhenInput(const OutputPlace& place) {
 }
 
 // The renames of the run's complete results, in order; the files named in `last` (or,
-// when none is named, the last file) are the set's success markers.
+// when none of them is written, the last file) are the set's success markers.
 std::vector<platform::ResultRename> RenamesOf(const std::list<Result>& results,
                                               std::initializer_list<std::string_view> last) {
     std::vector<platform::ResultRename> renames;
@@ -96,7 +96,9 @@ std::vector<platform::ResultRename> RenamesOf(const std::list<Result>& results,
         renames.push_back(
             {place.writeName, place.finalName, place.madeDevice, place.madeInode, marker});
     }
-    if (last.size() == 0 && !renames.empty())
+    const bool marked = std::any_of(renames.begin(), renames.end(),
+                                    [](const platform::ResultRename& r) { return r.marker; });
+    if (!marked && !renames.empty())
         renames.back().marker = true;
     return renames;
 }
