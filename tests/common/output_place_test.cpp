@@ -1,6 +1,6 @@
 // The shared output routine in this process: a temporary file is always made fresh, so a
 // file planted at its name is never written through; every result, however long its name,
-// has a temporary of its own; the leftovers of ended runs go, other files stay; and a
+// has a temporary of its own; the leftovers of ended runs' results go, other files stay; and a
 // result that cannot get its name stops the run with no result in place.
 #include "tools/common/output_file.h"
 #include "tools/common/output_place.h"
@@ -152,7 +152,7 @@ TEST(OutputPlace, EveryResultHasATemporaryOfItsOwnHoweverLongItsName) {
     }
 }
 
-TEST(OutputPlace, LeftoversOfEndedRunsGoAndFilesWithOtherNamesStay) {
+TEST(OutputPlace, OnlyLeftoversOfTheResultsARunWritesGo) {
     const pid_t ended = fork();
     if (ended == 0)
         _exit(0);
@@ -160,10 +160,21 @@ TEST(OutputPlace, LeftoversOfEndedRunsGoAndFilesWithOtherNamesStay) {
     waitpid(ended, nullptr, 0);
     const std::string end =
         "." + std::string(program_invocation_short_name) + "-" + std::to_string(ended) + ".part";
+    const std::string longName = std::string(250, 'k') + ".txt";
+    const std::string cutShort = longName.substr(0, NAME_MAX - end.size() - 3) + "~12" + end;
 
     TempFolder folder;
     WriteFile(folder / "input.txt", "precious");
-    WriteFile(folder / ("a.txt" + end), "cut off");                       // a leftover
+    // Leftovers of results that the run writes, whole and shortened.
+    WriteFile(folder / ("out.txt" + end), "cut off");
+    WriteFile(folder / ("out.txt~3" + end), "cut off");
+    WriteFile(folder / cutShort, "cut off");
+    // Files named like temporaries that the run has no business with.
+    WriteFile(folder / ("notes" + end), "the user's");
+    WriteFile(folder / ("out.txt.bak" + end), "the user's");
+    WriteFile(folder / ("out.tx~3" + end), "the user's");
+    WriteFile(folder / ("out" + end), "the user's");
+    // Leftovers of results that are no longer only the run's.
     fs::create_hard_link(folder / "input.txt", folder / ("b.txt" + end)); // another name
     fs::create_symlink("input.txt", folder / ("c.txt" + end));
     WriteFile(folder / ("d.txt" + end), "another user's");
@@ -172,12 +183,21 @@ TEST(OutputPlace, LeftoversOfEndedRunsGoAndFilesWithOtherNamesStay) {
         ASSERT_EQ(chown((folder / ("d.txt" + end)).c_str(), 4321, 4321), 0);
     }
 
-    WriteResults({{folder / "out.txt", "new"}});
-    EXPECT_FALSE(fs::exists(folder / ("a.txt" + end)));
+    WriteResults({{folder / "out.txt", "new"},
+                  {folder / longName, "long"},
+                  {folder / "b.txt", "b"},
+                  {folder / "c.txt", "c"},
+                  {folder / "d.txt", "d"}});
+    for (const std::string& gone : {"out.txt" + end, "out.txt~3" + end, cutShort})
+        EXPECT_FALSE(fs::exists(folder / gone)) << gone;
+    for (const std::string& kept :
+         {"notes" + end, "out.txt.bak" + end, "out.tx~3" + end, "out" + end})
+        EXPECT_EQ(ReadFile(folder / kept), "the user's") << kept;
     EXPECT_EQ(ReadFile(folder / ("b.txt" + end)), "precious");
     EXPECT_TRUE(fs::is_symlink(folder / ("c.txt" + end)));
     EXPECT_EQ(fs::exists(folder / ("d.txt" + end)), otherOwner);
     EXPECT_EQ(ReadFile(folder / "input.txt"), "precious");
+    EXPECT_EQ(ReadFile(folder / "out.txt"), "new");
 }
 
 TEST(OutputPlace, AResultThatCannotGetItsNameLeavesAllResultsOfTheRunUnnamed) {

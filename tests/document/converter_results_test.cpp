@@ -1,11 +1,18 @@
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/cutfile/mix_coord_sections.h"
 #include "app/document/workflow/converter_results.h"
+#include "platform/message_box.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+using testsupport::BinFolder;
+using testsupport::FixtureFolder;
 using testsupport::ReadFile;
+using testsupport::RunProgram;
 using testsupport::TempFolder;
 using testsupport::WithCrLf;
 using testsupport::WriteFile;
@@ -263,6 +270,51 @@ TEST_F(ConverterResultsTest, ProcessedCopyKeepsNameCaseAndAnExistingCopy) {
     cutFile.SetGdsTxtFile("../outside.txt");
     results::LoadProcessedLayout(folder.Text(), cutFile, false, processed);
     EXPECT_FALSE(std::filesystem::exists(folder.Path().parent_path() / "outside_processed.txt"));
+}
+
+// The converter killed while it put its results in place: reading its results first
+// completes the set from its finished files or, where it cannot be completed, takes no part
+// of it for a result; either way the user is told that the run was interrupted.
+TEST_F(ConverterResultsTest, AConversionKilledDuringItsRenamesIsCompletedOrNoResult) {
+    namespace fs = std::filesystem;
+    const fs::path demo = fs::path(FixtureFolder()) / "../examples/demo";
+    for (const bool fileLost : {false, true}) {
+        SCOPED_TRACE(fileLost ? "a finished file lost" : "all finished files there");
+        TempFolder project;
+        for (const char* name : {"demo.cut", "demo_polygon.txt"})
+            fs::copy_file(demo / name, project / name);
+        setenv("TESSARY_TEST_KILL_AT_RENAME", "5", 1);
+        RunProgram("oltrane", {}, project.Path(), "demo.cut\nn\n\n");
+        unsetenv("TESSARY_TEST_KILL_AT_RENAME");
+        ASSERT_FALSE(fs::exists(project / "zmesh.zst"));
+        if (fileLost)
+            for (const auto& entry : fs::directory_iterator(project.Path()))
+                if (entry.path().filename().string().starts_with("geo") &&
+                    entry.path().extension() == ".part") {
+                    fs::remove(entry.path());
+                    break;
+                }
+
+        platform::ScriptedMessages messages;
+        results::ResultTargets targets = Targets();
+        targets.projectFolder = project.Text();
+        CCutFile cutFile;
+        CLayerMap edited, sections;
+        results::ReloadCutResults(targets, cutFile, edited, sections);
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        const std::string said = messages.Texts()[0];
+        EXPECT_NE(said.find("The last run of oltrane"), std::string::npos) << said;
+        EXPECT_NE(said.find("was interrupted"), std::string::npos) << said;
+        EXPECT_EQ(fs::exists(project / "zmesh.zst"), !fileLost);
+        EXPECT_EQ(fs::exists(project / "viewlayer.gnu"), !fileLost);
+        EXPECT_EQ(resultLayout.layers.empty(), fileLost);
+        for (const auto& entry : fs::directory_iterator(project.Path()))
+            EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+        // Told once: the next reading finds nothing unfinished.
+        results::ReloadCutResults(targets, cutFile, edited, sections);
+        EXPECT_EQ(messages.Texts().size(), 1u);
+        resultLayout.Clear();
+    }
 }
 
 } // namespace

@@ -382,9 +382,9 @@ TEST(KilledRuns, OltraneLeavesNoCutOffPlotFileAndTheNextRunClearsItsLeftovers) {
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        // Whatever has its final name is complete.
+        // Whatever has its final name is complete (the journal of the renames aside).
         for (const auto& [name, bytes] : EntriesIn(folder.Path())) {
-            const bool temporary = name.ends_with(".part");
+            const bool temporary = name.ends_with(".part") || name.starts_with("tessary-renames.");
             EXPECT_TRUE(temporary || (results.contains(name) && results.at(name) == bytes))
                 << name << " is not a complete result";
         }

@@ -1,9 +1,11 @@
 #include "tools/common/output_file.h"
 
+#include "platform/rename_journal.h"
 #include "tools/common/program_stop.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +83,68 @@ void StopWhenInput(const OutputPlace& place) {
     if (input != Files().inputs.end())
         STOP_ON_OUTPUT_ERROR(place.name, InputReason(input->second));
     Files().outputs.emplace(FileId{place.device, place.inode}, place.name);
+}
+
+// The renames of the run's complete results, in order; the files named in `last` (or,
+// when none of them is written, the last file) are the set's success markers.
+std::vector<platform::ResultRename> RenamesOf(const std::list<Result>& results,
+                                              std::initializer_list<std::string_view> last) {
+    std::vector<platform::ResultRename> renames;
+    for (const Result& result : results) {
+        const OutputPlace& place = result.place;
+        const bool marker = std::find(last.begin(), last.end(), place.name) != last.end();
+        renames.push_back(
+            {place.writeName, place.finalName, place.madeDevice, place.madeInode, marker});
+    }
+    const bool marked = std::any_of(renames.begin(), renames.end(),
+                                    [](const platform::ResultRename& r) { return r.marker; });
+    if (!marked && !renames.empty())
+        renames.back().marker = true;
+    return renames;
+}
+
+// The journal of a run's renames, beside its last result, when there is more than one
+// rename: one alone leaves the earlier result or the new one whenever the run is killed.
+// A journal that cannot be written stops the run with no result in place.
+std::string WriteJournal(const std::vector<platform::ResultRename>& renames) {
+    if (renames.size() < 2)
+        return {};
+    const std::string folder = std::filesystem::path(renames.back().final).parent_path().string();
+    const std::string journal = platform::RenameJournalPath(folder, OUTPUT_PROGRAM_TAG(), getpid());
+    if (const int error = platform::WriteRenameJournal(journal, renames))
+        STOP_ON_OUTPUT_ERROR(journal, error);
+    return journal;
+}
+
+// A rename that failed after others were done leaves a set that is neither the earlier
+// nor the new one: its success markers go, and the run stops saying so.
+[[noreturn]] void StopUnfinished(const std::string& name, int error,
+                                 const std::vector<platform::ResultRename>& renames,
+                                 std::size_t done, const std::string& journal) {
+    std::string reason = std::strerror(error);
+    if (done > 0) {
+        const std::vector<std::string> removed = platform::DropUnfinishedSet(renames);
+        reason += "; the results put in place before it are incomplete without it";
+        for (std::size_t i = 0; i < removed.size(); ++i)
+            reason += (i == 0 ? ", so " : " and ") + removed[i];
+        if (!removed.empty())
+            reason += removed.size() == 1 ? " has been removed" : " have been removed";
+    }
+    if (!journal.empty())
+        ::unlink(journal.c_str());
+    STOP_ON_OUTPUT_ERROR(name, reason);
+}
+
+// A test kills the run at a chosen point of its renames with TESSARY_TEST_KILL_AT_RENAME=n:
+// just before the n-th rename, or, at one more than their number, before the journal is
+// removed.
+void KillPointForTests(std::size_t point) {
+    static const long chosen = [] {
+        const char* text = std::getenv("TESSARY_TEST_KILL_AT_RENAME");
+        return text == nullptr ? -1L : std::strtol(text, nullptr, 10);
+    }();
+    if (chosen >= 0 && static_cast<std::size_t>(chosen) == point)
+        ::kill(::getpid(), SIGKILL);
 }
 
 } // namespace
@@ -167,26 +231,37 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last) {
         if (named != results.end())
             results.splice(results.end(), results, named);
     }
-    // Every complete result is checked before any gets its name, so that a result that
-    // cannot be named stops the run with none of them in place.
-    for (const Result& result : results)
-        if (result.complete)
-            if (const int error = CHECK_OUTPUT_PLACE(result.place))
-                STOP_ON_OUTPUT_ERROR(result.place.name, error);
-    while (!results.empty()) {
-        const Result result = results.front();
-        Files().byName.erase(result.place.finalName);
-        results.pop_front();
-        std::error_code ignored;
-        if (!result.complete) {
-            std::filesystem::remove(result.place.writeName, ignored);
+    for (auto result = results.begin(); result != results.end();) {
+        if (result->complete) {
+            ++result;
             continue;
         }
-        if (const int error = FINISH_OUTPUT_PLACE(result.place)) {
-            std::filesystem::remove(result.place.writeName, ignored);
+        std::error_code ignored;
+        std::filesystem::remove(result->place.writeName, ignored);
+        Files().byName.erase(result->place.finalName);
+        result = results.erase(result);
+    }
+    // Every result is checked before any gets its name, so that a result that cannot be
+    // named stops the run with none of them in place.
+    for (const Result& result : results)
+        if (const int error = CHECK_OUTPUT_PLACE(result.place))
             STOP_ON_OUTPUT_ERROR(result.place.name, error);
+    const std::vector<platform::ResultRename> renames = RenamesOf(results, last);
+    const std::string journal = WriteJournal(renames);
+    for (std::size_t done = 0; !results.empty(); ++done) {
+        KillPointForTests(done + 1);
+        const OutputPlace place = results.front().place;
+        Files().byName.erase(place.finalName);
+        results.pop_front();
+        if (const int error = RENAME_OUTPUT_PLACE(place)) {
+            std::error_code ignored;
+            std::filesystem::remove(place.writeName, ignored);
+            StopUnfinished(place.name, error, renames, done, journal);
         }
     }
+    KillPointForTests(renames.size() + 1);
+    if (!journal.empty())
+        ::unlink(journal.c_str());
     Files().inputs.clear();
     Files().outputs.clear();
 }

@@ -1,7 +1,8 @@
 // The files a console program writes. Every result is written under a temporary name beside
 // it (see output_place.h) and all of them get their names together when the run has ended
 // normally (KEEP_OUTPUT_FILES); a run that stops, fails or is killed leaves the folder's
-// earlier results as they were and at most temporary files. Any failure prints a message
+// earlier results as they were and at most temporary files, or, killed while its results
+// get their names, a set that the next run completes. Any failure prints a message
 // that names the file and why, and ends the run with status 1. A file that is one of the
 // run's inputs (NOTE_INPUT_FILE), by any name or link, is never written.
 #pragma once
@@ -64,7 +65,11 @@ void NOTE_INPUT_FILE(const std::string& name);
 
 // The run has ended normally: every complete result gets its name, in the order in which
 // they were completed, those named in `last` after all others in that order (the files
-// whose existence callers take as success). A rename that fails stops the run. The run's
+// whose existence callers take as success; without them, the last file). Before the first
+// of several renames their journal is written beside the last result, and it is removed
+// after the last, so that a run killed in between leaves a set that the next run
+// completes or makes no result (interrupted_runs.h). A rename that fails stops the run; when
+// others were done before it, the set's success markers are removed first. The run's
 // inputs and outputs are forgotten.
 void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last = {});
 

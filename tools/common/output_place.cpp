@@ -6,9 +6,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -44,45 +46,106 @@ std::string FolderOf(const std::string& whole) {
     return fs::path(whole).parent_path().string();
 }
 
-// The process id of a temporary name of this program, or 0 when it is none.
-pid_t LeftoverProcess(const std::string& leaf) {
-    if (leaf.size() <= kTemporaryEnd.size() ||
-        leaf.compare(leaf.size() - kTemporaryEnd.size(), kTemporaryEnd.size(), kTemporaryEnd) != 0)
-        return 0;
+std::string LeafOf(const std::string& whole) {
+    return fs::path(whole).filename().string();
+}
+
+// A temporary name of this program split up: the name it was made for (whole, or cut short
+// and followed by "~<number>") and the process that made it; no process when it is none.
+struct TemporaryParts {
+    std::string stem;
+    pid_t process = 0;
+};
+
+TemporaryParts PartsOf(const std::string& leaf) {
+    if (leaf.size() <= kTemporaryEnd.size() || !leaf.ends_with(kTemporaryEnd))
+        return {};
     const std::string stem = leaf.substr(0, leaf.size() - kTemporaryEnd.size());
     const std::size_t dash = stem.rfind('-');
     const std::string mark = "." + ProgramTag();
     if (dash == std::string::npos || dash < mark.size() || dash + 1 == stem.size() ||
         stem.compare(dash - mark.size(), mark.size(), mark) != 0)
-        return 0;
+        return {};
     const std::string digits = stem.substr(dash + 1);
     if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
-        return 0;
-    return static_cast<pid_t>(std::stol(digits));
+        return {};
+    return {stem.substr(0, dash - mark.size()), static_cast<pid_t>(std::stol(digits))};
 }
 
-// Removes the temporary files that runs of this program, now ended, left in the folder.
-// Only a file of the running user with no other name is taken for one: a file of that
-// form that is also known by another name (a link planted to an input) keeps its name.
-void RemoveLeftovers(const std::string& folder) {
-    static std::set<std::string> swept;
-    if (!swept.insert(folder).second)
-        return;
-    std::error_code error;
-    for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end;
-         !error && entry != end; entry.increment(error)) {
-        const pid_t process = LeftoverProcess(entry->path().filename().string());
-        if (process <= 0 || process == getpid())
-            continue;
-        if (::kill(process, 0) == 0 || errno != ESRCH)
-            continue; // that run may still be writing
-        struct stat status {};
-        if (::lstat(entry->path().c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-            status.st_nlink == 1 && status.st_uid == ::geteuid()) {
-            std::error_code ignored;
-            fs::remove(entry->path(), ignored);
+// Whether a stem "<prefix>~<number>" is the shortened form of a temporary of `leaf`, as
+// TemporaryName makes it: the whole leaf followed by the number, or the leaf cut short so
+// that the temporary name fills a folder entry (less the bytes of a UTF-8 character).
+bool IsShortenedStem(const std::string& stem, const std::string& leaf, std::size_t entrySize) {
+    const std::size_t tilde = stem.rfind('~');
+    if (tilde == std::string::npos || tilde + 1 == stem.size() ||
+        stem.find_first_not_of("0123456789", tilde + 1) != std::string::npos)
+        return false;
+    if (tilde == leaf.size())
+        return stem.compare(0, tilde, leaf) == 0;
+    return tilde > 0 && tilde < leaf.size() && leaf.compare(0, tilde, stem, 0, tilde) == 0 &&
+           entrySize + 3 >= kNameMax;
+}
+
+bool ProcessHasEnded(pid_t process) {
+    return process != getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
+}
+
+// The temporary files of this program in one folder whose process has ended, listed once
+// per run: by the result name they were made for, and those of shortened names apart.
+struct Leftovers {
+    std::unordered_multimap<std::string, std::string> byStem; // stem -> file name
+    std::vector<std::string> shortened;                       // file names
+};
+
+// Removes a leftover, when it is a file of the running user with no other name: a file of
+// that form that is also known by another name (a link planted to an input) keeps its name.
+void RemoveLeftover(const std::string& folder, const std::string& leaf) {
+    const fs::path path = fs::path(folder.empty() ? "." : folder) / leaf;
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1 &&
+        status.st_uid == ::geteuid()) {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+    }
+}
+
+// Removes the temporary files that ended runs of this program left for the result
+// `finalName`, and no other file.
+void RemoveLeftoversOf(const std::string& finalName) {
+    static std::unordered_map<std::string, Leftovers> folders;
+    const std::string folder = FolderOf(finalName);
+    const auto [found, fresh] = folders.try_emplace(folder);
+    Leftovers& leftovers = found->second;
+    if (fresh) {
+        std::unordered_map<pid_t, bool> ended;
+        std::error_code error;
+        for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end;
+             !error && entry != end; entry.increment(error)) {
+            const std::string leaf = entry->path().filename().string();
+            const TemporaryParts parts = PartsOf(leaf);
+            if (parts.process <= 0)
+                continue;
+            const auto known = ended.try_emplace(parts.process, false);
+            if (known.second)
+                known.first->second = ProcessHasEnded(parts.process);
+            if (!known.first->second)
+                continue; // that run may still be writing
+            leftovers.byStem.emplace(parts.stem, leaf);
+            if (parts.stem.find('~') != std::string::npos)
+                leftovers.shortened.push_back(leaf);
         }
     }
+    const std::string leaf = LeafOf(finalName);
+    const auto [first, last] = leftovers.byStem.equal_range(leaf);
+    for (auto it = first; it != last; ++it)
+        RemoveLeftover(folder, it->second);
+    leftovers.byStem.erase(first, last);
+    std::erase_if(leftovers.shortened, [&](const std::string& name) {
+        if (!IsShortenedStem(PartsOf(name).stem, leaf, name.size()))
+            return false;
+        RemoveLeftover(folder, name);
+        return true;
+    });
 }
 
 // A temporary name beside `finalName`: the whole name with the program's end when it fits
@@ -125,11 +188,18 @@ bool DeniedError(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// Whether the running user may make and rename files in the folder of the final name.
+// Whether the running user may make and rename files in the folder of the final name; a
+// folder that passed is not asked again in the same run.
 int CheckFolder(OutputPlace& place) {
-    if (::faccessat(AT_FDCWD, FolderOf(place.finalName).c_str(), W_OK | X_OK, AT_EACCESS) == 0 ||
-        !DeniedError(errno))
+    static std::unordered_set<std::string> writable;
+    const std::string folder = FolderOf(place.finalName);
+    if (writable.contains(folder))
         return 0;
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ||
+        !DeniedError(errno)) {
+        writable.insert(folder);
+        return 0;
+    }
     place.folderDenied = true;
     return errno;
 }
@@ -240,7 +310,7 @@ int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append) {
     }
     if (place.made)
         return ReopenTemporary(place, flags);
-    RemoveLeftovers(FolderOf(place.finalName));
+    RemoveLeftoversOf(place.finalName);
     return MakeTemporary(place, flags);
 }
 
@@ -261,11 +331,21 @@ int FINISH_OUTPUT_PLACE(const OutputPlace& place) {
         return 0;
     if (const int error = CHECK_OUTPUT_PLACE(place))
         return error;
+    return RENAME_OUTPUT_PLACE(place);
+}
+
+int RENAME_OUTPUT_PLACE(const OutputPlace& place) {
+    if (place.inPlace)
+        return 0;
     // Renamed over the earlier file in one step, so that a kill at any moment leaves either
     // the earlier result or the new one under the name.
     std::error_code error;
     fs::rename(place.writeName, place.finalName, error);
     return error.value();
+}
+
+const std::string& OUTPUT_PROGRAM_TAG() {
+    return ProgramTag();
 }
 
 std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {

@@ -11,9 +11,9 @@
 //
 // Temporary names end in ".<program>-<process id>.part": the whole name followed by that
 // end where it fits in one folder entry, otherwise the name cut short followed by
-// "~<number>" and that end; the number is new for each temporary a run makes. The first
-// file a run writes in a folder removes that program's temporary files there whose process
-// has ended (the leftovers of a killed run).
+// "~<number>" and that end; the number is new for each temporary a run makes. Each result
+// a run writes removes that program's temporary files of the same result (either form)
+// whose process has ended: the leftovers of a killed run. No other file is touched.
 #pragma once
 
 #include <string>
@@ -55,6 +55,11 @@ int CHECK_OUTPUT_PLACE(const OutputPlace& place);
 // Gives the closed temporary file its final name; a name written in place needs nothing.
 // Returns 0 or the system error code of the failed check or rename.
 int FINISH_OUTPUT_PLACE(const OutputPlace& place);
+// The same without the check, for a place that CHECK_OUTPUT_PLACE has just passed.
+int RENAME_OUTPUT_PLACE(const OutputPlace& place);
+
+// The program's own name as temporary names hold it.
+const std::string& OUTPUT_PROGRAM_TAG();
 
 // The reason text of a system error code of these routines, as the messages give it.
 std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error);

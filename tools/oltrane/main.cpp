@@ -1,3 +1,4 @@
+#include "tools/common/interrupted_runs.h"
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/oltrane_main.h"
@@ -7,6 +8,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    FINISH_INTERRUPTED_RUNS();
     try {
         return OLTRANE_MAIN(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -182,7 +182,8 @@ int OLTRANE_MAIN(int argc, char** argv) {
 
     WritePlotScript(*gnu, icg);
     DEALLOC_XYCUTCM();
-    // The files that the main program takes as the sign of a finished run come last.
-    KEEP_OUTPUT_FILES({"zmesh.zst", "viewlayer.gnu"});
+    // The files that the main program takes as the sign of a finished run come last: the
+    // plot script, and after it zmesh.zst when the mask decks are made.
+    KEEP_OUTPUT_FILES({"viewlayer.gnu", "zmesh.zst"});
     return 0;
 }

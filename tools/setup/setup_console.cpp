@@ -1,6 +1,7 @@
 #include "tools/setup/setup_console.h"
 
 #include "tools/common/answer_input.h"
+#include "tools/common/interrupted_runs.h"
 #include "tools/common/output_file.h"
 
 #include <exception>
@@ -13,6 +14,7 @@ void Say(const std::string& text) {
 }
 
 int RunSetupProgram(void (*mainRoutine)()) {
+    FINISH_INTERRUPTED_RUNS();
     try {
         NOTE_ANSWER_INPUT();
         mainRoutine();
