@@ -162,8 +162,12 @@ int CGDS::ReadGDSPlain(std::FILE* file, const std::string& fileName) {
         std::uint8_t header[4] = {};
         std::copy(bytes, bytes + got, header);
         const std::size_t length = got == 4 ? std::size_t(header[0]) << 8 | header[1] : 0;
+        // A file cut off inside its first record header is a stream cut short when the
+        // bytes it has begin a HEADER record's header (length 6, type HEADER).
         if (offset == 0 && got > 0)
-            beginsWithHeader = got == 4 && header[2] == HEADER;
+            beginsWithHeader = got == 4 ? header[2] == HEADER
+                                        : header[0] == 0 && (got < 2 || header[1] == 6) &&
+                                              (got < 3 || header[2] == HEADER);
         if (got == 0 || (got == 4 && length == 0)) { // the end, or the padding after ENDLIB
             if (!sawEndLib_ || GetActiveStructure())
                 normalEnd = isNoStream() ? false : endsEarly(offset, "ends");
