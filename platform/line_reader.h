@@ -20,8 +20,8 @@ public:
         Refuse, // a longer line fails the read
     };
 
-    // Enough for every line that the programs' text files hold.
-    static constexpr std::size_t DEFAULT_LIMIT = std::size_t(1) << 20;
+    // Enough for every line that the programs' text files hold, megabyte-long names too.
+    static constexpr std::size_t DEFAULT_LIMIT = std::size_t(1) << 24;
     // The longest line whose rest is skipped: a longer one (an endless source) fails.
     static constexpr std::size_t SKIP_LIMIT = std::size_t(1) << 30;
 
