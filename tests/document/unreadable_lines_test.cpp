@@ -94,4 +94,16 @@ TEST(UnreadableLines, TheMainProgramRefusesAFileWhoseLinesCannotBeRead) {
     }
 }
 
+// The plot script read whole: a folder in its place is no script and throws nothing.
+TEST(UnreadableLines, APlotScriptThatIsAFolderLoadsNothing) {
+    TempFolder folder;
+    fs::create_directory(folder / "viewlayer.gnu");
+    CLayerMap layout;
+    results::ResultTargets targets;
+    targets.projectFolder = folder.Text();
+    targets.resultLayout = &layout;
+    EXPECT_NO_THROW(results::LoadPlotFiles(targets));
+    EXPECT_TRUE(layout.layers.empty());
+}
+
 } // namespace

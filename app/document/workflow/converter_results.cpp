@@ -127,10 +127,10 @@ std::vector<std::string> PlotFileNames(const std::string& scriptText) {
 void LoadPlotFiles(const ResultTargets& targets) {
     if (targets.projectFolder.empty())
         return;
-    std::ifstream in(targets.projectFolder + "viewlayer.gnu", std::ios::binary);
-    if (!in)
+    bool opened = false;
+    const std::string script = ReadWholeFile(targets.projectFolder + "viewlayer.gnu", opened);
+    if (!opened)
         return;
-    std::string script((std::istreambuf_iterator<char>(in)), {});
     for (const std::string& name : PlotFileNames(script)) {
         if (IsLayerDatName(name))
             LoadLayerDat(targets, name);
