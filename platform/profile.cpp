@@ -1,5 +1,8 @@
 #include "platform/profile.h"
 
+#include "platform/line_reader.h"
+#include "platform/message_box.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,12 +36,15 @@ std::string Profile::DefaultPath() {
 
 // Lines that are neither "[section]" nor "key=value" are ignored, so a damaged file
 // reads as whatever valid entries it still holds.
-void Profile::Load() {
+// A line that cannot be read leaves no entries, with a message: a part of the file is never
+// written back in its place.
+bool Profile::Load() {
     sections_.clear();
     std::ifstream in(path_, std::ios::binary);
     std::string line;
     std::string section;
-    while (std::getline(in, line)) {
+    LineReader lines(in);
+    while (lines.Read(line)) {
         line = StripLine(line);
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             section = line.substr(1, line.size() - 2);
@@ -49,6 +55,11 @@ void Profile::Load() {
             continue;
         sections_[section][StripLine(line.substr(0, equals))] = line.substr(equals + 1);
     }
+    if (!lines.Failed())
+        return true;
+    sections_.clear();
+    ShowMessage(lines.FailureText(path_));
+    return false;
 }
 
 bool Profile::Save() const {
@@ -95,7 +106,8 @@ bool Profile::WriteString(const std::string& section, const std::string& key,
             c = ' ';
     // Another profile object (or trovik) may have written the file since this one read
     // it: read it again so that their keys are kept.
-    Load();
+    if (!Load())
+        return false;
     sections_[section][key] = clean;
     return Save();
 }

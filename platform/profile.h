@@ -20,12 +20,13 @@ public:
     int GetInt(const std::string& section, const std::string& key, int fallback) const;
 
     // Writes the value and saves the file at once, keeping every other key.
-    // False when the file cannot be written.
+    // False when the file cannot be written, or read again in full first.
     bool WriteString(const std::string& section, const std::string& key, const std::string& value);
     bool WriteInt(const std::string& section, const std::string& key, int value);
 
 private:
-    void Load();
+    // False when a line of the file cannot be read: no entries are kept.
+    bool Load();
     bool Save() const;
 
     std::string path_;

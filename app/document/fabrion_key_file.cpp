@@ -1,7 +1,8 @@
 #include "app/document/fabrion_key_file.h"
 
-#include <fstream>
-#include <iterator>
+#include "app/document/cutfile/whole_file.h"
+
+#include <string>
 
 namespace {
 
@@ -21,10 +22,11 @@ std::string DepositBlock(const std::string& text) {
 } // namespace
 
 bool CFabrionKeyFile::ReadMaterialNames(std::vector<std::string>& names) const {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in)
+    bool opened = false;
+    const std::string text = ReadWholeFile(path_, opened);
+    if (!opened)
         return false;
-    const std::string block = DepositBlock(std::string(std::istreambuf_iterator<char>(in), {}));
+    const std::string block = DepositBlock(text);
 
     std::size_t at = block.find(DECLARATION);
     while (at != std::string::npos) {

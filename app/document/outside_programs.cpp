@@ -5,12 +5,15 @@
 #include "app/document/workflow/zmesh_file.h"
 #include "app/model/command_base.h"
 #include "app/model/file_utils.h"
+#include "platform/line_reader.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 using Zentri::Command::C3DInput;
 using Zentri::Command::CCommandBase;
@@ -31,13 +34,16 @@ void ShowMissing(const std::string& path) {
     platform::ShowMessage("The " + path + " does not exist!");
 }
 
-// A line of a text file without its line end (LF or CR LF).
-bool ReadLine(std::istream& in, std::string& line) {
-    if (!std::getline(in, line))
-        return false;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return true;
+// The lines of a text file without their line ends (LF or CR LF); false, with a message,
+// when a line cannot be read.
+bool ReadLines(const std::string& path, std::istream& in, std::vector<std::string>& lines) {
+    platform::LineReader reader(in);
+    for (std::string line; reader.Read(line);)
+        lines.push_back(std::move(line));
+    if (!reader.Failed())
+        return true;
+    platform::ShowMessage(reader.FailureText(path));
+    return false;
 }
 
 // Appends the line as a step of the highest layer; a line that makes no step, or a
@@ -197,12 +203,14 @@ void ReadZmeshTmpRange(const CKORVEXDoc& document, const std::string& folder, do
     ymax = FiniteOrZero(positions.rbegin()->second.first);
 }
 
-void ReadGeoXRange(const std::string& folder, double& xmin, double& xmax) {
+bool ReadGeoXRange(const std::string& folder, double& xmin, double& xmax) {
     xmin = xmax = 0;
     std::ifstream in(folder + "geoX.in", std::ios::binary);
     std::vector<double> locations;
-    std::string line;
-    while (in && ReadLine(in, line)) {
+    std::vector<std::string> lines;
+    if (!ReadLines(folder + "geoX.in", in, lines))
+        return false;
+    for (const std::string& line : lines) {
         if (line.empty())
             continue;
         const CCommandBase statement(line, "=");
@@ -213,19 +221,23 @@ void ReadGeoXRange(const std::string& folder, double& xmin, double& xmax) {
         locations.push_back(FiniteOrZero(location));
     }
     if (locations.size() < 2)
-        return;
+        return true;
     xmin = locations.front();
     xmax = locations.back();
+    return true;
 }
 
 bool ReadFabrionTemplate(CKORVEXDoc& document, const std::string& folder) {
     std::ifstream in(folder + "fabrion_template.in", std::ios::binary);
     if (!in)
         return false;
+    // The whole template is read before any of it is applied.
+    std::vector<std::string> lines;
+    if (!ReadLines(folder + "fabrion_template.in", in, lines))
+        return false;
     bool leading = true;
     bool masked = false;
-    std::string line;
-    while (ReadLine(in, line)) {
+    for (const std::string& line : lines) {
         if (line == TEMPLATE_MORE) {
             leading = false;
             if (masked)
@@ -277,7 +289,8 @@ bool OnImportLayerFile(CKORVEXDoc& document, int appMode) {
 
     double xmin, xmax, ymin, ymax;
     ReadZmeshTmpRange(document, folder, ymin, ymax);
-    ReadGeoXRange(folder, xmin, xmax);
+    if (!ReadGeoXRange(folder, xmin, xmax))
+        return false;
     document.cutFile.SetXRange(static_cast<float>(xmin), static_cast<float>(xmax));
     document.cutFile.SetYRange(static_cast<float>(ymin), static_cast<float>(ymax));
 

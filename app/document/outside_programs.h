@@ -48,9 +48,10 @@ bool OnImportLayerFile(CKORVEXDoc& document, int appMode);
 void ReadZmeshTmpRange(const CKORVEXDoc& document, const std::string& folder, double& ymin,
                        double& ymax);
 // The x range: loc of the first and last "line x" statement of "geoX.in" (0, 0 with
-// fewer than two).
-void ReadGeoXRange(const std::string& folder, double& xmin, double& xmax);
+// fewer than two). False, with a message, when a line of the file cannot be read.
+bool ReadGeoXRange(const std::string& folder, double& xmin, double& xmax);
 // Reads "fabrion_template.in": leading steps to the project, each "#fabrion_mask" line
 // a new layer above the highest one with the lines that follow as its steps. False when
-// the file cannot be opened.
+// the file cannot be opened, and, with a message and nothing applied, when a line of it
+// cannot be read.
 bool ReadFabrionTemplate(CKORVEXDoc& document, const std::string& folder);

@@ -5,6 +5,8 @@
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/korvex_doc.h"
 #include "app/model/command_base.h"
+#include "platform/line_reader.h"
+#include "platform/message_box.h"
 
 #include <cmath>
 #include <cstdio>
@@ -102,9 +104,9 @@ std::vector<std::vector<double>> ReadCutMaskRows(const CCutFile& cutFile,
         if (path.empty() || !deck)
             continue;
         std::string line;
-        while (std::getline(deck, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
+        const std::size_t rowsBefore = rows.size();
+        platform::LineReader lines(deck);
+        while (lines.Read(line)) {
             if (!line.starts_with("mask"))
                 continue;
             const Zentri::Command::CCommandBase statement(line, "=");
@@ -124,6 +126,11 @@ std::vector<std::vector<double>> ReadCutMaskRows(const CCutFile& cutFile,
                 }
             }
             rows.push_back(std::move(openings));
+        }
+        // A deck read in part shows none of its rows.
+        if (lines.Failed()) {
+            rows.resize(rowsBefore);
+            platform::ShowMessage(lines.FailureText(path));
         }
     }
     return rows;

@@ -55,7 +55,8 @@ bool ApplyZPlanes(CKORVEXDoc& document);
 
 // One row per "mask" statement of `plane` in the decks of the used layers (in the cut
 // file's order), each row the (from, to) pairs of its openings x1 to x99. Missing decks
-// and an empty mask_outfile give no rows.
+// and an empty mask_outfile give no rows; a deck with a line that cannot be read gives
+// none either, with a message.
 std::vector<std::vector<double>> ReadCutMaskRows(const CCutFile& cutFile,
                                                  const std::string& projectFolder, int plane);
 

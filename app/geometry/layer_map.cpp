@@ -2,11 +2,14 @@
 
 #include "app/geometry/polygon_text.h"
 #include "app/model/parallel_ranges.h"
+#include "platform/line_reader.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -212,11 +215,35 @@ GdsTextRead CLayerMap::ReadGdsTextFile(const std::string& path, const LayerColou
     for (bool atEnd = false; !atEnd;) {
         const std::size_t kept = text.size();
         text.resize(kept + pieceSize);
+        errno = 0;
         in.read(text.data() + kept, std::streamsize(pieceSize));
+        const int readError = errno;
         text.resize(kept + std::size_t(in.gcount()));
+        // A failed read is no end of the file: nothing of it is taken.
+        if (in.bad()) {
+            layers = std::move(layersBefore);
+            fileName = nameBefore;
+            platform::ShowMessage("Can't read the gds txt file " + path + ": " +
+                                  (readError != 0 ? std::strerror(readError) : "the read failed") +
+                                  "; nothing of this file is read!");
+            return GdsTextRead::Refused;
+        }
         atEnd = !in;
         // Only whole lines count until the end: a header may continue in the next piece.
         const std::size_t lastLineEnd = text.rfind('\n');
+        // No line of a polygon text is that long: one that is costs no more memory.
+        const std::size_t lineStart = lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1;
+        if (text.size() - lineStart > platform::LineReader::DEFAULT_LIMIT) {
+            layers = std::move(layersBefore);
+            fileName = nameBefore;
+            const std::size_t line =
+                linesBefore + std::size_t(std::count(text.begin(), text.begin() + lineStart, '\n'));
+            platform::ShowMessage("Line " + std::to_string(line + 1) + " of " + path +
+                                  " is longer than " +
+                                  std::to_string(platform::LineReader::DEFAULT_LIMIT) +
+                                  " characters; nothing of this file is read!");
+            return GdsTextRead::Refused;
+        }
         const std::string_view whole(text.data(), atEnd ? text.size()
                                                   : lastLineEnd == std::string::npos
                                                       ? 0

@@ -2,6 +2,7 @@
 #include "app/geometry/box_prefilter.h"
 #include "app/geometry/import_checks.h"
 #include "app/geometry/polygon_relations.h"
+#include "platform/line_reader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -98,9 +99,11 @@ GroupContact FindCrossingPolygons(const std::string& path) {
         group.clear();
         return found;
     };
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    // Vertex and header lines use their first characters only: the rest of a longer line is
+    // skipped.
+    platform::LineReader lines(in, platform::LineReader::DEFAULT_LIMIT,
+                               platform::LineReader::LongLines::Cut);
+    while (lines.Read(line)) {
         std::size_t at = line.find("polygon,");
         if (at != std::string::npos) {
             ReadHeader(line, at, count, layer); // an unreadable header keeps the last values
@@ -127,6 +130,8 @@ GroupContact FindCrossingPolygons(const std::string& path) {
         group.back().emplace_back(x, y);
         --expected;
     }
+    if (lines.Failed())
+        return {}; // the file cannot be read: the reading of the project says so
     return closeGroup();
 }
 

@@ -1,10 +1,14 @@
 #include "app/model/command_file.h"
 
+#include "platform/line_reader.h"
+#include "platform/message_box.h"
+
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <stdexcept>
 #include <utility>
 
 namespace Zentri::Command {
@@ -68,10 +72,21 @@ bool CCommandFileBase::Load() {
         return false;
     try {
         Read(in);
-    } catch (const std::exception&) {
-        return false; // out of memory on a huge file: what was read so far stays
+    } catch (const std::exception& error) {
+        // A line that cannot be read (or memory exhausted): the file is refused whole.
+        DeleteStatements();
+        platform::ShowMessage(error.what());
+        return false;
     }
     return true;
+}
+
+bool CCommandFileBase::ReadLine(platform::LineReader& lines, std::string& line) const {
+    if (lines.Read(line))
+        return true;
+    if (lines.Failed())
+        throw std::runtime_error(lines.FailureText(path_.empty() ? "the statements" : path_));
+    return false;
 }
 
 void CCommandFileBase::Read(std::istream& in) {
@@ -81,7 +96,8 @@ void CCommandFileBase::Read(std::istream& in) {
     std::string line;
     std::string collected;
     bool continued = false;
-    while (std::getline(in, line)) {
+    platform::LineReader lines(in);
+    while (ReadLine(lines, line)) {
         line = Trim(line);
         if (continued) {
             collected += '\n';
@@ -140,7 +156,8 @@ void CCommandFile::Read(std::istream& in) {
         return;
     DeleteStatements();
     std::string line;
-    while (std::getline(in, line))
+    platform::LineReader lines(in);
+    while (ReadLine(lines, line))
         push_back(new CCommandBase(Trim(line), "="));
 }
 

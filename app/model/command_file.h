@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class LineReader;
+}
+
 namespace Zentri::Command {
 
 class CCommandFileBase : public std::vector<CCommandBase*> {
@@ -23,10 +27,12 @@ public:
     virtual ~CCommandFileBase();
 
     // Reads the file through Read; false (statements kept) when the path is empty or
-    // the file cannot be opened.
+    // the file cannot be opened. A line that cannot be read refuses the file with a
+    // message: false, and no statements.
     virtual bool Load();
     // Reads statements, joining lines that end with "&&"; nothing happens when the
-    // stream is not good. A last statement still continued at the end is kept.
+    // stream is not good. A last statement still continued at the end is kept. A line
+    // that cannot be read throws std::runtime_error with the message.
     virtual void Read(std::istream& in);
     // Writes every statement followed by CR LF (line feeds inside a continued
     // statement as CR LF too); false when the path is empty or the file cannot be
@@ -44,6 +50,8 @@ public:
 
 protected:
     void CopyStatements(const CCommandFileBase& other);
+    // The next line; false at the end. A line that cannot be read throws the message.
+    bool ReadLine(platform::LineReader& lines, std::string& line) const;
 
     std::string path_;
 };

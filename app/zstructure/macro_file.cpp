@@ -4,11 +4,13 @@
 #include "app/model/file_utils.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
+#include "platform/line_reader.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 
 #include <algorithm>
 #include <fstream>
+#include <stdexcept>
 
 namespace {
 
@@ -46,15 +48,29 @@ std::vector<std::string> DeclaredNames(const std::string& line) {
 
 } // namespace
 
+namespace {
+
+// One line of the stream; false at its end. A line that cannot be read throws its reason.
+bool ReadPhysicalLine(std::istream& in, std::string& line) {
+    platform::LineReader lines(in);
+    if (lines.Read(line))
+        return true;
+    if (lines.Failed())
+        throw std::runtime_error(lines.Error());
+    return false;
+}
+
+} // namespace
+
 bool ReadLogicalLine(std::istream& in, std::string& line) {
     std::string text;
-    if (!std::getline(in, text))
+    if (!ReadPhysicalLine(in, text))
         return false;
     text = TrimRight(text);
     std::string next;
     while (EndsWith(text, "&&")) {
         text.resize(text.size() - 2);
-        if (!std::getline(in, next))
+        if (!ReadPhysicalLine(in, next))
             break;
         text += TrimRight(next);
     }
@@ -82,7 +98,14 @@ void CMacFileFunc::ReadMacroFile() {
             return;
         }
     }
-    ReadMacroText(in);
+    // A file that cannot be read to its end gives no macros.
+    const std::size_t before = statements_.size();
+    try {
+        ReadMacroText(in);
+    } catch (const std::runtime_error& error) {
+        statements_.resize(before);
+        platform::ShowMessage("Can't read the macro file " + path_ + ": " + error.what());
+    }
 }
 
 void CMacFileFunc::ReadMacroText(std::istream& in) {

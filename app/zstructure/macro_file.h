@@ -33,7 +33,8 @@ public:
 
     // Reads the file named by the path and appends its macros. A file that cannot be
     // opened leads to the question whether to search for it; on yes the chosen file is
-    // read instead and its folder kept in the profile ("Settings", "macPath").
+    // read instead and its folder kept in the profile ("Settings", "macPath"). A file with
+    // a line that cannot be read is refused with a message: none of its macros is added.
     void ReadMacroFile();
 
     // Builds a statement from a call line and its comment and appends it.
@@ -77,5 +78,6 @@ public:
 };
 
 // One line as the parser sees it: trailing white space removed and every line that
-// ends in "&&" joined with the next (the "&&" removed). False at end of file.
+// ends in "&&" joined with the next (the "&&" removed). False at end of file; a line that
+// cannot be read throws std::runtime_error with the reason.
 bool ReadLogicalLine(std::istream& in, std::string& line);

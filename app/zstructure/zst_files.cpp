@@ -7,6 +7,7 @@
 #include "app/model/string_utils.h"
 #include "app/model/text_helpers.h"
 #include "app/zstructure/cartavel_run.h"
+#include "platform/line_reader.h"
 #include "platform/message_box.h"
 
 #include <cstdio>
@@ -178,7 +179,8 @@ void ImportSegmentGeometry(CDataBlock& block, const std::string& file) {
     float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
     std::string material;
     std::string line;
-    while (std::getline(in, line)) {
+    platform::LineReader lines(in);
+    while (lines.Read(line)) {
         line = TrimLeft(line);
         if (StartsWith(line, "line ")) {
             const Zentri::Command::CCommandBase statement(line, "=");
@@ -201,6 +203,11 @@ void ImportSegmentGeometry(CDataBlock& block, const std::string& file) {
             if (statement.GetParameterCount() > 0)
                 material = statement.GetValueTextAt(0, 0);
         }
+    }
+    // A deck read in part sets nothing.
+    if (lines.Failed()) {
+        platform::ShowMessage(lines.FailureText(file));
+        return;
     }
     block.geometry.xSize = right - left;
     block.geometry.ySize = bottom - top;

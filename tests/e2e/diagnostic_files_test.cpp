@@ -181,6 +181,39 @@ TEST(DiagnosticFiles, Fort16OfAStoppedRunKeepsItsNameAndLinksAreWrittenThrough) 
     }
 }
 
+// The polygon text that the control file names is an input from the start: a stop in the
+// line splitter before its gdstxt_file line is read (in a statement or, in the pre-scan, in
+// the layer block) never writes over it through a link at fort.16.
+TEST(DiagnosticFiles, Fort16NeverOverwritesThePolygonTextNamedLater) {
+    const fs::path demo = fs::path(testsupport::FixtureFolder()) / "../examples/demo";
+    const std::string polygonLine = "gdstxt_file demo_polygon.txt\n";
+    const struct {
+        const char* name;
+        std::string before, after; // around the gdstxt_file line
+    } cases[] = {
+        {"a statement before the name", LONG_STATEMENT + "\n", ""},
+        {"a layer line before the name", "begin_layer\n1 p " + LONG_LINE + "\nend_layer\n", ""},
+        {"a statement after the name", "", LONG_STATEMENT + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder, scratch;
+        fs::copy_file(demo / "demo_polygon.txt", folder / "demo_polygon.txt");
+        WriteFile(folder / "t.cut", c.before + polygonLine + c.after + "unit_factor 1\n");
+        WriteFile(folder / "answers.txt", "t.cut\nn\n\n");
+        fs::create_symlink("demo_polygon.txt", folder / "fort.16");
+        const auto before = EntriesIn(folder.Path());
+        const auto run =
+            RunGuarded("oltrane", folder.Path(), folder / "answers.txt", scratch.Path());
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find("cannot write the file \"fort.16\": it is the input file "
+                                  "\"demo_polygon.txt\""),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(EntriesIn(folder.Path()), before);
+    }
+}
+
 // Curves for union_driver whose extended outline passes its limit: the stop writes the
 // first polygon to fort.183.
 std::string OverfullOutline() {

@@ -275,6 +275,26 @@ TEST(ReplacedResults, AFolderTheUserCannotWriteIsNamedAsTheCause) {
     }
 }
 
+// trovik names the folder too, after the "Can't open file:" that the main program reads.
+TEST(ReplacedResults, TrovikNamesTheFolderItCannotWrite) {
+    const std::optional<User> user = OrdinaryUser();
+    if (!user)
+        GTEST_SKIP() << "no ordinary user to run as";
+    TempFolder folder;
+    CopyDemo(folder.Path());
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0555), 0);
+    const auto before = EntriesIn(folder.Path());
+    const Outcome run = RunAs(user, "trovik", {"demo.gds", "-o", "new.txt"}, folder.Path(), "");
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+    if (run.exitCode == 125)
+        GTEST_SKIP() << "cannot run as the ordinary user";
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    const std::string folderText = fs::canonical(folder.Path()).string() + "/";
+    EXPECT_EQ(run.output, "Can't open file: new.txt: the folder \"" + folderText +
+                              "\" cannot be written: Permission denied\n");
+    EXPECT_EQ(EntriesIn(folder.Path()), before);
+}
+
 // oltrane refused on one protected result leaves every result of the earlier run as it was,
 // those it would have changed and written before the refusal included.
 TEST(ReplacedResults, AProtectedResultStopsTheRunWithNoResultReplaced) {

@@ -74,6 +74,17 @@ TEST_F(TrovikTest, DamagedStreamsWriteNothing) {
     }
 }
 
+// A read that fails is no end of the stream: nothing is converted (the reading process's
+// own memory file fails with an I/O error at its start).
+TEST_F(TrovikTest, AStreamThatCannotBeReadWritesNothing) {
+    std::filesystem::create_symlink("/proc/self/mem", folder_ / "unreadable.gds");
+    auto run = RunSeparately({"unreadable.gds", "-o", "out.txt"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.standardError, "unreadable.gds: the file cannot be read at byte 0: "
+                                 "Input/output error; nothing is converted\n");
+    EXPECT_FALSE(Exists("out.txt"));
+}
+
 // Streams that end between structures, without ENDLIB: the structures before the end
 // are converted, a warning names the file and the byte, and the run succeeds.
 struct EarlyEndCase {

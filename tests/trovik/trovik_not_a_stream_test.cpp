@@ -34,6 +34,17 @@ TEST_F(TrovikTest, AFileThatIsNoStreamIsNamedSo) {
         EXPECT_EQ(run.standardError, noStream);
         EXPECT_FALSE(Exists("notes.txt"));
     }
+    // A stream cut off inside its first record header is a stream cut short.
+    for (std::size_t kept = 1; kept <= 3; ++kept) {
+        SCOPED_TRACE("the first " + std::to_string(kept) + " bytes of a stream");
+        Write("cut.gds", chip.substr(0, kept));
+        auto run = RunSeparately({"cut.gds", "-o", "cut.txt"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.standardError,
+                  "Warning: cut.gds: the stream is cut off in a record header at byte 0 without "
+                  "ENDLIB\ncut.gds: the file holds no structure; nothing written\n");
+        EXPECT_FALSE(Exists("cut.txt"));
+    }
     // A stream that lacks only its HEADER record is still converted.
     Write("headless.gds", chip.substr(6));
     auto run = RunSeparately({"headless.gds"});

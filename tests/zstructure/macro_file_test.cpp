@@ -6,12 +6,14 @@
 
 #include "app/document/cutfile/file_choice.h"
 #include "app/document/korvex_app.h"
+#include "app/zstructure/zst_files.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 namespace {
@@ -255,6 +257,33 @@ TEST(MacroFile, MissingFileAsksForAnother) {
                   folder.Text() + "picked/");
     }
     GetTessaryApp().SetProfilePath({});
+}
+
+// A macro file and a geometry deck whose lines cannot be read (an I/O error, an endless line)
+// are refused with a message: no macro of the file, no size of the deck is taken.
+TEST(MacroFile, AFileWhoseLinesCannotBeReadGivesNothing) {
+    for (const char* source : {"/proc/self/mem", "/dev/zero"}) {
+        SCOPED_TRACE(source);
+        TempFolder folder;
+        std::filesystem::create_symlink(source, folder / "test.mac");
+        std::filesystem::create_symlink(source, folder / "geo1.in");
+        platform::ScriptedMessages messages;
+        CMacFileInfo library;
+        library.AddStatementText("function kept(a)", "");
+        library.SetPath((folder / "test.mac").string());
+        library.Load();
+        EXPECT_EQ(library.GetStatements().size(), 1u);
+        CDataBlock block;
+        block.geometry.xSize = 7;
+        block.material.bulkName = "kept";
+        ImportSegmentGeometry(block, (folder / "geo1.in").string());
+        EXPECT_EQ(block.geometry.xSize, 7);
+        EXPECT_EQ(block.material.bulkName, "kept");
+        const auto texts = messages.Texts();
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_NE(texts[0].find("test.mac"), std::string::npos) << texts[0];
+        EXPECT_NE(texts[1].find("geo1.in"), std::string::npos) << texts[1];
+    }
 }
 
 } // namespace

@@ -40,11 +40,12 @@ std::size_t ReadUnquoted(const std::string& line, std::size_t pos, std::string& 
 } // namespace
 
 bool FreeFormatInput::NextLine(std::string& line) {
-    if (!std::getline(in_, line))
-        return false;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return true;
+    if (lines_.Read(line))
+        return true;
+    if (lines_.Failed())
+        throw FreeFormatReadError("answer line " + std::to_string(lines_.LineNumber()) +
+                                  " cannot be read: " + lines_.Error());
+    return false;
 }
 
 std::string FreeFormatInput::ReadLine() {

@@ -6,10 +6,13 @@
 // text value ends at a blank, a comma, a slash or the line end, unless it is enclosed in
 // apostrophes or double quotes (a doubled quote inside stands for one). A comma with no
 // value before it gives a null value; a slash ends the read, leaving the values not yet
-// found null. The rest of the last line read is discarded. Lines may be of any length and
-// may end in CR LF. The values come back as texts; READ_LIST_REAL and READ_LIST_INTEGER
+// found null. The rest of the last line read is discarded. Lines may end in CR LF; a line
+// longer than any answer (platform::LineReader::DEFAULT_LIMIT) or one that cannot be read
+// throws FreeFormatReadError. The values come back as texts; READ_LIST_REAL and READ_LIST_INTEGER
 // (list_directed.h) convert them.
 #pragma once
+
+#include "platform/line_reader.h"
 
 #include <istream>
 #include <optional>
@@ -23,12 +26,19 @@ public:
     FreeFormatEndOfInput() : std::runtime_error("end of input") {}
 };
 
+// A line of the input could not be read: never taken for the end of the input.
+class FreeFormatReadError : public std::runtime_error {
+public:
+    explicit FreeFormatReadError(const std::string& reason) : std::runtime_error(reason) {}
+};
+
 class FreeFormatInput {
 public:
-    explicit FreeFormatInput(std::istream& in) : in_(in) {}
+    explicit FreeFormatInput(std::istream& in) : lines_(in) {}
 
     // One read of `count` values: the text of each, or nullopt for a null value.
-    // Throws FreeFormatEndOfInput when the input ends first.
+    // Throws FreeFormatEndOfInput when the input ends first, FreeFormatReadError when a
+    // line cannot be read.
     std::vector<std::optional<std::string>> ReadValues(std::size_t count);
 
     // The next whole line, without its line end. Throws FreeFormatEndOfInput at the end.
@@ -37,5 +47,5 @@ public:
 private:
     bool NextLine(std::string& line);
 
-    std::istream& in_;
+    platform::LineReader lines_;
 };

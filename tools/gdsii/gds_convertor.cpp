@@ -43,7 +43,7 @@ CGDSConvertor::ConvertResult CGDSConvertor::Convert(const std::string& fileName,
     const LayerIndex index(GetStructureList());
     PolygonTextWriter text(fileName);
     if (!text.IsOpen()) {
-        writeError_ = text.Error();
+        writeErrorText_ = text.ErrorText();
         return ConvertResult::CannotOpen;
     }
     // One walk of the hierarchy per layer writes the layers in order without holding
@@ -60,7 +60,7 @@ CGDSConvertor::ConvertResult CGDSConvertor::Convert(const std::string& fileName,
     }
     if (text.Commit())
         return ConvertResult::Written;
-    writeError_ = text.Error();
+    writeErrorText_ = text.ErrorText();
     return ConvertResult::WriteFailed;
 }
 

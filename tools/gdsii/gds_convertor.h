@@ -36,8 +36,9 @@ public:
     // top structure, and leaves the file of that name as it was when the text cannot be
     // written in full.
     ConvertResult Convert(const std::string& fileName, long long layerFilter);
-    // After CannotOpen or WriteFailed: the system error code that stopped the writing.
-    int GetWriteError() const { return writeError_; }
+    // After CannotOpen or WriteFailed: why the writing stopped, as the output routine says
+    // it (naming a folder that cannot be written).
+    const std::string& GetWriteErrorText() const { return writeErrorText_; }
 
 private:
     // Writes the polygons of `layer` that `structure` placed by `placement` makes, in
@@ -58,7 +59,7 @@ private:
     void ToMicrometres(std::vector<CCoord>& points) const;
 
     UnitScale scale_;
-    int writeError_ = 0;
+    std::string writeErrorText_;
     std::vector<CCoord> work_; // the transformed points of one element
 };
 

@@ -30,6 +30,9 @@ public:
     bool Failed() const { return failed_; }
     // The system error code of the first failure (0 while none).
     int Error() const { return error_; }
+    // Its reason in words, as the output routine gives it (naming a folder that cannot be
+    // written).
+    std::string ErrorText() const { return OUTPUT_ERROR_TEXT(place_, error_); }
 
     void Add(std::uint32_t layer, std::span<const CCoord> points);
     // Appends text made by `FormatPolygon`.

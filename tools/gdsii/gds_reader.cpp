@@ -39,17 +39,21 @@ public:
     explicit BlockSource(std::FILE* file) : file_(file), buffer_(READ_BUFFER_SIZE) {}
 
     // The next `size` bytes (at most the buffer's size), fewer only at the end of the
-    // file. They stay valid until the next call.
+    // file or after a failed read (Error tells). They stay valid until the next call.
     std::size_t Take(std::size_t size, const std::uint8_t*& bytes) {
         if (end_ - next_ < size) {
             std::memmove(buffer_.data(), buffer_.data() + next_, end_ - next_);
             end_ -= next_;
             next_ = 0;
-            while (end_ < buffer_.size()) {
+            while (end_ < buffer_.size() && error_ == 0) {
+                errno = 0;
                 const std::size_t got =
                     std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
-                if (got == 0)
+                if (got == 0) {
+                    if (std::ferror(file_))
+                        error_ = errno != 0 ? errno : EIO;
                     break;
+                }
                 end_ += got;
             }
         }
@@ -59,8 +63,12 @@ public:
         return taken;
     }
 
+    // The system error code of a failed read, 0 while none failed.
+    int Error() const { return error_; }
+
 private:
     std::FILE* file_;
+    int error_ = 0;
     std::vector<std::uint8_t> buffer_;
     std::size_t next_ = 0;
     std::size_t end_ = 0;
@@ -142,6 +150,13 @@ int CGDS::ReadGDSPlain(std::FILE* file, const std::string& fileName) {
         problem_ = ReadProblem::Damaged;
         return false;
     };
+    // A read that fails is no end of the stream: nothing is converted.
+    auto unreadable = [&](std::size_t offset, int error) {
+        Report(fileName + ": the file cannot be read at byte " + std::to_string(offset) + ": " +
+               std::strerror(error) + "; nothing is converted");
+        problem_ = ReadProblem::Damaged;
+        return false;
+    };
     // A file that does not begin with a HEADER record and gives no structure is no stream
     // at all (a text file, for one): said so instead of where its bytes stopped making
     // sense.
@@ -159,11 +174,19 @@ int CGDS::ReadGDSPlain(std::FILE* file, const std::string& fileName) {
     for (;;) {
         const std::uint8_t* bytes = nullptr;
         const std::size_t got = source.Take(4, bytes);
+        if (source.Error() != 0) {
+            normalEnd = unreadable(offset + got, source.Error());
+            break;
+        }
         std::uint8_t header[4] = {};
         std::copy(bytes, bytes + got, header);
         const std::size_t length = got == 4 ? std::size_t(header[0]) << 8 | header[1] : 0;
+        // A file cut off inside its first record header is a stream cut short when the
+        // bytes it has begin a HEADER record's header (length 6, type HEADER).
         if (offset == 0 && got > 0)
-            beginsWithHeader = got == 4 && header[2] == HEADER;
+            beginsWithHeader = got == 4 ? header[2] == HEADER
+                                        : header[0] == 0 && (got < 2 || header[1] == 6) &&
+                                              (got < 3 || header[2] == HEADER);
         if (got == 0 || (got == 4 && length == 0)) { // the end, or the padding after ENDLIB
             if (!sawEndLib_ || GetActiveStructure())
                 normalEnd = isNoStream() ? false : endsEarly(offset, "ends");
@@ -181,7 +204,12 @@ int CGDS::ReadGDSPlain(std::FILE* file, const std::string& fileName) {
         }
         const std::size_t dataLength = length - 4;
         const std::uint8_t* data = nullptr;
-        if (source.Take(dataLength, data) < dataLength) {
+        const std::size_t taken = source.Take(dataLength, data);
+        if (source.Error() != 0) {
+            normalEnd = unreadable(offset + 4 + taken, source.Error());
+            break;
+        }
+        if (taken < dataLength) {
             normalEnd = isNoStream() ? false
                                      : endsEarly(offset, "is cut off in a record of type " +
                                                              std::to_string(header[2]));

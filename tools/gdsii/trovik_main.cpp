@@ -45,12 +45,11 @@ int Convert(const std::string& input, const std::string& output, long long layer
         return 1;
     case CGDSConvertor::ConvertResult::CannotOpen:
         // The main program reads this message on standard output.
-        std::cout << "Can't open file: " << output << ": "
-                  << std::strerror(convertor.GetWriteError()) << '\n';
+        std::cout << "Can't open file: " << output << ": " << convertor.GetWriteErrorText() << '\n';
         return 1;
     case CGDSConvertor::ConvertResult::WriteFailed:
         std::cerr << output << ": the polygon text could not be written in full: "
-                  << std::strerror(convertor.GetWriteError()) << "; nothing written\n";
+                  << convertor.GetWriteErrorText() << "; nothing written\n";
         return 1;
     case CGDSConvertor::ConvertResult::Written:
         break;

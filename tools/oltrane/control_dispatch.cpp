@@ -76,10 +76,9 @@ void READ_CONTROL_FILE(const std::string& fileName, ControlPass& pass) {
     }
     NOTE_INPUT_FILE(fileName);
     QUICK_SCAN_CUTFILE(fileName);
-    pass.in = &controlFile;
-    pass.fileName = fileName;
+    START_CONTROL_PASS(pass, controlFile, fileName);
     CUT_CONTROL::NUM_ADD_CUT = 0;
     while (READ_CONTROL_LINE(pass))
         DISPATCH_CONTROL_LINE(pass);
-    pass.in = nullptr;
+    pass.lines.reset();
 }

@@ -6,32 +6,20 @@
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/polygon_reader.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The file name after the keyword, whole: of any length, with blanks, "$", "&&" and
-// brackets (a project named "my chip$1" has the polygon file "my chip$1_polygon.txt").
-// Blanks and "=" before it are skipped; a later "#" or "$" after a blank begins a
-// comment.
-// Names written on Windows may use "\\".
+// The file name of a gdstxt_file or mask_outfile line (CONTROL_FILE_NAME); a line without
+// one, or cut short, stops the run.
 std::string FileNameWord(ControlPass& pass, const std::string& keyword) {
-    const std::string& line = pass.wholeLine;
-    std::size_t start = keyword.size();
-    while (start < line.size() && (line[start] == ' ' || line[start] == '\t' || line[start] == '='))
-        ++start;
-    std::size_t end = start < line.size() ? start + 1 : start;
-    while (end < line.size() && !((line[end] == '#' || line[end] == '$') &&
-                                  (line[end - 1] == ' ' || line[end - 1] == '\t')))
-        ++end;
-    while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t'))
-        --end;
-    if (end == start)
+    if (pass.wholeLineCut)
+        CONTROL_FILE_ERROR(pass, "the line is longer than " + std::to_string(CONTROL_LINE_LIMIT) +
+                                     " characters: no file name is that long");
+    std::string name = CONTROL_FILE_NAME(pass.wholeLine, keyword);
+    if (name.empty())
         CONTROL_FILE_ERROR(pass, keyword + " needs a file name");
-    std::string name = line.substr(start, end - start);
-    std::replace(name.begin(), name.end(), '\\', '/');
     return name;
 }
 

@@ -5,16 +5,47 @@
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/module_data.h"
 
+#include <algorithm>
+
 constexpr int HIGHEST_LAYER_NUMBER = 65535;
 
+void START_CONTROL_PASS(ControlPass& pass, std::istream& in, const std::string& fileName) {
+    pass.lines = std::make_unique<platform::LineReader>(in, CONTROL_LINE_LIMIT,
+                                                        platform::LineReader::LongLines::Cut);
+    pass.fileName = fileName;
+    pass.lineNumber = 0;
+}
+
 bool READ_CONTROL_LINE(ControlPass& pass) {
-    if (!pass.in || !std::getline(*pass.in, pass.wholeLine))
+    if (!pass.lines)
         return false;
-    ++pass.lineNumber;
-    if (!pass.wholeLine.empty() && pass.wholeLine.back() == '\r')
-        pass.wholeLine.pop_back();
+    if (!pass.lines->Read(pass.wholeLine)) {
+        if (pass.lines->Failed()) {
+            SAY("Sorry, cannot read line " + std::to_string(pass.lines->LineNumber()) + " of " +
+                pass.fileName + ": " + pass.lines->Error());
+            STOP_MEM();
+        }
+        return false;
+    }
+    pass.lineNumber = pass.lines->LineNumber();
+    pass.wholeLineCut = pass.lines->Cut();
     pass.LINE888 = pass.wholeLine.substr(0, LINE_LENGTH_888);
     return true;
+}
+
+std::string CONTROL_FILE_NAME(const std::string& line, const std::string& keyword) {
+    std::size_t start = keyword.size();
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t' || line[start] == '='))
+        ++start;
+    std::size_t end = start < line.size() ? start + 1 : start;
+    while (end < line.size() && !((line[end] == '#' || line[end] == '$') &&
+                                  (line[end - 1] == ' ' || line[end - 1] == '\t')))
+        ++end;
+    while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t'))
+        --end;
+    std::string name = line.substr(start, end - start);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
 }
 
 void SPLIT_LINE(ControlPass& pass) {

@@ -3,21 +3,26 @@
 // receives the pass; block keywords read their further lines through READ_CONTROL_LINE.
 #pragma once
 
+#include "platform/line_reader.h"
 #include "tools/common/line_splitter.h"
 
 #include <istream>
+#include <memory>
 #include <string>
 
 struct ControlPass {
-    std::istream* in = nullptr; // the control file
-    std::string fileName;       // its name, for messages
-    long lineNumber = 0;        // number of the line last read
+    std::unique_ptr<platform::LineReader> lines; // the control file's lines
+    std::string fileName;                        // its name, for messages
+    long lineNumber = 0;                         // number of the line last read
 
-    std::string wholeLine; // the line last read, without its line end
-    std::string LINE888;   // its first 888 characters
-    WordTable CHWK;        // its words, as SPLIT_LINE leaves them
-    int N = 0;             // number of words
-    int continuation = 0;  // 1 when the line ended with " &&"
+    // The line last read, without its line end; of a line longer than CONTROL_LINE_LIMIT
+    // only the first CONTROL_LINE_LIMIT characters (wholeLineCut is then set).
+    std::string wholeLine;
+    bool wholeLineCut = false;
+    std::string LINE888;  // its first 888 characters
+    WordTable CHWK;       // its words, as SPLIT_LINE leaves them
+    int N = 0;            // number of words
+    int continuation = 0; // 1 when the line ended with " &&"
 
     // Set by gdstxt_file: the polygon file and the sizes of its listed layers.
     std::string FIL1;
@@ -28,9 +33,22 @@ struct ControlPass {
     int MAX_PNT = 0;
 };
 
+// The characters of a control-file line that are kept: more than any statement, file names
+// included, can use. The rest of a longer line is skipped.
+constexpr std::size_t CONTROL_LINE_LIMIT = std::size_t(1) << 16;
+
+// Starts reading the control file from the stream.
+void START_CONTROL_PASS(ControlPass& pass, std::istream& in, const std::string& fileName);
+
 // Reads the next line of the control file into wholeLine and LINE888 (a trailing "\r" is
-// dropped); false at the end of the file.
+// dropped); false at the end of the file. A line that cannot be read stops the run.
 bool READ_CONTROL_LINE(ControlPass& pass);
+
+// The file name after the keyword at the start of the line, whole: of any length, with
+// blanks, "$", "&&" and brackets (a project named "my chip$1" has the polygon file
+// "my chip$1_polygon.txt"). Blanks and "=" before it are skipped; a later "#" or "$" after a
+// blank begins a comment. Names written on Windows may use "\\". "" when there is none.
+std::string CONTROL_FILE_NAME(const std::string& line, const std::string& keyword);
 
 // Splits LINE888 into CHWK and N (first word at index 1, at most 299 words of 68 characters).
 void SPLIT_LINE(ControlPass& pass);

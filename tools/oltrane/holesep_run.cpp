@@ -1,5 +1,6 @@
 #include "tools/oltrane/holesep_run.h"
 
+#include "platform/line_reader.h"
 #include "tools/common/output_file.h"
 #include "tools/common/text_utils.h"
 #include "tools/oltrane/console.h"
@@ -75,11 +76,9 @@ int GNUDATA_READ2(std::istream& in, std::vector<double>& AA, std::vector<double>
     AA.clear();
     BB.clear();
     std::string line;
-    long lineNumber = 0;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    platform::LineReader lines(in);
+    while (lines.Read(line)) {
+        const long lineNumber = lines.LineNumber();
         if (line.find_first_not_of(" \t") == std::string::npos)
             continue;
         if (static_cast<int>(AA.size()) >= capacity) {
@@ -96,6 +95,11 @@ int GNUDATA_READ2(std::istream& in, std::vector<double>& AA, std::vector<double>
         }
         AA.push_back(x);
         BB.push_back(y);
+    }
+    if (lines.Failed()) {
+        SAY("I/O error");
+        SAY(" line " + std::to_string(lines.LineNumber()) + " cannot be read: " + lines.Error());
+        STOP_MEM(1);
     }
     if (AA.empty()) {
         SAY("I/O error");

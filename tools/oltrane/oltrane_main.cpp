@@ -1,5 +1,6 @@
 #include "tools/oltrane/oltrane_main.h"
 
+#include "platform/line_reader.h"
 #include "tools/common/answer_input.h"
 #include "tools/common/geo_mesh.h"
 #include "tools/common/list_directed.h"
@@ -48,15 +49,18 @@ void PrintBanner() {
 }
 
 // One answer line from standard input, without its line end; the run stops when standard
-// input has ended.
+// input has ended or cannot be read.
 std::string ReadAnswer() {
+    static platform::LineReader answers(std::cin);
     std::string answer;
-    if (!std::getline(std::cin, answer)) {
-        SAY("Sorry, standard input ended before all answers were given");
+    if (!answers.Read(answer)) {
+        if (answers.Failed())
+            SAY("Sorry, answer " + std::to_string(answers.LineNumber()) +
+                " on standard input cannot be read: " + answers.Error());
+        else
+            SAY("Sorry, standard input ended before all answers were given");
         STOP_MEM();
     }
-    if (!answer.empty() && answer.back() == '\r')
-        answer.pop_back();
     return answer;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/oltrane/polygon_reader.h"
 
+#include "platform/line_reader.h"
 #include "tools/common/line_splitter.h"
 #include "tools/common/list_directed.h"
 #include "tools/common/text_utils.h"
@@ -35,13 +36,17 @@ public:
         NOTE_INPUT_FILE(name);
     }
 
-    // The next line without its line end; false at the end of the file.
+    // The next line without its line end; false at the end of the file. A line that cannot
+    // be read, or one longer than any polygon text holds, stops the run.
     bool Read(std::string& line) {
-        if (!std::getline(file_, line))
+        if (!lines_.Read(line)) {
+            if (lines_.Failed()) {
+                lineNumber_ = lines_.LineNumber();
+                Fail("cannot read the line: " + lines_.Error());
+            }
             return false;
-        ++lineNumber_;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        }
+        lineNumber_ = lines_.LineNumber();
         return true;
     }
 
@@ -64,6 +69,7 @@ public:
 private:
     std::string name_;
     std::ifstream file_;
+    platform::LineReader lines_{file_};
     long lineNumber_ = 0;
 };
 

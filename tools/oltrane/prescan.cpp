@@ -1,5 +1,6 @@
 #include "tools/oltrane/prescan.h"
 
+#include "tools/common/output_file.h"
 #include "tools/oltrane/control_pass.h"
 #include "tools/oltrane/layer_list.h"
 #include "tools/oltrane/module_data.h"
@@ -42,14 +43,30 @@ void ScanLayerBlock(ControlPass& pass) {
     }
 }
 
+// Every polygon file that a gdstxt_file line names is one of the run's inputs from the
+// start: a diagnostic that a later line causes, before the polygon file is read, must never
+// be written over it (through a link at fort.16, say).
+void NoteNamedInputs(const std::string& fileName) {
+    std::ifstream file(fileName, std::ios::binary);
+    ControlPass pass;
+    START_CONTROL_PASS(pass, file, fileName);
+    while (READ_CONTROL_LINE(pass)) {
+        if (!pass.wholeLineCut && LINE_STARTS_WITH(pass.LINE888, "gdstxt_file")) {
+            const std::string name = CONTROL_FILE_NAME(pass.wholeLine, "gdstxt_file");
+            if (!name.empty())
+                NOTE_INPUT_FILE(name);
+        }
+    }
+}
+
 } // namespace
 
 void QUICK_SCAN_CUTFILE(const std::string& fileName) {
+    NoteNamedInputs(fileName);
     CUT_CONTROL::NUM_LAY_READ = 0;
     std::ifstream file(fileName, std::ios::binary);
     ControlPass pass;
-    pass.in = &file;
-    pass.fileName = fileName;
+    START_CONTROL_PASS(pass, file, fileName);
     while (READ_CONTROL_LINE(pass)) {
         if (LINE_STARTS_WITH(pass.LINE888, "modify_data"))
             ScanModifyData(pass);

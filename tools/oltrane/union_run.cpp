@@ -1,5 +1,6 @@
 #include "tools/oltrane/union_run.h"
 
+#include "platform/line_reader.h"
 #include "tools/common/list_directed.h"
 #include "tools/common/text_utils.h"
 #include "tools/oltrane/console.h"
@@ -31,11 +32,9 @@ CurveSet READ_UNION_CURVES(std::istream& in) {
         y.clear();
     };
     std::string line;
-    long lineNumber = 0;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    platform::LineReader lines(in);
+    while (lines.Read(line)) {
+        const long lineNumber = lines.LineNumber();
         if (IsEmptyLine(line)) {
             closeCurve();
             continue;
@@ -52,6 +51,11 @@ CurveSet READ_UNION_CURVES(std::istream& in) {
         }
         x.push_back(px);
         y.push_back(py);
+    }
+    if (lines.Failed()) {
+        SAY("Cannot read line " + std::to_string(lines.LineNumber()) +
+            " of the curves: " + lines.Error());
+        STOP_MEM(1);
     }
     closeCurve();
     CHECK_COORDINATE_RANGE(curves.X, curves.Y, "the curves");

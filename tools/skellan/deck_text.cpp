@@ -1,5 +1,7 @@
 #include "tools/skellan/deck_text.h"
 
+#include "tools/skellan/skellan_console.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -58,12 +60,14 @@ DeckAccess OpenDeck(const std::string& name, std::ifstream& deck) {
     return deck.is_open() ? DeckAccess::Open : DeckAccess::Missing;
 }
 
-bool ReadDeckLine(std::istream& in, std::string& line) {
-    if (!std::getline(in, line))
-        return false;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return true;
+bool DeckLines::Read(std::string& line) {
+    if (lines_.Read(line))
+        return true;
+    if (lines_.Failed())
+        throw SkellanStop{{"Error: line " + std::to_string(lines_.LineNumber()) + " of " +
+                               Quoted(name_) + " can not be read: " + lines_.Error() + ".",
+                           ABORTING_LINE}};
+    return false;
 }
 
 std::string StoredFileName(std::string name) {

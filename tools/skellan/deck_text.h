@@ -1,9 +1,12 @@
 // Text helpers for deck lines: blanks here are space characters, as in the decks.
 #pragma once
 
+#include "platform/line_reader.h"
+
 #include <fstream>
 #include <istream>
 #include <string>
+#include <utility>
 
 // The text without its leading blanks.
 std::string TrimLeading(const std::string& text);
@@ -30,8 +33,19 @@ enum class DeckAccess { Open, Missing, Folder };
 // Opens the deck for reading. A folder is never opened: it would read as an empty deck.
 DeckAccess OpenDeck(const std::string& name, std::ifstream& deck);
 
-// Reads the next whole line of a deck, without its line end (LF or CR LF).
-bool ReadDeckLine(std::istream& in, std::string& line);
+// The lines of a deck that a run reads. A line that cannot be read (an I/O error, a line
+// longer than any deck holds) stops the run with SkellanStop: it is never the deck's end.
+class DeckLines {
+public:
+    DeckLines(std::istream& in, std::string name) : lines_(in), name_(std::move(name)) {}
+
+    // The next whole line, without its line end (LF or CR LF); false at the deck's end.
+    bool Read(std::string& line);
+
+private:
+    platform::LineReader lines_;
+    std::string name_;
+};
 
 // A file name stored in a deck, ready to open: "\" separators of decks made on Windows
 // become "/".

@@ -79,11 +79,11 @@ ForeachLoop ParseForeachHeader(const std::string& header) {
     return loop;
 }
 
-void EXPAND_FOREACH(const std::string& header, int segment, std::istream& input, DeckWriter& out) {
+void EXPAND_FOREACH(const std::string& header, int segment, DeckLines& input, DeckWriter& out) {
     std::vector<std::string> body;
     std::string closing;
     bool closed = false;
-    for (std::string line; ReadDeckLine(input, line);) {
+    for (std::string line; input.Read(line);) {
         if (BeginsWith(line, "end")) {
             closing = line;
             closed = true;

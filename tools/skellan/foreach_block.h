@@ -1,6 +1,7 @@
 // foreach blocks of a quasi-3D main deck, resolved for one segment.
 #pragma once
 
+#include "tools/skellan/deck_text.h"
 #include "tools/skellan/deck_writer.h"
 
 #include <istream>
@@ -20,4 +21,4 @@ ForeachLoop ParseForeachHeader(const std::string& header);
 
 // Reads the rest of the block that `header` opens from `input` (through its closing "end"
 // line) and writes the block resolved for `segment`.
-void EXPAND_FOREACH(const std::string& header, int segment, std::istream& input, DeckWriter& out);
+void EXPAND_FOREACH(const std::string& header, int segment, DeckLines& input, DeckWriter& out);

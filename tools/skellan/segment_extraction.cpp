@@ -66,8 +66,9 @@ void INSERT_SUBSTRATE_GEO(const std::string& line, int segment, DeckWriter& out)
         break;
     }
     NOTE_INPUT_FILE(name);
+    DeckLines geometryLines(geometry, name);
     std::string geometryLine;
-    while (ReadDeckLine(geometry, geometryLine))
+    while (geometryLines.Read(geometryLine))
         out.Write(geometryLine);
 }
 
@@ -87,8 +88,9 @@ void EXPAND_INCLUDE(const std::string& line, int segment, DeckWriter& out) {
         break;
     }
     NOTE_INPUT_FILE(name);
+    DeckLines includedLines(included, name);
     std::string includedLine;
-    while (ReadDeckLine(included, includedLine)) {
+    while (includedLines.Read(includedLine)) {
         const auto segmPos = includedLine.find("segm");
         if (segmPos == std::string::npos)
             continue;
@@ -109,8 +111,9 @@ void EXTRACT_SEGMENT(const std::string& inputName, const std::string& outputName
     NOTE_INPUT_FILE(inputName);
     OutputFile output(outputName);
     DeckWriter out(output.Stream());
+    DeckLines lines(input, inputName);
     std::string line;
-    while (ReadDeckLine(input, line)) {
+    while (lines.Read(line)) {
         bool rewritten = false;
         if (IsQuasi3dMode(line)) {
             out.WriteCommented(line);
@@ -133,7 +136,7 @@ void EXTRACT_SEGMENT(const std::string& inputName, const std::string& outputName
         if (BeginsWith(line, "fore")) {
             out.Write("#Change 'foreach': start...");
             out.WriteCommented(line);
-            EXPAND_FOREACH(line, segment, input, out);
+            EXPAND_FOREACH(line, segment, lines, out);
             out.Write("#Change 'foreach': done!");
             rewritten = true;
         }

@@ -92,7 +92,8 @@ bool ZmeshHoldsSegment(int segment) {
     NOTE_INPUT_FILE(ZMESH_NAME);
     bool found = false;
     std::size_t lineNumber = 0;
-    for (std::string line; ReadDeckLine(zmesh, line);) {
+    DeckLines lines(zmesh, ZMESH_NAME);
+    for (std::string line; lines.Read(line);) {
         ++lineNumber;
         if (ZmeshSegmentNumber(line, lineNumber) == segment)
             found = true;

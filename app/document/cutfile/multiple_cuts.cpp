@@ -2,6 +2,8 @@
 
 #include "app/document/cutfile/add_cuts.h"
 #include "app/document/cutfile/multiple_cut.h"
+#include "platform/line_reader.h"
+#include "platform/message_box.h"
 #include "platform/process_runner.h"
 
 #include <cstdlib>
@@ -18,18 +20,29 @@ std::string MeshRatioText(const CMultipleCut& entry) {
            entry.shift + "\r\n\r\n\r\n";
 }
 
+// The next line of the mesh points; false at the end, and with a message when the line
+// cannot be read.
+bool ReadMeshLine(platform::LineReader& lines, const std::string& path, std::string& line) {
+    if (lines.Read(line))
+        return true;
+    if (lines.Failed())
+        platform::ShowMessage(lines.FailureText(path));
+    return false;
+}
+
 // The interior points of tmp1dmesh.txt when there are `expected` of them, each readable.
 bool ReadMeshPoints(const std::string& path, long expected, std::vector<float>& points) {
     std::ifstream in(path, std::ios::binary);
+    platform::LineReader lines(in);
     std::string line;
-    if (!in || !std::getline(in, line))
+    if (!in || !ReadMeshLine(lines, path, line))
         return false;
     char* end = nullptr;
     long count = std::strtol(line.c_str(), &end, 10);
     if (end == line.c_str() || count != expected || count < 0)
         return false;
     for (long k = 0; k < count; ++k) {
-        if (!std::getline(in, line))
+        if (!ReadMeshLine(lines, path, line))
             return false;
         const char* text = line.c_str();
         float value = std::strtof(text, &end);

@@ -9,6 +9,7 @@
 #include "app/model/file_utils.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
+#include "platform/line_reader.h"
 #include "platform/message_box.h"
 #include "platform/rename_journal.h"
 
@@ -24,13 +25,13 @@ namespace results {
 
 namespace {
 
-// Reads a whole line and drops one trailing carriage return.
-bool NextLine(std::istream& in, std::string& line) {
-    if (!std::getline(in, line))
-        return false;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return true;
+// After the lines of `path` were read: false, with a message, when a line could not be
+// read; the reader then has only a part of the file.
+bool ReadInFull(const platform::LineReader& lines, const std::string& path) {
+    if (!lines.Failed())
+        return true;
+    platform::ShowMessage(lines.FailureText(path));
+    return false;
 }
 
 bool IsStemDigitsDat(const std::string& name, const std::string& stem) {
@@ -70,14 +71,16 @@ void ReadCutLine(const std::string& path, CCutLine line, CCutLineSet& planes) {
     CCutSegment segment;
     int counter = 0;
     std::string text;
-    while (NextLine(in, text)) {
+    platform::LineReader lines(in);
+    while (lines.Read(text)) {
         ParseCutPointLine(text, counter, segment);
         if (counter == 2) {
             line.segments.push_back(segment);
             counter = 0;
         }
     }
-    planes.lines.push_back(std::move(line));
+    if (ReadInFull(lines, path))
+        planes.lines.push_back(std::move(line));
 }
 
 double FloatPrecision(double value) {
@@ -99,7 +102,8 @@ std::vector<std::string> PlotFileNames(const std::string& scriptText) {
     std::vector<std::string> taken;
     bool inPlot = false;
     std::string line;
-    while (NextLine(in, line)) {
+    platform::LineReader lines(in);
+    while (lines.Read(line)) {
         line = Trim(line);
         if (StartsWith(line, "plot")) {
             inPlot = true;
@@ -124,10 +128,10 @@ std::vector<std::string> PlotFileNames(const std::string& scriptText) {
 void LoadPlotFiles(const ResultTargets& targets) {
     if (targets.projectFolder.empty())
         return;
-    std::ifstream in(targets.projectFolder + "viewlayer.gnu", std::ios::binary);
-    if (!in)
+    bool opened = false;
+    const std::string script = ReadWholeFile(targets.projectFolder + "viewlayer.gnu", opened);
+    if (!opened)
         return;
-    std::string script((std::istreambuf_iterator<char>(in)), {});
     for (const std::string& name : PlotFileNames(script)) {
         if (IsLayerDatName(name))
             LoadLayerDat(targets, name);
@@ -151,7 +155,8 @@ void LoadLayerDat(const ResultTargets& targets, const std::string& name) {
         layer.SetColor(targets.colourOf(number));
     CPolyline polygon;
     std::string line;
-    while (NextLine(in, line)) {
+    platform::LineReader lines(in);
+    while (lines.Read(line)) {
         line = Trim(line);
         if (line.empty()) {
             if (!polygon.empty()) {
@@ -165,6 +170,9 @@ void LoadLayerDat(const ResultTargets& targets, const std::string& name) {
             polygon.emplace_back(FloatPrecision(std::atof(tokens[0].c_str())),
                                  FloatPrecision(std::atof(tokens[1].c_str())));
     }
+    // A layer read in part is no result.
+    if (!ReadInFull(lines, InFolder(targets.projectFolder, name)))
+        targets.resultLayout->layers.erase(number);
 }
 
 void LoadLayerCutDat(const ResultTargets& targets, const std::string& name) {
@@ -209,7 +217,8 @@ void ReadCutZSegments(const std::string& path, const std::string& cutFilePath, C
         return;
     std::vector<std::pair<double, double>> ends;
     std::string line;
-    while (NextLine(in, line)) {
+    platform::LineReader lines(in);
+    while (lines.Read(line)) {
         if (line.empty())
             continue;
         std::vector<std::string> tokens = CStringTokenizer(line, BLANK_CHARACTERS).GetAllTokens();
@@ -218,6 +227,8 @@ void ReadCutZSegments(const std::string& path, const std::string& cutFilePath, C
         };
         ends.emplace_back(number(0), number(1));
     }
+    if (!ReadInFull(lines, path))
+        return;
     // The converter writes the two ends of each cut, in the order of the cuts; each end
     // takes the section of its cut, as the cut path of the .cut file gives it. Ends that
     // do not match the path's cuts (a file of another run) belong to no section (0).

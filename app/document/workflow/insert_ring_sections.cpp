@@ -6,6 +6,8 @@
 #include "app/model/command_base.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
+#include "platform/line_reader.h"
+#include "platform/message_box.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -40,11 +42,12 @@ long RingPolylineOf(const std::string& name, const std::string& layerPrefix, cha
     return polyline;
 }
 
-CPolyline ReadRingFile(const std::filesystem::path& path) {
-    CPolyline polygon;
+// The outline of a ring file; false, with a message, when a line cannot be read.
+bool ReadRingFile(const std::filesystem::path& path, CPolyline& polygon) {
     std::ifstream in(path, std::ios::binary);
     std::string line;
-    while (std::getline(in, line)) {
+    platform::LineReader lines(in);
+    while (lines.Read(line)) {
         line = Trim(line);
         if (line.empty())
             continue;
@@ -53,7 +56,11 @@ CPolyline ReadRingFile(const std::filesystem::path& path) {
         numbers >> x >> y; // a missing or unreadable number reads as 0
         polygon.emplace_back(double(x), double(y));
     }
-    return polygon;
+    if (lines.Failed()) {
+        platform::ShowMessage(lines.FailureText(path.string()));
+        return false;
+    }
+    return true;
 }
 
 void LoadInsertRingSections(const std::string& projectFolder, const CMaskLayer& layer,
@@ -85,7 +92,8 @@ void LoadInsertRingSections(const std::string& projectFolder, const CMaskLayer& 
     }
     std::sort(files.begin(), files.end());
     for (const auto& [polyline, path] : files)
-        target.AddPolygon(ReadRingFile(path));
+        if (CPolyline polygon; ReadRingFile(path, polygon))
+            target.AddPolygon(polygon);
     target.primitive = 2; // closed outlines
     target.stipple = -1;
 }

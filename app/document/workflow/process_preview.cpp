@@ -1,6 +1,7 @@
 #include "app/document/workflow/process_preview.h"
 
 #include "app/document/cutfile/project_paths.h"
+#include "app/document/cutfile/whole_file.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
@@ -8,7 +9,6 @@
 #include "platform/process_runner.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -38,9 +38,10 @@ std::string StructureName(const std::string& deck) {
     return deck.substr(at, end + 4 - at);
 }
 
+// The deck's text; empty when it cannot be read.
 std::string ReadDeck(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
+    bool opened = false;
+    return ReadWholeFile(path, opened);
 }
 
 bool IsExecutable(const std::string& path) {

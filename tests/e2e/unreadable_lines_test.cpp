@@ -1,0 +1,217 @@
+// A line that cannot be read stops the run: an answer file that is a folder, a file whose read
+// fails (the process's own memory file gives an I/O error at its start), an endless line
+// (/dev/zero) and a huge comment line under a limit on the address space. No such input is
+// ever taken for the end of the file.
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+using testsupport::BinFolder;
+using testsupport::FixtureFolder;
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path DEMO = fs::path(FixtureFolder()) / "../examples/demo";
+const std::string CUT_ANSWERS = "demo.cut\nn\n\n";
+
+struct Outcome {
+    int exitCode = -1; // -1 when the program did not end by itself
+    std::string output;
+};
+
+// Runs a program of build/bin in `folder` with standard input read from `input` (any kind of
+// file) and, when `addressLimit` is not 0, at most that many bytes of address space. An
+// alarm ends a program that would run for ever.
+Outcome RunWith(const std::string& program, const fs::path& folder, const fs::path& input,
+                rlim_t addressLimit = 0) {
+    TempFolder scratch;
+    const fs::path output = scratch / "output.txt";
+    const std::string path = BinFolder() + program;
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(60);
+        const rlimit limit{addressLimit, addressLimit};
+        const int in = open(input.c_str(), O_RDONLY);
+        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if ((addressLimit != 0 && setrlimit(RLIMIT_AS, &limit) != 0) || in < 0 || out < 0 ||
+            dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 || chdir(folder.c_str()) != 0)
+            _exit(127);
+        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Outcome run;
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    run.output = ReadFile(output);
+    return run;
+}
+
+Outcome RunWithAnswers(const std::string& program, const fs::path& folder,
+                       const std::string& answers, rlim_t addressLimit = 0) {
+    TempFolder scratch;
+    WriteFile(scratch / "answers.txt", answers);
+    return RunWith(program, folder, scratch / "answers.txt", addressLimit);
+}
+
+void CopyDemo(const fs::path& folder) {
+    for (const char* name : {"demo.cut", "demo_polygon.txt"})
+        fs::copy_file(DEMO / name, folder / name);
+}
+
+// The regular files of a folder with their bytes.
+std::map<std::string, std::string> FilesIn(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = ReadFile(entry.path());
+    return files;
+}
+
+bool Says(const Outcome& run, const std::string& text) {
+    return run.output.find(text) != std::string::npos;
+}
+
+// A file whose first read fails with an I/O error: the reading process's own memory at
+// address 0.
+void LinkToUnreadable(const fs::path& link) {
+    fs::create_symlink("/proc/self/mem", link);
+}
+
+TEST(UnreadableLines, AnswersThatCannotBeReadStopEveryProgram) {
+    for (const char* program :
+         {"oltrane", "varnel2d", "varnel3d", "skellan", "pelmora", "union_driver"}) {
+        SCOPED_TRACE(program);
+        TempFolder folder, answers;
+        const Outcome run = RunWith(program, folder.Path(), answers.Path());
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_TRUE(Says(run, "Is a directory")) << run.output;
+        EXPECT_TRUE(fs::is_empty(folder.Path()));
+    }
+}
+
+TEST(UnreadableLines, OltraneStopsOnAControlFileOrPolygonTextThatCannotBeRead) {
+    const struct {
+        const char* name;
+        void (*make)(const fs::path& folder);
+        const char* message;
+    } cases[] = {
+        {"the control file",
+         [](const fs::path& f) {
+             fs::rename(f / "demo.cut", f / "real.cut");
+             LinkToUnreadable(f / "demo.cut");
+         },
+         "cannot read line 1 of demo.cut: Input/output error"},
+        {"an endless control file",
+         [](const fs::path& f) {
+             fs::remove(f / "demo.cut");
+             fs::create_symlink("/dev/zero", f / "demo.cut");
+         },
+         "cannot read line 1 of demo.cut: the line is longer than 1073741824 characters"},
+        {"the polygon text",
+         [](const fs::path& f) {
+             fs::remove(f / "demo_polygon.txt");
+             LinkToUnreadable(f / "demo_polygon.txt");
+         },
+         "cannot read the line: Input/output error"},
+        {"an endless polygon text",
+         [](const fs::path& f) {
+             fs::remove(f / "demo_polygon.txt");
+             fs::create_symlink("/dev/zero", f / "demo_polygon.txt");
+         },
+         "cannot read the line: the line is longer than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        CopyDemo(folder.Path());
+        c.make(folder.Path());
+        const Outcome run = RunWithAnswers("oltrane", folder.Path(), CUT_ANSWERS);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_TRUE(Says(run, c.message)) << run.output;
+        EXPECT_FALSE(fs::exists(folder / "zmesh.zst"));
+    }
+}
+
+// Writes the demo's control file with a comment line of `length` characters after line
+// `after`, without holding the line in memory.
+void WriteWithLongComment(const fs::path& path, int after, char mark, std::size_t length) {
+    std::ifstream demo(DEMO / "demo.cut", std::ios::binary);
+    std::ofstream out(path, std::ios::binary);
+    std::string line;
+    for (int n = 1; std::getline(demo, line); ++n) {
+        out << line << '\n';
+        if (n == after) {
+            out << mark;
+            const std::string piece(1 << 20, 'x');
+            for (std::size_t written = 1; written < length; written += piece.size())
+                out.write(piece.data(), std::streamsize(std::min(piece.size(), length - written)));
+            out << '\n';
+        }
+    }
+}
+
+TEST(UnreadableLines, AHugeCommentLineCostsBoundedMemoryAndChangesNoDeck) {
+    TempFolder reference;
+    CopyDemo(reference.Path());
+    ASSERT_EQ(RunWithAnswers("oltrane", reference.Path(), CUT_ANSWERS).exitCode, 0);
+    auto expected = FilesIn(reference.Path());
+    expected.erase("demo.cut");
+    ASSERT_TRUE(expected.count("zmesh.zst"));
+    // A comment line before gdstxt_file, and one inside the begin_layer block.
+    for (const auto& [after, mark] : {std::pair{1, '#'}, std::pair{7, '$'}}) {
+        SCOPED_TRACE(std::string("comment after line ") + std::to_string(after));
+        TempFolder folder;
+        CopyDemo(folder.Path());
+        WriteWithLongComment(folder / "demo.cut", after, mark, 150'000'000);
+        const Outcome run =
+            RunWithAnswers("oltrane", folder.Path(), CUT_ANSWERS, rlim_t(250) * 1000 * 1000);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        auto files = FilesIn(folder.Path());
+        files.erase("demo.cut");
+        EXPECT_TRUE(files == expected);
+    }
+}
+
+TEST(UnreadableLines, SkellanStopsOnADeckLineThatCannotBeRead) {
+    const struct {
+        const char* name;
+        const char* deck;
+        const char* file; // the file the deck names, made a link to `target`
+        const char* target;
+    } cases[] = {
+        {"an include that fails on read", "include file=m.msk\n", "m.msk", "/proc/self/mem"},
+        {"an endless include", "include file=m.msk\n", "m.msk", "/dev/zero"},
+        {"an endless geometry deck", "3d_mesh inf=geo\n", "geo1.in", "/dev/zero"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        WriteFile(folder / "temp.in", std::string("init\n") + c.deck + "solve\n");
+        WriteFile(folder / "zmesh.zst", "begin_zst\nz_structure zseg_num=1\nend_zst\n");
+        fs::create_symlink(c.target, folder / c.file);
+        const Outcome run = RunWithAnswers("skellan", folder.Path(), "temp.in\n1\nout.in\n");
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_TRUE(Says(run, std::string("of \"") + c.file + "\" can not be read")) << run.output;
+        EXPECT_FALSE(Says(run, "generated successfully")) << run.output;
+        EXPECT_FALSE(fs::exists(folder / "out.in"));
+    }
+}
+
+} // namespace
