@@ -62,7 +62,7 @@ ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& pro
         aside = AsideName(output);
         fs::rename(output, aside, error);
         if (error) {
-            platform::ShowMessage("Can't replace the file " + output + "!");
+            platform::ShowMessage("Can't replace the file " + output + "!\n" + error.message());
             return ConversionResult::Failed;
         }
     }
