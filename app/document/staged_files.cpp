@@ -124,9 +124,9 @@ bool StagedFileSet::StageCopyOf(const std::string& target, const std::string& so
             fs::copy_file(source, entry.temporary, error);
         }
         staged = !error;
-        if (staged)
+        if (staged) {
             entries_.push_back(entry);
-        else {
+        } else {
             why = error.message();
             fs::remove(entry.temporary, error);
         }
