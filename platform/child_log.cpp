@@ -1,7 +1,7 @@
 #include "platform/child_log.h"
 
-#include <cstring>
-#include <filesystem>
+#include "platform/child_outcome.h"
+
 #include <fstream>
 #include <vector>
 
@@ -62,12 +62,8 @@ ChildResult RunChildLogged(ChildProgram child, const std::string& logFile) {
     ChildResult result = RunChild(child);
     if (!logWritable)
         return result;
-    const std::string name = std::filesystem::path(child.program).filename().string();
-    if (!result.started)
-        AppendNote(logFile, name + " could not be started: " + result.error);
-    else if (result.signal != 0)
-        AppendNote(logFile, name + " was ended by signal " + std::to_string(result.signal) + " (" +
-                                strsignal(result.signal) + ")");
+    if (const std::string failure = ChildFailure(child.program, result); !failure.empty())
+        AppendNote(logFile, failure);
     return result;
 }
 

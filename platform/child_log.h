@@ -13,8 +13,8 @@ namespace platform {
 std::string ChildLogPath(const std::string& folder, const std::string& program);
 
 // Runs the child and waits for its end, with its standard output and error written to
-// `logFile` (replaced). A start that fails, or an end by a signal, adds a line saying so to
-// the log. When the log cannot be written the child still runs, printing where the caller
+// `logFile` (replaced). A run that fails (see ChildFailure) adds a line saying why to the
+// log. When the log cannot be written the child still runs, printing where the caller
 // prints.
 ChildResult RunChildLogged(ChildProgram child, const std::string& logFile);
 

@@ -7,6 +7,7 @@
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "app/editing/mesh_dialog_rules.h"
 #include "app/model/program_constants.h"
 #include "platform/message_box.h"
 
@@ -391,8 +392,9 @@ void CProPageTopView::OnDensifiedMeshRequest(int mode) {
     if (mode == 0) {
         densifiedBlocks.push_back(densifiedPanel->GetRecord());
         entries.emplace_back(2, int(densifiedBlocks.size()) - 1);
-        if (CKORVEXDoc* document = app.GetDocument())
-            app.RunVarnel2d(densifiedBlocks.back(), document->GetProjectFolder(), "temp");
+        CKORVEXDoc* document = app.GetDocument();
+        if (document != nullptr && !document->GetProjectFolder().empty())
+            RunVarnel2dReported(app, densifiedBlocks.back(), document->GetProjectFolder(), "temp");
     }
     RefreshGrid();
     UpdateModified();

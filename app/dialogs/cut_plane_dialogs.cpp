@@ -6,6 +6,7 @@
 #include "app/document/korvex_doc.h"
 #include "app/model/program_constants.h"
 #include "app/widgets/gl_static.h"
+#include "platform/message_box.h"
 
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -133,6 +134,11 @@ CDlgSelectOneCutPlane::CDlgSelectOneCutPlane(CKORVEXApp& app, QWidget* parent)
 
 void CDlgSelectOneCutPlane::accept() {
     QDialog::accept();
+    if (choices.empty()) {
+        platform::ShowMessage(
+            "There is no cut plane to select: please cut the project into planes first.");
+        return;
+    }
     const QListWidgetItem* item = list->currentItem();
     if (item == nullptr || !item->isSelected())
         return;

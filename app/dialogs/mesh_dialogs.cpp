@@ -22,6 +22,8 @@
 
 namespace {
 
+const char* const EMPTY_MESH_TABLE_MESSAGE =
+    "The mesh table is empty: there is no mesh to generate.";
 const char* const EMPTY_MESH_RESULT_MESSAGE =
     "There is no z mesh yet: please press Generate (or Load from file) first.";
 
@@ -339,8 +341,12 @@ void CDlgMeshes::accept() {
     if (document != nullptr) {
         document->meshSegments = segments;
         document->RecordChange();
+        // Each write reports its own failure; meshes that could not be written stay in
+        // the project for Save.
         document->WriteGeoInputs();
         document->WriteMeshTemplates();
     }
+    if (segments.empty())
+        platform::ShowMessage(EMPTY_MESH_TABLE_MESSAGE);
     QDialog::accept();
 }

@@ -288,11 +288,12 @@ bool CKORVEXDoc::SaveStructureFiles(IGL2dView& structureView) {
 }
 
 bool CKORVEXDoc::FinishStructureSave() {
-    WriteProcessDeck();
+    const bool deckWritten = WriteProcessDeck();
     // The structure save writes no polygon text; the GDSII copy follows one that is there.
     const bool saved =
-        !FileExists(ResolveProjectFile(GetProjectFolder(), cutFile.GetGdsTxtFile())) ||
-        WriteGdsCopy();
+        (!FileExists(ResolveProjectFile(GetProjectFolder(), cutFile.GetGdsTxtFile())) ||
+         WriteGdsCopy()) &&
+        deckWritten;
     modified_ = !saved;
     return saved;
 }

@@ -7,6 +7,7 @@
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/workflow/converter_results.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -92,12 +93,15 @@ void CKORVEXDoc::LoadProcessedLayout() {
         processedLayout = processed;
 }
 
-void CKORVEXDoc::WriteGeoInputs() {
+bool CKORVEXDoc::WriteGeoInputs() {
     std::vector<results::MeshSegmentText> segments;
     for (CMeshSegment& segment : meshSegments)
         segments.push_back({segment.block.from, segment.block.to, segment.templateFile.GetText()});
-    results::WriteGeoInputs(HasProjectFile() ? GetProjectFolder() : std::string(), cutPlanes,
-                            segments);
+    const std::string failure = results::WriteGeoInputs(
+        HasProjectFile() ? GetProjectFolder() : std::string(), cutPlanes, segments);
+    if (!failure.empty())
+        platform::ShowMessage("Can not create file " + failure);
+    return failure.empty();
 }
 
 int CKORVEXDoc::ImportPolygonData(const std::string& path, IImportDialog& dialog) {

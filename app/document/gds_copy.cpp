@@ -126,8 +126,8 @@ bool CKORVEXDoc::WriteGdsCopy() {
     if (!written || !files.Commit()) {
         files.Discard();
         gdsExportMark = previousMark;
-        platform::ShowMessage("Can not write the file " + files.FailedTarget() +
-                              "! Nothing of the GDSII copy was written.");
+        platform::ShowMessage("Can not write the file " + files.FailedTarget() + ": " +
+                              files.FailureReason() + "! Nothing of the GDSII copy was written.");
         return false;
     }
     if (!omissionText.empty())

@@ -7,9 +7,11 @@
 #include "app/document/mesh_block.h"
 #include "app/model/file_utils.h"
 #include "platform/child_log.h"
+#include "platform/child_outcome.h"
 #include "platform/profile.h"
 #include "platform/program_folder.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -23,15 +25,20 @@ std::string RecentKey(int index) {
     return "File" + std::to_string(index + 1);
 }
 
-// A new, empty folder inside `folder` (ending with "/"); empty when none can be made.
-std::string MakeScratchFolder(const std::string& folder) {
+// A new, empty folder inside `folder` (ending with "/"); empty, with the system's reason in
+// `why`, when none can be made.
+std::string MakeScratchFolder(const std::string& folder, std::string& why) {
+    why = "no folder is given";
     if (folder.empty())
         return {};
+    why = "no free folder name";
     for (int i = 1; i < 1000; ++i) {
         const std::string path = JoinPath(folder, "varnel2d_run" + std::to_string(i));
         std::error_code error;
         if (std::filesystem::create_directory(path, error))
             return path + "/";
+        if (error)
+            why = error.message();
         if (!std::filesystem::exists(path, error))
             return {};
     }
@@ -173,17 +180,20 @@ bool WriteVarnel3dAnswers(const std::string& file, const std::vector<CMeshBlock>
 }
 
 std::string CKORVEXApp::RunVarnel2d(const CMeshBlock& block, const std::string& folder,
-                                    const std::string& projectName, std::string* unwrittenAnswers) {
+                                    const std::string& projectName, std::string* unwrittenAnswers,
+                                    platform::ChildResult* run) {
     if (unwrittenAnswers)
         unwrittenAnswers->clear();
     // varnel2d writes geoX.in, geo1.in and <project name>.in where it runs: in a folder of
     // its own it replaces none of the project's files.
-    const std::string scratch = MakeScratchFolder(folder);
+    std::string why;
+    const std::string scratch = MakeScratchFolder(folder, why);
     const std::string answers = JoinPath(scratch.empty() ? folder : scratch, VARNEL2D_ANSWERS);
     std::error_code ignored;
+    errno = 0;
     if (scratch.empty() || !WriteVarnel2dAnswers(answers, block, projectName)) {
         if (unwrittenAnswers)
-            *unwrittenAnswers = answers;
+            *unwrittenAnswers = answers + ": " + (scratch.empty() ? why : LastSystemError());
         std::filesystem::remove_all(scratch, ignored);
         return {};
     }
@@ -192,9 +202,13 @@ std::string CKORVEXApp::RunVarnel2d(const CMeshBlock& block, const std::string& 
     child.program = GetExeDir() + "varnel2d";
     child.folder = scratch;
     child.stdinFile = answers;
-    platform::RunChildLogged(child, platform::ChildLogPath(folder, "varnel2d"));
+    const platform::ChildResult result =
+        platform::RunChildLogged(child, platform::ChildLogPath(folder, "varnel2d"));
+    if (run)
+        *run = result;
     bool opened = false;
-    text = ReadWholeFile(scratch + VARNEL2D_DECK, opened);
+    if (platform::ChildSucceeded(result))
+        text = ReadWholeFile(scratch + VARNEL2D_DECK, opened);
     if (!opened)
         text.clear();
     std::filesystem::remove_all(scratch, ignored);

@@ -3,6 +3,8 @@
 // run of the 2D structure setup program.
 #pragma once
 
+#include "platform/process_runner.h"
+
 #include <string>
 #include <vector>
 
@@ -49,14 +51,17 @@ public:
 
     // Runs varnel2d of the program folder in a scratch folder made inside `folder`, with
     // the answers written there as "screen_input_2d.txt", and returns the text of the
-    // geoX.in it wrote; empty when the answers could not be written or no geoX.in appeared.
-    // The scratch folder is removed again, so no file of `folder` is replaced; what
-    // varnel2d printed stays in "varnel2d.log" of `folder` (platform::ChildLogPath).
-    // `unwrittenAnswers`, when given, receives the answer file's path when that file could
-    // not be written (else it is emptied), so callers tell the two failures apart.
+    // geoX.in it wrote; empty when the answers could not be written, the run failed (it
+    // could not start, was killed or exited non-zero, whatever it wrote) or no geoX.in
+    // appeared. The scratch folder is removed again, so no file of `folder` is replaced;
+    // what varnel2d printed stays in "varnel2d.log" of `folder` (platform::ChildLogPath).
+    // `unwrittenAnswers`, when given, receives the answer file's path and the system's reason
+    // ("<path>: <reason>") when that file could not be written (else it is emptied), so
+    // callers tell the failures apart; `run`, when
+    // given, receives how the run ended.
     std::string RunVarnel2d(const CMeshBlock& block, const std::string& folder,
-                            const std::string& projectName,
-                            std::string* unwrittenAnswers = nullptr);
+                            const std::string& projectName, std::string* unwrittenAnswers = nullptr,
+                            platform::ChildResult* run = nullptr);
 
 private:
     void WriteRecentFiles(const std::vector<std::string>& files) const;

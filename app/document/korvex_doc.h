@@ -202,11 +202,13 @@ public:
     void ReloadCutResults(const CCutFile& runFile);
 
     // --- decks (process_deck.cpp) ---
+    // Each writer of temp.in is false, the failure shown with the system's reason, when
+    // the deck could not be written (true when there is nothing to write).
     // The skeleton of temp.in: head, one block per layer of the layer list, tail.
-    void WriteTempDeck();
+    bool WriteTempDeck();
     std::optional<std::string> ComposeTempDeck() const;
     // temp.in from the document's steps and the layers' own steps.
-    void WriteProcessDeck();
+    bool WriteProcessDeck();
     std::optional<std::string> ComposeProcessDeck();
     // Appends one step per line of the head of a deck ("main.in": of the project's).
     void Read3DInputsFromDeck(Zentri::Command::C3DInputList& list, const std::string& deckName);
@@ -226,6 +228,9 @@ public:
     bool WriteKeptPlaneFiles();
 
     // --- segmented mesh templates (mesh_templates.cpp) ---
+    // Writes the mesh files all together or none (a project without a path has none).
+    // False when they could not be written: reported with the file and the system's
+    // reason, and the document is marked modified, so that Save writes the meshes later.
     bool WriteMeshTemplates();
     void ReadMeshTemplates();
     // The mesh files of the project folder staged for a save; `names` gets their names.
@@ -251,7 +256,9 @@ public:
     std::string GetProgramFolder() const;
     void LoadCutZSegments();
     void LoadProcessedLayout();
-    void WriteGeoInputs();
+    // Writes the geometry deck of every plane that lies in a mesh segment; false, reported
+    // with the first deck that could not be written and why, when any could not be.
+    bool WriteGeoInputs();
     // The import of a layout file; the dialog gives the layers and units to merge.
     int ImportPolygonData(const std::string& path, IImportDialog& dialog);
     // Import commands 32835 and 32837 with the file-choice hook.

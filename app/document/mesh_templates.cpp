@@ -6,6 +6,7 @@
 #include "app/document/staged_files.h"
 #include "app/model/command_base.h"
 #include "app/model/string_utils.h"
+#include "platform/message_box.h"
 
 #include <filesystem>
 #include <set>
@@ -177,8 +178,15 @@ bool CKORVEXDoc::WriteMeshTemplates() {
         return true;
     StagedFileSet files;
     std::set<std::string> names;
-    if (!StageMeshTemplates(files, names) || !files.Commit())
+    if (!StageMeshTemplates(files, names) || !files.Commit()) {
+        files.Discard();
+        // The meshes stay in the document, for Save to write them.
+        SetModifiedFlag();
+        platform::ShowMessage("Can not create file " + files.FailedTarget() + ": " +
+                              files.FailureReason() +
+                              "! The meshes stay in the project: save it to write them.");
         return false;
+    }
     FinishMeshTemplates(names);
     return true;
 }

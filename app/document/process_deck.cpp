@@ -51,9 +51,10 @@ void AppendTail(std::string& deck, const std::string& exportLine) {
 }
 
 bool WriteDeck(const std::string& path, const std::string& deck) {
-    if (ReplaceFile(path, deck))
+    std::string why;
+    if (ReplaceFile(path, deck, &why))
         return true;
-    platform::ShowMessage("Can't open file:" + path + " to write\n");
+    platform::ShowMessage("Can't open file:" + path + " to write\n" + why);
     return false;
 }
 
@@ -80,9 +81,9 @@ std::string CKORVEXDoc::GetLayerLabel(int number, bool nameWhenPresent) const {
     return prefix + DeckName(layer->second.name);
 }
 
-void CKORVEXDoc::WriteTempDeck() {
-    if (const auto deck = ComposeTempDeck())
-        WriteDeck(GetProjectFolder() + TEMP_DECK_NAME, *deck);
+bool CKORVEXDoc::WriteTempDeck() {
+    const auto deck = ComposeTempDeck();
+    return !deck || WriteDeck(GetProjectFolder() + TEMP_DECK_NAME, *deck);
 }
 
 std::optional<std::string> CKORVEXDoc::ComposeTempDeck() const {
@@ -106,9 +107,9 @@ std::optional<std::string> CKORVEXDoc::ComposeTempDeck() const {
     return deck;
 }
 
-void CKORVEXDoc::WriteProcessDeck() {
-    if (const auto deck = ComposeProcessDeck())
-        WriteDeck(GetProjectFolder() + TEMP_DECK_NAME, *deck);
+bool CKORVEXDoc::WriteProcessDeck() {
+    const auto deck = ComposeProcessDeck();
+    return !deck || WriteDeck(GetProjectFolder() + TEMP_DECK_NAME, *deck);
 }
 
 std::optional<std::string> CKORVEXDoc::ComposeProcessDeck() {

@@ -7,6 +7,7 @@
 #include "app/model/command_base.h"
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
+#include "platform/child_outcome.h"
 #include "platform/message_box.h"
 
 #include <charconv>
@@ -24,9 +25,11 @@ std::string MaskDeckName(const std::string& maskBase, int layer) {
 }
 
 // The converter wrote the copy's decks under the copy's mask name, while temp.in includes
-// the project's: each of them takes the place of the project's deck of its layer.
-void ReplaceProjectDecks(const std::string& folder, const std::string& tempBase,
-                         const std::string& projectBase) {
+// the project's: each of them takes the place of the project's deck of its layer. Returns
+// the first project deck that could not be replaced, with the system's reason; "" when
+// every one was.
+std::string ReplaceProjectDecks(const std::string& folder, const std::string& tempBase,
+                                const std::string& projectBase) {
     std::error_code error;
     std::vector<std::pair<std::filesystem::path, std::string>> decks;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -38,12 +41,24 @@ void ReplaceProjectDecks(const std::string& folder, const std::string& tempBase,
         if (digits.find_first_not_of("0123456789") == std::string::npos)
             decks.emplace_back(entry.path(), digits);
     }
+    std::string failure;
+    std::error_code ignored;
     for (const auto& [deck, digits] : decks) {
         const std::string target = ResolveProjectFile(folder, projectBase + digits + ".msk");
-        if (projectBase.empty() || target.empty() ||
-            (std::filesystem::rename(deck, target, error), error))
+        if (projectBase.empty() || target.empty()) {
             std::filesystem::remove(deck, error);
+            continue;
+        }
+        std::filesystem::rename(deck, target, error);
+        if (error) {
+            if (failure.empty())
+                failure = target + ": " +
+                          (std::filesystem::is_directory(target, ignored) ? "it is a folder"
+                                                                          : error.message());
+            std::filesystem::remove(deck, error);
+        }
     }
+    return failure;
 }
 
 std::string DisplayNumber(double value) {
@@ -82,16 +97,15 @@ int FindSegmentAt(CCutLineSet& planes, float location) {
     return segment;
 }
 
-bool WriteSkellanAnswers(const std::string& path, int segment) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << TEMP_DECK_NAME << CRLF << segment << CRLF << cut2d::DECK_2D << CRLF << CRLF;
-    out.close();
-    return bool(out);
+bool WriteSkellanAnswers(const std::string& path, int segment, std::string& why) {
+    return ReplaceFile(
+        path, TEMP_DECK_NAME + CRLF + std::to_string(segment) + CRLF + cut2d::DECK_2D + CRLF + CRLF,
+        &why);
 }
 
 } // namespace
 
-bool FilterMaskDeck(const std::string& path, int segment) {
+bool FilterMaskDeck(const std::string& path, int segment, std::string* why) {
     bool opened = false;
     const std::string text = ReadWholeFile(path, opened);
     if (!opened)
@@ -124,7 +138,7 @@ bool FilterMaskDeck(const std::string& path, int segment) {
         delete removed;
         kept += statement.Format(false) + CRLF;
     }
-    return ReplaceFile(path, kept);
+    return ReplaceFile(path, kept, why);
 }
 
 bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
@@ -151,24 +165,30 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
         return false;
     }
     copy.SetPathName(tempCutFile);
-    if (!copy.Write(&document)) {
-        std::filesystem::remove(tempCutFile, ignored);
-        platform::ShowMessage("Can not create file " + tempCutFile);
+    // A write that fails leaves nothing under the name.
+    if (std::string why; !copy.Write(&document, &why)) {
+        platform::ShowMessage("Can not create file " + tempCutFile + ": " + why);
         return false;
     }
     document.RunOltrane(copy, false);
     std::filesystem::remove(tempCutFile, ignored);
-    ReplaceProjectDecks(folder, copy.GetMaskOutFile(), document.cutFile.GetMaskOutFile());
+    const std::string unreplaced =
+        ReplaceProjectDecks(folder, copy.GetMaskOutFile(), document.cutFile.GetMaskOutFile());
 
     // A failed run has been reported; the planes of an earlier run do not count.
     if (!std::filesystem::exists(folder + "zmesh.zst", ignored))
         return false;
+    // A project deck of an earlier run must not pass for this run's.
+    if (!unreplaced.empty()) {
+        platform::ShowMessage("Can not create file " + unreplaced);
+        return false;
+    }
     const int segment = FindSegmentAt(document.cutPlanes, request.location);
     if (segment == 0)
         return false;
     const std::string answers = folder + cut2d::SKELLAN_ANSWERS;
-    if (!WriteSkellanAnswers(answers, segment)) {
-        platform::ShowMessage("Can not create file " + answers);
+    if (std::string why; !WriteSkellanAnswers(answers, segment, why)) {
+        platform::ShowMessage("Can not create file " + answers + ": " + why);
         return false;
     }
     // An old 2D deck must not pass for this run's result.
@@ -179,10 +199,14 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
     skellan.folder = folder;
     skellan.stdinFile = answers;
     const std::string log = platform::ChildLogPath(folder, "skellan");
-    platform::RunChildLogged(skellan, log);
-    if (!std::filesystem::is_regular_file(deck2d, ignored)) {
-        platform::ShowMessage(platform::WithChildOutput(
-            "The skellan.exe runs incorrectly,please check and run again!", log));
+    const platform::ChildResult run = platform::RunChildLogged(skellan, log);
+    if (!platform::ChildSucceeded(run) || !std::filesystem::is_regular_file(deck2d, ignored)) {
+        // What a failed run left is no 2D deck.
+        if (!std::filesystem::is_directory(deck2d, ignored))
+            std::filesystem::remove(deck2d, ignored);
+        platform::ShowMessage(platform::FailedRunMessage(
+            "The skellan.exe runs incorrectly,please check and run again!", skellan.program, run,
+            log));
         return false;
     }
 
@@ -191,8 +215,12 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
             continue;
         const std::string deck = ResolveProjectFile(
             folder, MaskDeckName(document.cutFile.GetMaskOutFile(), entry.layerNumber));
-        if (!deck.empty())
-            FilterMaskDeck(deck, segment);
+        // A deck the converter did not write has nothing to keep.
+        if (std::string why;
+            !deck.empty() && !FilterMaskDeck(deck, segment, &why) && !why.empty()) {
+            platform::ShowMessage("Can not create file " + deck + ": " + why);
+            return false;
+        }
     }
     return true;
 }

@@ -30,5 +30,6 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request);
 
 // Keeps the statements of the deck with "segm" equal to `segment`, without "segm", one a
 // line with CR LF; drops every other line. False (the deck as it was) when it cannot be
-// read or replaced.
-bool FilterMaskDeck(const std::string& path, int segment);
+// read or replaced; `why`, when given, receives the system's reason when it could be read
+// but not replaced.
+bool FilterMaskDeck(const std::string& path, int segment, std::string* why = nullptr);

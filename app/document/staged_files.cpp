@@ -1,5 +1,7 @@
 #include "app/document/staged_files.h"
 
+#include "app/model/file_utils.h"
+
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
@@ -48,6 +50,11 @@ bool SaverIsGone(const std::string& text) {
 
 } // namespace
 
+void StagedFileSet::Fail(const std::string& target, const std::string& why) {
+    failed_ = target;
+    why_ = why;
+}
+
 void RemoveStaleSaveFiles(const std::string& folder) {
     static const std::regex leftover(R"(\.tessary-save-([0-9]+)-[0-9]+\.new)");
     std::error_code error;
@@ -85,7 +92,9 @@ StagedFileSet::Entry StagedFileSet::MakeEntry(const std::string& target) const {
 bool StagedFileSet::Stage(const std::string& target, const std::string& bytes) {
     const Entry entry = MakeEntry(target);
     bool written = ClearName(entry.temporary);
+    std::string why = "a folder stands at " + entry.temporary;
     if (written) {
+        errno = 0;
         std::ofstream out(entry.temporary, std::ios::binary | std::ios::trunc);
         written = static_cast<bool>(out);
         if (written) {
@@ -95,14 +104,16 @@ bool StagedFileSet::Stage(const std::string& target, const std::string& bytes) {
             out.close();
             written = static_cast<bool>(out);
         }
+        why = LastSystemError();
     }
     if (!written)
-        failed_ = target;
+        Fail(target, why);
     return written;
 }
 
 bool StagedFileSet::StageCopyOf(const std::string& target, const std::string& source) {
     const Entry entry = MakeEntry(target);
+    std::string why = source + " is no regular file, or a folder stands at " + entry.temporary;
     std::error_code error;
     bool staged =
         fs::is_regular_file(fs::symlink_status(source, error)) && ClearName(entry.temporary);
@@ -113,13 +124,15 @@ bool StagedFileSet::StageCopyOf(const std::string& target, const std::string& so
             fs::copy_file(source, entry.temporary, error);
         }
         staged = !error;
-        if (staged)
+        if (staged) {
             entries_.push_back(entry);
-        else
+        } else {
+            why = error.message();
             fs::remove(entry.temporary, error);
+        }
     }
     if (!staged)
-        failed_ = target;
+        Fail(target, why);
     return staged;
 }
 
@@ -129,8 +142,9 @@ void StagedFileSet::StageRemoval(const std::string& target) {
     entries_.push_back(entry);
 }
 
-bool StagedFileSet::Place(Entry& entry) {
+bool StagedFileSet::Place(Entry& entry, std::string& why) {
     std::error_code error;
+    why = "it is a folder";
     const fs::file_status status = fs::symlink_status(entry.target, error);
     entry.existed = fs::exists(status);
     if (entry.temporary.empty()) {
@@ -140,8 +154,10 @@ bool StagedFileSet::Place(Entry& entry) {
             if (fs::is_directory(status) || !ClearName(entry.kept))
                 return false;
             fs::rename(entry.target, entry.kept, error);
-            if (error)
+            if (error) {
+                why = error.message();
                 return false;
+            }
             entry.keptMade = true;
         }
         entry.placed = true;
@@ -155,14 +171,18 @@ bool StagedFileSet::Place(Entry& entry) {
         if (error) {
             error.clear();
             fs::copy_file(entry.target, entry.kept, error);
-            if (error)
+            if (error) {
+                why = error.message();
                 return false;
+            }
         }
         entry.keptMade = true;
     }
     fs::rename(entry.temporary, entry.target, error);
-    if (error)
+    if (error) {
+        why = error.message();
         return false;
+    }
     entry.placed = true;
     return true;
 }
@@ -182,8 +202,8 @@ void StagedFileSet::PutBack() {
 
 bool StagedFileSet::Commit() {
     for (Entry& entry : entries_) {
-        if (!Place(entry)) {
-            failed_ = entry.target;
+        if (std::string why; !Place(entry, why)) {
+            Fail(entry.target, why);
             PutBack();
             RemoveLeftovers();
             entries_.clear();

@@ -32,6 +32,8 @@ public:
     // place (FailedTarget() names it); every target is then as it was before.
     bool Commit();
     const std::string& FailedTarget() const { return failed_; }
+    // The system's reason why FailedTarget() could not be written or put in place.
+    const std::string& FailureReason() const { return why_; }
     // Removes every staged file that is not in place, at once, so that nothing of the
     // save stays behind while its failure is reported.
     void Discard();
@@ -46,12 +48,14 @@ private:
         bool placed = false;
     };
     Entry MakeEntry(const std::string& target) const;
-    bool Place(Entry& entry);
+    bool Place(Entry& entry, std::string& why);
+    void Fail(const std::string& target, const std::string& why);
     void PutBack();
     void RemoveLeftovers();
 
     std::vector<Entry> entries_;
     std::string failed_;
+    std::string why_;
 };
 
 // Removes the temporaries ".tessary-save-<process>-<number>.new" that a save left in

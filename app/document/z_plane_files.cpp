@@ -100,9 +100,10 @@ bool CKORVEXDoc::WriteKeptPlaneFiles() {
     if (staged && files.Commit())
         return true;
     files.Discard();
-    platform::ShowMessage(refused.empty() ? "Can not write " + files.FailedTarget() + NOT_APPLIED
-                                          : "Can not change " + refused +
-                                                ": it is not a regular file" + NOT_APPLIED,
-                          platform::MessageKind::Ok, platform::MessageIcon::Warning);
+    platform::ShowMessage(
+        refused.empty()
+            ? "Can not write " + files.FailedTarget() + ": " + files.FailureReason() + NOT_APPLIED
+            : "Can not change " + refused + ": it is not a regular file" + NOT_APPLIED,
+        platform::MessageKind::Ok, platform::MessageIcon::Warning);
     return false;
 }

@@ -336,6 +336,20 @@ std::string CGenerateCutModel::SectionText() const {
     return text;
 }
 
+namespace {
+
+// Writes the edited project file; a failure is shown with the system's reason (the dialog
+// then stays open with what was entered).
+bool WriteProjectText(const std::string& path, const std::string& text) {
+    std::string why;
+    if (ReplaceFile(path, text, &why))
+        return true;
+    platform::ShowMessage("Can not create file " + path + ": " + why);
+    return false;
+}
+
+} // namespace
+
 CGenerateCutModel::OkResult CGenerateCutModel::OnOK() {
     std::string message;
     const bool controlsRead = ReadControls(message);
@@ -381,7 +395,7 @@ CGenerateCutModel::OkResult CGenerateCutModel::OnOK() {
             document->cutFile.SetMixCoordStart(startX, startY);
             document->SetModifiedFlag();
         }
-        if (!ReplaceFile(path, text))
+        if (!WriteProjectText(path, text))
             return OkResult::Stay;
     } else if (editsBlock) {
         const std::size_t end = text.find(END_KEY);
@@ -404,13 +418,13 @@ CGenerateCutModel::OkResult CGenerateCutModel::OnOK() {
         } else {
             text.insert(end, SectionText());
         }
-        if (!ReplaceFile(path, text))
+        if (!WriteProjectText(path, text))
             return OkResult::Stay;
         document->SetModifiedFlag();
     } else if (mode == DeleteLastBlock) {
         const std::size_t end = text.find(END_KEY);
         if (end == 0 || end == std::string::npos) {
-            if (!ReplaceFile(path, text))
+            if (!WriteProjectText(path, text))
                 return OkResult::Stay;
         } else {
             const std::size_t lastStraight = text.rfind(STRAIGHT_KEY, end - 1);
@@ -433,7 +447,7 @@ CGenerateCutModel::OkResult CGenerateCutModel::OnOK() {
                 text.erase(section, end - section);
             }
             document->SetModifiedFlag();
-            if (!ReplaceFile(path, text))
+            if (!WriteProjectText(path, text))
                 return OkResult::Stay;
         }
     }

@@ -4,9 +4,11 @@
 #include "app/document/korvex_doc.h"
 #include "app/model/file_utils.h"
 #include "platform/child_log.h"
+#include "platform/child_outcome.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -54,22 +56,27 @@ std::string ToCrLfText(const std::string& text) {
     return out;
 }
 
+std::string RunVarnel2dReported(CKORVEXApp& app, const CMeshBlock& block, const std::string& folder,
+                                const std::string& projectName) {
+    std::string unwritten;
+    platform::ChildResult run;
+    const std::string text = app.RunVarnel2d(block, folder, projectName, &unwritten, &run);
+    if (!unwritten.empty())
+        platform::ShowMessage("Failed to build " + unwritten);
+    else if (text.empty())
+        platform::ShowMessage(platform::FailedRunMessage(
+            "The varnel2d.exe runs incorrectly,please check and run again!", "varnel2d", run,
+            platform::ChildLogPath(folder, "varnel2d")));
+    return text;
+}
+
 bool GenerateMesh2d(CKORVEXApp& app, const CMeshBlock& block, std::string& folder,
                     const std::string& projectName, std::string& resultText) {
     if (!TakeFolder(folder))
         return false;
-    std::string unwritten;
-    const std::string text = app.RunVarnel2d(block, folder + "/", projectName, &unwritten);
-    if (!unwritten.empty()) {
-        platform::ShowMessage("Failed to build " + unwritten);
+    const std::string text = RunVarnel2dReported(app, block, folder + "/", projectName);
+    if (text.empty())
         return false;
-    }
-    if (text.empty()) {
-        platform::ShowMessage(platform::WithChildOutput(
-            "The varnel2d.exe runs incorrectly,please check and run again!",
-            platform::ChildLogPath(folder, "varnel2d")));
-        return false;
-    }
     resultText = ToCrLfText(text);
     return true;
 }
@@ -79,15 +86,23 @@ bool GenerateMesh3d(CKORVEXApp& app, const std::vector<CMeshBlock>& blocks, std:
     if (!TakeFolder(folder))
         return false;
     const std::string answers = JoinPath(folder, ANSWERS_3D);
+    errno = 0;
     if (!WriteVarnel3dAnswers(answers, blocks, projectName)) {
-        platform::ShowMessage("Failed to build " + answers);
+        platform::ShowMessage("Failed to build " + answers + ": " + LastSystemError());
         return false;
     }
     platform::ChildProgram child;
     child.program = app.GetExeDir() + "varnel3d";
     child.folder = folder;
     child.stdinFile = answers;
-    platform::RunChild(child);
+    const std::string log = platform::ChildLogPath(folder, "varnel3d");
+    const platform::ChildResult run = platform::RunChildLogged(child, log);
+    if (!platform::ChildSucceeded(run)) {
+        platform::ShowMessage(platform::FailedRunMessage(
+            "The varnel3d.exe runs incorrectly,please check and run again!", child.program, run,
+            log));
+        return false;
+    }
     return true;
 }
 

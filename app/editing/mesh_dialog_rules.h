@@ -15,15 +15,21 @@ std::string ToCrLfText(const std::string& text);
 // Every "\r\n" of the text becomes "\n".
 std::string FromCrLfText(const std::string& text);
 
+// Runs varnel2d on the block in `folder` (ending with its separator) and returns the
+// geoX.in text it wrote; answers that cannot be written and a run that failed or left no
+// geoX.in are reported (with the run's reason and the end of its log) and give "".
+std::string RunVarnel2dReported(CKORVEXApp& app, const CMeshBlock& block, const std::string& folder,
+                                const std::string& projectName);
 // "Generate" of the 2D editor: runs varnel2d on the block in `folder` (one trailing "/"
 // or "\" is removed from it first) and on success puts the geoX.in text, with CR LF line
-// ends, into `resultText`. An empty folder, answers that cannot be written and a run that
-// leaves no geoX.in are reported, and `resultText` stays. True on success.
+// ends, into `resultText`. An empty folder and every failure of RunVarnel2dReported are
+// reported, and `resultText` stays. True on success.
 bool GenerateMesh2d(CKORVEXApp& app, const CMeshBlock& block, std::string& folder,
                     const std::string& projectName, std::string& resultText);
 // "Generate" of the 3D editor: writes folder + "screen_input_3d.txt" for the blocks and
-// runs varnel3d of the program folder on it there. False, reported, when the folder is
-// empty or the answers cannot be written.
+// runs varnel3d of the program folder on it there, with what it prints in
+// "varnel3d.log" of the folder. False, reported, when the folder is empty, the answers
+// cannot be written or the run failed (it could not start, was killed or exited non-zero).
 bool GenerateMesh3d(CKORVEXApp& app, const std::vector<CMeshBlock>& blocks, std::string& folder,
                     const std::string& projectName);
 

@@ -162,3 +162,7 @@ std::string WhyUnreadable(const std::string& path) {
     std::fclose(file);
     return {};
 }
+
+std::string LastSystemError() {
+    return errno != 0 ? std::strerror(errno) : "the write failed";
+}

@@ -30,6 +30,10 @@ std::string GetFileFolder(const std::string& path);
 // a folder"), for the line under an open failure; empty when it can be read.
 std::string WhyUnreadable(const std::string& path);
 
+// The system's reason for the last failed call that set errno; "the write failed" when
+// none did (clear errno before the call).
+std::string LastSystemError();
+
 // Walks a text token by token; consecutive delimiters never give empty tokens, and an
 // empty token means the text is used up.
 class CStringTokenizer {

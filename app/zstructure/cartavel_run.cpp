@@ -151,7 +151,9 @@ int RunCartavel(const CKORVEXApp& app, const CDataBlock& block, const std::strin
 
     bool opened = false;
     const std::string deck = ReadWholeFile(scratch.Path() + CARTAVEL_DECK, opened);
-    if (!opened || !ReplaceFile(target, AddSegmentDoping(deck, geometry)))
+    if (!opened)
         return Failed("Save " + target + " failed!");
+    if (std::string why; !ReplaceFile(target, AddSegmentDoping(deck, geometry), &why))
+        return Failed("Save " + target + " failed!\n" + why);
     return 1;
 }

@@ -128,8 +128,8 @@ bool CZstStructureFiles::WriteZstFile(const std::string& path) {
         }
     }
     const std::string file = folder + "zmesh.zst";
-    if (!ReplaceFile(file, text))
-        return Failed("Can't open file:" + file + " to write!\n");
+    if (std::string why; !ReplaceFile(file, text, &why))
+        return Failed("Can't open file:" + file + " to write!\n" + why);
     return true;
 }
 

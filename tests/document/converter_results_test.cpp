@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 using testsupport::BinFolder;
@@ -245,12 +247,21 @@ TEST_F(ConverterResultsTest, GeometryDecksPerPlaneFromTheLastSegmentInRange) {
         line.segments.push_back(segment);
     }
     planes.lines.push_back(line);
-    results::WriteGeoInputs(folder.Text(), planes,
-                            {{0, 1.5, "first\n"}, {1, 3, "second\n"}, {5, 9, ""}});
+    EXPECT_EQ(results::WriteGeoInputs(folder.Text(), planes,
+                                      {{0, 1.5, "first\n"}, {1, 3, "second\n"}, {5, 9, ""}}),
+              "");
     EXPECT_EQ(ReadFile(folder / "geo1.in"), "first\n");
     for (const char* name : {"geo2.in", "geo3.in", "geo4.in"})
         EXPECT_EQ(ReadFile(folder / name), "second\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "geo5.in"));
+
+    // A deck that cannot be written is named with the reason; the others are written.
+    std::filesystem::remove(folder / "geo2.in");
+    std::filesystem::create_directory(folder / "geo2.in");
+    EXPECT_EQ(results::WriteGeoInputs(folder.Text(), planes, {{0, 9, "third\n"}}),
+              folder.Text() + "geo2.in: " + std::strerror(EISDIR));
+    for (const char* name : {"geo1.in", "geo3.in", "geo4.in"})
+        EXPECT_EQ(ReadFile(folder / name), "third\n");
 }
 
 TEST_F(ConverterResultsTest, ProcessedCopyKeepsNameCaseAndAnExistingCopy) {

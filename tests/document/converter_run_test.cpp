@@ -170,7 +170,7 @@ TEST_F(DocumentTest, AFailedConverterRunIsReportedWithWhatTheConverterPrinted) {
                   "lines of " +
                   Project("oltrane.log") +
                   ":\n reading chip.cut\n Internal classification error 1988\n"
-                  "   too few classes allocated"});
+                  "   too few classes allocated\noltrane exited with status 1"});
     // The log stays beside the results until the next run replaces it.
     EXPECT_NE(ReadProject("oltrane.log").find("too few classes"), std::string::npos);
 }

@@ -41,6 +41,19 @@ TEST_F(DocumentTest, ProcessDeckOfATwoLayerProject) {
                   "export outf=chip.dvr xpsize=0.001");
 }
 
+// A deck that cannot be written is reported with the reason; the old one stays.
+TEST_F(DocumentTest, AnUnwritableProcessDeckIsReported) {
+    MakeTwoLayerProject();
+    std::filesystem::remove(Project("temp.in"));
+    std::filesystem::create_directory(Project("temp.in"));
+    const std::string message =
+        "Can't open file:" + Project("temp.in") + " to write\nit is a folder";
+    EXPECT_FALSE(document->WriteProcessDeck());
+    EXPECT_FALSE(document->WriteTempDeck());
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{message, message}));
+    EXPECT_TRUE(std::filesystem::is_directory(Project("temp.in")));
+}
+
 TEST_F(DocumentTest, ProcessDeckPlacesTheLayersOwnSteps) {
     MakeTwoLayerProject();
     using Zentri::Command::Create3DInput;

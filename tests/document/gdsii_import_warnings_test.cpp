@@ -145,4 +145,32 @@ TEST_F(GdsiiImportWarningTest, ALongListIsCutAndPointsToTheLog) {
               std::string::npos);
 }
 
+// A trovik that converted the stream but exited 1 (the real one, then a failing status) has
+// failed: nothing is imported, what it printed is no "Warning", the polygon text it left
+// goes and an earlier one comes back as it was; the failure is shown with its reason.
+TEST_F(GdsiiImportWarningTest, ATrovikThatExitsNonZeroImportsNothing) {
+    std::filesystem::remove(programFolder + "trovik");
+    WriteProgram("trovik", "\"" + std::string(TESSARY_BIN_DIR) + "trovik\" \"$@\"\nexit 1\n");
+    Import(OneMissing());
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    const platform::MessageRequest shown = messages.Requests()[0];
+    EXPECT_NE(shown.caption, "Warning");
+    EXPECT_TRUE(shown.text.starts_with("trovik failed; the polygon text chip_polygon.txt it left "
+                                       "is not imported!\n\nThe last lines of " +
+                                       Project("trovik.log") + ":\n"))
+        << shown.text;
+    EXPECT_TRUE(shown.text.ends_with("\ntrovik exited with status 1")) << shown.text;
+    EXPECT_FALSE(dialog.messagesBefore);
+    EXPECT_TRUE(document->editedLayout.layers.empty());
+    EXPECT_FALSE(std::filesystem::exists(Project("chip_polygon.txt")));
+
+    WriteFile(Project("chip_polygon.txt"), "earlier\n");
+    messages.Answer(platform::IDYES); // replace the existing files
+    ScriptedFileChoices choice({Project("chip.gds")});
+    document->OnImportCommand(ID_IMPORT_GDSII_DATA, dialog);
+    EXPECT_EQ(messages.Requests().size(), 3u);
+    EXPECT_FALSE(dialog.messagesBefore);
+    EXPECT_EQ(testsupport::ReadFile(Project("chip_polygon.txt")), "earlier\n");
+}
+
 } // namespace

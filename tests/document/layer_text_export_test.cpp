@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -75,7 +77,8 @@ TEST(LayerTextExport, WritesOneFilePerPresentLayerAndReportsUncreatableFiles) {
     std::filesystem::remove(folder / "GDS_layer12.txt");
     const auto failed = WriteLayerTexts(layout, request);
     ASSERT_EQ(failed.size(), 1u);
-    EXPECT_EQ(failed[0], (folder / "GDS_layer3.txt").string());
+    EXPECT_EQ(failed[0].first, (folder / "GDS_layer3.txt").string());
+    EXPECT_EQ(failed[0].second, "it is a folder");
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "GDS_layer12.txt"));
 
     // A missing folder: every file is reported.
@@ -129,8 +132,9 @@ TEST(LayerTextExport, OkFlowRefusesNamesAsksForAFolderAndReportsFailures) {
         std::filesystem::create_directory(folder / "other12.txt.tmp");
         EXPECT_TRUE(RunLayerTextExport(layout, request, true, folder.Text()));
         EXPECT_TRUE(std::filesystem::exists(folder / "other3.txt"));
-        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Can't create the file " +
-                                                             folder.Text() + "other12.txt!"});
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"Can't create the file " + folder.Text() +
+                                           "other12.txt!\n" + std::strerror(EISDIR)});
     }
 }
 

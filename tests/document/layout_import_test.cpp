@@ -166,6 +166,18 @@ TEST(PolygonTextBackups, ReorganiseBackupCopiesTheWholeFile) {
     EXPECT_FALSE(std::filesystem::exists(folder / "missing.txt"));
     EXPECT_FALSE(BackupPolygonText((folder / "chip.cut").string(), "../chip.txt"));
     EXPECT_FALSE(BackupPolygonText("", "chip.txt"));
+
+    // Nothing to copy is no failure; a copy that cannot be made names the backup and why,
+    // and a folder in its place stays.
+    std::string why;
+    EXPECT_FALSE(BackupPolygonText((folder / "chip.cut").string(), "missing.txt", &why));
+    EXPECT_EQ(why, "");
+    std::filesystem::remove(folder / "backup_chip.txt");
+    std::filesystem::create_directory(folder / "backup_chip.txt");
+    EXPECT_FALSE(BackupPolygonText((folder / "chip.cut").string(), "chip.txt", &why));
+    EXPECT_TRUE(why.starts_with((folder / "backup_chip.txt").string() + ": ")) << why;
+    EXPECT_GT(why.size(), (folder / "backup_chip.txt").string().size() + 2);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "backup_chip.txt"));
 }
 
 } // namespace

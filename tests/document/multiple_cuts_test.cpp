@@ -1,6 +1,7 @@
 #include "app/document/cutfile/add_cuts.h"
 #include "app/document/cutfile/multiple_cut.h"
 #include "app/document/cutfile/multiple_cuts.h"
+#include "platform/message_box.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,37 @@ TEST(GenerateMultipleCuts, NeverTakesAStaleOrShortResult) {
     GenerateMultipleCuts(project.Text(), project.Text(), Entry("0", "1", "3", "1", "0"), cuts);
     EXPECT_EQ(ReadFile(project / "tmp1dmesh.txt"), "2\r\n0.5\r\n");
     EXPECT_TRUE(cuts.positions.empty());
+}
+
+// A pelmora that did its job but exited 1 (the real one, then a failing status) has failed:
+// its positions are not added and the failure is shown with its reason. Answers that
+// cannot be written are named with the system's reason, and nothing runs.
+TEST(GenerateMultipleCuts, AFailedRunOrUnwrittenAnswersAddNothingAndSayWhy) {
+    TempFolder project;
+    platform::ScriptedMessages messages;
+    WriteFile(project / "pelmora",
+              "#!/bin/sh\n\"" + std::string(TESSARY_BIN_DIR) + "pelmora\"\nexit 1\n");
+    std::filesystem::permissions(project / "pelmora", std::filesystem::perms::owner_all);
+    CAddCuts cuts;
+    GenerateMultipleCuts(project.Text(), project.Text(), Entry("0", "1", "4", "1", "0"), cuts);
+    EXPECT_TRUE(cuts.positions.empty());
+    EXPECT_TRUE(std::filesystem::exists(project / "tmp1dmesh.txt")); // the real run wrote it
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_TRUE(messages.Texts()[0].starts_with(
+        "The pelmora.exe runs incorrectly,please check and run again!\n\nThe last lines of " +
+        project.Text() + "pelmora.log:\n"))
+        << messages.Texts()[0];
+    EXPECT_TRUE(messages.Texts()[0].ends_with("\npelmora exited with status 1"))
+        << messages.Texts()[0];
+
+    std::filesystem::remove(project / "mesh_ratio.txt");
+    std::filesystem::create_directory(project / "mesh_ratio.txt");
+    std::filesystem::remove(project / "tmp1dmesh.txt");
+    GenerateMultipleCuts(project.Text(), project.Text(), Entry("0", "1", "4", "1", "0"), cuts);
+    EXPECT_TRUE(cuts.positions.empty());
+    EXPECT_FALSE(std::filesystem::exists(project / "tmp1dmesh.txt"));
+    EXPECT_EQ(messages.Texts().back(),
+              "Can not create file " + project.Text() + "mesh_ratio.txt: it is a folder");
 }
 
 } // namespace

@@ -139,4 +139,24 @@ TEST_F(PreviewTest, UnsavedProjectMissingProgramsAndStaleStructureGiveMessages) 
     EXPECT_EQ(preview.GetStep(), CProcessPreview::Step::Done);
 }
 
+// A copy or a work folder that cannot be made is named with the system's reason.
+TEST_F(PreviewTest, WhatCannotBeWrittenIsNamedWithTheReason) {
+    platform::ScriptedMessages messages;
+    CProcessPreview preview(ProgramFolder());
+    fs::create_directories(Work() / "temp.in");
+    WriteFile(Work() / "temp.in" / "inside", "a file in a folder in the copy's place\n");
+    preview.StartPreview(CutPath());
+    fs::remove_all(Work());
+    WriteFile(Work(), "a file in the work folder's place\n");
+    preview.StartPreview(CutPath());
+    ASSERT_EQ(messages.Texts().size(), 2u);
+    const std::string copyFailed =
+        "Copy Files Failed for Preview!!!\n" + (Work() / "temp.in").string() + ": ";
+    EXPECT_TRUE(messages.Texts()[0].starts_with(copyFailed)) << messages.Texts()[0];
+    EXPECT_GT(messages.Texts()[0].size(), copyFailed.size());
+    const std::string folderFailed = "Create Work Directory Failed!!!\n" + Work().string() + "/: ";
+    EXPECT_TRUE(messages.Texts()[1].starts_with(folderFailed)) << messages.Texts()[1];
+    EXPECT_GT(messages.Texts()[1].size(), folderFailed.size());
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/document/import/reorganize_command.h"
 #include "app/geometry/layer_map.h"
+#include "platform/message_box.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,27 @@ TEST(ReorganizeCommand, MergedLayoutIsBackedUpSavedAndCutOnce) {
     EXPECT_EQ(host.undoSteps, 1);
     EXPECT_EQ(host.cuts, 1);
     EXPECT_FALSE(std::filesystem::exists(folder / "backup_chip.txt"));
+}
+
+// A backup that cannot be made is named with the reason; the reorganised layout is still
+// saved and cut.
+TEST(ReorganizeCommand, ABackupThatCannotBeMadeIsReportedAndTheResultSaved) {
+    TempFolder folder;
+    FakeReorganizeHost host(folder);
+    host.edited.ReadGdsTextFrom("polygon, 4, 1\n0 0\n2 0\n2 2\n0 2\n\n"
+                                "polygon, 4, 1\n1 1\n3 1\n3 3\n1 3\n\n");
+    host.modified = true;
+    std::filesystem::create_directory(folder / "backup_chip.txt");
+    platform::ScriptedMessages messages;
+    OnReorganizeGdsData(host);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    const std::string prefix =
+        "Can not create file " + (folder / "backup_chip.txt").string() + ": ";
+    EXPECT_TRUE(messages.Texts()[0].starts_with(prefix)) << messages.Texts()[0];
+    EXPECT_GT(messages.Texts()[0].size(), prefix.size());
+    EXPECT_EQ(host.saves, 2);
+    EXPECT_EQ(host.cuts, 1);
+    EXPECT_NE(ReadFile(folder / "chip.txt").find("polygon, 8, 1"), std::string::npos);
 }
 
 } // namespace

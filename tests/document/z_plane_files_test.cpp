@@ -243,8 +243,8 @@ TEST_F(ZPlaneFilesTest, AFailedWritePutsBackWhatWasAlreadyInPlace) {
     EXPECT_EQ(Snapshot(projectFolder), before);
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts().front(), "Can not write " + Project("zmesh.zst") +
-                                            "! The z planes were not applied; the project "
-                                            "files are as they were.");
+                                            ": it is a folder! The z planes were not applied; "
+                                            "the project files are as they were.");
     // A folder in zmesh.zst's place reads as no file.
     EXPECT_NO_THROW(document->ReloadCutResults());
 }

@@ -35,6 +35,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 
 using testsupport::ReadFile;
 using testsupport::WriteFile;
@@ -508,6 +509,49 @@ TEST_F(CutSheetTest, MeshesDialogEditsARowAndOkNamesAndWritesTheSegments) {
     EXPECT_EQ(project.meshSegments.size(), 1u);
 }
 
+// "Save and generate meshes" never ends without a word: a template it cannot write is
+// named with the reason and the meshes stay in the project, modified, for Save; an empty
+// table does what it did and says so.
+TEST_F(CutSheetTest, MeshesDialogSaysWhyItWroteNoMesh) {
+    CDlgMeshes meshes(GetTessaryApp(), &frame);
+    std::vector<CMeshSegment> segments(1);
+    segments[0].block.texts[CMeshBlock::MATERIAL] = "oxide";
+    std::istringstream statements("region oxide\n");
+    segments[0].templateFile.Read(statements);
+    meshes.SetSegments(segments);
+    meshes.Fill();
+    meshes.Grid()->SetItemText(1, 1, "0.5");
+    meshes.Grid()->SetItemText(1, 2, "1");
+    std::filesystem::create_directory(folder / "mesh0.5_1.tpl");
+    project.SetModifiedFlag(false);
+    meshes.accept();
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Can not create file " + folder.Text() +
+                                       "mesh0.5_1.tpl: it is a folder! The meshes stay in the "
+                                       "project: save it to write them."});
+    EXPECT_EQ(meshes.result(), QDialog::Accepted);
+    EXPECT_TRUE(project.IsModified());
+    ASSERT_EQ(project.meshSegments.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(folder / "zmesh.zms"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "varnel2d_input0.5_1.txt"));
+
+    // Once the folder is gone, Save writes what the dialog could not.
+    std::filesystem::remove(folder / "mesh0.5_1.tpl");
+    ASSERT_TRUE(project.OnFileSave());
+    EXPECT_NE(ReadFile(folder / "mesh0.5_1.tpl").find("region"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder / "zmesh.zms"));
+
+    // An empty table empties the project's meshes, as before, and says that it is empty.
+    const std::size_t shown = messages.Texts().size();
+    meshes.SetSegments({});
+    meshes.Fill();
+    meshes.accept();
+    ASSERT_EQ(messages.Texts().size(), shown + 1);
+    EXPECT_EQ(messages.Texts().back(), "The mesh table is empty: there is no mesh to generate.");
+    EXPECT_TRUE(project.meshSegments.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder / "mesh0.5_1.tpl"));
+}
+
 TEST_F(CutSheetTest, MeshesDialogCancelLeavesTheDocumentAndTheNextShowingStartsFromIt) {
     project.meshSegments.resize(2);
     project.meshSegments[0].block.meshName = "kept";
@@ -569,6 +613,14 @@ TEST_F(CutSheetTest, ZPlanesUntickedAndOkRewriteTheFilesCancelLeavesThem) {
 }
 
 TEST_F(CutSheetTest, SelectOneCutPlaneOpensTheMaskDisplayOfTheChosenPlane) {
+    // Before a cut there is nothing to choose, and OK says so.
+    CDlgSelectOneCutPlane none(GetTessaryApp(), &frame);
+    EXPECT_EQ(none.List()->count(), 0);
+    none.accept();
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{
+                  "There is no cut plane to select: please cut the project into planes first."});
+
     WriteFile(folder / "zmesh.zst", "begin_zst\r\n"
                                     "z_structure uniform_zseg_from=2 uniform_zseg_to=2 &&\r\n"
                                     "zplanes=1 zseg_num=1\r\nend_zst\r\n");

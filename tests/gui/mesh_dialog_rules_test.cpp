@@ -4,6 +4,9 @@
 
 #include "tests/document/document_fixture.h"
 
+#include <cerrno>
+#include <cstring>
+
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
@@ -68,6 +71,8 @@ TEST_F(DocumentTest, GenerateReportsEachFailureAndKeepsTheOldResult) {
     EXPECT_FALSE(GenerateMesh2d(GetTessaryApp(), block, folder, "temp", result));
     EXPECT_TRUE(messages.Texts().back().starts_with("Failed to build " + Project("plain/")))
         << messages.Texts().back();
+    EXPECT_TRUE(messages.Texts().back().ends_with(std::string(": ") + std::strerror(ENOTDIR)))
+        << messages.Texts().back();
     EXPECT_FALSE(std::filesystem::exists(programFolder + "varnel2d.stdin"));
     EXPECT_EQ(ReadProject("plain"), "not a folder");
     folder = projectFolder;
@@ -86,7 +91,8 @@ TEST_F(DocumentTest, GenerateReportsEachFailureAndKeepsTheOldResult) {
     EXPECT_EQ(messages.Texts().back(),
               "The varnel2d.exe runs incorrectly,please check and run again!\n\nThe last lines "
               "of " +
-                  Project("varnel2d.log") + ":\nvarnel2d: x size must be positive");
+                  Project("varnel2d.log") +
+                  ":\nvarnel2d: x size must be positive\nvarnel2d exited with status 1");
 }
 
 TEST_F(DocumentTest, Generate3dWritesFifteenAnswersPerBlockAndRunsVarnel3d) {

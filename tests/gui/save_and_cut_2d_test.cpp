@@ -5,6 +5,8 @@
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 using testsupport::ReadFile;
@@ -155,21 +157,60 @@ TEST_F(SaveAndCut2DTest, DirectionYNarrowsTheXRange) {
     EXPECT_EQ(ReadProject("chip_mask1.msk"), "mask thick=1 x1.from=1 x1.to=2 \r\n");
 }
 
-// A skellan that fails is reported with what it printed; no old 2D deck passes for its
-// result, and the decks keep every segment.
+// A skellan that fails is reported with what it printed and why it failed, whatever deck it
+// wrote: no 2D deck passes for its result, and the decks keep every segment.
 TEST_F(SaveAndCut2DTest, AFailedSkellanIsReportedWithWhatItPrinted) {
     list.RefreshLayerGrid();
-    testsupport::WriteFile(Project("main_2d.in"), "old 2d deck");
-    WriteProgram("skellan", "cat > /dev/null\necho 'reading temp.in'\n"
-                            "echo 'no zseg_num=2 in zmesh.zst' >&2\nexit 1\n");
-    Run("x", 2.5f);
-    EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>{"The skellan.exe runs incorrectly,please check and run "
-                                       "again!\n\nThe last lines of " +
-                                       Project("skellan.log") +
-                                       ":\nreading temp.in\nno zseg_num=2 in zmesh.zst"});
-    EXPECT_FALSE(Exists("main_2d.in"));
-    EXPECT_EQ(ReadProject("chip_mask1.msk"), CONVERTER_DECK);
+    const struct {
+        const char* ending;
+        const char* reason;
+    } cases[] = {
+        {"exit 1\n", "skellan exited with status 1"},
+        {"echo 2d deck > main_2d.in\nexit 1\n", "skellan exited with status 1"},
+        {"echo 2d deck > main_2d.in\nkill -9 $$\n", "skellan was ended by signal 9 (Killed)"},
+    };
+    for (const auto& c : cases) {
+        testsupport::WriteFile(Project("main_2d.in"), "old 2d deck");
+        WriteProgram("skellan", std::string("cat > /dev/null\necho 'reading temp.in'\n"
+                                            "echo 'no zseg_num=2 in zmesh.zst' >&2\n") +
+                                    c.ending);
+        const std::size_t shown = messages.Texts().size();
+        Run("x", 2.5f);
+        ASSERT_EQ(messages.Texts().size(), shown + 1) << c.ending;
+        EXPECT_EQ(messages.Texts().back(),
+                  "The skellan.exe runs incorrectly,please check and run again!\n\nThe last "
+                  "lines of " +
+                      Project("skellan.log") + ":\nreading temp.in\nno zseg_num=2 in zmesh.zst\n" +
+                      c.reason);
+        EXPECT_FALSE(Exists("main_2d.in")) << c.ending;
+        EXPECT_EQ(ReadProject("chip_mask1.msk"), CONVERTER_DECK) << c.ending;
+    }
+}
+
+// A file of the run that cannot be written stops it with the file and the reason: the
+// narrowed cut file, a project deck the converter's deck takes the place of, skellan's
+// answers, a deck cut down to the segment.
+TEST_F(SaveAndCut2DTest, AFileThatCannotBeWrittenIsNamedWithTheReason) {
+    list.RefreshLayerGrid();
+    const struct {
+        const char* folder; // made in the file's place
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"cutfile_temp.cut", "cutfile_temp.cut", "it is a folder"},
+        {"chip_mask1.msk", "chip_mask1.msk", "it is a folder"},
+        {"skellan_input.txt", "skellan_input.txt", "it is a folder"},
+        {"chip_mask3.msk.tmp", "chip_mask3.msk", std::strerror(EISDIR)},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::create_directory(Project(c.folder));
+        const std::size_t shown = messages.Texts().size();
+        Run("x", 2.5f);
+        ASSERT_EQ(messages.Texts().size(), shown + 1) << c.folder;
+        EXPECT_EQ(messages.Texts().back(),
+                  "Can not create file " + Project(c.file) + ": " + c.reason);
+        std::filesystem::remove(Project(c.folder));
+    }
 }
 
 // Where no single z-segment lies at the location: a message, no answer file, no skellan,

@@ -61,10 +61,11 @@ TEST(RunChildLogged, KeepsBothStreamsAndWhyARunEndedBadly) {
         folder, "failing", "echo reading input\necho 'too few classes allocated' >&2\nexit 1\n");
     ChildResult run = RunChildLogged({failing, {}, folder.Text(), {}, {}}, log);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(ReadFile(log), "reading input\ntoo few classes allocated\n");
+    EXPECT_EQ(ReadFile(log),
+              "reading input\ntoo few classes allocated\nfailing exited with status 1\n");
     EXPECT_EQ(WithChildOutput("It failed!", log),
               "It failed!\n\nThe last lines of " + log +
-                  ":\nreading input\ntoo few classes allocated");
+                  ":\nreading input\ntoo few classes allocated\nfailing exited with status 1");
 
     const auto killed = Script(folder, "killed", "printf 'half a line'\nkill -9 $$\n");
     run = RunChildLogged({killed, {}, folder.Text(), {}, {}}, log);
@@ -75,8 +76,8 @@ TEST(RunChildLogged, KeepsBothStreamsAndWhyARunEndedBadly) {
     EXPECT_FALSE(run.started);
     EXPECT_NE(LastLinesOf(log).find("absent could not be started"), std::string::npos);
 
-    // Nothing printed: the message stays as it is.
-    const auto silent = Script(folder, "silent", "exit 1\n");
+    // Nothing printed by a run that did its job: the log stays empty, the message as it is.
+    const auto silent = Script(folder, "silent", "exit 0\n");
     RunChildLogged({silent, {}, folder.Text(), {}, {}}, log);
     EXPECT_EQ(WithChildOutput("It failed!", log), "It failed!");
 
@@ -98,7 +99,8 @@ TEST(RunChildLogged, AHugeOutputIsQuotedByItsLastLines) {
     RunChildLogged({chatty, {}, folder.Text(), {}, {}}, log);
     EXPECT_GT(std::filesystem::file_size(log), 10485760u);
     const std::string message = WithChildOutput("Failed.", log);
-    EXPECT_TRUE(message.ends_with("\nstopped: the cause")) << message.substr(0, 200);
+    EXPECT_TRUE(message.ends_with("\nstopped: the cause\nchatty exited with status 1"))
+        << message.substr(0, 200);
     EXPECT_LT(message.size(), 3000u);
 }
 

@@ -268,8 +268,8 @@ TEST_F(StructureFilesTest, UnwritableZstAndFailedRunsAreReported) {
     SetStructure({Block(1, 0, 2, 1), Block(2, 0, 2, 1)});
     std::filesystem::create_directory(Project("zmesh.zst"));
     EXPECT_FALSE(files.SaveStructureFiles(Project("chip.cut")));
-    EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>{"Can't open file:" + Project("zmesh.zst") + " to write!\n"});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Can't open file:" + Project("zmesh.zst") +
+                                                         " to write!\nit is a folder"});
     std::filesystem::remove(Project("zmesh.zst"));
 
     // The second run leaves no geoX.in: its deck is not written, the run stops there.

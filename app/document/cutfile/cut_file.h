@@ -68,8 +68,9 @@ public:
     // Resets the model, takes `path` as its own and fills it from the file.
     void Read(const std::string& path);
     // Writes the model to its own path; the project data block comes from `project`
-    // (no steps without one). Re-derives mask_outfile. False when nothing was written.
-    bool Write(const IProjectContext* project = nullptr);
+    // (no steps without one). Re-derives mask_outfile. False when nothing was written;
+    // `why`, when given, then receives the system's reason.
+    bool Write(const IProjectContext* project = nullptr, std::string* why = nullptr);
     // The text Write puts into the file; sets the mask-deck base name from the path.
     // With mixed coordinates its topview_mixcoord block is the one of the file the model
     // was last read from or written to (else of the file at its path): a project written

@@ -254,12 +254,15 @@ std::string CCutFile::Compose(const IProjectContext* project) {
     return CCutFileWriter(*this).Compose(project, mixCoordBlock);
 }
 
-bool CCutFile::Write(const IProjectContext* project) {
-    if (path.empty())
+bool CCutFile::Write(const IProjectContext* project, std::string* why) {
+    if (path.empty()) {
+        if (why)
+            *why = "the project has no file name";
         return false;
+    }
     const std::string previousMaskOutFile = maskOutFile;
     const std::string text = Compose(project);
-    if (!ReplaceFile(path, text)) {
+    if (!ReplaceFile(path, text, why)) {
         maskOutFile = previousMaskOutFile;
         return false;
     }

@@ -2,6 +2,9 @@
 
 #include "app/document/cutfile/add_cuts.h"
 #include "app/document/cutfile/multiple_cut.h"
+#include "app/document/cutfile/whole_file.h"
+#include "platform/child_log.h"
+#include "platform/child_outcome.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
@@ -62,13 +65,9 @@ void GenerateMultipleCuts(const std::string& projectFolder, const std::string& p
         return;
     const std::string answers = projectFolder + "mesh_ratio.txt";
     const std::string result = projectFolder + "tmp1dmesh.txt";
-    {
-        std::ofstream out(answers, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return;
-        out << MeshRatioText(entry);
-        if (!out.flush())
-            return;
+    if (std::string why; !ReplaceFile(answers, MeshRatioText(entry), &why)) {
+        platform::ShowMessage("Can not create file " + answers + ": " + why);
+        return;
     }
     // A result left by an earlier run must never be taken for this one.
     std::error_code error;
@@ -76,8 +75,14 @@ void GenerateMultipleCuts(const std::string& projectFolder, const std::string& p
     if (std::filesystem::exists(result, error))
         return;
     platform::ChildProgram pelmora{programFolder + "pelmora", {}, projectFolder, answers, {}};
-    if (!platform::RunChild(pelmora, -1).started)
+    const std::string log = platform::ChildLogPath(projectFolder, "pelmora");
+    const platform::ChildResult run = platform::RunChildLogged(pelmora, log);
+    if (!platform::ChildSucceeded(run)) {
+        platform::ShowMessage(platform::FailedRunMessage(
+            "The pelmora.exe runs incorrectly,please check and run again!", pelmora.program, run,
+            log));
         return;
+    }
     long meshCount = std::atol(entry.meshCount.c_str());
     std::vector<float> points;
     if (ReadMeshPoints(result, meshCount - 1, points))

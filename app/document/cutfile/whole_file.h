@@ -8,4 +8,6 @@ std::string ReadWholeFile(const std::string& path, bool& opened);
 
 // Writes `text` beside `path` and renames it over the file, so that a failed write
 // leaves the previous file as it was and no half-written file appears under `path`.
-bool ReplaceFile(const std::string& path, const std::string& text);
+// On failure `why`, when given, receives the system's reason ("it is a folder" when a
+// folder stands at `path`).
+bool ReplaceFile(const std::string& path, const std::string& text, std::string* why = nullptr);

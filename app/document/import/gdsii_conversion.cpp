@@ -4,6 +4,7 @@
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
+#include "platform/child_outcome.h"
 #include "platform/message_box.h"
 
 #include <filesystem>
@@ -61,7 +62,7 @@ ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& pro
         aside = AsideName(output);
         fs::rename(output, aside, error);
         if (error) {
-            platform::ShowMessage("Can't replace the file " + output + "!");
+            platform::ShowMessage("Can't replace the file " + output + "!\n" + error.message());
             return ConversionResult::Failed;
         }
     }
@@ -70,20 +71,27 @@ ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& pro
     platform::ChildProgram trovik{
         program, {Trim(gdsPath), "-o", FileNameOf(output)}, folder, {}, {}};
     const std::string log = platform::ChildLogPath(folder, "trovik");
-    platform::ChildResult run = platform::RunChildLogged(trovik, log);
-    bool converted = fs::is_regular_file(output, error);
-    if (converted) {
+    const platform::ChildResult run = platform::RunChildLogged(trovik, log);
+    const bool written = fs::is_regular_file(output, error);
+    if (written && platform::ChildSucceeded(run)) {
         if (!aside.empty())
             fs::remove(aside, error);
         ShowConversionWarnings(log);
         return ConversionResult::Converted;
     }
+    // What a failed run left is no result: the earlier file comes back, or none stands.
     if (!aside.empty())
         fs::rename(aside, output, error);
+    else if (written)
+        fs::remove(output, error);
     if (!run.started)
         platform::ShowMessage("Can't start trovik (" + program + "): " + run.error + "!");
     else
-        platform::ShowMessage(platform::WithChildOutput(
-            "trovik wrote no polygon text " + FileNameOf(output) + "; nothing is imported!", log));
+        platform::ShowMessage(platform::FailedRunMessage(
+            written
+                ? "trovik failed; the polygon text " + FileNameOf(output) +
+                      " it left is not imported!"
+                : "trovik wrote no polygon text " + FileNameOf(output) + "; nothing is imported!",
+            program, run, log));
     return ConversionResult::Failed;
 }

@@ -87,7 +87,8 @@ void LabelHoles(IImportHost& host, const std::string& path) {
     if (!rewrite.written) {
         platform::ShowMessage("The data file of " + path +
                               " could not be rewritten with its "
-                              "hole labels!");
+                              "hole labels!" +
+                              (rewrite.why.empty() ? std::string() : "\n" + rewrite.why));
         return;
     }
     if (!rewrite.backupName.empty())

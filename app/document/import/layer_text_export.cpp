@@ -44,8 +44,9 @@ std::string CheckLayerTextName(const std::string& baseName, std::size_t layerCou
     return {};
 }
 
-std::vector<std::string> WriteLayerTexts(const CLayerMap& layout, const LayerTextExport& request) {
-    std::vector<std::string> failed;
+std::vector<std::pair<std::string, std::string>> WriteLayerTexts(const CLayerMap& layout,
+                                                                 const LayerTextExport& request) {
+    std::vector<std::pair<std::string, std::string>> failed;
     for (int number : request.layers) {
         const auto found = layout.layers.find(number);
         if (found == layout.layers.end())
@@ -54,8 +55,10 @@ std::vector<std::string> WriteLayerTexts(const CLayerMap& layout, const LayerTex
             JoinPath(request.folder, LayerTextFileName(request.baseName, number));
         if (path.empty())
             continue;
-        if (!ReplaceFile(path, FormatLayerText(found->second, request.unitFactor, request.flipY)))
-            failed.push_back(path);
+        std::string why;
+        if (!ReplaceFile(path, FormatLayerText(found->second, request.unitFactor, request.flipY),
+                         &why))
+            failed.emplace_back(path, why);
     }
     return failed;
 }
@@ -79,7 +82,7 @@ bool RunLayerTextExport(const CLayerMap& layout, LayerTextExport request, bool u
         platform::ShowMessage("Please select output path first!");
         return true;
     }
-    for (const std::string& path : WriteLayerTexts(layout, request))
-        platform::ShowMessage("Can't create the file " + path + "!");
+    for (const auto& [path, why] : WriteLayerTexts(layout, request))
+        platform::ShowMessage("Can't create the file " + path + "!\n" + why);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "app/geometry/layer_map.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct LayerTextExport {
@@ -26,8 +27,9 @@ std::string LayerTextFileName(const std::string& baseName, int layer);
 std::string CheckLayerTextName(const std::string& baseName, std::size_t layerCount);
 
 // Writes the file of every ticked layer that the layout has, each with ReplaceFile; returns
-// the paths that could not be written.
-std::vector<std::string> WriteLayerTexts(const CLayerMap& layout, const LayerTextExport& request);
+// the paths that could not be written, each with the system's reason.
+std::vector<std::pair<std::string, std::string>> WriteLayerTexts(const CLayerMap& layout,
+                                                                 const LayerTextExport& request);
 
 // The export's OK: refuses the base name with its message (false: the dialog stays open);
 // takes the project folder, or asks for one titled "Please Pick a Directory"; writes the

@@ -1,6 +1,7 @@
 #include "app/document/import/polygon_text_backups.h"
 
 #include "app/document/cutfile/project_paths.h"
+#include "app/document/cutfile/whole_file.h"
 #include "app/geometry/layer_map.h"
 #include "app/model/file_utils.h"
 
@@ -30,12 +31,16 @@ std::string NextNumberedBackup(const std::string& folder, const std::string& nam
 
 namespace {
 
-// Copies `from` whole to the new file `to`; a partial copy is removed again.
-bool CopyWhole(const std::string& from, const std::string& to, fs::copy_options options) {
+// Copies `from` whole to the new file `to`; a partial copy is removed again, and `why`
+// gets `to` with the system's reason.
+bool CopyWhole(const std::string& from, const std::string& to, fs::copy_options options,
+               std::string& why) {
     std::error_code error;
     if (fs::copy_file(from, to, options, error) && !error)
         return true;
-    fs::remove(to, error);
+    why = to + ": " + (error ? error.message() : "the copy failed");
+    if (!fs::is_directory(to, error))
+        fs::remove(to, error);
     return false;
 }
 
@@ -53,15 +58,19 @@ HoleRewrite RewriteWithHoleMarks(const std::string& importedPath, const std::str
     std::error_code error;
     if (fs::is_regular_file(dataFile, error) && fs::file_size(dataFile, error) > 0 && !error) {
         std::string backup = NextNumberedBackup(folder, name);
-        if (backup.empty() || !CopyWhole(dataFile, backup, fs::copy_options::none))
+        if (backup.empty() || !CopyWhole(dataFile, backup, fs::copy_options::none, result.why))
             return result;
         result.backupName = FileNameOf(backup);
     }
-    result.written = layout.WriteGdsText(dataFile);
+    std::string why;
+    result.written = ReplaceFile(dataFile, layout.FormatGdsText(), &why);
+    if (!result.written)
+        result.why = dataFile + ": " + why;
     return result;
 }
 
-bool BackupPolygonText(const std::string& documentPath, const std::string& gdsTxtFile) {
+bool BackupPolygonText(const std::string& documentPath, const std::string& gdsTxtFile,
+                       std::string* why) {
     if (documentPath.empty())
         return false;
     std::string source = ResolveProjectFile(GetFileFolder(documentPath), gdsTxtFile);
@@ -69,5 +78,9 @@ bool BackupPolygonText(const std::string& documentPath, const std::string& gdsTx
     if (source.empty() || !fs::is_regular_file(source, error))
         return false;
     std::string backup = GetFileFolder(source) + "backup_" + FileNameOf(source);
-    return CopyWhole(source, backup, fs::copy_options::overwrite_existing);
+    std::string failure;
+    const bool copied = CopyWhole(source, backup, fs::copy_options::overwrite_existing, failure);
+    if (why)
+        *why = failure;
+    return copied;
 }

@@ -17,6 +17,7 @@ std::string NextNumberedBackup(const std::string& folder, const std::string& nam
 struct HoleRewrite {
     bool written = false;   // the data file now holds the layout with its hole marks
     std::string backupName; // name (without folder) of the copy of its old content, or empty
+    std::string why;        // when a file could not be written: which, and the system's reason
 };
 
 // Rewrites the data file of an import, F + N with F the folder of `importedPath` and N its
@@ -28,4 +29,6 @@ HoleRewrite RewriteWithHoleMarks(const std::string& importedPath, const std::str
 
 // Copies the project's polygon text (folder of `documentPath` + `gdsTxtFile`) whole to the
 // same name with "backup_" in front; false when there is nothing to copy or the copy fails.
-bool BackupPolygonText(const std::string& documentPath, const std::string& gdsTxtFile);
+// A copy that fails puts the backup's path and the system's reason into `why`, when given.
+bool BackupPolygonText(const std::string& documentPath, const std::string& gdsTxtFile,
+                       std::string* why = nullptr);

@@ -18,7 +18,10 @@ void OnReorganizeGdsData(IReorganizeHost& host) {
         break;
     }
     host.RecordChange();
-    BackupPolygonText(host.GetPathName(), host.GetGdsTxtFile());
+    // Without its backup the reorganised layout is still saved, and the user told so.
+    if (std::string why;
+        !BackupPolygonText(host.GetPathName(), host.GetGdsTxtFile(), &why) && !why.empty())
+        platform::ShowMessage("Can not create file " + why);
     host.SaveDocument();
     host.SaveAndCut();
 }

@@ -293,12 +293,13 @@ void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
     ReloadInsertRingSections(targets.projectFolder, cutFile, editedLayout, crossSections);
 }
 
-void WriteGeoInputs(const std::string& projectFolder, const CCutLineSet& cutPlanes,
-                    const std::vector<MeshSegmentText>& segments) {
+std::string WriteGeoInputs(const std::string& projectFolder, const CCutLineSet& cutPlanes,
+                           const std::vector<MeshSegmentText>& segments) {
     CCutLineSet::PlaneMap planes;
     cutPlanes.MapPlanesByPosition(planes);
-    if (planes.empty())
-        return;
+    std::string failure;
+    if (planes.empty() || projectFolder.empty())
+        return failure;
     for (const MeshSegmentText& segment : segments) {
         if (segment.text.empty())
             continue;
@@ -306,11 +307,16 @@ void WriteGeoInputs(const std::string& projectFolder, const CCutLineSet& cutPlan
             double position = it->second.first;
             if (!(segment.from <= position && position <= segment.to))
                 continue;
-            std::ofstream out(projectFolder + "geo" + std::to_string(it->first) + ".in",
-                              std::ios::binary | std::ios::trunc);
+            const std::string deck = projectFolder + "geo" + std::to_string(it->first) + ".in";
+            errno = 0;
+            std::ofstream out(deck, std::ios::binary | std::ios::trunc);
             out << segment.text;
+            out.close();
+            if (!out && failure.empty())
+                failure = deck + ": " + LastSystemError();
         }
     }
+    return failure;
 }
 
 } // namespace results

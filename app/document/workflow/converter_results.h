@@ -78,8 +78,10 @@ struct MeshSegmentText {
     std::string text;
 };
 // Writes "geo<plane>.in" for every plane of the cut planes inside a segment's range
-// (ends included), planes in descending number, segments in order.
-void WriteGeoInputs(const std::string& projectFolder, const CCutLineSet& cutPlanes,
-                    const std::vector<MeshSegmentText>& segments);
+// (ends included), planes in descending number, segments in order. Returns "" when every
+// deck was written, else the first deck that could not be, with the system's reason
+// ("<path>: <reason>"); the other decks are still written.
+std::string WriteGeoInputs(const std::string& projectFolder, const CCutLineSet& cutPlanes,
+                           const std::vector<MeshSegmentText>& segments);
 
 } // namespace results

@@ -74,20 +74,25 @@ void CProcessPreview::StartPreview(const std::string& cutPath) {
     std::error_code error;
     fs::create_directories(workFolder_, error);
     if (error || !fs::is_directory(workFolder_, error)) {
-        Fail("Create Work Directory Failed!!!");
+        Fail("Create Work Directory Failed!!!\n" + workFolder_ + ": " +
+             (error ? error.message() : "a file stands in its place"));
         return;
     }
+    std::string failed;
     for (const auto& entry :
          fs::directory_iterator(projectFolder.empty() ? "." : projectFolder, error)) {
         if (!entry.is_regular_file(error) || !IsPreviewInput(entry.path()))
             continue;
-        fs::copy_file(entry.path(), fs::path(workFolder_) / entry.path().filename(),
-                      fs::copy_options::overwrite_existing, error);
-        if (error)
+        const std::string copy = workFolder_ + entry.path().filename().string();
+        fs::copy_file(entry.path(), copy, fs::copy_options::overwrite_existing, error);
+        if (error) {
+            failed = copy;
             break;
+        }
     }
     if (error) {
-        Fail("Copy Files Failed for Preview!!!");
+        Fail("Copy Files Failed for Preview!!!\n" + (failed.empty() ? projectFolder : failed) +
+             ": " + error.message());
         return;
     }
     step_ = Step::Copied;
