@@ -7,6 +7,7 @@
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/workflow/converter_results.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -94,10 +95,25 @@ void CKORVEXDoc::LoadProcessedLayout() {
 
 void CKORVEXDoc::WriteGeoInputs() {
     std::vector<results::MeshSegmentText> segments;
-    for (CMeshSegment& segment : meshSegments)
+    bool anyText = false;
+    for (CMeshSegment& segment : meshSegments) {
         segments.push_back({segment.block.from, segment.block.to, segment.templateFile.GetText()});
-    results::WriteGeoInputs(HasProjectFile() ? GetProjectFolder() : std::string(), cutPlanes,
-                            segments);
+        anyText = anyText || !segments.back().text.empty();
+    }
+    CCutLineSet::PlaneMap planes;
+    cutPlanes.MapPlanesByPosition(planes);
+    // Planes without a complete conversion behind them get no decks: the next conversion
+    // writes them.
+    if (!HasCutResults()) {
+        if (anyText && !planes.empty())
+            platform::ShowMessage("The geometry decks geo*.in were not written: the project has "
+                                  "no complete conversion (" +
+                                      GetProjectFolder() +
+                                      "zmesh.zst is missing). \"3D save and cut\" writes them.",
+                                  platform::MessageKind::Ok, platform::MessageIcon::Warning);
+        return;
+    }
+    results::WriteGeoInputs(GetProjectFolder(), cutPlanes, segments);
 }
 
 int CKORVEXDoc::ImportPolygonData(const std::string& path, IImportDialog& dialog) {

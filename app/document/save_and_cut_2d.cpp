@@ -156,12 +156,12 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
         platform::ShowMessage("Can not create file " + tempCutFile);
         return false;
     }
-    document.RunOltrane(copy, false);
+    const bool converted = document.RunOltrane(copy, false);
     std::filesystem::remove(tempCutFile, ignored);
     ReplaceProjectDecks(folder, copy.GetMaskOutFile(), document.cutFile.GetMaskOutFile());
 
     // A failed run has been reported; the planes of an earlier run do not count.
-    if (!std::filesystem::exists(folder + "zmesh.zst", ignored))
+    if (!converted)
         return false;
     const int segment = FindSegmentAt(document.cutPlanes, request.location);
     if (segment == 0)
