@@ -2,6 +2,7 @@
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "app/document/workflow/converter_outputs.h"
 #include "app/document/workflow/converter_results.h"
 #include "app/document/workflow/zmesh_file.h"
 #include "app/model/file_utils.h"
@@ -9,7 +10,7 @@
 #include "platform/child_log.h"
 #include "platform/message_box.h"
 
-#include <cctype>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -25,51 +26,16 @@ std::string ExtensionOf(const std::string& path) {
     return extension;
 }
 
-bool IsDigits(const std::string& text) {
-    return text.find_first_not_of("0123456789") == std::string::npos;
+// Why a converter run that ended is no result although its files may be there: the exit
+// status. A signal or a failed start is noted in the log already.
+std::string ExitStatusNote(const platform::ChildResult& run) {
+    if (!run.started || run.signal != 0 || run.exitCode == 0)
+        return {};
+    return "\noltrane exited with status " + std::to_string(run.exitCode) + ".";
 }
 
-// stem + decimal digits + extension; `digitsNeeded` says whether "stem.ext" passes too.
-bool IsNumberedName(const std::string& name, const std::string& stem, const std::string& extension,
-                    bool digitsNeeded) {
-    if (name.size() < stem.size() + extension.size() || !StartsWith(name, stem) ||
-        !EndsWith(name, extension))
-        return false;
-    const std::string digits =
-        name.substr(stem.size(), name.size() - stem.size() - extension.size());
-    return IsDigits(digits) && !(digitsNeeded && digits.empty());
-}
-
-// "layer" and a digit, then anything, then the extension.
-bool IsLayerFile(const std::string& name, const std::string& extension) {
-    return name.size() > 5 + extension.size() && StartsWith(name, "layer") &&
-           std::isdigit(static_cast<unsigned char>(name[5])) && EndsWith(name, extension);
-}
-
-// The names the converter gives its outputs: its own name patterns, and the mask decks
-// under this project's mask base name.
-bool IsConverterOutput(const std::string& name, const std::string& maskBase) {
-    if (name == "viewlayer.gnu" || name == "zmesh.zst" || name == "cut_zsegment.txt" ||
-        name == "all_zsegment_cuts.dat" || name == "geoX.in")
-        return true;
-    if (IsLayerFile(name, ".in") || IsLayerFile(name, ".msh") ||
-        IsNumberedName(name, "layer", ".dat", false) ||
-        IsNumberedName(name, "layercut", ".dat", false) || IsNumberedName(name, "geo", ".in", true))
-        return true;
-    // The insert-ring cross-sections: layer<L>_ixz... or layer<L>_oxz... with ".txt", and
-    // layer<L>_<k>ixz... or layer<L>_<k>oxz... for the rings k = 2, 3, ...
-    const std::size_t underscore = name.find('_');
-    if (IsLayerFile(name, ".txt") && underscore != std::string::npos &&
-        IsDigits(name.substr(5, underscore - 5))) {
-        std::size_t ring = underscore + 1;
-        while (ring < name.size() && std::isdigit(static_cast<unsigned char>(name[ring])))
-            ++ring;
-        const std::string index = name.substr(underscore + 1, ring - underscore - 1);
-        const bool ringIndex = index.empty() || (index[0] != '0' && index != "1");
-        if (ringIndex && (name.compare(ring, 3, "ixz") == 0 || name.compare(ring, 3, "oxz") == 0))
-            return true;
-    }
-    return !maskBase.empty() && IsNumberedName(name, maskBase, ".msk", true);
+bool Succeeded(const platform::ChildResult& run) {
+    return run.started && run.finished && run.signal == 0 && run.exitCode == 0;
 }
 
 } // namespace
@@ -139,57 +105,104 @@ void CKORVEXDoc::EnsureTempDeck() {
         WriteTempDeck();
 }
 
-void CKORVEXDoc::DeleteOltraneOutputs() {
+std::string CKORVEXDoc::DeleteOltraneOutputs() {
+    return ClearConverterOutputs(cutFile);
+}
+
+std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
     if (path_.empty())
-        return;
+        return {};
     std::error_code error;
     std::vector<std::filesystem::path> outputs;
     for (const auto& entry : std::filesystem::directory_iterator(GetProjectFolder(), error)) {
         const std::string name = entry.path().filename().string();
         const bool ownFile = name == FileNameOf(path_) || name == cutFile.GetGdsTxtFile();
-        if (!ownFile && !entry.is_directory(error) &&
-            IsConverterOutput(name, cutFile.GetMaskOutFile()))
+        // The run's mask decks, and the project's that a narrowed run's decks replace.
+        const bool output = results::IsConverterOutput(name, runFile.GetMaskOutFile()) ||
+                            results::IsConverterOutput(name, cutFile.GetMaskOutFile());
+        if (!ownFile && !entry.is_directory(error) && output)
             outputs.push_back(entry.path());
     }
+    std::string kept;
     for (const auto& output : outputs)
-        std::filesystem::remove(output, error);
+        if (!std::filesystem::remove(output, error) && error && kept.empty())
+            kept = output.string() + ": " + error.message();
+    return kept;
 }
 
-void CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
+bool CKORVEXDoc::HasCutResults() const {
+    std::error_code error;
+    if (!HasProjectFile() || !std::filesystem::exists(GetProjectFolder() + ZMESH_FILE, error))
+        return false;
+    return std::any_of(cutPlanes.lines.begin(), cutPlanes.lines.end(),
+                       [](const CCutLine& line) { return line.tag == CCutLine::ZMESH_TAG; });
+}
+
+void CKORVEXDoc::ForgetCutResults() {
+    cutPlanes.Clear();
+    resultLayout.Clear();
+    crossSectionLayout.Clear();
+    cutFile.ClearCutSegmentEnds();
+    if (views_ != nullptr)
+        views_->CutResultsChanged();
+}
+
+bool CKORVEXDoc::FailConversion(const std::string& message, const CCutFile& runFile) {
+    ClearConverterOutputs(runFile);
+    ForgetCutResults();
+    if (!message.empty())
+        platform::ShowMessage(message);
+    return false;
+}
+
+bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     if (!HasProjectFile())
-        return;
+        return false;
     // The converter would stop on such a layer line: say which layer it is instead.
     if (const std::string mixed = runFile.MixedStepsMessage(true); !mixed.empty()) {
         platform::ShowMessage(mixed);
-        return;
+        return false;
     }
     const std::string folder = GetProjectFolder();
-    DeleteOltraneOutputs();
-    std::error_code ignored;
-    std::filesystem::remove(GetViewLayerPath(), ignored);
+    // Nothing of an earlier run may pass for this run's result.
+    const std::string kept = ClearConverterOutputs(runFile);
     EnsureTempDeck();
     if (views_ != nullptr)
         views_->SetConverterMode(viewsOnly);
 
-    const std::string answers = runFile.WriteOltraneAnswers(viewsOnly, folder);
-    if (!FileExists(answers)) {
-        platform::ShowMessage("Generate input file error!");
-        return;
+    std::string reason;
+    const std::string answers = runFile.WriteOltraneAnswers(viewsOnly, folder, &reason);
+    if (!FileExists(answers))
+        return FailConversion("Generate input file error!\n\nThe converter's answer file " +
+                                  ANSWER_FILE + " cannot be written in the folder " + folder +
+                                  ": " + (reason.empty() ? "the file is not there" : reason),
+                              runFile);
+    std::error_code ignored;
+    if (!kept.empty()) {
+        std::filesystem::remove(answers, ignored);
+        return FailConversion("Can not delete file " + kept +
+                                  "\n\nThe converter was not run: that file of an earlier run "
+                                  "would pass for a result of this one.",
+                              runFile);
     }
     platform::ChildProgram converter;
     converter.program = GetProgramFolder() + "oltrane";
     converter.folder = folder;
     converter.stdinFile = answers;
     const std::string log = platform::ChildLogPath(folder, "oltrane");
-    platform::RunChildLogged(converter, log);
+    const platform::ChildResult run = platform::RunChildLogged(converter, log);
     std::filesystem::remove(answers, ignored);
 
-    if (FileExists(folder + (viewsOnly ? VIEW_LAYER_FILE : ZMESH_FILE))) {
-        ReloadCutResults(runFile);
-        WriteGeoInputs();
-    } else
-        platform::ShowMessage(platform::WithChildOutput(
-            "The oltrane.exe runs incorrectly,please check and run again!", log));
+    // A run that was killed or exited non-zero failed, whatever files it left.
+    if (!Succeeded(run) || !FileExists(folder + (viewsOnly ? VIEW_LAYER_FILE : ZMESH_FILE)))
+        return FailConversion(platform::WithChildOutput(
+                                  "The oltrane.exe runs incorrectly,please check and run again!" +
+                                      ExitStatusNote(run),
+                                  log),
+                              runFile);
+    ReloadCutResults(runFile);
+    WriteGeoInputs();
+    return true;
 }
 
 void CKORVEXDoc::ReloadCutResults(const CCutFile& runFile) {
@@ -202,4 +215,6 @@ void CKORVEXDoc::ReloadCutResults(const CCutFile& runFile) {
     targets.cutPlanes = &cutPlanes;
     targets.colourOf = [this](int number) { return GetLayerColor(number); };
     results::ReloadCutResults(targets, runFile, editedLayout, crossSectionLayout);
+    if (views_ != nullptr)
+        views_->CutResultsChanged();
 }

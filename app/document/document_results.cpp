@@ -95,10 +95,25 @@ void CKORVEXDoc::LoadProcessedLayout() {
 
 bool CKORVEXDoc::WriteGeoInputs() {
     std::vector<results::MeshSegmentText> segments;
-    for (CMeshSegment& segment : meshSegments)
+    bool anyText = false;
+    for (CMeshSegment& segment : meshSegments) {
         segments.push_back({segment.block.from, segment.block.to, segment.templateFile.GetText()});
-    const std::string failure = results::WriteGeoInputs(
-        HasProjectFile() ? GetProjectFolder() : std::string(), cutPlanes, segments);
+        anyText = anyText || !segments.back().text.empty();
+    }
+    CCutLineSet::PlaneMap planes;
+    cutPlanes.MapPlanesByPosition(planes);
+    // Planes without a complete conversion behind them get no decks: the next conversion
+    // writes them.
+    if (!HasCutResults()) {
+        if (anyText && !planes.empty())
+            platform::ShowMessage("The geometry decks geo*.in were not written: the project has "
+                                  "no complete conversion (" +
+                                      GetProjectFolder() +
+                                      "zmesh.zst is missing). \"3D save and cut\" writes them.",
+                                  platform::MessageKind::Ok, platform::MessageIcon::Warning);
+        return true;
+    }
+    const std::string failure = results::WriteGeoInputs(GetProjectFolder(), cutPlanes, segments);
     if (!failure.empty())
         platform::ShowMessage("Can not create file " + failure);
     return failure.empty();

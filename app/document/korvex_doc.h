@@ -66,6 +66,9 @@ public:
     virtual void ReloadProcessPanel() {}
     // The layout view shows a converter run for decks (false) or for viewing (true).
     virtual void SetConverterMode(bool viewsOnly) = 0;
+    // The document read the converter's results again or forgot them: the windows that
+    // show them (the layout view, the z-plane list) show what it holds now.
+    virtual void CutResultsChanged() {}
     // The layer list's save and cut (mode 0: the converter's generating mode).
     virtual void SaveAndCut(int /*mode*/) {}
     // The layer numbers of the rows selected in the layer list.
@@ -194,8 +197,21 @@ public:
     bool FileExists(const std::string& name) const;
     std::string GetViewLayerPath() const;
     void EnsureTempDeck();
-    void DeleteOltraneOutputs();
-    void RunOltrane(const CCutFile& cutFile, bool viewsOnly);
+    // Removes every file the converter can write from the project folder (the one list of
+    // `results::IsConverterOutput`). Returns the first file that could not be removed, with
+    // the system's reason; empty when all are gone.
+    std::string DeleteOltraneOutputs();
+    // "Cut into planes": clears the converter's files, runs it on `cutFile` and reads its
+    // results. True when it ran to its end with status 0 and left its success marker; any
+    // other end is reported, removes what the run left and forgets the earlier results.
+    bool RunOltrane(const CCutFile& cutFile, bool viewsOnly);
+    // The project holds the result of a complete conversion: zmesh.zst is in the project
+    // folder and its planes have been read since the results were last forgotten. Commands that
+    // edit converter results need it.
+    bool HasCutResults() const;
+    // Forgets the converter's results: the cut planes, the result and cross-section
+    // layouts and the cut-segment ends; the windows show that nothing is left.
+    void ForgetCutResults();
     // Reads the cut planes of zmesh.zst back into the document, in the direction and area
     // of the cut file the converter ran on (the document's own by default).
     void ReloadCutResults() { ReloadCutResults(cutFile); }
@@ -307,6 +323,11 @@ public:
     std::string gdsExportMark;
 
 private:
+    // DeleteOltraneOutputs for a run on `runFile`: its mask decks go too.
+    std::string ClearConverterOutputs(const CCutFile& runFile);
+    // A conversion on `runFile` that failed: nothing it left stays, the earlier results are
+    // forgotten and the message (when not empty) is shown. False.
+    bool FailConversion(const std::string& message, const CCutFile& runFile);
     // Application mode 1: the z-segment structure files in place of the project files;
     // titles the main window "Plexamar". False (the document stays modified) on failure.
     bool SaveStructureFiles(IGL2dView& structureView);

@@ -170,13 +170,13 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
         platform::ShowMessage("Can not create file " + tempCutFile + ": " + why);
         return false;
     }
-    document.RunOltrane(copy, false);
+    const bool converted = document.RunOltrane(copy, false);
     std::filesystem::remove(tempCutFile, ignored);
     const std::string unreplaced =
         ReplaceProjectDecks(folder, copy.GetMaskOutFile(), document.cutFile.GetMaskOutFile());
 
     // A failed run has been reported; the planes of an earlier run do not count.
-    if (!std::filesystem::exists(folder + "zmesh.zst", ignored))
+    if (!converted)
         return false;
     // A project deck of an earlier run must not pass for this run's.
     if (!unreplaced.empty()) {

@@ -85,6 +85,16 @@ bool CKORVEXDoc::WriteKeptPlaneFiles() {
     const std::string folder = GetProjectFolder();
     if (folder.empty())
         return true;
+    // The planes of a failed or unfinished conversion are no result to edit, and
+    // composing zmesh.zst here would make one pass for a converted project.
+    if (!HasCutResults()) {
+        platform::ShowMessage("The project has no complete conversion: " + folder +
+                                  "zmesh.zst is missing or was not read. Please run \"3D save "
+                                  "and cut\" first" +
+                                  NOT_APPLIED,
+                              platform::MessageKind::Ok, platform::MessageIcon::Warning);
+        return false;
+    }
     const CPlaneRenumbering planes = CPlaneRenumbering::FromCutPlanes(cutPlanes);
     const std::string zmeshPath = folder + "zmesh.zst";
     bool opened = false;

@@ -412,7 +412,6 @@ bool CLayoutEditor::PreparePreview() {
     }
     if (layerList)
         layerList->SaveAndCut(0);
-    // The converter run deletes the planes of the last one first: without them it failed
-    // (and said so), and there is nothing to preview.
-    return document->FileExists("zmesh.zst");
+    // A conversion that failed has said so and left no result: nothing to preview.
+    return document->HasCutResults();
 }

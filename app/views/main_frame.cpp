@@ -571,6 +571,13 @@ void CMainFrame::SetConverterMode(bool viewsOnly) {
     layoutView->SetConverterMode(viewsOnly);
 }
 
+void CMainFrame::CutResultsChanged() {
+    if (dialogs)
+        dialogs->RefreshZPlanes();
+    if (layoutView)
+        layoutView->update();
+}
+
 void CMainFrame::SaveAndCut(int mode) {
     leftView->SaveAndCut(mode);
 }

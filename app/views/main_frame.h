@@ -72,6 +72,7 @@ public:
     void ClearLayoutSelection() override;
     void ReloadProcessPanel() override;
     void SetConverterMode(bool viewsOnly) override;
+    void CutResultsChanged() override;
     void SaveAndCut(int mode) override;
     std::set<int> GetSelectedMaskLayers() override;
     int GetAppMode() const override { return appMode; }

@@ -107,6 +107,11 @@ void CQtViewDialogs::CustomizeZPlanes() {
     zPlanes->raise();
 }
 
+void CQtViewDialogs::RefreshZPlanes() {
+    if (zPlanes->isVisible())
+        zPlanes->Fill();
+}
+
 std::optional<COLORREF> CQtViewDialogs::ChooseColour(COLORREF initial) {
     const QColor chosen = QColorDialog::getColor(
         QColor(GetRValue(initial), GetGValue(initial), GetBValue(initial)), parent);

@@ -47,6 +47,8 @@ public:
     void SelectOneCutPlane() override;
     void SegmentedMeshes() override;
     void CustomizeZPlanes() override;
+    // An open "Customize z planes" lists the document's planes again.
+    void RefreshZPlanes();
     std::optional<COLORREF> ChooseColour(COLORREF initial) override;
     bool GenerateCut(int block, int mode, double startX, double startY) override;
     std::optional<Cut2DRequest> Cut2D() override;

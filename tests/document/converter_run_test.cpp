@@ -32,11 +32,13 @@ TEST_F(DocumentTest, ConverterRunFeedsTheAnswersAndReadsThePlanes) {
     for (const char* name :
          {"layer1.dat", "layercut2.dat", "chip_mask1.msk", "geo3.in", "viewlayer.gnu",
           "cut_zsegment.txt", "layer3_ixz1.txt", "layer2.msh", "layer12_oxz.txt", "geoX.in",
-          "layer3_2ixz1.txt", "layer12_10oxz4.txt"})
+          "layer3_2ixz1.txt", "layer12_10oxz4.txt", "fabrion_taper_label.txt", "fort.16",
+          "fort.183", "fort.818", "zmesh.zst.oltrane-4711.part", "layer3_2oxy1.msh"})
         WriteFile(Project(name), "old");
     for (const char* name :
          {"notes.dat", "other_mask1.msk", "my_layers.txt", "geometry.in", "layer_notes.txt",
-          "chip_maskA.msk", "geo.in", "layer3_1ixz1.txt", "layer3_02oxz1.txt"})
+          "chip_maskA.msk", "geo.in", "layer3_1ixz1.txt", "layer3_02oxz1.txt", "fort.17",
+          "zmesh.zst.oltrane-x.part", "zmesh.zst.part", "fabrion_taper_label.txt.bak"})
         WriteFile(Project(name), "user file");
     const std::string canary = root.Text() + "canary.dat";
     WriteFile(canary, "keep me");
@@ -52,12 +54,14 @@ TEST_F(DocumentTest, ConverterRunFeedsTheAnswersAndReadsThePlanes) {
     for (const char* name :
          {"layer1.dat", "layercut2.dat", "chip_mask1.msk", "geo3.in", "viewlayer.gnu",
           "cut_zsegment.txt", "layer3_ixz1.txt", "layer2.msh", "layer12_oxz.txt", "geoX.in",
-          "layer3_2ixz1.txt", "layer12_10oxz4.txt"})
-        EXPECT_EQ(seen.find(name), std::string::npos) << name;
+          "layer3_2ixz1.txt", "layer12_10oxz4.txt", "fabrion_taper_label.txt", "fort.16",
+          "fort.183", "fort.818", "zmesh.zst.oltrane-4711.part", "layer3_2oxy1.msh"})
+        EXPECT_EQ(seen.find(std::string(name) + "\n"), std::string::npos) << name;
     EXPECT_NE(seen.find("temp.in"), std::string::npos);
     for (const char* name :
          {"notes.dat", "other_mask1.msk", "my_layers.txt", "geometry.in", "layer_notes.txt",
-          "chip_maskA.msk", "geo.in", "layer3_1ixz1.txt", "layer3_02oxz1.txt"})
+          "chip_maskA.msk", "geo.in", "layer3_1ixz1.txt", "layer3_02oxz1.txt", "fort.17",
+          "zmesh.zst.oltrane-x.part", "zmesh.zst.part", "fabrion_taper_label.txt.bak"})
         EXPECT_EQ(ReadProject(name), "user file") << name;
     EXPECT_EQ(ReadFile(canary), "keep me");
     EXPECT_FALSE(std::filesystem::exists(Project("inp.txt")));
@@ -92,8 +96,9 @@ TEST_F(DocumentTest, ConverterThatWritesNothingIsReported) {
     for (const auto& entry : std::filesystem::directory_iterator(projectFolder))
         after[entry.path().filename().string()] = ReadFile(entry.path());
     EXPECT_EQ(after, before);
-    // The planes of the last good run stay in the document.
-    EXPECT_EQ(document->cutPlanes.lines.size(), 1u);
+    // The planes of the last good run are no result of this one.
+    EXPECT_TRUE(document->cutPlanes.lines.empty());
+    EXPECT_FALSE(document->HasCutResults());
 }
 
 TEST_F(DocumentTest, ConverterRunNeedsAProjectAndAProgram) {
@@ -166,11 +171,135 @@ TEST_F(DocumentTest, AFailedConverterRunIsReportedWithWhatTheConverterPrinted) {
     document->RunOltrane(document->cutFile, false);
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>{
-                  "The oltrane.exe runs incorrectly,please check and run again!\n\nThe last "
-                  "lines of " +
+                  "The oltrane.exe runs incorrectly,please check and run again!\noltrane "
+                  "exited with status 1.\n\nThe last lines of " +
                   Project("oltrane.log") +
                   ":\n reading chip.cut\n Internal classification error 1988\n"
                   "   too few classes allocated\noltrane exited with status 1"});
     // The log stays beside the results until the next run replaces it.
     EXPECT_NE(ReadProject("oltrane.log").find("too few classes"), std::string::npos);
+}
+
+namespace {
+
+// A stand-in converter that leaves a complete set of results, then ends as `end` says.
+std::string ConverterThatEnds(const std::string& end) {
+    return "cat > /dev/null\n"
+           "cp \"$(dirname \"$0\")/zmesh.zst\" zmesh.zst\n"
+           "printf ' plot \"cut_zsegment.txt\" w lp, \\\\\\r\\n \"layer1.dat\" w l lw 3\\r\\n'"
+           " > viewlayer.gnu\n"
+           "printf '0 0\\r\\n4 0\\r\\n4 2.5\\r\\n\\r\\n' > layer1.dat\n"
+           "echo label > fabrion_taper_label.txt\n"
+           "echo 'mask segm=1' > chip_mask1.msk\n" +
+           end;
+}
+
+} // namespace
+
+// A run that was killed or exited non-zero failed, whatever it left: it is reported, its
+// files go, the planes of the good run before are forgotten, and nothing can edit them into
+// a zmesh.zst afterwards.
+TEST_F(DocumentTest, AKilledOrFailingConverterLeavesNoResultWhateverItWrote) {
+    struct Case {
+        const char* name;
+        const char* end;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"exit 1 after a complete set", "exit 1\n", "again!\noltrane exited with status 1."},
+        {"killed after a complete set", "kill -9 $$\n", "oltrane was ended by signal 9 (Killed)"},
+        {"killed on its last rename",
+         "mv viewlayer.gnu \"viewlayer.gnu.oltrane-$$.part\"\nkill -9 $$\n",
+         "oltrane was ended by signal 9 (Killed)"},
+    };
+    MakeTwoLayerProject();
+    CMeshSegment segment;
+    segment.block.from = 0;
+    segment.block.to = 10;
+    segment.templateFile.push_back(new Zentri::Command::CCommandBase("region silicon", "="));
+    document->meshSegments.push_back(segment);
+    WriteFile(programFolder + "zmesh.zst", STAND_IN_ZMESH);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteProgram("oltrane", ConverterThatEnds(""));
+        ASSERT_TRUE(document->RunOltrane(document->cutFile, false));
+        ASSERT_TRUE(document->HasCutResults());
+        ASSERT_EQ(document->resultLayout.layers.size(), 1u);
+        ASSERT_TRUE(std::filesystem::exists(Project("geo1.in")));
+        const std::size_t shown = messages.Texts().size();
+
+        WriteProgram("oltrane", ConverterThatEnds(c.end));
+        EXPECT_FALSE(document->RunOltrane(document->cutFile, false));
+        ASSERT_EQ(messages.Texts().size(), shown + 1);
+        const std::string message = messages.Texts().back();
+        EXPECT_TRUE(
+            message.starts_with("The oltrane.exe runs incorrectly,please check and run again!"));
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        for (const auto& entry : std::filesystem::directory_iterator(projectFolder)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "chip.cut" || name == "chip_polygon.txt" || name == "chip.gds" ||
+                        name == "temp.in" || name == "oltrane.log")
+                << name << " is left";
+        }
+        EXPECT_TRUE(document->cutPlanes.lines.empty());
+        EXPECT_TRUE(document->resultLayout.layers.empty());
+        EXPECT_FALSE(document->HasCutResults());
+
+        // "Z planes" OK and the segmented mesh's decks find nothing to edit, and say so.
+        EXPECT_FALSE(document->WriteKeptPlaneFiles());
+        ASSERT_EQ(messages.Texts().size(), shown + 2);
+        EXPECT_NE(messages.Texts().back().find("no complete conversion"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(Project("zmesh.zst")));
+        document->WriteGeoInputs();
+        EXPECT_FALSE(std::filesystem::exists(Project("geo1.in")));
+    }
+}
+
+// Planes read once but whose zmesh.zst is gone are no result either: "Z planes" refuses and
+// the segmented mesh writes no geometry deck for them, each with a message.
+TEST_F(DocumentTest, PlanesWithoutTheirZmeshAreNotEdited) {
+    MakeTwoLayerProject();
+    WriteFile(Project("zmesh.zst"), STAND_IN_ZMESH);
+    document->ReloadCutResults();
+    ASSERT_TRUE(document->HasCutResults());
+    std::filesystem::remove(Project("zmesh.zst"));
+    EXPECT_FALSE(document->HasCutResults());
+    CMeshSegment segment;
+    segment.block.to = 10;
+    segment.templateFile.push_back(new Zentri::Command::CCommandBase("region silicon", "="));
+    document->meshSegments.push_back(segment);
+
+    EXPECT_FALSE(document->WriteKeptPlaneFiles());
+    document->WriteGeoInputs();
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{
+                  "The project has no complete conversion: " + Project("zmesh.zst") +
+                      " is missing or was not read. Please run \"3D save and cut\" first! The "
+                      "z planes were not applied; the project files are as they were.",
+                  "The geometry decks geo*.in were not written: the project has no complete "
+                  "conversion (" +
+                      Project("zmesh.zst") + " is missing). \"3D save and cut\" writes them."}));
+    for (const char* name : {"zmesh.zst", "geo1.in", "geo2.in"})
+        EXPECT_FALSE(std::filesystem::exists(Project(name))) << name;
+}
+
+// The answers cannot be written: the message keeps its words and adds the folder and the
+// system's reason; the folder in the file's place stays, and the earlier results are gone.
+TEST_F(DocumentTest, AnswersThatCannotBeWrittenSayWhere) {
+    MakeTwoLayerProject();
+    WriteFile(programFolder + "zmesh.zst", STAND_IN_ZMESH);
+    WriteProgram("oltrane", "echo run >> \"$0.runs\"\n"
+                            "cp \"$(dirname \"$0\")/zmesh.zst\" zmesh.zst\n");
+    ASSERT_TRUE(document->RunOltrane(document->cutFile, false));
+    std::filesystem::create_directory(Project("inp.txt"));
+
+    EXPECT_FALSE(document->RunOltrane(document->cutFile, false));
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Generate input file error!\n\nThe converter's answer "
+                                       "file inp.txt cannot be written in the folder " +
+                                       projectFolder + ": Is a directory"});
+    EXPECT_TRUE(std::filesystem::is_directory(Project("inp.txt")));
+    EXPECT_EQ(ReadFile(programFolder + "oltrane.runs"), "run\n");
+    EXPECT_FALSE(std::filesystem::exists(Project("zmesh.zst")));
+    EXPECT_TRUE(document->cutPlanes.lines.empty());
 }

@@ -248,6 +248,18 @@ TEST_F(SaveAndCut2DTest, NoSingleSegmentAtTheLocationStopsBeforeTheAnswerFile) {
     EXPECT_EQ(messages.Texts().back(),
               "The oltrane.exe runs incorrectly,please check and run again!");
     EXPECT_FALSE(Exists("skellan_input.txt"));
+    // Nor does one that leaves its planes and decks and then exits 1.
+    SetConverterPlanes(THREE_PLANES);
+    testsupport::WriteFile(programFolder + "oltrane",
+                           ReadFile(programFolder + "oltrane") + "exit 1\n");
+    Run("x", 2.5f);
+    EXPECT_TRUE(messages.Texts().back().starts_with(
+        "The oltrane.exe runs incorrectly,please check and run again!\noltrane exited with "
+        "status 1."));
+    EXPECT_FALSE(Exists("skellan_input.txt"));
+    EXPECT_FALSE(Exists("zmesh.zst"));
+    EXPECT_FALSE(Exists("chip_mask1.msk"));
+    EXPECT_TRUE(document->cutPlanes.lines.empty());
 }
 
 // Nothing to do: the project folder and the document stay as they were.

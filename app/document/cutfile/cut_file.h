@@ -81,8 +81,9 @@ public:
     // Reads folder + name + ".cut" of the document path when it exists.
     bool LoadForDocument(const std::string& documentPath);
     // Writes the converter's answers "inp.txt" into `projectFolder`; its path, or
-    // empty when nothing was written.
-    std::string WriteOltraneAnswers(bool viewsOnly, const std::string& projectFolder) const;
+    // empty when nothing was written (`reason`, when given, then gets the system's reason).
+    std::string WriteOltraneAnswers(bool viewsOnly, const std::string& projectFolder,
+                                    std::string* reason = nullptr) const;
 
     bool Validate() const;
     bool IsIncomplete() const;

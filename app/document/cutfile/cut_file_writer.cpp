@@ -10,7 +10,10 @@
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -270,22 +273,30 @@ bool CCutFile::Write(const IProjectContext* project, std::string* why) {
     return true;
 }
 
-std::string CCutFile::WriteOltraneAnswers(bool viewsOnly, const std::string& projectFolder) const {
+std::string CCutFile::WriteOltraneAnswers(bool viewsOnly, const std::string& projectFolder,
+                                          std::string* reason) const {
     if (path.empty() || projectFolder.empty())
         return {};
     const std::string answers = JoinPath(projectFolder, "inp.txt");
+    // A half-written file goes; a folder of that name is none of ours.
+    const auto fail = [&](int error) {
+        if (reason != nullptr)
+            *reason = std::strerror(error);
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(answers, ignored))
+            std::filesystem::remove(answers, ignored);
+        return std::string();
+    };
+    errno = 0;
     std::ofstream out(answers, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        std::remove(answers.c_str());
-        return {};
-    }
+    if (!out)
+        return fail(errno != 0 ? errno : EIO);
     out << FileNameOf(path) << CRLF << (viewsOnly ? "y" : "n") << CRLF;
     for (int i = 0; i < 5; ++i)
         out << CRLF;
+    errno = 0;
     out.close();
-    if (!out) {
-        std::remove(answers.c_str());
-        return {};
-    }
+    if (!out)
+        return fail(errno != 0 ? errno : EIO);
     return answers;
 }

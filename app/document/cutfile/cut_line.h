@@ -25,6 +25,8 @@ public:
 class CCutLine {
 public:
     using Segments = std::vector<CCutSegment>;
+    // The tag of the planes read from zmesh.zst.
+    static constexpr int ZMESH_TAG = 1;
 
     // Defaults again, no segments.
     void Reset();

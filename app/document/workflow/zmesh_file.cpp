@@ -159,7 +159,7 @@ void ReadZStructure(const std::string& path, const CCutFile& cutFile, CCutLineSe
     set.direction = cutFile.GetCutDirection();
     set.unitFactor = cutFile.GetUnitFactor();
     CCutLine cutLine;
-    cutLine.tag = 1;
+    cutLine.tag = CCutLine::ZMESH_TAG;
     cutLine.visible = 1;
     cutLine.blue = 255;
     std::string statement;
