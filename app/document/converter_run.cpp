@@ -8,6 +8,7 @@
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
+#include "platform/child_outcome.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
@@ -24,18 +25,6 @@ std::string ExtensionOf(const std::string& path) {
     std::string folder, name, extension;
     SplitPathName(path, folder, name, extension);
     return extension;
-}
-
-// Why a converter run that ended is no result although its files may be there: the exit
-// status. A signal or a failed start is noted in the log already.
-std::string ExitStatusNote(const platform::ChildResult& run) {
-    if (!run.started || run.signal != 0 || run.exitCode == 0)
-        return {};
-    return "\noltrane exited with status " + std::to_string(run.exitCode) + ".";
-}
-
-bool Succeeded(const platform::ChildResult& run) {
-    return run.started && run.finished && run.signal == 0 && run.exitCode == 0;
 }
 
 } // namespace
@@ -194,11 +183,11 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     std::filesystem::remove(answers, ignored);
 
     // A run that was killed or exited non-zero failed, whatever files it left.
-    if (!Succeeded(run) || !FileExists(folder + (viewsOnly ? VIEW_LAYER_FILE : ZMESH_FILE)))
-        return FailConversion(platform::WithChildOutput(
-                                  "The oltrane.exe runs incorrectly,please check and run again!" +
-                                      ExitStatusNote(run),
-                                  log),
+    if (!platform::ChildSucceeded(run) ||
+        !FileExists(folder + (viewsOnly ? VIEW_LAYER_FILE : ZMESH_FILE)))
+        return FailConversion(platform::FailedRunMessage(
+                                  "The oltrane.exe runs incorrectly,please check and run again!",
+                                  converter.program, run, log),
                               runFile);
     ReloadCutResults(runFile);
     WriteGeoInputs();

@@ -222,8 +222,9 @@ void CStepPane::OnLabelKillFocus(bool toSave) {
             form.SetText(LABEL, LoadedLabel());
         return;
     }
+    // The name the pane shows for an unnamed layer is no edit of it.
     const auto found = document->editedLayout.layers.find(layerNumber);
-    if (found == document->editedLayout.layers.end() || found->second.name == label)
+    if (found == document->editedLayout.layers.end() || label == LoadedLabel())
         return;
     found->second.name = label;
     document->SetModifiedFlag();

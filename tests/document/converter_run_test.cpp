@@ -171,8 +171,8 @@ TEST_F(DocumentTest, AFailedConverterRunIsReportedWithWhatTheConverterPrinted) {
     document->RunOltrane(document->cutFile, false);
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>{
-                  "The oltrane.exe runs incorrectly,please check and run again!\noltrane "
-                  "exited with status 1.\n\nThe last lines of " +
+                  "The oltrane.exe runs incorrectly,please check and run again!\n\nThe last "
+                  "lines of " +
                   Project("oltrane.log") +
                   ":\n reading chip.cut\n Internal classification error 1988\n"
                   "   too few classes allocated\noltrane exited with status 1"});
@@ -206,7 +206,7 @@ TEST_F(DocumentTest, AKilledOrFailingConverterLeavesNoResultWhateverItWrote) {
         const char* reason;
     };
     const Case cases[] = {
-        {"exit 1 after a complete set", "exit 1\n", "again!\noltrane exited with status 1."},
+        {"exit 1 after a complete set", "exit 1\n", "oltrane exited with status 1"},
         {"killed after a complete set", "kill -9 $$\n", "oltrane was ended by signal 9 (Killed)"},
         {"killed on its last rename",
          "mv viewlayer.gnu \"viewlayer.gnu.oltrane-$$.part\"\nkill -9 $$\n",

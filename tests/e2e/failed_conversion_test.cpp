@@ -140,7 +140,7 @@ TEST(WindowConversion, AFailedRunAfterAGoodOneLeavesNothingToEdit) {
         const char* reason;
     };
     const Case cases[] = {
-        {"exit 1", "exit 1\n", "oltrane exited with status 1."},
+        {"exit 1", "exit 1\n", "oltrane exited with status 1"},
         {"killed on its last rename",
          "mv viewlayer.gnu \"viewlayer.gnu.oltrane-$$.part\"\nkill -9 $$\n",
          "oltrane was ended by signal 9 (Killed)"},

@@ -254,8 +254,8 @@ TEST_F(SaveAndCut2DTest, NoSingleSegmentAtTheLocationStopsBeforeTheAnswerFile) {
                            ReadFile(programFolder + "oltrane") + "exit 1\n");
     Run("x", 2.5f);
     EXPECT_TRUE(messages.Texts().back().starts_with(
-        "The oltrane.exe runs incorrectly,please check and run again!\noltrane exited with "
-        "status 1."));
+        "The oltrane.exe runs incorrectly,please check and run again!"));
+    EXPECT_TRUE(messages.Texts().back().ends_with("oltrane exited with status 1"));
     EXPECT_FALSE(Exists("skellan_input.txt"));
     EXPECT_FALSE(Exists("zmesh.zst"));
     EXPECT_FALSE(Exists("chip_mask1.msk"));
