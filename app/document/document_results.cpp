@@ -35,11 +35,14 @@ public:
         doc_.GetPathParts(folder, name, extension, true);
         CreateDefaultCutFile(doc_.cutFile, cutPath, numbers, extents, name);
     }
+    // An open cut-file sheet shows the merged project: its copy from before the merge would
+    // drop the imported layers' entries on OK.
     void CommitMerge() override {
-        if (doc_.GetViews() != nullptr)
+        doc_.RecordChange();
+        if (doc_.GetViews() != nullptr) {
             doc_.GetViews()->RefreshLayerGrid();
-        doc_.SetModifiedFlag(true);
-        doc_.SaveUndoSnapshot();
+            doc_.GetViews()->ReloadCutFileSheet();
+        }
     }
     void FitViewToLayout() override { doc_.FitViewToLayout(); }
     bool IsModified() const override { return doc_.IsModified(); }

@@ -1,9 +1,11 @@
 // Dialog 168 from the window: "Import GDSII  data" shows it on the converted layers; Import
 // merges the ticked layers with the factor and the angle it holds, Cancel merges nothing.
+#include "app/dialogs/cut_file_sheet.h"
 #include "app/dialogs/import_data_dialog.h"
 #include "app/document/cutfile/file_choice.h"
 #include "app/editing/command_table.h"
 #include "app/geometry/gds_writer.h"
+#include "app/views/view_dialogs_qt.h"
 #include "tests/gui/project_frame_test.h"
 
 #include <QCheckBox>
@@ -12,6 +14,7 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -146,3 +149,25 @@ TEST_F(ImportDialogTest, UntickedLayersAndTheDefaultFactorAndAngle) {
 }
 
 } // namespace
+
+// An open cut-file sheet follows a merge: its OK keeps the merged layers' entries.
+TEST_F(ImportDialogTest, AnOpenCutFileSheetShowsTheMergedProject) {
+    CopyFixture("layers.cut");
+    CopyFixture("layers_polygon.txt");
+    OpenProject("layers.cut");
+    frame.FireCommand(command::CUT_FILE_PROPERTIES);
+    ICutFileSheet& sheet = frame.Dialogs().CutFileSheet();
+    ASSERT_TRUE(sheet.HasWindow());
+    Import([](CDlgImportData* dialog) { dialog->accept(); });
+    const auto numbers = [](const CCutFile& cutFile) {
+        std::vector<int> layers;
+        for (const CMaskLayer& layer : cutFile.GetLayers())
+            layers.push_back(layer.layerNumber);
+        return layers;
+    };
+    const std::vector<int> merged = numbers(project.cutFile);
+    ASSERT_NE(std::find(merged.begin(), merged.end(), 6), merged.end());
+    EXPECT_EQ(numbers(sheet.GetCutFile()), merged);
+    frame.findChild<CMyPropertySheet*>("cutFileSheet")->done(QDialog::Accepted);
+    EXPECT_EQ(numbers(project.cutFile), merged);
+}
