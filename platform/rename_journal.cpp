@@ -1,5 +1,7 @@
 #include "platform/rename_journal.h"
 
+#include "platform/descriptor_write.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -69,19 +71,6 @@ bool HasEnded(long process) {
     if (process == ::getpid())
         return true; // a process of that number that has ended before this one
     return ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
-}
-
-int WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return written < 0 ? errno : ENOSPC;
-        done += static_cast<std::size_t>(written);
-    }
-    return 0;
 }
 
 std::string JournalText(const std::vector<ResultRename>& renames, const fs::path& folder) {

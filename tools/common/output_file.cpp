@@ -1,5 +1,6 @@
 #include "tools/common/output_file.h"
 
+#include "platform/descriptor_write.h"
 #include "platform/rename_journal.h"
 #include "tools/common/program_stop.h"
 
@@ -185,17 +186,10 @@ protected:
     }
 
     int sync() override {
-        const char* p = pbase();
-        const char* end = pptr();
-        while (!failed_ && p < end) {
-            const ssize_t written = ::write(fd_, p, static_cast<std::size_t>(end - p));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                Fail(written < 0 ? errno : ENOSPC);
-            else
-                p += written;
-        }
+        if (!failed_)
+            if (const int error =
+                    platform::WriteAll(fd_, {pbase(), static_cast<std::size_t>(pptr() - pbase())}))
+                Fail(error);
         setp(data_.data(), data_.data() + data_.size());
         return failed_ ? -1 : 0;
     }

@@ -1,4 +1,5 @@
 // Trial run of the self-union: curves from standard input, their union to standard output.
+#include "platform/descriptor_write.h"
 #include "tools/common/answer_input.h"
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/module_data.h"
@@ -18,16 +19,7 @@ namespace {
 // Writes the text on standard output; the system error code of a failed write, or 0.
 int WriteOut(const std::string& text) {
     std::cout.flush();
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return written < 0 ? errno : ENOSPC;
-        done += static_cast<std::size_t>(written);
-    }
-    return 0;
+    return platform::WriteAll(STDOUT_FILENO, text);
 }
 
 } // namespace
