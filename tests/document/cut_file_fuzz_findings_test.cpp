@@ -40,7 +40,11 @@ class CutFileFuzzFinding : public ::testing::TestWithParam<std::string> {};
 // the lines of the topview_mixcoord block read as statements (written by the model and
 // carried with the block), step lines inside the block (dropped, so that the block closed
 // on the next read), a topview_mixcoord line in the project data (dropped with it), and a
-// second begin_topview beside a topview_mixcoord block (the first of the next read).
+// second begin_topview beside a topview_mixcoord block (the first of the next read). A
+// trailing comment after a "# multiple_cuts" line gained a blank on every save: the line
+// is written with a blank at its end, which the next read gave to the comment. A
+// begin_topview block without its end took the lines of the layer list after it, and so
+// moved a topview_mixcoord line out of the list, where it began a block.
 TEST_P(CutFileFuzzFinding, WritingWhatWasReadIsStable) {
     TempFolder first, second;
     const std::string written = ReadAndWrite(

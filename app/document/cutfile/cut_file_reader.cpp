@@ -222,7 +222,11 @@ private:
         if (blocks_.mixCoord)
             for (size_t i : FindAll("begin_topview"))
                 consumed_[i] = true;
-        const size_t begin = FindSingle("begin_topview");
+        // As with the topview_mixcoord block, one inside the layer list begins no block and
+        // the list keeps its lines: the writer writes the list before its block.
+        size_t begin = FindSingle("begin_topview");
+        while (begin != NONE && blocks_.InLayerList(begin))
+            begin = Find("begin_topview", begin + 1);
         if (begin == NONE)
             return;
         const size_t end = Find("end_topview", begin);
@@ -231,7 +235,7 @@ private:
         if (end != NONE)
             consumed_[end] = true;
         for (size_t i = begin + 1; i < stop; ++i) {
-            if (blocks_.InMixCoordBlock(i))
+            if (blocks_.InMixCoordBlock(i) || blocks_.InLayerList(i))
                 continue;
             const CStatementLine& line = lines_[i];
             place_[i] = CKeptLine::Place::TopView;
@@ -412,8 +416,10 @@ private:
                                                 .modelText = modelText});
             }
             if (!line.comment.empty())
-                model_.keptLines.push_back(
-                    {.text = line.comment, .place = CKeptLine::Place::EndOfLine, .anchor = anchor});
+                model_.keptLines.push_back({.text = line.comment,
+                                            .place = CKeptLine::Place::EndOfLine,
+                                            .anchor = anchor,
+                                            .modelText = line.Body()});
         }
     }
 

@@ -116,8 +116,15 @@ private:
         if (auto kept = asRead_.find(anchor);
             kept != asRead_.end() && kept->second->modelText == line)
             text = kept->second->text;
-        if (auto kept = comments_.find(anchor); kept != comments_.end())
+        if (auto kept = comments_.find(anchor); kept != comments_.end()) {
+            // The reader gave the blanks before a trailing comment to the comment: a line
+            // whose words are as they were read is written as read, without blanks of its own.
+            const size_t words = text.find_last_not_of(" \t");
+            if (text.substr(0, words == std::string::npos ? 0 : words + 1) ==
+                kept->second->modelText)
+                text = kept->second->modelText;
             text.insert(text.find_last_not_of('\n') + 1, kept->second->text);
+        }
         Emit(text);
     }
 
