@@ -44,7 +44,10 @@ class CutFileFuzzFinding : public ::testing::TestWithParam<std::string> {};
 // trailing comment after a "# multiple_cuts" line gained a blank on every save: the line
 // is written with a blank at its end, which the next read gave to the comment. A
 // begin_topview block without its end took the lines of the layer list after it, and so
-// moved a topview_mixcoord line out of the list, where it began a block.
+// moved a topview_mixcoord line out of the list, where it began a block. An insert_control
+// line whose side is neither "in" nor "out" was taken for the layer's plain insert step,
+// whose layer line is then written without "insert", so that the next read left the line
+// where it stood.
 TEST_P(CutFileFuzzFinding, WritingWhatWasReadIsStable) {
     TempFolder first, second;
     const std::string written = ReadAndWrite(
