@@ -47,7 +47,9 @@ class CutFileFuzzFinding : public ::testing::TestWithParam<std::string> {};
 // moved a topview_mixcoord line out of the list, where it began a block. An insert_control
 // line whose side is neither "in" nor "out" was taken for the layer's plain insert step,
 // whose layer line is then written without "insert", so that the next read left the line
-// where it stood.
+// where it stood. A layer line holding the step mark "#fabrion_cmd_" was read as a layer
+// and as project data at once: not kept as read, its layer was written as the model
+// formats it, and the next read formatted that again otherwise.
 TEST_P(CutFileFuzzFinding, WritingWhatWasReadIsStable) {
     TempFolder first, second;
     const std::string written = ReadAndWrite(
@@ -65,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         "mixed_coordinates_with_split_end_layer.cut", "topview_blocks_inside_layer_list.cut",
         "mixcoord_end_before_its_block.cut", "step_lines_inside_mixcoord_block.cut",
         "mixcoord_line_in_project_data.cut", "statements_inside_mixcoord_block.cut",
-        "second_topview_block_beside_mixcoord.cut",
-        "mixcoord_block_line_named_like_a_setting.cut"));
+        "second_topview_block_beside_mixcoord.cut", "mixcoord_block_line_named_like_a_setting.cut",
+        "comment_after_multiple_cuts_line.cut", "topview_block_running_through_layer_list.cut",
+        "insert_control_with_another_side.cut", "layer_line_holding_a_step_mark.cut"));
 
 } // namespace

@@ -92,18 +92,20 @@ public:
     }
 
 private:
-    // The lookups pass over the lines of the topview_mixcoord block: the writer carries
-    // them whole, so that a line taken from them would be written twice.
+    // The lines of the topview_mixcoord block and of the project data are no statements of
+    // the model: the writer writes them whole, the block as it stands and the project data
+    // from the document, so that a line taken from them would be written twice or change.
+    bool Elsewhere(size_t i) const { return blocks_.InMixCoordBlock(i) || blocks_.projectData[i]; }
     size_t Find(const std::string& name, size_t from = 0) const {
         for (size_t i = from; i < lines_.size(); ++i)
-            if (lines_[i].Name() == name && !blocks_.InMixCoordBlock(i))
+            if (lines_[i].Name() == name && !Elsewhere(i))
                 return i;
         return NONE;
     }
     // The line of a statement or block the file gives once: the first outside the layer
-    // list, the topview blocks and the project data (the converter reads none inside
-    // them, and the writer writes its own outside, where the next read must find it
-    // again), else the first. A repeated one is kept where it stands.
+    // list and the topview blocks (the converter reads none inside them, and the writer
+    // writes its own outside, where the next read must find it again), else the first.
+    // A repeated one is kept where it stands.
     size_t FindSingle(const std::string& name) const {
         for (size_t i = 0; i < lines_.size(); ++i)
             if (lines_[i].Name() == name && place_[i] == CKeptLine::Place::BeforeQuit &&
@@ -114,7 +116,7 @@ private:
     std::vector<size_t> FindAll(const std::string& name) const {
         std::vector<size_t> found;
         for (size_t i = 0; i < lines_.size(); ++i)
-            if (lines_[i].Name() == name && !blocks_.InMixCoordBlock(i))
+            if (lines_[i].Name() == name && !Elsewhere(i))
                 found.push_back(i);
         return found;
     }
@@ -191,7 +193,7 @@ private:
         const bool closed = end != NONE;
         int layerBefore = 0;
         for (size_t i = begin + 1; i < (closed ? end : lines_.size()); ++i) {
-            if (blocks_.InMixCoordBlock(i))
+            if (Elsewhere(i))
                 continue;
             if (lines_[i].Name() == "begin_layer" && !lines_[i].IsComment()) {
                 consumed_[i] = true; // after a commented layer line that began the list
@@ -235,7 +237,7 @@ private:
         if (end != NONE)
             consumed_[end] = true;
         for (size_t i = begin + 1; i < stop; ++i) {
-            if (blocks_.InMixCoordBlock(i) || blocks_.InLayerList(i))
+            if (Elsewhere(i) || blocks_.InLayerList(i))
                 continue;
             const CStatementLine& line = lines_[i];
             place_[i] = CKeptLine::Place::TopView;
