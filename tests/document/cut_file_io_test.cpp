@@ -389,6 +389,32 @@ TEST(CutFileIo, MixCoordBlockIsCarriedOverByteForByte) {
     EXPECT_EQ(written.find("begin_topview"), std::string::npos);
 }
 
+// The block is the one the reader takes: a file name holding its keywords and a block inside
+// the layer list are no part of it; it is written once, after the list, without the blanks
+// around it.
+TEST(CutFileIo, MixCoordBlockIsTheStatementsTheReaderTakes) {
+    TempFolder folder;
+    const auto path = folder / "mix.cut";
+    const std::string block = "topview_mixcoord start_left_xy=(0 1) init_cut_angle=0\r\n"
+                              "straight_cut total_distance=2\r\nend_topview_mixcoord";
+    WriteFile(path, "gdstxt_file end_topview_mixcoord_polygon.txt\r\nbegin_layer\r\n"
+                    "topview_mixcoord\r\nend_topview_mixcoord\r\n1 p\r\nend_layer\r\n  " +
+                        block + " \r\nquit\r\n");
+    CCutFile model;
+    model.Read(path.string());
+    ASSERT_EQ(model.GetLayers().size(), 1u);
+    ASSERT_TRUE(model.Write());
+    const std::string written = ReadFile(path);
+    EXPECT_NE(written.find("begin_layer\r\ntopview_mixcoord\r\nend_topview_mixcoord\r\n1 "
+                           "p\r\nend_layer\r\n"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("curved.\r\n#\r\n" + block + "\r\n# conversion factor"),
+              std::string::npos)
+        << written;
+    EXPECT_EQ(written.find(block), written.rfind(block));
+}
+
 TEST(CutFileIo, MalformedFilesLoadWhatIsReadable) {
     TempFolder folder;
     const auto path = folder / "bad.cut";

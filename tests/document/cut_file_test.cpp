@@ -67,6 +67,19 @@ TEST(CutFile, LayersAreUniqueByNumber) {
     EXPECT_EQ(target.polarity, 'n');
 }
 
+// An insert_control line attaches to an inner or outer insert only, the two the layer
+// line is written with.
+TEST(CutFile, InsertControlLinesNameAnInnerOrOuterSide) {
+    CCutFile model;
+    model.AddOrUpdateLayer(CMaskLayer("insert 2 n"), false);
+    EXPECT_FALSE(model.ApplyInsertControlLine("insert_control layer=2 side=inside range=1"));
+    EXPECT_FALSE(model.ApplyInsertControlLine("insert_control layer=2 range=1"));
+    EXPECT_EQ(model.FindLayer(2)->FormatLayerLine(), "insert 2 n ");
+    EXPECT_TRUE(model.ApplyInsertControlLine("insert_control layer=2 side=OUT range=1"));
+    EXPECT_TRUE(model.ApplyInsertControlLine("insert_control layer=2 side=in range=2"));
+    EXPECT_EQ(model.FindLayer(2)->FormatLayerLine(), "insert 2 n ");
+}
+
 TEST(CutFile, CopiesAreIndependent) {
     CCutFile model;
     model.AddMissingLayers({3});

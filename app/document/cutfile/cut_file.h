@@ -35,7 +35,8 @@ struct CKeptLine {
         BeforeQuit, // a line of its own before "quit"
         TopView,    // a line of its own inside the begin_topview block
         LayerList,  // a line of its own in the layer list, after the line of `layer` (0: first)
-        EndOfLine,  // a trailing comment, written after the model's line `anchor`
+        EndOfLine,  // a trailing comment, written after the model's line `anchor`, which was
+                    // `modelText` before it
         AsRead,     // the line `anchor` as read, written while the model still writes `modelText`
     };
     std::string text; // without its line end

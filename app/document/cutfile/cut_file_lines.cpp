@@ -83,18 +83,16 @@ bool CCutFile::ApplyInsertControlLine(const std::string& text) {
         return false;
     CMaskLayer* layer = ListedLayer(layers, line);
     const std::string side = ParameterWord(line, "side");
-    if (layer == nullptr || side.empty())
+    // Only an inner or outer insert is one the layer line is written with: a step that
+    // took another side would lose its "insert" on the next save.
+    if (layer == nullptr || !(EqualsNoCase(side, "in") || EqualsNoCase(side, "out")))
         return false;
     CMaskLayerStep* step = layer->FindStep(KEYWORD_INSERT, side);
     if (step == nullptr)
         step = layer->FindStep(KEYWORD_INSERT, "");
     if (step == nullptr) {
-        std::string opposite;
-        if (EqualsNoCase(side, "in"))
-            opposite = "out";
-        else if (EqualsNoCase(side, "out"))
-            opposite = "in";
-        if (opposite.empty() || layer->FindStep(KEYWORD_INSERT, opposite) == nullptr)
+        const std::string opposite = EqualsNoCase(side, "in") ? "out" : "in";
+        if (layer->FindStep(KEYWORD_INSERT, opposite) == nullptr)
             return false;
         step = new CMaskLayerStep();
         step->SetStatement(new CCommandBase(KEYWORD_INSERT, "="));

@@ -1,6 +1,7 @@
 // Reading a .cut project file into the cut-file model.
 #include "app/document/cutfile/cut_file.h"
 
+#include "app/document/cutfile/cut_file_blocks.h"
 #include "app/document/cutfile/cut_file_format.h"
 #include "app/document/cutfile/number_text.h"
 #include "app/document/cutfile/project_context.h"
@@ -17,7 +18,7 @@ using Zentri::Command::CCommandBase;
 
 namespace {
 
-constexpr size_t NONE = static_cast<size_t>(-1);
+constexpr size_t NONE = cutfile::NO_LINE;
 
 // Every value word of a statement, parameter by parameter (a bare word is its own value).
 std::vector<std::string> ValueWords(const CCommandBase& statement) {
@@ -71,8 +72,8 @@ bool IsWriterComment(const std::string& text) {
 class CCutFileReader {
 public:
     CCutFileReader(CCutFile& model, std::vector<CStatementLine>& lines)
-        : model_(model), lines_(lines), consumed_(lines.size(), false),
-          carried_(lines.size(), false), layerOf_(lines.size(), 0),
+        : model_(model), lines_(lines), blocks_(cutfile::FindBlocks(lines)),
+          consumed_(lines.size(), false), carried_(lines.size(), false), layerOf_(lines.size(), 0),
           place_(lines.size(), CKeptLine::Place::BeforeQuit), layerBefore_(lines.size(), 0) {}
 
     void Run() {
@@ -91,15 +92,20 @@ public:
     }
 
 private:
+    // The lines of the topview_mixcoord block and of the project data are no statements of
+    // the model: the writer writes them whole, the block as it stands and the project data
+    // from the document, so that a line taken from them would be written twice or change.
+    bool Elsewhere(size_t i) const { return blocks_.InMixCoordBlock(i) || blocks_.projectData[i]; }
     size_t Find(const std::string& name, size_t from = 0) const {
         for (size_t i = from; i < lines_.size(); ++i)
-            if (lines_[i].Name() == name)
+            if (lines_[i].Name() == name && !Elsewhere(i))
                 return i;
         return NONE;
     }
-    // The line of a statement the file gives once: the first outside the layer list and
-    // the topview blocks (the converter reads none inside them, and the writer writes its
-    // own outside), else the first. A repeated one is kept where it stands.
+    // The line of a statement or block the file gives once: the first outside the layer
+    // list and the topview blocks (the converter reads none inside them, and the writer
+    // writes its own outside, where the next read must find it again), else the first.
+    // A repeated one is kept where it stands.
     size_t FindSingle(const std::string& name) const {
         for (size_t i = 0; i < lines_.size(); ++i)
             if (lines_[i].Name() == name && place_[i] == CKeptLine::Place::BeforeQuit &&
@@ -110,7 +116,7 @@ private:
     std::vector<size_t> FindAll(const std::string& name) const {
         std::vector<size_t> found;
         for (size_t i = 0; i < lines_.size(); ++i)
-            if (lines_[i].Name() == name)
+            if (lines_[i].Name() == name && !Elsewhere(i))
                 found.push_back(i);
         return found;
     }
@@ -123,20 +129,15 @@ private:
         return value;
     }
 
-    // Blank lines, "quit", the writer's own comments and the project data block.
+    // Blank lines, "quit", the writer's own comments, the project data block and the
+    // topview_mixcoord block.
     void MarkFixedLines() {
-        bool inProjectData = false;
         for (size_t i = 0; i < lines_.size(); ++i) {
             const std::string& text = lines_[i].text;
-            if (text == cutfile::PROJECT_DATA_BEGIN)
-                inProjectData = true;
-            const bool step = text.find(cutfile::STEP_MARK) != std::string::npos;
-            carried_[i] = inProjectData || step;
+            carried_[i] = blocks_.projectData[i] || blocks_.InMixCoordBlock(i);
             if (carried_[i] || text.empty() || text == "quit" || IsWriterComment(text) ||
                 StartsWith(text, cutfile::GDS_EXPORT_MARK))
                 consumed_[i] = true;
-            if (text == cutfile::PROJECT_DATA_END)
-                inProjectData = false;
         }
     }
 
@@ -181,10 +182,10 @@ private:
     // The lines of the list that give no layer stay in the list, after the layer line
     // they followed.
     void ReadListedLayers() {
-        const size_t begin = Find("begin_layer");
+        const size_t begin = blocks_.layersBegin;
         if (begin == NONE)
             return;
-        const size_t end = Find("end_layer", begin);
+        const size_t end = blocks_.layersEnd;
         if (end != NONE)
             consumed_[end] = true;
         consumed_[begin] = true;
@@ -192,6 +193,8 @@ private:
         const bool closed = end != NONE;
         int layerBefore = 0;
         for (size_t i = begin + 1; i < (closed ? end : lines_.size()); ++i) {
+            if (Elsewhere(i))
+                continue;
             if (lines_[i].Name() == "begin_layer" && !lines_[i].IsComment()) {
                 consumed_[i] = true; // after a commented layer line that began the list
                 continue;
@@ -217,7 +220,15 @@ private:
     }
 
     void ReadTopView() {
-        const size_t begin = Find("begin_topview");
+        // The mixed-coordinate form has no begin_topview block: every one goes on a save.
+        if (blocks_.mixCoord)
+            for (size_t i : FindAll("begin_topview"))
+                consumed_[i] = true;
+        // As with the topview_mixcoord block, one inside the layer list begins no block and
+        // the list keeps its lines: the writer writes the list before its block.
+        size_t begin = FindSingle("begin_topview");
+        while (begin != NONE && blocks_.InLayerList(begin))
+            begin = Find("begin_topview", begin + 1);
         if (begin == NONE)
             return;
         const size_t end = Find("end_topview", begin);
@@ -226,6 +237,8 @@ private:
         if (end != NONE)
             consumed_[end] = true;
         for (size_t i = begin + 1; i < stop; ++i) {
+            if (Elsewhere(i) || blocks_.InLayerList(i))
+                continue;
             const CStatementLine& line = lines_[i];
             place_[i] = CKeptLine::Place::TopView;
             if (line.IsComment()) {
@@ -257,9 +270,8 @@ private:
     }
 
     void ReadMixCoord() {
-        const size_t begin = Find("topview_mixcoord");
-        model_.mixCoord = begin != NONE;
-        if (begin == NONE)
+        model_.mixCoord = blocks_.mixCoord;
+        if (!model_.mixCoord)
             return;
         std::string whole;
         for (const CStatementLine& line : lines_)
@@ -276,15 +288,14 @@ private:
                 ReadLeadingNumber(whole.substr(blank + 1, close - blank - 1), model_.mixCoordY);
             }
         }
-        // The writer carries a complete block over byte for byte; the lines of an
-        // unfinished one are kept like other lines the model does not interpret.
-        const size_t end = Find("end_topview_mixcoord", begin);
-        for (size_t i = begin; i < (end == NONE ? lines_.size() : end + 1); ++i) {
+        // The writer carries a complete block over byte for byte (its lines are carried
+        // already); the lines of an unfinished one are kept like other lines the model does
+        // not interpret.
+        const size_t begin = blocks_.mixCoordBegin;
+        const size_t end = blocks_.mixCoordEnd;
+        for (size_t i = begin; begin != NONE && i < (end == NONE ? lines_.size() : end + 1); ++i)
             if (lines_[i].IsComment() && lines_[i].Name() == "multiple_cuts")
                 ReadMultipleCut(i);
-            if (end != NONE)
-                consumed_[i] = carried_[i] = true;
-        }
     }
 
     void ReadMaskThick() {
@@ -390,8 +401,12 @@ private:
                         {.text = text, .place = place_[i], .layer = layerBefore_[i]});
                 continue;
             }
+            // Counted like the writer counts the lines it writes for the model: what is
+            // carried whole is not among them.
+            if (carried_[i])
+                continue;
             const std::string anchor = anchors.Next(line.text);
-            if (carried_[i] || anchor.empty())
+            if (anchor.empty())
                 continue;
             if (layerOf_[i] != 0) {
                 const std::string modelText =
@@ -403,13 +418,16 @@ private:
                                                 .modelText = modelText});
             }
             if (!line.comment.empty())
-                model_.keptLines.push_back(
-                    {.text = line.comment, .place = CKeptLine::Place::EndOfLine, .anchor = anchor});
+                model_.keptLines.push_back({.text = line.comment,
+                                            .place = CKeptLine::Place::EndOfLine,
+                                            .anchor = anchor,
+                                            .modelText = line.Body()});
         }
     }
 
     CCutFile& model_;
     std::vector<CStatementLine>& lines_;
+    const cutfile::CFileBlocks blocks_;
     std::vector<bool> consumed_;
     std::vector<bool> carried_; // kept whole elsewhere: no comment is taken off them
     std::vector<int> layerOf_;  // the layer a layer line gave
@@ -441,7 +459,12 @@ void ReadProjectProcessSteps(const std::string& path, IProjectContext& project) 
     std::vector<CStatementLine> statements;
     if (!ReadStatementLines(path, statements))
         return;
-    for (const CStatementLine& statement : statements) {
+    const cutfile::CFileBlocks blocks = cutfile::FindBlocks(statements);
+    for (size_t i = 0; i < statements.size(); ++i) {
+        // The topview_mixcoord block is carried whole: a step line in it is none.
+        if (blocks.InMixCoordBlock(i))
+            continue;
+        const CStatementLine& statement = statements[i];
         // Whole lines: a step keeps the comment it carries, and its text is taken as the
         // writer wrote it, blanks after its last parameter included, so that the next save
         // writes the same line.

@@ -1,6 +1,7 @@
 // Writing the cut-file model as a .cut project file, and the converter's answers.
 #include "app/document/cutfile/cut_file.h"
 
+#include "app/document/cutfile/cut_file_blocks.h"
 #include "app/document/cutfile/cut_file_format.h"
 #include "app/document/cutfile/number_text.h"
 #include "app/document/cutfile/project_context.h"
@@ -52,17 +53,10 @@ namespace {
 
 const std::string CRLF = "\r\n";
 
-// The topview_mixcoord block of the file at `path`, from its head through
-// "end_topview_mixcoord", followed by CR LF; empty when the file has none.
+// The topview_mixcoord block of the file at `path`, as its reader finds it.
 std::string MixCoordBlock(const std::string& path) {
     bool opened = false;
-    const std::string text = ReadWholeFile(path, opened);
-    const size_t begin = text.find("topview_mixcoord");
-    const std::string endMark = "end_topview_mixcoord";
-    const size_t end = text.find(endMark);
-    if (begin == std::string::npos || end == std::string::npos || end + endMark.size() < begin)
-        return {};
-    return text.substr(begin, end + endMark.size() - begin) + CRLF;
+    return cutfile::MixCoordBlockText(ReadWholeFile(path, opened));
 }
 
 // mask_outfile from the .cut path: the file name cut before its first "." + "_mask".
@@ -125,8 +119,15 @@ private:
         if (auto kept = asRead_.find(anchor);
             kept != asRead_.end() && kept->second->modelText == line)
             text = kept->second->text;
-        if (auto kept = comments_.find(anchor); kept != comments_.end())
+        if (auto kept = comments_.find(anchor); kept != comments_.end()) {
+            // The reader gave the blanks before a trailing comment to the comment: a line
+            // whose words are as they were read is written as read, without blanks of its own.
+            const size_t words = text.find_last_not_of(" \t");
+            if (text.substr(0, words == std::string::npos ? 0 : words + 1) ==
+                kept->second->modelText)
+                text = kept->second->modelText;
             text.insert(text.find_last_not_of('\n') + 1, kept->second->text);
+        }
         Emit(text);
     }
 

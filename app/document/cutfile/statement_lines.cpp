@@ -68,6 +68,12 @@ bool ReadStatementLines(const std::string& path, std::vector<CStatementLine>& st
     const std::string bytes = ReadWholeFile(path, opened);
     if (!opened)
         return false;
+    SplitStatementLines(bytes, statements);
+    return true;
+}
+
+void SplitStatementLines(const std::string& bytes, std::vector<CStatementLine>& statements) {
+    statements.clear();
     CStatementLine current;
     bool continued = false;
     size_t begin = 0;
@@ -76,6 +82,8 @@ bool ReadStatementLines(const std::string& path, std::vector<CStatementLine>& st
         if (end == std::string::npos)
             end = bytes.size();
         std::string line = bytes.substr(begin, end - begin);
+        if (current.lines.empty())
+            current.offset = begin;
         begin = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -102,7 +110,6 @@ bool ReadStatementLines(const std::string& path, std::vector<CStatementLine>& st
             Finish(current, trimmed, raw, statements);
         }
     }
-    return true;
 }
 
 std::string UncommentedText(const CStatementLine& line, bool keepTrailingBlanks) {

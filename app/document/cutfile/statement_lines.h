@@ -23,6 +23,7 @@ struct CStatementLine {
     std::string rawText;            // the same, the last line's trailing blanks kept
     std::string comment;            // the last line's trailing comment with the blanks before it
     std::vector<std::string> lines; // the physical lines without their line ends
+    std::size_t offset = 0;         // where the first of them begins in the file
     bool IsComment() const;
     // The physical lines joined with "\n", without the trailing comment.
     std::string Body() const;
@@ -33,6 +34,9 @@ struct CStatementLine {
 // Reads the file; false when it cannot be opened (no statements then).
 // LF and CR LF line ends read alike.
 bool ReadStatementLines(const std::string& path, std::vector<CStatementLine>& statements);
+
+// The statements of a file's bytes, as ReadStatementLines reads them.
+void SplitStatementLines(const std::string& bytes, std::vector<CStatementLine>& statements);
 
 // The statement's text without a leading "#" and the blanks around it.
 std::string UncommentedText(const CStatementLine& line, bool keepTrailingBlanks);
