@@ -49,7 +49,8 @@ class CutFileFuzzFinding : public ::testing::TestWithParam<std::string> {};
 // whose layer line is then written without "insert", so that the next read left the line
 // where it stood. A layer line holding the step mark "#fabrion_cmd_" was read as a layer
 // and as project data at once: not kept as read, its layer was written as the model
-// formats it, and the next read formatted that again otherwise.
+// formats it, and the next read formatted that again otherwise. A cut direction read as
+// "&" was written as "cut_dir &", which reads as no direction.
 TEST_P(CutFileFuzzFinding, WritingWhatWasReadIsStable) {
     TempFolder first, second;
     const std::string written = ReadAndWrite(
@@ -69,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         "mixcoord_line_in_project_data.cut", "statements_inside_mixcoord_block.cut",
         "second_topview_block_beside_mixcoord.cut", "mixcoord_block_line_named_like_a_setting.cut",
         "comment_after_multiple_cuts_line.cut", "topview_block_running_through_layer_list.cut",
-        "insert_control_with_another_side.cut", "layer_line_holding_a_step_mark.cut"));
+        "insert_control_with_another_side.cut", "layer_line_holding_a_step_mark.cut",
+        "cut_direction_that_is_a_separator.cut"));
 
 } // namespace

@@ -249,7 +249,7 @@ private:
             const std::vector<std::string> values = ValueWords(At(i));
             if (line.Name() == "cut_dir") {
                 if (!values.empty())
-                    StringToChar(values[0], model_.cutDirection);
+                    TakeCutDirection(values[0]);
             } else if (line.Name() == "xrange" || line.Name() == "yrange") {
                 float& from = line.Name() == "xrange" ? model_.x0 : model_.y0;
                 float& to = line.Name() == "xrange" ? model_.x1 : model_.y1;
@@ -267,6 +267,20 @@ private:
             }
             consumed_[i] = true;
         }
+    }
+
+    // Only a direction that the line the writer writes for it gives back ("cut_dir &"
+    // gives none): another one leaves the direction as it was.
+    void TakeCutDirection(const std::string& word) {
+        char direction = 0;
+        StringToChar(word, direction);
+        const std::vector<std::string> written =
+            ValueWords(CCommandBase(std::string("cut_dir ") + direction, "="));
+        char readBack = 0;
+        if (!written.empty())
+            StringToChar(written[0], readBack);
+        if (direction != 0 && readBack == direction)
+            model_.cutDirection = direction;
     }
 
     void ReadMixCoord() {
