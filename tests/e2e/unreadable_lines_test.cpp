@@ -167,6 +167,14 @@ void WriteWithLongComment(const fs::path& path, int after, char mark, std::size_
     }
 }
 
+// The address space a run of oltrane may have for the long line. AddressSanitizer reserves far
+// more than any such limit for its shadow memory, so the sanitizer tree runs it unlimited.
+#ifdef __SANITIZE_ADDRESS__
+constexpr rlim_t LONG_LINE_ADDRESS_LIMIT = 0;
+#else
+constexpr rlim_t LONG_LINE_ADDRESS_LIMIT = rlim_t(250) * 1000 * 1000;
+#endif
+
 TEST(UnreadableLines, AHugeCommentLineCostsBoundedMemoryAndChangesNoDeck) {
     TempFolder reference;
     CopyDemo(reference.Path());
@@ -181,7 +189,7 @@ TEST(UnreadableLines, AHugeCommentLineCostsBoundedMemoryAndChangesNoDeck) {
         CopyDemo(folder.Path());
         WriteWithLongComment(folder / "demo.cut", after, mark, 150'000'000);
         const Outcome run =
-            RunWithAnswers("oltrane", folder.Path(), CUT_ANSWERS, rlim_t(250) * 1000 * 1000);
+            RunWithAnswers("oltrane", folder.Path(), CUT_ANSWERS, LONG_LINE_ADDRESS_LIMIT);
         EXPECT_EQ(run.exitCode, 0) << run.output;
         auto files = FilesIn(folder.Path());
         files.erase("demo.cut");
