@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 
+#include "platform/input_file.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 
@@ -36,11 +37,20 @@ std::string Profile::DefaultPath() {
 
 // Lines that are neither "[section]" nor "key=value" are ignored, so a damaged file
 // reads as whatever valid entries it still holds.
-// A line that cannot be read leaves no entries, with a message: a part of the file is never
-// written back in its place.
+// A line that cannot be read, or a profile that is no regular file (a FIFO would never end),
+// leaves no entries, with a message: a part of the file is never written back in its place.
 bool Profile::Load() {
     sections_.clear();
-    std::ifstream in(path_, std::ios::binary);
+    std::ifstream in;
+    // A profile that cannot be opened (none yet, or one the user may not read) has no entries.
+    const InputOpening opening = OpenInputFile(path_, in);
+    using Outcome = InputOpening::Outcome;
+    if (opening.outcome == Outcome::Missing || opening.outcome == Outcome::Failed)
+        return true;
+    if (!opening.IsOpen()) {
+        ShowMessage("Cannot read " + path_ + ": " + opening.reason);
+        return false;
+    }
     std::string line;
     std::string section;
     LineReader lines(in);

@@ -36,6 +36,29 @@ TEST(FreeFormatInput, LeadingCommaOrSlashGivesNullValues) {
     EXPECT_EQ(input.ReadValues(1), (Values{"abc"}));
 }
 
+// Blank lines before a value are skipped, but a reader awaiting one gives up after a bounded
+// run of them; a value or a line read whole restarts the count.
+TEST(FreeFormatInput, AnEndlessRunOfBlankLinesIsNoAnswer) {
+    const int limit = FreeFormatInput::BLANK_LINE_LIMIT;
+    std::string blanks;
+    for (int i = 1; i < limit; ++i)
+        blanks += i % 2 ? "\n" : " \t\r\n";
+    std::istringstream in(blanks + "1\n" + blanks + "2 " + "\n" + blanks + "name\n" + blanks +
+                          "\n" + blanks + blanks);
+    FreeFormatInput input(in);
+    EXPECT_EQ(input.ReadValues(1), (Values{"1"}));
+    EXPECT_EQ(input.ReadValues(1), (Values{"2"}));
+    EXPECT_EQ(input.ReadNonBlankLine(), "name");
+    try {
+        input.ReadValues(1);
+        ADD_FAILURE() << "the blank lines gave a value";
+    } catch (const FreeFormatNoAnswer& error) {
+        EXPECT_NE(std::string(error.what()).find("no answer"), std::string::npos);
+    }
+    std::istringstream onlyBlanks(blanks + blanks);
+    EXPECT_THROW(FreeFormatInput(onlyBlanks).ReadNonBlankLine(), FreeFormatNoAnswer);
+}
+
 TEST(FreeFormatInput, ReadsLinesOfAnyLength) {
     const std::string longValue(5000, 'q');
     std::istringstream in(longValue + " tail\r\n");

@@ -1,7 +1,7 @@
 // A line that cannot be read stops the run: an answer file that is a folder, a file whose read
-// fails (the process's own memory file gives an I/O error at its start), an endless line
-// (/dev/zero) and a huge comment line under a limit on the address space. No such input is
-// ever taken for the end of the file.
+// fails (the process's own memory file gives an I/O error at its start), an endless device
+// (/dev/zero, refused at the open) and a huge comment line under a limit on the address space.
+// No such input is ever taken for the end of the file.
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +123,7 @@ TEST(UnreadableLines, OltraneStopsOnAControlFileOrPolygonTextThatCannotBeRead) {
              fs::remove(f / "demo.cut");
              fs::create_symlink("/dev/zero", f / "demo.cut");
          },
-         "cannot read line 1 of demo.cut: the line is longer than 1073741824 characters"},
+         "cannot open the control file demo.cut: it is a device, not a regular file"},
         {"the polygon text",
          [](const fs::path& f) {
              fs::remove(f / "demo_polygon.txt");
@@ -135,7 +135,7 @@ TEST(UnreadableLines, OltraneStopsOnAControlFileOrPolygonTextThatCannotBeRead) {
              fs::remove(f / "demo_polygon.txt");
              fs::create_symlink("/dev/zero", f / "demo_polygon.txt");
          },
-         "cannot read the line: the line is longer than"},
+         "cannot open the polygon file demo_polygon.txt: it is a device, not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,10 +203,14 @@ TEST(UnreadableLines, SkellanStopsOnADeckLineThatCannotBeRead) {
         const char* deck;
         const char* file; // the file the deck names, made a link to `target`
         const char* target;
+        const char* message;
     } cases[] = {
-        {"an include that fails on read", "include file=m.msk\n", "m.msk", "/proc/self/mem"},
-        {"an endless include", "include file=m.msk\n", "m.msk", "/dev/zero"},
-        {"an endless geometry deck", "3d_mesh inf=geo\n", "geo1.in", "/dev/zero"},
+        {"an include that fails on read", "include file=m.msk\n", "m.msk", "/proc/self/mem",
+         "of \"m.msk\" can not be read"},
+        {"an endless include", "include file=m.msk\n", "m.msk", "/dev/zero",
+         "\"m.msk\" is included in the 3D main input, but can not be read: it is a device"},
+        {"an endless geometry deck", "3d_mesh inf=geo\n", "geo1.in", "/dev/zero",
+         "\"geo1.in\" can not be read: it is a device"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,7 +220,7 @@ TEST(UnreadableLines, SkellanStopsOnADeckLineThatCannotBeRead) {
         fs::create_symlink(c.target, folder / c.file);
         const Outcome run = RunWithAnswers("skellan", folder.Path(), "temp.in\n1\nout.in\n");
         EXPECT_EQ(run.exitCode, 1) << run.output;
-        EXPECT_TRUE(Says(run, std::string("of \"") + c.file + "\" can not be read")) << run.output;
+        EXPECT_TRUE(Says(run, c.message)) << run.output;
         EXPECT_FALSE(Says(run, "generated successfully")) << run.output;
         EXPECT_FALSE(fs::exists(folder / "out.in"));
     }

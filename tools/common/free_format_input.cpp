@@ -37,7 +37,15 @@ std::size_t ReadUnquoted(const std::string& line, std::size_t pos, std::string& 
     return pos;
 }
 
+bool IsBlankLine(const std::string& line) {
+    return line.find_first_not_of(" \t") == std::string::npos;
+}
+
 } // namespace
+
+FreeFormatNoAnswer::FreeFormatNoAnswer()
+    : std::runtime_error("no answer, only " + std::to_string(FreeFormatInput::BLANK_LINE_LIMIT) +
+                         " blank lines in a row") {}
 
 bool FreeFormatInput::NextLine(std::string& line) {
     if (lines_.Read(line))
@@ -55,16 +63,37 @@ std::string FreeFormatInput::ReadLine() {
     return line;
 }
 
+bool FreeFormatInput::NextAwaitedLine(std::string& line, int& blankLines) {
+    if (!NextLine(line))
+        return false;
+    if (!IsBlankLine(line))
+        blankLines = 0;
+    else if (++blankLines >= BLANK_LINE_LIMIT)
+        throw FreeFormatNoAnswer();
+    return true;
+}
+
+std::string FreeFormatInput::ReadNonBlankLine() {
+    std::string line;
+    for (int blankLines = 0;;) {
+        if (!NextAwaitedLine(line, blankLines))
+            throw FreeFormatEndOfInput();
+        if (!IsBlankLine(line))
+            return line;
+    }
+}
+
 std::vector<std::optional<std::string>> FreeFormatInput::ReadValues(std::size_t count) {
     std::vector<std::optional<std::string>> values(count);
     std::string line;
     std::size_t pos = 0;
     bool haveLine = false;
+    int blankLines = 0;
     for (std::size_t index = 0; index < count;) {
         if (haveLine)
             pos = SkipBlanks(line, pos);
         if (!haveLine || pos >= line.size()) {
-            if (!NextLine(line))
+            if (!NextAwaitedLine(line, blankLines))
                 throw FreeFormatEndOfInput();
             haveLine = true;
             pos = 0;

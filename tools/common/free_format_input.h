@@ -6,7 +6,9 @@
 // text value ends at a blank, a comma, a slash or the line end, unless it is enclosed in
 // apostrophes or double quotes (a doubled quote inside stands for one). A comma with no
 // value before it gives a null value; a slash ends the read, leaving the values not yet
-// found null. The rest of the last line read is discarded. Lines may end in CR LF; a line
+// found null. The rest of the last line read is discarded. Blank lines while a value is
+// awaited are skipped, but only BLANK_LINE_LIMIT of them in a row: an endless run of them
+// (`yes ''`) is no answer and throws FreeFormatNoAnswer. Lines may end in CR LF; a line
 // longer than any answer (platform::LineReader::DEFAULT_LIMIT) or one that cannot be read
 // throws FreeFormatReadError. The values come back as texts; READ_LIST_REAL and READ_LIST_INTEGER
 // (list_directed.h) convert them.
@@ -32,8 +34,17 @@ public:
     explicit FreeFormatReadError(const std::string& reason) : std::runtime_error(reason) {}
 };
 
+// Only blank lines came, BLANK_LINE_LIMIT of them in a row, where a value was awaited.
+class FreeFormatNoAnswer : public std::runtime_error {
+public:
+    FreeFormatNoAnswer();
+};
+
 class FreeFormatInput {
 public:
+    // More blank lines in a row than any answer file holds between two answers.
+    static constexpr int BLANK_LINE_LIMIT = 1000;
+
     explicit FreeFormatInput(std::istream& in) : lines_(in) {}
 
     // One read of `count` values: the text of each, or nullopt for a null value.
@@ -44,8 +55,14 @@ public:
     // The next whole line, without its line end. Throws FreeFormatEndOfInput at the end.
     std::string ReadLine();
 
+    // The next line that holds more than blanks and tabs, without its line end. Throws
+    // FreeFormatEndOfInput at the end, FreeFormatNoAnswer after too many blank lines.
+    std::string ReadNonBlankLine();
+
 private:
     bool NextLine(std::string& line);
+    // NextLine for a reader awaiting a value: counts the blank lines in a row.
+    bool NextAwaitedLine(std::string& line, int& blankLines);
 
     platform::LineReader lines_;
 };

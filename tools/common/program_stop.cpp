@@ -1,10 +1,22 @@
 #include "tools/common/program_stop.h"
 
 #include <cstdlib>
+#include <exception>
+#include <new>
 
 namespace {
+
 StopHook stopHook = nullptr;
+
+// Telling may need memory too: a run that cannot even say why still ends with its status.
+void Tell(const std::function<void(const std::string&)>& say, const char* reason) {
+    try {
+        say(reason);
+    } catch (...) {
+    }
 }
+
+} // namespace
 
 StopHook SET_STOP_HOOK(StopHook hook) {
     StopHook previous = stopHook;
@@ -16,4 +28,18 @@ void STOP_PROGRAM(int exitStatus) {
     if (stopHook)
         stopHook(exitStatus);
     std::exit(exitStatus);
+}
+
+int RUN_GUARDED(const std::function<int()>& routine,
+                const std::function<void(const std::string& reason)>& say) {
+    try {
+        return routine();
+    } catch (const std::bad_alloc&) {
+        Tell(say, "out of memory");
+    } catch (const std::exception& error) {
+        Tell(say, error.what());
+    } catch (...) {
+        Tell(say, "an unexpected error");
+    }
+    return 1;
 }

@@ -1,5 +1,6 @@
 #include "tools/gdsii/gds_reader.h"
 
+#include "platform/input_file.h"
 #include "tools/gdsii/gds_file.h"
 #include "tools/gdsii/gds_records.h"
 
@@ -112,12 +113,13 @@ int CGDS::ReadGDS(const std::string& fileName) {
 }
 
 int CGDS::ReadGDSPlain(const std::string& fileName) {
-    // A folder opens for reading on some systems but holds no stream.
-    std::error_code ignored;
-    const bool folder = std::filesystem::is_directory(fileName, ignored);
-    FileHandle file(folder ? nullptr : std::fopen(fileName.c_str(), "rb"));
+    // Only a regular file is read: a folder holds no stream, and a FIFO or a device might
+    // never end.
+    std::FILE* opened = nullptr;
+    const platform::InputOpening opening = platform::OpenInputFile(fileName, opened);
+    FileHandle file(opened);
     if (!file) {
-        Report("Can't open file: " + fileName + ": " + std::strerror(folder ? EISDIR : errno));
+        Report("Can't open file: " + fileName + ": " + opening.reason);
         problem_ = ReadProblem::CannotOpen;
         return 0;
     }

@@ -2,6 +2,7 @@
 //   trovik gdsfile [-o output] [-l n]
 #include "platform/profile.h"
 #include "tools/common/interrupted_runs.h"
+#include "tools/common/program_stop.h"
 #include "tools/gdsii/gds_convertor.h"
 
 #include <charconv>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <new>
 #include <optional>
 #include <string>
 
@@ -130,10 +130,8 @@ int main(int argc, char** argv) {
     }
     // A run that fails leaves an earlier file of the output's name as it was: the main
     // program moves that file aside itself before it runs this program.
-    try {
-        return Convert(input, output, layerFilter);
-    } catch (const std::bad_alloc&) {
-        std::cerr << input << ": not enough memory to convert this file\n";
-        return 1;
-    }
+    return RUN_GUARDED([&] { return Convert(input, output, layerFilter); },
+                       [&](const std::string& reason) {
+                           std::cerr << input << ": cannot convert this file: " << reason << '\n';
+                       });
 }

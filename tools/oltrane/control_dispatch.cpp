@@ -5,9 +5,6 @@
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/prescan.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -63,17 +60,8 @@ void DISPATCH_CONTROL_LINE(ControlPass& pass) {
 }
 
 void READ_CONTROL_FILE(const std::string& fileName, ControlPass& pass) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(fileName, ignored)) {
-        SAY("Sorry, " + fileName + " names no polygon file:");
-        SAY("it is a folder, not a control file");
-        STOP_MEM();
-    }
-    std::ifstream controlFile(fileName, std::ios::binary);
-    if (!controlFile) {
-        SAY("Sorry, cannot open the control file " + fileName + ": " + std::strerror(errno));
-        STOP_MEM();
-    }
+    std::ifstream controlFile;
+    OPEN_CONTROL_FILE(fileName, controlFile);
     NOTE_INPUT_FILE(fileName);
     QUICK_SCAN_CUTFILE(fileName);
     START_CONTROL_PASS(pass, controlFile, fileName);

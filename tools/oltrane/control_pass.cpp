@@ -1,5 +1,6 @@
 #include "tools/oltrane/control_pass.h"
 
+#include "platform/input_file.h"
 #include "tools/common/list_directed.h"
 #include "tools/common/text_utils.h"
 #include "tools/oltrane/console.h"
@@ -8,6 +9,19 @@
 #include <algorithm>
 
 constexpr int HIGHEST_LAYER_NUMBER = 65535;
+
+void OPEN_CONTROL_FILE(const std::string& fileName, std::ifstream& file) {
+    const platform::InputOpening opening = platform::OpenInputFile(fileName, file);
+    if (opening.IsOpen())
+        return;
+    if (opening.outcome == platform::InputOpening::Outcome::Folder) {
+        SAY("Sorry, " + fileName + " names no polygon file:");
+        SAY("it is a folder, not a control file");
+    } else {
+        SAY("Sorry, cannot open the control file " + fileName + ": " + opening.reason);
+    }
+    STOP_MEM();
+}
 
 void START_CONTROL_PASS(ControlPass& pass, std::istream& in, const std::string& fileName) {
     pass.lines = std::make_unique<platform::LineReader>(in, CONTROL_LINE_LIMIT,

@@ -6,6 +6,7 @@
 #include "platform/line_reader.h"
 #include "tools/common/line_splitter.h"
 
+#include <fstream>
 #include <istream>
 #include <memory>
 #include <string>
@@ -36,6 +37,10 @@ struct ControlPass {
 // The characters of a control-file line that are kept: more than any statement, file names
 // included, can use. The rest of a longer line is skipped.
 constexpr std::size_t CONTROL_LINE_LIMIT = std::size_t(1) << 16;
+
+// Opens the control file for reading; a name that is no readable regular file (a folder, a
+// FIFO, a device) stops the run.
+void OPEN_CONTROL_FILE(const std::string& fileName, std::ifstream& file);
 
 // Starts reading the control file from the stream.
 void START_CONTROL_PASS(ControlPass& pass, std::istream& in, const std::string& fileName);

@@ -1,5 +1,6 @@
 #include "tools/oltrane/holesep_run.h"
 
+#include "platform/input_file.h"
 #include "platform/line_reader.h"
 #include "tools/common/output_file.h"
 #include "tools/common/text_utils.h"
@@ -9,11 +10,8 @@
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/polygon_offset.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -113,18 +111,15 @@ void TMPTEST() {
     std::vector<double> x, y;
     int NUM = 0;
     {
-        std::error_code ignored;
-        const bool folder = std::filesystem::is_directory(kInputName, ignored);
         std::ifstream in;
-        if (!folder)
-            in.open(kInputName, std::ios::binary);
-        if (!in) {
-            const int error = errno;
+        const platform::InputOpening opening = platform::OpenInputFile(kInputName, in);
+        if (!opening.IsOpen()) {
+            using Outcome = platform::InputOpening::Outcome;
             SAY("I/O error");
             SAY(std::string(" empty input file: ") + kInputName +
-                (folder            ? " is a folder"
-                 : error == ENOENT ? " is missing"
-                                   : std::string(" cannot be read: ") + std::strerror(error)));
+                (opening.outcome == Outcome::Folder    ? " is a folder"
+                 : opening.outcome == Outcome::Missing ? " is missing"
+                                                       : " cannot be read: " + opening.reason));
             STOP_MEM(1);
         }
         NOTE_INPUT_FILE(kInputName);

@@ -78,3 +78,11 @@ void STOP_MEM(int exitStatus) {
     std::fflush(stdout);
     STOP_PROGRAM(exitStatus);
 }
+
+int RUN_CONVERTER_PROGRAM(const std::function<int()>& routine) {
+    const int status = RUN_GUARDED(
+        routine, [](const std::string& reason) { SAY("Sorry, the run failed: " + reason); });
+    if (status != 0)
+        STOP_MEM(status);
+    return status;
+}

@@ -1,5 +1,6 @@
 #include "tools/oltrane/polygon_reader.h"
 
+#include "platform/input_file.h"
 #include "platform/line_reader.h"
 #include "tools/common/line_splitter.h"
 #include "tools/common/list_directed.h"
@@ -10,10 +11,7 @@
 #include "tools/oltrane/prescan.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -23,14 +21,9 @@ namespace {
 class PolygonText {
 public:
     explicit PolygonText(const std::string& name) : name_(name) {
-        std::error_code ignored;
-        if (std::filesystem::is_directory(name, ignored)) {
-            SAY("Sorry, cannot open the polygon file " + name + ": it is a folder");
-            STOP_MEM();
-        }
-        file_.open(name, std::ios::binary);
-        if (!file_) {
-            SAY("Sorry, cannot open the polygon file " + name + ": " + std::strerror(errno));
+        const platform::InputOpening opening = platform::OpenInputFile(name, file_);
+        if (!opening.IsOpen()) {
+            SAY("Sorry, cannot open the polygon file " + name + ": " + opening.reason);
             STOP_MEM();
         }
         NOTE_INPUT_FILE(name);

@@ -47,7 +47,8 @@ void ScanLayerBlock(ControlPass& pass) {
 // start: a diagnostic that a later line causes, before the polygon file is read, must never
 // be written over it (through a link at fort.16, say).
 void NoteNamedInputs(const std::string& fileName) {
-    std::ifstream file(fileName, std::ios::binary);
+    std::ifstream file;
+    OPEN_CONTROL_FILE(fileName, file);
     ControlPass pass;
     START_CONTROL_PASS(pass, file, fileName);
     while (READ_CONTROL_LINE(pass)) {
@@ -64,7 +65,8 @@ void NoteNamedInputs(const std::string& fileName) {
 void QUICK_SCAN_CUTFILE(const std::string& fileName) {
     NoteNamedInputs(fileName);
     CUT_CONTROL::NUM_LAY_READ = 0;
-    std::ifstream file(fileName, std::ios::binary);
+    std::ifstream file;
+    OPEN_CONTROL_FILE(fileName, file);
     ControlPass pass;
     START_CONTROL_PASS(pass, file, fileName);
     while (READ_CONTROL_LINE(pass)) {

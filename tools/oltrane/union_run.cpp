@@ -49,6 +49,11 @@ CurveSet READ_UNION_CURVES(std::istream& in) {
             SAY(line);
             STOP_MEM(1);
         }
+        if (curves.X.size() + x.size() >= UNION_POINT_LIMIT) {
+            SAY("Sorry, the curves hold more than " + std::to_string(UNION_POINT_LIMIT) +
+                " points, more than a trial run takes");
+            STOP_MEM(1);
+        }
         x.push_back(px);
         y.push_back(py);
     }

@@ -3,14 +3,19 @@
 
 #include "tools/oltrane/curve_set.h"
 
+#include <cstddef>
 #include <istream>
 #include <ostream>
 
 namespace oltrane {
 
+// The most points a trial run reads: far more than any trial curve set, so that an endless
+// input stops with a message instead of filling the memory.
+constexpr std::size_t UNION_POINT_LIMIT = std::size_t(1) << 22;
+
 // Reads curves: one vertex per line, "x y" or "x,y"; one or more empty lines between curves;
-// CR LF accepted. A line that is not two finite numbers stops the program with a message
-// naming its number.
+// CR LF accepted. A line that is not two finite numbers, or more than UNION_POINT_LIMIT
+// points in all, stops the program with a message.
 CurveSet READ_UNION_CURVES(std::istream& in);
 
 // Writes each curve as lines " x y" (digits enough to read back the same doubles), followed

@@ -9,13 +9,12 @@
 #include "tools/common/list_directed.h"
 #include "tools/common/output_file.h"
 #include "tools/common/pgmsh00.h"
+#include "tools/common/program_stop.h"
 #include "tools/pelmora/mesh_point_file.h"
 
 #include <cmath>
-#include <exception>
 #include <iostream>
 #include <limits>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -126,18 +125,16 @@ void PELMORA_MAIN() {
 
 int main() {
     FINISH_INTERRUPTED_RUNS();
-    try {
-        PELMORA_MAIN();
-    } catch (const PelmoraStop& stop) {
-        Say(stop.message);
-        return 1;
-    } catch (const std::bad_alloc&) {
-        Say("Error: not enough memory for so many mesh points.");
-        return 1;
-    } catch (const std::exception& error) {
-        Say(std::string("Error: ") + error.what());
-        return 1;
-    }
-    KEEP_OUTPUT_FILES();
-    return 0;
+    return RUN_GUARDED(
+        [] {
+            try {
+                PELMORA_MAIN();
+            } catch (const PelmoraStop& stop) {
+                Say(stop.message);
+                return 1;
+            }
+            KEEP_OUTPUT_FILES();
+            return 0;
+        },
+        [](const std::string& reason) { Say("Error: " + reason); });
 }

@@ -3,10 +3,9 @@
 #include "tools/common/answer_input.h"
 #include "tools/common/interrupted_runs.h"
 #include "tools/common/output_file.h"
+#include "tools/common/program_stop.h"
 
-#include <exception>
 #include <iostream>
-#include <new>
 #include <string>
 
 void Say(const std::string& text) {
@@ -15,20 +14,18 @@ void Say(const std::string& text) {
 
 int RunSetupProgram(void (*mainRoutine)()) {
     FINISH_INTERRUPTED_RUNS();
-    try {
-        NOTE_ANSWER_INPUT();
-        mainRoutine();
-    } catch (const SetupStop& stop) {
-        for (const std::string& line : stop.lines)
-            Say(line);
-        return 1;
-    } catch (const std::bad_alloc&) {
-        Say("Error: not enough memory for these answers.");
-        return 1;
-    } catch (const std::exception& error) {
-        Say(std::string("Error: ") + error.what());
-        return 1;
-    }
-    KEEP_OUTPUT_FILES();
-    return 0;
+    return RUN_GUARDED(
+        [mainRoutine] {
+            try {
+                NOTE_ANSWER_INPUT();
+                mainRoutine();
+            } catch (const SetupStop& stop) {
+                for (const std::string& line : stop.lines)
+                    Say(line);
+                return 1;
+            }
+            KEEP_OUTPUT_FILES();
+            return 0;
+        },
+        [](const std::string& reason) { Say("Error: " + reason); });
 }

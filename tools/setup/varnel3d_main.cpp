@@ -53,6 +53,12 @@ std::vector<PlaneBlock> ReadBlocks(FreeFormatInput& input) {
     std::vector<PlaneBlock> blocks;
     bool more = true;
     while (more) {
+        // zmesh.zst holds no more planes than that: answers that ask for block after block
+        // end here.
+        if (static_cast<int>(blocks.size()) == PLANE_LIMIT_999)
+            throw SetupStop{{"Error: more than " + std::to_string(PLANE_LIMIT_999) +
+                             " blocks of planes; zmesh.zst holds at most " +
+                             std::to_string(PLANE_LIMIT_999) + " planes."}};
         PlaneBlock& block = blocks.emplace_back();
         ReadBlockAnswers(input, block.plane);
         ReadZAnswers(input, block);

@@ -3,7 +3,6 @@
 #include "tools/skellan/skellan_console.h"
 
 #include <algorithm>
-#include <filesystem>
 
 std::string TrimLeading(const std::string& text) {
     const auto start = text.find_first_not_of(' ');
@@ -50,14 +49,10 @@ bool FindOptionValue(const std::string& text, std::size_t keyPos, std::string& v
     return true;
 }
 
-DeckAccess OpenDeck(const std::string& name, std::ifstream& deck) {
-    std::error_code unknown;
+platform::InputOpening OpenDeck(const std::string& name, std::ifstream& deck) {
     if (name.empty())
-        return DeckAccess::Missing;
-    if (std::filesystem::is_directory(name, unknown))
-        return DeckAccess::Folder;
-    deck.open(name, std::ios::binary);
-    return deck.is_open() ? DeckAccess::Open : DeckAccess::Missing;
+        return {platform::InputOpening::Outcome::Missing, "no file is named"};
+    return platform::OpenInputFile(name, deck);
 }
 
 bool DeckLines::Read(std::string& line) {

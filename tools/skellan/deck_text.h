@@ -1,6 +1,7 @@
 // Text helpers for deck lines: blanks here are space characters, as in the decks.
 #pragma once
 
+#include "platform/input_file.h"
 #include "platform/line_reader.h"
 
 #include <fstream>
@@ -28,10 +29,9 @@ bool IsDigitsOnly(const std::string& text);
 bool FindOptionValue(const std::string& text, std::size_t keyPos, std::string& value,
                      std::size_t& restPos);
 
-// Whether a deck that a run copies from could be opened.
-enum class DeckAccess { Open, Missing, Folder };
-// Opens the deck for reading. A folder is never opened: it would read as an empty deck.
-DeckAccess OpenDeck(const std::string& name, std::ifstream& deck);
+// Opens a deck that a run reads. Only a regular file is opened: a folder would read as an
+// empty deck, and a FIFO or a device might never end. An empty name names no file.
+platform::InputOpening OpenDeck(const std::string& name, std::ifstream& deck);
 
 // The lines of a deck that a run reads. A line that cannot be read (an I/O error, a line
 // longer than any deck holds) stops the run with SkellanStop: it is never the deck's end.

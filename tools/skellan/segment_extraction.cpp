@@ -8,6 +8,8 @@
 
 namespace {
 
+using Outcome = platform::InputOpening::Outcome;
+
 bool IsQuasi3dMode(const std::string& line) {
     if (!BeginsWith(line, "mode"))
         return false;
@@ -57,13 +59,17 @@ void INSERT_SUBSTRATE_GEO(const std::string& line, int segment, DeckWriter& out)
     const std::string base = NamedFile(line, "inf");
     const std::string name = base + std::to_string(segment) + ".in";
     std::ifstream geometry;
-    switch (OpenDeck(base.empty() ? std::string() : name, geometry)) {
-    case DeckAccess::Missing:
-        throw SkellanStop{{"Error: " + Quoted(name) + " does not exist.", ABORTING_LINE}};
-    case DeckAccess::Folder:
-        throw SkellanStop{{"Error: " + Quoted(name) + " is a folder, not a file.", ABORTING_LINE}};
-    case DeckAccess::Open:
+    const platform::InputOpening opening = OpenDeck(base.empty() ? std::string() : name, geometry);
+    switch (opening.outcome) {
+    case Outcome::Open:
         break;
+    case Outcome::Missing:
+        throw SkellanStop{{"Error: " + Quoted(name) + " does not exist.", ABORTING_LINE}};
+    case Outcome::Folder:
+        throw SkellanStop{{"Error: " + Quoted(name) + " is a folder, not a file.", ABORTING_LINE}};
+    default:
+        throw SkellanStop{{"Error: " + Quoted(name) + " can not be read: " + opening.reason + ".",
+                           ABORTING_LINE}};
     }
     NOTE_INPUT_FILE(name);
     DeckLines geometryLines(geometry, name);
@@ -75,17 +81,23 @@ void INSERT_SUBSTRATE_GEO(const std::string& line, int segment, DeckWriter& out)
 void EXPAND_INCLUDE(const std::string& line, int segment, DeckWriter& out) {
     const std::string name = NamedFile(line, "file");
     std::ifstream included;
-    switch (OpenDeck(name, included)) {
-    case DeckAccess::Missing:
+    const platform::InputOpening opening = OpenDeck(name, included);
+    switch (opening.outcome) {
+    case Outcome::Open:
+        break;
+    case Outcome::Missing:
         throw SkellanStop{
             {"Error: " + Quoted(name) + " is included in the 3D main input, but does not exist.",
              ABORTING_LINE}};
-    case DeckAccess::Folder:
+    case Outcome::Folder:
         throw SkellanStop{{"Error: " + Quoted(name) +
                                " is included in the 3D main input, but is a folder, not a file.",
                            ABORTING_LINE}};
-    case DeckAccess::Open:
-        break;
+    default:
+        throw SkellanStop{
+            {"Error: " + Quoted(name) +
+                 " is included in the 3D main input, but can not be read: " + opening.reason + ".",
+             ABORTING_LINE}};
     }
     NOTE_INPUT_FILE(name);
     DeckLines includedLines(included, name);
@@ -103,9 +115,11 @@ void EXPAND_INCLUDE(const std::string& line, int segment, DeckWriter& out) {
 }
 
 void EXTRACT_SEGMENT(const std::string& inputName, const std::string& outputName, int segment) {
-    std::ifstream input(inputName, std::ios::binary);
-    if (!input)
-        throw SkellanStop{{"Error: " + Quoted(inputName) + " can not be read.", ABORTING_LINE}};
+    std::ifstream input;
+    if (const platform::InputOpening opening = OpenDeck(inputName, input); !opening.IsOpen())
+        throw SkellanStop{
+            {"Error: " + Quoted(inputName) + " can not be read: " + opening.reason + ".",
+             ABORTING_LINE}};
     // The deck goes under a temporary name first; a deck that the extraction reads is
     // never the output.
     NOTE_INPUT_FILE(inputName);

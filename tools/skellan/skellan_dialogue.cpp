@@ -83,12 +83,16 @@ std::optional<int> ZmeshSegmentNumber(const std::string& text, std::size_t lineN
 // is checked in the memory of its longest line. Every line is tested, also after a
 // match, so a badly formed "zseg_num" line stops the program wherever it stands.
 bool ZmeshHoldsSegment(int segment) {
-    std::error_code unreadable;
-    if (!std::filesystem::exists(ZMESH_NAME, unreadable))
+    std::ifstream zmesh;
+    const platform::InputOpening opening = OpenDeck(ZMESH_NAME, zmesh);
+    if (opening.outcome == platform::InputOpening::Outcome::Missing)
         throw SkellanStop{
             {Quoted(ZMESH_NAME) + " does not exist, this file is necessary for 3D main input.",
              ABORTING_LINE}};
-    std::ifstream zmesh(ZMESH_NAME, std::ios::binary);
+    if (!opening.IsOpen())
+        throw SkellanStop{
+            {"Error: " + Quoted(ZMESH_NAME) + " can not be read: " + opening.reason + ".",
+             ABORTING_LINE}};
     NOTE_INPUT_FILE(ZMESH_NAME);
     bool found = false;
     std::size_t lineNumber = 0;
@@ -115,17 +119,13 @@ std::string ReadAnswer(FreeFormatInput& input) {
 
 std::string ReadNameAnswer(FreeFormatInput& input) {
     try {
-        for (;;) {
-            const std::string line = WithoutBlanksAround(input.ReadLine());
-            if (line.empty())
-                continue;
-            if (line[0] == ',')
-                return {};
-            if (line[0] != '\'' && line[0] != '"')
-                return line;
-            std::istringstream quoted(line);
-            return FreeFormatInput(quoted).ReadValues(1)[0].value_or(std::string());
-        }
+        const std::string line = WithoutBlanksAround(input.ReadNonBlankLine());
+        if (line[0] == ',')
+            return {};
+        if (line[0] != '\'' && line[0] != '"')
+            return line;
+        std::istringstream quoted(line);
+        return FreeFormatInput(quoted).ReadValues(1)[0].value_or(std::string());
     } catch (const FreeFormatEndOfInput&) {
         throw InputEndedStop();
     }

@@ -5,11 +5,11 @@
 #include "tools/common/free_format_input.h"
 #include "tools/common/interrupted_runs.h"
 #include "tools/common/output_file.h"
+#include "tools/common/program_stop.h"
 #include "tools/skellan/segment_extraction.h"
 #include "tools/skellan/skellan_console.h"
 #include "tools/skellan/skellan_dialogue.h"
 
-#include <exception>
 #include <iostream>
 #include <string>
 
@@ -31,20 +31,23 @@ void SKELLAN_MAIN() {
     PrintLine("\u3010" + answers.outputName + "\u3011 has been generated successfully!");
 }
 
-} // namespace
-
-int main() {
-    FINISH_INTERRUPTED_RUNS();
+int SkellanRun() {
     try {
         SKELLAN_MAIN();
     } catch (const SkellanStop& stop) {
         for (const std::string& line : stop.lines)
             PrintLine(line);
         return 1;
-    } catch (const std::exception& error) {
-        PrintLine(std::string("Error: ") + error.what() + " " + ABORTING_LINE);
-        return 1;
     }
     KEEP_OUTPUT_FILES();
     return 0;
+}
+
+} // namespace
+
+int main() {
+    FINISH_INTERRUPTED_RUNS();
+    return RUN_GUARDED(SkellanRun, [](const std::string& reason) {
+        PrintLine("Error: " + reason + " " + ABORTING_LINE);
+    });
 }

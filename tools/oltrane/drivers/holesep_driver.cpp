@@ -2,10 +2,13 @@
 #include "tools/common/interrupted_runs.h"
 #include "tools/common/output_file.h"
 #include "tools/oltrane/holesep_run.h"
+#include "tools/oltrane/module_data.h"
 
 int main() {
     FINISH_INTERRUPTED_RUNS();
-    oltrane::TMPTEST();
-    KEEP_OUTPUT_FILES();
-    return 0;
+    return RUN_CONVERTER_PROGRAM([] {
+        oltrane::TMPTEST();
+        KEEP_OUTPUT_FILES();
+        return 0;
+    });
 }

@@ -22,11 +22,7 @@ int WriteOut(const std::string& text) {
     return platform::WriteAll(STDOUT_FILENO, text);
 }
 
-} // namespace
-
-int main() {
-    // A reader that has gone away is reported like any other failed write.
-    std::signal(SIGPIPE, SIG_IGN);
+int UnionRun() {
     NOTE_ANSWER_INPUT();
     oltrane::CurveSet curves = oltrane::READ_UNION_CURVES(std::cin);
     if (curves.N == 0) {
@@ -42,4 +38,12 @@ int main() {
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main() {
+    // A reader that has gone away is reported like any other failed write.
+    std::signal(SIGPIPE, SIG_IGN);
+    return RUN_CONVERTER_PROGRAM(UnionRun);
 }

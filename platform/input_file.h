@@ -1,0 +1,35 @@
+// Named inputs opened without ever waiting. Only a regular file has an end that a reader
+// is sure to reach: a FIFO with no writer would hold the open for ever, and a FIFO fed
+// without end, a device or a socket would be read for ever. Every other kind of file is
+// refused at the open, which never blocks, with a reason in words.
+#pragma once
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace platform {
+
+struct InputOpening {
+    enum class Outcome {
+        Open,       // the stream reads the regular file that was checked
+        Missing,    // no file has the name
+        Folder,     // the name is a folder
+        NotRegular, // a FIFO, a device or a socket
+        Failed,     // the system refused the open (no permission, a name too long, ...)
+    };
+    Outcome outcome = Outcome::Failed;
+    // Why the file was not opened, in words: the system's reason ("Is a directory" for a
+    // folder), or what kind of file it is ("it is a FIFO, not a regular file").
+    std::string reason;
+
+    bool IsOpen() const { return outcome == Outcome::Open; }
+};
+
+// Opens the named regular file for reading on `in` (binary).
+InputOpening OpenInputFile(const std::string& name, std::ifstream& in);
+
+// The same for a C stream: `file` is the open stream ("rb") or null.
+InputOpening OpenInputFile(const std::string& name, std::FILE*& file);
+
+} // namespace platform

@@ -1,0 +1,64 @@
+// Named inputs: a regular file (also through a link) opens and reads; every other kind of
+// file is refused at once with its reason, a FIFO without a writer too.
+#include "platform/input_file.h"
+
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <iterator>
+#include <memory>
+
+using platform::InputOpening;
+using platform::OpenInputFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(InputFile, OnlyARegularFileOpens) {
+    TempFolder folder;
+    WriteFile(folder / "deck.in", "line 1\r\nline 2\n");
+    fs::create_symlink(folder / "deck.in", folder / "link.in");
+    fs::create_directory(folder / "folder");
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0666), 0);
+    const struct {
+        fs::path name;
+        InputOpening::Outcome outcome;
+        const char* reason;
+    } cases[] = {
+        {folder / "deck.in", InputOpening::Outcome::Open, ""},
+        {folder / "link.in", InputOpening::Outcome::Open, ""},
+        {folder / "missing", InputOpening::Outcome::Missing, "No such file or directory"},
+        {folder / "folder", InputOpening::Outcome::Folder, "Is a directory"},
+        {folder / "fifo", InputOpening::Outcome::NotRegular, "it is a FIFO, not a regular file"},
+        {"/dev/zero", InputOpening::Outcome::NotRegular, "it is a device, not a regular file"},
+        {folder / "deck.in/x", InputOpening::Outcome::Failed, "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.string());
+        std::ifstream in;
+        const InputOpening stream = OpenInputFile(c.name.string(), in);
+        EXPECT_EQ(stream.outcome, c.outcome);
+        EXPECT_EQ(stream.reason, c.reason);
+        EXPECT_EQ(in.is_open(), stream.IsOpen());
+        std::FILE* file = nullptr;
+        const InputOpening handle = OpenInputFile(c.name.string(), file);
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
+        EXPECT_EQ(handle.outcome, c.outcome);
+        EXPECT_EQ(handle.reason, c.reason);
+        EXPECT_EQ(file != nullptr, handle.IsOpen());
+        if (stream.IsOpen()) {
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "line 1\r\nline 2\n");
+            char bytes[32] = {};
+            EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, file), 15u);
+        }
+    }
+}
+
+} // namespace
