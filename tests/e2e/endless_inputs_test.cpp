@@ -240,7 +240,7 @@ TEST(EndlessInputs, ANamedInputThatIsAFifoIsRefusedAtOnce) {
 }
 
 TEST(EndlessInputs, BlankLinesWithoutEndAreNoAnswer) {
-    for (const char* program : {"pelmora", "skellan"}) {
+    for (const char* program : {"pelmora", "skellan", "union_driver"}) {
         SCOPED_TRACE(program);
         TempFolder folder;
         const Outcome run = RunWithEndlessInput(program, folder.Path(), "");

@@ -1,6 +1,7 @@
 #include "tools/oltrane/union_run.h"
 
 #include "platform/line_reader.h"
+#include "tools/common/free_format_input.h"
 #include "tools/common/list_directed.h"
 #include "tools/common/text_utils.h"
 #include "tools/oltrane/console.h"
@@ -33,12 +34,19 @@ CurveSet READ_UNION_CURVES(std::istream& in) {
     };
     std::string line;
     platform::LineReader lines(in);
+    int emptyLines = 0; // in a row
     while (lines.Read(line)) {
         const long lineNumber = lines.LineNumber();
         if (IsEmptyLine(line)) {
+            if (++emptyLines >= FreeFormatInput::BLANK_LINE_LIMIT) {
+                SAY("Sorry, no answer: " + std::to_string(emptyLines) +
+                    " empty lines in a row where the curves' points were expected");
+                STOP_MEM(1);
+            }
             closeCurve();
             continue;
         }
+        emptyLines = 0;
         const std::vector<std::string> items = LIST_ITEMS(line);
         double px = 0, py = 0;
         if (items.size() != 2 || !READ_LIST_REAL(items[0], px) || !READ_LIST_REAL(items[1], py)) {
