@@ -350,8 +350,13 @@ bool CKORVEXDoc::SaveAsChosenName(SaveExtent extent) {
     }
     // The existing file is replaced by the new one as it is written, never deleted first.
     // The project goes to its new place complete, as every save writes it.
+    const std::string folderBefore = GetProjectFolder();
     if (!SaveProject(cutPath, SaveExtent::Complete, polygonText))
         return false;
+    // The converter's results belong to the folder they were written in: the project has
+    // none in its new folder until it is cut there.
+    if (!folderBefore.empty() && !SameFile(folderBefore, GetFileFolder(cutPath)))
+        ForgetCutResults();
     if (!polygonText.empty())
         NameStoredLayoutsAfter(GetFileFolder(cutPath), base);
     return true;

@@ -235,6 +235,7 @@ void CLayoutEditor::PasteClipboard(double x, double y, int layer, bool asOffset)
         dx -= centreX;
         dy -= centreY;
     }
+    bool shown = false;
     for (const auto& [ownLayer, polygon] : clipboard) {
         const int target = layer == -1 ? ownLayer : layer;
         const auto found = document->editedLayout.layers.find(target);
@@ -244,14 +245,28 @@ void CLayoutEditor::PasteClipboard(double x, double y, int layer, bool asOffset)
         copy.Offset(dx, dy);
         found->second.SetColor(document->GetLayerColor(target));
         found->second.AddPolygon(std::move(copy));
+        // A copy is pasted where it can be seen: a hidden layer is shown with it.
+        if (!found->second.visible) {
+            found->second.SetVisible(true);
+            if (const auto entry = document->cutFile.FindLayer(target);
+                entry != document->cutFile.GetLayers().end())
+                entry->used = true;
+            shown = true;
+        }
     }
     document->SetModifiedFlag();
+    if (shown)
+        document->RefreshLayerList();
     Invalidate();
 }
 
 void CLayoutEditor::PastePolygons() {
     if (!document)
         return;
+    // Copies of a layer deleted since the copy have nowhere to go.
+    for (const auto& [layer, polygon] : clipboard)
+        if (RefuseMissingLayer(*document, layer))
+            return;
     PasteClipboard(rightClickX, rightClickY, -1, false);
     document->SaveUndoSnapshot();
 }

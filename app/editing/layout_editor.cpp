@@ -55,6 +55,10 @@ void CLayoutEditor::ResetView() {
     lastMouseX = lastMouseY = 0;
     panned = false;
     editMode = editmode::SELECT;
+    // Nothing begun on the layout shown before is finished on another.
+    CancelPolyline();
+    arcClickCount = 0;
+    currentBlock = 0;
     blockOutline.clear();
     clipboard.clear();
 }

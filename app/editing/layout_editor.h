@@ -74,7 +74,8 @@ public:
     void SetStretch(double x, double y);
     // Zoom and pan back to the start, then the document fits the extents to its layout.
     void ZoomToFit();
-    // Transform, tools and clipboard back to their initial state.
+    // Transform, tools (with the polygon being drawn and the block chosen) and clipboard
+    // back to their initial state.
     void ResetView();
     // The visible window from the extents and the client size.
     void UpdateProjection();
@@ -201,6 +202,8 @@ private:
     void ShowContextMenu(const MouseInput& input);
     void CopyPolygons();
     bool GetClipboardCentre(double& x, double& y) const;
+    // Pastes the copies into layer `layer` (-1: each into its own); a hidden layer that
+    // takes a copy is shown, in the same undo step as the paste.
     void PasteClipboard(double x, double y, int layer, bool asOffset);
     void PastePolygons();
     void PastePolygonsTo();

@@ -2,6 +2,7 @@
 
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "platform/message_box.h"
 
 #include <fstream>
 
@@ -75,8 +76,11 @@ bool CommitProcessStepsAsEdit(CKORVEXDoc& document, int layer, bool perLayer,
         held = found == document.editedLayout.layers.end() ? nullptr : &found->second.steps;
     }
     const bool changed = held != nullptr && StoredForm(*held) != StoredForm(list);
-    if (!CommitProcessSteps(document, layer, perLayer, list))
+    if (!CommitProcessSteps(document, layer, perLayer, list)) {
+        platform::ShowMessage("Layer " + std::to_string(layer) +
+                              " no longer exists: its process steps were not stored.");
         return false;
+    }
     if (changed)
         document.RecordChange();
     return true;

@@ -30,7 +30,8 @@ bool CommitProcessSteps(CKORVEXDoc& document, int layer, bool perLayer,
                         const Zentri::Command::C3DInputList& list);
 
 // The OK of the modeless window: stores the list as CommitProcessSteps does and, when that
-// changed the project, marks it modified with one undo step. False when nothing was stored.
+// changed the project, marks it modified with one undo step. False when nothing was stored:
+// the layer no longer exists, which the user is told.
 bool CommitProcessStepsAsEdit(CKORVEXDoc& document, int layer, bool perLayer,
                               const Zentri::Command::C3DInputList& list);
 

@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -52,6 +53,12 @@ std::optional<double> ReadNumber(const std::string& text) {
     return value;
 }
 
+// A pane that shows no layer: `notDone` (lower case, no full stop) says what did not happen.
+std::string NoLayerShownText(std::string notDone) {
+    notDone[0] = char(std::toupper(static_cast<unsigned char>(notDone[0])));
+    return "No layer is shown in the pane: click a polygon of the layer first. " + notDone + ".";
+}
+
 bool IsActionStep(const CMaskLayerStep& step) {
     const std::string name = step.GetName();
     return EqualsNoCase(name, KEYWORD_ETCH) || EqualsNoCase(name, KEYWORD_CHANGE_MATERIAL);
@@ -62,7 +69,7 @@ bool IsActionStep(const CMaskLayerStep& step) {
 std::string LabelRefusal(int layer, const std::string& label) {
     const std::string notSaved = " The layer property was not saved.";
     if (layer == 0)
-        return "No layer is shown in the pane: click a polygon of the layer first." + notSaved;
+        return NoLayerShownText("the layer property was not saved");
     const std::string layerText = "layer " + std::to_string(layer);
     if (label.empty())
         return "The label of " + layerText + " is empty: please enter a name." + notSaved;
@@ -96,6 +103,17 @@ void CStepPane::FillStepGrid(int purposeIndex) {
 }
 
 void CStepPane::ClearPanel() {
+    layerNumber = 0;
+    polygonIndex = 0;
+    applyMode = 0;
+    maskLayer.Reset();
+    polarityN = false;
+    purpose.clear();
+    colour = CLEARED_SWATCH;
+    ClearFields();
+}
+
+void CStepPane::ClearFields() {
     form.SetText(SWATCH, "");
     form.SetPurpose(0);
     for (int id : FIELD_NAMES)
@@ -126,7 +144,7 @@ void CStepPane::LoadLayer(int layer, int index) {
 void CStepPane::LoadLayer() {
     if (!document)
         return;
-    ClearPanel();
+    ClearFields();
     form.SetText(LAYER_NUMBER, LayerNumberText(layerNumber));
     const auto found = document->editedLayout.layers.find(layerNumber);
     if (found == document->editedLayout.layers.end())
@@ -164,7 +182,7 @@ void CStepPane::FollowDocument() {
     if (!document || layerNumber == 0)
         return;
     if (!LayerExists()) {
-        ForgetLayer();
+        ClearPanel();
         return;
     }
     const auto found = document->editedLayout.layers.find(layerNumber);
@@ -184,18 +202,27 @@ void CStepPane::OnPolygonsDeleted(int layer, const std::set<int>& indices) {
     LoadLayer();
 }
 
-void CStepPane::ForgetLayer() {
-    layerNumber = 0;
-    polygonIndex = 0;
-    applyMode = 0;
-    maskLayer.Reset();
-    ClearPanel();
-}
-
 bool CStepPane::LayerExists() const {
     return document != nullptr &&
            (document->editedLayout.layers.count(layerNumber) != 0 ||
             document->cutFile.FindLayer(layerNumber) != document->cutFile.GetLayers().end());
+}
+
+std::string CStepPane::NoLayerReason(const std::string& notDone) const {
+    if (layerNumber == 0)
+        return NoLayerShownText(notDone);
+    if (!LayerExists())
+        return "Layer " + std::to_string(layerNumber) + " no longer exists: " + notDone + ".";
+    return {};
+}
+
+void CStepPane::OnFabrionCommand() {
+    if (const std::string reason = NoLayerReason("the Fabrion command window was not opened");
+        !reason.empty()) {
+        platform::ShowMessage(reason);
+        return;
+    }
+    OpenProcessInput(layerNumber);
 }
 
 void CStepPane::OnPurposeChange() {
@@ -430,6 +457,13 @@ CMaskLayer CStepPane::CollectSteps() const {
 bool CStepPane::OnSaveLayerProperty() {
     if (!document)
         return false;
+    // A pane that shows no layer saves nothing, and a layer that no longer exists is not
+    // brought back by a save.
+    if (const std::string reason = NoLayerReason("the layer property was not saved");
+        !reason.empty()) {
+        platform::ShowMessage(reason);
+        return false;
+    }
     if (const std::string message = IncompleteStepRowMessage(form.GetPurpose(), StepGridRows());
         !message.empty()) {
         platform::ShowMessage(message);
@@ -443,12 +477,6 @@ bool CStepPane::OnSaveLayerProperty() {
         platform::ShowMessage(refusal);
         if (layerNumber != 0)
             form.SetText(LABEL, LoadedLabel());
-        return false;
-    }
-    // A layer that no longer exists is not brought back by a save.
-    if (!LayerExists()) {
-        platform::ShowMessage("Layer " + std::to_string(layerNumber) +
-                              " no longer exists: the layer property was not saved.");
         return false;
     }
     auto& layers = document->editedLayout.layers;
@@ -488,17 +516,21 @@ bool CStepPane::OnSaveLayerProperty() {
 }
 
 void CStepPane::OnColorSwatch() {
-    if (!dialogs)
+    if (!dialogs || !document)
         return;
+    const std::string notChanged = "the colour was not changed";
+    std::string reason = NoLayerReason(notChanged);
+    const auto found = document->editedLayout.layers.find(layerNumber);
+    if (reason.empty() && found == document->editedLayout.layers.end())
+        reason = "Layer " + std::to_string(layerNumber) + " has no polygons: " + notChanged + ".";
+    if (!reason.empty()) {
+        platform::ShowMessage(reason);
+        return;
+    }
     if (const auto chosen = dialogs->ChooseColour(colour)) {
         colour = *chosen;
         form.SetSwatchColour(colour);
     }
-    if (!document)
-        return;
-    const auto found = document->editedLayout.layers.find(layerNumber);
-    if (found == document->editedLayout.layers.end())
-        return;
     found->second.SetColor(colour);
     document->SetModifiedFlag();
     document->SaveUndoSnapshot();

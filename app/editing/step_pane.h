@@ -89,7 +89,8 @@ public:
 
     // The first fill: purposes, the step grid for "general", an empty pane.
     void InitialUpdate();
-    // Empties the fields; the layer number, polygon index and loaded entry stay.
+    // The pane shows no layer (a project opened, replaced or emptied): layer number 0,
+    // nothing loaded, the fields cleared; nothing it held of a layer is acted on later.
     void ClearPanel();
     // Shows polygon `index` of layer `layer` (apply mode 1: a save replaces it).
     void LoadLayer(int layer, int index);
@@ -115,8 +116,9 @@ public:
     void OnColorSwatch();
     // The statements the process-input dialog sends.
     void OnSetStatementText(const std::string& text) { form.SetText(stepctl::STATEMENTS, text); }
-    // "Fabrion Command": the modeless process-input dialog for the pane's layer.
-    void OnFabrionCommand() { OpenProcessInput(layerNumber); }
+    // "Fabrion Command": the modeless process-input dialog for the pane's layer; a pane
+    // that shows no existing layer opens none and says why.
+    void OnFabrionCommand();
 
     int layerNumber = 0;
     int polygonIndex = 0;
@@ -142,8 +144,11 @@ private:
     std::vector<StepRow> StepGridRows() const;
     CMaskLayer CollectSteps() const;
     void InvalidateLayoutView();
-    // The pane shows no layer: layer number 0, nothing loaded, the fields cleared.
-    void ForgetLayer();
+    // Empties the fields; what the pane holds of its layer stays.
+    void ClearFields();
+    // Why the pane cannot act on its layer (none shown, or gone), ending in `notDone`;
+    // empty when it can.
+    std::string NoLayerReason(const std::string& notDone) const;
     // The pane's layer is in the edited layout or has a cut-file entry.
     bool LayerExists() const;
     // The label field as a load shows it: the layer's name ("masklayer<n>" for none).

@@ -204,3 +204,35 @@ TEST_F(SaveAsOwnProjectTest, ACopyKeepsTheMixedCoordinatePathOfItsProject) {
     ASSERT_TRUE(document->OnFileSave());
     EXPECT_EQ(ReadFile(other + "chip2.cut"), copy);
 }
+
+// The converter's results belong to their folder: a copy in the same folder keeps the
+// planes and cut-segment ends, a copy in another folder has none there, also where that
+// folder holds another project's conversion.
+TEST_F(SaveAsOwnProjectTest, ACopyInAnotherFolderHasNoConversionThere) {
+    const std::string zmesh = "z_structure uniform_zseg_from=0.5 uniform_zseg_to=0.5 &&\r\n"
+                              "zplanes=1 zseg_num=1\r\n";
+    WriteFile(Project("zmesh.zst"), zmesh);
+    const auto convert = [&]() {
+        document->ReloadCutResults();
+        document->cutFile.AddCutSegmentEnd(1, 0, 0);
+        ASSERT_TRUE(document->HasCutResults());
+    };
+    convert();
+    ASSERT_TRUE(SaveAs(Project("chip2.cut")));
+    EXPECT_TRUE(document->HasCutResults());
+    EXPECT_EQ(document->cutFile.GetCutSegmentEnds().size(), 1u);
+
+    const std::string other = root.Text() + "other/";
+    std::filesystem::create_directories(other);
+    WriteFile(other + "zmesh.zst", zmesh);
+    convert();
+    ASSERT_TRUE(SaveAs(other + "chip3.cut"));
+    EXPECT_TRUE(document->cutPlanes.lines.empty());
+    EXPECT_TRUE(document->cutFile.GetCutSegmentEnds().empty());
+    EXPECT_FALSE(document->HasCutResults());
+    // "Z planes" finds nothing to edit there and says so.
+    EXPECT_FALSE(document->WriteKeptPlaneFiles());
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("no complete conversion"), std::string::npos);
+    EXPECT_EQ(ReadFile(other + "zmesh.zst"), zmesh);
+}

@@ -418,6 +418,45 @@ TEST_F(LayoutEditorTest, PasteToAndRepeatIntoAMissingLayerAreRefused) {
     EXPECT_EQ(UndoSteps(), steps);
 }
 
+// A copy pasted into a hidden layer shows that layer, in the layer list too, and Undo takes
+// back both at once; copies of a layer deleted since are refused with the reason.
+TEST_F(LayoutEditorTest, PasteShowsAHiddenLayerAndRefusesADeletedOne) {
+    AddLayer(*document, 1, {Rectangle(10, 10, 20, 20)});
+    AddLayer(*document, 2, {Rectangle(30, 10, 40, 20)});
+    list.RefreshLayerGrid();
+    editor.selection.Replace({{1, 0}, {2, 0}});
+    editor.RunCommand(COPY_POLYGONS);
+    document->editedLayout.layers.at(2).SetVisible(false);
+    document->cutFile.FindLayer(2)->used = false;
+    document->RecordChange();
+    list.RefreshLayerGrid();
+    const auto ticked = [&]() {
+        std::set<int> numbers;
+        list.GetAllMaskLayers(numbers);
+        return numbers;
+    };
+    ASSERT_EQ(ticked(), std::set<int>{1});
+    const std::size_t steps = UndoSteps();
+
+    RightClick(At(100, 50));
+    editor.RunCommand(PASTE_POLYGONS);
+    EXPECT_EQ(Layer(2).polygons.size(), 2u);
+    EXPECT_TRUE(Layer(2).visible);
+    EXPECT_TRUE(document->cutFile.FindLayer(2)->used);
+    EXPECT_EQ(ticked(), (std::set<int>{1, 2}));
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    document->Undo();
+    EXPECT_EQ(Layer(2).polygons.size(), 1u);
+    EXPECT_FALSE(Layer(2).visible);
+    EXPECT_EQ(ticked(), std::set<int>{1});
+
+    document->DeleteLayers({2});
+    editor.RunCommand(PASTE_POLYGONS);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"The layout has no layer 2, nothing is pasted!"});
+    EXPECT_EQ(Layer(1).polygons.size(), 1u);
+}
+
 TEST_F(LayoutEditorTest, DeleteRemovesExactlyTheSelectedPolygons) {
     std::vector<CPolyline> polygons;
     for (int i = 0; i < 7; ++i)

@@ -10,9 +10,12 @@
 #include "app/editing/command_table.h"
 #include "app/views/side_panes.h"
 #include "app/views/view_dialogs_qt.h"
+#include "platform/message_box.h"
 #include "tests/gui/project_frame_test.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -147,4 +150,59 @@ TEST_F(ProjectWindowsTest, EveryWindowOfAProjectClosesWhenTheProjectIsReplacedOr
         EXPECT_EQ(FilesOf(folder / "a"), filesOfA);
     }
     EXPECT_FALSE(frame.isVisible());
+}
+
+// The process-step pane shows no layer after the project was replaced or emptied: a label
+// typed there and " Save layer property" name no layer of the next project, which saves
+// its layer 2 with its own name and process step.
+TEST_F(ProjectWindowsTest, ThePaneActsOnNoLayerOfTheNextProject) {
+    const std::string a = PathOf("a"), b = PathOf("b");
+    std::string textOfB = ProjectText("b");
+    textOfB.replace(textOfB.find("2 p"), 3, "2 p change_material poly /air");
+    WriteFile(b, textOfB);
+    ASSERT_TRUE(project.OnOpenDocument(b)); // B is a recent file
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        std::string projectAfter;
+    } events[] = {
+        {"Open",
+         [&]() {
+             ScriptedFileChoices choice({b});
+             frame.FireCommand(command::FILE_OPEN);
+         },
+         b},
+        {"Recent file", [&]() { OpenRecentFile(b); }, b},
+        {"New", [&]() { frame.FireCommand(command::FILE_NEW); }, ""},
+        {"Close", [&]() { frame.FireCommand(command::FILE_CLOSE); }, ""},
+    };
+    CRightView& pane = *frame.GetRightView();
+    auto* label = static_cast<QLineEdit*>(pane.Control(stepctl::LABEL));
+    for (const auto& event : events) {
+        SCOPED_TRACE(event.name);
+        ASSERT_TRUE(project.OnOpenDocument(a));
+        pane.LoadLayer(2, 0);
+        ASSERT_EQ(pane.layerNumber, 2);
+        event.run();
+        ASSERT_EQ(project.GetPathName(), event.projectAfter);
+        EXPECT_EQ(pane.layerNumber, 0);
+        EXPECT_EQ(pane.applyMode, 0);
+        EXPECT_EQ(static_cast<QLabel*>(pane.Control(stepctl::LAYER_NUMBER))->text(), "Layer No.0");
+
+        label->setText("gate");
+        platform::ScriptedMessages refusal;
+        EXPECT_FALSE(pane.OnSaveLayerProperty());
+        EXPECT_EQ(refusal.Texts(),
+                  std::vector<std::string>{"No layer is shown in the pane: click a polygon of the "
+                                           "layer first. The layer property was not saved."});
+        EXPECT_FALSE(project.IsModified());
+        if (event.projectAfter != b)
+            continue;
+        ASSERT_TRUE(project.OnFileSave());
+        const std::string savedB = ReadFile(b);
+        EXPECT_NE(savedB.find("2 p change_material poly /air\r\n"), std::string::npos) << savedB;
+        EXPECT_EQ(ReadFile(folder / "b" / "b_polygon.txt").find("gate"), std::string::npos);
+        for (const auto& [number, layer] : project.editedLayout.layers)
+            EXPECT_NE(layer.name, "gate") << number;
+    }
 }

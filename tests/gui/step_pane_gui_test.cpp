@@ -194,6 +194,39 @@ TEST_F(StepPaneGuiTest, FabrionCommandSendsItsStatementsToThePane) {
     EXPECT_EQ(project.editedLayout.layers.at(4).steps.steps.size(), 3u);
 }
 
+// A "Fabrion command" window whose layer was deleted meanwhile stores nothing on OK and says
+// why; the pane, which no longer shows a layer, opens no window and says why.
+TEST_F(StepPaneGuiTest, FabrionCommandForADeletedLayerSaysWhy) {
+    const auto openWindows = []() {
+        std::vector<CDlg3DInputs*> open;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<CDlg3DInputs*>(window); found && found->isVisible())
+                open.push_back(found);
+        return open;
+    };
+    auto* fabrionButton = static_cast<QPushButton*>(Pane()->Control(FABRION_COMMAND));
+    PickLayer4();
+    QTest::mouseClick(fabrionButton, Qt::LeftButton);
+    ASSERT_EQ(openWindows().size(), 1u);
+    CDlg3DInputs* dialog = openWindows()[0];
+    dialog->StatementGrid()->setItem(0, 0, new QTableWidgetItem("diffuse time=20 temp=800"));
+    project.DeleteLayers({4});
+    const std::size_t steps = project.undoHistory.Size();
+    QTest::mouseClick(dialog->findChild<QPushButton*>("button1"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Layer 4 no longer exists: its process "
+                                                         "steps were not stored."});
+    EXPECT_EQ(project.editedLayout.layers.count(4), 0u);
+    EXPECT_EQ(project.undoHistory.Size(), steps);
+
+    EXPECT_EQ(Text(LAYER_NUMBER), "Layer No.0");
+    QTest::mouseClick(fabrionButton, Qt::LeftButton);
+    EXPECT_TRUE(openWindows().empty());
+    ASSERT_EQ(messages.Texts().size(), 2u);
+    EXPECT_EQ(messages.Texts()[1], "No layer is shown in the pane: click a polygon of the layer "
+                                   "first. The Fabrion command window was not opened.");
+}
+
 // A label typed into the pane and not yet confirmed reaches the project before the save
 // question, so that closing never drops it unasked.
 TEST_F(StepPaneGuiTest, ALabelStillBeingTypedIsAskedAboutAndSaved) {

@@ -99,6 +99,8 @@ TEST_F(StepPaneTest, APickFillsThePane) {
     pane.LoadLayer(4, 0);
     EXPECT_EQ(form.texts[LABEL], "masklayer4");
     pane.ClearPanel();
+    EXPECT_EQ(pane.layerNumber, 0);
+    EXPECT_EQ(pane.applyMode, 0);
     EXPECT_EQ(form.texts[LAYER_NUMBER], "Layer No.0");
     EXPECT_EQ(form.texts[LABEL], "masklayer0");
     EXPECT_EQ(form.swatch, CLEARED_SWATCH);
@@ -307,6 +309,25 @@ TEST_F(StepPaneTest, LabelFocusAndColourSwatchChangeTheLayer) {
     EXPECT_EQ(Layer().GetColor(), RGB(1, 2, 3));
     EXPECT_TRUE(document->IsModified());
     EXPECT_EQ(Snapshots(), before + 3);
+
+    // A pane that shows no layer, or a layer deleted since, asks for no colour and says why.
+    document->SetModifiedFlag(false);
+    for (const bool deleted : {false, true}) {
+        pane.LoadLayer(4, 0);
+        if (deleted) {
+            document->editedLayout.layers.erase(4);
+            document->cutFile.GetLayers().clear();
+        } else {
+            pane.ClearPanel();
+        }
+        pane.OnColorSwatch();
+    }
+    EXPECT_EQ(views->dialogs.colourRequests.size(), 2u);
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{"No layer is shown in the pane: click a polygon of the "
+                                        "layer first. The colour was not changed.",
+                                        "Layer 4 no longer exists: the colour was not changed."}));
+    EXPECT_FALSE(document->IsModified());
 }
 
 // A label the save refuses is refused with its reason and never taken, neither by the save
