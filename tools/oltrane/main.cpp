@@ -1,4 +1,3 @@
-#include "tools/common/interrupted_runs.h"
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/oltrane_main.h"
@@ -8,7 +7,6 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    FINISH_INTERRUPTED_RUNS();
     try {
         return OLTRANE_MAIN(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -1,7 +1,6 @@
 #include "tools/setup/setup_console.h"
 
 #include "tools/common/answer_input.h"
-#include "tools/common/interrupted_runs.h"
 #include "tools/common/output_file.h"
 
 #include <exception>
@@ -13,8 +12,7 @@ void Say(const std::string& text) {
     std::cout << ' ' << text << '\n' << std::flush;
 }
 
-int RunSetupProgram(void (*mainRoutine)()) {
-    FINISH_INTERRUPTED_RUNS();
+int RunSetupProgram(void (*mainRoutine)(), std::initializer_list<std::string_view> markers) {
     try {
         NOTE_ANSWER_INPUT();
         mainRoutine();
@@ -29,6 +27,6 @@ int RunSetupProgram(void (*mainRoutine)()) {
         Say(std::string("Error: ") + error.what());
         return 1;
     }
-    KEEP_OUTPUT_FILES();
+    KEEP_OUTPUT_FILES(markers);
     return 0;
 }

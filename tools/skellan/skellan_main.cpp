@@ -3,7 +3,6 @@
 // name of the 2D deck.
 #include "tools/common/answer_input.h"
 #include "tools/common/free_format_input.h"
-#include "tools/common/interrupted_runs.h"
 #include "tools/common/output_file.h"
 #include "tools/skellan/segment_extraction.h"
 #include "tools/skellan/skellan_console.h"
@@ -34,7 +33,6 @@ void SKELLAN_MAIN() {
 } // namespace
 
 int main() {
-    FINISH_INTERRUPTED_RUNS();
     try {
         SKELLAN_MAIN();
     } catch (const SkellanStop& stop) {
