@@ -1,5 +1,5 @@
 // Writes N small results through the output routine and gives them their names, in a
-// fresh folder each time: the cost of the checks, the journal and the renames per result.
+// fresh folder each time: the cost of the checks, the lock and the renames per result.
 #include "tools/common/output_file.h"
 
 #include <benchmark/benchmark.h>

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 using testsupport::BinFolder;
 using testsupport::FixtureFolder;
@@ -283,49 +284,49 @@ TEST_F(ConverterResultsTest, ProcessedCopyKeepsNameCaseAndAnExistingCopy) {
     EXPECT_FALSE(std::filesystem::exists(folder.Path().parent_path() / "outside_processed.txt"));
 }
 
-// The converter killed while it put its results in place: reading its results first
-// completes the set from its finished files or, where it cannot be completed, takes no part
-// of it for a result; either way the user is told that the run was interrupted.
-TEST_F(ConverterResultsTest, AConversionKilledDuringItsRenamesIsCompletedOrNoResult) {
+// The converter killed while it put its results in place leaves no zmesh.zst and no
+// viewlayer.gnu, so reading its results finds none; a journal of renames that an earlier
+// build left in the folder is a file like any other, and nothing it names is touched.
+TEST_F(ConverterResultsTest, AKilledConversionIsNoResultAndAJournalFoundIsNotActedOn) {
     namespace fs = std::filesystem;
     const fs::path demo = fs::path(FixtureFolder()) / "../examples/demo";
-    for (const bool fileLost : {false, true}) {
-        SCOPED_TRACE(fileLost ? "a finished file lost" : "all finished files there");
-        TempFolder project;
-        for (const char* name : {"demo.cut", "demo_polygon.txt"})
-            fs::copy_file(demo / name, project / name);
-        setenv("TESSARY_TEST_KILL_AT_RENAME", "5", 1);
-        RunProgram("oltrane", {}, project.Path(), "demo.cut\nn\n\n");
-        unsetenv("TESSARY_TEST_KILL_AT_RENAME");
-        ASSERT_FALSE(fs::exists(project / "zmesh.zst"));
-        if (fileLost)
-            for (const auto& entry : fs::directory_iterator(project.Path()))
-                if (entry.path().filename().string().starts_with("geo") &&
-                    entry.path().extension() == ".part") {
-                    fs::remove(entry.path());
-                    break;
-                }
+    const fs::path project = folder / "project";
+    fs::create_directory(project);
+    for (const char* name : {"demo.cut", "demo_polygon.txt"})
+        fs::copy_file(demo / name, project / name);
+    ASSERT_EQ(RunProgram("oltrane", {}, project, "demo.cut\nn\n\n").exitCode, 0);
+    setenv("TESSARY_TEST_KILL_AT_RENAME", "5", 1);
+    RunProgram("oltrane", {}, project, "demo.cut\nn\n\n");
+    unsetenv("TESSARY_TEST_KILL_AT_RENAME");
+    ASSERT_FALSE(fs::exists(project / "zmesh.zst"));
+    ASSERT_FALSE(fs::exists(project / "viewlayer.gnu"));
 
-        platform::ScriptedMessages messages;
-        results::ResultTargets targets = Targets();
-        targets.projectFolder = project.Text();
-        CCutFile cutFile;
-        CLayerMap edited, sections;
-        results::ReloadCutResults(targets, cutFile, edited, sections);
-        ASSERT_EQ(messages.Texts().size(), 1u);
-        const std::string said = messages.Texts()[0];
-        EXPECT_NE(said.find("The last run of oltrane"), std::string::npos) << said;
-        EXPECT_NE(said.find("was interrupted"), std::string::npos) << said;
-        EXPECT_EQ(fs::exists(project / "zmesh.zst"), !fileLost);
-        EXPECT_EQ(fs::exists(project / "viewlayer.gnu"), !fileLost);
-        EXPECT_EQ(resultLayout.layers.empty(), fileLost);
-        for (const auto& entry : fs::directory_iterator(project.Path()))
-            EXPECT_NE(entry.path().extension(), ".part") << entry.path();
-        // Told once: the next reading finds nothing unfinished.
-        results::ReloadCutResults(targets, cutFile, edited, sections);
-        EXPECT_EQ(messages.Texts().size(), 1u);
-        resultLayout.Clear();
-    }
+    WriteFile(folder / "outside.txt", "the user's thesis");
+    WriteFile(project / "notes.txt", "the user's notes");
+    std::string journal = "tessary rename journal 1\n4\n";
+    for (const std::string& name :
+         {std::string("../outside.txt"), (folder / "outside.txt").string(),
+          std::string("notes.txt"), std::string("demo.cut")})
+        journal += "1 0 0 0 0 0 9 " + std::to_string(name.size()) + "\ngone.part" + name + "\n";
+    WriteFile(project / "tessary-renames.oltrane-999999999.journal", journal + "end\n");
+    auto files = [&] {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
+            found[entry.path().string()] =
+                entry.is_regular_file() ? ReadFile(entry.path()) : std::string("<not a file>");
+        return found;
+    };
+    const auto before = files();
+
+    platform::ScriptedMessages messages;
+    results::ResultTargets targets = Targets();
+    targets.projectFolder = project.string() + "/";
+    CCutFile cutFile;
+    CLayerMap edited, sections;
+    results::ReloadCutResults(targets, cutFile, edited, sections);
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_TRUE(resultLayout.layers.empty());
+    EXPECT_EQ(files(), before);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
-// A run killed while it puts its results in place never leaves a mix of two runs' results
-// that passes for one set: the next run of any console program in that folder, even one
-// that stops at once, completes the set from the finished temporaries, or, where it
-// cannot, leaves no success marker and says that the last run was interrupted. Every
-// program puts its success marker in place last. The leftover sweep takes only the
-// temporaries of the results a run writes.
+// A run stopped while it puts its results in place never leaves a mix of two runs' results
+// under a success marker: it removes the earlier markers before its first rename and puts
+// its own in place last, so that at every moment the folder holds the earlier set, the new
+// one, or a set without its markers. Two runs' renames into one folder never interleave.
+// No program acts on a file it finds: a rename journal left by an earlier build is a file
+// of the user's like any other.
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -34,29 +34,42 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path DEMO = fs::path(FixtureFolder()) / "../examples/demo";
-const std::string JOURNAL_START = "tessary-renames.";
+const std::string OLTRANE_ANSWERS = "demo.cut\nn\n\n";
 
-// Every entry of a folder: a file by its bytes, anything else by its kind.
+// Every entry under a folder, by its name below it: a file by its bytes, a link by its
+// target, anything else by its kind.
 using Entries = std::map<std::string, std::string>;
 
 Entries EntriesIn(const fs::path& folder) {
     Entries entries;
-    for (const auto& entry : fs::directory_iterator(folder)) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         const fs::file_status status = entry.symlink_status();
-        entries[entry.path().filename().string()] =
-            fs::is_regular_file(status) ? ReadFile(entry.path())
-                                        : "<kind " + std::to_string(int(status.type())) + ">";
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (fs::is_symlink(status))
+            entries[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
+        else if (fs::is_regular_file(status))
+            entries[name] = ReadFile(entry.path());
+        else
+            entries[name] = "<kind " + std::to_string(int(status.type())) + ">";
     }
     return entries;
 }
 
-// The names of `after` that `before` lacks or holds with other bytes.
-std::vector<std::string> Changed(const Entries& before, const Entries& after) {
-    std::vector<std::string> names;
-    for (const auto& [name, bytes] : after)
-        if (!before.contains(name) || before.at(name) != bytes)
-            names.push_back(name);
+// The names whose entries differ between the two, for a short failure message.
+std::string Differences(const Entries& found, const Entries& expected) {
+    std::string names;
+    for (const auto& [name, bytes] : found)
+        if (!expected.contains(name) || expected.at(name) != bytes)
+            names += " " + name + (expected.contains(name) ? "" : " (unexpected)");
+    for (const auto& [name, bytes] : expected)
+        if (!found.contains(name))
+            names += " " + name + " (missing)";
     return names;
+}
+
+Entries WithoutTemporaries(Entries entries) {
+    std::erase_if(entries, [](const auto& entry) { return entry.first.ends_with(".part"); });
+    return entries;
 }
 
 struct Outcome {
@@ -66,10 +79,10 @@ struct Outcome {
 };
 
 // Starts a program of build/bin in `folder`, standard input from `scratch`/answers.txt and
-// output to `scratch`/output.txt; killed at the given point of its renames when `killAt`
-// is not negative.
+// output to `scratch`/output.txt, with the test variables given.
 pid_t Start(const std::string& program, const std::vector<std::string>& args,
-            const fs::path& folder, const fs::path& scratch, long killAt) {
+            const fs::path& folder, const fs::path& scratch,
+            const std::map<std::string, std::string>& variables = {}) {
     const std::string path = BinFolder() + program;
     std::vector<std::string> words{path};
     words.insert(words.end(), args.begin(), args.end());
@@ -84,8 +97,9 @@ pid_t Start(const std::string& program, const std::vector<std::string>& args,
         if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 ||
             chdir(folder.c_str()) != 0)
             _exit(127);
-        if (killAt >= 0)
-            setenv("TESSARY_TEST_KILL_AT_RENAME", std::to_string(killAt).c_str(), 1);
+        for (const auto& [name, value] : variables)
+            setenv(name.c_str(), value.c_str(), 1);
+        alarm(60); // never a hang
         execv(path.c_str(), argv.data());
         _exit(127);
     }
@@ -100,10 +114,21 @@ Outcome Finish(pid_t child, const fs::path& scratch) {
 }
 
 Outcome RunIn(const std::string& program, const std::vector<std::string>& args,
-              const fs::path& folder, const std::string& answers, long killAt = -1) {
+              const fs::path& folder, const std::string& answers,
+              const std::map<std::string, std::string>& variables = {}) {
     TempFolder scratch;
     WriteFile(scratch / "answers.txt", answers);
-    return Finish(Start(program, args, folder, scratch.Path(), killAt), scratch.Path());
+    return Finish(Start(program, args, folder, scratch.Path(), variables), scratch.Path());
+}
+
+std::map<std::string, std::string> KillAt(long point) {
+    return {{"TESSARY_TEST_KILL_AT_RENAME", std::to_string(point)}};
+}
+
+// Waits, a few seconds at most, until the child has stopped itself; false when it ended.
+bool WaitStopped(pid_t child) {
+    int status = 0;
+    return waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status);
 }
 
 void CopyDemo(const fs::path& folder) {
@@ -111,212 +136,127 @@ void CopyDemo(const fs::path& folder) {
         fs::copy_file(DEMO / name, folder / name);
 }
 
-void CopyFolder(const fs::path& from, const fs::path& to) {
-    for (const auto& entry : fs::directory_iterator(from))
-        fs::copy_file(entry.path(), to / entry.path().filename());
-}
-
-const std::string SQUARE_POINTS = "0 0\n1 0\n1 1\n0 1\n0 0\n";
-
-bool IsTemporaryOrJournal(const std::string& name) {
-    return name.ends_with(".part") || name.starts_with(JOURNAL_START);
-}
-
-TEST(SuccessMarkers, EveryProgramPutsItsMarkerLastAndTheNextRunCompletesAKilledSet) {
-    struct Case {
-        const char* name;
-        const char* program;
-        std::string answers;
-        std::function<void(const fs::path&)> inputs;
-        std::vector<std::string> lastRenames; // in their order
-        // A run of any program that stops at once, in the same folder.
-        const char* nextProgram;
-        std::vector<std::string> nextArgs;
-    };
-    const std::vector<Case> cases = {
-        {"oltrane, mask decks",
-         "oltrane",
-         "demo.cut\nn\n\n",
-         CopyDemo,
-         {"viewlayer.gnu", "zmesh.zst"},
-         "oltrane",
-         {}},
-        {"oltrane, plots only",
-         "oltrane",
-         "demo.cut\ny\n\n",
-         CopyDemo,
-         {"viewlayer.gnu"},
-         "oltrane",
-         {"-?"}},
-        {"varnel2d",
-         "varnel2d",
-         std::string(11, '\n') + "nmos\n\n",
-         [](const fs::path&) {},
-         {"geoX.in"},
-         "varnel2d",
-         {}},
-        {"varnel3d",
-         "varnel3d",
-         std::string(17, '\n'),
-         [](const fs::path&) {},
-         {"zmesh.zst"},
-         "pelmora",
-         {}},
-        {"holesep_driver",
-         "holesep_driver",
-         "",
-         [](const fs::path& f) { WriteFile(f / "tmp.txt", SQUARE_POINTS); },
-         {"fort.911"},
-         "trovik",
-         {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempFolder reference;
-        c.inputs(reference.Path());
-        const Entries inputs = EntriesIn(reference.Path());
-        ASSERT_EQ(RunIn(c.program, {}, reference.Path(), c.answers).exitCode, 0);
-        const Entries results = EntriesIn(reference.Path());
-        const long renames = long(Changed(inputs, results).size());
-        ASSERT_GT(renames, 1);
-
-        for (std::size_t last = 1; last <= c.lastRenames.size(); ++last) {
-            // Killed just before the rename that `last` renames from the end begins with.
-            TempFolder folder;
-            c.inputs(folder.Path());
-            const Outcome killed =
-                RunIn(c.program, {}, folder.Path(), c.answers, renames - long(last) + 1);
-            ASSERT_EQ(killed.signal, SIGKILL) << killed.output;
-            std::vector<std::string> missing;
-            for (const auto& [name, bytes] : results)
-                if (!fs::exists(folder / name))
-                    missing.push_back(name);
-            std::vector<std::string> expected(c.lastRenames.end() - long(last),
-                                              c.lastRenames.end());
-            std::sort(expected.begin(), expected.end());
-            EXPECT_EQ(missing, expected);
-
-            const Outcome next = RunIn(c.nextProgram, c.nextArgs, folder.Path(), "");
-            EXPECT_NE(next.output.find("was interrupted while it put its results in place; the "
-                                       "rest of them have now been put in place."),
-                      std::string::npos)
-                << next.output;
-            EXPECT_EQ(EntriesIn(folder.Path()), results);
-        }
-    }
-}
-
 // The demo's control file with other decks: other mesh sizes and another mask thickness.
-std::string OtherDecksCut(const fs::path& folder) {
-    std::string cut = ReadFile(folder / "demo.cut");
-    cut.replace(cut.find("mask_thick 1 layer=2"), 20, "mask_thick 2 layer=2");
-    cut.replace(cut.find("hori_mesh=10"), 12, "hori_mesh=12");
-    return cut;
+std::string OtherDecksCut(const std::string& cut) {
+    std::string other = cut;
+    other.replace(other.find("mask_thick 1 layer=2"), 20, "mask_thick 2 layer=2");
+    other.replace(other.find("hori_mesh=10"), 12, "hori_mesh=12");
+    return other;
 }
 
-// An earlier complete set of results, and the control file of the next run, which makes
-// another set of the same names.
-struct TwoSets {
-    TempFolder earlier; // the earlier set, with the next run's control file
-    Entries earlierSet;
-    Entries newSet;
-    std::size_t results = 0;
+void UseOtherDecks(const fs::path& folder) {
+    WriteFile(folder / "demo.cut", OtherDecksCut(ReadFile(folder / "demo.cut")));
+}
+
+// A program's earlier set of results in a folder, the inputs of the next run of other
+// settings, and the set that run makes.
+struct SetCase {
+    const char* name;
+    const char* program;
+    std::vector<std::string> markers; // in the order they are put in place
+    std::function<void(const fs::path&)> inputs;
+    std::string answers;
+    std::function<void(const fs::path&)> nextInputs; // turns the inputs into the next run's
+    std::string nextAnswers;
 };
 
-void MakeTwoSets(TwoSets& sets, const std::function<void(const fs::path&)>& inputs) {
-    inputs(sets.earlier.Path());
-    ASSERT_EQ(RunIn("oltrane", {}, sets.earlier.Path(), "demo.cut\nn\n\n").exitCode, 0);
-    const std::string cut = OtherDecksCut(sets.earlier.Path());
-    WriteFile(sets.earlier / "demo.cut", cut);
+struct TwoSets {
+    TempFolder earlier; // the earlier set, with the next run's inputs
+    Entries earlierSet;
+    Entries newSet;
+    long renames = 0; // of the next run over the earlier set
+};
+
+void MakeTwoSets(const SetCase& c, TwoSets& sets) {
+    c.inputs(sets.earlier.Path());
+    ASSERT_EQ(RunIn(c.program, {}, sets.earlier.Path(), c.answers).exitCode, 0);
+    c.nextInputs(sets.earlier.Path());
     sets.earlierSet = EntriesIn(sets.earlier.Path());
     TempFolder other;
-    inputs(other.Path());
-    WriteFile(other / "demo.cut", cut);
-    const Entries otherInputs = EntriesIn(other.Path());
-    ASSERT_EQ(RunIn("oltrane", {}, other.Path(), "demo.cut\nn\n\n").exitCode, 0);
+    c.inputs(other.Path());
+    c.nextInputs(other.Path());
+    const Entries inputs = EntriesIn(other.Path());
+    ASSERT_EQ(RunIn(c.program, {}, other.Path(), c.nextAnswers).exitCode, 0);
     sets.newSet = EntriesIn(other.Path());
-    sets.results = Changed(otherInputs, sets.newSet).size();
-    // Most results differ between the two sets.
-    ASSERT_GT(Changed(sets.earlierSet, sets.newSet).size(), sets.results / 2);
-}
-
-// The renames of a run over the earlier set: the temporaries it leaves when killed before
-// the first (a run may leave a file of the user's that is there already, as it was).
-long RenamesOverEarlierSet(const TwoSets& sets) {
+    ASSERT_EQ(sets.newSet.size(), sets.earlierSet.size());
+    ASSERT_NE(sets.newSet, sets.earlierSet);
+    // Killed before its first rename, the run leaves a temporary for each.
     TempFolder folder;
-    CopyFolder(sets.earlier.Path(), folder.Path());
-    RunIn("oltrane", {}, folder.Path(), "demo.cut\nn\n\n", 1);
-    long renames = 0;
+    fs::copy(sets.earlier.Path(), folder.Path(), fs::copy_options::recursive);
+    RunIn(c.program, {}, folder.Path(), c.nextAnswers, KillAt(1));
     for (const auto& [name, bytes] : EntriesIn(folder.Path()))
-        renames += name.ends_with(".part");
-    return renames;
+        sets.renames += name.ends_with(".part");
 }
 
-TEST(KilledRenames, OltraneKilledAtAChosenRenameLeavesTheNewSetOrNoResult) {
-    TwoSets sets;
-    MakeTwoSets(sets, CopyDemo);
-    const long n = RenamesOverEarlierSet(sets);
-    ASSERT_GT(n, 10);
-    for (const long at : {1L, n / 2, n, n + 1}) {
-        SCOPED_TRACE("killed before rename " + std::to_string(at) + " of " + std::to_string(n));
-        TempFolder folder;
-        CopyFolder(sets.earlier.Path(), folder.Path());
-        ASSERT_EQ(RunIn("oltrane", {}, folder.Path(), "demo.cut\nn\n\n", at).signal, SIGKILL);
-        const Outcome next = RunIn("oltrane", {}, folder.Path(), "");
-        EXPECT_EQ(next.exitCode, 1) << next.output;
-        EXPECT_NE(next.output.find("was interrupted"), std::string::npos) << next.output;
-        EXPECT_EQ(EntriesIn(folder.Path()), sets.newSet);
-    }
-
-    // Where the set cannot be completed, no success marker stands beside a part of it.
-    struct Loss {
-        const char* name;
-        long killAt;
-        std::function<void(const fs::path&)> spoil;
-        std::string reason;
-    };
-    const std::vector<Loss> losses = {
-        {"a finished temporary lost", n / 2,
-         [](const fs::path& f) {
-             for (const auto& entry : fs::directory_iterator(f))
-                 if (entry.path().filename().string().starts_with("geo") &&
-                     entry.path().filename().string().ends_with(".part")) {
-                     fs::remove(entry.path());
-                     return;
-                 }
-         },
-         "is gone"},
-        {"the results cleared before a conversion, as the main program does", 1,
-         [](const fs::path& f) {
-             for (const auto& entry : fs::directory_iterator(f)) {
-                 const std::string name = entry.path().filename().string();
-                 if (!IsTemporaryOrJournal(name) && name != "demo.cut" &&
-                     name != "demo_polygon.txt")
-                     fs::remove(entry.path());
-             }
-         },
-         "has changed since"},
-    };
-    for (const Loss& loss : losses) {
-        SCOPED_TRACE(loss.name);
-        TempFolder folder;
-        CopyFolder(sets.earlier.Path(), folder.Path());
-        ASSERT_EQ(RunIn("oltrane", {}, folder.Path(), "demo.cut\nn\n\n", loss.killAt).signal,
-                  SIGKILL);
-        loss.spoil(folder.Path());
-        const Entries spoilt = EntriesIn(folder.Path());
-        const Outcome next = RunIn("pelmora", {}, folder.Path(), "");
-        EXPECT_NE(next.output.find("its results cannot be completed"), std::string::npos)
-            << next.output;
-        EXPECT_NE(next.output.find(loss.reason), std::string::npos) << next.output;
-        const Entries after = EntriesIn(folder.Path());
-        EXPECT_FALSE(after.contains("zmesh.zst"));
-        EXPECT_FALSE(after.contains("viewlayer.gnu"));
-        for (const auto& [name, bytes] : after) {
-            EXPECT_FALSE(IsTemporaryOrJournal(name)) << name;
-            // Nothing comes back that was not there.
-            EXPECT_TRUE(spoilt.contains(name) && spoilt.at(name) == bytes) << name;
+// What a reader may find: the earlier set or the new one whole, or a set without the last
+// marker, and then no earlier marker either and every result put in place before a marker.
+void ExpectOneSetOrNoMarker(const Entries& found, const TwoSets& sets,
+                            const std::vector<std::string>& markers) {
+    const Entries results = WithoutTemporaries(found);
+    if (results == sets.earlierSet || results == sets.newSet)
+        return;
+    EXPECT_FALSE(results.contains(markers.back()))
+        << "a marker over a mix; not as the earlier set:" << Differences(results, sets.earlierSet);
+    for (const std::string& marker : markers)
+        if (results.contains(marker)) {
+            EXPECT_TRUE(results.at(marker) == sets.newSet.at(marker)) << marker;
+            Entries put = sets.newSet;
+            for (const std::string& absent : markers)
+                if (!results.contains(absent))
+                    put.erase(absent);
+            EXPECT_EQ(Differences(results, put), "") << marker << " beside results of another run";
         }
+}
+
+const std::vector<SetCase>& SetCases() {
+    static const std::vector<SetCase> cases = {
+        {"oltrane on the demo",
+         "oltrane",
+         {"viewlayer.gnu", "zmesh.zst"},
+         CopyDemo,
+         OLTRANE_ANSWERS,
+         UseOtherDecks,
+         OLTRANE_ANSWERS},
+        {"varnel3d",
+         "varnel3d",
+         {"zmesh.zst"},
+         [](const fs::path&) {},
+         std::string(17, '\n'),
+         [](const fs::path&) {},
+         "\n3\n" + std::string(15, '\n')},
+        {"varnel2d",
+         "varnel2d",
+         {"geoX.in"},
+         [](const fs::path&) {},
+         std::string(11, '\n') + "nmos\n\n",
+         [](const fs::path&) {},
+         "\n3\n" + std::string(9, '\n') + "nmos\n\n"},
+    };
+    return cases;
+}
+
+TEST(KilledRenames, AKillAtAnyRenameLeavesTheEarlierSetTheNewSetOrNoMarker) {
+    for (const SetCase& c : SetCases()) {
+        SCOPED_TRACE(c.name);
+        TwoSets sets;
+        MakeTwoSets(c, sets);
+        ASSERT_GT(sets.renames, 2);
+        bool sawUnmarked = false;
+        for (long at = 1; at <= sets.renames + 1; ++at) {
+            SCOPED_TRACE("killed before rename " + std::to_string(at) + " of " +
+                         std::to_string(sets.renames));
+            TempFolder folder;
+            fs::copy(sets.earlier.Path(), folder.Path(), fs::copy_options::recursive);
+            const Outcome killed = RunIn(c.program, {}, folder.Path(), c.nextAnswers, KillAt(at));
+            ASSERT_EQ(killed.signal, SIGKILL) << killed.output;
+            const Entries found = EntriesIn(folder.Path());
+            ExpectOneSetOrNoMarker(found, sets, c.markers);
+            sawUnmarked = sawUnmarked || !found.contains(c.markers.back());
+            if (at == sets.renames + 1) {
+                EXPECT_EQ(Differences(found, sets.newSet), "");
+            }
+        }
+        EXPECT_TRUE(sawUnmarked);
     }
 }
 
@@ -337,67 +277,204 @@ void ManyRectangles(const fs::path& folder) {
     WriteFile(folder / "demo_polygon.txt", polygons);
 }
 
-TEST(KilledRenames, KillsAtRandomMomentsOfALargeOltraneRunLeaveOneWholeSet) {
+// Whether the process waits for a lock (as /proc/locks shows a waiter).
+bool WaitsForLock(pid_t process) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("->") != std::string::npos &&
+            line.find(" " + std::to_string(process) + " ") != std::string::npos)
+            return true;
+    return false;
+}
+
+// A run paused at its 150th rename while a second run of other settings runs whole: the
+// second waits for the first to end its renames, and the folder shows one run's results
+// throughout, or no zmesh.zst.
+TEST(OverlappingRuns, ASecondRunWaitsUntilThePausedRunHasPutItsResultsInPlace) {
+    const SetCase large{"oltrane, 600 results", "oltrane",       {"viewlayer.gnu", "zmesh.zst"},
+                        ManyRectangles,         OLTRANE_ANSWERS, UseOtherDecks,
+                        OLTRANE_ANSWERS};
     TwoSets sets;
-    MakeTwoSets(sets, ManyRectangles);
-    ASSERT_GT(sets.results, 500u);
-    // Kills the run at the moment; true when its journal was left, the kill being one during
-    // its renames.
-    auto killAfter = [&](const fs::path& folder, const fs::path& scratch, auto moment) {
-        WriteFile(scratch / "answers.txt", "demo.cut\nn\n\n");
-        const pid_t child = Start("oltrane", {}, folder, scratch, -1);
-        moment(child);
-        kill(child, SIGKILL);
-        Finish(child, scratch);
-        return fs::exists(folder /
-                          (JOURNAL_START + "oltrane-" + std::to_string(child) + ".journal"));
-    };
-    // While it renames: as soon as its journal is there. And at moments of the whole run.
-    const auto inRenames = [&](const fs::path& folder) {
-        return [folder](pid_t child) {
-            const fs::path journal =
-                folder / (JOURNAL_START + "oltrane-" + std::to_string(child) + ".journal");
-            siginfo_t ended{};
-            while (!fs::exists(journal) &&
-                   waitid(P_PID, child, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                   ended.si_pid == 0)
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
-        };
-    };
-    const auto afterMilliseconds = [](int milliseconds) {
-        return [milliseconds](pid_t) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-        };
-    };
-    for (int round = 0; round < 6; ++round) {
-        SCOPED_TRACE(round);
-        TempFolder folder, scratch;
-        CopyFolder(sets.earlier.Path(), folder.Path());
-        const bool duringRenames =
-            round < 3 ? killAfter(folder.Path(), scratch.Path(), inRenames(folder.Path()))
-                      : killAfter(folder.Path(), scratch.Path(), afterMilliseconds(100 * round));
-        const Outcome next = RunIn("oltrane", {"-?"}, folder.Path(), "");
-        EXPECT_EQ(next.exitCode, 0) << next.output;
-        EXPECT_EQ(next.output.find("was interrupted") != std::string::npos, duringRenames)
-            << next.output;
-        // Temporaries of a run killed before its renames stay until a run writes results.
-        Entries after = EntriesIn(folder.Path());
-        std::erase_if(after, [](const auto& entry) { return entry.first.ends_with(".part"); });
-        EXPECT_TRUE(after == sets.earlierSet || after == sets.newSet)
-            << Changed(sets.earlierSet, after).size() << " of " << sets.results
-            << " results changed";
+    MakeTwoSets(large, sets);
+    ASSERT_GT(sets.renames, 500);
+
+    // The first run makes the earlier set again, the second the new one.
+    TempFolder folder, firstScratch, secondScratch;
+    fs::copy(sets.earlier.Path(), folder.Path(), fs::copy_options::recursive);
+    const std::string otherCut = ReadFile(folder / "demo.cut");
+    ManyRectangles(folder.Path());
+    WriteFile(firstScratch / "answers.txt", OLTRANE_ANSWERS);
+    const pid_t first = Start("oltrane", {}, folder.Path(), firstScratch.Path(),
+                              {{"TESSARY_TEST_STOP_AT_RENAME", "150"}});
+    ASSERT_TRUE(WaitStopped(first));
+    const Entries paused = EntriesIn(folder.Path());
+    EXPECT_FALSE(paused.contains("zmesh.zst"));
+    EXPECT_FALSE(paused.contains("viewlayer.gnu"));
+
+    // The second run reads the other control file, makes its results and waits.
+    WriteFile(folder / "demo.cut", otherCut);
+    WriteFile(secondScratch / "answers.txt", OLTRANE_ANSWERS);
+    const pid_t second = Start("oltrane", {}, folder.Path(), secondScratch.Path());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!WaitsForLock(second) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(WaitsForLock(second));
+    // Nothing has changed but the control file the second run reads.
+    Entries waiting = WithoutTemporaries(EntriesIn(folder.Path())),
+            before = WithoutTemporaries(paused);
+    waiting.erase("demo.cut");
+    before.erase("demo.cut");
+    EXPECT_EQ(Differences(waiting, before), "");
+
+    kill(first, SIGCONT);
+    const Outcome firstRun = Finish(first, firstScratch.Path());
+    const Outcome secondRun = Finish(second, secondScratch.Path());
+    EXPECT_EQ(firstRun.exitCode, 0) << firstRun.output;
+    EXPECT_EQ(secondRun.exitCode, 0) << secondRun.output;
+    EXPECT_EQ(Differences(EntriesIn(folder.Path()), sets.newSet), "");
+}
+
+// A success marker that is a link into another folder keeps its link: its target goes
+// before the renames and comes back with the new result.
+TEST(KilledRenames, AMarkerThatIsALinkKeepsItsLink) {
+    TwoSets sets;
+    MakeTwoSets(SetCases()[0], sets);
+    TempFolder elsewhere;
+    for (const long killAt : {1L, -1L}) {
+        SCOPED_TRACE(killAt < 0 ? "a whole run" : "killed before its first rename");
+        TempFolder folder;
+        fs::copy(sets.earlier.Path(), folder.Path(), fs::copy_options::recursive);
+        fs::rename(folder / "zmesh.zst", elsewhere / "zmesh.zst");
+        fs::create_symlink(elsewhere / "zmesh.zst", folder / "zmesh.zst");
+        const Outcome run =
+            RunIn("oltrane", {}, folder.Path(), OLTRANE_ANSWERS,
+                  killAt < 0 ? std::map<std::string, std::string>{} : KillAt(killAt));
+        EXPECT_TRUE(fs::is_symlink(folder / "zmesh.zst"));
+        if (killAt < 0) {
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_EQ(ReadFile(elsewhere / "zmesh.zst"), sets.newSet.at("zmesh.zst"));
+        } else {
+            EXPECT_FALSE(fs::exists(elsewhere / "zmesh.zst"));
+        }
     }
+}
+
+// A rename that fails after others leaves no marker of the run, and says so truly.
+TEST(KilledRenames, AFailedRenameLeavesNoMarkerAndSaysWhy) {
+    TwoSets sets;
+    MakeTwoSets(SetCases()[0], sets);
+    TempFolder scratch;
+    WriteFile(scratch / "answers.txt", OLTRANE_ANSWERS);
+    // Paused before zmesh.zst gets its name, the last rename; then a folder takes the name.
+    const pid_t child = Start("oltrane", {}, sets.earlier.Path(), scratch.Path(),
+                              {{"TESSARY_TEST_STOP_AT_RENAME", std::to_string(sets.renames)}});
+    ASSERT_TRUE(WaitStopped(child));
+    EXPECT_TRUE(fs::exists(sets.earlier / "viewlayer.gnu"));
+    fs::create_directories(sets.earlier / "zmesh.zst" / "inside");
+    kill(child, SIGCONT);
+    const Outcome run = Finish(child, scratch.Path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("cannot write the file \"zmesh.zst\": Is a directory; the results "
+                              "put in place before it are incomplete without it, and no "
+                              "viewlayer.gnu or zmesh.zst marks them finished"),
+              std::string::npos)
+        << run.output;
+    EXPECT_FALSE(fs::exists(sets.earlier / "viewlayer.gnu"));
+    for (const auto& [name, bytes] : EntriesIn(sets.earlier.Path()))
+        EXPECT_FALSE(name.ends_with(".part")) << name;
+}
+
+// A journal of renames as an earlier build wrote it, well formed, that names as success
+// markers a file outside the folder (by "../" and by its whole name) and a file of the
+// user's inside it, and temporaries that are not there.
+std::string PlantedJournal(const fs::path& outside) {
+    std::string text = "tessary rename journal 1\n3\n";
+    for (const std::string& name :
+         {std::string("../outside.txt"), outside.string(), std::string("notes.txt")}) {
+        const std::string temporary = "gone.part";
+        text += "1 0 0 0 0 0 " + std::to_string(temporary.size()) + " " +
+                std::to_string(name.size()) + "\n" + temporary + name + "\n";
+    }
+    return text + "end\n";
+}
+
+pid_t EndedProcess() {
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    waitpid(ended, nullptr, 0);
+    return ended;
+}
+
+TEST(FoundFiles, AJournalLeftInTheFolderIsAFileLikeAnyOther) {
+    TempFolder parent;
+    const fs::path project = parent / "project";
+    fs::create_directory(project);
+    CopyDemo(project);
+    WriteFile(parent / "outside.txt", "the user's thesis");
+    WriteFile(project / "notes.txt", "the user's notes");
+    const pid_t ended = EndedProcess();
+    for (const char* program : {"oltrane", "trovik", "pelmora"})
+        WriteFile(project / ("tessary-renames." + std::string(program) + "-" +
+                             std::to_string(ended) + ".journal"),
+                  PlantedJournal(parent / "outside.txt"));
+    WriteFile(project / ("tessary-renames.oltrane-" + std::to_string(ended) + ".journal.part"),
+              "a file of the user's");
+    const Entries before = EntriesIn(parent.Path());
+    struct Run {
+        const char* program;
+        std::vector<std::string> args;
+        std::string answers;
+    };
+    for (const Run& run : std::vector<Run>{{"oltrane", {"-?"}, ""},
+                                           {"trovik", {}, ""},
+                                           {"pelmora", {}, ""},
+                                           {"skellan", {}, ""},
+                                           {"varnel2d", {}, ""},
+                                           {"varnel3d", {}, ""},
+                                           {"holesep_driver", {}, ""}}) {
+        SCOPED_TRACE(run.program);
+        RunIn(run.program, run.args, project, run.answers);
+        EXPECT_EQ(Differences(EntriesIn(parent.Path()), before), "");
+    }
+    // A whole run changes only its own results.
+    ASSERT_EQ(RunIn("oltrane", {}, project, OLTRANE_ANSWERS).exitCode, 0);
+    const Entries after = EntriesIn(parent.Path());
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(after.at(name), bytes) << name;
+}
+
+// A project whose mask decks go to a sub-folder, left by a killed run and copied: runs in
+// the copy never reach the original.
+TEST(FoundFiles, RunsInACopiedProjectLeaveTheOriginalAsItWas) {
+    TempFolder parent;
+    const fs::path original = parent / "original", copy = parent / "copy";
+    fs::create_directories(original / "masks");
+    CopyDemo(original);
+    std::string cut = ReadFile(original / "demo.cut");
+    cut.replace(cut.find("mask_outfile demo_mask"), 22, "mask_outfile masks/demo_mask");
+    WriteFile(original / "demo.cut", cut);
+    ASSERT_EQ(RunIn("oltrane", {}, original, OLTRANE_ANSWERS).exitCode, 0);
+    UseOtherDecks(original);
+    ASSERT_EQ(RunIn("oltrane", {}, original, OLTRANE_ANSWERS, KillAt(3)).signal, SIGKILL);
+    bool maskTemporaries = false;
+    for (const auto& [name, bytes] : EntriesIn(original))
+        maskTemporaries =
+            maskTemporaries || (name.starts_with("masks/") && name.ends_with(".part"));
+    ASSERT_TRUE(maskTemporaries);
+    fs::copy(original, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    const Entries before = EntriesIn(original);
+    RunIn("trovik", {}, copy, "");
+    RunIn("trovik", {(DEMO / "demo.gds").string(), "-o", "demo_polygon.txt"}, copy, "");
+    RunIn("oltrane", {}, copy, OLTRANE_ANSWERS, KillAt(3));
+    ASSERT_EQ(RunIn("oltrane", {}, copy, OLTRANE_ANSWERS).exitCode, 0);
+    EXPECT_EQ(Differences(EntriesIn(original), before), "");
 }
 
 // The sweep of leftovers takes a temporary of a result the run writes whose process has
 // ended, and no file of the user that only looks like one.
 TEST(LeftoverSweep, TakesOnlyTemporariesOfTheRunsOwnResults) {
-    const pid_t ended = fork();
-    if (ended == 0)
-        _exit(0);
-    ASSERT_GT(ended, 0);
-    waitpid(ended, nullptr, 0);
-    const std::string end = ".pelmora-" + std::to_string(ended) + ".part";
+    const std::string end = ".pelmora-" + std::to_string(EndedProcess()) + ".part";
     TempFolder folder;
     WriteFile(folder / ("tmp1dmesh.txt" + end), "cut off");
     WriteFile(folder / ("notes" + end), "the user's notes");

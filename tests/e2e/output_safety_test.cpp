@@ -382,10 +382,10 @@ TEST(KilledRuns, OltraneLeavesNoCutOffPlotFileAndTheNextRunClearsItsLeftovers) {
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        // Whatever has its final name is complete (the journal of the renames aside).
+        // Whatever has its final name is complete.
         for (const auto& [name, bytes] : EntriesIn(folder.Path())) {
-            const bool temporary = name.ends_with(".part") || name.starts_with("tessary-renames.");
-            EXPECT_TRUE(temporary || (results.contains(name) && results.at(name) == bytes))
+            EXPECT_TRUE(name.ends_with(".part") ||
+                        (results.contains(name) && results.at(name) == bytes))
                 << name << " is not a complete result";
         }
     }

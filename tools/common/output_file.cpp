@@ -1,7 +1,6 @@
 #include "tools/common/output_file.h"
 
 #include "platform/descriptor_write.h"
-#include "platform/rename_journal.h"
 #include "tools/common/program_stop.h"
 
 #include <algorithm>
@@ -86,66 +85,91 @@ void StopWhenInput(const OutputPlace& place) {
     Files().outputs.emplace(FileId{place.device, place.inode}, place.name);
 }
 
-// The renames of the run's complete results, in order; the files named in `last` (or,
-// when none of them is written, the last file) are the set's success markers.
-std::vector<platform::ResultRename> RenamesOf(const std::list<Result>& results,
-                                              std::initializer_list<std::string_view> last) {
-    std::vector<platform::ResultRename> renames;
-    for (const Result& result : results) {
-        const OutputPlace& place = result.place;
-        const bool marker = std::find(last.begin(), last.end(), place.name) != last.end();
-        renames.push_back(
-            {place.writeName, place.finalName, place.madeDevice, place.madeInode, marker});
+// How many of the run's results, counted from the end, are the set's success markers: those
+// named in `last` (moved to the end), or the last result when none of them is written.
+std::size_t MarkerCount(const std::list<Result>& results,
+                        std::initializer_list<std::string_view> last) {
+    const auto named = std::count_if(results.begin(), results.end(), [&](const Result& r) {
+        return std::find(last.begin(), last.end(), r.place.name) != last.end();
+    });
+    return named > 0 ? static_cast<std::size_t>(named) : std::min<std::size_t>(results.size(), 1);
+}
+
+std::string Listed(const std::vector<std::string>& names, const std::string& joint) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? joint : ", ") + names[i];
+    return text;
+}
+
+// A set of several results appears by several renames: so that a run stopped or killed
+// between two of them never leaves a mix of two runs' results under the earlier set's
+// success markers, those go first, the one put in place last first. A marker that is a link
+// loses its target, which comes back with the new result. Returns the names of the markers
+// removed; a marker that cannot be removed stops the run before any rename.
+std::vector<std::string> RemoveEarlierMarkers(const std::vector<OutputPlace>& markers) {
+    std::vector<std::string> removed;
+    for (auto marker = markers.rbegin(); marker != markers.rend(); ++marker) {
+        const OutputPlace& place = *marker;
+        struct stat status {};
+        if (::lstat(place.finalName.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        if (::unlink(place.finalName.c_str()) == 0) {
+            removed.push_back(place.name);
+            continue;
+        }
+        std::string reason =
+            "the earlier file cannot be removed: " + std::string(std::strerror(errno));
+        reason += removed.empty() ? "; nothing has been put in place"
+                                  : "; the earlier " + Listed(removed, " and ") +
+                                        (removed.size() == 1 ? " has" : " have") + " been removed";
+        STOP_ON_OUTPUT_ERROR(place.name, reason);
     }
-    const bool marked = std::any_of(renames.begin(), renames.end(),
-                                    [](const platform::ResultRename& r) { return r.marker; });
-    if (!marked && !renames.empty())
-        renames.back().marker = true;
-    return renames;
+    return removed;
 }
 
-// The journal of a run's renames, beside its last result, when there is more than one
-// rename: one alone leaves the earlier result or the new one whenever the run is killed.
-// A journal that cannot be written stops the run with no result in place.
-std::string WriteJournal(const std::vector<platform::ResultRename>& renames) {
-    if (renames.size() < 2)
-        return {};
-    const std::string folder = std::filesystem::path(renames.back().final).parent_path().string();
-    const std::string journal = platform::RenameJournalPath(folder, OUTPUT_PROGRAM_TAG(), getpid());
-    if (const int error = platform::WriteRenameJournal(journal, renames))
-        STOP_ON_OUTPUT_ERROR(journal, error);
-    return journal;
-}
-
-// A rename that failed after others were done leaves a set that is neither the earlier
-// nor the new one: its success markers go, and the run stops saying so.
-[[noreturn]] void StopUnfinished(const std::string& name, int error,
-                                 const std::vector<platform::ResultRename>& renames,
-                                 std::size_t done, const std::string& journal) {
+// A rename that failed, after `done` others: the run stops saying what it left. After other
+// renames the set is neither the earlier nor the new one, and the markers this run had put
+// in place (the first `markersPut` of `markers`) go again, so that none stands beside it.
+[[noreturn]] void StopUnfinished(const std::string& name, int error, std::size_t done,
+                                 const std::vector<OutputPlace>& markers, std::size_t markersPut,
+                                 const std::vector<std::string>& earlierRemoved) {
+    std::vector<std::string> standing, markerNames;
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        markerNames.push_back(markers[i].name);
+        if (i < markersPut && ::unlink(markers[i].finalName.c_str()) != 0 && errno != ENOENT)
+            standing.push_back(markers[i].name + " (" + std::strerror(errno) + ")");
+    }
     std::string reason = std::strerror(error);
     if (done > 0) {
-        const std::vector<std::string> removed = platform::DropUnfinishedSet(renames);
         reason += "; the results put in place before it are incomplete without it";
-        for (std::size_t i = 0; i < removed.size(); ++i)
-            reason += (i == 0 ? ", so " : " and ") + removed[i];
-        if (!removed.empty())
-            reason += removed.size() == 1 ? " has been removed" : " have been removed";
+        reason += standing.empty()
+                      ? ", and no " + Listed(markerNames, " or ") + " marks them finished"
+                      : ", but " + Listed(standing, " and ") + " cannot be removed";
+    } else if (!earlierRemoved.empty()) {
+        reason += "; the earlier " + Listed(earlierRemoved, " and ") +
+                  (earlierRemoved.size() == 1 ? " has" : " have") +
+                  " been removed, so the earlier results are no longer marked finished";
     }
-    if (!journal.empty())
-        ::unlink(journal.c_str());
     STOP_ON_OUTPUT_ERROR(name, reason);
 }
 
-// A test kills the run at a chosen point of its renames with TESSARY_TEST_KILL_AT_RENAME=n:
-// just before the n-th rename, or, at one more than their number, before the journal is
-// removed.
-void KillPointForTests(std::size_t point) {
-    static const long chosen = [] {
-        const char* text = std::getenv("TESSARY_TEST_KILL_AT_RENAME");
-        return text == nullptr ? -1L : std::strtol(text, nullptr, 10);
-    }();
-    if (chosen >= 0 && static_cast<std::size_t>(chosen) == point)
+long TestPoint(const char* variable) {
+    const char* text = std::getenv(variable);
+    return text == nullptr ? -1L : std::strtol(text, nullptr, 10);
+}
+
+// A test ends or pauses the run at a chosen point of its renames, just before the n-th
+// rename or, at one more than their number, after the last one while the run still holds
+// its folders' locks: TESSARY_TEST_KILL_AT_RENAME=n kills it, TESSARY_TEST_STOP_AT_RENAME=n
+// stops it (SIGSTOP) until it is continued.
+void PointForTests(std::size_t point) {
+    static const long killAt = TestPoint("TESSARY_TEST_KILL_AT_RENAME");
+    static const long stopAt = TestPoint("TESSARY_TEST_STOP_AT_RENAME");
+    if (killAt >= 0 && static_cast<std::size_t>(killAt) == point)
         ::kill(::getpid(), SIGKILL);
+    if (stopAt >= 0 && static_cast<std::size_t>(stopAt) == point)
+        ::kill(::getpid(), SIGSTOP);
 }
 
 } // namespace
@@ -235,27 +259,40 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last) {
         Files().byName.erase(result->place.finalName);
         result = results.erase(result);
     }
-    // Every result is checked before any gets its name, so that a result that cannot be
-    // named stops the run with none of them in place.
+    // The renames happen under the locks of the result folders, so that no other run's
+    // renames come between them. Every result is checked before any gets its name, so that a
+    // result that cannot be named stops the run with none of them in place.
+    OutputFolderLocks locks;
+    std::vector<OutputPlace*> places;
+    for (Result& result : results)
+        places.push_back(&result.place);
+    OutputPlace* unlocked = nullptr;
+    if (const int error = locks.Lock(places, unlocked))
+        STOP_ON_OUTPUT_ERROR(unlocked->name, OUTPUT_ERROR_TEXT(*unlocked, error));
     for (const Result& result : results)
         if (const int error = CHECK_OUTPUT_PLACE(result.place))
             STOP_ON_OUTPUT_ERROR(result.place.name, error);
-    const std::vector<platform::ResultRename> renames = RenamesOf(results, last);
-    const std::string journal = WriteJournal(renames);
-    for (std::size_t done = 0; !results.empty(); ++done) {
-        KillPointForTests(done + 1);
+    const std::size_t renames = results.size();
+    const std::size_t firstMarker = renames - MarkerCount(results, last);
+    std::vector<OutputPlace> markers;
+    for (std::size_t i = firstMarker; i < renames; ++i)
+        markers.push_back(*places[i]);
+    // One result alone is the earlier one or the new one at every moment.
+    const std::vector<std::string> earlierRemoved =
+        renames > 1 ? RemoveEarlierMarkers(markers) : std::vector<std::string>();
+    for (std::size_t done = 0; done < renames; ++done) {
+        PointForTests(done + 1);
         const OutputPlace place = results.front().place;
         Files().byName.erase(place.finalName);
         results.pop_front();
         if (const int error = RENAME_OUTPUT_PLACE(place)) {
             std::error_code ignored;
             std::filesystem::remove(place.writeName, ignored);
-            StopUnfinished(place.name, error, renames, done, journal);
+            StopUnfinished(place.name, error, done, markers,
+                           done > firstMarker ? done - firstMarker : 0, earlierRemoved);
         }
     }
-    KillPointForTests(renames.size() + 1);
-    if (!journal.empty())
-        ::unlink(journal.c_str());
+    PointForTests(renames + 1);
     Files().inputs.clear();
     Files().outputs.clear();
 }

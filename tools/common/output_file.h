@@ -1,10 +1,11 @@
 // The files a console program writes. Every result is written under a temporary name beside
 // it (see output_place.h) and all of them get their names together when the run has ended
 // normally (KEEP_OUTPUT_FILES); a run that stops, fails or is killed leaves the folder's
-// earlier results as they were and at most temporary files, or, killed while its results
-// get their names, a set that the next run completes. Any failure prints a message
-// that names the file and why, and ends the run with status 1. A file that is one of the
-// run's inputs (NOTE_INPUT_FILE), by any name or link, is never written.
+// earlier results as they were and at most temporary files, or, stopped while its results
+// get their names, a set without its success markers, which no reader takes for a result.
+// Any failure prints a message that names the file and why, and ends the run with status 1.
+// A file that is one of the run's inputs (NOTE_INPUT_FILE), by any name or link, is never
+// written.
 #pragma once
 
 #include "tools/common/output_place.h"
@@ -65,12 +66,13 @@ void NOTE_INPUT_FILE(const std::string& name);
 
 // The run has ended normally: every complete result gets its name, in the order in which
 // they were completed, those named in `last` after all others in that order (the files
-// whose existence callers take as success; without them, the last file). Before the first
-// of several renames their journal is written beside the last result, and it is removed
-// after the last, so that a run killed in between leaves a set that the next run
-// completes or makes no result (interrupted_runs.h). A rename that fails stops the run; when
-// others were done before it, the set's success markers are removed first. The run's
-// inputs and outputs are forgotten.
+// whose existence callers take as success, the set's markers; without them, the last file).
+// The renames hold the locks of the result folders, so that two runs' renames never
+// interleave. Before the first of several renames the earlier files of the markers' names
+// are removed, so that at every moment the folder holds the earlier set, the new one, or a
+// set without its markers. A rename that fails stops the run, and no marker of this run is
+// left beside the results put in place before it. The run's inputs and outputs are
+// forgotten.
 void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last = {});
 
 // Prints that the file could not be written, with the reason of the system error code

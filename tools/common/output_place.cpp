@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -326,9 +328,13 @@ int CHECK_OUTPUT_PLACE(const OutputPlace& place) {
     return 0;
 }
 
-int FINISH_OUTPUT_PLACE(const OutputPlace& place) {
+int FINISH_OUTPUT_PLACE(OutputPlace& place) {
     if (place.inPlace)
         return 0;
+    OutputFolderLocks locks;
+    OutputPlace* failed = nullptr;
+    if (const int error = locks.Lock({&place}, failed))
+        return error;
     if (const int error = CHECK_OUTPUT_PLACE(place))
         return error;
     return RENAME_OUTPUT_PLACE(place);
@@ -344,6 +350,41 @@ int RENAME_OUTPUT_PLACE(const OutputPlace& place) {
     return error.value();
 }
 
+OutputFolderLocks::~OutputFolderLocks() {
+    for (const int fd : descriptors_)
+        ::close(fd); // which releases its lock
+}
+
+int OutputFolderLocks::Lock(const std::vector<OutputPlace*>& places, OutputPlace*& failed) {
+    // Each folder once, by its identity (two descriptors of one folder would wait on each
+    // other), and in the order of the identities.
+    std::map<std::pair<dev_t, ino_t>, std::pair<int, OutputPlace*>> folders;
+    auto fail = [&](OutputPlace* place, int error) {
+        place->lockFailed = true;
+        failed = place;
+        return error;
+    };
+    for (OutputPlace* place : places) {
+        if (place->inPlace)
+            continue;
+        const std::string folder = FolderOf(place->finalName);
+        const int fd =
+            ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return fail(place, errno);
+        descriptors_.push_back(fd);
+        struct stat status {};
+        if (::fstat(fd, &status) != 0)
+            return fail(place, errno);
+        folders.try_emplace({status.st_dev, status.st_ino}, fd, place);
+    }
+    for (const auto& [id, folder] : folders)
+        while (::flock(folder.first, LOCK_EX) != 0)
+            if (errno != EINTR)
+                return fail(folder.second, errno);
+    return 0;
+}
+
 const std::string& OUTPUT_PROGRAM_TAG() {
     return ProgramTag();
 }
@@ -351,11 +392,12 @@ const std::string& OUTPUT_PROGRAM_TAG() {
 std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {
     if (error == ENXIO && place.inPlace)
         return "no program reads from it";
-    if (place.folderDenied) {
+    if (place.folderDenied || place.lockFailed) {
         std::string folder = FolderOf(place.finalName);
         if (!folder.ends_with('/'))
             folder += '/';
-        return "the folder \"" + folder + "\" cannot be written: " + std::strerror(error);
+        return "the folder \"" + folder + "\" cannot be " +
+               (place.lockFailed ? "locked" : "written") + ": " + std::strerror(error);
     }
     return std::strerror(error);
 }

@@ -14,10 +14,15 @@
 // "~<number>" and that end; the number is new for each temporary a run makes. Each result
 // a run writes removes that program's temporary files of the same result (either form)
 // whose process has ended: the leftovers of a killed run. No other file is touched.
+//
+// A run puts its results in place while it holds an advisory lock on each folder they go
+// to (flock on a descriptor of the folder itself; no lock file, which a kill would leave
+// behind), so that the renames of two runs into one folder never interleave.
 #pragma once
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 struct OutputPlace {
     std::string name;      // the name as the program gave it
@@ -33,6 +38,7 @@ struct OutputPlace {
     dev_t madeDevice = 0;
     ino_t madeInode = 0;
     bool folderDenied = false; // the error is that the file's folder cannot be written
+    bool lockFailed = false;   // the error is that the file's folder cannot be locked
 };
 
 // Finds where `name` is written. Returns 0, or the system error code of why it cannot be
@@ -52,11 +58,31 @@ int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append);
 // took the final name).
 int CHECK_OUTPUT_PLACE(const OutputPlace& place);
 
-// Gives the closed temporary file its final name; a name written in place needs nothing.
-// Returns 0 or the system error code of the failed check or rename.
-int FINISH_OUTPUT_PLACE(const OutputPlace& place);
-// The same without the check, for a place that CHECK_OUTPUT_PLACE has just passed.
+// Gives the closed temporary file its final name, holding its folder's lock; a name written
+// in place needs nothing. Returns 0 or the system error code of the failed lock, check or
+// rename.
+int FINISH_OUTPUT_PLACE(OutputPlace& place);
+// The rename alone, for a place that CHECK_OUTPUT_PLACE has just passed under the lock of
+// its folder.
 int RENAME_OUTPUT_PLACE(const OutputPlace& place);
+
+// The locks of the folders a run puts results in, held until destroyed.
+class OutputFolderLocks {
+public:
+    OutputFolderLocks() = default;
+    ~OutputFolderLocks();
+    OutputFolderLocks(const OutputFolderLocks&) = delete;
+    OutputFolderLocks& operator=(const OutputFolderLocks&) = delete;
+
+    // Locks the folders of the places' final names (those written in place aside), each
+    // once and in the order of their names, so that two runs never wait on each other;
+    // waits while another run holds one. Returns 0, or the system error code of the folder
+    // that cannot be locked, with `failed` set to a place in it (its lockFailed set).
+    int Lock(const std::vector<OutputPlace*>& places, OutputPlace*& failed);
+
+private:
+    std::vector<int> descriptors_;
+};
 
 // The program's own name as temporary names hold it.
 const std::string& OUTPUT_PROGRAM_TAG();

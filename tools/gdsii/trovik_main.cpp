@@ -1,7 +1,6 @@
 // trovik: converts a GDSII stream file into polygon text.
 //   trovik gdsfile [-o output] [-l n]
 #include "platform/profile.h"
-#include "tools/common/interrupted_runs.h"
 #include "tools/common/program_stop.h"
 #include "tools/gdsii/gds_convertor.h"
 
@@ -97,7 +96,6 @@ std::optional<Arguments> ReadArguments(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    FINISH_INTERRUPTED_RUNS();
     if (argc < 2) {
         PrintUsage();
         return 0;

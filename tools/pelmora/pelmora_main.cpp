@@ -5,7 +5,6 @@
 // itself before each run).
 #include "tools/common/answer_input.h"
 #include "tools/common/free_format_input.h"
-#include "tools/common/interrupted_runs.h"
 #include "tools/common/list_directed.h"
 #include "tools/common/output_file.h"
 #include "tools/common/pgmsh00.h"
@@ -124,7 +123,6 @@ void PELMORA_MAIN() {
 } // namespace
 
 int main() {
-    FINISH_INTERRUPTED_RUNS();
     return RUN_GUARDED(
         [] {
             try {

@@ -1,7 +1,6 @@
 #include "tools/setup/setup_console.h"
 
 #include "tools/common/answer_input.h"
-#include "tools/common/interrupted_runs.h"
 #include "tools/common/output_file.h"
 #include "tools/common/program_stop.h"
 
@@ -12,10 +11,9 @@ void Say(const std::string& text) {
     std::cout << ' ' << text << '\n' << std::flush;
 }
 
-int RunSetupProgram(void (*mainRoutine)()) {
-    FINISH_INTERRUPTED_RUNS();
+int RunSetupProgram(void (*mainRoutine)(), std::initializer_list<std::string_view> markers) {
     return RUN_GUARDED(
-        [mainRoutine] {
+        [mainRoutine, markers] {
             try {
                 NOTE_ANSWER_INPUT();
                 mainRoutine();
@@ -24,7 +22,7 @@ int RunSetupProgram(void (*mainRoutine)()) {
                     Say(line);
                 return 1;
             }
-            KEEP_OUTPUT_FILES();
+            KEEP_OUTPUT_FILES(markers);
             return 0;
         },
         [](const std::string& reason) { Say("Error: " + reason); });

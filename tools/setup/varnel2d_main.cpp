@@ -29,7 +29,6 @@ void VARNEL2D_MAIN() {
     const std::string baseName = ReadBaseName(input, "(.in, geoX.in)");
     CheckSetupDeckName(baseName, 1);
     const std::string deck = GEO_MESH2D(block);
-    // The main program takes geoX.in as the sign of success: it comes last.
     PendingFiles files;
     files.Add("geo1.in", deck);
     files.Add(SetupDeckName(baseName), SetupDeckText2D());
@@ -40,5 +39,6 @@ void VARNEL2D_MAIN() {
 } // namespace
 
 int main() {
-    return RunSetupProgram(VARNEL2D_MAIN);
+    // The main program takes geoX.in as the sign of success.
+    return RunSetupProgram(VARNEL2D_MAIN, {"geoX.in"});
 }

@@ -133,5 +133,6 @@ void VARNEL3D_MAIN() {
 } // namespace
 
 int main() {
-    return RunSetupProgram(VARNEL3D_MAIN);
+    // The simulator takes zmesh.zst as the sign of a finished setup.
+    return RunSetupProgram(VARNEL3D_MAIN, {"zmesh.zst"});
 }

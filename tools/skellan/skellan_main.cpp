@@ -3,7 +3,6 @@
 // name of the 2D deck.
 #include "tools/common/answer_input.h"
 #include "tools/common/free_format_input.h"
-#include "tools/common/interrupted_runs.h"
 #include "tools/common/output_file.h"
 #include "tools/common/program_stop.h"
 #include "tools/skellan/segment_extraction.h"
@@ -46,7 +45,6 @@ int SkellanRun() {
 } // namespace
 
 int main() {
-    FINISH_INTERRUPTED_RUNS();
     return RUN_GUARDED(SkellanRun, [](const std::string& reason) {
         PrintLine("Error: " + reason + " " + ABORTING_LINE);
     });

@@ -11,7 +11,6 @@
 #include "app/model/string_utils.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
-#include "platform/rename_journal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -278,11 +277,6 @@ bool LoadProcessedLayout(const std::string& projectFolder, CCutFile& cutFile, bo
 
 void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
                       const CLayerMap& editedLayout, CLayerMap& crossSections) {
-    // A run killed while it put its results in place is completed, or its set is no result.
-    if (!targets.projectFolder.empty())
-        for (const platform::InterruptedRun& run :
-             platform::FinishInterruptedRuns(targets.projectFolder))
-            platform::ShowMessage(platform::InterruptedRunText(run));
     if (targets.cutPlanes)
         targets.cutPlanes->Clear();
     if (targets.resultLayout)

@@ -61,9 +61,7 @@ bool LoadProcessedLayout(const std::string& projectFolder, CCutFile& cutFile, bo
 
 // Empties the cut planes and the result layout (with or without a layout view; the view
 // and the ruler are reset by the document), then reads viewlayer.gnu's files, zmesh.zst
-// and the ring cross-sections again, so that a second reload gives the same result. First
-// a result set that a killed run left half renamed in the project folder is completed or
-// made no result (its success markers removed), and the user is told which.
+// and the ring cross-sections again, so that a second reload gives the same result.
 void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
                       const CLayerMap& editedLayout, CLayerMap& crossSections);
 
