@@ -5,6 +5,8 @@
 #include "app/document/workflow/zmesh_file.h"
 #include "app/model/command_base.h"
 #include "app/model/file_utils.h"
+#include "platform/child_log.h"
+#include "platform/child_outcome.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
@@ -86,6 +88,22 @@ void ImportIntoZSegmentView(CKORVEXDoc& document, const std::string& folder) {
     document.Read3DInputsFromDeck(document.steps, folder + "fabrion_template.in");
     view->Redraw();
     document.RecordChange();
+}
+
+// Runs a tool of the layer-structure import in `folder` and waits for its end, its output
+// kept in "<tool>.log" there. False, with the reason and the end of that log, when the run
+// failed: what it left in the folder is no result of it.
+bool RunImportTool(const std::string& program, std::vector<std::string> args,
+                   const std::string& folder) {
+    const std::string log =
+        platform::ChildLogPath(folder, std::filesystem::path(program).filename().string());
+    const platform::ChildResult run =
+        platform::RunChildLogged({program, std::move(args), folder, {}, {}}, log);
+    if (platform::ChildSucceeded(run))
+        return true;
+    platform::ShowMessage(platform::FailedRunMessage(
+        "The " + program + " failed; nothing was imported!", program, run, log));
+    return false;
 }
 
 } // namespace
@@ -265,22 +283,19 @@ bool OnImportLayerFile(CKORVEXDoc& document, int appMode) {
         return false;
     }
     const std::string folder = document.GetProjectFolder();
+    // The builder's layer file goes to the layer tool, whose files are read afterwards: each
+    // tool is waited for, and one that failed ends the import.
     const std::string builder = GetStrandelPath(app);
-    if (FileExists(builder))
-        platform::RunProgramInThread(builder, {appMode == 1 ? "-s" : "-m", folder}, folder, 0);
-    else
+    if (!FileExists(builder))
         platform::ShowMessage("Can not find " + builder + "!");
+    else if (!RunImportTool(builder, {appMode == 1 ? "-s" : "-m", folder}, folder))
+        return false;
 
     const std::string layerTool = GetLayerToolPath(app);
-    if (FileExists(layerTool)) {
-        platform::ChildProgram child;
-        child.program = layerTool;
-        child.args = {folder + LAYER_FILE};
-        child.folder = folder;
-        platform::RunChild(child);
-    } else {
+    if (!FileExists(layerTool))
         platform::ShowMessage("Can not find " + layerTool + "!");
-    }
+    else if (!RunImportTool(layerTool, {folder + LAYER_FILE}, folder))
+        return false;
 
     if (appMode == 1) {
         ImportIntoZSegmentView(document, folder);

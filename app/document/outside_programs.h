@@ -39,7 +39,10 @@ void OnFabrionSimulation(const CKORVEXDoc& document);
 
 // 32923: the layer-structure import. True when the process-deck template was read (the
 // layout then has new layers and steps and the caller fits the view to it).
-// `appMode` 1 stops after the layer tool; the z-segment view takes the rest.
+// `appMode` 1 stops after the layer tool; the z-segment view takes the rest. The layer
+// builder and then the layer tool are each waited for; one that fails (killed, or an exit
+// status other than 0) is reported with the end of its log ("strandel.log", "layer.log" in
+// the project folder) and nothing is imported.
 bool OnImportLayerFile(CKORVEXDoc& document, int appMode);
 
 // Steps of the import, each on the files the outside programs leave in `folder`.

@@ -7,6 +7,8 @@
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "app/model/text_helpers.h"
+#include "platform/child_log.h"
+#include "platform/child_outcome.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
 
@@ -147,7 +149,11 @@ int RunCartavel(const CKORVEXApp& app, const CDataBlock& block, const std::strin
     child.program = program;
     child.folder = scratch.Path();
     child.stdinFile = answers;
-    platform::RunChild(child);
+    const std::string log = platform::ChildLogPath(GetFileFolder(target), CARTAVEL_PROGRAM);
+    const platform::ChildResult run = platform::RunChildLogged(child, log);
+    // A deck left by a run that failed is no result.
+    if (!platform::ChildSucceeded(run))
+        return Failed(platform::FailedRunMessage("Save " + target + " failed!", program, run, log));
 
     bool opened = false;
     const std::string deck = ReadWholeFile(scratch.Path() + CARTAVEL_DECK, opened);

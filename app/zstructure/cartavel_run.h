@@ -11,8 +11,9 @@ class CKORVEXApp;
 
 // Writes the geometry deck of `block` with the material `material` to `target`; 1 when
 // the deck was written, 0 otherwise (reported). Cartavel comes from the program folder
-// and runs in a private temporary folder that is removed again; `target` is replaced
-// only by a complete deck. `app` gives the open document and the program folder.
+// and runs in a private temporary folder that is removed again, its output kept in
+// "Cartavel.log" beside `target`; `target` is replaced only by a complete deck of a run
+// that exited with status 0. `app` gives the open document and the program folder.
 int RunCartavel(const CKORVEXApp& app, const CDataBlock& block, const std::string& material,
                 const std::string& target);
 

@@ -207,6 +207,50 @@ TEST_F(OutsideProgramsTest, TheLayerImportRunsBothToolsAndReadsWhatTheyLeave) {
     EXPECT_GT(document->undoHistory.Size(), undoSteps);
 }
 
+// A layer builder or layer tool that leaves its files and then fails or is killed has no
+// result: nothing of them reaches the project, the import stops there, and the message says
+// why with the end of the tool's log.
+TEST_F(OutsideProgramsTest, AFailedImportToolImportsNothing) {
+    MakeTwoLayerProject();
+    document->cutFile.SetXRange(1, 2);
+    document->cutFile.SetYRange(3, 4);
+    document->SetModifiedFlag(false);
+    WriteFile(Project("zmesh_tmp.zst"), ZMesh({{1, 0.5}, {2, 1.5}}));
+    WriteFile(Project("geoX.in"), "line x loc=0\r\nline x loc=9\r\n");
+    WriteFile(Project("fabrion_template.in"), "#fabrion_mask tag=poly\r\nD\r\n");
+    const std::string builder = GetStrandelPath(GetTessaryApp());
+    const std::string tool = GetLayerToolPath(GetTessaryApp());
+    const struct {
+        std::string failing, ending, reason;
+    } cases[] = {
+        {builder, "exit 1\n", "strandel exited with status 1"},
+        {tool, "exit 1\n", "layer exited with status 1"},
+        {tool, "kill -KILL $$\n", "layer was ended by signal 9 (Killed)"},
+    };
+    for (const auto& c : cases) {
+        platform::ScriptedMessages failure;
+        std::filesystem::remove(tool + ".args");
+        Install(builder, RECORDER);
+        Install(tool, RECORDER);
+        Install(c.failing, RECORDER + "echo 'bad stack' >&2\n" + c.ending);
+        EXPECT_FALSE(OnImportLayerFile(*document, 0));
+        ASSERT_EQ(failure.Texts().size(), 1u) << c.reason;
+        const std::string text = failure.Texts()[0];
+        EXPECT_TRUE(text.starts_with("The " + c.failing + " failed; nothing was imported!\n"))
+            << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_NE(text.find(".log:\nbad stack"), std::string::npos) << text;
+        // After a failed builder the layer tool is not run on its layer file.
+        EXPECT_EQ(std::filesystem::exists(tool + ".args"), c.failing == tool) << c.reason;
+    }
+    float x0, x1, y0, y1;
+    document->cutFile.GetXRange(x0, x1);
+    document->cutFile.GetYRange(y0, y1);
+    EXPECT_EQ(std::vector<float>({x0, x1, y0, y1}), std::vector<float>({1, 2, 3, 4}));
+    EXPECT_EQ(document->editedLayout.layers.size(), 2u);
+    EXPECT_FALSE(document->IsModified());
+}
+
 TEST_F(OutsideProgramsTest, MissingToolsAndFilesLeaveEmptyRangesAndNoLayers) {
     MakeTwoLayerProject();
     document->cutFile.SetXRange(1, 2);

@@ -75,9 +75,53 @@ TEST_F(PreviewTest, CopiesRunsTheSimulatorThereAndOpensItsStructure) {
     EXPECT_EQ(preview.GetStep(), CProcessPreview::Step::Copied);
 }
 
+// A simulator that wrote its structure and then failed or was killed has no result: no
+// viewer, and a message with the reason and the end of its log.
+TEST_F(PreviewTest, ASimulatorThatFailsAfterWritingItsStructureStartsNoViewer) {
+    Script("VeritaneView", "echo \"$1\" >> viewer.log\n");
+    const std::string writeStructure = "echo s > 'x&touch PWN.str'\necho 'fabrion: step 7' >&2\n";
+    const struct {
+        std::string ending;
+        std::string reason;
+    } cases[] = {
+        {"exit 1\n", "fabrion exited with status 1"},
+        {"kill -KILL $$\n", "fabrion was ended by signal 9 (Killed)"},
+    };
+    CProcessPreview preview(ProgramFolder());
+    int failures = 0;
+    preview.SetFailureHandler([&]() { ++failures; });
+    for (const auto& c : cases) {
+        platform::ScriptedMessages messages;
+        Script("fabrion", writeStructure + c.ending);
+        preview.StartPreview(CutPath());
+        RunToEnd(preview);
+        ASSERT_EQ(messages.Texts().size(), 1u) << c.reason;
+        const std::string text = messages.Texts()[0];
+        EXPECT_TRUE(text.starts_with("The process simulator failed on temp.in in " +
+                                     Work().string() + "/; the viewer is not started!\n" +
+                                     c.reason + "\n"))
+            << text;
+        EXPECT_TRUE(text.ends_with("fabrion.log:\nfabrion: step 7")) << text;
+        EXPECT_TRUE(fs::exists(Work() / "x&touch PWN.str"));
+    }
+    EXPECT_EQ(failures, 2);
+    // The same simulator ending well opens its structure, and only that run started the
+    // viewer.
+    platform::ScriptedMessages messages;
+    Script("fabrion", writeStructure + "exit 0\n");
+    preview.StartPreview(CutPath());
+    RunToEnd(preview);
+    ASSERT_TRUE(WaitForFile(Work() / "viewer.log"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(ReadFile(Work() / "viewer.log"), "x&touch PWN.str\n");
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_EQ(failures, 2);
+}
+
 TEST_F(PreviewTest, ProgressCyclesWhileTheSimulatorRunsAndCloseEndsOnlyIt) {
     Script("fabrion", "exec sleep 30\n");
     Script("VeritaneView", "touch viewer.log\n");
+    platform::ScriptedMessages messages;
     // Another program of the same name, not started by the preview.
     fs::create_directories(root / "other");
     fs::copy_file(root / "fabrion", root / "other" / "fabrion");
@@ -99,6 +143,8 @@ TEST_F(PreviewTest, ProgressCyclesWhileTheSimulatorRunsAndCloseEndsOnlyIt) {
     EXPECT_EQ(preview.GetStep(), CProcessPreview::Step::Done);
     preview.Tick();
     EXPECT_FALSE(fs::exists(Work() / "viewer.log"));
+    // The user stopped the run: that is no failure to report.
+    EXPECT_TRUE(messages.Texts().empty());
 
     platform::ChildResult result;
     platform::WaitForChild(other, 0, result);
@@ -117,9 +163,9 @@ TEST_F(PreviewTest, UnsavedProjectMissingProgramsAndStaleStructureGiveMessages) 
     EXPECT_TRUE(preview.IsHidden());
     preview.StartPreview(CutPath());
     preview.Tick();
-    // No simulator, then a simulator that fails, with its reason, beside an old structure
-    // file.
-    Script("fabrion", "echo 'fabrion: no licence' >&2\nexit 3\n");
+    // No simulator, then a simulator that ends without writing its structure, with its
+    // reason, beside an old structure file.
+    Script("fabrion", "echo 'fabrion: no licence' >&2\n");
     fs::create_directories(Work());
     WriteFile(Work() / "x&touch PWN.str", "old\n");
     preview.StartPreview(CutPath());

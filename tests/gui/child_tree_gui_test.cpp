@@ -151,6 +151,9 @@ TEST_F(ChildTreeTest, CloseNewAndOpenDuringAPreviewEndTheSimulatorTree) {
         EXPECT_EQ(preview->Preview().GetStep(), CProcessPreview::Step::Done);
         QApplication::processEvents();
         EXPECT_FALSE(fs::exists(folder / "viewer.started"));
+        // A run the user ended is no failed run.
+        for (const std::string& text : messages.Texts())
+            EXPECT_EQ(text.find("simulator"), std::string::npos) << text;
     }
 }
 

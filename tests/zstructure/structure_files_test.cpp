@@ -272,8 +272,9 @@ TEST_F(StructureFilesTest, UnwritableZstAndFailedRunsAreReported) {
                                                          " to write!\nit is a folder"});
     std::filesystem::remove(Project("zmesh.zst"));
 
-    // The second run leaves no geoX.in: its deck is not written, the run stops there.
-    InstallCartavel("[ \"$n\" = 0 ] && cp '" + root.Text() + "deck.txt' geoX.in\n");
+    // The second run ends well but leaves no geoX.in: its deck is not written, the run stops
+    // there.
+    InstallCartavel("if [ \"$n\" = 0 ]; then cp '" + root.Text() + "deck.txt' geoX.in; fi\n");
     platform::ScriptedMessages runMessages;
     EXPECT_FALSE(files.SaveStructureFiles(Project("chip.cut")));
     EXPECT_EQ(runMessages.Texts(),
@@ -330,6 +331,18 @@ TEST_F(StructureFilesTest, CartavelFailuresLeaveTheTargetAlone) {
     platform::ScriptedMessages noDeck;
     EXPECT_EQ(RunCartavel(GetTessaryApp(), block, "si", target), 0);
     EXPECT_EQ(noDeck.Texts(), std::vector<std::string>{"Save " + target + " failed!"});
+    EXPECT_EQ(ReadFile(target), "kept\r\n");
+
+    // A deck left by a run that failed is no result.
+    InstallCartavel("cp '" + root.Text() +
+                    "deck.txt' geoX.in\necho 'Cartavel: no mesh' >&2\n"
+                    "exit 1\n");
+    platform::ScriptedMessages failedRun;
+    EXPECT_EQ(RunCartavel(GetTessaryApp(), block, "si", target), 0);
+    ASSERT_EQ(failedRun.Texts().size(), 1u);
+    EXPECT_EQ(failedRun.Texts()[0], "Save " + target + " failed!\n\nThe last lines of " +
+                                        Project("Cartavel.log") +
+                                        ":\nCartavel: no mesh\nCartavel exited with status 1");
     EXPECT_EQ(ReadFile(target), "kept\r\n");
 
     document->SetPathName("/chip.cut", false);

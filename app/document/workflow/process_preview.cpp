@@ -5,6 +5,7 @@
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
+#include "platform/child_outcome.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
 
@@ -98,6 +99,10 @@ void CProcessPreview::StartPreview(const std::string& cutPath) {
     step_ = Step::Copied;
 }
 
+std::string CProcessPreview::SimulatorPath() const {
+    return installRoot_ + "fabrion";
+}
+
 std::string CProcessPreview::SimulatorLog() const {
     return platform::ChildLogPath(workFolder_, "fabrion");
 }
@@ -126,18 +131,26 @@ void CProcessPreview::Tick() {
         return;
     StepProgress();
     platform::ChildResult result;
+    result.started = true;
     platform::WaitForChild(simulatorPid_, 0, result);
     if (!result.finished)
         return;
     simulatorPid_ = 0;
     progress_ = 100;
     hidden_ = true;
+    // A simulator that was killed or exited non-zero has failed, whatever it wrote.
+    if (!platform::ChildSucceeded(result)) {
+        Fail(platform::FailedRunMessage("The process simulator failed on temp.in in " +
+                                            workFolder_ + "; the viewer is not started!",
+                                        SimulatorPath(), result, SimulatorLog()));
+        return;
+    }
     StartViewer();
 }
 
 void CProcessPreview::StartSimulator() {
     step_ = Step::Done;
-    const std::string simulator = installRoot_ + "fabrion";
+    const std::string simulator = SimulatorPath();
     if (!IsExecutable(simulator)) {
         Fail("The process simulator fabrion was not found: " + simulator + "!");
         return;

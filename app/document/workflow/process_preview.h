@@ -1,7 +1,8 @@
 // The process preview: copies the project's decks into "Preview/" of the project folder,
-// runs the process simulator fabrion on temp.in there and opens the structure it wrote in
-// the viewer VeritaneView. A plain class driven by timer ticks; its window is a thin shell
-// that calls Tick once a second, shows Progress and closes once the step is Done.
+// runs the process simulator fabrion on temp.in there and, when it has exited with status 0,
+// opens the structure it wrote in the viewer VeritaneView; a simulator that failed is
+// reported with the end of its log. A plain class driven by timer ticks; its window is a
+// thin shell that calls Tick once a second, shows Progress and closes once the step is Done.
 #pragma once
 
 #include <functional>
@@ -37,6 +38,7 @@ public:
     std::string WorkFolder() const { return workFolder_; }
 
 private:
+    std::string SimulatorPath() const;
     void StartSimulator();
     void StartViewer();
     void StepProgress();
