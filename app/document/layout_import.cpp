@@ -22,14 +22,18 @@ int CKORVEXDoc::ImportLayoutFile(const std::string& path) {
         return ReadPolygonText(path) == GdsTextRead::Refused ? 0 : 1;
     if (EqualsNoCase(extension, "gds")) {
         // Only a polygon text that this conversion wrote is read. The file it replaced
-        // stays until the import is settled (SettleConvertedText).
+        // stays until a merging import is settled (SettleConvertedText); a layout read
+        // straight into the project asks nothing more, and keeps what it read.
         const std::string ownText =
             HasProjectFile() ? ResolveProjectFile(GetProjectFolder(), cutFile.GetGdsTxtFile())
                              : std::string();
         if (ConvertGdsii(path, GetProgramFolder(), convertedText, ownText) !=
             ConversionResult::Converted)
             return 0;
-        return ReadPolygonText(GetPolygonTextPath(path)) == GdsTextRead::Refused ? 0 : 1;
+        const bool read = ReadPolygonText(GetPolygonTextPath(path)) != GdsTextRead::Refused;
+        if (!importTarget)
+            convertedText.Settle(read);
+        return read ? 1 : 0;
     }
     platform::ShowMessage("The file type is not supported by this program, please try *.gds or "
                           "*.cut or the gds txt file *.txt!");
