@@ -5,6 +5,7 @@
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/project_undo.h"
+#include "app/document/workflow/converter_results.h"
 #include "app/model/file_utils.h"
 
 #include <algorithm>
@@ -101,6 +102,7 @@ void CKORVEXDoc::ResetContents() {
     ruler.shown = true;
     processedView = 0;
     processedLayout.Clear();
+    unprocessedLayout.Clear();
     gdsExportMark.clear();
 }
 
@@ -204,11 +206,14 @@ void CKORVEXDoc::FitViewToLayout() {
     views_->InvalidateLayoutView(false);
 }
 
-// The polygon-text name of the project follows the layout shown; the name keeps its
-// extension, and a layout without a file leaves the name as it is.
+// The polygon-text name of the project follows the layout shown between the project's
+// polygon text and its processed copy; the name keeps its extension. A layout without a
+// file, or named after any other file, leaves the name as it is.
 void CKORVEXDoc::NamePolygonTextAfter(const CStoredLayout& layout) {
     const std::string name = FileNameOf(layout.fileName);
-    if (!name.empty())
+    const std::string current = cutFile.GetGdsTxtFile();
+    if (!name.empty() && !current.empty() &&
+        (results::ProcessedName(name) == current || name == results::ProcessedName(current)))
         cutFile.SetGdsTxtFile(name);
 }
 

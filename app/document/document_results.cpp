@@ -54,6 +54,7 @@ public:
         doc_.undoHistory.DropUndone();
     }
     void ResetDocument() override { doc_.OnNewDocument(); }
+    void SettleConvertedText(bool confirmed) override { doc_.SettleConvertedText(confirmed); }
 
 private:
     CKORVEXDoc& doc_;

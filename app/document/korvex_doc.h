@@ -8,6 +8,7 @@
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/cutfile/cut_line_set.h"
 #include "app/document/cutfile/project_context.h"
+#include "app/document/import/gdsii_conversion.h"
 #include "app/document/mesh_block.h"
 #include "app/geometry/layer_map.h"
 #include "app/geometry/ruler.h"
@@ -265,6 +266,9 @@ public:
     // Reads the polygon text into the imported layout (with the import-target flag) or the
     // edited one; a refused text leaves both as they were.
     GdsTextRead ReadPolygonText(const std::string& path);
+    // The import that read a converted GDSII file ends: confirmed, trovik's polygon text
+    // stays; cancelled or refused, the file it replaced is back.
+    void SettleConvertedText(bool confirmed);
     bool ParsePolygonBlock(const std::string& block);
 
     // --- converter results, import and reorganisation (document_results.cpp) ---
@@ -321,6 +325,8 @@ public:
     // The mark of the GDSII file this project last wrote, kept in the project file: a
     // save replaces a GDSII file without asking only when the file still carries it.
     std::string gdsExportMark;
+    // trovik's polygon text of the import under way, until the import is settled.
+    PendingPolygonText convertedText;
 
 private:
     // DeleteOltraneOutputs for a run on `runFile`: its mask decks go too.

@@ -21,10 +21,19 @@ int CKORVEXDoc::ImportLayoutFile(const std::string& path) {
     if (EqualsNoCase(extension, "txt"))
         return ReadPolygonText(path) == GdsTextRead::Refused ? 0 : 1;
     if (EqualsNoCase(extension, "gds")) {
-        // Only a polygon text that this conversion wrote is read.
-        if (ConvertGdsii(path, GetProgramFolder()) != ConversionResult::Converted)
+        // Only a polygon text that this conversion wrote is read. The file it replaced
+        // stays until a merging import is settled (SettleConvertedText); a layout read
+        // straight into the project asks nothing more, and keeps what it read.
+        const std::string ownText =
+            HasProjectFile() ? ResolveProjectFile(GetProjectFolder(), cutFile.GetGdsTxtFile())
+                             : std::string();
+        if (ConvertGdsii(path, GetProgramFolder(), convertedText, ownText) !=
+            ConversionResult::Converted)
             return 0;
-        return ReadPolygonText(GetPolygonTextPath(path)) == GdsTextRead::Refused ? 0 : 1;
+        const bool read = ReadPolygonText(GetPolygonTextPath(path)) != GdsTextRead::Refused;
+        if (!importTarget)
+            convertedText.Settle(read);
+        return read ? 1 : 0;
     }
     platform::ShowMessage("The file type is not supported by this program, please try *.gds or "
                           "*.cut or the gds txt file *.txt!");
@@ -46,12 +55,14 @@ GdsTextRead CKORVEXDoc::ReadPolygonText(const std::string& path) {
         platform::ShowMessage("Can't open the gds txt file!\n" + why);
         return GdsTextRead::Unopened;
     }
+    // The layout read takes the file's name; a layout imported for a merge never gives it
+    // to the project's own.
     CLayerMap& target = importTarget ? importedLayout : editedLayout;
-    const GdsTextRead read =
-        target.ReadGdsTextFile(path, [this](int number) { return GetLayerColor(number); });
-    if (read != GdsTextRead::Refused)
-        editedLayout.fileName = path;
-    return read;
+    return target.ReadGdsTextFile(path, [this](int number) { return GetLayerColor(number); });
+}
+
+void CKORVEXDoc::SettleConvertedText(bool confirmed) {
+    convertedText.Settle(confirmed);
 }
 
 bool CKORVEXDoc::ParsePolygonBlock(const std::string& block) {

@@ -134,13 +134,13 @@ TEST_F(DocumentTest, FitAndSaveTellTheViews) {
 TEST_F(DocumentTest, ProcessedViewKeepsTheUnprocessedLayout) {
     MakeTwoLayerProject();
     CLayerMap processed;
-    processed.fileName = projectFolder + "chip_processed.txt";
+    processed.fileName = projectFolder + "chip_polygon_processed.txt";
     processed.layers[8].SetLayerNumber(8);
     document->processedLayout = processed;
     document->OnProcessedView();
     document->OnProcessedView();
     EXPECT_EQ(document->editedLayout.layers.count(8), 1u);
-    EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "chip_processed.txt");
+    EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "chip_polygon_processed.txt");
     document->OnPreviewView();
     EXPECT_EQ(document->editedLayout.layers.size(), 2u);
     EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "chip_polygon.txt");

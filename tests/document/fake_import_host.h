@@ -16,7 +16,7 @@ public:
     int ImportLayoutFile(const std::string& path) override {
         std::string text = path;
         if (EndsWith(ToLower(path), ".gds")) {
-            if (ConvertGdsii(path, programFolder) != ConversionResult::Converted)
+            if (ConvertGdsii(path, programFolder, converted) != ConversionResult::Converted)
                 return 0;
             text = GetPolygonTextPath(path);
         }
@@ -51,10 +51,12 @@ public:
         undoSteps = 0;
         ++resets;
     }
+    void SettleConvertedText(bool confirmed) override { converted.Settle(confirmed); }
 
     CLayerMap edited, imported;
     CCutFile cutFile;
     std::string programFolder;
+    PendingPolygonText converted;
     std::string pathName;
     bool importTarget = false;
     bool gdsiiImport = true;

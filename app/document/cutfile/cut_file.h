@@ -112,8 +112,9 @@ public:
     // etch and change_material steps; empty when there is none.
     std::string MixedStepsMessage(bool usedOnly) const;
     // Attach one per-layer line to the layer list; false when it names no listed
-    // layer or no step of it (the line is then left alone).
-    bool ApplyMaskThickLine(const std::string& text);
+    // layer or no step of it (the line is then left alone). The thickness line gives
+    // the number of its layer to `layerNumber`, when given.
+    bool ApplyMaskThickLine(const std::string& text, int* layerNumber = nullptr);
     bool ApplyEtchControlLine(const std::string& text);
     bool ApplyChangeMaterialControlLine(const std::string& text);
     bool ApplyInsertControlLine(const std::string& text);

@@ -52,7 +52,7 @@ bool ApplyMaterialControl(CCutFile::Layers& layers, const std::string& text,
 
 } // namespace
 
-bool CCutFile::ApplyMaskThickLine(const std::string& text) {
+bool CCutFile::ApplyMaskThickLine(const std::string& text, int* layerNumber) {
     const CCommandBase line(text, "=");
     if (!EqualsNoCase(line.GetName(), "mask_thick"))
         return false;
@@ -65,6 +65,8 @@ bool CCutFile::ApplyMaskThickLine(const std::string& text) {
         StringToFloat(first, value);
         layer->thickness = value;
     }
+    if (layerNumber != nullptr)
+        *layerNumber = layer->layerNumber;
     return true;
 }
 

@@ -313,15 +313,48 @@ private:
     }
 
     void ReadMaskThick() {
+        std::vector<int> thicknessOrder;
         for (size_t i : FindAll("mask_thick")) {
             const std::string text = UncommentedText(lines_[i], false);
             if (At(i).FindParameter("layer") >= 0) {
-                consumed_[i] = model_.ApplyMaskThickLine(text);
+                int number = 0;
+                consumed_[i] = model_.ApplyMaskThickLine(text, &number);
+                if (consumed_[i])
+                    thicknessOrder.push_back(number);
             } else {
                 model_.maskThickness = FirstValue(i, 0.0f);
                 consumed_[i] = true;
             }
         }
+        RestoreHiddenLayerPlaces(thicknessOrder);
+    }
+
+    // The layers that are not used are listed before the layer list, the used ones in it;
+    // the thickness lines follow the whole list in its order. When they name every layer
+    // once and keep the order of each group, the hidden layers take their places among
+    // the used ones again, so that hiding a layer never moves it.
+    void RestoreHiddenLayerPlaces(const std::vector<int>& thicknessOrder) {
+        CCutFile::Layers& layers = model_.layers;
+        if (thicknessOrder.size() != layers.size())
+            return;
+        CCutFile::Layers placed;
+        for (int number : thicknessOrder) {
+            const auto layer = model_.FindLayer(number);
+            if (layer == layers.end())
+                return;
+            placed.push_back(*layer);
+        }
+        const auto group = [](const CCutFile::Layers& list, bool used) {
+            std::vector<int> numbers;
+            for (const CMaskLayer& layer : list)
+                if (layer.used == used)
+                    numbers.push_back(layer.layerNumber);
+            return numbers;
+        };
+        for (bool used : {false, true})
+            if (group(placed, used) != group(layers, used))
+                return;
+        layers = std::move(placed);
     }
 
     void ReadControlLines() {

@@ -47,18 +47,65 @@ void ShowConversionWarnings(const std::string& log) {
 
 } // namespace
 
-ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& programFolder) {
+void PendingPolygonText::Hold(const std::string& output, const std::string& aside) {
+    Settle(false);
+    output_ = output;
+    aside_ = aside;
+}
+
+void PendingPolygonText::Settle(bool confirmed) {
+    if (output_.empty())
+        return;
+    std::error_code error;
+    if (confirmed) {
+        if (!aside_.empty())
+            fs::remove(aside_, error);
+    } else if (aside_.empty()) {
+        // Only a file the run wrote: a name that was no file before is left alone.
+        if (fs::is_regular_file(fs::symlink_status(output_, error)))
+            fs::remove(output_, error);
+    } else {
+        fs::rename(aside_, output_, error);
+        if (error)
+            platform::ShowMessage("Can't put " + output_ + " back as it was: " + error.message() +
+                                  "! Its earlier content is in " + aside_ + ".");
+    }
+    output_.clear();
+    aside_.clear();
+}
+
+namespace {
+
+bool SameFile(const std::string& first, const std::string& second) {
+    std::error_code error;
+    return !second.empty() && fs::equivalent(first, second, error) && !error;
+}
+
+std::string ReplaceQuestion(const std::string& output, const std::string& projectPolygonText) {
+    std::string text = "By importing the new GDS file, the existing files will be replaced, are "
+                       "you sure to proceed?";
+    if (SameFile(output, projectPolygonText))
+        text += "\n\n" + FileNameOf(output) +
+                " is the polygon text of this project: it is replaced once you confirm the "
+                "import; a cancelled import keeps it.";
+    return text;
+}
+
+} // namespace
+
+ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& programFolder,
+                              PendingPolygonText& pending, const std::string& projectPolygonText) {
     const std::string output = GetPolygonTextPath(gdsPath);
     if (output.empty())
         return ConversionResult::Failed;
     std::error_code error;
     std::string aside;
     if (fs::exists(output, error)) {
-        if (platform::ShowMessage("By importing the new GDS file, the existing files will be "
-                                  "replaced, are you sure to proceed?",
+        if (platform::ShowMessage(ReplaceQuestion(output, projectPolygonText),
                                   platform::MessageKind::YesNo) != platform::IDYES)
             return ConversionResult::Declined;
-        // Moved aside, so that only a file the run writes can be taken for its result.
+        // Moved aside, so that only a file the run writes can be taken for its result; it
+        // comes back unless the import is confirmed.
         aside = AsideName(output);
         fs::rename(output, aside, error);
         if (error) {
@@ -66,6 +113,7 @@ ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& pro
             return ConversionResult::Failed;
         }
     }
+    pending.Hold(output, aside);
     const std::string program = programFolder + "trovik";
     const std::string folder = GetFileFolder(output);
     platform::ChildProgram trovik{
@@ -74,16 +122,11 @@ ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& pro
     const platform::ChildResult run = platform::RunChildLogged(trovik, log);
     const bool written = fs::is_regular_file(output, error);
     if (written && platform::ChildSucceeded(run)) {
-        if (!aside.empty())
-            fs::remove(aside, error);
         ShowConversionWarnings(log);
         return ConversionResult::Converted;
     }
     // What a failed run left is no result: the earlier file comes back, or none stands.
-    if (!aside.empty())
-        fs::rename(aside, output, error);
-    else if (written)
-        fs::remove(output, error);
+    pending.Settle(false);
     if (!run.started)
         platform::ShowMessage("Can't start trovik (" + program + "): " + run.error + "!");
     else

@@ -14,9 +14,34 @@ enum class ConversionResult {
     Failed     // reported to the user; an existing polygon text is kept
 };
 
-// Asks before replacing an existing polygon text, then runs trovik of `programFolder`
-// (ending with "/") with the GDSII path, "-o" and the polygon text's file name in that
-// file's folder. Only a polygon text that the run wrote counts as its result; what trovik
-// printed on such a run (its warnings, such as the structures a broken link names) is
-// shown with the caption "Warning".
-ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& programFolder);
+// trovik's polygon text while the import that reads it waits for the user: the file it
+// replaced is kept beside it until the import is confirmed. An import left unsettled
+// puts the earlier file back.
+class PendingPolygonText {
+public:
+    PendingPolygonText() = default;
+    ~PendingPolygonText() { Settle(false); }
+    PendingPolygonText(const PendingPolygonText&) = delete;
+    PendingPolygonText& operator=(const PendingPolygonText&) = delete;
+
+    // `output` now holds trovik's text; `aside` (empty: there was none) the earlier file.
+    void Hold(const std::string& output, const std::string& aside);
+    // Confirmed: trovik's text stays and the earlier file goes. Otherwise trovik's text
+    // goes and the earlier file is back in its place (a failure to put it back is shown,
+    // naming where it is). Nothing is pending afterwards.
+    void Settle(bool confirmed);
+
+private:
+    std::string output_, aside_;
+};
+
+// Asks before replacing an existing polygon text (naming it when it is `projectPolygonText`,
+// the path of the open project's own), then runs trovik of `programFolder` (ending with
+// "/") with the GDSII path, "-o" and the polygon text's file name in that file's folder.
+// Only a polygon text that the run wrote counts as its result; what trovik printed on
+// such a run (its warnings, such as the structures a broken link names) is shown with the
+// caption "Warning". A converted text is held in `pending` until the import settles it;
+// a failed run has already put the earlier file back.
+ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& programFolder,
+                              PendingPolygonText& pending,
+                              const std::string& projectPolygonText = {});

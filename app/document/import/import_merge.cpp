@@ -139,11 +139,12 @@ int ImportPolygonData(IImportHost& host, IImportDialog& dialog, const std::strin
     BeforeImport before{host.EditedLayout(), host.CutFile(), host.IsModified()};
     if (host.ImportLayoutFile(path) == 0) {
         host.SetImportTarget(false);
+        host.SettleConvertedText(false);
         return 0;
     }
     // Only polygon text read into the imported layout goes through the dialog.
     host.SetImportTarget(false);
-    bool merged = !host.ImportedLayout().layers.empty() && MergeImportedLayers(host, dialog);
+    const bool merged = !host.ImportedLayout().layers.empty() && MergeImportedLayers(host, dialog);
     host.FitViewToLayout();
 
     auto ask = [](int layer, std::size_t i, std::size_t j) {
@@ -154,6 +155,8 @@ int ImportPolygonData(IImportHost& host, IImportDialog& dialog, const std::strin
     };
     layoutcheck::CrossingCheckResult check =
         layoutcheck::CheckPolygonCrossings(host.EditedLayout(), ask);
+    // The file a conversion replaced is gone only once the user has taken the import.
+    host.SettleConvertedText(merged && !check.aborted);
     if (check.aborted)
         RestoreBeforeImport(host, before, merged);
     else if (check.holesMarked)

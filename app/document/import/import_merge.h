@@ -36,6 +36,9 @@ public:
     virtual void DropLastUndoStep() = 0;
     // Back to a new, empty project.
     virtual void ResetDocument() = 0;
+    // The import ends: a polygon text converted for it stays when the user confirmed the
+    // import, else the file it replaced comes back.
+    virtual void SettleConvertedText(bool confirmed) = 0;
 };
 
 // The command numbers of the two import commands.
