@@ -84,10 +84,13 @@ TEST(UnreadableLines, TheMainProgramRefusesAFileWhoseLinesCannotBeRead) {
             ASSERT_FALSE(messages.Texts().empty());
             const std::string text = messages.Texts().front();
             EXPECT_NE(text.find(reader.file), std::string::npos) << text;
-            EXPECT_NE(text.find(std::string(source) == "/dev/zero" ? "longer than"
-                                                                   : "Input/output error"),
-                      std::string::npos)
-                << text;
+            // An endless device is refused at the open or at its first overlong line.
+            if (std::string(source) == "/dev/zero")
+                EXPECT_TRUE(text.find("longer than") != std::string::npos ||
+                            text.find("not a regular file") != std::string::npos)
+                    << text;
+            else
+                EXPECT_NE(text.find("Input/output error"), std::string::npos) << text;
             // The profile is never written back from what it could not read.
             EXPECT_TRUE(fs::is_symlink(folder / reader.file));
         }
