@@ -27,6 +27,8 @@ void SKELLAN_MAIN() {
     READ_SEGMENT_NUMBER(answers);
     ASK_OUTPUT_FILE(input, answers);
     EXTRACT_SEGMENT(answers.inputName, answers.outputName, answers.segmentNumber);
+    // Success is told only once the deck has its name.
+    KEEP_OUTPUT_FILES();
     // The lenticular brackets U+3010 and U+3011, in UTF-8 like every console line.
     PrintLine("\u3010" + answers.outputName + "\u3011 has been generated successfully!");
 }
@@ -42,9 +44,9 @@ int main() {
             PrintLine(line);
         return 1;
     } catch (const std::exception& error) {
-        PrintLine(std::string("Error: ") + error.what() + " " + ABORTING_LINE);
+        PrintLine(std::string("Error: ") + error.what() + ".");
+        PrintLine(ABORTING_LINE);
         return 1;
     }
-    KEEP_OUTPUT_FILES();
     return 0;
 }
