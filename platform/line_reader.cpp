@@ -33,6 +33,12 @@ bool LineReader::Read(std::string& line) {
     if (done_)
         return false;
     std::streambuf* buffer = in_.rdbuf();
+    // What the program has printed (a prompt) is shown before it may wait for the line, as
+    // a stream's own reads do; the console programs print through stdio.
+    if (in_.tie() != nullptr)
+        in_.tie()->flush();
+    if (buffer == std::cin.rdbuf())
+        std::fflush(stdout);
     if (buffer == nullptr || !in_.good()) {
         done_ = true;
         return false;
@@ -56,14 +62,20 @@ bool LineReader::Read(std::string& line) {
                 ++length;
                 continue;
             }
-            // A CR LF end just after the limit is no character of the line.
-            if (c == '\r' && length == limit_ && buffer->sgetc() == '\n')
-                continue;
             ++length;
+            // A skipped rest is read only as far as any file goes, so that an endless
+            // source (a device) ends too.
+            if (length > SKIP_LIMIT) {
+                cut_ = true;
+                tooLong = true;
+                break;
+            }
+            // Blanks and a CR after the limit that only end the line are no part of it.
+            if (c == ' ' || c == '\t' || c == '\r')
+                continue;
             cut_ = true;
-            // A refused line is not read on; a skipped one only as far as any file goes,
-            // so that an endless source (a device) ends too.
-            if (longLines_ == LongLines::Refuse || length > SKIP_LIMIT) {
+            // A refused line is not read on.
+            if (longLines_ == LongLines::Refuse) {
                 tooLong = true;
                 break;
             }
@@ -89,7 +101,7 @@ bool LineReader::Read(std::string& line) {
     }
     if (tooLong) {
         Fail("the line is longer than " +
-             std::to_string(longLines_ == LongLines::Refuse ? limit_ : SKIP_LIMIT) + " characters");
+             std::to_string(length > SKIP_LIMIT ? SKIP_LIMIT : limit_) + " characters");
         return false;
     }
     if (cut_)

@@ -1,10 +1,12 @@
 // Text lines read in bounded memory, with a failed read told apart from the end of the input.
 // A line keeps at most `limit` characters; what a longer line holds beyond them is read and
 // dropped (Cut tells) up to SKIP_LIMIT characters, or, when the reader refuses long lines,
-// the line is a failed read.
+// the line is a failed read. Blanks (and a "\r") after the limit that only end the line are
+// no part of it: such a line is neither cut nor refused.
 // One trailing "\r" is dropped, so LF and CR LF files read alike. A read that fails (an I/O
 // error, a folder read as a file, memory exhausted) ends the reading with Failed set: it is
-// never the end of the input.
+// never the end of the input. Before each read the output tied to the stream (and, for
+// standard input, stdout) is flushed, so a prompt is shown before the program waits.
 #pragma once
 
 #include <cstddef>

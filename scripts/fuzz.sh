@@ -3,7 +3,8 @@
 # and UndefinedBehaviorSanitizer, asserts on) in build-fuzz/, seeds each corpus from the
 # tests' fixtures and examples/demo, and runs every target for the given seconds, so many
 # targets at once as `workers` says. Logs, corpora and crashing inputs stay in build-fuzz/.
-# Not part of the normal build or test run.
+# A target that does not build or finds a crash makes it fail. The test run (scripts/test.sh)
+# runs it for a few seconds per target; longer runs are made by hand.
 #   scripts/fuzz.sh [seconds per target, default 60] [workers, default 1]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -75,6 +76,10 @@ for target in "${targets[@]}"; do
   echo "$target: ${runs:-?} executions"
 done
 if ((${#failed[@]})); then
+  for target in "${failed[@]}"; do
+    echo "== $target"
+    tail -n 40 "$out/logs/$target.log"
+  done
   echo "Findings (logs in $out/logs, inputs in $out/findings): ${failed[*]}"
   exit 1
 fi

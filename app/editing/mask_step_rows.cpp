@@ -20,8 +20,8 @@ std::vector<std::vector<std::string>> StepGridCombos(int purpose,
                                                      const std::vector<std::string>& dopants) {
     if (purpose < 0 || purpose >= int(STEP_PURPOSES.size()))
         return {};
-    std::vector<std::vector<std::string>> combos(
-        std::size_t(STEP_COLUMN_TITLE_COUNTS[std::size_t(purpose)]));
+    const auto columns = static_cast<std::size_t>(STEP_COLUMN_TITLE_COUNTS[std::size_t(purpose)]);
+    std::vector<std::vector<std::string>> combos(columns);
     std::vector<std::string> etched = {"", "any", "air"};
     etched.insert(etched.end(), materials.begin(), materials.end());
     if (purpose >= 1)

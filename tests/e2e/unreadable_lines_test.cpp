@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -101,7 +102,9 @@ TEST(UnreadableLines, AnswersThatCannotBeReadStopEveryProgram) {
         TempFolder folder, answers;
         const Outcome run = RunWith(program, folder.Path(), answers.Path());
         EXPECT_EQ(run.exitCode, 1) << run.output;
-        EXPECT_TRUE(Says(run, "Is a directory")) << run.output;
+        // The reason ends its line: no other message is joined to it.
+        EXPECT_TRUE(std::regex_search(run.output, std::regex("Is a directory\\.?\r?\n")))
+            << run.output;
         EXPECT_TRUE(fs::is_empty(folder.Path()));
     }
 }

@@ -130,10 +130,12 @@ TEST(HolesepDriverTest, UnreadableOrOverlongInputStops) {
         {"1000 points", tooMany, 1, " Internal I/O error:\n   gnudata read2 exceeds max. pnts.\n"},
         {"999 points", full, 0, ""},
         {"one number", "0 0\n1\n1 1\n", 1,
-         " I/O error\n  line 2 does not begin with two numbers\n"},
-        {"text", "0 0\nx y\n", 1, " I/O error\n  line 2 does not begin with two numbers\n"},
-        {"nan", "0 0\n1 nan\n1 1\n", 1, " I/O error\n  line 2 does not begin with two numbers\n"},
-        {"inf", "inf 0\n", 1, " I/O error\n  line 1 does not begin with two numbers\n"},
+         " I/O error\n  line 2 of tmp.txt does not begin with two numbers\n"},
+        {"text", "0 0\nx y\n", 1,
+         " I/O error\n  line 2 of tmp.txt does not begin with two numbers\n"},
+        {"nan", "0 0\n1 nan\n1 1\n", 1,
+         " I/O error\n  line 2 of tmp.txt does not begin with two numbers\n"},
+        {"inf", "inf 0\n", 1, " I/O error\n  line 1 of tmp.txt does not begin with two numbers\n"},
         {"overflowing arithmetic", "1e308 0\n-1e308 0\n0 1e308\n1e308 0\n", 1,
          " Sorry, a coordinate of tmp.txt is too large: 1e+308\n"
          " beyond +-1e+150 the arithmetic of offsets and areas overflows\n"},
@@ -149,13 +151,33 @@ TEST(HolesepDriverTest, UnreadableOrOverlongInputStops) {
     }
 }
 
-TEST(HolesepDriverTest, MissingInputStopsAndIsNotCreated) {
-    TempFolder folder;
-    const auto run = RunProgram("holesep_driver", {}, folder.Path());
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.output, " I/O error\n  empty input file: tmp.txt is missing\n");
-    EXPECT_FALSE(std::filesystem::exists(folder / "tmp.txt"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "fort.811"));
+// An input that is missing, a folder or unreadable is named with what is wrong with it.
+TEST(HolesepDriverTest, MissingFolderOrUnreadableInputStops) {
+    const struct {
+        std::string name;
+        void (*make)(const std::filesystem::path& input);
+        std::string output;
+    } cases[] = {
+        {"missing", [](const std::filesystem::path&) {},
+         " I/O error\n  empty input file: tmp.txt is missing\n"},
+        {"folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); },
+         " I/O error\n  tmp.txt is a folder, not a file\n"},
+        // The reading process's own memory at address 0 gives an I/O error.
+        {"unreadable",
+         [](const std::filesystem::path& f) {
+             std::filesystem::create_symlink("/proc/self/mem", f);
+         },
+         " I/O error\n  Cannot read line 1 of tmp.txt: Input/output error\n"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        c.make(folder / "tmp.txt");
+        const auto run = RunProgram("holesep_driver", {}, folder.Path());
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        EXPECT_EQ(run.output, c.output) << c.name;
+        EXPECT_EQ(std::filesystem::exists(folder / "tmp.txt"), c.name != "missing") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(folder / "fort.811")) << c.name;
+    }
 }
 
 TEST(HolesepDriverTest, DegenerateOutlinesEndNormallyWithoutNan) {

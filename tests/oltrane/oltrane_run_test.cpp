@@ -157,6 +157,32 @@ TEST(OltraneRunTest, GenerateRunEndsNormallyAndAnsweredPromptsMayBeShortOrCrLf) 
     EXPECT_TRUE(std::filesystem::exists(folder / "viewlayer.gnu"));
 }
 
+// Blanks after a file name, however many, are no part of it; a name longer than a control
+// line keeps is refused.
+TEST(OltraneRunTest, FileNamesEndAtTrailingBlanksOfAnyLength) {
+    const std::string padding = std::string(70'000, ' ') + "\t \r";
+    std::string padded = CONTROL;
+    padded.replace(padded.find("poly.txt\n"), 9, "poly.txt" + padding + "\n");
+    padded.replace(padded.find("dev\n"), 4, "dev" + padding + "\n");
+    TempFolder plain, folder;
+    for (const auto* f : {&plain, &folder})
+        WriteFile(*f / "poly.txt", POLYGONS);
+    WriteFile(plain / "t.cut", CONTROL);
+    WriteFile(folder / "t.cut", padded);
+    ASSERT_EQ(RunProgram("oltrane", {}, plain.Path(), VIEWS_ONLY_ANSWERS).exitCode, 0);
+    const auto run = RunProgram("oltrane", {}, folder.Path(), VIEWS_ONLY_ANSWERS);
+    EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);
+    EXPECT_EQ(run.output, BANNER_AND_PROMPTS);
+    for (const char* result : {"viewlayer.gnu", "layer1.dat", "layer3.dat"})
+        EXPECT_EQ(ReadFile(folder / result), ReadFile(plain / result)) << result;
+
+    WriteFile(folder / "t.cut", "gdstxt_file poly.txt" + std::string(70'000, 'x') + "\n");
+    const auto refused = RunProgram("oltrane", {}, folder.Path(), VIEWS_ONLY_ANSWERS);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.output.find("characters: no file name is that long"), std::string::npos)
+        << refused.output.substr(0, 2000);
+}
+
 TEST(OltraneRunTest, AnEmptyPolygonFileGivesAPlotScriptWithoutLayers) {
     TempFolder folder;
     WriteFile(folder / "poly.txt", "");

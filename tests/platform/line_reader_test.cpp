@@ -54,6 +54,11 @@ TEST(LineReader, SplitsLinesAndCutsOrRefusesLongOnes) {
         {"abcd\r\nx\n", 4, LL::Refuse, {"abcd", "x"}, {false, false}, false},
         {"abcdef\r\nx\n", 4, LL::Cut, {"abcd", "x"}, {true, false}, false},
         {"ab\nabcdef\nx\n", 4, LL::Refuse, {"ab"}, {false}, true},
+        // Blanks past the limit that only end the line neither cut it nor make it too long.
+        {"abcd  \t \r\nx\n", 4, LL::Refuse, {"abcd", "x"}, {false, false}, false},
+        {"abcd  \t \r\nx\n", 4, LL::Cut, {"abcd", "x"}, {false, false}, false},
+        {"abcd  e\nx\n", 4, LL::Cut, {"abcd", "x"}, {true, false}, false},
+        {"abcd  e\nx\n", 4, LL::Refuse, {}, {}, true},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.text);

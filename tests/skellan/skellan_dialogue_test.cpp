@@ -237,6 +237,19 @@ TEST(SkellanDialogue, ConsoleOutputIsUtf8) {
                                      "successfully!\r\n"));
 }
 
+// A run that ends before its deck has its name never says the deck was generated.
+TEST(SkellanDialogue, SuccessIsToldOnlyOnceTheDeckHasItsName) {
+    TempFolder folder;
+    WriteFile(folder / "temp.in", MINIMAL_DECK);
+    WriteFile(folder / "zmesh.zst", ZmeshText(1));
+    setenv("TESSARY_TEST_KILL_AT_RENAME", "1", 1);
+    const auto run = RunSkellan(folder, "temp.in\n1\nmain_2d.in\n");
+    unsetenv("TESSARY_TEST_KILL_AT_RENAME");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(run.output, Console({STEP1, CHECKED, STEP2, CHECKED, STEP3, CHECKED}));
+    EXPECT_FALSE(std::filesystem::exists(folder / "main_2d.in"));
+}
+
 TEST(SkellanDialogue, OutputThatIsTheInputByAnotherPathIsRefused) {
     TempFolder folder;
     WriteFile(folder / "temp.in", MINIMAL_DECK);

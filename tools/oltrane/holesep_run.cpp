@@ -69,8 +69,8 @@ void WriteCurve(OutputFile& file, const std::vector<double>& x, const std::vecto
 
 } // namespace
 
-int GNUDATA_READ2(std::istream& in, std::vector<double>& AA, std::vector<double>& BB,
-                  int capacity) {
+int GNUDATA_READ2(std::istream& in, const std::string& name, std::vector<double>& AA,
+                  std::vector<double>& BB, int capacity) {
     AA.clear();
     BB.clear();
     std::string line;
@@ -88,7 +88,8 @@ int GNUDATA_READ2(std::istream& in, std::vector<double>& AA, std::vector<double>
         double x = 0, y = 0;
         if (!ReadField(line, pos, x) || !ReadField(line, pos, y)) {
             SAY("I/O error");
-            SAY(" line " + std::to_string(lineNumber) + " does not begin with two numbers");
+            SAY(" line " + std::to_string(lineNumber) + " of " + name +
+                " does not begin with two numbers");
             STOP_MEM(1);
         }
         AA.push_back(x);
@@ -96,7 +97,7 @@ int GNUDATA_READ2(std::istream& in, std::vector<double>& AA, std::vector<double>
     }
     if (lines.Failed()) {
         SAY("I/O error");
-        SAY(" line " + std::to_string(lines.LineNumber()) + " cannot be read: " + lines.Error());
+        SAY(" " + lines.FailureText(name));
         STOP_MEM(1);
     }
     if (AA.empty()) {
@@ -115,15 +116,18 @@ void TMPTEST() {
         const platform::InputOpening opening = platform::OpenInputFile(kInputName, in);
         if (!opening.IsOpen()) {
             using Outcome = platform::InputOpening::Outcome;
+            const std::string name = kInputName;
             SAY("I/O error");
-            SAY(std::string(" empty input file: ") + kInputName +
-                (opening.outcome == Outcome::Folder    ? " is a folder"
-                 : opening.outcome == Outcome::Missing ? " is missing"
-                                                       : " cannot be read: " + opening.reason));
+            if (opening.outcome == Outcome::Folder)
+                SAY(" " + name + " is a folder, not a file");
+            else if (opening.outcome == Outcome::Missing)
+                SAY(" empty input file: " + name + " is missing");
+            else
+                SAY(" " + name + " cannot be read: " + opening.reason);
             STOP_MEM(1);
         }
         NOTE_INPUT_FILE(kInputName);
-        NUM = GNUDATA_READ2(in, x, y, kPointCapacity);
+        NUM = GNUDATA_READ2(in, kInputName, x, y, kPointCapacity);
     }
     CHECK_COORDINATE_RANGE(x, y, kInputName);
     NUM = NUM - 1;

@@ -139,8 +139,9 @@ void CHECK_INPUT_FILE(SkellanAnswers& answers) {
     const bool exists = std::filesystem::exists(answers.inputName, unreadable);
     // A name the system refuses (too long, a file where a folder should be) is no crash.
     if (unreadable)
-        throw SkellanStop{{"Error: " + Quoted(answers.inputName) + " can not be read: " +
-                           unreadable.message() + ". Program is aborting..."}};
+        throw SkellanStop{{"Error: " + Quoted(answers.inputName) +
+                               " can not be read: " + unreadable.message() + ".",
+                           ABORTING_LINE}};
     if (!exists)
         throw SkellanStop{
             {"Error: " + Quoted(answers.inputName) + " does not exist. Program is aborting..."}};

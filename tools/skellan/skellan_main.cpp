@@ -26,6 +26,8 @@ void SKELLAN_MAIN() {
     READ_SEGMENT_NUMBER(answers);
     ASK_OUTPUT_FILE(input, answers);
     EXTRACT_SEGMENT(answers.inputName, answers.outputName, answers.segmentNumber);
+    // Success is told only once the deck has its name.
+    KEEP_OUTPUT_FILES();
     // The lenticular brackets U+3010 and U+3011, in UTF-8 like every console line.
     PrintLine("\u3010" + answers.outputName + "\u3011 has been generated successfully!");
 }
@@ -38,7 +40,6 @@ int SkellanRun() {
             PrintLine(line);
         return 1;
     }
-    KEEP_OUTPUT_FILES();
     return 0;
 }
 
@@ -46,6 +47,7 @@ int SkellanRun() {
 
 int main() {
     return RUN_GUARDED(SkellanRun, [](const std::string& reason) {
-        PrintLine("Error: " + reason + " " + ABORTING_LINE);
+        PrintLine("Error: " + reason + ".");
+        PrintLine(ABORTING_LINE);
     });
 }
