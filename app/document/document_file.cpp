@@ -76,6 +76,8 @@ bool CKORVEXDoc::OnNewDocument() {
         views_->ClearLayoutSelection();
         views_->InvalidateLayoutView(false);
         views_->ClearProcessPanel();
+        if (IGL2dView* structureView = views_->FindGL2dView())
+            structureView->ResetStructure();
     }
     StartFreshHistory();
     return true;

@@ -38,6 +38,10 @@ public:
     // Writes "zmesh.zst" and one "geo<n>.in" per z-segment beside the project file at
     // `path`; false (reported) when they could not all be written.
     virtual bool SaveStructureFiles(const std::string& path) = 0;
+    // The project was replaced or emptied (New, Open, a recent file, Close, an import that
+    // replaces it): the view forgets its structure and all it kept about it, and shows the
+    // empty structure a started program shows.
+    virtual void ResetStructure() {}
 };
 
 // What the document needs of its windows (the layer list and the layout view). The GUI

@@ -37,8 +37,7 @@ CGL2dView::CGL2dView(const CKORVEXApp& app, QWidget* parent)
     setObjectName("gl2dView");
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    editor.faces.clear();
-    ZSEG_MODEL_STATE.currentFace = 0;
+    editor.ForgetStructure();
     LoadMacroLibrary();
     tooltip.Create(this);
 }
@@ -53,6 +52,23 @@ void CGL2dView::LoadMacroLibrary() {
 
 void CGL2dView::BuildMacroNameLists() {
     macroNames = ::BuildMacroNameLists(library);
+}
+
+void CGL2dView::ResetStructure() {
+    structureFiles.ForgetStructure();
+    // Nothing stays pressed, dragged or aimed at: those were blocks of the forgotten
+    // structure.
+    captured = false;
+    passOnRightRelease = true;
+    dropValid = false;
+    pressedBlock = targetBlock = draggedBlock = std::nullopt;
+    dragMode = IDLE;
+    tooltip.ShowTip(0, 0, false);
+    // The pan and zoom of a started view, on the same client area.
+    const int width = transform.viewportWidth, height = transform.viewportHeight;
+    transform = CZstViewTransform();
+    transform.SetViewport(width, height);
+    update();
 }
 
 // --- the editor's host ---

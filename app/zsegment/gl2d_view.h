@@ -75,6 +75,7 @@ public:
     bool SaveStructureFiles(const std::string& path) override {
         return structureFiles.SaveStructureFiles(path);
     }
+    void ResetStructure() override;
     bool RunZSegmentCommand(int id) override { return editor.Execute(id); }
     bool IsZSegmentCommandEnabled(int id) const override { return editor.IsEnabled(id); }
 

@@ -68,6 +68,20 @@ bool HasValidSelection(const CZstFace& face) {
 
 } // namespace
 
+void CZstEditor::ForgetStructure() {
+    faces.clear();
+    copySourceFace = 0;
+    hasSelection = 0;
+    busy = 0;
+    sheetAccepted = 0;
+    undo = CUndo();
+    dataBlocks = CDataBlockArr();
+    ZSEG_MODEL_STATE = CZstModelState();
+    ZSEG_WORK_BLOCK = CDataBlock();
+    ZSEG_WORK_COLUMN = CZstColumn();
+    ZSEG_WORK_FACE = CZstFace();
+}
+
 CZstFace* CZstEditor::CurrentFace() {
     const int number = State().currentFace;
     return number >= 1 && number <= static_cast<int>(faces.size()) ? &faces[number - 1] : nullptr;

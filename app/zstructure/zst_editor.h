@@ -56,6 +56,12 @@ public:
     CZstFace* CurrentFace();
     const CZstFace* CurrentFace() const;
 
+    // Forgets the structure and all that was kept about it, leaving what a started program
+    // has: no face, no selection, no copied block, no snapshot, no data block, and the
+    // model's global state (face count, current face, colour use, edited block, spare
+    // column and face) at its start values. The project it belonged to was replaced.
+    void ForgetStructure();
+
     // --- commands ---
     bool IsEnabled(int commandId) const;
     // Runs the command when it is one of ZstCommandId; false for other identifiers.

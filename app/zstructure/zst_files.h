@@ -20,6 +20,12 @@ public:
     // zmesh.zst, then the geometry decks; false when either failed (reported). A failed
     // check leaves every file of the project folder as it was.
     bool SaveStructureFiles(const std::string& path);
+    // The project was replaced or emptied: the structure and the deck built from it go,
+    // so that no save writes them beside another project.
+    void ForgetStructure() {
+        editor.ForgetStructure();
+        zstDeck.clear();
+    }
     // Builds the zst deck and writes it to "zmesh.zst" in the folder of `path`.
     bool WriteZstFile(const std::string& path);
     // The statements of zmesh.zst; empty (reported) when the structure is not one face

@@ -1,7 +1,9 @@
 // The z-segment view in a mode-1 frame: what it paints (read back from its frame buffer),
 // and its mouse, keys and commands reaching the editor through the document.
+#include "app/document/cutfile/file_choice.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "app/editing/command_table.h"
 #include "app/model/program_constants.h"
 #include "app/views/main_frame.h"
 #include "app/zsegment/gl2d_view.h"
@@ -14,6 +16,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -264,4 +268,39 @@ TEST_F(GL2dViewTest, HoverShowsTheSegmentTip) {
     EXPECT_GT(view->ToolTip().BoxWidth(), 0);
     Mouse(QEvent::MouseMove, QPoint(5, 5), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(view->ToolTip().BoxWidth(), 0);
+}
+
+// New and Close leave the view with the empty structure of a started program, and the
+// next mode-1 save writes none of the structure the earlier project had.
+TEST_F(GL2dViewTest, NewAndCloseForgetTheStructure) {
+    for (const unsigned command : {command::FILE_NEW, command::FILE_CLOSE}) {
+        SCOPED_TRACE(command);
+        UseColumn({{"algaas", 3}, {"gaas", 6}});
+        view->OnZoomIn();
+        Click(Centre(1));
+        ASSERT_EQ(view->Editor().hasSelection, 1);
+        const QPoint block = Centre(0);
+        ASSERT_EQ(PixelAt(block), Rgb(ZST_BLOCK_COLOURS[3]));
+
+        frame->FireCommand(command);
+        QApplication::processEvents();
+        EXPECT_TRUE(view->Editor().faces.empty());
+        EXPECT_EQ(view->Editor().hasSelection, 0);
+        EXPECT_FALSE(view->IsZoomEnabled());
+        EXPECT_FALSE(view->IsFitEnabled());
+        EXPECT_FLOAT_EQ(view->Transform().scaleX, 1.0f);
+        EXPECT_FLOAT_EQ(view->Transform().scaleY, 1.0f);
+        EXPECT_NE(PixelAt(block), Rgb(ZST_BLOCK_COLOURS[3]));
+
+        const std::filesystem::path other = folder / "b";
+        std::filesystem::create_directories(other);
+        platform::ScriptedMessages messages;
+        ScriptedFileChoices choice({(other / "main.in").string()});
+        EXPECT_FALSE(project.OnFileSave());
+        EXPECT_FALSE(std::filesystem::exists(other / "zmesh.zst"));
+        EXPECT_FALSE(std::filesystem::exists(other / "geo1.in"));
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"face num is not 1, please set zst layer info.!"});
+        project.OnNewDocument();
+    }
 }

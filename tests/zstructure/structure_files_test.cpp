@@ -413,6 +413,7 @@ public:
     bool SaveStructureFiles(const std::string& path) override {
         return files.SaveStructureFiles(path);
     }
+    void ResetStructure() override { files.ForgetStructure(); }
     CZstStructureFiles& files;
 };
 
@@ -442,6 +443,51 @@ TEST_F(StructureFilesTest, SaveInModeOneWritesTheStructureOrKeepsTheOldFiles) {
     EXPECT_EQ(ReadProject("geo2.in"), DECK);
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>{"column num is not 1, please set zst layer info.!"});
+    document->SetViews(nullptr);
+}
+
+// Project a's structure saved in mode 1, then project b opened, or a new project: the
+// save of b finds the empty structure of a started program and writes none of a's.
+TEST_F(StructureFilesTest, AReplacedProjectKeepsNoneOfTheStructure) {
+    MakeTwoLayerProject(); // project b, in the project folder
+    const std::string folderA = root.Text() + "a/";
+    std::filesystem::create_directories(folderA);
+    CStructureView view(files);
+    CModeOneViews windows(&view);
+    document->SetViews(&windows);
+    for (const bool openB : {true, false}) {
+        SCOPED_TRACE(openB ? "Open" : "New");
+        document->SetPathName(folderA + "main.in.cut", false);
+        SetStructure({Block(1, 0.1f, 2, 1), Block(2, 0, 2, 1)});
+        editor.SelectBlock(0, 0, 1);
+        editor.CopySelectedBlock();
+        document->SetModifiedFlag();
+        ASSERT_TRUE(document->OnFileSave());
+        ASSERT_TRUE(std::filesystem::exists(folderA + "zmesh.zst"));
+
+        if (openB)
+            ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));
+        else
+            document->OnNewDocument();
+        EXPECT_TRUE(editor.faces.empty());
+        EXPECT_EQ(editor.hasSelection, 0);
+        EXPECT_EQ(editor.copySourceFace, 0);
+        EXPECT_TRUE(editor.dataBlocks.records.empty());
+        EXPECT_TRUE(files.GetZstDeck().empty());
+        EXPECT_EQ(ZSEG_MODEL_STATE.faceCount, 0);
+        EXPECT_EQ(ZSEG_MODEL_STATE.currentFace, 0);
+        EXPECT_FALSE(editor.CanPaste());
+
+        const std::size_t shown = messages.Texts().size();
+        ScriptedFileChoices choice({Project("main.in")});
+        document->SetModifiedFlag();
+        EXPECT_FALSE(document->OnFileSave());
+        EXPECT_TRUE(document->IsModified());
+        EXPECT_FALSE(std::filesystem::exists(Project("zmesh.zst")));
+        EXPECT_FALSE(std::filesystem::exists(Project("geo1.in")));
+        ASSERT_EQ(messages.Texts().size(), shown + 1);
+        EXPECT_EQ(messages.Texts().back(), "face num is not 1, please set zst layer info.!");
+    }
     document->SetViews(nullptr);
 }
 

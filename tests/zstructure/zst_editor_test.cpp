@@ -600,3 +600,38 @@ TEST_F(ZstEditorTest, NumberingSetsIndicesAndEdgeFlags) {
 }
 
 } // namespace
+
+// The editor forgets its structure with the project: it is then as in a started program,
+// and a New z-segment starts from what the first one of that program was given.
+TEST_F(ZstEditorTest, ForgetStructureLeavesTheEditorAsAtStart) {
+    sheet.steps = {Accept(1.5, 3.0, "gaas")};
+    ASSERT_TRUE(editor.Execute(ID_ZSEG_NEW));
+    const CDataBlock firstEdited = sheet.seen[0];
+    UseFace({{"gaas", "inp"}, {"gaas"}});
+    Select(0, 1);
+    editor.CopySelectedBlock();
+    editor.SyncDataBlockArray();
+    ASSERT_TRUE(editor.CanPaste());
+
+    editor.ForgetStructure();
+    EXPECT_TRUE(editor.faces.empty());
+    EXPECT_EQ(editor.hasSelection, 0);
+    EXPECT_EQ(editor.copySourceFace, 0);
+    EXPECT_TRUE(editor.undo.Snapshots().empty());
+    EXPECT_TRUE(editor.dataBlocks.records.empty());
+    EXPECT_EQ(ZSEG_MODEL_STATE.faceCount, 0);
+    EXPECT_EQ(ZSEG_MODEL_STATE.currentFace, 0);
+    for (int command : {ID_ZSEG_ADD_NEW, ID_ZSEG_CUT, ID_ZSEG_COPY, ID_ZSEG_PASTE, ID_ZSEG_MODIFY})
+        EXPECT_FALSE(editor.IsEnabled(command)) << command;
+    ASSERT_TRUE(editor.IsEnabled(ID_ZSEG_NEW));
+
+    sheet.steps = {Accept(1.5, 3.0)};
+    ASSERT_TRUE(editor.Execute(ID_ZSEG_NEW));
+    const CDataBlock& edited = sheet.seen.back();
+    EXPECT_EQ(edited.material.bulkName, firstEdited.material.bulkName);
+    EXPECT_EQ(edited.material.label, firstEdited.material.label);
+    EXPECT_EQ(edited.columnIndex, firstEdited.columnIndex);
+    EXPECT_EQ(At(0, 0).colourIndex, 0);
+    EXPECT_EQ(Column(0).blockCount, 1);
+    EXPECT_EQ(editor.undo.Snapshots().size(), 2u);
+}
