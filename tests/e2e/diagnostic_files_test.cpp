@@ -2,6 +2,7 @@
 // outline extension) go through the same door as results: a name that leads to one of the
 // run's inputs is refused, a FIFO nobody reads is refused at once, a link is written
 // through, and the diagnostic keeps its name although the run stops.
+#include "tests/support/guarded_run.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 
 using testsupport::BinFolder;
 using testsupport::ReadFile;
+using testsupport::RunGuarded;
 using testsupport::TempFolder;
 using testsupport::WriteFile;
 
@@ -44,40 +46,6 @@ std::map<std::string, std::string> EntriesIn(const fs::path& folder) {
             entries[name] = "<mode " + std::to_string(status.st_mode & S_IFMT) + ">";
     }
     return entries;
-}
-
-struct GuardedRun {
-    int exitCode = -1; // -1 when the program did not end by itself
-    int signal = 0;
-    std::string output;
-};
-
-// Runs a program of build/bin in `folder` with standard input from `answers` and its
-// console output in `scratch`. An alarm ends a program that waits for ever, so that such a
-// fault fails the test instead of holding it.
-GuardedRun RunGuarded(const std::string& program, const fs::path& folder, const fs::path& answers,
-                      const fs::path& scratch) {
-    const std::string path = BinFolder() + program;
-    const fs::path output = scratch / "output.txt";
-    const pid_t child = fork();
-    if (child == 0) {
-        alarm(30);
-        const int in = open(answers.c_str(), O_RDONLY);
-        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 ||
-            chdir(folder.c_str()) != 0)
-            _exit(127);
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    GuardedRun run;
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child) {
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    }
-    run.output = ReadFile(output);
-    return run;
 }
 
 // A line of 2,000 characters and the lines its stop writes into fort.16.
@@ -131,12 +99,12 @@ TEST(DiagnosticFiles, Fort16NeverOverwritesAnInputNorWaitsForAReader) {
         for (const std::string& input : inputs) {
             for (const Kind& kind : kinds) {
                 SCOPED_TRACE(std::string(stop.program) + ", fort.16 " + kind.name + " " + input);
-                TempFolder folder, scratch;
+                TempFolder folder;
                 Prepare(stop, folder.Path());
                 kind.make(folder / "fort.16", folder / input);
                 const auto before = EntriesIn(folder.Path());
-                const auto run =
-                    RunGuarded(stop.program, folder.Path(), folder / "answers.txt", scratch.Path());
+                const auto run = RunGuarded(stop.program, {}, folder.Path(),
+                                            {.path = folder / "answers.txt"}, 0, 30);
                 EXPECT_EQ(run.signal, 0) << "the run did not end by itself";
                 EXPECT_EQ(run.exitCode, 1) << run.output;
                 EXPECT_NE(run.output.find("cannot write the file \"fort.16\""), std::string::npos)
@@ -153,12 +121,12 @@ TEST(DiagnosticFiles, Fort16OfAStoppedRunKeepsItsNameAndLinksAreWrittenThrough) 
         {
             // No file before, and an earlier fort.16 replaced: the run's error output stays.
             for (const bool earlier : {false, true}) {
-                TempFolder folder, scratch;
+                TempFolder folder;
                 Prepare(stop, folder.Path());
                 if (earlier)
                     WriteFile(folder / "fort.16", "an earlier run's diagnostic\r\n");
-                const auto run =
-                    RunGuarded(stop.program, folder.Path(), folder / "answers.txt", scratch.Path());
+                const auto run = RunGuarded(stop.program, {}, folder.Path(),
+                                            {.path = folder / "answers.txt"}, 0, 30);
                 EXPECT_EQ(run.exitCode, 1) << run.output;
                 EXPECT_EQ(ReadFile(folder / "fort.16"), stop.fort16);
                 for (const auto& [name, bytes] : EntriesIn(folder.Path()))
@@ -167,13 +135,13 @@ TEST(DiagnosticFiles, Fort16OfAStoppedRunKeepsItsNameAndLinksAreWrittenThrough) 
         }
         {
             // A link to a file of the user's: that file gets the lines, the link stays.
-            TempFolder folder, scratch;
+            TempFolder folder;
             Prepare(stop, folder.Path());
             fs::create_directory(folder / "notes");
             WriteFile(folder / "notes" / "splitter.txt", "old");
             fs::create_symlink("notes/splitter.txt", folder / "fort.16");
-            const auto run =
-                RunGuarded(stop.program, folder.Path(), folder / "answers.txt", scratch.Path());
+            const auto run = RunGuarded(stop.program, {}, folder.Path(),
+                                        {.path = folder / "answers.txt"}, 0, 30);
             EXPECT_EQ(run.exitCode, 1) << run.output;
             EXPECT_EQ(fs::read_symlink(folder / "fort.16"), "notes/splitter.txt");
             EXPECT_EQ(ReadFile(folder / "notes" / "splitter.txt"), stop.fort16);
@@ -197,14 +165,14 @@ TEST(DiagnosticFiles, Fort16NeverOverwritesThePolygonTextNamedLater) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder folder, scratch;
+        TempFolder folder;
         fs::copy_file(demo / "demo_polygon.txt", folder / "demo_polygon.txt");
         WriteFile(folder / "t.cut", c.before + polygonLine + c.after + "unit_factor 1\n");
         WriteFile(folder / "answers.txt", "t.cut\nn\n\n");
         fs::create_symlink("demo_polygon.txt", folder / "fort.16");
         const auto before = EntriesIn(folder.Path());
         const auto run =
-            RunGuarded("oltrane", folder.Path(), folder / "answers.txt", scratch.Path());
+            RunGuarded("oltrane", {}, folder.Path(), {.path = folder / "answers.txt"}, 0, 30);
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find("cannot write the file \"fort.16\": it is the input file "
                                   "\"demo_polygon.txt\""),
@@ -234,7 +202,7 @@ TEST(DiagnosticFiles, Fort183GoesThroughTheSameDoor) {
         TempFolder folder, scratch;
         WriteFile(scratch / "curves.txt", curves);
         const auto run =
-            RunGuarded("union_driver", folder.Path(), scratch / "curves.txt", scratch.Path());
+            RunGuarded("union_driver", {}, folder.Path(), {.path = scratch / "curves.txt"}, 0, 30);
         EXPECT_EQ(run.exitCode, 1) << run.output;
         const std::string dump = ReadFile(folder / "fort.183");
         EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 15901);
@@ -254,12 +222,12 @@ TEST(DiagnosticFiles, Fort183GoesThroughTheSameDoor) {
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
-        TempFolder folder, scratch;
+        TempFolder folder;
         WriteFile(folder / "curves.txt", curves);
         c.make(folder.Path());
         const auto before = EntriesIn(folder.Path());
         const auto run =
-            RunGuarded("union_driver", folder.Path(), folder / "curves.txt", scratch.Path());
+            RunGuarded("union_driver", {}, folder.Path(), {.path = folder / "curves.txt"}, 0, 30);
         EXPECT_EQ(run.signal, 0) << "the run did not end by itself";
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find("cannot write the file \"fort.183\""), std::string::npos)

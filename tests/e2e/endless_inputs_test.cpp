@@ -3,6 +3,7 @@
 // brings only blank lines is no answer, an endless stream of points stops at a bound, and
 // memory running out is a message, never an abort. Each run has an alarm, so that a
 // regression fails instead of hanging.
+#include "tests/support/guarded_run.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,10 @@
 
 using testsupport::BinFolder;
 using testsupport::FixtureFolder;
+using testsupport::GuardedRun;
 using testsupport::ReadFile;
+using testsupport::RunGuarded;
+using testsupport::Says;
 using testsupport::TempFolder;
 using testsupport::WriteFile;
 
@@ -72,71 +76,28 @@ private:
     pid_t pid_ = -1;
 };
 
-struct Outcome {
-    int exitCode = -1; // -1 when the program did not end by itself
-    std::string output;
-};
-
-// Runs a program of build/bin in `folder` with standard input from `input` and, when
-// `addressLimit` is not 0, at most that many bytes of address space.
-Outcome RunWithInput(const std::string& program, const std::vector<std::string>& args,
-                     const fs::path& folder, int input, rlim_t addressLimit = 0) {
-    TempFolder scratch;
-    const fs::path output = scratch / "output.txt";
-    const std::string path = BinFolder() + program;
-    std::vector<char*> argv{const_cast<char*>(path.c_str())};
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        alarm(30);
-        const rlimit limit{addressLimit, addressLimit};
-        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if ((addressLimit != 0 && setrlimit(RLIMIT_AS, &limit) != 0) || out < 0 ||
-            dup2(input, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 ||
-            chdir(folder.c_str()) != 0)
-            _exit(127);
-        execv(path.c_str(), argv.data());
-        _exit(127);
-    }
-    Outcome run;
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
-    run.output = ReadFile(output);
-    return run;
-}
-
 // The run with the answers from a file.
-Outcome RunWithAnswers(const std::string& program, const std::vector<std::string>& args,
-                       const fs::path& folder, const std::string& answers) {
+GuardedRun RunWithAnswers(const std::string& program, const std::vector<std::string>& args,
+                          const fs::path& folder, const std::string& answers) {
     TempFolder scratch;
     WriteFile(scratch / "answers.txt", answers);
-    const int input = open((scratch / "answers.txt").c_str(), O_RDONLY);
-    const Outcome run = RunWithInput(program, args, folder, input);
-    close(input);
-    return run;
+    return RunGuarded(program, args, folder, {.path = scratch / "answers.txt"}, 0, 30);
 }
 
 // The run with `line` on standard input again and again, as `yes line` gives it.
-Outcome RunWithEndlessInput(const std::string& program, const fs::path& folder,
-                            const std::string& line, rlim_t addressLimit = 0) {
+GuardedRun RunWithEndlessInput(const std::string& program, const fs::path& folder,
+                               const std::string& line, rlim_t addressLimit = 0) {
     int ends[2];
     if (pipe(ends) != 0)
         return {};
-    Outcome run;
+    GuardedRun run;
     {
         const Feeder feeder(ends[1], line + "\n");
         close(ends[1]);
-        run = RunWithInput(program, {}, folder, ends[0], addressLimit);
+        run = RunGuarded(program, {}, folder, {.fd = ends[0]}, addressLimit, 30);
         close(ends[0]);
     }
     return run;
-}
-
-bool Says(const Outcome& run, const std::string& text) {
-    return run.output.find(text) != std::string::npos;
 }
 
 std::uintmax_t FolderSize(const fs::path& folder) {
@@ -231,7 +192,7 @@ TEST(EndlessInputs, ANamedInputThatIsAFifoIsRefusedAtOnce) {
         std::optional<Feeder> feeder;
         if (c.fed)
             feeder.emplace(folder / c.fifo, "y\n");
-        const Outcome run = RunWithAnswers(c.program, c.args, folder.Path(), c.answers);
+        const GuardedRun run = RunWithAnswers(c.program, c.args, folder.Path(), c.answers);
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_TRUE(Says(run, c.message)) << run.output;
         EXPECT_FALSE(fs::exists(folder / c.result));
@@ -243,7 +204,7 @@ TEST(EndlessInputs, BlankLinesWithoutEndAreNoAnswer) {
     for (const char* program : {"pelmora", "skellan", "union_driver"}) {
         SCOPED_TRACE(program);
         TempFolder folder;
-        const Outcome run = RunWithEndlessInput(program, folder.Path(), "");
+        const GuardedRun run = RunWithEndlessInput(program, folder.Path(), "");
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_TRUE(Says(run, "no answer")) << run.output;
         EXPECT_TRUE(fs::is_empty(folder.Path()));
@@ -254,7 +215,7 @@ TEST(EndlessInputs, BlankLinesWithoutEndAreNoAnswer) {
 // complete dialogue.
 TEST(EndlessInputs, EmptyLinesGiveVarnel3dItsDefaults) {
     TempFolder folder;
-    const Outcome run = RunWithEndlessInput("varnel3d", folder.Path(), "");
+    const GuardedRun run = RunWithEndlessInput("varnel3d", folder.Path(), "");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     for (const char* name : {"untitled.in", "zmesh.zst", "geo1.in", "geo2.in", "geoX.in"})
         EXPECT_TRUE(fs::exists(folder / name)) << name;
@@ -270,12 +231,12 @@ constexpr rlim_t UNION_ADDRESS_LIMIT = rlim_t(60) * 1000 * 1000;
 
 TEST(EndlessInputs, EndlessPointsStopTheUnionRunWithAMessage) {
     TempFolder folder;
-    const Outcome bounded = RunWithEndlessInput("union_driver", folder.Path(), "1 1");
+    const GuardedRun bounded = RunWithEndlessInput("union_driver", folder.Path(), "1 1");
     EXPECT_EQ(bounded.exitCode, 1) << bounded.output;
     EXPECT_TRUE(Says(bounded, "Sorry, the curves hold more than 4194304 points")) << bounded.output;
     if (UNION_ADDRESS_LIMIT == 0)
         GTEST_SKIP() << "no address-space limit under AddressSanitizer";
-    const Outcome limited =
+    const GuardedRun limited =
         RunWithEndlessInput("union_driver", folder.Path(), "1 1", UNION_ADDRESS_LIMIT);
     EXPECT_EQ(limited.exitCode, 1) << limited.output;
     EXPECT_TRUE(Says(limited, "Sorry, the run failed: out of memory")) << limited.output;

@@ -2,6 +2,7 @@
 // fails (the process's own memory file gives an I/O error at its start), an endless device
 // (/dev/zero, refused at the open) and a huge comment line under a limit on the address space.
 // No such input is ever taken for the end of the file.
+#include "tests/support/guarded_run.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,10 @@
 
 using testsupport::BinFolder;
 using testsupport::FixtureFolder;
+using testsupport::GuardedRun;
 using testsupport::ReadFile;
+using testsupport::RunGuarded;
+using testsupport::Says;
 using testsupport::TempFolder;
 using testsupport::WriteFile;
 
@@ -31,44 +35,11 @@ namespace fs = std::filesystem;
 const fs::path DEMO = fs::path(FixtureFolder()) / "../examples/demo";
 const std::string CUT_ANSWERS = "demo.cut\nn\n\n";
 
-struct Outcome {
-    int exitCode = -1; // -1 when the program did not end by itself
-    std::string output;
-};
-
-// Runs a program of build/bin in `folder` with standard input read from `input` (any kind of
-// file) and, when `addressLimit` is not 0, at most that many bytes of address space. An
-// alarm ends a program that would run for ever.
-Outcome RunWith(const std::string& program, const fs::path& folder, const fs::path& input,
-                rlim_t addressLimit = 0) {
-    TempFolder scratch;
-    const fs::path output = scratch / "output.txt";
-    const std::string path = BinFolder() + program;
-    const pid_t child = fork();
-    if (child == 0) {
-        alarm(60);
-        const rlimit limit{addressLimit, addressLimit};
-        const int in = open(input.c_str(), O_RDONLY);
-        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if ((addressLimit != 0 && setrlimit(RLIMIT_AS, &limit) != 0) || in < 0 || out < 0 ||
-            dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 || chdir(folder.c_str()) != 0)
-            _exit(127);
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    Outcome run;
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
-    run.output = ReadFile(output);
-    return run;
-}
-
-Outcome RunWithAnswers(const std::string& program, const fs::path& folder,
-                       const std::string& answers, rlim_t addressLimit = 0) {
+GuardedRun RunWithAnswers(const std::string& program, const fs::path& folder,
+                          const std::string& answers, rlim_t addressLimit = 0) {
     TempFolder scratch;
     WriteFile(scratch / "answers.txt", answers);
-    return RunWith(program, folder, scratch / "answers.txt", addressLimit);
+    return RunGuarded(program, {}, folder, {.path = scratch / "answers.txt"}, addressLimit);
 }
 
 void CopyDemo(const fs::path& folder) {
@@ -85,10 +56,6 @@ std::map<std::string, std::string> FilesIn(const fs::path& folder) {
     return files;
 }
 
-bool Says(const Outcome& run, const std::string& text) {
-    return run.output.find(text) != std::string::npos;
-}
-
 // A file whose first read fails with an I/O error: the reading process's own memory at
 // address 0.
 void LinkToUnreadable(const fs::path& link) {
@@ -100,7 +67,7 @@ TEST(UnreadableLines, AnswersThatCannotBeReadStopEveryProgram) {
          {"oltrane", "varnel2d", "varnel3d", "skellan", "pelmora", "union_driver"}) {
         SCOPED_TRACE(program);
         TempFolder folder, answers;
-        const Outcome run = RunWith(program, folder.Path(), answers.Path());
+        const GuardedRun run = RunGuarded(program, {}, folder.Path(), {.path = answers.Path()});
         EXPECT_EQ(run.exitCode, 1) << run.output;
         // The reason ends its line: no other message is joined to it.
         EXPECT_TRUE(std::regex_search(run.output, std::regex("Is a directory\\.?\r?\n")))
@@ -145,7 +112,7 @@ TEST(UnreadableLines, OltraneStopsOnAControlFileOrPolygonTextThatCannotBeRead) {
         TempFolder folder;
         CopyDemo(folder.Path());
         c.make(folder.Path());
-        const Outcome run = RunWithAnswers("oltrane", folder.Path(), CUT_ANSWERS);
+        const GuardedRun run = RunWithAnswers("oltrane", folder.Path(), CUT_ANSWERS);
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_TRUE(Says(run, c.message)) << run.output;
         EXPECT_FALSE(fs::exists(folder / "zmesh.zst"));
@@ -191,7 +158,7 @@ TEST(UnreadableLines, AHugeCommentLineCostsBoundedMemoryAndChangesNoDeck) {
         TempFolder folder;
         CopyDemo(folder.Path());
         WriteWithLongComment(folder / "demo.cut", after, mark, 150'000'000);
-        const Outcome run =
+        const GuardedRun run =
             RunWithAnswers("oltrane", folder.Path(), CUT_ANSWERS, LONG_LINE_ADDRESS_LIMIT);
         EXPECT_EQ(run.exitCode, 0) << run.output;
         auto files = FilesIn(folder.Path());
@@ -221,7 +188,7 @@ TEST(UnreadableLines, SkellanStopsOnADeckLineThatCannotBeRead) {
         WriteFile(folder / "temp.in", std::string("init\n") + c.deck + "solve\n");
         WriteFile(folder / "zmesh.zst", "begin_zst\nz_structure zseg_num=1\nend_zst\n");
         fs::create_symlink(c.target, folder / c.file);
-        const Outcome run = RunWithAnswers("skellan", folder.Path(), "temp.in\n1\nout.in\n");
+        const GuardedRun run = RunWithAnswers("skellan", folder.Path(), "temp.in\n1\nout.in\n");
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_TRUE(Says(run, c.message)) << run.output;
         EXPECT_FALSE(Says(run, "generated successfully")) << run.output;

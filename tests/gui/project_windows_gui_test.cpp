@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 using testsupport::ReadFile;
 using testsupport::WriteFile;
@@ -81,6 +82,26 @@ protected:
                                              new QTableWidgetItem("diffuse time=20 temp=800"));
         return window;
     }
+    // What replaces or empties the project, with the project that is open after it: B opened
+    // by File > Open and as a recent file, New and Close.
+    struct ProjectEvent {
+        const char* name;
+        std::function<void()> run;
+        std::string projectAfter;
+    };
+    std::vector<ProjectEvent> ReplacingEvents(const std::string& b) {
+        return {
+            {"Open",
+             [this, b]() {
+                 ScriptedFileChoices choice({b});
+                 frame.FireCommand(command::FILE_OPEN);
+             },
+             b},
+            {"Recent file", [this, b]() { OpenRecentFile(b); }, b},
+            {"New", [this]() { frame.FireCommand(command::FILE_NEW); }, ""},
+            {"Close", [this]() { frame.FireCommand(command::FILE_CLOSE); }, ""},
+        };
+    }
     void OpenRecentFile(const std::string& path) {
         QMenu* fileMenu = frame.menuBar()->actions().front()->menu();
         QMetaObject::invokeMethod(fileMenu, "aboutToShow");
@@ -100,23 +121,9 @@ TEST_F(ProjectWindowsTest, EveryWindowOfAProjectClosesWhenTheProjectIsReplacedOr
     ASSERT_TRUE(project.OnOpenDocument(a));
     ASSERT_TRUE(project.OnOpenDocument(b)); // B is a recent file
     const std::map<std::string, std::string> filesOfA = FilesOf(folder / "a");
-    const struct {
-        const char* name;
-        std::function<void()> run;
-        std::string projectAfter;
-    } events[] = {
-        {"New", [&]() { frame.FireCommand(command::FILE_NEW); }, ""},
-        {"Close", [&]() { frame.FireCommand(command::FILE_CLOSE); }, ""},
-        {"Open",
-         [&]() {
-             ScriptedFileChoices choice({b});
-             frame.FireCommand(command::FILE_OPEN);
-         },
-         b},
-        {"Recent file", [&]() { OpenRecentFile(b); }, b},
-        // The program ends with A as its project.
-        {"Exit", [&]() { frame.FireCommand(command::APP_EXIT); }, a},
-    };
+    std::vector<ProjectEvent> events = ReplacingEvents(b);
+    // The program ends with A as its project.
+    events.push_back({"Exit", [&]() { frame.FireCommand(command::APP_EXIT); }, a});
     for (const auto& event : events) {
         SCOPED_TRACE(event.name);
         ASSERT_TRUE(project.OnOpenDocument(a));
@@ -161,21 +168,7 @@ TEST_F(ProjectWindowsTest, ThePaneActsOnNoLayerOfTheNextProject) {
     textOfB.replace(textOfB.find("2 p"), 3, "2 p change_material poly /air");
     WriteFile(b, textOfB);
     ASSERT_TRUE(project.OnOpenDocument(b)); // B is a recent file
-    const struct {
-        const char* name;
-        std::function<void()> run;
-        std::string projectAfter;
-    } events[] = {
-        {"Open",
-         [&]() {
-             ScriptedFileChoices choice({b});
-             frame.FireCommand(command::FILE_OPEN);
-         },
-         b},
-        {"Recent file", [&]() { OpenRecentFile(b); }, b},
-        {"New", [&]() { frame.FireCommand(command::FILE_NEW); }, ""},
-        {"Close", [&]() { frame.FireCommand(command::FILE_CLOSE); }, ""},
-    };
+    const std::vector<ProjectEvent> events = ReplacingEvents(b);
     CRightView& pane = *frame.GetRightView();
     auto* label = static_cast<QLineEdit*>(pane.Control(stepctl::LABEL));
     for (const auto& event : events) {
