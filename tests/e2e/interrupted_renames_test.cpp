@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -332,6 +333,21 @@ TEST(OverlappingRuns, ASecondRunWaitsUntilThePausedRunHasPutItsResultsInPlace) {
     EXPECT_EQ(firstRun.exitCode, 0) << firstRun.output;
     EXPECT_EQ(secondRun.exitCode, 0) << secondRun.output;
     EXPECT_EQ(Differences(EntriesIn(folder.Path()), sets.newSet), "");
+}
+
+// The renames lock each result folder once, however many results it gets: 600 results go
+// in place with few descriptors to spare.
+TEST(OverlappingRuns, ManyResultsInOneFolderTakeOneLock) {
+    TempFolder folder;
+    ManyRectangles(folder.Path());
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit few{64, limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    const Outcome run = RunIn("oltrane", {}, folder.Path(), OLTRANE_ANSWERS);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(fs::exists(folder / "zmesh.zst"));
 }
 
 // A success marker that is a link into another folder keeps its link: its target goes

@@ -372,11 +372,17 @@ int OutputFolderLocks::Lock(const std::vector<OutputPlace*>& places, OutputPlace
             ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             return fail(place, errno);
-        descriptors_.push_back(fd);
         struct stat status {};
-        if (::fstat(fd, &status) != 0)
-            return fail(place, errno);
-        folders.try_emplace({status.st_dev, status.st_ino}, fd, place);
+        if (::fstat(fd, &status) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return fail(place, error);
+        }
+        // One descriptor a folder, however many results it gets.
+        if (folders.try_emplace({status.st_dev, status.st_ino}, fd, place).second)
+            descriptors_.push_back(fd);
+        else
+            ::close(fd);
     }
     for (const auto& [id, folder] : folders)
         while (::flock(folder.first, LOCK_EX) != 0)
