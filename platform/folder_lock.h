@@ -1,0 +1,92 @@
+// Advisory locks on the folders that runs put results in, shared by the console programs
+// and the window. There are two, both on a descriptor of the folder itself (never a lock
+// file, which a kill would leave behind), and both go with the process that holds them,
+// whatever PID namespace it runs in:
+// - the rename lock (flock): held exclusively while a run puts its results in place or
+//   clears a folder, shared while the window reads a result set, so that no reader sees
+//   a set half renamed and the renames of two runs never interleave. It is an aid, not a
+//   condition: a folder that cannot be locked is used without it, and the run says so.
+// - the run mark (an open-file-description read lock): held from a run's first temporary
+//   file in a folder until the run ends, so that no other process takes that run's
+//   temporaries for leftovers of a run that has ended.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform {
+
+// One line for the user, said at once: which folder a run waits for, or that it goes on
+// without a folder's lock, and why.
+using FolderLockNotice = std::function<void(const std::string& line)>;
+
+// How long a run waits for a folder that another process holds: two minutes
+// (TESSARY_TEST_LOCK_WAIT_MS shortens it for tests).
+std::chrono::milliseconds FolderLockWaitBound();
+
+class FolderLocks {
+public:
+    enum class Kind { Shared, Exclusive };
+
+    FolderLocks() = default;
+    ~FolderLocks();
+    FolderLocks(const FolderLocks&) = delete;
+    FolderLocks& operator=(const FolderLocks&) = delete;
+
+    // Locks each folder ("" is the current one) once, by its identity and in the order of
+    // the identities, so that two runs never wait on each other. A folder that cannot be
+    // opened for reading or whose file system refuses flock is used without its lock, with
+    // a notice. A folder that another process holds gets a notice at once and is waited
+    // for up to FolderLockWaitBound(). Returns 0, or ETIMEDOUT (the wait ran out) or
+    // another system error code with `failed` the index of that folder; nothing is then
+    // held.
+    int Lock(const std::vector<std::string>& folders, Kind kind, const FolderLockNotice& notice,
+             std::size_t& failed);
+    // Releases every lock held.
+    void Release();
+
+private:
+    std::vector<int> descriptors_;
+};
+
+// The folder as messages name it: ending with "/", "./" for the current one.
+std::string FolderForMessage(const std::string& folder);
+
+// The message of a failed Lock for `folder`.
+std::string FolderLockFailure(const std::string& folder, int error);
+
+// Marks that this process may have temporaries in `folder` while the mark lives; a folder
+// that cannot be opened for reading goes unmarked.
+class RunMark {
+public:
+    explicit RunMark(const std::string& folder);
+    ~RunMark();
+    RunMark(const RunMark&) = delete;
+    RunMark& operator=(const RunMark&) = delete;
+
+private:
+    int descriptor_ = -1;
+};
+
+// Marks `folder` from now until the process ends (once per folder): a console run's mark.
+void MarkRunIn(const std::string& folder);
+
+// Whether another process, live, has marked `folder`; true also when that cannot be
+// known (the folder cannot be opened, or its file system keeps no such locks).
+bool AnotherRunIn(const std::string& folder);
+
+// Whether the file `leaf` in `folder`, a temporary named for process `process`, is a
+// leftover of an ended run that may be removed: a regular file of the running user with
+// no other name, made by a process other than this one that no longer exists, in a
+// folder that no other live run marks (so a run in another PID namespace, which kill()
+// cannot see, is never taken for ended).
+bool IsEndedRunLeftover(const std::string& folder, const std::string& leaf, pid_t process);
+
+// Removes the file when IsEndedRunLeftover says so; whether it did.
+bool RemoveEndedRunLeftover(const std::string& folder, const std::string& leaf, pid_t process);
+
+} // namespace platform
