@@ -71,8 +71,9 @@ UnreadableLayer DescribeUnreadable(std::string_view text, std::string_view block
     UnreadableLayer where;
     where.line = linesBefore + 1 + std::size_t(std::count(text.data(), block.data(), '\n'));
     if (std::optional<polygontext::PolygonBlock> parsed = ParseBlockText(block)) {
-        where.field = parsed->unreadableLayer.value_or(std::string());
         where.belowOne = parsed->layerBelowOne;
+        where.field = where.belowOne ? std::to_string(parsed->layerNumber)
+                                     : parsed->unreadableLayer.value_or(std::string());
     }
     return where;
 }
@@ -189,7 +190,7 @@ std::string UnreadableLayerText(const std::string& path, const UnreadableLayer& 
         where.field.size() > SHOWN ? where.field.substr(0, SHOWN) + "..." : where.field;
     const std::string what =
         field.empty()    ? std::string("the polygon header gives no layer number")
-        : where.belowOne ? "layer \"" + field + "\" is refused: a layer number must be more than 0"
+        : where.belowOne ? "layer " + field + " is refused: a layer number must be more than 0"
                          : "\"" + field + "\" cannot be read as a layer number";
     return line + what + "; nothing of this file is read!";
 }
@@ -295,7 +296,7 @@ bool CLayerMap::ReadGdsTextFrom(std::string_view text, const LayerColourSource& 
 
 bool CLayerMap::ParsePolygonBlock(std::string_view block, const LayerColourSource& colourOf) {
     std::optional<polygontext::PolygonBlock> parsed = ParseBlockText(block);
-    if (!parsed || parsed->unreadableLayer)
+    if (!parsed || !parsed->HasLayer())
         return false;
     AddParsedBlock(std::move(*parsed), colourOf);
     return true;
@@ -316,7 +317,7 @@ std::optional<std::size_t> CLayerMap::AddBlocks(const std::vector<std::string_vi
                             parsed[k] = ParseBlockText(blocks[first + k]);
                     });
         for (std::size_t k = 0; k < parsed.size(); ++k)
-            if (parsed[k] && parsed[k]->unreadableLayer)
+            if (parsed[k] && !parsed[k]->HasLayer())
                 return first + k;
         // The layers' settings follow the blocks in file order, here; then each layer takes
         // its polygons in that order, the layers side by side.
@@ -377,7 +378,7 @@ std::string CLayerMap::FormatLayerLook(const CLayoutLayer& layer) {
 
 bool CLayerMap::ApplyLayerLook(std::string_view header) {
     const std::optional<polygontext::PolygonBlock> parsed = ParseBlockText(header);
-    if (!parsed || parsed->unreadableLayer || !parsed->polygon.empty())
+    if (!parsed || !parsed->HasLayer() || !parsed->polygon.empty())
         return false;
     const auto found = layers.find(parsed->layerNumber);
     if (found == layers.end() || !found->second.polygons.empty())

@@ -260,10 +260,8 @@ bool ParseBlock(const BlockTokens& block, PolygonBlock& out) {
         out.unreadableLayer.emplace();
     } else if (!ReadLayerNumber(t[2], out.layerNumber)) {
         out.unreadableLayer.emplace(t[2]);
-    } else if (out.layerNumber < 1) {
-        out.unreadableLayer.emplace(t[2]);
-        out.layerBelowOne = true;
-        out.layerNumber = -1;
+    } else {
+        out.layerBelowOne = out.layerNumber < 1;
     }
 
     std::size_t p = 3;

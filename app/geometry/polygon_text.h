@@ -47,13 +47,15 @@ BlockTokens TokenizeBlock(std::string_view block);
 // What one block says about its polygon and its layer.
 struct PolygonBlock {
     int layerNumber = -1;
-    // Set when the header line gives no layer number a layout can keep: the layer field as
-    // written (empty when the header line has none). layerNumber is then -1, which no
-    // reader may take for a layer.
+    // Set when the header line gives no layer number: the layer field as written (empty
+    // when the header line has none). layerNumber is then -1, which no reader may take
+    // for a layer.
     std::optional<std::string> unreadableLayer;
-    // The field reads as a number below 1 (layer 0, a negative layer): a number, yet none
-    // that the project file, the drawing tools or the process steps can hold.
+    // The layer number is below 1 (layer 0, a negative layer): a number, yet none that the
+    // project file, the drawing tools or the process steps can hold.
     bool layerBelowOne = false;
+    // A layer number a layout of the window can keep.
+    bool HasLayer() const { return !unreadableLayer && !layerBelowOne; }
     std::optional<std::string> name;
     std::optional<int> stipple;
     std::optional<COLORREF> colour;
@@ -65,8 +67,7 @@ struct PolygonBlock {
 // tokens or a first token other than "polygon"). The layer number is the header line's
 // third field read as an integer (its leading number); it is unreadable when that field is
 // missing, holds no integer of the int range, or goes on into a number of another value
-// ("1e99", "3.5"), so that a field that reads today as the number it shows still does;
-// a number below 1 is refused as well (layerBelowOne).
+// ("1e99", "3.5"), so that a field that reads today as the number it shows still does.
 // Never reads past the tokens, and never
 // makes more vertices than the block holds vertex entries: a circle comment is used only
 // when the header's count equals them; one that cannot be used leaves the vertex lines as

@@ -27,9 +27,8 @@ const BadHeader BAD_HEADERS[] = {
     {"polygon, 3, 99999999999", "\"99999999999\" cannot be read as a layer number"},
     {"polygon 3", "the polygon header gives no layer number"},
     // A layer the project cannot keep: no label, step or .cut line would survive a save.
-    {"polygon, 3, 0, zero #-1 #255 #0",
-     "layer \"0\" is refused: a layer number must be more than 0"},
-    {"polygon 3 -7 masklayer", "layer \"-7\" is refused: a layer number must be more than 0"},
+    {"polygon, 3, 0, zero #-1 #255 #0", "layer 0 is refused: a layer number must be more than 0"},
+    {"polygon 3 -7 masklayer", "layer -7 is refused: a layer number must be more than 0"},
 };
 
 // A good block, then the bad one at line 7.
@@ -98,9 +97,9 @@ TEST_F(UnreadableLayerImportTest, AConvertedGdsiiFileIsRefusedLikeText) {
     WriteProgram("trovik", "cat \"$(dirname \"$1\")/source.txt\" > \"$3\"\n");
     WriteFile(Project("chip.gds"), "gds");
     // The converter's own form of a GDSII layer 0.
-    for (const auto& bad : {BAD_HEADERS[0], BadHeader{"polygon 3 0 masklayer0",
-                                                      "layer \"0\" is refused: a layer number "
-                                                      "must be more than 0"}}) {
+    for (const auto& bad :
+         {BAD_HEADERS[0], BadHeader{"polygon 3 0 masklayer0", "layer 0 is refused: a layer number "
+                                                              "must be more than 0"}}) {
         WriteFile(Project("source.txt"), TextWith(bad.header));
         std::filesystem::remove(Project("chip_polygon.txt"));
         const std::size_t before = messages.Texts().size();

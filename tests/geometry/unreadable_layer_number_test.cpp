@@ -39,8 +39,8 @@ TEST(UnreadableLayerNumber, RefusesTheTextNamingTheLineAndKeepsTheMap) {
         {"polygon 3", ""},
         // Numbers, yet no layer number: layers begin at 1.
         {"polygon, 3, 0, zero", "0", true},
-        {"polygon 3 -0 masklayer0", "-0", true},
-        {"polygon, 3, 0x5", "0x5", true},
+        {"polygon 3 -0 masklayer0", "0", true},
+        {"polygon, 3, 0x5", "0", true},
         {"polygon, 3, -3", "-3", true},
         {"polygon, 3, -2147483648", "-2147483648", true},
     };
@@ -111,7 +111,7 @@ TEST(UnreadableLayerNumber, AFileIsRefusedWithAMessageAlsoInALaterPiece) {
         EXPECT_EQ(map.ReadGdsTextFile(path), GdsTextRead::Refused);
         EXPECT_EQ(messages.Texts().at(0),
                   "Line 7 of " + path +
-                      ": layer \"0\" is refused: a layer number must be more than 0; nothing of "
+                      ": layer 0 is refused: a layer number must be more than 0; nothing of "
                       "this file is read!");
         EXPECT_TRUE(map.layers.empty());
     }
