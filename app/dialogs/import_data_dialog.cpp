@@ -182,6 +182,10 @@ void CDlgImportData::accept() {
         RefuseField(factorEdit, "Please enter a number.");
         return;
     }
+    if (const std::string problem = ImportScaleProblem(request, *factor); !problem.empty()) {
+        RefuseField(factorEdit, problem);
+        return;
+    }
     const auto angle = ReadFloat(angleEdit);
     if (!angle) {
         RefuseField(angleEdit, "Please enter a number.");

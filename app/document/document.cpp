@@ -347,6 +347,17 @@ std::map<int, std::vector<std::string>> CKORVEXDoc::GetLayerStepTexts() const {
     return texts;
 }
 
+std::map<int, std::string> CKORVEXDoc::GetEmptyLayerLooks() const {
+    std::map<int, std::string> looks;
+    for (const auto& [number, layer] : editedLayout.layers)
+        if (layer.polygons.empty()) {
+            CLayoutLayer look = layer;
+            look.SetLayerNumber(number);
+            looks[number] = CLayerMap::FormatLayerLook(look);
+        }
+    return looks;
+}
+
 void CKORVEXDoc::AppendProjectStep(const std::string& text) {
     steps.steps.push_back(Create3DInput(text));
 }

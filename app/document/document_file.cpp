@@ -161,6 +161,16 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
         return false;
     }
 
+    // A layer of the project file of which the polygon text holds no block is a layer
+    // without polygons: it keeps its place, its steps and its look (read with the steps).
+    for (const CMaskLayer& entry : cutFile.GetLayers()) {
+        if (editedLayout.layers.count(entry.layerNumber) != 0)
+            continue;
+        const COLORREF colour = GetLayerColor(entry.layerNumber);
+        CLayoutLayer& layer = editedLayout.layers[entry.layerNumber];
+        layer.SetLayerNumber(entry.layerNumber);
+        layer.SetColor(colour);
+    }
     ApplyMaskLayerVisibility();
     ApplyMaskLayerPolarities();
     std::set<int> numbers;

@@ -23,17 +23,22 @@ public:
     bool IsGdsiiImport() const override { return doc_.gdsImport; }
     std::string GetPathName() const override { return doc_.GetPathName(); }
     void SetPathName(const std::string& path) override { doc_.SetPathName(path); }
-    void LoadOrCreateCutFile() override {
+    // The project's cut file, with what was changed in it since the last save, stays the
+    // project's; only a document without one reads the .cut beside it.
+    bool LoadCutFile() override {
+        const CCutFile& own = doc_.cutFile;
+        return (!own.GetPathName().empty() && own.Validate()) ||
+               doc_.cutFile.LoadForDocument(doc_.GetPathName());
+    }
+    void CreateDefaultCutFile() override {
         const std::string cutPath = doc_.GetCutFilePath();
-        if (doc_.cutFile.LoadForDocument(doc_.GetPathName()) || !doc_.cutFile.IsIncomplete())
-            return;
         std::set<int> numbers;
         doc_.editedLayout.GetLayerNumbers(numbers, true);
         CLayoutExtents extents;
         doc_.editedLayout.GetExtents(extents.xmin, extents.xmax, extents.ymin, extents.ymax, true);
         std::string folder, name, extension;
         doc_.GetPathParts(folder, name, extension, true);
-        CreateDefaultCutFile(doc_.cutFile, cutPath, numbers, extents, name);
+        ::CreateDefaultCutFile(doc_.cutFile, cutPath, numbers, extents, name);
     }
     // An open cut-file sheet shows the merged project: its copy from before the merge would
     // drop the imported layers' entries on OK.

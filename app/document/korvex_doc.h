@@ -301,6 +301,10 @@ public:
     std::map<int, std::vector<std::string>> GetLayerStepTexts() const override;
     void AppendProjectStep(const std::string& text) override;
     bool AppendLayerStep(int layerNumber, const std::string& text) override;
+    std::map<int, std::string> GetEmptyLayerLooks() const override;
+    void ApplyEmptyLayerLook(const std::string& look) override {
+        editedLayout.ApplyLayerLook(look);
+    }
     std::string GetGdsExportMark() const override { return gdsExportMark; }
     void SetGdsExportMark(const std::string& mark) override { gdsExportMark = mark; }
 

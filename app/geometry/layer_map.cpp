@@ -70,8 +70,11 @@ UnreadableLayer DescribeUnreadable(std::string_view text, std::string_view block
                                    std::size_t linesBefore) {
     UnreadableLayer where;
     where.line = linesBefore + 1 + std::size_t(std::count(text.data(), block.data(), '\n'));
-    if (std::optional<polygontext::PolygonBlock> parsed = ParseBlockText(block))
-        where.field = parsed->unreadableLayer.value_or(std::string());
+    if (std::optional<polygontext::PolygonBlock> parsed = ParseBlockText(block)) {
+        where.belowOne = parsed->layerBelowOne;
+        where.field = where.belowOne ? std::to_string(parsed->layerNumber)
+                                     : parsed->unreadableLayer.value_or(std::string());
+    }
     return where;
 }
 
@@ -185,8 +188,10 @@ std::string UnreadableLayerText(const std::string& path, const UnreadableLayer& 
     constexpr std::size_t SHOWN = 40;
     const std::string field =
         where.field.size() > SHOWN ? where.field.substr(0, SHOWN) + "..." : where.field;
-    const std::string what = field.empty() ? std::string("the polygon header gives no layer number")
-                                           : "\"" + field + "\" cannot be read as a layer number";
+    const std::string what =
+        field.empty()    ? std::string("the polygon header gives no layer number")
+        : where.belowOne ? "layer " + field + " is refused: a layer number must be more than 0"
+                         : "\"" + field + "\" cannot be read as a layer number";
     return line + what + "; nothing of this file is read!";
 }
 
@@ -291,7 +296,7 @@ bool CLayerMap::ReadGdsTextFrom(std::string_view text, const LayerColourSource& 
 
 bool CLayerMap::ParsePolygonBlock(std::string_view block, const LayerColourSource& colourOf) {
     std::optional<polygontext::PolygonBlock> parsed = ParseBlockText(block);
-    if (!parsed || parsed->unreadableLayer)
+    if (!parsed || !parsed->HasLayer())
         return false;
     AddParsedBlock(std::move(*parsed), colourOf);
     return true;
@@ -312,7 +317,7 @@ std::optional<std::size_t> CLayerMap::AddBlocks(const std::vector<std::string_vi
                             parsed[k] = ParseBlockText(blocks[first + k]);
                     });
         for (std::size_t k = 0; k < parsed.size(); ++k)
-            if (parsed[k] && parsed[k]->unreadableLayer)
+            if (parsed[k] && !parsed[k]->HasLayer())
                 return first + k;
         // The layers' settings follow the blocks in file order, here; then each layer takes
         // its polygons in that order, the layers side by side.
@@ -363,6 +368,31 @@ CLayoutLayer& CLayerMap::ApplyBlockSettings(const polygontext::PolygonBlock& par
 void CLayerMap::AddParsedBlock(polygontext::PolygonBlock&& parsed,
                                const LayerColourSource& colourOf) {
     ApplyBlockSettings(parsed, colourOf).AddPolygon(std::move(parsed.polygon));
+}
+
+std::string CLayerMap::FormatLayerLook(const CLayoutLayer& layer) {
+    std::string block;
+    polygontext::AppendBlock(block, layer, CPolyline(), 0);
+    return std::string(TrimWhite(block));
+}
+
+bool CLayerMap::ApplyLayerLook(std::string_view header) {
+    const std::optional<polygontext::PolygonBlock> parsed = ParseBlockText(header);
+    if (!parsed || !parsed->HasLayer() || !parsed->polygon.empty())
+        return false;
+    const auto found = layers.find(parsed->layerNumber);
+    if (found == layers.end() || !found->second.polygons.empty())
+        return false;
+    CLayoutLayer& layer = found->second;
+    if (parsed->colour)
+        layer.SetColor(*parsed->colour);
+    if (parsed->name)
+        layer.name = *parsed->name;
+    if (parsed->stipple)
+        layer.stipple = *parsed->stipple;
+    if (parsed->fillMode)
+        layer.fillMode = *parsed->fillMode;
+    return true;
 }
 
 bool CLayerMap::IsPolygonHeader(const std::vector<std::string_view>& tokens) {

@@ -29,8 +29,9 @@ enum class GdsTextRead {
 
 // The block of a polygon text that gives no readable layer number.
 struct UnreadableLayer {
-    std::size_t line = 0; // line of its header, from 1
-    std::string field;    // the header's layer field as written; empty when it has none
+    std::size_t line = 0;  // line of its header, from 1
+    std::string field;     // the header's layer field as written; empty when it has none
+    bool belowOne = false; // the field is a number below 1, which no layer may have
 };
 
 // "Line <n> of <file>: ..." naming the field, for the message of a refused read.
@@ -57,9 +58,9 @@ public:
     // Writes the polygon text; false when the file cannot be written.
     bool WriteGdsText(const std::string& path) const;
     // Reads a polygon text into the map. A file that cannot be opened shows "Can't open
-    // the gds txt file!", and one with a block whose layer number cannot be read shows
-    // UnreadableLayerText; either leaves the map as it was. The file is read `pieceSize`
-    // bytes at a time.
+    // the gds txt file!", and one with a block whose layer number cannot be read or is
+    // below 1 shows UnreadableLayerText; either leaves the map as it was. The file is read
+    // `pieceSize` bytes at a time.
     static constexpr std::size_t READ_PIECE_SIZE = std::size_t(16) << 20;
     GdsTextRead ReadGdsTextFile(const std::string& path, const LayerColourSource& colourOf = {},
                                 std::size_t pieceSize = READ_PIECE_SIZE);
@@ -75,6 +76,13 @@ public:
     // or gives no readable layer number.
     bool ParsePolygonBlock(std::string_view block, const LayerColourSource& colourOf = {});
     static bool IsPolygonHeader(const std::vector<std::string_view>& tokens);
+
+    // A layer without polygons has no block in the polygon text. Its look (number, name,
+    // stipple, colour, fill) as the header line of a block without vertices, and that line
+    // applied to the map's layer of its number when that layer has no polygons (false
+    // when it is no such line or there is no such layer).
+    static std::string FormatLayerLook(const CLayoutLayer& layer);
+    bool ApplyLayerLook(std::string_view header);
 
     std::map<int, CLayoutLayer> layers;
     std::string fileName;

@@ -255,10 +255,14 @@ bool ParseBlock(const BlockTokens& block, PolygonBlock& out) {
     ReadInteger(t[1], count);
     out.layerNumber = -1;
     out.unreadableLayer.reset();
-    if (block.headerTokenCount < 3)
+    out.layerBelowOne = false;
+    if (block.headerTokenCount < 3) {
         out.unreadableLayer.emplace();
-    else if (!ReadLayerNumber(t[2], out.layerNumber))
+    } else if (!ReadLayerNumber(t[2], out.layerNumber)) {
         out.unreadableLayer.emplace(t[2]);
+    } else {
+        out.layerBelowOne = out.layerNumber < 1;
+    }
 
     std::size_t p = 3;
     if (block.quotedName) {

@@ -51,6 +51,11 @@ struct PolygonBlock {
     // when the header line has none). layerNumber is then -1, which no reader may take
     // for a layer.
     std::optional<std::string> unreadableLayer;
+    // The layer number is below 1 (layer 0, a negative layer): a number, yet none that the
+    // project file, the drawing tools or the process steps can hold.
+    bool layerBelowOne = false;
+    // A layer number a layout of the window can keep.
+    bool HasLayer() const { return !unreadableLayer && !layerBelowOne; }
     std::optional<std::string> name;
     std::optional<int> stipple;
     std::optional<COLORREF> colour;

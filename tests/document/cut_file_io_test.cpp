@@ -453,3 +453,31 @@ TEST(CutFileIo, AFailedWriteLeavesThePreviousFile) {
     EXPECT_FALSE(model.Write());
     EXPECT_EQ(ReadFile(path), "previous");
 }
+
+// The look of a layer without polygons rides in the project data block, before the steps,
+// for the layers the file lists; the converter sees a comment.
+TEST(CutFileIo, LooksOfLayersWithoutPolygonsAreWrittenForTheFilesLayers) {
+    TempFolder folder;
+    const auto path = folder / "chip.cut";
+    WriteFile(path, WithCrLf(FULL_PROJECT));
+    CCutFile model;
+    model.Read(path.string());
+    FakeProject project = ProjectWithLayers({3, 5, 7});
+    ReadProjectProcessSteps(path.string(), project);
+    const std::string look7 = "polygon, 0, 7, \"my gate\" #-1 #255 #1";
+    project.emptyLayerLooks = {{7, look7}, {9, "polygon, 0, 9 #-1 #1 #0"}};
+    ASSERT_TRUE(model.Write(&project));
+    const std::string written = ReadFile(path);
+    const std::size_t mark = written.find("\r\n#layer_without_polygons " + look7 + "\r\n");
+    ASSERT_NE(mark, std::string::npos) << written;
+    EXPECT_LT(mark, written.find("#fabrion_cmd_layer3"));
+    EXPECT_GT(mark, written.find("#fabrion_cmd_before_layer1"));
+    EXPECT_EQ(written.find("polygon, 0, 9"), std::string::npos);
+
+    FakeProject reread = ProjectWithLayers({3, 5, 7});
+    ReadProjectProcessSteps(path.string(), reread);
+    EXPECT_EQ(reread.appliedLooks, std::vector<std::string>{look7});
+    FakeProject again = ProjectWithLayers({3, 5, 7});
+    again.emptyLayerLooks = project.emptyLayerLooks;
+    EXPECT_EQ(LoadAndSave(path, again), written);
+}

@@ -28,10 +28,8 @@ public:
     bool IsGdsiiImport() const override { return gdsiiImport; }
     std::string GetPathName() const override { return pathName; }
     void SetPathName(const std::string& path) override { pathName = path; }
-    void LoadOrCreateCutFile() override {
-        if (cutFile.GetGdsTxtFile().empty())
-            cutFile.SetGdsTxtFile("_polygon.txt");
-    }
+    bool LoadCutFile() override { return !cutFile.GetGdsTxtFile().empty(); }
+    void CreateDefaultCutFile() override { cutFile.SetGdsTxtFile("_polygon.txt"); }
     void CommitMerge() override {
         modified = true;
         ++undoSteps;

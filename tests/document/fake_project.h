@@ -19,10 +19,15 @@ public:
         return true;
     }
 
+    std::map<int, std::string> GetEmptyLayerLooks() const override { return emptyLayerLooks; }
+    void ApplyEmptyLayerLook(const std::string& look) override { appliedLooks.push_back(look); }
+
     std::string GetGdsExportMark() const override { return gdsExportMark; }
     void SetGdsExportMark(const std::string& mark) override { gdsExportMark = mark; }
 
     std::vector<std::string> projectSteps;
     std::map<int, std::vector<std::string>> layerSteps; // the layers of the layout
+    std::map<int, std::string> emptyLayerLooks;
+    std::vector<std::string> appliedLooks;
     std::string gdsExportMark;
 };

@@ -43,3 +43,30 @@ TEST(ImportDialogPreview, AcceptedAnglesAreSixtyToOneHundredEighty) {
 }
 
 } // namespace
+
+TEST(ImportDialogFactor, OnlyAFactorThatKeepsTheDataIsTaken) {
+    ImportDialogRequest request;
+    request.minX = -50, request.maxX = 100000, request.minY = 0, request.maxY = 20;
+    const std::string positive = "The unit factor must be a positive number!";
+    const struct {
+        double factor;
+        std::string problem; // its start; empty: taken
+    } cases[] = {
+        {1, ""},
+        {0.001, ""},
+        {1e30, ""}, // 1e35 um: still a number every file holds
+        {1e-30, ""},
+        {0, positive},
+        {-0.0, positive},
+        {-1, positive},
+        {std::nan(""), positive},
+        {INFINITY, positive},
+        {1e34, "With this unit factor the imported data reach 1.000000e+39 um, more than a "
+               "project can hold (3.402823e+38 um)!"},
+        {1e-300, "With this unit factor the imported data shrink onto one point!"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ImportScaleProblem(request, c.factor), c.problem) << c.factor;
+    // Data of no extent cannot shrink.
+    EXPECT_EQ(ImportScaleProblem(ImportDialogRequest{}, 1e-300), "");
+}

@@ -1,8 +1,8 @@
-// Polygon text with a block whose layer number cannot be read, on every way the window
-// reads polygon text: the import of a .txt (into a project, merging), the import of a .gds
-// whose conversion wrote such a text, and the open of a project. Each refuses the text
-// with a message naming file and line; no layer -1 reaches the document or the .cut, and
-// the project stays as it was.
+// Polygon text with a block whose layer number cannot be read or cannot be kept (layer 0,
+// a negative layer), on every way the window reads polygon text: the import of a .txt
+// (into a project, merging), the import of a .gds whose conversion wrote such a text, and
+// the open of a project. Each refuses the text with a message naming file and line; no
+// layer -1 or 0 reaches the document or the .cut, and the project stays as it was.
 #include "app/document/import/import_dialog.h"
 #include "app/document/import/import_merge.h"
 #include "document_fixture.h"
@@ -15,16 +15,20 @@ namespace {
 const std::string GOOD_BLOCK = "polygon, 4, 5\n0 0\n1 0\n1 1\n0 1\n\n";
 
 // The headers of the refused block, and the field each message names.
-const struct {
+struct BadHeader {
     std::string header;
     std::string named;
-} BAD_HEADERS[] = {
+};
+const BadHeader BAD_HEADERS[] = {
     {"polygon 3 nan masklayer", "\"nan\" cannot be read as a layer number"},
     {"polygon 3 abc masklayer", "\"abc\" cannot be read as a layer number"},
     {"polygon 3  masklayer", "\"masklayer\" cannot be read as a layer number"},
     {"polygon 3 1e99 masklayer", "\"1e99\" cannot be read as a layer number"},
     {"polygon, 3, 99999999999", "\"99999999999\" cannot be read as a layer number"},
     {"polygon 3", "the polygon header gives no layer number"},
+    // A layer the project cannot keep: no label, step or .cut line would survive a save.
+    {"polygon, 3, 0, zero #-1 #255 #0", "layer 0 is refused: a layer number must be more than 0"},
+    {"polygon 3 -7 masklayer", "layer -7 is refused: a layer number must be more than 0"},
 };
 
 // A good block, then the bad one at line 7.
@@ -91,18 +95,24 @@ TEST_F(UnreadableLayerImportTest, ImportingIntoAProjectChangesNothing) {
 TEST_F(UnreadableLayerImportTest, AConvertedGdsiiFileIsRefusedLikeText) {
     // A stand-in converter that writes the polygon text it is asked for from source.txt.
     WriteProgram("trovik", "cat \"$(dirname \"$1\")/source.txt\" > \"$3\"\n");
-    WriteFile(Project("source.txt"), TextWith("polygon 3 nan masklayer"));
     WriteFile(Project("chip.gds"), "gds");
-    CInitialImportAnswers dialog;
-    ScriptedFileChoices choice({Project("chip.gds")});
-    document->OnImportCommand(ID_IMPORT_GDSII_DATA, dialog);
-    EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>{Refusal(Project("chip_polygon.txt"),
-                                               "\"nan\" cannot be read as a layer number")});
-    EXPECT_TRUE(document->editedLayout.layers.empty());
-    EXPECT_TRUE(document->importedLayout.layers.empty());
-    EXPECT_TRUE(document->cutFile.GetLayers().empty());
-    EXPECT_FALSE(document->IsModified());
+    // The converter's own form of a GDSII layer 0.
+    for (const auto& bad :
+         {BAD_HEADERS[0], BadHeader{"polygon 3 0 masklayer0", "layer 0 is refused: a layer number "
+                                                              "must be more than 0"}}) {
+        WriteFile(Project("source.txt"), TextWith(bad.header));
+        std::filesystem::remove(Project("chip_polygon.txt"));
+        const std::size_t before = messages.Texts().size();
+        CInitialImportAnswers dialog;
+        ScriptedFileChoices choice({Project("chip.gds")});
+        document->OnImportCommand(ID_IMPORT_GDSII_DATA, dialog);
+        EXPECT_EQ(messages.Texts().size(), before + 1) << bad.header;
+        EXPECT_EQ(messages.Texts().back(), Refusal(Project("chip_polygon.txt"), bad.named));
+        EXPECT_TRUE(document->editedLayout.layers.empty());
+        EXPECT_TRUE(document->importedLayout.layers.empty());
+        EXPECT_TRUE(document->cutFile.GetLayers().empty());
+        EXPECT_FALSE(document->IsModified());
+    }
 }
 
 TEST_F(UnreadableLayerImportTest, AProjectWhosePolygonTextHasSuchABlockDoesNotOpen) {

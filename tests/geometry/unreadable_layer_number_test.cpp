@@ -24,6 +24,7 @@ TEST(UnreadableLayerNumber, RefusesTheTextNamingTheLineAndKeepsTheMap) {
     const struct {
         std::string header;
         std::string field;
+        bool belowOne = false;
     } cases[] = {
         {"polygon 3 nan masklayer", "nan"},
         {"polygon 3 abc masklayer", "abc"},
@@ -36,6 +37,12 @@ TEST(UnreadableLayerNumber, RefusesTheTextNamingTheLineAndKeepsTheMap) {
         {"polygon 3  masklayer", "masklayer"},
         {"polygon, 3, , masklayer3", "masklayer3"},
         {"polygon 3", ""},
+        // Numbers, yet no layer number: layers begin at 1.
+        {"polygon, 3, 0, zero", "0", true},
+        {"polygon 3 -0 masklayer0", "0", true},
+        {"polygon, 3, 0x5", "0", true},
+        {"polygon, 3, -3", "-3", true},
+        {"polygon, 3, -2147483648", "-2147483648", true},
     };
     const std::string before = HeldMap().FormatGdsText();
     for (const auto& c : cases) {
@@ -48,6 +55,7 @@ TEST(UnreadableLayerNumber, RefusesTheTextNamingTheLineAndKeepsTheMap) {
             EXPECT_FALSE(map.ReadGdsTextFrom(text, {}, &where)) << c.header;
             EXPECT_EQ(where.line, 7u) << c.header;
             EXPECT_EQ(where.field, c.field) << c.header;
+            EXPECT_EQ(where.belowOne, c.belowOne) << c.header;
             EXPECT_EQ(map.FormatGdsText(), before) << c.header;
             EXPECT_FALSE(map.ParsePolygonBlock(block)) << c.header;
             EXPECT_EQ(map.layers.count(-1), 0u) << c.header;
@@ -59,8 +67,8 @@ TEST(UnreadableLayerNumber, FieldsThatReadAsTheirNumberStillDo) {
     const struct {
         std::string field;
         int layer;
-    } cases[] = {{"7", 7},   {"+7", 7},  {"\t+4", 4}, {"007", 7}, {"-3", -3},
-                 {"3.0", 3}, {"7e0", 7}, {"3abc", 3}, {"0x5", 0}, {"2147483647", 2147483647}};
+    } cases[] = {{"7", 7},   {"+7", 7},  {"\t+4", 4}, {"007", 7},
+                 {"3.0", 3}, {"7e0", 7}, {"3abc", 3}, {"2147483647", 2147483647}};
     for (const auto& c : cases) {
         for (const std::string& text : {"polygon, 3, " + c.field + "\n0 0\n1 0\n0 1\n\n",
                                         "polygon 3 " + c.field + " masklayer\n0 0\n1 0\n0 1\n"}) {
@@ -94,6 +102,18 @@ TEST(UnreadableLayerNumber, AFileIsRefusedWithAMessageAlsoInALaterPiece) {
         EXPECT_EQ(map.FormatGdsText(), HeldMap().FormatGdsText());
         EXPECT_EQ(map.fileName, "earlier.txt");
         EXPECT_FALSE(map.ReadGdsText(path, {}, piece));
+    }
+    // Layer 0 is named with the reason it cannot be kept.
+    testsupport::WriteFile(path, GOOD_BLOCK + "polygon, 4, 0, zero #-1 #255 #0\n0 0\n1 0\n0 1\n");
+    {
+        platform::ScriptedMessages messages;
+        CLayerMap map;
+        EXPECT_EQ(map.ReadGdsTextFile(path), GdsTextRead::Refused);
+        EXPECT_EQ(messages.Texts().at(0),
+                  "Line 7 of " + path +
+                      ": layer 0 is refused: a layer number must be more than 0; nothing of "
+                      "this file is read!");
+        EXPECT_TRUE(map.layers.empty());
     }
     // A field without separators is named by its start.
     testsupport::WriteFile(path, "polygon 4 " + std::string(100000, 'x') + "\n0 0\n1 0\n0 1\n");

@@ -27,8 +27,8 @@ constexpr long long UM2 = 1000000;
 
 // Rings of each layer; a ring marked as hole takes its area out of the polygon around it.
 const char* const LAYOUT =
-    // Layer 0: a square; layer 1: a rectangle and a triangle stored clockwise.
-    "polygon, 4, 0\n0 0\n1 0\n1 1\n0 1\n\n"
+    // Layer 5: a square; layer 1: a rectangle and a triangle stored clockwise.
+    "polygon, 4, 5\n0 0\n1 0\n1 1\n0 1\n\n"
     "polygon, 4, 1\n0 0\n4 0\n4 2.5\n0 2.5\n\n"
     "polygon, 3, 1\n10 0\n11 2\n12 0\n\n"
     // Layer 2: a plate with an ordinary hole, a hole whose first vertex lies on the left
@@ -73,11 +73,11 @@ void ExpectLayers(const std::map<int, LayerComparison>& layers,
 }
 
 const std::map<int, Expected> LAYOUT_LAYERS = {
-    {0, {1 * UM2, 1, 0}},
     {1, {12 * UM2, 2, 0}},
     {2, {(400 - 4 - 8 - 9 - 4) * UM2, 1, 3}}, // holes touching at one point stay holes
     {3, {(100 - 48 + 8 - 1) * UM2, 2, 0}},
     {4, {(100 - 9 - 24) * UM2, 1, 0}},
+    {5, {1 * UM2, 1, 0}},
 };
 
 class KLayoutJudged : public DocumentTest {

@@ -14,6 +14,8 @@ inline const std::string PROJECT_DATA_END = "# Tessary project data end";
 inline const std::string STEP_MARK = "#fabrion_cmd_";
 inline const std::string STEP_BEFORE_LAYER_MARK = "#fabrion_cmd_before_layer";
 inline const std::string STEP_LAYER_MARK = "#fabrion_cmd_layer";
+// Followed by the look of a layer that has no polygons (IProjectContext::GetEmptyLayerLooks).
+inline const std::string EMPTY_LAYER_MARK = "#layer_without_polygons";
 // Followed by the mark of the GDSII file the project last wrote.
 inline const std::string GDS_EXPORT_MARK = "#gds_file_written";
 

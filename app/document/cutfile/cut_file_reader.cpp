@@ -521,6 +521,10 @@ void ReadProjectProcessSteps(const std::string& path, IProjectContext& project) 
                 project.SetGdsExportMark(Trim(line.substr(cutfile::GDS_EXPORT_MARK.size())));
                 continue;
             }
+            if (StartsWith(line, cutfile::EMPTY_LAYER_MARK + " ")) {
+                project.ApplyEmptyLayerLook(Trim(line.substr(cutfile::EMPTY_LAYER_MARK.size())));
+                continue;
+            }
             if (line.find(cutfile::STEP_MARK) == std::string::npos)
                 continue;
             const size_t blank = line.find(' ');

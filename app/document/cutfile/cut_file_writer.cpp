@@ -235,6 +235,10 @@ private:
             for (const std::string& step : project->GetProjectStepTexts())
                 if (!step.empty())
                     Emit(cutfile::STEP_BEFORE_LAYER_MARK + "1 " + step);
+            // Before the steps: the reader gives them to the layers it has.
+            for (const auto& [number, look] : project->GetEmptyLayerLooks())
+                if (model_.FindLayer(number) != model_.layers.end())
+                    Emit(cutfile::EMPTY_LAYER_MARK + " " + look);
             for (const auto& [number, steps] : project->GetLayerStepTexts())
                 for (const std::string& step : steps)
                     Emit(cutfile::STEP_LAYER_MARK + std::to_string(number) + " " + step);

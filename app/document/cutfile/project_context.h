@@ -1,5 +1,6 @@
-// What the .cut file needs of the open project document: the process steps and the mark
-// of the project's GDSII file kept in the project data block of the file. The document
+// What the .cut file needs of the open project document: the process steps, the look of
+// the layers without polygons and the mark of the project's GDSII file kept in the project
+// data block of the file. The document
 // implements it; tests fake it.
 #pragma once
 
@@ -20,6 +21,14 @@ public:
     virtual void AppendProjectStep(const std::string& text) = 0;
     // Appends a step to a layer of the edited layout; false when there is no such layer.
     virtual bool AppendLayerStep(int layerNumber, const std::string& text) = 0;
+
+    // The look of every layer of the edited layout that has no polygons, by layer number,
+    // as CLayerMap::FormatLayerLook gives it: the polygon text holds no block of such a
+    // layer, so the project file keeps its look.
+    virtual std::map<int, std::string> GetEmptyLayerLooks() const = 0;
+    // Gives the layer of the edited layout that a look names, when it has no polygons, that
+    // look.
+    virtual void ApplyEmptyLayerLook(const std::string& look) = 0;
 
     // The mark (size and checksum) of the GDSII file the project last wrote; empty when
     // it wrote none.

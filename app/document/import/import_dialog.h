@@ -40,6 +40,12 @@ public:
     }
 };
 
+// Why the imported data cannot be scaled by `factor`: a factor that is not a positive
+// finite number, or one that takes the data beyond what the project can hold (a
+// coordinate or range above the largest single-precision number, as the .cut file stores
+// ranges) or shrinks data of some extent onto one point. Empty when it can.
+std::string ImportScaleProblem(const ImportDialogRequest& request, double factor);
+
 // "x(%e, %e)" with the axis letter: a data range as the dialog shows it.
 std::string ImportRangeText(char axis, double min, double max);
 

@@ -1,11 +1,13 @@
 #include "app/document/import/import_merge.h"
 
 #include "app/document/cutfile/cut_file.h"
+#include "app/document/cutfile/number_text.h"
 #include "app/document/import/polygon_text_backups.h"
 #include "app/geometry/import_checks.h"
 #include "app/geometry/layer_map.h"
 #include "platform/message_box.h"
 
+#include <cmath>
 #include <optional>
 #include <set>
 
@@ -43,7 +45,26 @@ void MergeLayers(const CLayerMap& imported, const std::vector<int>& selected, CL
     }
 }
 
-// Asks the dialog and merges; whether anything was merged.
+// The factor that takes the imported data into the project's unit: the dialog's factor
+// gives micrometres, the project's unit factor turns its coordinates into micrometres.
+// Empty, after a message, when the data cannot be kept in that unit.
+std::optional<double> ProjectScale(const ImportDialogRequest& request, double dialogFactor,
+                                   double projectFactor) {
+    std::string problem = ImportScaleProblem(request, dialogFactor);
+    if (problem.empty() && (!std::isfinite(projectFactor) || projectFactor <= 0))
+        problem = "The project's unit factor (unit_factor " + FormatReal(float(projectFactor)) +
+                  " in its .cut file) is not a positive number: no coordinate can be brought "
+                  "into its unit.";
+    if (problem.empty())
+        problem = ImportScaleProblem(request, dialogFactor / projectFactor);
+    if (problem.empty())
+        return dialogFactor / projectFactor;
+    platform::ShowMessage(problem + "\nNothing is imported.");
+    return std::nullopt;
+}
+
+// Asks the dialog and merges; whether anything was merged. The merged layers take the
+// project's unit, so that the layout, the ranges and the cuts of the project keep theirs.
 bool MergeImportedLayers(IImportHost& host, IImportDialog& dialog) {
     CLayerMap& imported = host.ImportedLayout();
     ImportDialogRequest request;
@@ -54,15 +75,25 @@ bool MergeImportedLayers(IImportHost& host, IImportDialog& dialog) {
     ImportDialogAnswer answer = dialog.Ask(request, InitialImportAnswer(request));
     if (!answer.import)
         return false;
-    ScaleImportedLayout(imported, answer.unitFactor);
+    const CCutFile cutFileBefore = host.CutFile();
+    // A default cut file is made for micrometres.
+    const bool projectCutFile = host.LoadCutFile();
+    const std::optional<double> scale = ProjectScale(
+        request, answer.unitFactor, projectCutFile ? host.CutFile().GetUnitFactor() : 1.0);
+    if (!scale) {
+        host.CutFile() = cutFileBefore;
+        return false;
+    }
+    ScaleImportedLayout(imported, *scale);
+    // The point-density reduction thins what is imported, never the project's polygons.
+    imported.SimplifyByAngle(answer.maxAngle);
     CLayerMap& edited = host.EditedLayout();
     MergeLayers(imported, answer.layers, edited);
-    host.LoadOrCreateCutFile();
+    if (!projectCutFile)
+        host.CreateDefaultCutFile();
     std::set<int> numbers;
     edited.GetLayerNumbers(numbers, true);
     host.CutFile().AddMissingLayers(numbers);
-    host.CutFile().SetUnitFactor(1.0f);
-    edited.SimplifyByAngle(answer.maxAngle);
     host.CommitMerge();
     return true;
 }

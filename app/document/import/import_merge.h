@@ -25,8 +25,11 @@ public:
     virtual bool IsGdsiiImport() const = 0;
     virtual std::string GetPathName() const = 0;
     virtual void SetPathName(const std::string& path) = 0;
-    // Reads the project's cut file, or creates the default one when there is none.
-    virtual void LoadOrCreateCutFile() = 0;
+    // Makes the project's cut file the document's: the one the document has, when it names
+    // the project's files, else the .cut beside the document. False when there is none.
+    virtual bool LoadCutFile() = 0;
+    // Gives a document without a cut file the default one for its layout.
+    virtual void CreateDefaultCutFile() = 0;
     // After a merge: refresh the layer list, mark the document modified, take one undo step.
     virtual void CommitMerge() = 0;
     virtual void FitViewToLayout() = 0;
