@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -352,27 +353,47 @@ TEST(OverlappingRuns, ManyResultsInOneFolderTakeOneLock) {
     EXPECT_TRUE(fs::exists(folder / "zmesh.zst"));
 }
 
-// A success marker that is a link into another folder keeps its link: its target goes
-// before the renames and comes back with the new result.
+// A success marker that is a link into another folder, on this file system or on another,
+// keeps its link: its target goes before the renames and comes back with the new result.
 TEST(KilledRenames, AMarkerThatIsALinkKeepsItsLink) {
     TwoSets sets;
     MakeTwoSets(SetCases()[0], sets);
-    TempFolder elsewhere;
-    for (const long killAt : {1L, -1L}) {
-        SCOPED_TRACE(killAt < 0 ? "a whole run" : "killed before its first rename");
-        TempFolder folder;
-        fs::copy(sets.earlier.Path(), folder.Path(), fs::copy_options::recursive);
-        fs::rename(folder / "zmesh.zst", elsewhere / "zmesh.zst");
-        fs::create_symlink(elsewhere / "zmesh.zst", folder / "zmesh.zst");
-        const Outcome run =
-            RunIn("oltrane", {}, folder.Path(), OLTRANE_ANSWERS,
-                  killAt < 0 ? std::map<std::string, std::string>{} : KillAt(killAt));
-        EXPECT_TRUE(fs::is_symlink(folder / "zmesh.zst"));
-        if (killAt < 0) {
-            EXPECT_EQ(run.exitCode, 0) << run.output;
-            EXPECT_EQ(ReadFile(elsewhere / "zmesh.zst"), sets.newSet.at("zmesh.zst"));
-        } else {
-            EXPECT_FALSE(fs::exists(elsewhere / "zmesh.zst"));
+    TempFolder sameSystem, otherSystem;
+    // A file system of its own, where the test may mount one; unmounted at the end.
+    struct Mounted {
+        fs::path at;
+        bool done;
+        ~Mounted() {
+            if (done)
+                umount2(at.c_str(), MNT_DETACH);
+        }
+    } mounted{otherSystem.Path(),
+              mount("tessary-test", otherSystem.Path().c_str(), "tmpfs", 0, "size=16m") == 0};
+    for (const fs::path& elsewhere : {sameSystem.Path(), otherSystem.Path()}) {
+        if (elsewhere == otherSystem.Path() && !mounted.done)
+            continue; // no other file system to be had here
+        for (const long killAt : {1L, -1L}) {
+            SCOPED_TRACE(
+                (killAt < 0 ? "a whole run" : "killed before its first rename") +
+                std::string(elsewhere == sameSystem.Path() ? "" : ", another file system"));
+            TempFolder folder;
+            fs::copy(sets.earlier.Path(), folder.Path(), fs::copy_options::recursive);
+            fs::copy_file(folder / "zmesh.zst", elsewhere / "zmesh.zst",
+                          fs::copy_options::overwrite_existing);
+            fs::remove(folder / "zmesh.zst");
+            fs::create_symlink(elsewhere / "zmesh.zst", folder / "zmesh.zst");
+            const Outcome run =
+                RunIn("oltrane", {}, folder.Path(), OLTRANE_ANSWERS,
+                      killAt < 0 ? std::map<std::string, std::string>{} : KillAt(killAt));
+            EXPECT_TRUE(fs::is_symlink(folder / "zmesh.zst"));
+            if (killAt < 0) {
+                EXPECT_EQ(run.exitCode, 0) << run.output;
+                EXPECT_EQ(ReadFile(elsewhere / "zmesh.zst"), sets.newSet.at("zmesh.zst"));
+                for (const auto& entry : fs::directory_iterator(elsewhere))
+                    EXPECT_FALSE(entry.path().string().ends_with(".part")) << entry.path();
+            } else {
+                EXPECT_FALSE(fs::exists(elsewhere / "zmesh.zst"));
+            }
         }
     }
 }

@@ -9,11 +9,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/fs.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -498,46 +500,65 @@ std::vector<EarlierSet> EarlierSets() {
 }
 
 // A result of the earlier set that cannot be replaced (another user's file in a sticky
-// folder, an immutable or an append-only file) stops the run before anything changes:
-// every file of the folder stays as it was, and the message says why.
+// folder, an immutable or an append-only file, a file with a file system mounted on it)
+// stops the run before anything changes: every file of the folder stays as it was, and the
+// message says why.
 TEST(UnreplaceableResults, StopTheRunWithEveryFileAsItWas) {
     const std::optional<User> user = OrdinaryUser();
+    enum class Kind { Sticky, Flag, Mount };
     struct Obstacle {
         const char* name;
-        int flag; // the attribute flag set on the result, or 0 for another user's file
+        Kind kind;
+        int flag; // the attribute flag of Kind::Flag
         const char* reason;
     };
     const Obstacle obstacles[] = {
-        {"another user's file in a sticky folder", 0, "it belongs to another user"},
-        {"an immutable file", FS_IMMUTABLE_FL, "it is immutable or append-only"},
-        {"an append-only file", FS_APPEND_FL, "it is immutable or append-only"},
+        {"another user's file in a sticky folder", Kind::Sticky, 0, "it belongs to another user"},
+        {"an immutable file", Kind::Flag, FS_IMMUTABLE_FL, "it is immutable or append-only"},
+        {"an append-only file", Kind::Flag, FS_APPEND_FL, "it is immutable or append-only"},
+        {"a file mounted on it", Kind::Mount, 0, "a file system is mounted on it"},
     };
+    std::vector<std::string> untried;
     for (const EarlierSet& set : EarlierSets()) {
         for (const Obstacle& obstacle : obstacles) {
             SCOPED_TRACE(std::string(set.program) + ", " + set.nextAnswers + ": " + obstacle.name);
-            const bool sticky = obstacle.flag == 0;
-            if (sticky && (!user || geteuid() != 0))
-                continue; // needs root to act as two users
-            TempFolder folder;
+            const bool sticky = obstacle.kind == Kind::Sticky;
+            if (sticky && (!user || geteuid() != 0)) {
+                untried.push_back(obstacle.name); // needs root to act as two users
+                continue;
+            }
+            TempFolder folder, elsewhere;
             set.inputs(folder.Path());
             ASSERT_EQ(RunAsRunningUser(set.program, {}, folder.Path(), set.answers).exitCode, 0);
             ASSERT_TRUE(fs::exists(folder / set.kept));
             set.nextInputs(folder.Path());
+            const fs::path kept = folder / set.kept;
+            bool placed = true;
             if (sticky) {
                 // The set is the ordinary user's, the folder and the one result root's.
                 GiveTo(folder.Path(), *user);
                 ASSERT_EQ(chown(folder.Path().c_str(), 0, 0), 0);
                 ASSERT_EQ(chmod(folder.Path().c_str(), 01777), 0);
-                ASSERT_EQ(chown((folder / set.kept).c_str(), 0, 0), 0);
-                ASSERT_EQ(chmod((folder / set.kept).c_str(), 0666), 0);
-            } else if (!SetFileFlag(folder / set.kept, obstacle.flag, true)) {
-                GTEST_SKIP() << "the file system keeps no such flag";
+                ASSERT_EQ(chown(kept.c_str(), 0, 0), 0);
+                ASSERT_EQ(chmod(kept.c_str(), 0666), 0);
+            } else if (obstacle.kind == Kind::Flag) {
+                placed = SetFileFlag(kept, obstacle.flag, true);
+            } else {
+                WriteFile(elsewhere / "mounted", ReadFile(kept));
+                placed = mount((elsewhere / "mounted").c_str(), kept.c_str(), nullptr, MS_BIND,
+                               nullptr) == 0;
+            }
+            if (!placed) {
+                untried.push_back(obstacle.name); // the file system or the user may not
+                continue;
             }
             const auto before = EntriesIn(folder.Path());
             const Outcome run = RunAs(sticky ? user : std::nullopt, set.program, {}, folder.Path(),
                                       set.nextAnswers);
-            if (!sticky)
-                ASSERT_TRUE(SetFileFlag(folder / set.kept, obstacle.flag, false));
+            if (obstacle.kind == Kind::Flag)
+                ASSERT_TRUE(SetFileFlag(kept, obstacle.flag, false));
+            if (obstacle.kind == Kind::Mount)
+                ASSERT_EQ(umount2(kept.c_str(), MNT_DETACH), 0);
             ASSERT_NE(run.exitCode, 125) << "cannot run as the ordinary user";
             EXPECT_EQ(run.exitCode, 1) << run.output;
             EXPECT_NE(run.output.find("cannot write the file \"" + set.kept + "\""),
@@ -547,6 +568,8 @@ TEST(UnreplaceableResults, StopTheRunWithEveryFileAsItWas) {
             EXPECT_EQ(EntriesIn(folder.Path()), before);
         }
     }
+    if (!untried.empty())
+        std::printf("untried here: %zu cases (%s, ...)\n", untried.size(), untried[0].c_str());
 }
 
 } // namespace
