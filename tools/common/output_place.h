@@ -6,8 +6,8 @@
 //
 // The temporary file is made fresh (never a file that was there before) and gets the mode
 // and, where the user may set it, the group of the file it replaces; a file the user may
-// not write, and a file in a folder the user may not write, are refused before anything
-// is written.
+// not write, a file in a folder the user may not write, and a file that no rename could
+// replace (CHECK_EARLIER_FILE) are refused before anything is written.
 //
 // Temporary names end in ".<program>-<process id>.part": the whole name followed by that
 // end where it fits in one folder entry, otherwise the name cut short followed by
