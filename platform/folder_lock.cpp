@@ -91,6 +91,17 @@ bool ProcessHasEnded(pid_t process) {
     return process > 0 && process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
 }
 
+// "120", or "0.3" for a bound that tests shorten.
+std::string SecondsText(std::chrono::milliseconds span) {
+    const long long count = span.count();
+    std::string text = std::to_string(count / 1000);
+    if (count % 1000 != 0) {
+        const std::string fraction = std::to_string(1000 + count % 1000).substr(1);
+        text += "." + fraction.substr(0, fraction.find_last_not_of('0') + 1);
+    }
+    return text;
+}
+
 } // namespace
 
 std::chrono::milliseconds FolderLockWaitBound() {
@@ -172,8 +183,7 @@ std::string FolderForMessage(const std::string& folder) {
 std::string FolderLockFailure(const std::string& folder, int error) {
     if (error == ETIMEDOUT)
         return "another run has held the folder \"" + FolderForMessage(folder) +
-               "\" for too long: gave up after " +
-               std::to_string(FolderLockWaitBound().count() / 1000) + " seconds";
+               "\" for too long: gave up after " + SecondsText(FolderLockWaitBound()) + " seconds";
     return "the folder \"" + FolderForMessage(folder) +
            "\" cannot be locked: " + std::strerror(error);
 }

@@ -6,6 +6,7 @@
 #include "tools/common/output_place.h"
 #include "tools/common/program_stop.h"
 
+#include "tests/support/file_flags.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <vector>
 
 using testsupport::ReadFile;
+using testsupport::SetFileFlag;
 using testsupport::TempFolder;
 using testsupport::WriteFile;
 
@@ -244,6 +246,39 @@ TEST(OutputPlace, AResultOpenedAgainIsWrittenOnUnderItsOwnTemporary) {
     KEEP_OUTPUT_FILES();
     EXPECT_EQ(ReadFile(name), "one two");
     EXPECT_TRUE(Temporaries(folder.Path()).empty());
+}
+
+// A run that writes only part of a set removes the earlier markers it does not write
+// before its first rename; one that cannot go stops the run with every file as it was.
+TEST(OutputPlace, TheSetsMarkersThatARunDoesNotWriteGoBeforeItsFirstRename) {
+    TempFolder folder;
+    const std::string plot = (folder / "plot.txt").string(), mark = (folder / "mark.txt").string(),
+                      mesh = (folder / "mesh.txt").string();
+    for (const std::string& name : {plot, mark, mesh})
+        WriteFile(name, "earlier");
+    for (const bool meshKept : {true, false}) {
+        SCOPED_TRACE(meshKept ? "mesh.txt immutable" : "mesh.txt free");
+        for (const std::string& name : {plot, mark}) {
+            OutputFile out(name);
+            out.Write("new");
+            out.Commit();
+        }
+        if (meshKept) {
+            if (!SetFileFlag(mesh, FS_IMMUTABLE_FL, true))
+                continue; // the file system keeps no such flag
+            const bool stopped = Stops([&] { KEEP_OUTPUT_FILES({mark, mesh}); });
+            ASSERT_TRUE(SetFileFlag(mesh, FS_IMMUTABLE_FL, false));
+            EXPECT_TRUE(stopped);
+            for (const std::string& name : {plot, mark, mesh})
+                EXPECT_EQ(ReadFile(name), "earlier") << name;
+        } else {
+            KEEP_OUTPUT_FILES({mark, mesh});
+            EXPECT_EQ(ReadFile(plot), "new");
+            EXPECT_EQ(ReadFile(mark), "new");
+            EXPECT_FALSE(fs::exists(mesh));
+            EXPECT_TRUE(Temporaries(folder.Path()).empty());
+        }
+    }
 }
 
 } // namespace

@@ -4,12 +4,15 @@
 // one, or a set without its markers. Two runs' renames into one folder never interleave.
 // No program acts on a file it finds: a rename journal left by an earlier build is a file
 // of the user's like any other.
+#include "platform/folder_lock.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,7 +20,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -278,14 +280,18 @@ void ManyRectangles(const fs::path& folder) {
     WriteFile(folder / "demo_polygon.txt", polygons);
 }
 
-// Whether the process waits for a lock (as /proc/locks shows a waiter).
-bool WaitsForLock(pid_t process) {
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);)
-        if (line.find("->") != std::string::npos &&
-            line.find(" " + std::to_string(process) + " ") != std::string::npos)
-            return true;
-    return false;
+// Waits, twenty seconds at most, until a run started with output in `scratch` has said
+// that it waits for the folder; whether it did.
+bool SaysItWaits(const fs::path& scratch, const fs::path& folder) {
+    const std::string notice = "Waiting for another run to finish with the folder \"" +
+                               fs::canonical(folder).string() + "/\"...";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ReadFile(scratch / "output.txt").find(notice) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 // A run paused at its 150th rename while a second run of other settings runs whole: the
@@ -316,10 +322,7 @@ TEST(OverlappingRuns, ASecondRunWaitsUntilThePausedRunHasPutItsResultsInPlace) {
     WriteFile(folder / "demo.cut", otherCut);
     WriteFile(secondScratch / "answers.txt", OLTRANE_ANSWERS);
     const pid_t second = Start("oltrane", {}, folder.Path(), secondScratch.Path());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!WaitsForLock(second) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(WaitsForLock(second));
+    EXPECT_TRUE(SaysItWaits(secondScratch.Path(), folder.Path()));
     // Nothing has changed but the control file the second run reads.
     Entries waiting = WithoutTemporaries(EntriesIn(folder.Path())),
             before = WithoutTemporaries(paused);
@@ -350,27 +353,47 @@ TEST(OverlappingRuns, ManyResultsInOneFolderTakeOneLock) {
     EXPECT_TRUE(fs::exists(folder / "zmesh.zst"));
 }
 
-// A success marker that is a link into another folder keeps its link: its target goes
-// before the renames and comes back with the new result.
+// A success marker that is a link into another folder, on this file system or on another,
+// keeps its link: its target goes before the renames and comes back with the new result.
 TEST(KilledRenames, AMarkerThatIsALinkKeepsItsLink) {
     TwoSets sets;
     MakeTwoSets(SetCases()[0], sets);
-    TempFolder elsewhere;
-    for (const long killAt : {1L, -1L}) {
-        SCOPED_TRACE(killAt < 0 ? "a whole run" : "killed before its first rename");
-        TempFolder folder;
-        fs::copy(sets.earlier.Path(), folder.Path(), fs::copy_options::recursive);
-        fs::rename(folder / "zmesh.zst", elsewhere / "zmesh.zst");
-        fs::create_symlink(elsewhere / "zmesh.zst", folder / "zmesh.zst");
-        const Outcome run =
-            RunIn("oltrane", {}, folder.Path(), OLTRANE_ANSWERS,
-                  killAt < 0 ? std::map<std::string, std::string>{} : KillAt(killAt));
-        EXPECT_TRUE(fs::is_symlink(folder / "zmesh.zst"));
-        if (killAt < 0) {
-            EXPECT_EQ(run.exitCode, 0) << run.output;
-            EXPECT_EQ(ReadFile(elsewhere / "zmesh.zst"), sets.newSet.at("zmesh.zst"));
-        } else {
-            EXPECT_FALSE(fs::exists(elsewhere / "zmesh.zst"));
+    TempFolder sameSystem, otherSystem;
+    // A file system of its own, where the test may mount one; unmounted at the end.
+    struct Mounted {
+        fs::path at;
+        bool done;
+        ~Mounted() {
+            if (done)
+                umount2(at.c_str(), MNT_DETACH);
+        }
+    } mounted{otherSystem.Path(),
+              mount("tessary-test", otherSystem.Path().c_str(), "tmpfs", 0, "size=16m") == 0};
+    for (const fs::path& elsewhere : {sameSystem.Path(), otherSystem.Path()}) {
+        if (elsewhere == otherSystem.Path() && !mounted.done)
+            continue; // no other file system to be had here
+        for (const long killAt : {1L, -1L}) {
+            SCOPED_TRACE(
+                (killAt < 0 ? "a whole run" : "killed before its first rename") +
+                std::string(elsewhere == sameSystem.Path() ? "" : ", another file system"));
+            TempFolder folder;
+            fs::copy(sets.earlier.Path(), folder.Path(), fs::copy_options::recursive);
+            fs::copy_file(folder / "zmesh.zst", elsewhere / "zmesh.zst",
+                          fs::copy_options::overwrite_existing);
+            fs::remove(folder / "zmesh.zst");
+            fs::create_symlink(elsewhere / "zmesh.zst", folder / "zmesh.zst");
+            const Outcome run =
+                RunIn("oltrane", {}, folder.Path(), OLTRANE_ANSWERS,
+                      killAt < 0 ? std::map<std::string, std::string>{} : KillAt(killAt));
+            EXPECT_TRUE(fs::is_symlink(folder / "zmesh.zst"));
+            if (killAt < 0) {
+                EXPECT_EQ(run.exitCode, 0) << run.output;
+                EXPECT_EQ(ReadFile(elsewhere / "zmesh.zst"), sets.newSet.at("zmesh.zst"));
+                for (const auto& entry : fs::directory_iterator(elsewhere))
+                    EXPECT_FALSE(entry.path().string().ends_with(".part")) << entry.path();
+            } else {
+                EXPECT_FALSE(fs::exists(elsewhere / "zmesh.zst"));
+            }
         }
     }
 }
@@ -499,6 +522,164 @@ TEST(LeftoverSweep, TakesOnlyTemporariesOfTheRunsOwnResults) {
     EXPECT_FALSE(fs::exists(folder / ("tmp1dmesh.txt" + end)));
     EXPECT_EQ(ReadFile(folder / ("notes" + end)), "the user's notes");
     EXPECT_TRUE(fs::exists(folder / "tmp1dmesh.txt"));
+}
+
+// A process that holds the folder's rename lock, as another user's "flock DIR" or a run
+// stopped in its renames would, until it is killed.
+pid_t HoldFolder(const fs::path& folder) {
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        const char held = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 1 : 0;
+        (void)!write(ready[1], &held, 1);
+        for (;;)
+            pause();
+    }
+    char held = 0;
+    close(ready[1]);
+    const bool ok = read(ready[0], &held, 1) == 1 && held == 1;
+    close(ready[0]);
+    return ok ? holder : -1;
+}
+
+void EndProcess(pid_t process) {
+    kill(process, SIGKILL);
+    waitpid(process, nullptr, 0);
+}
+
+// A run that finds its folder held says at once which folder it waits for, and finishes
+// when the holder lets go.
+TEST(HeldFolders, ARunNamesTheFolderItWaitsForAndFinishesWhenTheLockGoes) {
+    TempFolder folder, scratch;
+    const pid_t holder = HoldFolder(folder.Path());
+    ASSERT_GT(holder, 0);
+    WriteFile(scratch / "answers.txt", "0 1\n40\n1.1\n0\n\n");
+    const pid_t run = Start("pelmora", {}, folder.Path(), scratch.Path());
+    EXPECT_TRUE(SaysItWaits(scratch.Path(), folder.Path()));
+    EXPECT_FALSE(fs::exists(folder / "tmp1dmesh.txt"));
+    EndProcess(holder);
+    const Outcome outcome = Finish(run, scratch.Path());
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_TRUE(fs::exists(folder / "tmp1dmesh.txt"));
+}
+
+// Held longer than the bound, the folder stops every program, whichever way it puts its
+// results in place, with a message naming the folder; its temporaries go and the earlier
+// set stays as it was.
+TEST(HeldFolders, ARunStopsAfterTheBoundWithTheFolderAsItWas) {
+    struct Held {
+        const char* program;
+        std::vector<std::string> args;
+        std::string answers;
+        std::function<void(const fs::path&)> inputs;
+    };
+    const std::vector<Held> runs = {
+        {"pelmora", {}, "0 1\n40\n1.1\n0\n\n", [](const fs::path&) {}},
+        {"trovik",
+         {"demo.gds"},
+         "",
+         [](const fs::path& f) { fs::copy_file(DEMO / "demo.gds", f / "demo.gds"); }},
+        {"oltrane", {}, OLTRANE_ANSWERS, CopyDemo},
+        {"varnel3d", {}, std::string(17, '\n'), [](const fs::path&) {}},
+    };
+    for (const Held& held : runs) {
+        SCOPED_TRACE(held.program);
+        TempFolder folder;
+        held.inputs(folder.Path());
+        // Run once, so that an earlier set is there.
+        ASSERT_EQ(RunIn(held.program, held.args, folder.Path(), held.answers).exitCode, 0);
+        const Entries before = EntriesIn(folder.Path());
+        const pid_t holder = HoldFolder(folder.Path());
+        ASSERT_GT(holder, 0);
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome run = RunIn(held.program, held.args, folder.Path(), held.answers,
+                                  {{"TESSARY_TEST_LOCK_WAIT_MS", "300"}});
+        EndProcess(holder);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find("another run has held the folder \"" +
+                                  fs::canonical(folder.Path()).string() + "/\" for too long"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(Differences(EntriesIn(folder.Path()), before), "");
+    }
+}
+
+// The demo converted, its layout changed and only its plot files made again: the earlier
+// zmesh.zst, which the run does not write, never stands beside a new plot file, whenever
+// the run is stopped.
+TEST(PartialRuns, PlotFilesOnlyLeaveNoEarlierZmeshBesideThem) {
+    TempFolder earlier;
+    CopyDemo(earlier.Path());
+    ASSERT_EQ(RunIn("oltrane", {}, earlier.Path(), OLTRANE_ANSWERS).exitCode, 0);
+    std::string polygons = ReadFile(earlier / "demo_polygon.txt");
+    polygons.replace(polygons.find("18    8"), 7, "19    8");
+    WriteFile(earlier / "demo_polygon.txt", polygons);
+    const Entries earlierSet = EntriesIn(earlier.Path());
+    const std::string plotOnly = "demo.cut\ny\n\n";
+    // Killed before the first rename, the run leaves a temporary for each plot file.
+    long renames = 0;
+    {
+        TempFolder folder;
+        fs::copy(earlier.Path(), folder.Path());
+        RunIn("oltrane", {}, folder.Path(), plotOnly, KillAt(1));
+        for (const auto& [name, bytes] : EntriesIn(folder.Path()))
+            renames += name.ends_with(".part");
+    }
+    ASSERT_GE(renames, 2);
+    for (long at = 1; at <= renames + 2; ++at) {
+        SCOPED_TRACE(at > renames + 1 ? std::string("a whole run")
+                                      : "killed before rename " + std::to_string(at));
+        TempFolder folder;
+        fs::copy(earlier.Path(), folder.Path());
+        const Outcome run =
+            RunIn("oltrane", {}, folder.Path(), plotOnly,
+                  at > renames + 1 ? std::map<std::string, std::string>{} : KillAt(at));
+        const Entries found = WithoutTemporaries(EntriesIn(folder.Path()));
+        EXPECT_FALSE(found.contains("zmesh.zst")) << run.output;
+        if (at > renames + 1) {
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_NE(found.at("layer1.dat"), earlierSet.at("layer1.dat"));
+            Entries kept = earlierSet; // everything but the markers and the plot files
+            for (const std::string& name :
+                 {"zmesh.zst", "viewlayer.gnu", "layer1.dat", "layer2.dat", "layer3.dat"})
+                kept.erase(name);
+            for (const auto& [name, bytes] : kept)
+                EXPECT_EQ(found.at(name), bytes) << name;
+        }
+    }
+}
+
+// A temporary whose process seems to have ended stays while another live run, which may
+// be that process seen from another PID namespace, marks the folder; it goes once the
+// folder is unmarked.
+TEST(LeftoverSweep, KeepsTemporariesInAFolderThatALiveRunMarks) {
+    TempFolder folder;
+    const std::string leftover =
+        "tmp1dmesh.txt.pelmora-" + std::to_string(EndedProcess()) + ".part";
+    WriteFile(folder / leftover, "cut off");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t marking = fork();
+    if (marking == 0) {
+        platform::MarkRunIn(folder.Path().string());
+        (void)!write(ready[1], "m", 1);
+        for (;;)
+            pause();
+    }
+    char byte = 0;
+    close(ready[1]);
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    const std::string answers = "0 1\n40\n1.1\n0\n\n";
+    EXPECT_EQ(RunIn("pelmora", {}, folder.Path(), answers).exitCode, 0);
+    EXPECT_EQ(ReadFile(folder / leftover), "cut off");
+    EndProcess(marking);
+    EXPECT_EQ(RunIn("pelmora", {}, folder.Path(), answers).exitCode, 0);
+    EXPECT_FALSE(fs::exists(folder / leftover));
 }
 
 } // namespace

@@ -2,14 +2,20 @@
 // and group; a result the user may not write, or one in a folder the user may not write,
 // is refused with the reason before anything is written; and results with long names each
 // get their own file, or the run is refused with the folder as it was.
+#include "tests/support/file_flags.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +32,7 @@
 using testsupport::BinFolder;
 using testsupport::FixtureFolder;
 using testsupport::ReadFile;
+using testsupport::SetFileFlag;
 using testsupport::TempFolder;
 using testsupport::WriteFile;
 
@@ -68,10 +75,12 @@ struct Outcome {
 };
 
 // Runs a program of build/bin in `folder` with `answers` on its standard input, as `user`
-// when one is given and the tests run as root. Exit code 125: the user could not be taken.
+// when one is given and the tests run as root, with `variables` set. Exit code 125: the
+// user could not be taken.
 Outcome RunAs(const std::optional<User>& user, const std::string& program,
               const std::vector<std::string>& args, const fs::path& folder,
-              const std::string& answers) {
+              const std::string& answers,
+              const std::map<std::string, std::string>& variables = {}) {
     TempFolder scratch;
     WriteFile(scratch / "answers.txt", answers);
     const std::string path = BinFolder() + program;
@@ -93,6 +102,8 @@ Outcome RunAs(const std::optional<User>& user, const std::string& program,
             _exit(125);
         if (chdir(folder.c_str()) != 0)
             _exit(126);
+        for (const auto& [name, value] : variables)
+            setenv(name.c_str(), value.c_str(), 1);
         execv(path.c_str(), argv.data());
         _exit(127);
     }
@@ -358,6 +369,207 @@ TEST(LongResultNames, EachMaskDeckHoldsItsOwnLayerOrTheRunIsRefused) {
         }
         EXPECT_EQ(EntriesIn(folder.Path()), expected);
     }
+}
+
+// A drop folder (write and search, no read) cannot be locked: a run goes on without its
+// lock, says so in one line, and puts its results, or its diagnostic file, in place.
+TEST(FoldersWithoutALock, AnOrdinaryUserPutsResultsInADropFolder) {
+    const std::optional<User> user = OrdinaryUser();
+    if (!user || geteuid() != 0)
+        GTEST_SKIP() << "needs root to run as an ordinary user";
+    struct Drop {
+        const char* name;
+        const char* program;
+        std::vector<std::string> args;
+        std::string answers;
+        std::function<void(const fs::path&)> inputs;
+        std::vector<std::string> results;
+        int exitCode;
+    };
+    const auto none = [](const fs::path&) {};
+    const std::vector<Drop> drops = {
+        {"pelmora", "pelmora", {}, "0 1\n40\n1.1\n0\n\n", none, {"tmp1dmesh.txt"}, 0},
+        {"varnel3d",
+         "varnel3d",
+         {},
+         std::string(17, '\n'),
+         none,
+         {"untitled.in", "zmesh.zst", "geo1.in", "geo2.in"},
+         0},
+        {"trovik", "trovik", {"demo.gds"}, "", CopyDemo, {"demo.gds.txt"}, 0},
+        {"varnel3d stopped by a line too long, its fort.16",
+         "varnel3d",
+         {},
+         std::string(5, '\n') + std::string(2000, '1') + "\n" + std::string(20, '\n'),
+         none,
+         {"fort.16"},
+         1},
+    };
+    for (const Drop& drop : drops) {
+        SCOPED_TRACE(drop.name);
+        TempFolder reference, folder;
+        drop.inputs(reference.Path());
+        ASSERT_EQ(
+            RunAsRunningUser(drop.program, drop.args, reference.Path(), drop.answers).exitCode,
+            drop.exitCode);
+        drop.inputs(folder.Path());
+        GiveTo(folder.Path(), *user);
+        ASSERT_EQ(chmod(folder.Path().c_str(), 0333), 0);
+        const Outcome run = RunAs(user, drop.program, drop.args, folder.Path(), drop.answers);
+        ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+        if (run.exitCode == 125)
+            GTEST_SKIP() << "cannot run as the ordinary user";
+        EXPECT_EQ(run.exitCode, drop.exitCode) << run.output;
+        EXPECT_NE(run.output.find("The folder \"" + folder.Text() +
+                                  "\" cannot be locked (Permission denied): going on without "
+                                  "its lock."),
+                  std::string::npos)
+            << run.output;
+        for (const std::string& result : drop.results)
+            EXPECT_EQ(ReadFile(folder / result), ReadFile(reference / result)) << result;
+        for (const auto& [name, entry] : EntriesIn(folder.Path()))
+            EXPECT_FALSE(name.ends_with(".part")) << name;
+    }
+}
+
+// On a file system whose flock fails, a run goes on without the lock and says why.
+TEST(FoldersWithoutALock, OltraneGoesOnWhereFlockFails) {
+    TempFolder reference;
+    CopyDemo(reference.Path());
+    ASSERT_EQ(RunAsRunningUser("oltrane", {}, reference.Path(), CUT_ANSWERS).exitCode, 0);
+    const char* sanitizer = getenv("ASAN_OPTIONS");
+    // The preloaded flock comes before the sanitizers' runtime, where there is one.
+    const std::string sanitizerOptions =
+        std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
+    for (const int error : {ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL}) {
+        SCOPED_TRACE(strerror(error));
+        TempFolder folder;
+        CopyDemo(folder.Path());
+        const Outcome run = RunAs(std::nullopt, "oltrane", {}, folder.Path(), CUT_ANSWERS,
+                                  {{"LD_PRELOAD", TESSARY_FLOCK_FAILING},
+                                   {"TESSARY_TEST_FLOCK_ERRNO", std::to_string(error)},
+                                   {"ASAN_OPTIONS", sanitizerOptions}});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("\" cannot be locked (" + std::string(strerror(error)) +
+                                  "): going on without its lock."),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(EntriesIn(folder.Path()), EntriesIn(reference.Path()));
+    }
+}
+
+// An earlier set of a program's results and the run of other settings that would replace it.
+struct EarlierSet {
+    const char* program;
+    std::string answers;
+    std::function<void(const fs::path&)> inputs;
+    std::string nextAnswers;
+    std::function<void(const fs::path&)> nextInputs;
+    std::string kept; // a result of the earlier set that the test makes irreplaceable
+};
+
+std::vector<EarlierSet> EarlierSets() {
+    const auto none = [](const fs::path&) {};
+    const auto square = [](double side) {
+        return [side](const fs::path& f) {
+            const std::string s = std::to_string(side);
+            WriteFile(f / "tmp.txt", "0 0\n" + s + " 0\n" + s + " " + s + "\n0 " + s + "\n0 0\n");
+        };
+    };
+    return {
+        {"oltrane", CUT_ANSWERS, CopyDemo, CUT_ANSWERS,
+         [](const fs::path& f) {
+             std::string cut = ReadFile(f / "demo.cut");
+             cut.replace(cut.find("hori_mesh=10"), 12, "hori_mesh=12");
+             WriteFile(f / "demo.cut", cut);
+         },
+         "geo9.in"},
+        // Plot files only: the earlier zmesh.zst, which the run does not write, would go.
+        {"oltrane", CUT_ANSWERS, CopyDemo, "demo.cut\ny\n\n",
+         [](const fs::path& f) {
+             std::string polygons = ReadFile(f / "demo_polygon.txt");
+             polygons.replace(polygons.find("18    8"), 7, "19    8");
+             WriteFile(f / "demo_polygon.txt", polygons);
+         },
+         "zmesh.zst"},
+        {"varnel3d", std::string(17, '\n'), none, "\n3\n" + std::string(15, '\n'), none, "geo1.in"},
+        {"varnel2d", std::string(11, '\n') + "nmos\n\n", none,
+         "\n3\n" + std::string(9, '\n') + "nmos\n\n", none, "nmos.in"},
+        {"holesep_driver", "", square(1), "", square(2), "fort.811"},
+    };
+}
+
+// A result of the earlier set that cannot be replaced (another user's file in a sticky
+// folder, an immutable or an append-only file, a file with a file system mounted on it)
+// stops the run before anything changes: every file of the folder stays as it was, and the
+// message says why.
+TEST(UnreplaceableResults, StopTheRunWithEveryFileAsItWas) {
+    const std::optional<User> user = OrdinaryUser();
+    enum class Kind { Sticky, Flag, Mount };
+    struct Obstacle {
+        const char* name;
+        Kind kind;
+        int flag; // the attribute flag of Kind::Flag
+        const char* reason;
+    };
+    const Obstacle obstacles[] = {
+        {"another user's file in a sticky folder", Kind::Sticky, 0, "it belongs to another user"},
+        {"an immutable file", Kind::Flag, FS_IMMUTABLE_FL, "it is immutable or append-only"},
+        {"an append-only file", Kind::Flag, FS_APPEND_FL, "it is immutable or append-only"},
+        {"a file mounted on it", Kind::Mount, 0, "a file system is mounted on it"},
+    };
+    std::vector<std::string> untried;
+    for (const EarlierSet& set : EarlierSets()) {
+        for (const Obstacle& obstacle : obstacles) {
+            SCOPED_TRACE(std::string(set.program) + ", " + set.nextAnswers + ": " + obstacle.name);
+            const bool sticky = obstacle.kind == Kind::Sticky;
+            if (sticky && (!user || geteuid() != 0)) {
+                untried.push_back(obstacle.name); // needs root to act as two users
+                continue;
+            }
+            TempFolder folder, elsewhere;
+            set.inputs(folder.Path());
+            ASSERT_EQ(RunAsRunningUser(set.program, {}, folder.Path(), set.answers).exitCode, 0);
+            ASSERT_TRUE(fs::exists(folder / set.kept));
+            set.nextInputs(folder.Path());
+            const fs::path kept = folder / set.kept;
+            bool placed = true;
+            if (sticky) {
+                // The set is the ordinary user's, the folder and the one result root's.
+                GiveTo(folder.Path(), *user);
+                ASSERT_EQ(chown(folder.Path().c_str(), 0, 0), 0);
+                ASSERT_EQ(chmod(folder.Path().c_str(), 01777), 0);
+                ASSERT_EQ(chown(kept.c_str(), 0, 0), 0);
+                ASSERT_EQ(chmod(kept.c_str(), 0666), 0);
+            } else if (obstacle.kind == Kind::Flag) {
+                placed = SetFileFlag(kept, obstacle.flag, true);
+            } else {
+                WriteFile(elsewhere / "mounted", ReadFile(kept));
+                placed = mount((elsewhere / "mounted").c_str(), kept.c_str(), nullptr, MS_BIND,
+                               nullptr) == 0;
+            }
+            if (!placed) {
+                untried.push_back(obstacle.name); // the file system or the user may not
+                continue;
+            }
+            const auto before = EntriesIn(folder.Path());
+            const Outcome run = RunAs(sticky ? user : std::nullopt, set.program, {}, folder.Path(),
+                                      set.nextAnswers);
+            if (obstacle.kind == Kind::Flag)
+                ASSERT_TRUE(SetFileFlag(kept, obstacle.flag, false));
+            if (obstacle.kind == Kind::Mount)
+                ASSERT_EQ(umount2(kept.c_str(), MNT_DETACH), 0);
+            ASSERT_NE(run.exitCode, 125) << "cannot run as the ordinary user";
+            EXPECT_EQ(run.exitCode, 1) << run.output;
+            EXPECT_NE(run.output.find("cannot write the file \"" + set.kept + "\""),
+                      std::string::npos)
+                << run.output;
+            EXPECT_NE(run.output.find(obstacle.reason), std::string::npos) << run.output;
+            EXPECT_EQ(EntriesIn(folder.Path()), before);
+        }
+    }
+    if (!untried.empty())
+        std::printf("untried here: %zu cases (%s, ...)\n", untried.size(), untried[0].c_str());
 }
 
 } // namespace

@@ -102,11 +102,40 @@ std::string Listed(const std::vector<std::string>& names, const std::string& joi
     return text;
 }
 
+// Why an earlier marker cannot go, after those `removed` went.
+std::string EarlierMarkerReason(const OutputPlace& place, int error,
+                                const std::vector<std::string>& removed) {
+    return "the earlier file cannot be removed: " + OUTPUT_ERROR_TEXT(place, error) +
+           (removed.empty() ? "; nothing has been put in place"
+                            : "; the earlier " + Listed(removed, " and ") +
+                                  (removed.size() == 1 ? " has" : " have") + " been removed");
+}
+
+// The markers named in `last` that the run does not write, where an earlier run left them:
+// a run that puts only part of the set in place (oltrane's plot files alone) leaves none of
+// the earlier set's markers over it. One that cannot go stops the run before any change.
+std::vector<OutputPlace> EarlierMarkersNotWritten(std::initializer_list<std::string_view> last) {
+    std::vector<OutputPlace> markers;
+    for (const std::string_view marker : last) {
+        const std::string name(marker);
+        struct stat status {};
+        if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+            continue; // nothing that a reader takes for a marker
+        OutputPlace place;
+        if (const int error = FIND_OUTPUT_PLACE(name, place))
+            STOP_ON_OUTPUT_ERROR(name, EarlierMarkerReason(place, error, {}));
+        if (FindResult(place.finalName) == nullptr)
+            markers.push_back(place);
+    }
+    return markers;
+}
+
 // A set of several results appears by several renames: so that a run stopped or killed
 // between two of them never leaves a mix of two runs' results under the earlier set's
 // success markers, those go first, the one put in place last first. A marker that is a link
 // loses its target, which comes back with the new result. Returns the names of the markers
-// removed; a marker that cannot be removed stops the run before any rename.
+// removed; a marker that cannot be removed (which the checks before have found unless the
+// folder changed since) stops the run before any rename.
 std::vector<std::string> RemoveEarlierMarkers(const std::vector<OutputPlace>& markers) {
     std::vector<std::string> removed;
     for (auto marker = markers.rbegin(); marker != markers.rend(); ++marker) {
@@ -118,12 +147,7 @@ std::vector<std::string> RemoveEarlierMarkers(const std::vector<OutputPlace>& ma
             removed.push_back(place.name);
             continue;
         }
-        std::string reason =
-            "the earlier file cannot be removed: " + std::string(std::strerror(errno));
-        reason += removed.empty() ? "; nothing has been put in place"
-                                  : "; the earlier " + Listed(removed, " and ") +
-                                        (removed.size() == 1 ? " has" : " have") + " been removed";
-        STOP_ON_OUTPUT_ERROR(place.name, reason);
+        STOP_ON_OUTPUT_ERROR(place.name, EarlierMarkerReason(place, errno, removed));
     }
     return removed;
 }
@@ -259,27 +283,37 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last) {
         Files().byName.erase(result->place.finalName);
         result = results.erase(result);
     }
+    const std::size_t renames = results.size();
+    std::vector<OutputPlace> unwritten =
+        renames > 0 ? EarlierMarkersNotWritten(last) : std::vector<OutputPlace>();
     // The renames happen under the locks of the result folders, so that no other run's
-    // renames come between them. Every result is checked before any gets its name, so that a
-    // result that cannot be named stops the run with none of them in place.
-    OutputFolderLocks locks;
+    // renames come between them. Every result, and every earlier marker that goes, is
+    // checked before anything changes, so that a failure that can be known leaves the
+    // folder as it was.
+    platform::FolderLocks locks;
     std::vector<OutputPlace*> places;
     for (Result& result : results)
         places.push_back(&result.place);
+    for (OutputPlace& marker : unwritten)
+        places.push_back(&marker);
     OutputPlace* unlocked = nullptr;
-    if (const int error = locks.Lock(places, unlocked))
+    if (const int error = LOCK_OUTPUT_FOLDERS(locks, places, unlocked))
         STOP_ON_OUTPUT_ERROR(unlocked->name, OUTPUT_ERROR_TEXT(*unlocked, error));
-    for (const Result& result : results)
+    for (Result& result : results)
         if (const int error = CHECK_OUTPUT_PLACE(result.place))
-            STOP_ON_OUTPUT_ERROR(result.place.name, error);
-    const std::size_t renames = results.size();
+            STOP_ON_OUTPUT_ERROR(result.place.name, OUTPUT_ERROR_TEXT(result.place, error));
+    for (OutputPlace& marker : unwritten)
+        if (const int error = CHECK_EARLIER_FILE(marker))
+            STOP_ON_OUTPUT_ERROR(marker.name, EarlierMarkerReason(marker, error, {}));
     const std::size_t firstMarker = renames - MarkerCount(results, last);
     std::vector<OutputPlace> markers;
     for (std::size_t i = firstMarker; i < renames; ++i)
         markers.push_back(*places[i]);
-    // One result alone is the earlier one or the new one at every moment.
-    const std::vector<std::string> earlierRemoved =
-        renames > 1 ? RemoveEarlierMarkers(markers) : std::vector<std::string>();
+    // One result alone is the earlier one or the new one at every moment; the earlier
+    // markers of results this run does not write go whenever it changes the set.
+    std::vector<OutputPlace> going = renames > 1 ? markers : std::vector<OutputPlace>();
+    going.insert(going.end(), unwritten.begin(), unwritten.end());
+    const std::vector<std::string> earlierRemoved = RemoveEarlierMarkers(going);
     for (std::size_t done = 0; done < renames; ++done) {
         PointForTests(done + 1);
         const OutputPlace place = results.front().place;

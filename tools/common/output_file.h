@@ -67,10 +67,13 @@ void NOTE_INPUT_FILE(const std::string& name);
 // The run has ended normally: every complete result gets its name, in the order in which
 // they were completed, those named in `last` after all others in that order (the files
 // whose existence callers take as success, the set's markers; without them, the last file).
+// `last` names every marker of the set, also those a run of some settings does not write.
 // The renames hold the locks of the result folders, so that two runs' renames never
-// interleave. Before the first of several renames the earlier files of the markers' names
-// are removed, so that at every moment the folder holds the earlier set, the new one, or a
-// set without its markers. A rename that fails stops the run, and no marker of this run is
+// interleave. Every rename, and every removal below, that can be known to fail stops the
+// run before anything changes. Before the first of several renames the earlier files of the
+// markers' names are removed, and before any rename those of the markers the run does not
+// write, so that at every moment the folder holds the earlier set, the new one, or a set
+// without its markers. A rename that fails stops the run, and no marker of this run is
 // left beside the results put in place before it. The run's inputs and outputs are
 // forgotten.
 void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last = {});

@@ -2,13 +2,16 @@
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <map>
-#include <sys/file.h>
+#include <linux/capability.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
@@ -88,27 +91,15 @@ bool IsShortenedStem(const std::string& stem, const std::string& leaf, std::size
            entrySize + 3 >= kNameMax;
 }
 
-bool ProcessHasEnded(pid_t process) {
-    return process != getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
-}
-
-// The temporary files of this program in one folder whose process has ended, listed once
+// The temporary files of this program in one folder made by other processes, listed once
 // per run: by the result name they were made for, and those of shortened names apart.
 struct Leftovers {
     std::unordered_multimap<std::string, std::string> byStem; // stem -> file name
     std::vector<std::string> shortened;                       // file names
 };
 
-// Removes a leftover, when it is a file of the running user with no other name: a file of
-// that form that is also known by another name (a link planted to an input) keeps its name.
 void RemoveLeftover(const std::string& folder, const std::string& leaf) {
-    const fs::path path = fs::path(folder.empty() ? "." : folder) / leaf;
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1 &&
-        status.st_uid == ::geteuid()) {
-        std::error_code ignored;
-        fs::remove(path, ignored);
-    }
+    platform::RemoveEndedRunLeftover(folder, leaf, PartsOf(leaf).process);
 }
 
 // Removes the temporary files that ended runs of this program left for the result
@@ -119,19 +110,13 @@ void RemoveLeftoversOf(const std::string& finalName) {
     const auto [found, fresh] = folders.try_emplace(folder);
     Leftovers& leftovers = found->second;
     if (fresh) {
-        std::unordered_map<pid_t, bool> ended;
         std::error_code error;
         for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end;
              !error && entry != end; entry.increment(error)) {
             const std::string leaf = entry->path().filename().string();
             const TemporaryParts parts = PartsOf(leaf);
-            if (parts.process <= 0)
+            if (parts.process <= 0 || parts.process == ::getpid())
                 continue;
-            const auto known = ended.try_emplace(parts.process, false);
-            if (known.second)
-                known.first->second = ProcessHasEnded(parts.process);
-            if (!known.first->second)
-                continue; // that run may still be writing
             leftovers.byStem.emplace(parts.stem, leaf);
             if (parts.stem.find('~') != std::string::npos)
                 leftovers.shortened.push_back(leaf);
@@ -190,20 +175,62 @@ bool DeniedError(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// Whether the running user may make and rename files in the folder of the final name; a
-// folder that passed is not asked again in the same run.
-int CheckFolder(OutputPlace& place) {
-    static std::unordered_set<std::string> writable;
+// What statx says of a name, a last link not followed: 0 or the system error code.
+int StatusOf(const std::string& path, struct statx& status) {
+    return ::statx(AT_FDCWD, path.empty() ? "." : path.c_str(), AT_SYMLINK_NOFOLLOW,
+                   STATX_BASIC_STATS | STATX_MNT_ID, &status) == 0
+               ? 0
+               : errno;
+}
+
+bool HasAttribute(const struct statx& status, std::uint64_t attribute) {
+    return (status.stx_attributes_mask & attribute) != 0 &&
+           (status.stx_attributes & attribute) != 0;
+}
+
+// Whether a regular file or a folder is immutable or append-only, so that no entry of it
+// (a folder) or no name of it (a file) may be replaced or removed: as statx says, or, where
+// the file system says it only in the file's flags, as those say.
+bool Unchangeable(const std::string& path, const struct statx& status) {
+    constexpr std::uint64_t both = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+    if ((status.stx_attributes_mask & both) == both)
+        return (status.stx_attributes & both) != 0;
+    if (!S_ISREG(status.stx_mode) && !S_ISDIR(status.stx_mode))
+        return false;
+    const int fd = ::open(path.empty() ? "." : path.c_str(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false; // not known: the rename will say
+    int flags = 0;
+    const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(fd);
+    return known && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+}
+
+// Whether the running user may replace and remove other users' files in a sticky folder.
+bool ActsAsAnyOwner() {
+    static const bool may = [] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+        return ::syscall(SYS_capget, &header, data) == 0 &&
+               (data[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
+    }();
+    return may;
+}
+
+// Whether the running user may make, rename and remove files in the folder of the final
+// name: 0, or the system error code of why not, with what statx says of the folder.
+int CheckFolder(OutputPlace& place, struct statx& folderStatus) {
     const std::string folder = FolderOf(place.finalName);
-    if (writable.contains(folder))
-        return 0;
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ||
-        !DeniedError(errno)) {
-        writable.insert(folder);
-        return 0;
-    }
-    place.folderDenied = true;
-    return errno;
+    int error = StatusOf(folder, folderStatus);
+    if (error == 0 &&
+        ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        error = errno;
+    if (error == 0 && Unchangeable(folder, folderStatus))
+        error = EPERM;
+    if (DeniedError(error))
+        place.obstacle = OutputObstacle::FolderDenied;
+    return error;
 }
 
 // The new temporary file takes the earlier file's group, where the user may set it, and
@@ -219,6 +246,9 @@ int KeepEarlierMode(const OutputPlace& place, int fd) {
 
 // Makes the temporary file: exclusively, under writeName or another fresh name.
 int MakeTemporary(OutputPlace& place, int flags) {
+    // Marked before the first temporary is there, so that no other run ever takes it for
+    // a leftover.
+    platform::MarkRunIn(FolderOf(place.finalName));
     for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
         if (attempt > 0)
             place.writeName = TemporaryName(place.finalName, true);
@@ -226,7 +256,8 @@ int MakeTemporary(OutputPlace& place, int flags) {
         if (fd < 0 && errno == EEXIST)
             continue; // something is there already: it is never written through
         if (fd < 0) {
-            place.folderDenied = DeniedError(errno);
+            if (DeniedError(errno))
+                place.obstacle = OutputObstacle::FolderDenied;
             return -1;
         }
         struct stat status {};
@@ -286,18 +317,18 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place) {
         std::error_code error;
         const fs::path target = fs::canonical(name, error);
         place.finalName = error ? Whole(name) : target.string();
-        // A file the user may not write is not replaced either.
-        if (::faccessat(AT_FDCWD, place.finalName.c_str(), W_OK, AT_EACCESS) != 0 &&
-            (errno == EACCES || errno == EPERM))
-            return errno;
     } else if (errno == ENOENT) {
         if (const int error = DanglingTarget(name, place.finalName))
             return error;
     } else {
         return errno;
     }
-    if (const int error = CheckFolder(place))
+    if (const int error = CHECK_EARLIER_FILE(place))
         return error;
+    // A file the user may not write is not replaced either.
+    if (place.exists && ::faccessat(AT_FDCWD, place.finalName.c_str(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM))
+        return errno;
     place.writeName = TemporaryName(place.finalName, false);
     return 0;
 }
@@ -316,24 +347,56 @@ int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append) {
     return MakeTemporary(place, flags);
 }
 
-int CHECK_OUTPUT_PLACE(const OutputPlace& place) {
+int CHECK_OUTPUT_PLACE(OutputPlace& place) {
     if (place.inPlace)
         return 0;
-    struct stat status {};
-    if (!place.made || ::lstat(place.writeName.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_dev != place.madeDevice || status.st_ino != place.madeInode)
+    struct statx made {};
+    if (!place.made || StatusOf(place.writeName, made) != 0 || !S_ISREG(made.stx_mode) ||
+        makedev(made.stx_dev_major, made.stx_dev_minor) != place.madeDevice ||
+        made.stx_ino != place.madeInode)
         return ENOENT;
-    if (::stat(place.finalName.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+    struct statx folder {};
+    if (StatusOf(FolderOf(place.finalName), folder) == 0 && (made.stx_mask & STATX_MNT_ID) != 0 &&
+        (folder.stx_mask & STATX_MNT_ID) != 0 && made.stx_mnt_id != folder.stx_mnt_id)
+        return EXDEV;
+    return CHECK_EARLIER_FILE(place);
+}
+
+int CHECK_EARLIER_FILE(OutputPlace& place) {
+    place.obstacle = OutputObstacle::None;
+    if (place.inPlace)
+        return 0;
+    struct statx folder {};
+    if (const int error = CheckFolder(place, folder))
+        return error;
+    struct statx status {};
+    if (const int error = StatusOf(place.finalName, status))
+        return error == ENOENT ? 0 : error;
+    struct stat followed {};
+    if (::stat(place.finalName.c_str(), &followed) == 0 && S_ISDIR(followed.st_mode))
         return EISDIR;
+    auto stop = [&](OutputObstacle obstacle, int error) {
+        place.obstacle = obstacle;
+        return error;
+    };
+    if (HasAttribute(status, STATX_ATTR_MOUNT_ROOT))
+        return stop(OutputObstacle::Mounted, EBUSY);
+    if (Unchangeable(place.finalName, status))
+        return stop(OutputObstacle::Unchangeable, EPERM);
+    // In a sticky folder only the owner of a file or of the folder may replace the file.
+    const uid_t user = ::geteuid();
+    if ((folder.stx_mode & S_ISVTX) != 0 && status.stx_uid != user && folder.stx_uid != user &&
+        !ActsAsAnyOwner())
+        return stop(OutputObstacle::OthersFile, EPERM);
     return 0;
 }
 
 int FINISH_OUTPUT_PLACE(OutputPlace& place) {
     if (place.inPlace)
         return 0;
-    OutputFolderLocks locks;
+    platform::FolderLocks locks;
     OutputPlace* failed = nullptr;
-    if (const int error = locks.Lock({&place}, failed))
+    if (const int error = LOCK_OUTPUT_FOLDERS(locks, {&place}, failed))
         return error;
     if (const int error = CHECK_OUTPUT_PLACE(place))
         return error;
@@ -350,45 +413,34 @@ int RENAME_OUTPUT_PLACE(const OutputPlace& place) {
     return error.value();
 }
 
-OutputFolderLocks::~OutputFolderLocks() {
-    for (const int fd : descriptors_)
-        ::close(fd); // which releases its lock
-}
-
-int OutputFolderLocks::Lock(const std::vector<OutputPlace*>& places, OutputPlace*& failed) {
-    // Each folder once, by its identity (two descriptors of one folder would wait on each
-    // other), and in the order of the identities.
-    std::map<std::pair<dev_t, ino_t>, std::pair<int, OutputPlace*>> folders;
-    auto fail = [&](OutputPlace* place, int error) {
-        place->lockFailed = true;
-        failed = place;
-        return error;
-    };
+int LOCK_OUTPUT_FOLDERS(platform::FolderLocks& locks, const std::vector<OutputPlace*>& places,
+                        OutputPlace*& failed) {
+    // Each folder once by its name; FolderLocks takes a folder of several names once too.
+    std::vector<std::string> folders;
+    std::vector<OutputPlace*> inFolder;
+    std::unordered_set<std::string> named;
     for (OutputPlace* place : places) {
         if (place->inPlace)
             continue;
-        const std::string folder = FolderOf(place->finalName);
-        const int fd =
-            ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return fail(place, errno);
-        struct stat status {};
-        if (::fstat(fd, &status) != 0) {
-            const int error = errno;
-            ::close(fd);
-            return fail(place, error);
-        }
-        // One descriptor a folder, however many results it gets.
-        if (folders.try_emplace({status.st_dev, status.st_ino}, fd, place).second)
-            descriptors_.push_back(fd);
-        else
-            ::close(fd);
+        std::string folder = FolderOf(place->finalName);
+        if (!named.insert(folder).second)
+            continue;
+        folders.push_back(std::move(folder));
+        inFolder.push_back(place);
     }
-    for (const auto& [id, folder] : folders)
-        while (::flock(folder.first, LOCK_EX) != 0)
-            if (errno != EINTR)
-                return fail(folder.second, errno);
-    return 0;
+    std::size_t index = 0;
+    const int error = locks.Lock(
+        folders, platform::FolderLocks::Kind::Exclusive,
+        [](const std::string& line) {
+            std::printf(" %s\n", line.c_str());
+            std::fflush(stdout);
+        },
+        index);
+    if (error != 0) {
+        failed = inFolder[index];
+        failed->obstacle = OutputObstacle::FolderHeld;
+    }
+    return error;
 }
 
 const std::string& OUTPUT_PROGRAM_TAG() {
@@ -398,12 +450,22 @@ const std::string& OUTPUT_PROGRAM_TAG() {
 std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {
     if (error == ENXIO && place.inPlace)
         return "no program reads from it";
-    if (place.folderDenied || place.lockFailed) {
-        std::string folder = FolderOf(place.finalName);
-        if (!folder.ends_with('/'))
-            folder += '/';
-        return "the folder \"" + folder + "\" cannot be " +
-               (place.lockFailed ? "locked" : "written") + ": " + std::strerror(error);
+    const std::string folder = platform::FolderForMessage(FolderOf(place.finalName));
+    switch (place.obstacle) {
+    case OutputObstacle::FolderHeld:
+        return platform::FolderLockFailure(FolderOf(place.finalName), error);
+    case OutputObstacle::FolderDenied:
+        return "the folder \"" + folder + "\" cannot be written: " + std::strerror(error);
+    case OutputObstacle::OthersFile:
+        return std::string(std::strerror(error)) +
+               ": it belongs to another user, and in the folder \"" + folder +
+               "\" only its owner may replace it";
+    case OutputObstacle::Unchangeable:
+        return std::string(std::strerror(error)) + ": it is immutable or append-only";
+    case OutputObstacle::Mounted:
+        return std::string(std::strerror(error)) + ": a file system is mounted on it";
+    case OutputObstacle::None:
+        break;
     }
     return std::strerror(error);
 }

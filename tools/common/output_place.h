@@ -6,23 +6,39 @@
 //
 // The temporary file is made fresh (never a file that was there before) and gets the mode
 // and, where the user may set it, the group of the file it replaces; a file the user may
-// not write, and a file in a folder the user may not write, are refused before anything
-// is written.
+// not write, a file in a folder the user may not write, and a file that no rename could
+// replace (CHECK_EARLIER_FILE) are refused before anything is written.
 //
 // Temporary names end in ".<program>-<process id>.part": the whole name followed by that
 // end where it fits in one folder entry, otherwise the name cut short followed by
 // "~<number>" and that end; the number is new for each temporary a run makes. Each result
 // a run writes removes that program's temporary files of the same result (either form)
-// whose process has ended: the leftovers of a killed run. No other file is touched.
+// that platform::RemoveEndedRunLeftover takes for leftovers of a killed run. No other file
+// is touched.
 //
-// A run puts its results in place while it holds an advisory lock on each folder they go
-// to (flock on a descriptor of the folder itself; no lock file, which a kill would leave
-// behind), so that the renames of two runs into one folder never interleave.
+// A run marks each folder it makes a temporary file in (platform::MarkRunIn) until it ends,
+// so that no other run takes its temporaries for leftovers. It puts its results in place
+// while it holds each of their folders' rename lock (platform::FolderLocks, exclusive), so
+// that the renames of two runs into one folder never interleave; a folder that cannot be
+// locked is used without its lock, and one that another run holds is waited for within a
+// bound, both said on standard output.
 #pragma once
+
+#include "platform/folder_lock.h"
 
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+// What stands in the way of a place, where the system error code alone does not say it.
+enum class OutputObstacle {
+    None,
+    FolderDenied, // the file's folder cannot be written
+    FolderHeld,   // another run held the file's folder too long
+    OthersFile,   // another user's file in a sticky folder
+    Unchangeable, // an immutable or append-only file
+    Mounted,      // a file system mounted on the file
+};
 
 struct OutputPlace {
     std::string name;      // the name as the program gave it
@@ -37,8 +53,7 @@ struct OutputPlace {
     bool made = false; // the temporary file has been made under writeName: its identity follows
     dev_t madeDevice = 0;
     ino_t madeInode = 0;
-    bool folderDenied = false; // the error is that the file's folder cannot be written
-    bool lockFailed = false;   // the error is that the file's folder cannot be locked
+    OutputObstacle obstacle = OutputObstacle::None; // of the error returned last
 };
 
 // Finds where `name` is written. Returns 0, or the system error code of why it cannot be
@@ -54,9 +69,16 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place);
 int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append);
 
 // Whether the closed temporary file can get its final name: 0, or the system error code
-// of why not (ENOENT when the temporary file is not the one made, EISDIR when a folder
-// took the final name).
-int CHECK_OUTPUT_PLACE(const OutputPlace& place);
+// of why not (ENOENT when the temporary file is not the one made, EXDEV when it is on
+// another file system than the final name's folder, or an error of CHECK_EARLIER_FILE).
+int CHECK_OUTPUT_PLACE(OutputPlace& place);
+
+// Whether the file now under the place's final name, if any, can be replaced by a rename or
+// removed, as far as that can be known before trying: 0, or the system error code of why
+// not, with the obstacle: EISDIR (a folder), EBUSY (a file mounted there), EACCES or EPERM
+// (a folder the user may not write or that is immutable or append-only, an immutable or
+// append-only file, another user's file in a sticky folder that is not the user's either).
+int CHECK_EARLIER_FILE(OutputPlace& place);
 
 // Gives the closed temporary file its final name, holding its folder's lock; a name written
 // in place needs nothing. Returns 0 or the system error code of the failed lock, check or
@@ -66,23 +88,12 @@ int FINISH_OUTPUT_PLACE(OutputPlace& place);
 // its folder.
 int RENAME_OUTPUT_PLACE(const OutputPlace& place);
 
-// The locks of the folders a run puts results in, held until destroyed.
-class OutputFolderLocks {
-public:
-    OutputFolderLocks() = default;
-    ~OutputFolderLocks();
-    OutputFolderLocks(const OutputFolderLocks&) = delete;
-    OutputFolderLocks& operator=(const OutputFolderLocks&) = delete;
-
-    // Locks the folders of the places' final names (those written in place aside), each
-    // once and in the order of their names, so that two runs never wait on each other;
-    // waits while another run holds one. Returns 0, or the system error code of the folder
-    // that cannot be locked, with `failed` set to a place in it (its lockFailed set).
-    int Lock(const std::vector<OutputPlace*>& places, OutputPlace*& failed);
-
-private:
-    std::vector<int> descriptors_;
-};
+// Locks the folders of the places' final names (those written in place aside) for their
+// renames, with the notices of platform::FolderLocks on standard output. Returns 0, or
+// ETIMEDOUT when another run held a folder too long, with `failed` set to a place in it
+// (its obstacle FolderHeld) and no folder locked.
+int LOCK_OUTPUT_FOLDERS(platform::FolderLocks& locks, const std::vector<OutputPlace*>& places,
+                        OutputPlace*& failed);
 
 // The program's own name as temporary names hold it.
 const std::string& OUTPUT_PROGRAM_TAG();

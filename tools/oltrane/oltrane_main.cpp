@@ -187,7 +187,8 @@ int OLTRANE_MAIN(int argc, char** argv) {
     WritePlotScript(*gnu, icg);
     DEALLOC_XYCUTCM();
     // The files that the main program takes as the sign of a finished run come last: the
-    // plot script, and after it zmesh.zst when the mask decks are made.
+    // plot script, and after it zmesh.zst when the mask decks are made; a run of the plot
+    // files only removes the earlier zmesh.zst, which would mark them with another layout.
     KEEP_OUTPUT_FILES({"viewlayer.gnu", "zmesh.zst"});
     return 0;
 }
