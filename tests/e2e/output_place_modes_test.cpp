@@ -555,10 +555,12 @@ TEST(UnreplaceableResults, StopTheRunWithEveryFileAsItWas) {
             const auto before = EntriesIn(folder.Path());
             const Outcome run = RunAs(sticky ? user : std::nullopt, set.program, {}, folder.Path(),
                                       set.nextAnswers);
-            if (obstacle.kind == Kind::Flag)
+            if (obstacle.kind == Kind::Flag) {
                 ASSERT_TRUE(SetFileFlag(kept, obstacle.flag, false));
-            if (obstacle.kind == Kind::Mount)
+            }
+            if (obstacle.kind == Kind::Mount) {
                 ASSERT_EQ(umount2(kept.c_str(), MNT_DETACH), 0);
+            }
             ASSERT_NE(run.exitCode, 125) << "cannot run as the ordinary user";
             EXPECT_EQ(run.exitCode, 1) << run.output;
             EXPECT_NE(run.output.find("cannot write the file \"" + set.kept + "\""),
