@@ -36,20 +36,6 @@ std::string Refusal(const std::string& path, const std::string& named) {
     return "Line 7 of " + path + ": " + named + "; nothing of this file is read!";
 }
 
-class ProjectFiles {
-public:
-    explicit ProjectFiles(const std::string& folder) : folder_(folder) {
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.is_regular_file())
-                files_[entry.path().filename().string()] = ReadFile(entry.path());
-    }
-    bool operator==(const ProjectFiles&) const = default;
-
-private:
-    std::string folder_;
-    std::map<std::string, std::string> files_;
-};
-
 class UnreadableLayerImportTest : public DocumentTest {
 protected:
     // The layout and the cut file's layers of the document, as text.
@@ -64,7 +50,7 @@ protected:
 TEST_F(UnreadableLayerImportTest, ImportingIntoAProjectChangesNothing) {
     MakeTwoLayerProject();
     const std::string state = DocumentState();
-    const ProjectFiles files(projectFolder);
+    const auto files = FolderFiles(projectFolder);
     CInitialImportAnswers dialog;
     for (const auto& bad : BAD_HEADERS) {
         const std::string path = Project("import.txt");
@@ -84,7 +70,7 @@ TEST_F(UnreadableLayerImportTest, ImportingIntoAProjectChangesNothing) {
     ScriptedFileChoices choice({Project("chip.cut")});
     std::filesystem::remove(Project("import.txt"));
     ASSERT_TRUE(document->OnFileSave());
-    EXPECT_TRUE(ProjectFiles(projectFolder) == files);
+    EXPECT_TRUE(FolderFiles(projectFolder) == files);
     EXPECT_EQ(ReadProject("chip.cut").find("-1 "), std::string::npos);
 }
 
@@ -96,9 +82,13 @@ TEST_F(UnreadableLayerImportTest, AConvertedGdsiiFileIsRefusedLikeText) {
     CInitialImportAnswers dialog;
     ScriptedFileChoices choice({Project("chip.gds")});
     document->OnImportCommand(ID_IMPORT_GDSII_DATA, dialog);
-    EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>{Refusal(Project("chip_polygon.txt"),
-                                               "\"nan\" cannot be read as a layer number")});
+    // The refused text is trovik's conversion, read where only the import looks.
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_TRUE(messages.Texts()[0].ends_with(
+        "/chip_polygon.txt: \"nan\" cannot be read as a layer number; nothing of this file is "
+        "read!"))
+        << messages.Texts()[0];
+    EXPECT_FALSE(std::filesystem::exists(Project("chip_polygon.txt")));
     EXPECT_TRUE(document->editedLayout.layers.empty());
     EXPECT_TRUE(document->importedLayout.layers.empty());
     EXPECT_TRUE(document->cutFile.GetLayers().empty());
