@@ -95,6 +95,6 @@ void CDlgExtractGDSLayer::accept() {
         if (layerList->item(row)->checkState() == Qt::Checked)
             request.layers.push_back(layerList->item(row)->data(Qt::UserRole).toInt());
     if (RunLayerTextExport(document.editedLayout, request, useProjectPath->isChecked(),
-                           document.GetProjectFolder()))
+                           document.GetProjectFolder(), document.GetKnownProject()))
         QDialog::accept();
 }

@@ -1,5 +1,6 @@
 // New, open, save, save as and close of the project document.
 #include "app/document/cutfile/file_choice.h"
+#include "app/document/cutfile/project_files.h"
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
@@ -26,12 +27,6 @@ std::string AbsolutePath(const std::string& path) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     return error ? path : absolute.string();
-}
-
-bool SameFile(const std::string& first, const std::string& second) {
-    std::error_code error;
-    return std::filesystem::weakly_canonical(first, error) ==
-           std::filesystem::weakly_canonical(second, error);
 }
 
 // Save As gives the project the polygon text `polygonPath` in the folder of `cutPath`.
@@ -276,6 +271,11 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
         return false;
     }
     editedLayout.fileName = polygonPath;
+    // Both views save into the project's one polygon text: what was saved is what each of
+    // them shows from now on, so that no switch takes it back.
+    const CStoredLayout saved(editedLayout);
+    unprocessedLayout = saved;
+    processedLayout = saved;
     cutFile.MarkWritten();
     FinishMeshTemplates(meshNames);
     if (views_ != nullptr)
@@ -355,7 +355,7 @@ bool CKORVEXDoc::SaveAsChosenName(SaveExtent extent) {
     // the other's. A project not stored yet keeps the name it has, as its first save does.
     const std::string cutPath = AbsolutePath(name);
     std::string polygonText;
-    if (HasExtension(path_, ".cut") && !SameFile(cutPath, path_)) {
+    if (HasExtension(path_, ".cut") && !IsSameFile(cutPath, path_)) {
         polygonText = OwnPolygonTextName(cutFile.GetGdsTxtFile(), base);
         if (!MayTakePolygonText(cutPath, GetFileFolder(cutPath) + polygonText))
             return false;
@@ -367,7 +367,7 @@ bool CKORVEXDoc::SaveAsChosenName(SaveExtent extent) {
         return false;
     // The converter's results belong to the folder they were written in: the project has
     // none in its new folder until it is cut there.
-    if (!folderBefore.empty() && !SameFile(folderBefore, GetFileFolder(cutPath)))
+    if (!folderBefore.empty() && !IsSameFile(folderBefore, GetFileFolder(cutPath)))
         ForgetCutResults();
     if (!polygonText.empty())
         NameStoredLayoutsAfter(GetFileFolder(cutPath), base);

@@ -199,6 +199,8 @@ public:
     void GetPathParts(std::string& folder, std::string& name, std::string& extension,
                       bool onlyProjectFiles) const;
     std::string GetCutFilePath() const;
+    // The open project's .cut and polygon-text name, for the writers other than Save.
+    KnownProject GetKnownProject() const { return {GetCutFilePath(), cutFile.GetGdsTxtFile()}; }
     bool FileExists(const std::string& name) const;
     std::string GetViewLayerPath() const;
     void EnsureTempDeck();
@@ -270,8 +272,8 @@ public:
     // Reads the polygon text into the imported layout (with the import-target flag) or the
     // edited one; a refused text leaves both as they were.
     GdsTextRead ReadPolygonText(const std::string& path);
-    // The import that read a converted GDSII file ends: confirmed, trovik's polygon text
-    // stays; cancelled or refused, the file it replaced is back.
+    // The import that read a converted GDSII file ends, and the conversion goes: confirmed,
+    // an import that makes the GDSII file the project puts trovik's polygon text beside it.
     void SettleConvertedText(bool confirmed);
     bool ParsePolygonBlock(const std::string& block);
 
@@ -334,7 +336,7 @@ public:
     // save replaces a GDSII file without asking only when the file still carries it.
     std::string gdsExportMark;
     // trovik's polygon text of the import under way, until the import is settled.
-    PendingPolygonText convertedText;
+    ConvertedGdsii convertedGdsii;
 
 private:
     // DeleteOltraneOutputs for a run on `runFile`: its mask decks go too.

@@ -1,8 +1,10 @@
 // Loading a layout file into the document: polygon text read directly, a GDSII file
 // converted to polygon text by trovik first.
+#include "app/document/cutfile/project_files.h"
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/import/gdsii_conversion.h"
 #include "app/document/korvex_doc.h"
+#include "app/document/staged_files.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
@@ -21,18 +23,17 @@ int CKORVEXDoc::ImportLayoutFile(const std::string& path) {
     if (EqualsNoCase(extension, "txt"))
         return ReadPolygonText(path) == GdsTextRead::Refused ? 0 : 1;
     if (EqualsNoCase(extension, "gds")) {
-        // Only a polygon text that this conversion wrote is read. The file it replaced
-        // stays until a merging import is settled (SettleConvertedText); a layout read
-        // straight into the project asks nothing more, and keeps what it read.
-        const std::string ownText =
-            HasProjectFile() ? ResolveProjectFile(GetProjectFolder(), cutFile.GetGdsTxtFile())
-                             : std::string();
-        if (ConvertGdsii(path, GetProgramFolder(), convertedText, ownText) !=
+        // Only a polygon text that this conversion wrote is read. A merge converts where
+        // only this import looks and writes nothing beside the GDSII file; an import that
+        // makes the GDSII file the project (an untitled one, or the one of this file) puts
+        // the text beside it once the user has taken the import (SettleConvertedText).
+        const bool besideGds = importTarget && (!HasProjectFile() || IsSameFile(path_, path));
+        if (ConvertGdsii(path, GetProgramFolder(), convertedGdsii, besideGds, GetKnownProject()) !=
             ConversionResult::Converted)
             return 0;
-        const bool read = ReadPolygonText(GetPolygonTextPath(path)) != GdsTextRead::Refused;
+        const bool read = ReadPolygonText(convertedGdsii.Text()) != GdsTextRead::Refused;
         if (!importTarget)
-            convertedText.Settle(read);
+            SettleConvertedText(read);
         return read ? 1 : 0;
     }
     platform::ShowMessage("The file type is not supported by this program, please try *.gds or "
@@ -62,7 +63,17 @@ GdsTextRead CKORVEXDoc::ReadPolygonText(const std::string& path) {
 }
 
 void CKORVEXDoc::SettleConvertedText(bool confirmed) {
-    convertedText.Settle(confirmed);
+    const std::string place = convertedGdsii.Place();
+    if (confirmed && !place.empty()) {
+        StagedFileSet files;
+        if (!files.StageCopyOf(place, convertedGdsii.Text()) || !files.Commit()) {
+            files.Discard();
+            platform::ShowMessage("Can't write the polygon text " + place + ": " +
+                                  files.FailureReason() +
+                                  "! The layout is imported; save the project to keep it.");
+        }
+    }
+    convertedGdsii.Release();
 }
 
 bool CKORVEXDoc::ParsePolygonBlock(const std::string& block) {

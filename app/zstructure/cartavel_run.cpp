@@ -10,6 +10,7 @@
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
 #include "platform/message_box.h"
+#include "platform/private_folder.h"
 #include "platform/process_runner.h"
 
 #include <cstdio>
@@ -52,30 +53,6 @@ bool IsUsableProjectPath(const std::string& path) {
     const std::size_t separator = path.find_last_of('/');
     return separator != std::string::npos && separator >= 2;
 }
-
-// A fresh folder of this run only, removed with the object.
-class PrivateFolder {
-public:
-    PrivateFolder() {
-        std::error_code error;
-        std::string pattern =
-            (std::filesystem::temp_directory_path(error) / "tessary-cartavel-XXXXXX").string();
-        if (!error && mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern + "/";
-    }
-    ~PrivateFolder() {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
-    }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 int Failed(const std::string& message) {
     platform::ShowMessage(message);
@@ -129,7 +106,7 @@ int RunCartavel(const CKORVEXApp& app, const CDataBlock& block, const std::strin
 
     // The answers and Cartavel's deck stay out of the program folder, which may be
     // read-only, and out of the project folder.
-    const PrivateFolder scratch;
+    const platform::PrivateFolder scratch("cartavel");
     const std::string answers =
         scratch.Path().empty() ? std::string() : scratch.Path() + ANSWER_FILE;
     CMeshBlock answerBlock;

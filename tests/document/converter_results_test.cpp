@@ -265,15 +265,16 @@ TEST_F(ConverterResultsTest, GeometryDecksPerPlaneFromTheLastSegmentInRange) {
         EXPECT_EQ(ReadFile(folder / name), "third\n");
 }
 
-TEST_F(ConverterResultsTest, ProcessedCopyKeepsNameCaseAndAnExistingCopy) {
+// The processed copy keeps the name's case; opening a project writes no copy.
+TEST_F(ConverterResultsTest, ProcessedCopyKeepsNameCaseAndIsNeverWritten) {
     EXPECT_EQ(results::ProcessedName("Chip.TXT"), "Chip_processed.TXT");
     EXPECT_EQ(results::ProcessedName("chip_processed.TXT"), "chip_processed.TXT");
     CCutFile cutFile;
     cutFile.SetGdsTxtFile("Chip.TXT");
     WriteFile(folder / "Chip.TXT", "polygon, 4, 1\n0 0\n1 0\n1 1\n0 1\n\n");
     CLayerMap processed;
-    results::LoadProcessedLayout(folder.Text(), cutFile, false, processed);
-    EXPECT_EQ(ReadFile(folder / "Chip_processed.TXT"), ReadFile(folder / "Chip.TXT"));
+    EXPECT_FALSE(results::LoadProcessedLayout(folder.Text(), cutFile, false, processed));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Chip_processed.TXT"));
     WriteFile(folder / "Chip_processed.TXT", "polygon, 3, 2\n0 0\n1 0\n1 1\n\n");
     results::LoadProcessedLayout(folder.Text(), cutFile, true, processed);
     EXPECT_EQ(processed.layers.count(2), 1u);

@@ -11,7 +11,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
+
+// Every regular file of a folder with its bytes, to compare the folder before and after.
+inline std::map<std::string, std::string> FolderFiles(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = testsupport::ReadFile(entry.path());
+    return files;
+}
 
 class DocumentTest : public ::testing::Test {
 protected:

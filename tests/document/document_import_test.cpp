@@ -46,10 +46,13 @@ TEST_F(DocumentTest, ATruncatedGdsiiFileIsRefusedWithTrovikReason) {
     EXPECT_TRUE(document->editedLayout.layers.empty());
     ASSERT_EQ(messages.Texts().size(), 1u);
     const std::string message = messages.Texts()[0];
+    // trovik ran, and logged, where only this import looks: nothing is left beside the file.
     EXPECT_TRUE(message.starts_with("trovik wrote no polygon text cut off_polygon.txt; nothing is "
-                                    "imported!\n\nThe last lines of " +
-                                    Project("trovik.log") + ":\n"))
+                                    "imported!\n\nThe last lines of "))
         << message;
+    EXPECT_NE(message.find("/trovik.log:\n"), std::string::npos) << message;
+    EXPECT_FALSE(std::filesystem::exists(Project("trovik.log")));
+    EXPECT_FALSE(std::filesystem::exists(Project("cut off_polygon.txt")));
     EXPECT_NE(message.find("cut off"), message.rfind("cut off")) << message;
     EXPECT_NE(message.find("byte"), std::string::npos) << message;
 }
@@ -134,7 +137,7 @@ TEST_F(DocumentTest, OpenWarnsOfTouchingPolygonsByLayerAndReadsTheMixcoordEnds) 
         warned = warned || message.find("at layer 3\n") != std::string::npos;
     EXPECT_TRUE(warned);
     EXPECT_TRUE(std::filesystem::exists(Project("cut_zsegment.txt")));
-    EXPECT_TRUE(std::filesystem::exists(Project(results::ProcessedName(text))));
+    EXPECT_FALSE(std::filesystem::exists(Project(results::ProcessedName(text))));
 }
 
 } // namespace

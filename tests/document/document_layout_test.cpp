@@ -62,6 +62,9 @@ TEST_F(DocumentTest, LayoutFilesAreReadByTheirExtension) {
     EXPECT_FALSE(document->ParsePolygonBlock("polygons 3 9\n0 0\n"));
 }
 
+// An import into an untitled project makes the GDSII file the project: its conversion goes
+// beside it, but only after a question that names the file it replaces, and only once the
+// import is taken.
 TEST_F(DocumentTest, GdsImportAsksBeforeReplacingItsPolygonText) {
     WriteProgram("trovik", "printf '%s|' \"$@\" > \"$0.args\"\n"
                            "printf 'polygon 4 2\\n0 0\\n1 0\\n1 1\\n0 1\\n\\n' > \"$3\"\n");
@@ -69,25 +72,35 @@ TEST_F(DocumentTest, GdsImportAsksBeforeReplacingItsPolygonText) {
     EXPECT_EQ(document->GetPolygonTextPath(Project("my chip.Gds")), Project("my chip_polygon.txt"));
     EXPECT_EQ(document->GetPolygonTextPath(Project("my chip.txt")), "");
     WriteFile(Project("my chip_polygon.txt"), "old text");
+    document->importTarget = true;
     {
         platform::ScriptedMessages answers({platform::IDNO});
         EXPECT_EQ(document->ImportLayoutFile(Project("my chip.Gds")), 0);
-        EXPECT_EQ(answers.Texts().size(), 1u);
+        EXPECT_EQ(answers.Texts(),
+                  std::vector<std::string>{"By importing the new GDS file, the existing files "
+                                           "will be replaced, are you sure to proceed?\n\nThe "
+                                           "file replaced is " +
+                                           Project("my chip_polygon.txt") + "."});
         EXPECT_EQ(ReadProject("my chip_polygon.txt"), "old text");
     }
     platform::ScriptedMessages answers({platform::IDYES});
     EXPECT_EQ(document->ImportLayoutFile(Project("my chip.Gds")), 1);
     EXPECT_EQ(ReadFile(programFolder + "trovik.args"),
               Project("my chip.Gds") + "|-o|my chip_polygon.txt|");
-    EXPECT_EQ(document->editedLayout.layers.count(2), 1u);
+    EXPECT_EQ(document->importedLayout.layers.count(2), 1u);
+    EXPECT_EQ(ReadProject("my chip_polygon.txt"), "old text");
+    document->SettleConvertedText(true);
+    const std::string converted = ReadProject("my chip_polygon.txt");
+    EXPECT_EQ(converted, "polygon 4 2\n0 0\n1 0\n1 1\n0 1\n\n");
 
-    // A converter that writes nothing: reported, nothing imported, the old text kept.
+    // A converter that writes nothing: reported, nothing imported, the text kept.
     WriteProgram("trovik", "exit 1\n");
-    const std::string previous = ReadProject("my chip_polygon.txt");
     answers.Answer(platform::IDYES);
     EXPECT_EQ(document->ImportLayoutFile(Project("my chip.Gds")), 0);
-    EXPECT_EQ(ReadProject("my chip_polygon.txt"), previous);
+    document->SettleConvertedText(true);
+    EXPECT_EQ(ReadProject("my chip_polygon.txt"), converted);
     EXPECT_NE(answers.Texts().back().find("trovik"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Project("trovik.log")));
 }
 
 TEST_F(DocumentTest, ATruncatedPolygonTextOpensWithWhatItHolds) {

@@ -16,9 +16,10 @@ public:
     int ImportLayoutFile(const std::string& path) override {
         std::string text = path;
         if (EndsWith(ToLower(path), ".gds")) {
-            if (ConvertGdsii(path, programFolder, converted) != ConversionResult::Converted)
+            if (ConvertGdsii(path, programFolder, converted, pathName.empty()) !=
+                ConversionResult::Converted)
                 return 0;
-            text = GetPolygonTextPath(path);
+            text = converted.Text();
         }
         CLayerMap& target = importTarget ? imported : edited;
         return target.ReadGdsTextFile(text) == GdsTextRead::Refused ? 0 : 1;
@@ -49,12 +50,12 @@ public:
         undoSteps = 0;
         ++resets;
     }
-    void SettleConvertedText(bool confirmed) override { converted.Settle(confirmed); }
+    void SettleConvertedText(bool) override { converted.Release(); }
 
     CLayerMap edited, imported;
     CCutFile cutFile;
     std::string programFolder;
-    PendingPolygonText converted;
+    ConvertedGdsii converted;
     std::string pathName;
     bool importTarget = false;
     bool gdsiiImport = true;

@@ -127,7 +127,7 @@ TEST_F(GdsiiImportWarningTest, TheProfileSettingAndAWholeStreamShowNoWarning) {
     }
 }
 
-TEST_F(GdsiiImportWarningTest, ALongListIsCutAndPointsToTheLog) {
+TEST_F(GdsiiImportWarningTest, ALongListIsCutShort) {
     gdstest::Writer gds;
     gds.BeginLibrary().BeginStructure("TOP").Boundary(1, SQUARE);
     for (int k = 0; k < 40; ++k)
@@ -137,12 +137,12 @@ TEST_F(GdsiiImportWarningTest, ALongListIsCutAndPointsToTheLog) {
     ASSERT_EQ(messages.Texts().size(), 1u);
     const std::string text = messages.Texts()[0];
     EXPECT_TRUE(text.starts_with("Warning: Broken link detected!\nTOP=>MISSING0\n")) << text;
-    EXPECT_NE(text.find("TOP=>MISSING18\n...\nThe whole text is in " + Project("trovik.log")),
+    EXPECT_NE(text.find("TOP=>MISSING18\n...\n(trovik printed more than these lines.)"),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("MISSING19"), std::string::npos) << text;
-    EXPECT_NE(testsupport::ReadFile(Project("trovik.log")).find("TOP=>MISSING39\n"),
-              std::string::npos);
+    // The log went with the import: nothing of it is left beside the GDSII file.
+    EXPECT_FALSE(std::filesystem::exists(Project("trovik.log")));
 }
 
 // A trovik that converted the stream but exited 1 (the real one, then a failing status) has
@@ -156,8 +156,7 @@ TEST_F(GdsiiImportWarningTest, ATrovikThatExitsNonZeroImportsNothing) {
     const platform::MessageRequest shown = messages.Requests()[0];
     EXPECT_NE(shown.caption, "Warning");
     EXPECT_TRUE(shown.text.starts_with("trovik failed; the polygon text chip_polygon.txt it left "
-                                       "is not imported!\n\nThe last lines of " +
-                                       Project("trovik.log") + ":\n"))
+                                       "is not imported!\n\nThe last lines of "))
         << shown.text;
     EXPECT_TRUE(shown.text.ends_with("\ntrovik exited with status 1")) << shown.text;
     EXPECT_FALSE(dialog.messagesBefore);

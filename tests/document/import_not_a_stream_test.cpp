@@ -16,10 +16,13 @@ TEST_F(DocumentTest, ATextFileImportedAsGdsiiIsNamedNoStream) {
     EXPECT_TRUE(document->editedLayout.layers.empty());
     ASSERT_EQ(messages.Texts().size(), 1u);
     const std::string message = messages.Texts()[0];
+    // trovik ran, and logged, where only this import looks: nothing is left beside the file.
     EXPECT_TRUE(message.starts_with("trovik wrote no polygon text notes_polygon.txt; nothing is "
-                                    "imported!\n\nThe last lines of " +
-                                    Project("trovik.log") + ":\n"))
+                                    "imported!\n\nThe last lines of "))
         << message;
+    EXPECT_NE(message.find("/trovik.log:\n"), std::string::npos) << message;
+    EXPECT_FALSE(std::filesystem::exists(Project("trovik.log")));
+    EXPECT_FALSE(std::filesystem::exists(Project("notes_polygon.txt")));
     EXPECT_NE(message.find(gds + ": this is not a GDSII stream file"), std::string::npos)
         << message;
     EXPECT_EQ(message.find("record of type"), std::string::npos) << message;

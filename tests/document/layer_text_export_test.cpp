@@ -2,6 +2,7 @@
 #include "app/document/import/layer_text_export.h"
 
 #include "app/document/cutfile/file_choice.h"
+#include "document_fixture.h"
 #include "platform/message_box.h"
 
 #include "tests/support/test_files.h"
@@ -11,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -136,6 +139,98 @@ TEST(LayerTextExport, OkFlowRefusesNamesAsksForAFolderAndReportsFailures) {
                   std::vector<std::string>{"Can't create the file " + folder.Text() +
                                            "other12.txt!\n" + std::strerror(EISDIR)});
     }
+}
+
+} // namespace
+
+// Export from a saved project: no name that a project owns is ever written, and another
+// existing file is replaced only on Yes.
+
+namespace {
+
+class ProjectLayerExportTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        MakeTwoLayerProject(); // layer 3 carries the label "gate" in the polygon text
+        // Another project in the same folder, whose polygon text has a name of its own.
+        testsupport::WriteFile(Project("other.cut"), "gdstxt_file theirs.txt\r\n");
+        testsupport::WriteFile(Project("theirs.txt"), "their layout\n");
+        testsupport::WriteFile(Project("other.txt"), "the user's notes\n");
+    }
+    // Export of layer 1 as `name` into the project folder, with `answers`.
+    bool Export(const std::string& name, std::vector<int> answers = {}) {
+        LayerTextExport request;
+        request.layers = {1};
+        request.baseName = name;
+        platform::ScriptedMessages scripted(answers);
+        const bool closed = RunLayerTextExport(document->editedLayout, request, true, projectFolder,
+                                               document->GetKnownProject());
+        texts = scripted.Texts();
+        return closed;
+    }
+    std::vector<std::string> texts;
+};
+
+TEST_F(ProjectLayerExportTest, AFileOfAProjectIsRefusedWithTheReason) {
+    const auto files = FolderFiles(projectFolder);
+    const struct {
+        std::string name, role, project;
+    } cases[] = {
+        {"chip_polygon.txt", "the polygon text", "chip.cut"},
+        {"chip_polygon_processed.txt", "the processed copy of the polygon text", "chip.cut"},
+        {"theirs.txt", "the polygon text", "other.cut"},
+        {"theirs_processed.txt", "the processed copy of the polygon text", "other.cut"},
+        {"temp.in.txt", "", ""}, // no file of a project: written
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.role.empty()) {
+            EXPECT_TRUE(Export(c.name));
+            EXPECT_TRUE(texts.empty());
+            std::filesystem::remove(Project(c.name));
+            continue;
+        }
+        EXPECT_FALSE(Export(c.name));
+        EXPECT_EQ(texts, std::vector<std::string>{"The file " + Project(c.name) + ", " + c.role +
+                                                  " of the project " + Project(c.project) +
+                                                  ", is not replaced by an export. Please type "
+                                                  "another output file name!"});
+    }
+    EXPECT_EQ(FolderFiles(projectFolder), files);
+    // The project opens with its layers and the label its polygon text carries.
+    ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));
+    EXPECT_EQ(document->editedLayout.layers.size(), 2u);
+    EXPECT_EQ(document->editedLayout.layers.at(3).name, "gate");
+}
+
+TEST_F(ProjectLayerExportTest, TheNamesAProjectOwnsBesideItsPolygonText) {
+    // .cut, .gds and temp.in cannot be export names (they do not end in .txt), but the
+    // check knows them, for the folder of any other writer.
+    const KnownProject open = document->GetKnownProject();
+    for (const auto& [name, role] :
+         std::vector<std::pair<std::string, std::string>>{{"chip.cut", "the project file"},
+                                                          {"chip.gds", "the GDSII file"},
+                                                          {"temp.in", "the process deck"},
+                                                          {"other.cut", "the project file"},
+                                                          {"other.gds", "the GDSII file"}}) {
+        const auto owner = FindProjectOwning(Project(name), open);
+        ASSERT_TRUE(owner) << name;
+        EXPECT_EQ(owner->role, role) << name;
+    }
+    EXPECT_FALSE(FindProjectOwning(Project("other.txt"), open));
+    // A .cut that is a FIFO is not read, and blocks nothing.
+    ASSERT_EQ(mkfifo(Project("fifo.cut").c_str(), 0600), 0);
+    EXPECT_FALSE(FindProjectOwning(Project("notes.txt"), open));
+}
+
+TEST_F(ProjectLayerExportTest, AnotherExistingFileIsReplacedOnlyOnYes) {
+    EXPECT_FALSE(Export("other.txt", {platform::IDNO}));
+    EXPECT_EQ(texts, std::vector<std::string>{"The file " + Project("other.txt") +
+                                              " already exists. Replace it?"});
+    EXPECT_EQ(ReadProject("other.txt"), "the user's notes\n");
+    EXPECT_TRUE(Export("other.txt", {platform::IDYES}));
+    EXPECT_EQ(ReadProject("other.txt"), "0        0\n4        0\n4        2.5\n0        2.5\n\n");
 }
 
 } // namespace

@@ -145,14 +145,28 @@ TEST_F(LayoutImportTest, UnlabelledHolesRewriteTheDataFileWithANumberedBackup) {
     EXPECT_EQ(host.pathName, (folder / "layout.txt").string());
 }
 
-TEST_F(LayoutImportTest, HoleRewriteWithoutADataFileMakesNoBackupAndKeepsThePath) {
+TEST_F(LayoutImportTest, HoleRewriteWithoutADataFileMakesNoBackup) {
     platform::ScriptedMessages messages;
-    host.pathName = "/p/project.cut";
     host.cutFile.SetGdsTxtFile("_polygon.txt");
     Command(ID_IMPORT_GDS_TXT_DATA, Write("holes.txt", TWO_HOLES));
     EXPECT_TRUE(messages.Requests().empty());
     EXPECT_FALSE(std::filesystem::exists(folder / "backup1_holes_polygon.txt"));
     EXPECT_TRUE(std::filesystem::exists(folder / "holes_polygon.txt"));
+    EXPECT_EQ(host.pathName, (folder / "holes.txt").string());
+}
+
+// A merge into a project marks the holes in the project, which Save writes: nothing is
+// written into the folder of the imported file, and the project keeps its path.
+TEST_F(LayoutImportTest, AMergeWithUnlabelledHolesWritesNothingBesideTheImportedFile) {
+    platform::ScriptedMessages messages;
+    host.pathName = "/p/project.cut";
+    host.cutFile.SetGdsTxtFile("project_polygon.txt");
+    const std::string data = Write("holesproject_polygon.txt", "another project's text");
+    Command(ID_IMPORT_GDS_TXT_DATA, Write("holes.txt", TWO_HOLES));
+    EXPECT_TRUE(messages.Requests().empty());
+    EXPECT_EQ(ReadFile(data), "another project's text");
+    EXPECT_FALSE(std::filesystem::exists(folder / "backup1_holesproject_polygon.txt"));
+    EXPECT_EQ(host.edited.layers.at(3).polygons[2].isHole, 1);
     EXPECT_EQ(host.pathName, "/p/project.cut");
 }
 

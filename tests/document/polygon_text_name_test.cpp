@@ -71,4 +71,45 @@ TEST_F(DocumentTest, ViewSwitchesInANewProjectShowAndNameNothingOfTheLastOne) {
     EXPECT_EQ(ReadProject("chip_polygon.txt"), chip);
 }
 
+// Both views save into the project's one polygon text: what a save in either view kept
+// is what the other view shows after the switch, and what the next Open shows.
+TEST_F(DocumentTest, WhatASaveInEitherViewKeptIsWhatTheNextOpenShows) {
+    MakeTwoLayerProject();
+    CPolyline second;
+    for (auto [x, y] : {std::pair{5.0, 0.0}, {6.0, 0.0}, {6.0, 1.0}})
+        second.emplace_back(x, y);
+    document->editedLayout.layers.at(1).AddPolygon(second);
+    document->RecordChange();
+    ASSERT_TRUE(document->OnFileSave());
+    ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));
+    auto polygonsOfLayer1 = [this] { return document->editedLayout.layers.at(1).polygons.size(); };
+
+    for (const bool startInProcessedView : {true, false}) {
+        SCOPED_TRACE(startInProcessedView ? "processed view first" : "preview view first");
+        auto first = [&] {
+            startInProcessedView ? document->OnProcessedView() : document->OnPreviewView();
+        };
+        auto other = [&] {
+            startInProcessedView ? document->OnPreviewView() : document->OnProcessedView();
+        };
+        first();
+        const std::size_t before = polygonsOfLayer1();
+        document->editedLayout.layers.at(1).polygons.pop_back();
+        document->RecordChange();
+        ASSERT_TRUE(document->OnFileSave());
+        other();
+        EXPECT_EQ(polygonsOfLayer1(), before - 1);
+        ASSERT_TRUE(document->OnFileSave());
+        EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "chip_polygon.txt");
+        ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));
+        EXPECT_EQ(polygonsOfLayer1(), before - 1);
+        // Back to two polygons for the second round.
+        if (startInProcessedView) {
+            document->editedLayout.layers.at(1).AddPolygon(second);
+            document->RecordChange();
+            ASSERT_TRUE(document->OnFileSave());
+        }
+    }
+}
+
 } // namespace

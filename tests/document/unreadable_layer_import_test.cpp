@@ -40,20 +40,6 @@ std::string Refusal(const std::string& path, const std::string& named) {
     return "Line 7 of " + path + ": " + named + "; nothing of this file is read!";
 }
 
-class ProjectFiles {
-public:
-    explicit ProjectFiles(const std::string& folder) : folder_(folder) {
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.is_regular_file())
-                files_[entry.path().filename().string()] = ReadFile(entry.path());
-    }
-    bool operator==(const ProjectFiles&) const = default;
-
-private:
-    std::string folder_;
-    std::map<std::string, std::string> files_;
-};
-
 class UnreadableLayerImportTest : public DocumentTest {
 protected:
     // The layout and the cut file's layers of the document, as text.
@@ -68,7 +54,7 @@ protected:
 TEST_F(UnreadableLayerImportTest, ImportingIntoAProjectChangesNothing) {
     MakeTwoLayerProject();
     const std::string state = DocumentState();
-    const ProjectFiles files(projectFolder);
+    const auto files = FolderFiles(projectFolder);
     CInitialImportAnswers dialog;
     for (const auto& bad : BAD_HEADERS) {
         const std::string path = Project("import.txt");
@@ -88,7 +74,7 @@ TEST_F(UnreadableLayerImportTest, ImportingIntoAProjectChangesNothing) {
     ScriptedFileChoices choice({Project("chip.cut")});
     std::filesystem::remove(Project("import.txt"));
     ASSERT_TRUE(document->OnFileSave());
-    EXPECT_TRUE(ProjectFiles(projectFolder) == files);
+    EXPECT_TRUE(FolderFiles(projectFolder) == files);
     EXPECT_EQ(ReadProject("chip.cut").find("-1 "), std::string::npos);
 }
 
@@ -101,13 +87,16 @@ TEST_F(UnreadableLayerImportTest, AConvertedGdsiiFileIsRefusedLikeText) {
          {BAD_HEADERS[0], BadHeader{"polygon 3 0 masklayer0", "layer 0 is refused: a layer number "
                                                               "must be more than 0"}}) {
         WriteFile(Project("source.txt"), TextWith(bad.header));
-        std::filesystem::remove(Project("chip_polygon.txt"));
         const std::size_t before = messages.Texts().size();
         CInitialImportAnswers dialog;
         ScriptedFileChoices choice({Project("chip.gds")});
         document->OnImportCommand(ID_IMPORT_GDSII_DATA, dialog);
-        EXPECT_EQ(messages.Texts().size(), before + 1) << bad.header;
-        EXPECT_EQ(messages.Texts().back(), Refusal(Project("chip_polygon.txt"), bad.named));
+        // The refused text is trovik's conversion, read where only the import looks.
+        ASSERT_EQ(messages.Texts().size(), before + 1) << bad.header;
+        EXPECT_TRUE(messages.Texts().back().ends_with("/chip_polygon.txt: " + bad.named +
+                                                      "; nothing of this file is read!"))
+            << messages.Texts().back();
+        EXPECT_FALSE(std::filesystem::exists(Project("chip_polygon.txt")));
         EXPECT_TRUE(document->editedLayout.layers.empty());
         EXPECT_TRUE(document->importedLayout.layers.empty());
         EXPECT_TRUE(document->cutFile.GetLayers().empty());

@@ -118,14 +118,13 @@ TEST(WindowConversion, AGoodRunGivesTheConvertersFilesAndEachIsCleared) {
         ASSERT_TRUE(window.Convert());
         EXPECT_TRUE(window.messages.Texts().empty());
         EXPECT_TRUE(window.document.HasCutResults());
-        // Beside the converter's files only the window's own: the log, the process deck it
-        // makes when there is none, the processed copy of the polygon text.
+        // Beside the converter's files only the window's own: the log and the process deck
+        // it makes when there is none.
         Files result = FilesIn(windowed.Path());
         for (const auto& [name, bytes] : converted)
             EXPECT_EQ(result[name], bytes) << name;
         for (const auto& [name, bytes] : result)
-            EXPECT_TRUE(converted.contains(name) || name == "oltrane.log" || name == "temp.in" ||
-                        name.ends_with("_processed.txt"))
+            EXPECT_TRUE(converted.contains(name) || name == "oltrane.log" || name == "temp.in")
                 << name;
     }
 }

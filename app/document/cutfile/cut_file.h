@@ -68,6 +68,8 @@ public:
     // --- the file (cut_file_reader.cpp, cut_file_writer.cpp) ---
     // Resets the model, takes `path` as its own and fills it from the file.
     void Read(const std::string& path);
+    // The same with the file's bytes read by the caller (null: the file could not be read).
+    void ReadText(const std::string& path, const std::string* bytes);
     // Writes the model to its own path; the project data block comes from `project`
     // (no steps without one). Re-derives mask_outfile. False when nothing was written;
     // `why`, when given, then receives the system's reason.

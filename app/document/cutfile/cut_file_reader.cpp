@@ -6,6 +6,7 @@
 #include "app/document/cutfile/number_text.h"
 #include "app/document/cutfile/project_context.h"
 #include "app/document/cutfile/statement_lines.h"
+#include "app/document/cutfile/whole_file.h"
 #include "app/model/command_base.h"
 #include "app/model/file_utils.h"
 #include "app/model/program_constants.h"
@@ -483,12 +484,19 @@ private:
 };
 
 void CCutFile::Read(const std::string& filePath) {
+    bool opened = false;
+    const std::string bytes = ReadWholeFile(filePath, opened);
+    ReadText(filePath, opened ? &bytes : nullptr);
+}
+
+void CCutFile::ReadText(const std::string& filePath, const std::string* bytes) {
     Reset();
     path = filePath;
     blockSource = filePath;
-    std::vector<CStatementLine> lines;
-    if (!ReadStatementLines(filePath, lines))
+    if (bytes == nullptr)
         return;
+    std::vector<CStatementLine> lines;
+    SplitStatementLines(*bytes, lines);
     CCutFileReader(*this, lines).Run();
 }
 

@@ -1,5 +1,8 @@
 #include "app/document/cutfile/project_paths.h"
 
+#include "app/model/file_utils.h"
+#include "app/model/string_utils.h"
+
 #include <cctype>
 
 namespace {
@@ -41,4 +44,14 @@ std::string ResolveProjectFile(const std::string& folder, const std::string& nam
 std::string FileNameOf(const std::string& path) {
     const size_t last = path.find_last_of("/\\");
     return last == std::string::npos ? path : path.substr(last + 1);
+}
+
+std::string ProcessedCopyName(const std::string& name) {
+    if (EndsWith(ToLower(name), "_processed.txt"))
+        return name;
+    std::string folder = GetFileFolder(name), file = FileNameOf(name);
+    std::size_t dot = file.rfind('.');
+    std::string base = dot == std::string::npos ? file : file.substr(0, dot);
+    std::string extension = dot == std::string::npos ? "" : file.substr(dot + 1);
+    return folder + base + "_processed." + extension;
 }

@@ -15,3 +15,7 @@ std::string ResolveProjectFile(const std::string& folder, const std::string& nam
 
 // The part of a path after its last "/" or "\".
 std::string FileNameOf(const std::string& path);
+
+// The name of the processed copy of a polygon text name: base + "_processed." + extension;
+// a name that already ends with "_processed.txt" (any case) is its own copy.
+std::string ProcessedCopyName(const std::string& name);

@@ -22,16 +22,6 @@ std::string GetPolygonTextPath(const std::string& path) {
 
 namespace {
 
-// A free name beside `path` to keep its old content during the run.
-std::string AsideName(const std::string& path) {
-    std::error_code error;
-    for (int k = 0;; ++k) {
-        std::string candidate = path + ".previous" + (k ? std::to_string(k) : "");
-        if (!fs::exists(candidate, error))
-            return candidate;
-    }
-}
-
 // What trovik printed on a run that converted are its warnings (a broken link, a stream
 // that ends early): shown before the import goes on, as trovik's own message box would be.
 void ShowConversionWarnings(const std::string& log) {
@@ -40,93 +30,64 @@ void ShowConversionWarnings(const std::string& log) {
     if (text.empty())
         return;
     if (more)
-        text += "\n...\nThe whole text is in " + log + ".";
+        text += "\n...\n(trovik printed more than these lines.)";
     platform::ShowMessage(
         {text, "Warning", platform::MessageKind::Ok, platform::MessageIcon::Warning});
 }
 
-} // namespace
-
-void PendingPolygonText::Hold(const std::string& output, const std::string& aside) {
-    Settle(false);
-    output_ = output;
-    aside_ = aside;
-}
-
-void PendingPolygonText::Settle(bool confirmed) {
-    if (output_.empty())
-        return;
-    std::error_code error;
-    if (confirmed) {
-        if (!aside_.empty())
-            fs::remove(aside_, error);
-    } else if (aside_.empty()) {
-        // Only a file the run wrote: a name that was no file before is left alone.
-        if (fs::is_regular_file(fs::symlink_status(output_, error)))
-            fs::remove(output_, error);
-    } else {
-        fs::rename(aside_, output_, error);
-        if (error)
-            platform::ShowMessage("Can't put " + output_ + " back as it was: " + error.message() +
-                                  "! Its earlier content is in " + aside_ + ".");
-    }
-    output_.clear();
-    aside_.clear();
-}
-
-namespace {
-
-bool SameFile(const std::string& first, const std::string& second) {
-    std::error_code error;
-    return !second.empty() && fs::equivalent(first, second, error) && !error;
-}
-
-std::string ReplaceQuestion(const std::string& output, const std::string& projectPolygonText) {
-    std::string text = "By importing the new GDS file, the existing files will be replaced, are "
-                       "you sure to proceed?";
-    if (SameFile(output, projectPolygonText))
-        text += "\n\n" + FileNameOf(output) +
-                " is the polygon text of this project: it is replaced once you confirm the "
-                "import; a cancelled import keeps it.";
-    return text;
-}
+const char* const REPLACE_QUESTION =
+    "By importing the new GDS file, the existing files will be replaced, are you sure to "
+    "proceed?";
 
 } // namespace
+
+ConvertedGdsii::ConvertedGdsii() = default;
+
+ConvertedGdsii::~ConvertedGdsii() = default;
+
+void ConvertedGdsii::Release() {
+    folder_.reset();
+    text_.clear();
+    place_.clear();
+}
 
 ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& programFolder,
-                              PendingPolygonText& pending, const std::string& projectPolygonText) {
+                              ConvertedGdsii& converted, bool besideGds, const KnownProject& open) {
+    converted.Release();
     const std::string output = GetPolygonTextPath(gdsPath);
     if (output.empty())
         return ConversionResult::Failed;
     std::error_code error;
-    std::string aside;
-    if (fs::exists(output, error)) {
-        if (platform::ShowMessage(ReplaceQuestion(output, projectPolygonText),
-                                  platform::MessageKind::YesNo) != platform::IDYES)
-            return ConversionResult::Declined;
-        // Moved aside, so that only a file the run writes can be taken for its result; it
-        // comes back unless the import is confirmed.
-        aside = AsideName(output);
-        fs::rename(output, aside, error);
-        if (error) {
-            platform::ShowMessage("Can't replace the file " + output + "!\n" + error.message());
-            return ConversionResult::Failed;
-        }
+    if (besideGds && fs::exists(fs::symlink_status(output, error)) &&
+        platform::ShowMessage(std::string(REPLACE_QUESTION) + "\n\nThe file replaced is " +
+                                  DescribeFile(output, FindProjectOwning(output, open)) + ".",
+                              platform::MessageKind::YesNo) != platform::IDYES)
+        return ConversionResult::Declined;
+    auto folder = std::make_unique<platform::PrivateFolder>("import");
+    if (folder->Path().empty()) {
+        platform::ShowMessage("Can't make a folder for the conversion of " + gdsPath + ": " +
+                              folder->Error() + "!");
+        return ConversionResult::Failed;
     }
-    pending.Hold(output, aside);
+    const std::string text = folder->Path() + FileNameOf(output);
     const std::string program = programFolder + "trovik";
-    const std::string folder = GetFileFolder(output);
+    const fs::path source = fs::absolute(Trim(gdsPath), error);
     platform::ChildProgram trovik{
-        program, {Trim(gdsPath), "-o", FileNameOf(output)}, folder, {}, {}};
-    const std::string log = platform::ChildLogPath(folder, "trovik");
+        program,
+        {error ? Trim(gdsPath) : source.string(), "-o", FileNameOf(output)},
+        folder->Path(),
+        {},
+        {}};
+    const std::string log = platform::ChildLogPath(folder->Path(), "trovik");
     const platform::ChildResult run = platform::RunChildLogged(trovik, log);
-    const bool written = fs::is_regular_file(output, error);
+    const bool written = fs::is_regular_file(fs::symlink_status(text, error));
     if (written && platform::ChildSucceeded(run)) {
         ShowConversionWarnings(log);
+        converted.folder_ = std::move(folder);
+        converted.text_ = text;
+        converted.place_ = besideGds ? output : std::string();
         return ConversionResult::Converted;
     }
-    // What a failed run left is no result: the earlier file comes back, or none stands.
-    pending.Settle(false);
     if (!run.started)
         platform::ShowMessage("Can't start trovik (" + program + "): " + run.error + "!");
     else

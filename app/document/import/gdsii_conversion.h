@@ -2,6 +2,11 @@
 // polygon text is imported.
 #pragma once
 
+#include "app/document/cutfile/project_files.h"
+#include "platform/private_folder.h"
+
+#include <memory>
+
 #include <string>
 
 // folder + base name + "_polygon.txt" for a path whose extension is "gds" in any case
@@ -9,39 +14,45 @@
 std::string GetPolygonTextPath(const std::string& path);
 
 enum class ConversionResult {
-    Converted, // a new polygon text stands at GetPolygonTextPath(gdsPath)
+    Converted, // trovik's polygon text stands at ConvertedGdsii::Text()
     Declined,  // the user kept the existing polygon text
-    Failed     // reported to the user; an existing polygon text is kept
+    Failed     // reported to the user
 };
 
-// trovik's polygon text while the import that reads it waits for the user: the file it
-// replaced is kept beside it until the import is confirmed. An import left unsettled
-// puts the earlier file back.
-class PendingPolygonText {
+// trovik's polygon text, made in a folder of its own that only this conversion uses, with
+// trovik's log beside it; the folder goes when the conversion is released or goes. A
+// conversion that makes the GDSII file a project's layout names a place beside the GDSII
+// file, which a confirmed import gives the text.
+class ConvertedGdsii {
 public:
-    PendingPolygonText() = default;
-    ~PendingPolygonText() { Settle(false); }
-    PendingPolygonText(const PendingPolygonText&) = delete;
-    PendingPolygonText& operator=(const PendingPolygonText&) = delete;
+    ConvertedGdsii();
+    ~ConvertedGdsii();
+    ConvertedGdsii(const ConvertedGdsii&) = delete;
+    ConvertedGdsii& operator=(const ConvertedGdsii&) = delete;
 
-    // `output` now holds trovik's text; `aside` (empty: there was none) the earlier file.
-    void Hold(const std::string& output, const std::string& aside);
-    // Confirmed: trovik's text stays and the earlier file goes. Otherwise trovik's text
-    // goes and the earlier file is back in its place (a failure to put it back is shown,
-    // naming where it is). Nothing is pending afterwards.
-    void Settle(bool confirmed);
+    // The polygon text trovik wrote; empty when there is none.
+    const std::string& Text() const { return text_; }
+    // Where a confirmed import puts the text; empty for a merge, which puts it nowhere.
+    const std::string& Place() const { return place_; }
+    // The private folder goes with all in it; nothing is pending afterwards.
+    void Release();
 
 private:
-    std::string output_, aside_;
+    friend ConversionResult ConvertGdsii(const std::string&, const std::string&, ConvertedGdsii&,
+                                         bool, const KnownProject&);
+    std::unique_ptr<platform::PrivateFolder> folder_;
+    std::string text_;
+    std::string place_;
 };
 
-// Asks before replacing an existing polygon text (naming it when it is `projectPolygonText`,
-// the path of the open project's own), then runs trovik of `programFolder` (ending with
-// "/") with the GDSII path, "-o" and the polygon text's file name in that file's folder.
-// Only a polygon text that the run wrote counts as its result; what trovik printed on
-// such a run (its warnings, such as the structures a broken link names) is shown with the
-// caption "Warning". A converted text is held in `pending` until the import settles it;
-// a failed run has already put the earlier file back.
+// Converts `gdsPath` with trovik of `programFolder` (ending with "/"): trovik runs in a
+// fresh private folder with the GDSII path, "-o" and the name GetPolygonTextPath gives, and
+// only a polygon text that the run wrote counts as its result. What trovik printed on such
+// a run (its warnings, such as the structures a broken link names) is shown with the
+// caption "Warning". With `besideGds` (the import makes the GDSII file the project) the
+// text's place is GetPolygonTextPath(gdsPath): an existing file there is replaced only when
+// the user says Yes to a question that names it and the project it belongs to (`open` is
+// the open project). Without it, no file outside the private folder is touched.
 ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& programFolder,
-                              PendingPolygonText& pending,
-                              const std::string& projectPolygonText = {});
+                              ConvertedGdsii& converted, bool besideGds,
+                              const KnownProject& open = {});

@@ -2,6 +2,7 @@
 
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/cutfile/number_text.h"
+#include "app/document/cutfile/project_files.h"
 #include "app/document/import/polygon_text_backups.h"
 #include "app/geometry/import_checks.h"
 #include "app/geometry/layer_map.h"
@@ -110,7 +111,12 @@ void RestoreBeforeImport(IImportHost& host, BeforeImport& before, bool merged) {
     host.SetModified(before.modified);
 }
 
-void LabelHoles(IImportHost& host, const std::string& path) {
+// The holes are marked in the edited layout, which Save writes. Only an import that makes
+// the imported file the project also rewrites its data file, keeping the old content in a
+// numbered backup; a merge writes nothing into the folder it read from.
+void LabelHoles(IImportHost& host, const std::string& path, bool makesProject) {
+    if (!makesProject)
+        return;
     if (host.GetPathName().empty())
         host.SetPathName(path);
     HoleRewrite rewrite =
@@ -167,6 +173,7 @@ void ScaleImportedLayout(CLayerMap& layout, double factor) {
 
 int ImportPolygonData(IImportHost& host, IImportDialog& dialog, const std::string& path) {
     host.ImportedLayout().Clear();
+    const bool makesProject = host.GetPathName().empty() || IsSameFile(host.GetPathName(), path);
     BeforeImport before{host.EditedLayout(), host.CutFile(), host.IsModified()};
     if (host.ImportLayoutFile(path) == 0) {
         host.SetImportTarget(false);
@@ -186,11 +193,12 @@ int ImportPolygonData(IImportHost& host, IImportDialog& dialog, const std::strin
     };
     layoutcheck::CrossingCheckResult check =
         layoutcheck::CheckPolygonCrossings(host.EditedLayout(), ask);
-    // The file a conversion replaced is gone only once the user has taken the import.
+    // A conversion that makes the GDSII file the project goes beside it only once the user
+    // has taken the import.
     host.SettleConvertedText(merged && !check.aborted);
     if (check.aborted)
         RestoreBeforeImport(host, before, merged);
     else if (check.holesMarked)
-        LabelHoles(host, path);
+        LabelHoles(host, path, makesProject);
     return 1;
 }

@@ -39,8 +39,8 @@ public:
     virtual void DropLastUndoStep() = 0;
     // Back to a new, empty project.
     virtual void ResetDocument() = 0;
-    // The import ends: a polygon text converted for it stays when the user confirmed the
-    // import, else the file it replaced comes back.
+    // The import ends: a polygon text converted for it goes, or, when the user confirmed an
+    // import that makes the GDSII file the project, goes beside the GDSII file.
     virtual void SettleConvertedText(bool confirmed) = 0;
 };
 

@@ -1,12 +1,14 @@
 #include "app/document/import/layer_text_export.h"
 
 #include "app/document/cutfile/file_choice.h"
+#include "app/document/cutfile/project_files.h"
 #include "app/document/cutfile/whole_file.h"
 #include "app/model/file_utils.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <sstream>
 
 std::string FormatLayerText(const CLayoutLayer& layer, float unitFactor, bool flipY) {
@@ -44,27 +46,61 @@ std::string CheckLayerTextName(const std::string& baseName, std::size_t layerCou
     return {};
 }
 
-std::vector<std::pair<std::string, std::string>> WriteLayerTexts(const CLayerMap& layout,
-                                                                 const LayerTextExport& request) {
-    std::vector<std::pair<std::string, std::string>> failed;
+namespace {
+
+// The files the export writes: one for each ticked layer that the layout has.
+std::vector<std::pair<std::string, const CLayoutLayer*>>
+LayerTextTargets(const CLayerMap& layout, const LayerTextExport& request) {
+    std::vector<std::pair<std::string, const CLayoutLayer*>> targets;
     for (int number : request.layers) {
         const auto found = layout.layers.find(number);
         if (found == layout.layers.end())
             continue;
         const std::string path =
             JoinPath(request.folder, LayerTextFileName(request.baseName, number));
-        if (path.empty())
-            continue;
+        if (!path.empty())
+            targets.emplace_back(path, &found->second);
+    }
+    return targets;
+}
+
+// A file of a project is refused, with the reason; any other existing file is replaced only
+// when the user says Yes to a question that names it.
+bool MayReplaceLayerTexts(const CLayerMap& layout, const LayerTextExport& request,
+                          const KnownProject& open) {
+    const auto targets = LayerTextTargets(layout, request);
+    for (const auto& [path, layer] : targets)
+        if (const auto owner = FindProjectOwning(path, open)) {
+            platform::ShowMessage("The file " + DescribeFile(path, owner) +
+                                  ", is not replaced by an export. Please type another output "
+                                  "file name!");
+            return false;
+        }
+    for (const auto& [path, layer] : targets) {
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(path, error)) &&
+            platform::ShowMessage("The file " + path + " already exists. Replace it?",
+                                  platform::MessageKind::YesNo) != platform::IDYES)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> WriteLayerTexts(const CLayerMap& layout,
+                                                                 const LayerTextExport& request) {
+    std::vector<std::pair<std::string, std::string>> failed;
+    for (const auto& [path, layer] : LayerTextTargets(layout, request)) {
         std::string why;
-        if (!ReplaceFile(path, FormatLayerText(found->second, request.unitFactor, request.flipY),
-                         &why))
+        if (!ReplaceFile(path, FormatLayerText(*layer, request.unitFactor, request.flipY), &why))
             failed.emplace_back(path, why);
     }
     return failed;
 }
 
 bool RunLayerTextExport(const CLayerMap& layout, LayerTextExport request, bool useProjectFolder,
-                        const std::string& projectFolder) {
+                        const std::string& projectFolder, const KnownProject& open) {
     const std::string refusal = CheckLayerTextName(request.baseName, request.layers.size());
     if (!refusal.empty()) {
         platform::ShowMessage(refusal);
@@ -82,6 +118,8 @@ bool RunLayerTextExport(const CLayerMap& layout, LayerTextExport request, bool u
         platform::ShowMessage("Please select output path first!");
         return true;
     }
+    if (!MayReplaceLayerTexts(layout, request, open))
+        return false;
     for (const auto& [path, why] : WriteLayerTexts(layout, request))
         platform::ShowMessage("Can't create the file " + path + "!\n" + why);
     return true;

@@ -2,6 +2,7 @@
 // one file per layer, each polygon followed by an empty line.
 #pragma once
 
+#include "app/document/cutfile/project_files.h"
 #include "app/geometry/layer_map.h"
 
 #include <string>
@@ -32,7 +33,9 @@ std::vector<std::pair<std::string, std::string>> WriteLayerTexts(const CLayerMap
                                                                  const LayerTextExport& request);
 
 // The export's OK: refuses the base name with its message (false: the dialog stays open);
-// takes the project folder, or asks for one titled "Please Pick a Directory"; writes the
-// files and reports each that could not be created. True closes the dialog.
+// takes the project folder, or asks for one titled "Please Pick a Directory"; refuses a
+// file of a project (`open`, or one whose .cut is in that folder), and asks before it
+// replaces any other existing file (false, with nothing written, on a refusal or a No);
+// writes the files and reports each that could not be created. True closes the dialog.
 bool RunLayerTextExport(const CLayerMap& layout, LayerTextExport request, bool useProjectFolder,
-                        const std::string& projectFolder);
+                        const std::string& projectFolder, const KnownProject& open = {});

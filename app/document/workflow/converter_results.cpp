@@ -246,13 +246,7 @@ void LoadCutZSegments(const std::string& cutFilePath, CCutFile& cutFile) {
 }
 
 std::string ProcessedName(const std::string& name) {
-    if (EndsWith(ToLower(name), "_processed.txt"))
-        return name;
-    std::string folder = GetFileFolder(name), file = FileNameOf(name);
-    std::size_t dot = file.rfind('.');
-    std::string base = dot == std::string::npos ? file : file.substr(0, dot);
-    std::string extension = dot == std::string::npos ? "" : file.substr(dot + 1);
-    return folder + base + "_processed." + extension;
+    return ProcessedCopyName(name);
 }
 
 bool LoadProcessedLayout(const std::string& projectFolder, CCutFile& cutFile, bool processedView,
@@ -264,8 +258,6 @@ bool LoadProcessedLayout(const std::string& projectFolder, CCutFile& cutFile, bo
     std::string processedName = ProcessedName(name);
     std::string target = ResolveProjectFile(projectFolder, processedName);
     std::error_code error;
-    if (target != source && !std::filesystem::exists(target, error))
-        std::filesystem::copy_file(source, target, error); // a failed copy is ignored
     if (processedView && std::filesystem::is_regular_file(target, error)) {
         processed.Clear();
         processed.ReadGdsText(target);

@@ -53,9 +53,10 @@ void LoadCutZSegments(const std::string& cutFilePath, CCutFile& cutFile);
 // The name of the processed copy of a polygon text name: base + "_processed." + extension;
 // a name that already ends with "_processed.txt" (any case) is its own copy.
 std::string ProcessedName(const std::string& name);
-// Makes the processed copy of the cut file's polygon text in the project folder unless it
-// exists, and in processed view reads it into `processed` and names it in the cut file.
-// A polygon text name that leaves the project folder is not used. True when it was read.
+// In processed view, reads the processed copy of the cut file's polygon text into
+// `processed` and names it in the cut file; no file is written (both views save into the
+// project's polygon text). A polygon text name that leaves the project folder is not used.
+// True when it was read.
 bool LoadProcessedLayout(const std::string& projectFolder, CCutFile& cutFile, bool processedView,
                          CLayerMap& processed);
 
