@@ -106,7 +106,6 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
         platform::ShowMessage("Failed to open document " + path + ".\n" + why);
         return false;
     }
-    // cut_zsegment.txt of the last run stays: the cut file reads it back below.
     if (HasExtension(path, ".txt") || HasExtension(path, ".gds")) {
         platform::ShowMessage("Please import *.gds or *.txt file instead of opening");
         return false;
@@ -130,8 +129,6 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     }
     if (const std::string mixed = cutFile.MixedStepsMessage(false); !mixed.empty())
         platform::ShowMessage(mixed);
-    if (cutFile.HasMixCoord())
-        results::ReadCutZSegments(GetProjectFolder() + "cut_zsegment.txt", cutPath, cutFile);
     const std::string polygonText = ResolveProjectFile(GetProjectFolder(), cutFile.GetGdsTxtFile());
     auto showCrossingWarning = [](const layoutcheck::GroupContact& contact) {
         if (const std::string warning = layoutcheck::OpenCrossingWarningText(contact);
