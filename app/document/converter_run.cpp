@@ -107,7 +107,7 @@ std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
     // No console run puts its results in place while they are cleared.
     const results::ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
     if (!lock.Failure().empty())
-        return lock.Failure() + " The earlier results were not cleared.";
+        return lock.Failure() + ". The earlier results were not cleared.";
     // The run's mask decks, and the project's that a narrowed run's decks replace.
     auto isOutput = [&](const std::string& name) {
         return results::IsConverterOutput(name, runFile.GetMaskOutFile()) ||

@@ -5,7 +5,6 @@
 #include "app/document/korvex_doc.h"
 #include "app/document/project_names.h"
 #include "app/document/staged_files.h"
-#include "app/document/workflow/converter_results.h"
 #include "app/geometry/import_checks.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"

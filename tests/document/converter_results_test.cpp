@@ -210,16 +210,23 @@ TEST(MixCoordCutSections, NumberTheCutsAsTheConverterMakesThem) {
         EXPECT_EQ(MixCoordCutSections(c.text), c.sections) << c.name;
 }
 
-TEST_F(ConverterResultsTest, InsertRingFilesByPolylineAndSide) {
-    CCutFile cutFile;
+// A cut file whose layer 3 is inserted with `inner` ring polylines inside (and, with
+// `outer`, a step outside that gives none), and an edited layout that holds the layer.
+void InsertLayer3(CCutFile& cutFile, CLayerMap& edited, const std::string& inner, bool outer) {
     CMaskLayer layer;
     layer.layerNumber = 3;
     layer.used = true;
-    layer.CreateInsertStep("in", "", "", "2");
-    layer.CreateInsertStep("out", "", "", "");
+    layer.CreateInsertStep("in", "", "", inner);
+    if (outer)
+        layer.CreateInsertStep("out", "", "", "");
     cutFile.GetLayers().push_back(layer);
-    CLayerMap edited;
     edited.layers[3].layerNumber = 3;
+}
+
+TEST_F(ConverterResultsTest, InsertRingFilesByPolylineAndSide) {
+    CCutFile cutFile;
+    CLayerMap edited;
+    InsertLayer3(cutFile, edited, "2", true);
     for (const char* name :
          {"layer3_ixz.txt", "layer3_2ixz_a.txt", "layer3_3ixz9.txt", "layer3_4ixz.txt",
           "layer3_02ixz.txt", "layer3_oxz.txt", "layer3_ixz.dat", "layer31_ixz.txt"})
@@ -340,14 +347,9 @@ TEST_F(ConverterResultsTest, AKilledConversionIsNoResultAndAJournalFoundIsNotAct
 // shown, and said once.
 TEST_F(ConverterResultsTest, OnlyTheSetsWhoseMarkersStandAreRead) {
     CCutFile cutFile;
-    CMaskLayer layer;
-    layer.layerNumber = 3;
-    layer.used = true;
-    layer.CreateInsertStep("in", "", "", "1");
-    cutFile.GetLayers().push_back(layer);
-    cutFile.SetMixCoord(true);
     CLayerMap edited;
-    edited.layers[3].layerNumber = 3;
+    InsertLayer3(cutFile, edited, "1", false);
+    cutFile.SetMixCoord(true);
     WriteFile(folder / "project.cut", "");
     WriteFile(folder / "layer2.dat", "0 0\n1 0\n1 1\n\n");
     WriteFile(folder / "cut_zsegment.txt", "1 2\n3 4\n");
@@ -378,8 +380,9 @@ TEST_F(ConverterResultsTest, OnlyTheSetsWhoseMarkersStandAreRead) {
         EXPECT_EQ(sections.layers.count(3) ? sections.layers.at(3).polygons.size() : 0u,
                   c.planeMarker ? 1u : 0u);
         ASSERT_EQ(messages.Texts().size(), c.interrupted ? 1u : 0u);
-        if (c.interrupted)
+        if (c.interrupted) {
             EXPECT_NE(messages.Texts()[0].find("was interrupted"), std::string::npos);
+        }
     }
 }
 

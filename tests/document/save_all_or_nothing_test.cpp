@@ -192,8 +192,9 @@ TEST_F(SaveAllOrNothingTest, LeftoversOfAStoppedSaveGoAtTheNextOpenOrSave) {
         SCOPED_TRACE(byOpen ? "open" : "save");
         for (const std::string& name : kept)
             testsupport::WriteFile(Project(name), "kept");
-        if (::geteuid() == 0)
+        if (::geteuid() == 0) {
             ASSERT_EQ(::chown(Project(kept[2]).c_str(), 65534, 65534), 0);
+        }
         testsupport::WriteFile(Project(ended), "left");
         if (byOpen) {
             CKORVEXDoc reopened{GetTessaryApp()};

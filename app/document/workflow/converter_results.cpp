@@ -285,7 +285,7 @@ void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
     // Held while the set is read: a run that puts its results in place waits for it.
     const ResultFolderLock lock(folder, platform::FolderLocks::Kind::Shared);
     if (!lock.Failure().empty()) {
-        platform::ShowMessage(lock.Failure() + " The converter's results are not shown.");
+        platform::ShowMessage(lock.Failure() + ". The converter's results are not shown.");
         return;
     }
     const ConverterSet set = JudgeConverterSet(folder);

@@ -35,7 +35,7 @@ ResultFolderLock::ResultFolderLock(const std::string& folder, platform::FolderLo
         },
         failed);
     if (error != 0) {
-        failure_ = platform::FolderLockFailure(folder, error) + ".";
+        failure_ = platform::FolderLockFailure(folder, error);
         failure_[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(failure_[0])));
     }
 }

@@ -18,7 +18,7 @@ class ResultFolderLock {
 public:
     ResultFolderLock(const std::string& folder, platform::FolderLocks::Kind kind);
     // Empty when the folder may be used (locked, or going without its lock); else why
-    // the lock could not be had, the folder named.
+    // the lock could not be had, the folder named (a sentence without its full stop).
     const std::string& Failure() const { return failure_; }
 
 private:
