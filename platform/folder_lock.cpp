@@ -239,11 +239,15 @@ bool AnotherRunIn(const std::string& folder) {
     return !known || probe.l_type != F_UNLCK;
 }
 
-bool IsEndedRunLeftover(const std::string& folder, const std::string& leaf, pid_t process) {
-    const fs::path path = fs::path(folder.empty() ? "." : folder) / leaf;
+bool IsOwnFileOfOneName(const std::string& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1 &&
-           status.st_uid == ::geteuid() && ProcessHasEnded(process) && !AnotherRunIn(folder);
+           status.st_uid == ::geteuid();
+}
+
+bool IsEndedRunLeftover(const std::string& folder, const std::string& leaf, pid_t process) {
+    const fs::path path = fs::path(folder.empty() ? "." : folder) / leaf;
+    return IsOwnFileOfOneName(path) && ProcessHasEnded(process) && !AnotherRunIn(folder);
 }
 
 bool RemoveEndedRunLeftover(const std::string& folder, const std::string& leaf, pid_t process) {

@@ -79,6 +79,10 @@ void MarkRunIn(const std::string& folder);
 // known (the folder cannot be opened, or its file system keeps no such locks).
 bool AnotherRunIn(const std::string& folder);
 
+// Whether `path` is a regular file of the running user with no other name (never a link,
+// a folder, another user's file or one name of a file that has more).
+bool IsOwnFileOfOneName(const std::string& path);
+
 // Whether the file `leaf` in `folder`, a temporary named for process `process`, is a
 // leftover of an ended run that may be removed: a regular file of the running user with
 // no other name, made by a process other than this one that no longer exists, in a

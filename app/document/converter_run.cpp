@@ -4,11 +4,13 @@
 #include "app/document/korvex_doc.h"
 #include "app/document/workflow/converter_outputs.h"
 #include "app/document/workflow/converter_results.h"
+#include "app/document/workflow/result_folder.h"
 #include "app/document/workflow/zmesh_file.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
+#include "platform/folder_lock.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
@@ -101,21 +103,39 @@ std::string CKORVEXDoc::DeleteOltraneOutputs() {
 std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
     if (path_.empty())
         return {};
+    const std::string folder = GetProjectFolder();
+    // No console run puts its results in place while they are cleared.
+    const results::ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+    if (!lock.Failure().empty())
+        return lock.Failure() + ". The earlier results were not cleared.";
+    // The run's mask decks, and the project's that a narrowed run's decks replace.
+    auto isOutput = [&](const std::string& name) {
+        return results::IsConverterOutput(name, runFile.GetMaskOutFile()) ||
+               results::IsConverterOutput(name, cutFile.GetMaskOutFile());
+    };
     std::error_code error;
     std::vector<std::filesystem::path> outputs;
-    for (const auto& entry : std::filesystem::directory_iterator(GetProjectFolder(), error)) {
+    std::vector<std::pair<std::string, pid_t>> temporaries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         const bool ownFile = name == FileNameOf(path_) || name == cutFile.GetGdsTxtFile();
-        // The run's mask decks, and the project's that a narrowed run's decks replace.
-        const bool output = results::IsConverterOutput(name, runFile.GetMaskOutFile()) ||
-                            results::IsConverterOutput(name, cutFile.GetMaskOutFile());
-        if (!ownFile && !entry.is_directory(error) && output)
+        std::string result, inner;
+        pid_t process = 0, innerProcess = 0;
+        if (results::ParseConverterTemporary(name, result, process)) {
+            if (isOutput(result) && !results::ParseConverterTemporary(result, inner, innerProcess))
+                temporaries.emplace_back(name, process);
+        } else if (!ownFile && !entry.is_directory(error) && isOutput(name)) {
             outputs.push_back(entry.path());
+        }
     }
+    // Another run's temporary goes only when it is a leftover of an ended run: the user's
+    // own file with no other name, in a folder that no live run marks.
+    for (const auto& [name, process] : temporaries)
+        platform::RemoveEndedRunLeftover(folder, name, process);
     std::string kept;
     for (const auto& output : outputs)
         if (!std::filesystem::remove(output, error) && error && kept.empty())
-            kept = output.string() + ": " + error.message();
+            kept = "Can not delete file " + output.string() + ": " + error.message();
     return kept;
 }
 
@@ -168,11 +188,12 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
                               runFile);
     std::error_code ignored;
     if (!kept.empty()) {
+        // Cleared again, it would fail again: the earlier results are only forgotten.
         std::filesystem::remove(answers, ignored);
-        return FailConversion("Can not delete file " + kept +
-                                  "\n\nThe converter was not run: that file of an earlier run "
-                                  "would pass for a result of this one.",
-                              runFile);
+        ForgetCutResults();
+        platform::ShowMessage(kept + "\n\nThe converter was not run: what an earlier run left "
+                                     "would pass for a result of this one.");
+        return false;
     }
     platform::ChildProgram converter;
     converter.program = GetProgramFolder() + "oltrane";
@@ -203,6 +224,8 @@ void CKORVEXDoc::ReloadCutResults(const CCutFile& runFile) {
     targets.resultLayout = &resultLayout;
     targets.cutPlanes = &cutPlanes;
     targets.colourOf = [this](int number) { return GetLayerColor(number); };
+    targets.segmentEnds = &cutFile;
+    targets.cutFilePath = GetCutFilePath();
     results::ReloadCutResults(targets, runFile, editedLayout, crossSectionLayout);
     if (views_ != nullptr)
         views_->CutResultsChanged();

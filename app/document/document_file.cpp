@@ -6,7 +6,6 @@
 #include "app/document/korvex_doc.h"
 #include "app/document/project_names.h"
 #include "app/document/staged_files.h"
-#include "app/document/workflow/converter_results.h"
 #include "app/geometry/import_checks.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
@@ -101,7 +100,6 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
         platform::ShowMessage("Failed to open document " + path + ".\n" + why);
         return false;
     }
-    // cut_zsegment.txt of the last run stays: the cut file reads it back below.
     if (HasExtension(path, ".txt") || HasExtension(path, ".gds")) {
         platform::ShowMessage("Please import *.gds or *.txt file instead of opening");
         return false;
@@ -125,8 +123,6 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     }
     if (const std::string mixed = cutFile.MixedStepsMessage(false); !mixed.empty())
         platform::ShowMessage(mixed);
-    if (cutFile.HasMixCoord())
-        results::ReadCutZSegments(GetProjectFolder() + "cut_zsegment.txt", cutPath, cutFile);
     const std::string polygonText = ResolveProjectFile(GetProjectFolder(), cutFile.GetGdsTxtFile());
     auto showCrossingWarning = [](const layoutcheck::GroupContact& contact) {
         if (const std::string warning = layoutcheck::OpenCrossingWarningText(contact);

@@ -89,10 +89,6 @@ std::string CKORVEXDoc::GetProgramFolder() const {
     return app_.GetExeDir();
 }
 
-void CKORVEXDoc::LoadCutZSegments() {
-    results::LoadCutZSegments(GetCutFilePath(), cutFile);
-}
-
 void CKORVEXDoc::LoadProcessedLayout() {
     if (!HasProjectFile())
         return;

@@ -219,8 +219,9 @@ public:
     // Forgets the converter's results: the cut planes, the result and cross-section
     // layouts and the cut-segment ends; the windows show that nothing is left.
     void ForgetCutResults();
-    // Reads the cut planes of zmesh.zst back into the document, in the direction and area
-    // of the cut file the converter ran on (the document's own by default).
+    // Reads the converter's last result set back into the document (results::ReloadCutResults:
+    // only a whole set, under the folder's shared lock), the cut planes of zmesh.zst in the
+    // direction and area of the cut file the converter ran on (the document's own by default).
     void ReloadCutResults() { ReloadCutResults(cutFile); }
     void ReloadCutResults(const CCutFile& runFile);
 
@@ -280,7 +281,6 @@ public:
     // --- converter results, import and reorganisation (document_results.cpp) ---
     // The folder of the running program, where trovik and pelmora are looked for.
     std::string GetProgramFolder() const;
-    void LoadCutZSegments();
     void LoadProcessedLayout();
     // Writes the geometry deck of every plane that lies in a mesh segment; false, reported
     // with the first deck that could not be written and why, when any could not be.

@@ -4,6 +4,7 @@
 #include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/staged_files.h"
+#include "app/document/workflow/result_folder.h"
 #include "app/model/command_base.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
@@ -117,15 +118,9 @@ bool IsMeshFileName(const std::string& name) {
 
 // Removes the mesh files of earlier saves that this save did not write again.
 void DeleteOldMeshFiles(const std::string& folder, const std::set<std::string>& written) {
-    std::error_code error;
-    std::vector<std::filesystem::path> old;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (!entry.is_directory(error) && IsMeshFileName(name) && !written.count(name))
-            old.push_back(entry.path());
-    }
-    for (const auto& path : old)
-        std::filesystem::remove(path, error);
+    results::RemoveEarlierFiles(folder, [&](const std::string& name) {
+        return IsMeshFileName(name) && !written.count(name);
+    });
 }
 
 } // namespace

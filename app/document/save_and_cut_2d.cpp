@@ -4,6 +4,7 @@
 #include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "app/document/workflow/result_folder.h"
 #include "app/model/command_base.h"
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
@@ -30,6 +31,11 @@ std::string MaskDeckName(const std::string& maskBase, int layer) {
 // every one was.
 std::string ReplaceProjectDecks(const std::string& folder, const std::string& tempBase,
                                 const std::string& projectBase) {
+    // No console run puts its results in place meanwhile; a deck of this run is a file of
+    // the user's with one name, and nothing else found under such a name is moved.
+    const results::ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+    if (!lock.Failure().empty())
+        return folder + projectBase + "*.msk: " + lock.Failure();
     std::error_code error;
     std::vector<std::pair<std::filesystem::path, std::string>> decks;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -38,7 +44,8 @@ std::string ReplaceProjectDecks(const std::string& folder, const std::string& te
             !EndsWith(name, ".msk"))
             continue;
         const std::string digits = name.substr(tempBase.size(), name.size() - tempBase.size() - 4);
-        if (digits.find_first_not_of("0123456789") == std::string::npos)
+        if (digits.find_first_not_of("0123456789") == std::string::npos &&
+            platform::IsOwnFileOfOneName(entry.path()))
             decks.emplace_back(entry.path(), digits);
     }
     std::string failure;

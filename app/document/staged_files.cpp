@@ -1,51 +1,50 @@
 #include "app/document/staged_files.h"
 
-#include "app/model/file_utils.h"
+#include "app/document/workflow/result_folder.h"
+#include "platform/descriptor_write.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-
-#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+std::string FolderOf(const std::string& target) {
+    const std::size_t slash = target.find_last_of('/');
+    return slash == std::string::npos ? "" : target.substr(0, slash + 1);
+}
+
 // A short name in the target's folder that no project file uses, whatever the length of
 // the target's own name: ".tessary-save-<process>-<number>" + `suffix`.
 std::string SideName(const std::string& target, std::size_t number, const char* suffix) {
-    const std::size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    return folder + ".tessary-save-" + std::to_string(::getpid()) + "-" + std::to_string(number) +
-           suffix;
+    return FolderOf(target) + ".tessary-save-" + std::to_string(::getpid()) + "-" +
+           std::to_string(number) + suffix;
 }
 
-// Removes a file (never a folder) left at `path`; false when something else stays there.
-bool ClearName(const std::string& path) {
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(path, error);
-    if (!fs::exists(status))
-        return true;
-    if (fs::is_directory(status))
-        return false;
-    return fs::remove(path, error);
+bool NameIsTaken(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
 }
 
-// Whether the process `text` names is this one or has ended, so that its save can no
-// longer be running.
-bool SaverIsGone(const std::string& text) {
-    long long process = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), process);
-    if (error != std::errc() || end != text.data() + text.size() || process <= 0 ||
-        process != static_cast<pid_t>(process))
-        return false;
-    if (process == ::getpid())
-        return true;
-    return ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+// The reason a side name cannot be used: something has taken it since it was chosen.
+std::string TakenReason(const std::string& path) {
+    return "something else has taken the name " + path;
+}
+
+// The process a save temporary's name gives, or 0 when `name` is no such name.
+pid_t SaverOf(const std::string& name) {
+    static const std::regex leftover(R"(\.tessary-save-([0-9]{1,9})-[0-9]+\.new)");
+    std::smatch match;
+    if (!std::regex_match(name, match, leftover))
+        return 0;
+    return static_cast<pid_t>(std::stol(match[1].str()));
 }
 
 } // namespace
@@ -56,18 +55,18 @@ void StagedFileSet::Fail(const std::string& target, const std::string& why) {
 }
 
 void RemoveStaleSaveFiles(const std::string& folder) {
-    static const std::regex leftover(R"(\.tessary-save-([0-9]+)-[0-9]+\.new)");
+    const results::ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+    if (!lock.Failure().empty())
+        return; // the leftovers wait for another time
     std::error_code error;
-    std::vector<fs::path> stale;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
+    std::vector<std::pair<std::string, pid_t>> stale;
+    for (const auto& entry : fs::directory_iterator(folder.empty() ? "." : folder, error)) {
         const std::string name = entry.path().filename().string();
-        std::smatch match;
-        if (std::regex_match(name, match, leftover) && entry.is_regular_file(error) &&
-            !entry.is_symlink(error) && SaverIsGone(match[1].str()))
-            stale.push_back(entry.path());
+        if (const pid_t saver = SaverOf(name); saver > 0)
+            stale.emplace_back(name, saver);
     }
-    for (const fs::path& path : stale)
-        fs::remove(path, error);
+    for (const auto& [name, saver] : stale)
+        platform::RemoveEndedRunLeftover(folder, name, saver);
 }
 
 StagedFileSet::~StagedFileSet() {
@@ -81,59 +80,67 @@ bool StagedFileSet::Has(const std::string& target) const {
     return false;
 }
 
-StagedFileSet::Entry StagedFileSet::MakeEntry(const std::string& target) const {
+StagedFileSet::Entry StagedFileSet::MakeEntry(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    if (std::none_of(marks_.begin(), marks_.end(),
+                     [&](const auto& mark) { return mark.first == folder; }))
+        marks_.emplace_back(folder, std::make_unique<platform::RunMark>(folder));
     Entry entry;
     entry.target = target;
-    entry.temporary = SideName(target, entries_.size(), ".new");
-    entry.kept = SideName(target, entries_.size(), ".old");
+    // A name something already has (another process's, a leftover) is passed over.
+    do {
+        entry.temporary = SideName(target, nextNumber_, ".new");
+        entry.kept = SideName(target, nextNumber_, ".old");
+        ++nextNumber_;
+    } while (NameIsTaken(entry.temporary) || NameIsTaken(entry.kept));
     return entry;
+}
+
+void StagedFileSet::Clear() {
+    entries_.clear();
+    marks_.clear();
 }
 
 bool StagedFileSet::Stage(const std::string& target, const std::string& bytes) {
     const Entry entry = MakeEntry(target);
-    bool written = ClearName(entry.temporary);
-    std::string why = "a folder stands at " + entry.temporary;
-    if (written) {
-        errno = 0;
-        std::ofstream out(entry.temporary, std::ios::binary | std::ios::trunc);
-        written = static_cast<bool>(out);
-        if (written) {
-            // Registered as soon as it exists, so that a failure removes it.
-            entries_.push_back(entry);
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            out.close();
-            written = static_cast<bool>(out);
-        }
-        why = LastSystemError();
+    // Made fresh: never written through a link or into a file that was there.
+    const int fd =
+        ::open(entry.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        Fail(target, error == EEXIST ? TakenReason(entry.temporary) : std::strerror(error));
+        return false;
     }
-    if (!written)
-        Fail(target, why);
-    return written;
+    // Registered as soon as it exists, so that a failure removes it.
+    entries_.push_back(entry);
+    int error = platform::WriteAll(fd, bytes);
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        Fail(target, std::strerror(error));
+    return error == 0;
 }
 
 bool StagedFileSet::StageCopyOf(const std::string& target, const std::string& source) {
     const Entry entry = MakeEntry(target);
-    std::string why = source + " is no regular file, or a folder stands at " + entry.temporary;
     std::error_code error;
-    bool staged =
-        fs::is_regular_file(fs::symlink_status(source, error)) && ClearName(entry.temporary);
-    if (staged) {
-        fs::create_hard_link(source, entry.temporary, error);
-        if (error) {
-            error.clear();
-            fs::copy_file(source, entry.temporary, error);
-        }
-        staged = !error;
-        if (staged) {
-            entries_.push_back(entry);
-        } else {
-            why = error.message();
-            fs::remove(entry.temporary, error);
-        }
+    if (!fs::is_regular_file(fs::symlink_status(source, error))) {
+        Fail(target, source + " is no regular file");
+        return false;
     }
-    if (!staged)
-        Fail(target, why);
-    return staged;
+    // Neither a link nor a copy replaces anything that has taken the name.
+    fs::create_hard_link(source, entry.temporary, error);
+    if (error && error != std::errc::file_exists) {
+        error.clear();
+        fs::copy_file(source, entry.temporary, error);
+    }
+    if (error) {
+        Fail(target,
+             error == std::errc::file_exists ? TakenReason(entry.temporary) : error.message());
+        return false;
+    }
+    entries_.push_back(entry);
+    return true;
 }
 
 void StagedFileSet::StageRemoval(const std::string& target) {
@@ -151,8 +158,12 @@ bool StagedFileSet::Place(Entry& entry, std::string& why) {
         // A removal: the target steps aside under its kept name, from which the end of
         // the commit removes it.
         if (entry.existed) {
-            if (fs::is_directory(status) || !ClearName(entry.kept))
+            if (fs::is_directory(status))
                 return false;
+            if (NameIsTaken(entry.kept)) {
+                why = TakenReason(entry.kept);
+                return false;
+            }
             fs::rename(entry.target, entry.kept, error);
             if (error) {
                 why = error.message();
@@ -164,17 +175,17 @@ bool StagedFileSet::Place(Entry& entry, std::string& why) {
         return true;
     }
     if (entry.existed) {
-        if (fs::is_directory(status) || !ClearName(entry.kept))
+        if (fs::is_directory(status))
             return false;
         // A second name for the old file keeps it while the new one takes its place.
         fs::create_hard_link(entry.target, entry.kept, error);
-        if (error) {
+        if (error && error != std::errc::file_exists) {
             error.clear();
             fs::copy_file(entry.target, entry.kept, error);
-            if (error) {
-                why = error.message();
-                return false;
-            }
+        }
+        if (error) {
+            why = error == std::errc::file_exists ? TakenReason(entry.kept) : error.message();
+            return false;
         }
         entry.keptMade = true;
     }
@@ -206,18 +217,18 @@ bool StagedFileSet::Commit() {
             Fail(entry.target, why);
             PutBack();
             RemoveLeftovers();
-            entries_.clear();
+            Clear();
             return false;
         }
     }
     RemoveLeftovers();
-    entries_.clear();
+    Clear();
     return true;
 }
 
 void StagedFileSet::Discard() {
     RemoveLeftovers();
-    entries_.clear();
+    Clear();
 }
 
 void StagedFileSet::RemoveLeftovers() {

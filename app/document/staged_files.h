@@ -5,6 +5,10 @@
 // also take another file as it is, or go.
 #pragma once
 
+#include "platform/folder_lock.h"
+
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,18 +51,24 @@ private:
         bool keptMade = false;
         bool placed = false;
     };
-    Entry MakeEntry(const std::string& target) const;
+    // An entry whose temporary and kept names are free, its folder marked.
+    Entry MakeEntry(const std::string& target);
+    void Clear();
     bool Place(Entry& entry, std::string& why);
     void Fail(const std::string& target, const std::string& why);
     void PutBack();
     void RemoveLeftovers();
 
     std::vector<Entry> entries_;
+    std::size_t nextNumber_ = 0;
+    std::vector<std::pair<std::string, std::unique_ptr<platform::RunMark>>> marks_;
     std::string failed_;
     std::string why_;
 };
 
 // Removes the temporaries ".tessary-save-<process>-<number>.new" that a save left in
-// `folder` when its program was stopped before it could clear them: those of this
-// process and of processes that have ended. Nothing else in the folder is touched.
+// `folder` when its program was stopped before it could clear them, under the folder's
+// exclusive lock: only a leftover of an ended run (platform::RemoveEndedRunLeftover: the
+// user's own regular file with no other name, its process known to have ended, no live run
+// marking the folder). Nothing else in the folder is touched.
 void RemoveStaleSaveFiles(const std::string& folder);

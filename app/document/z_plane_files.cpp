@@ -7,6 +7,7 @@
 #include "app/document/workflow/geo_deck_moves.h"
 #include "app/document/workflow/mask_deck_renumbering.h"
 #include "app/document/workflow/plane_renumbering.h"
+#include "app/document/workflow/result_folder.h"
 #include "app/document/workflow/zmesh_file.h"
 #include "platform/message_box.h"
 
@@ -93,6 +94,13 @@ bool CKORVEXDoc::WriteKeptPlaneFiles() {
                                   "and cut\" first" +
                                   NOT_APPLIED,
                               platform::MessageKind::Ok, platform::MessageIcon::Warning);
+        return false;
+    }
+    // The set is read and rewritten while no console run puts its results in place.
+    const results::ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+    if (!lock.Failure().empty()) {
+        platform::ShowMessage(lock.Failure() + NOT_APPLIED, platform::MessageKind::Ok,
+                              platform::MessageIcon::Warning);
         return false;
     }
     const CPlaneRenumbering planes = CPlaneRenumbering::FromCutPlanes(cutPlanes);

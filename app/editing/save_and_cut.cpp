@@ -29,7 +29,6 @@ void CLayerList::SaveAndCut(int mode) {
     }
     if (layoutView)
         layoutView->ZoomToFit();
-    document->LoadCutZSegments();
     if (layoutView) {
         layoutView->ClearSelection();
         layoutView->Invalidate();

@@ -2,6 +2,7 @@
 
 #include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
+#include "app/document/workflow/result_folder.h"
 #include "app/model/command_base.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
@@ -44,15 +45,8 @@ std::string GeoDeckName(const std::string& folder, int segment) {
 // Removes the folder's decks named exactly geo<n>.in.
 void DeleteOldGeoDecks(const std::string& folder) {
     static const std::regex deckName("geo[0-9]+\\.in");
-    std::error_code error;
-    std::vector<std::filesystem::path> decks;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (std::regex_match(entry.path().filename().string(), deckName) &&
-            !entry.is_directory(error))
-            decks.push_back(entry.path());
-    }
-    for (const auto& deck : decks)
-        std::filesystem::remove(deck, error);
+    results::RemoveEarlierFiles(
+        folder, [](const std::string& name) { return std::regex_match(name, deckName); });
 }
 
 } // namespace

@@ -9,8 +9,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testsupport::BinFolder;
 using testsupport::FixtureFolder;
@@ -206,16 +210,23 @@ TEST(MixCoordCutSections, NumberTheCutsAsTheConverterMakesThem) {
         EXPECT_EQ(MixCoordCutSections(c.text), c.sections) << c.name;
 }
 
-TEST_F(ConverterResultsTest, InsertRingFilesByPolylineAndSide) {
-    CCutFile cutFile;
+// A cut file whose layer 3 is inserted with `inner` ring polylines inside (and, with
+// `outer`, a step outside that gives none), and an edited layout that holds the layer.
+void InsertLayer3(CCutFile& cutFile, CLayerMap& edited, const std::string& inner, bool outer) {
     CMaskLayer layer;
     layer.layerNumber = 3;
     layer.used = true;
-    layer.CreateInsertStep("in", "", "", "2");
-    layer.CreateInsertStep("out", "", "", "");
+    layer.CreateInsertStep("in", "", "", inner);
+    if (outer)
+        layer.CreateInsertStep("out", "", "", "");
     cutFile.GetLayers().push_back(layer);
-    CLayerMap edited;
     edited.layers[3].layerNumber = 3;
+}
+
+TEST_F(ConverterResultsTest, InsertRingFilesByPolylineAndSide) {
+    CCutFile cutFile;
+    CLayerMap edited;
+    InsertLayer3(cutFile, edited, "2", true);
     for (const char* name :
          {"layer3_ixz.txt", "layer3_2ixz_a.txt", "layer3_3ixz9.txt", "layer3_4ixz.txt",
           "layer3_02ixz.txt", "layer3_oxz.txt", "layer3_ixz.dat", "layer31_ixz.txt"})
@@ -325,9 +336,100 @@ TEST_F(ConverterResultsTest, AKilledConversionIsNoResultAndAJournalFoundIsNotAct
     CCutFile cutFile;
     CLayerMap edited, sections;
     results::ReloadCutResults(targets, cutFile, edited, sections);
-    EXPECT_TRUE(messages.Texts().empty());
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("was interrupted"), std::string::npos);
     EXPECT_TRUE(resultLayout.layers.empty());
     EXPECT_EQ(files(), before);
+}
+
+// Each of the converter's sets is read only while its success marker stands: the plot
+// files and cut_zsegment.txt with viewlayer.gnu, the planes and the ring cross-sections
+// with zmesh.zst. Files of a set without its marker are an interrupted conversion: not
+// shown, and said once.
+TEST_F(ConverterResultsTest, OnlyTheSetsWhoseMarkersStandAreRead) {
+    CCutFile cutFile;
+    CLayerMap edited;
+    InsertLayer3(cutFile, edited, "1", false);
+    cutFile.SetMixCoord(true);
+    WriteFile(folder / "project.cut", "");
+    WriteFile(folder / "layer2.dat", "0 0\n1 0\n1 1\n\n");
+    WriteFile(folder / "cut_zsegment.txt", "1 2\n3 4\n");
+    WriteFile(folder / "layer3_ixz1.txt", "0 0\n1 1\n2 0\n");
+    struct Case {
+        bool plotMarker, planeMarker, interrupted;
+    };
+    for (const Case c : {Case{true, true, false}, Case{true, false, true}, Case{false, true, true},
+                         Case{false, false, true}}) {
+        SCOPED_TRACE(std::to_string(c.plotMarker) + std::to_string(c.planeMarker));
+        std::filesystem::remove(folder / "viewlayer.gnu");
+        std::filesystem::remove(folder / "zmesh.zst");
+        if (c.plotMarker)
+            WriteFile(folder / "viewlayer.gnu", "plot \"layer2.dat\" w l\n");
+        if (c.planeMarker)
+            WriteFile(folder / "zmesh.zst",
+                      "z_structure uniform_zseg_from=2 uniform_zseg_to=2 &&\nzplanes=1 "
+                      "zseg_num=1\n");
+        platform::ScriptedMessages messages;
+        results::ResultTargets targets = Targets();
+        targets.segmentEnds = &cutFile;
+        targets.cutFilePath = (folder / "project.cut").string();
+        CLayerMap sections;
+        results::ReloadCutResults(targets, cutFile, edited, sections);
+        EXPECT_EQ(resultLayout.layers.count(2), c.plotMarker ? 1u : 0u);
+        EXPECT_EQ(cutFile.GetCutSegmentEnds().size(), c.plotMarker ? 2u : 0u);
+        EXPECT_EQ(planes.lines.size(), c.planeMarker ? 1u : 0u);
+        EXPECT_EQ(sections.layers.count(3) ? sections.layers.at(3).polygons.size() : 0u,
+                  c.planeMarker ? 1u : 0u);
+        ASSERT_EQ(messages.Texts().size(), c.interrupted ? 1u : 0u);
+        if (c.interrupted) {
+            EXPECT_NE(messages.Texts()[0].find("was interrupted"), std::string::npos);
+        }
+    }
+}
+
+// A run that holds the folder while it puts its results in place: the reload says at once
+// that it waits, and reads the whole set once the run is done; a run that holds the folder
+// past the bound leaves no result shown, and the reload says why.
+TEST_F(ConverterResultsTest, AReloadWaitsForARunPuttingItsResultsInPlace) {
+    WriteFile(folder / "viewlayer.gnu", "plot \"layer2.dat\" w l\n");
+    WriteFile(folder / "layer2.dat", "0 0\n1 0\n1 1\n\n");
+    CCutFile cutFile;
+    CLayerMap edited, sections;
+    for (const int holdMs : {300, 3000}) {
+        SCOPED_TRACE(holdMs);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t run = ::fork();
+        ASSERT_GE(run, 0);
+        if (run == 0) {
+            ::flock(::open(folder.Text().c_str(), O_RDONLY | O_DIRECTORY), LOCK_EX);
+            (void)!::write(ready[1], "x", 1);
+            ::usleep(holdMs * 1000);
+            ::_exit(0);
+        }
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        ::setenv("TESSARY_TEST_LOCK_WAIT_MS", "1500", 1);
+        platform::ScriptedMessages messages;
+        results::ReloadCutResults(Targets(), cutFile, edited, sections);
+        ::unsetenv("TESSARY_TEST_LOCK_WAIT_MS");
+        ::waitpid(run, nullptr, 0);
+        const auto texts = messages.Texts();
+        ASSERT_GE(texts.size(), 1u);
+        EXPECT_NE(texts[0].find("Waiting for another run"), std::string::npos) << texts[0];
+        EXPECT_NE(texts[0].find(folder.Text()), std::string::npos) << texts[0];
+        if (holdMs < 1500) {
+            EXPECT_EQ(texts.size(), 1u);
+            EXPECT_EQ(resultLayout.layers.count(2), 1u);
+        } else {
+            ASSERT_EQ(texts.size(), 2u);
+            EXPECT_NE(texts[1].find("too long"), std::string::npos) << texts[1];
+            EXPECT_NE(texts[1].find("not shown"), std::string::npos) << texts[1];
+            EXPECT_TRUE(resultLayout.layers.empty());
+        }
+    }
 }
 
 } // namespace

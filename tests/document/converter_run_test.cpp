@@ -1,6 +1,14 @@
 // The "Cut into planes" run of the converter, with stand-in converters in the program folder.
 #include "document_fixture.h"
 
+#include "platform/folder_lock.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
@@ -11,6 +19,15 @@ const std::string STAND_IN_ZMESH = "z_structure uniform_zseg_from=0.5 uniform_zs
                                    "\r\n"
                                    "z_structure uniform_zseg_from=2 uniform_zseg_to=2 &&\r\n"
                                    "zplanes=1 zseg_num=2\r\n";
+
+// The number of a process that has surely ended: a child that was waited for.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
 
 // True when a file named PWN exists anywhere below `folder`.
 bool HasPwnFile(const std::filesystem::path& folder) {
@@ -29,11 +46,13 @@ TEST_F(DocumentTest, ConverterRunFeedsTheAnswersAndReadsThePlanes) {
                             "ls > \"$0.seen\"\n"
                             "cp \"$(dirname \"$0\")/zmesh.zst\" zmesh.zst\n");
     // Old converter outputs, and files that only look like them.
+    const std::string leftover = "zmesh.zst.oltrane-" + std::to_string(EndedProcess()) + ".part";
+    WriteFile(Project(leftover), "old");
     for (const char* name :
          {"layer1.dat", "layercut2.dat", "chip_mask1.msk", "geo3.in", "viewlayer.gnu",
           "cut_zsegment.txt", "layer3_ixz1.txt", "layer2.msh", "layer12_oxz.txt", "geoX.in",
           "layer3_2ixz1.txt", "layer12_10oxz4.txt", "fabrion_taper_label.txt", "fort.16",
-          "fort.183", "fort.818", "zmesh.zst.oltrane-4711.part", "layer3_2oxy1.msh"})
+          "fort.183", "fort.818", "layer3_2oxy1.msh"})
         WriteFile(Project(name), "old");
     for (const char* name :
          {"notes.dat", "other_mask1.msk", "my_layers.txt", "geometry.in", "layer_notes.txt",
@@ -55,8 +74,9 @@ TEST_F(DocumentTest, ConverterRunFeedsTheAnswersAndReadsThePlanes) {
          {"layer1.dat", "layercut2.dat", "chip_mask1.msk", "geo3.in", "viewlayer.gnu",
           "cut_zsegment.txt", "layer3_ixz1.txt", "layer2.msh", "layer12_oxz.txt", "geoX.in",
           "layer3_2ixz1.txt", "layer12_10oxz4.txt", "fabrion_taper_label.txt", "fort.16",
-          "fort.183", "fort.818", "zmesh.zst.oltrane-4711.part", "layer3_2oxy1.msh"})
+          "fort.183", "fort.818", "layer3_2oxy1.msh"})
         EXPECT_EQ(seen.find(std::string(name) + "\n"), std::string::npos) << name;
+    EXPECT_EQ(seen.find(leftover + "\n"), std::string::npos);
     EXPECT_NE(seen.find("temp.in"), std::string::npos);
     for (const char* name :
          {"notes.dat", "other_mask1.msk", "my_layers.txt", "geometry.in", "layer_notes.txt",
@@ -302,4 +322,101 @@ TEST_F(DocumentTest, AnswersThatCannotBeWrittenSayWhere) {
     EXPECT_EQ(ReadFile(programFolder + "oltrane.runs"), "run\n");
     EXPECT_FALSE(std::filesystem::exists(Project("zmesh.zst")));
     EXPECT_TRUE(document->cutPlanes.lines.empty());
+}
+
+// "3D save and cut" clears earlier results, but of other runs' temporaries only the leftover
+// of an ended run of its own user, with one name, of a result the converter writes, and
+// only while no live run marks the folder: a live run's, another user's, a hard link's and
+// a name of no result stay as they are.
+TEST_F(DocumentTest, TheConverterRunTouchesNoFileOfAnotherRunUserOrProcess) {
+    MakeTwoLayerProject();
+    WriteFile(programFolder + "zmesh.zst", STAND_IN_ZMESH);
+    WriteProgram("oltrane", ConverterThatEnds(""));
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string leftover = "layer1.dat.oltrane-" + ended + ".part";
+    std::vector<std::string> kept = {
+        "zmesh.zst.oltrane-" + std::to_string(::getppid()) + ".part", // a live run's
+        "layer2.dat.oltrane-" + ended + ".part",                      // a hard link
+        "notes.txt.oltrane-" + ended + ".part",                       // of no result
+    };
+    WriteFile(root.Text() + "thesis.txt", "the user's thesis");
+    std::filesystem::create_hard_link(root.Text() + "thesis.txt", Project(kept[1]));
+    if (::geteuid() == 0) {
+        kept.push_back("viewlayer.gnu.oltrane-" + ended + ".part"); // another user's
+        WriteFile(Project(kept.back()), "another user's");
+        ASSERT_EQ(::chown(Project(kept.back()).c_str(), 65534, 65534), 0);
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (i != 1 && i != 3)
+            WriteFile(Project(kept[i]), "kept");
+    auto contents = [&] {
+        std::vector<std::string> found;
+        for (const std::string& name : kept)
+            found.push_back(ReadProject(name));
+        return found;
+    };
+    const auto before = contents();
+
+    // A live run marks the folder (whatever PID namespace it runs in): even the ended
+    // run's leftover stays.
+    WriteFile(Project(leftover), "left");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t marking = ::fork();
+    if (marking == 0) {
+        platform::MarkRunIn(projectFolder);
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    EXPECT_TRUE(document->RunOltrane(document->cutFile, false));
+    EXPECT_EQ(ReadProject(leftover), "left");
+    ::kill(marking, SIGKILL);
+    ::waitpid(marking, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    EXPECT_TRUE(document->RunOltrane(document->cutFile, false));
+    EXPECT_FALSE(std::filesystem::exists(Project(leftover)));
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(testsupport::ReadFile(root.Text() + "thesis.txt"), "the user's thesis");
+    EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
+}
+
+// A console run that holds the folder while it puts its results in place: "3D save and
+// cut" says that it waits, and when the run holds it past the bound, clears nothing, runs
+// no converter and says why.
+TEST_F(DocumentTest, TheConverterRunWaitsForARunPuttingItsResultsInPlace) {
+    MakeTwoLayerProject();
+    WriteFile(programFolder + "zmesh.zst", STAND_IN_ZMESH);
+    WriteProgram("oltrane", "echo run >> \"$0.runs\"\n" + ConverterThatEnds(""));
+    ASSERT_TRUE(document->RunOltrane(document->cutFile, false));
+    const std::string zmesh = ReadProject("zmesh.zst");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t run = ::fork();
+    if (run == 0) {
+        ::flock(::open(projectFolder.c_str(), O_RDONLY | O_DIRECTORY), LOCK_EX);
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::setenv("TESSARY_TEST_LOCK_WAIT_MS", "300", 1);
+    EXPECT_FALSE(document->RunOltrane(document->cutFile, false));
+    ::unsetenv("TESSARY_TEST_LOCK_WAIT_MS");
+    ::kill(run, SIGKILL);
+    ::waitpid(run, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    const auto texts = messages.Texts();
+    ASSERT_EQ(texts.size(), 2u) << testing::PrintToString(texts);
+    EXPECT_NE(texts[0].find("Waiting for another run"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[1].find("too long"), std::string::npos) << texts[1];
+    EXPECT_NE(texts[1].find("The converter was not run"), std::string::npos) << texts[1];
+    EXPECT_EQ(ReadProject("zmesh.zst"), zmesh);
+    EXPECT_EQ(testsupport::ReadFile(programFolder + "oltrane.runs"), "run\n");
+    EXPECT_FALSE(std::filesystem::exists(Project("inp.txt")));
+    EXPECT_FALSE(document->HasCutResults());
 }

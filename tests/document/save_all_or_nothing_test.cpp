@@ -3,8 +3,14 @@
 // byte for byte as it was, names the file and keeps the document modified.
 #include "document_fixture.h"
 
+#include "app/document/staged_files.h"
+#include "platform/folder_lock.h"
+
+#include <csignal>
 #include <map>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using testsupport::ReadFile;
@@ -110,39 +116,86 @@ TEST_F(SaveAllOrNothingTest, SaveAsIntoAFolderWithABlockedFileKeepsTheProjectWhe
 // would stay behind.
 TEST_F(SaveAllOrNothingTest, NoTemporaryStaysWhileAFailedSaveIsReported) {
     MakeTwoLayerProject();
-    // The temporary of the third file cannot be made: the first two are written by then.
-    const std::string blocked = Project(".tessary-save-" + std::to_string(::getpid()) + "-2.new");
-    std::filesystem::create_directories(blocked);
-    ChangeLayout();
+    // The polygon text, the second file, outgrows what the process may write (as on a full
+    // disk): the .cut file's temporary is there by then.
+    for (int i = 0; i < 3000; ++i)
+        ChangeLayout();
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit limited = before;
+    limited.rlim_cur = 64 * 1024;
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     std::vector<std::vector<std::string>> seen;
+    std::string said;
     const platform::MessageHandler previous =
-        platform::SetMessageHandler([&](const platform::MessageRequest&) {
+        platform::SetMessageHandler([&](const platform::MessageRequest& request) {
             seen.push_back(SaveTemporaries());
+            said = request.text;
             return platform::IDOK;
         });
     EXPECT_FALSE(document->OnFileSave());
     platform::SetMessageHandler(previous);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousSignal);
     EXPECT_EQ(seen, std::vector<std::vector<std::string>>{{}});
-    EXPECT_TRUE(std::filesystem::is_directory(blocked));
+    EXPECT_NE(said.find(Project("chip_polygon.txt")), std::string::npos) << said;
     EXPECT_TRUE(document->IsModified());
 }
 
+// The temporaries of a save are its own: made under names nothing has (a file planted under
+// the first name stays as it is), and the folder is marked as used by a live run while they
+// exist, so that another process, in any PID namespace, never takes them for leftovers.
+TEST_F(SaveAllOrNothingTest, ASaveMarksItsFolderWhileItsTemporariesExist) {
+    MakeTwoLayerProject();
+    const std::string planted = Project(".tessary-save-" + std::to_string(::getpid()) + "-0.new");
+    testsupport::WriteFile(planted, "another process's");
+    auto markedElsewhere = [&] {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(platform::AnotherRunIn(projectFolder) ? 1 : 0);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+    };
+    EXPECT_FALSE(markedElsewhere());
+    {
+        StagedFileSet files;
+        ASSERT_TRUE(files.Stage(Project("chip.cut"), "staged"));
+        EXPECT_TRUE(markedElsewhere());
+        EXPECT_EQ(SaveTemporaries().size(), 2u);
+        ASSERT_TRUE(files.Commit());
+        EXPECT_FALSE(markedElsewhere());
+    }
+    EXPECT_EQ(ReadProject("chip.cut"), "staged");
+    EXPECT_EQ(ReadFile(planted), "another process's");
+}
+
 // The temporaries that a save stopped by force left behind go at the next open or save of
-// the project: those of ended processes and of this one, and nothing else.
+// the project: those of the user's own ended processes with no other name, and nothing else
+// (this process's own names may be a save of a process in another PID namespace).
 TEST_F(SaveAllOrNothingTest, LeftoversOfAStoppedSaveGoAtTheNextOpenOrSave) {
     MakeTwoLayerProject();
     const std::string ended = ".tessary-save-99999999-0.new"; // beyond every process number
-    const std::string own = ".tessary-save-" + std::to_string(::getpid()) + "-7.new";
     const std::vector<std::string> kept = {
         ".tessary-save-" + std::to_string(::getppid()) + "-0.new", // a save still running
-        ".tessary-save-99999999-0.old", "tessary-save-99999999-0.new",
-        ".tessary-save-99999999-0.new.txt", ".tessary-save-x-0.new"};
+        ".tessary-save-" + std::to_string(::getpid()) + "-7.new",  // this process's name
+        ".tessary-save-99999999-1.new",                            // another user's
+        ".tessary-save-99999999-0.old",
+        "tessary-save-99999999-0.new",
+        ".tessary-save-99999999-0.new.txt",
+        ".tessary-save-x-0.new"};
+    const std::string linked = ".tessary-save-99999999-2.new"; // a hard link's name
+    testsupport::WriteFile(root.Text() + "thesis.txt", "the user's thesis");
+    std::filesystem::create_hard_link(root.Text() + "thesis.txt", Project(linked));
     for (const bool byOpen : {true, false}) {
         SCOPED_TRACE(byOpen ? "open" : "save");
         for (const std::string& name : kept)
             testsupport::WriteFile(Project(name), "kept");
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(Project(kept[2]).c_str(), 65534, 65534), 0);
+        }
         testsupport::WriteFile(Project(ended), "left");
-        testsupport::WriteFile(Project(own), "left");
         if (byOpen) {
             CKORVEXDoc reopened{GetTessaryApp()};
             GetTessaryApp().SetDocument(&reopened);
@@ -152,9 +205,9 @@ TEST_F(SaveAllOrNothingTest, LeftoversOfAStoppedSaveGoAtTheNextOpenOrSave) {
             EXPECT_TRUE(document->OnFileSave());
         }
         EXPECT_FALSE(std::filesystem::exists(Project(ended)));
-        EXPECT_FALSE(std::filesystem::exists(Project(own)));
         for (const std::string& name : kept)
             EXPECT_EQ(ReadProject(name), "kept") << name;
+        EXPECT_EQ(ReadProject(linked), "the user's thesis");
     }
     EXPECT_TRUE(messages.Texts().empty());
 }

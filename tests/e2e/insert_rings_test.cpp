@@ -2,19 +2,30 @@
 // program loads back into its cross-section layout.
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/workflow/converter_results.h"
+#include "platform/message_box.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using testsupport::RunProgram;
 using testsupport::TempFolder;
 using testsupport::WithCrLf;
 using testsupport::WriteFile;
 
-TEST(InsertRingsEndToEnd, TheMainProgramLoadsEveryRingOltraneWrote) {
-    TempFolder folder;
+namespace {
+
+const std::string RING_ANSWERS = "rings.cut\nn\n\n\n\n\n\n";
+
+void WriteRingProject(const TempFolder& folder) {
     WriteFile(folder / "rings.cut",
               WithCrLf("gdstxt_file rings_polygon.txt\nmask_outfile rings_mask\n"
                        "begin_layer\ninsert 1 p\nend_layer\nbegin_topview\ncut_dir x\n"
@@ -23,7 +34,71 @@ TEST(InsertRingsEndToEnd, TheMainProgramLoadsEveryRingOltraneWrote) {
                        "insert_control layer=1 side=in range=0.5 spacing_ratio=1 polyline=2\n"
                        "insert_control layer=1 side=out range=0.5 spacing_ratio=1 polyline=2\n"));
     WriteFile(folder / "rings_polygon.txt", "polygon 4 1\n2 3\n8 3\n8 7\n2 7\n\n");
-    auto oltrane = RunProgram("oltrane", {}, folder.Path(), "rings.cut\nn\n\n\n\n\n\n");
+}
+
+// The layout changed: the polygon moved 2 to the right and 1 up.
+void MoveThePolygon(const TempFolder& folder) {
+    WriteFile(folder / "rings_polygon.txt", "polygon 4 1\n4 4\n10 4\n10 8\n4 8\n\n");
+}
+
+// What the window shows of the converter's results in `folder`, read as Open reads them.
+struct Shown {
+    std::vector<CPolyline> rings;
+    std::size_t planes = 0;
+    std::size_t plotLayers = 0;
+    std::vector<std::string> messages;
+};
+
+Shown ReadAsTheWindowDoes(const TempFolder& folder) {
+    CCutFile cutFile;
+    cutFile.Read((folder / "rings.cut").string());
+    CLayerMap edited, sections, plotted;
+    edited.layers[1].layerNumber = 1;
+    CCutLineSet planes;
+    results::ResultTargets targets;
+    targets.projectFolder = folder.Text();
+    targets.resultLayout = &plotted;
+    targets.cutPlanes = &planes;
+    platform::ScriptedMessages messages;
+    results::ReloadCutResults(targets, cutFile, edited, sections);
+    Shown shown;
+    if (sections.layers.count(1))
+        shown.rings = sections.layers.at(1).polygons;
+    for (const CCutLine& line : planes.lines)
+        shown.planes += line.segments.size();
+    shown.plotLayers = plotted.layers.size();
+    shown.messages = messages.Texts();
+    return shown;
+}
+
+// Starts oltrane in `folder` on the ring project with a test point set; standard output
+// goes nowhere.
+pid_t StartOltrane(const TempFolder& folder, const char* variable, const std::string& value) {
+    WriteFile(folder / ".answers", RING_ANSWERS);
+    const std::string program = testsupport::BinFolder() + "oltrane";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(folder.Text().c_str()) != 0)
+            ::_exit(127);
+        const int in = ::open(".answers", O_RDONLY);
+        const int out = ::open("/dev/null", O_WRONLY);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::setenv(variable, value.c_str(), 1);
+        ::alarm(60); // never a hang
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return child;
+}
+
+} // namespace
+
+TEST(InsertRingsEndToEnd, TheMainProgramLoadsEveryRingOltraneWrote) {
+    TempFolder folder;
+    WriteRingProject(folder);
+    auto oltrane = RunProgram("oltrane", {}, folder.Path(), RING_ANSWERS);
     ASSERT_EQ(oltrane.exitCode, 0) << oltrane.output;
 
     CCutFile cutFile;
@@ -42,4 +117,73 @@ TEST(InsertRingsEndToEnd, TheMainProgramLoadsEveryRingOltraneWrote) {
         EXPECT_NEAR(rings[k][0].x, 2 + distances[k] / std::sqrt(2.0), 1e-6) << k;
         EXPECT_NEAR(rings[k][0].y, 3 + distances[k] / std::sqrt(2.0), 1e-6) << k;
     }
+}
+
+// The project converted, its layout changed and oltrane killed before its 11th rename: the
+// folder holds results of both runs, and the window shows none of them, no planes and no
+// plot layers, and says that the last conversion was interrupted.
+TEST(InsertRingsEndToEnd, AConversionKilledInItsRenamesShowsNoRingsOfTwoRuns) {
+    TempFolder folder;
+    WriteRingProject(folder);
+    ASSERT_EQ(RunProgram("oltrane", {}, folder.Path(), RING_ANSWERS).exitCode, 0);
+    const Shown whole = ReadAsTheWindowDoes(folder);
+    ASSERT_EQ(whole.rings.size(), 6u);
+    ASSERT_GT(whole.planes, 0u);
+    EXPECT_TRUE(whole.messages.empty());
+
+    MoveThePolygon(folder);
+    int status = 0;
+    ::waitpid(StartOltrane(folder, "TESSARY_TEST_KILL_AT_RENAME", "11"), &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    // Results of both runs stand in the folder, and no marker.
+    EXPECT_FALSE(std::filesystem::exists(folder / "zmesh.zst"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "viewlayer.gnu"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "layer1_ixz1.txt"));
+
+    const Shown shown = ReadAsTheWindowDoes(folder);
+    EXPECT_TRUE(shown.rings.empty());
+    EXPECT_EQ(shown.planes, 0u);
+    EXPECT_EQ(shown.plotLayers, 0u);
+    ASSERT_EQ(shown.messages.size(), 1u);
+    EXPECT_NE(shown.messages[0].find("was interrupted"), std::string::npos) << shown.messages[0];
+}
+
+// A console run paused in its renames holds the folder: a reload waits for it, says so at
+// once, and past its bound shows nothing and says why; once the run has put its set in
+// place, the reload shows the new set whole.
+TEST(InsertRingsEndToEnd, AReloadNeverShowsARunPuttingItsResultsInPlace) {
+    TempFolder folder;
+    WriteRingProject(folder);
+    ASSERT_EQ(RunProgram("oltrane", {}, folder.Path(), RING_ANSWERS).exitCode, 0);
+    MoveThePolygon(folder);
+    const pid_t paused = StartOltrane(folder, "TESSARY_TEST_STOP_AT_RENAME", "5");
+    int status = 0;
+    ASSERT_EQ(::waitpid(paused, &status, WUNTRACED), paused);
+    ASSERT_TRUE(WIFSTOPPED(status));
+
+    ::setenv("TESSARY_TEST_LOCK_WAIT_MS", "300", 1);
+    const Shown timedOut = ReadAsTheWindowDoes(folder);
+    EXPECT_TRUE(timedOut.rings.empty());
+    EXPECT_EQ(timedOut.planes, 0u);
+    ASSERT_EQ(timedOut.messages.size(), 2u);
+    EXPECT_NE(timedOut.messages[0].find("Waiting for another run"), std::string::npos);
+    EXPECT_NE(timedOut.messages[1].find("not shown"), std::string::npos);
+
+    ::setenv("TESSARY_TEST_LOCK_WAIT_MS", "30000", 1);
+    std::thread resume([paused] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(paused, SIGCONT);
+    });
+    const Shown after = ReadAsTheWindowDoes(folder);
+    resume.join();
+    ::unsetenv("TESSARY_TEST_LOCK_WAIT_MS");
+    ::waitpid(paused, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // The new layout's rings, every one: the first inner ring's corner at (4.07, 4.07).
+    ASSERT_EQ(after.rings.size(), 6u);
+    EXPECT_NEAR(after.rings[0][0].x, 4 + 0.1 / std::sqrt(2.0), 1e-6);
+    EXPECT_NEAR(after.rings[0][0].y, 4 + 0.1 / std::sqrt(2.0), 1e-6);
+    EXPECT_GT(after.planes, 0u);
+    ASSERT_EQ(after.messages.size(), 1u);
+    EXPECT_NE(after.messages[0].find("Waiting for another run"), std::string::npos);
 }

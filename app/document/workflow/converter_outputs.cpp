@@ -64,6 +64,14 @@ bool IsRingSectionFile(const std::string& name) {
 }
 
 bool IsTemporaryFile(const std::string& name) {
+    std::string result;
+    pid_t process = 0;
+    return ParseConverterTemporary(name, result, process);
+}
+
+} // namespace
+
+bool ParseConverterTemporary(const std::string& name, std::string& result, pid_t& process) {
     if (!EndsWith(name, std::string(TEMPORARY_END)))
         return false;
     const std::size_t mark = name.rfind(TEMPORARY_MARK);
@@ -71,10 +79,23 @@ bool IsTemporaryFile(const std::string& name) {
         return false;
     const std::size_t from = mark + TEMPORARY_MARK.size();
     const std::size_t to = name.size() - TEMPORARY_END.size();
-    return to > from && IsDigits(name.substr(from, to - from));
+    const std::string digits = name.substr(from, to > from ? to - from : 0);
+    if (digits.empty() || digits.size() > 9 || !IsDigits(digits))
+        return false;
+    result = name.substr(0, mark);
+    process = static_cast<pid_t>(std::stol(digits));
+    return true;
 }
 
-} // namespace
+bool IsPlotSetFile(const std::string& name) {
+    return name == "cut_zsegment.txt" || name == "all_zsegment_cuts.dat" ||
+           IsNumberedName(name, "layer", ".dat", false) ||
+           IsNumberedName(name, "layercut", ".dat", false);
+}
+
+bool IsPlaneSetFile(const std::string& name) {
+    return IsRingSectionFile(name);
+}
 
 bool IsConverterOutput(const std::string& name, const std::string& maskBase) {
     for (std::string_view fixed : FIXED_NAMES)

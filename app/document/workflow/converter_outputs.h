@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 namespace results {
 
@@ -13,5 +14,15 @@ namespace results {
 // and the temporary files under which it writes any of them. The layer cut files
 // (layercut<N>.dat, all_zsegment_cuts.dat) count too: the window reads them as results.
 bool IsConverterOutput(const std::string& name, const std::string& maskBase);
+
+// The files of the converter's result sets that the window reads back, by the success
+// marker that stands for them: the point and cut files of the plot script and
+// cut_zsegment.txt (viewlayer.gnu), the insert-ring cross-sections (zmesh.zst).
+bool IsPlotSetFile(const std::string& name);
+bool IsPlaneSetFile(const std::string& name);
+
+// For the name of a temporary the converter writes a file under ("<result>.oltrane-<process
+// id>.part"): the result's name and the process; false for any other name.
+bool ParseConverterTemporary(const std::string& name, std::string& result, pid_t& process);
 
 } // namespace results

@@ -4,6 +4,7 @@
 #include "app/document/cutfile/mix_coord_sections.h"
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/cutfile/whole_file.h"
+#include "app/document/workflow/result_folder.h"
 #include "app/document/workflow/zmesh_file.h"
 #include "app/model/command_base.h"
 #include "app/model/file_utils.h"
@@ -239,12 +240,6 @@ void ReadCutZSegments(const std::string& path, const std::string& cutFilePath, C
         cutFile.AddCutSegmentEnd(matched ? sections[i / 2] : 0, ends[i].first, ends[i].second);
 }
 
-void LoadCutZSegments(const std::string& cutFilePath, CCutFile& cutFile) {
-    if (!cutFile.HasMixCoord())
-        return;
-    ReadCutZSegments(GetFileFolder(cutFilePath) + "cut_zsegment.txt", cutFilePath, cutFile);
-}
-
 std::string ProcessedName(const std::string& name) {
     return ProcessedCopyName(name);
 }
@@ -273,10 +268,33 @@ void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
         targets.cutPlanes->Clear();
     if (targets.resultLayout)
         targets.resultLayout->Clear();
-    LoadPlotFiles(targets);
-    if (targets.cutPlanes && !targets.projectFolder.empty())
-        ReadZStructure(targets.projectFolder + "zmesh.zst", cutFile, *targets.cutPlanes);
-    ReloadInsertRingSections(targets.projectFolder, cutFile, editedLayout, crossSections);
+    crossSections.Clear();
+    if (targets.segmentEnds)
+        targets.segmentEnds->ClearCutSegmentEnds();
+    const std::string& folder = targets.projectFolder;
+    if (folder.empty())
+        return;
+    // Held while the set is read: a run that puts its results in place waits for it.
+    const ResultFolderLock lock(folder, platform::FolderLocks::Kind::Shared);
+    if (!lock.Failure().empty()) {
+        platform::ShowMessage(lock.Failure() + ". The converter's results are not shown.");
+        return;
+    }
+    const ConverterSet set = JudgeConverterSet(folder);
+    if (set.interrupted)
+        platform::ShowMessage(InterruptedConversionMessage(folder), platform::MessageKind::Ok,
+                              platform::MessageIcon::Warning);
+    if (set.plotsWhole) {
+        LoadPlotFiles(targets);
+        if (targets.segmentEnds && targets.segmentEnds->HasMixCoord())
+            ReadCutZSegments(folder + "cut_zsegment.txt", targets.cutFilePath,
+                             *targets.segmentEnds);
+    }
+    if (set.planesWhole) {
+        if (targets.cutPlanes)
+            ReadZStructure(folder + "zmesh.zst", cutFile, *targets.cutPlanes);
+        ReloadInsertRingSections(folder, cutFile, editedLayout, crossSections);
+    }
 }
 
 std::string WriteGeoInputs(const std::string& projectFolder, const CCutLineSet& cutPlanes,

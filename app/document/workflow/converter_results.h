@@ -28,6 +28,10 @@ struct ResultTargets {
     CLayerMap* resultLayout = nullptr;
     CCutLineSet* cutPlanes = nullptr;
     LayerColourSource colourOf;
+    // The cut file that takes the cut-segment ends of cut_zsegment.txt (with a
+    // topview_mixcoord block), and the path of its .cut file.
+    CCutFile* segmentEnds = nullptr;
+    std::string cutFilePath;
 };
 
 // Loads every file named in viewlayer.gnu of the project folder.
@@ -47,8 +51,6 @@ void ParseCutPointLine(const std::string& line, int& counter, CCutSegment& segme
 // with the section of the cut path in the .cut file at `cutFilePath` that its cut lies
 // in; a file that cannot be opened leaves them as they are.
 void ReadCutZSegments(const std::string& path, const std::string& cutFilePath, CCutFile& cutFile);
-// With a topview_mixcoord block: ReadCutZSegments of cut_zsegment.txt beside the .cut file.
-void LoadCutZSegments(const std::string& cutFilePath, CCutFile& cutFile);
 
 // The name of the processed copy of a polygon text name: base + "_processed." + extension;
 // a name that already ends with "_processed.txt" (any case) is its own copy.
@@ -60,13 +62,18 @@ std::string ProcessedName(const std::string& name);
 bool LoadProcessedLayout(const std::string& projectFolder, CCutFile& cutFile, bool processedView,
                          CLayerMap& processed);
 
-// Empties the cut planes and the result layout (with or without a layout view; the view
-// and the ruler are reset by the document), then reads viewlayer.gnu's files, zmesh.zst
-// and the ring cross-sections again, so that a second reload gives the same result.
+// Empties the cut planes, the result layout, the cross-sections and the cut-segment ends
+// (with or without a layout view; the view and the ruler are reset by the document), then
+// reads the converter's last result set again under a shared lock of the project folder,
+// so that a second reload gives the same result: viewlayer.gnu's files and
+// cut_zsegment.txt when viewlayer.gnu stands, the planes and the ring cross-sections when
+// zmesh.zst stands. A set without its marker, or a folder whose lock could not be had, is
+// no result: nothing of it is read, and the user is told why.
 void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
                       const CLayerMap& editedLayout, CLayerMap& crossSections);
 
-// Rebuilds the cross-section layout from the ring files of the used insert layers.
+// Rebuilds the cross-section layout from the ring files of the used insert layers (read as
+// they are: ReloadCutResults judges the set first).
 void ReloadInsertRingSections(const std::string& projectFolder, const CCutFile& cutFile,
                               const CLayerMap& editedLayout, CLayerMap& crossSections);
 

@@ -2,6 +2,7 @@
 
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/cutfile/whole_file.h"
+#include "app/document/workflow/result_folder.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
@@ -77,6 +78,12 @@ void CProcessPreview::StartPreview(const std::string& cutPath) {
     if (error || !fs::is_directory(workFolder_, error)) {
         Fail("Create Work Directory Failed!!!\n" + workFolder_ + ": " +
              (error ? error.message() : "a file stands in its place"));
+        return;
+    }
+    // No console run puts its results in place while they are copied.
+    const results::ResultFolderLock lock(projectFolder, platform::FolderLocks::Kind::Shared);
+    if (!lock.Failure().empty()) {
+        Fail("Copy Files Failed for Preview!!!\n" + lock.Failure());
         return;
     }
     std::string failed;
