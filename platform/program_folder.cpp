@@ -9,12 +9,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The working folder at the program's start, against which a program started by a relative
-// path is found.
-const fs::path START_FOLDER = [] {
-    std::error_code failed;
-    return fs::current_path(failed);
-}();
+// The working folder, against which a program started by a relative path is found: the one
+// it was started in, since no program changes its own (its children start in theirs).
+const fs::path& StartFolder() {
+    static const fs::path folder = [] {
+        std::error_code failed;
+        return fs::current_path(failed);
+    }();
+    return folder;
+}
 
 // The running executable with its links followed: the system's own link to it, or, where
 // /proc is missing (a chroot, a small container), the path the program was started by.
@@ -26,7 +29,7 @@ fs::path ExecutablePath() {
     const char* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
     if (started == nullptr || *started == '\0')
         return {};
-    const fs::path path = START_FOLDER / started;
+    const fs::path path = StartFolder() / started;
     exe = fs::canonical(path, failed);
     return failed ? path.lexically_normal() : exe;
 }
