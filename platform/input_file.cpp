@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace platform {
@@ -28,9 +29,10 @@ InputOpening Refused(InputOpening::Outcome outcome, std::string reason) {
 }
 
 InputOpening SystemRefusal(int error) {
-    return Refused(error == ENOENT   ? InputOpening::Outcome::Missing
-                   : error == EISDIR ? InputOpening::Outcome::Folder
-                                     : InputOpening::Outcome::Failed,
+    // A name with a file where a folder should be (ENOTDIR) names no file either.
+    return Refused(error == ENOENT || error == ENOTDIR ? InputOpening::Outcome::Missing
+                   : error == EISDIR                   ? InputOpening::Outcome::Folder
+                                                       : InputOpening::Outcome::Failed,
                    std::strerror(error));
 }
 
@@ -63,20 +65,93 @@ int OpenRegular(const std::string& name, InputOpening& refusal) {
 
 } // namespace
 
-InputOpening OpenInputFile(const std::string& name, std::ifstream& in) {
+DescriptorReadBuffer::~DescriptorReadBuffer() {
+    Close();
+}
+
+void DescriptorReadBuffer::Attach(int fd) {
+    Close();
+    fd_ = fd;
+}
+
+void DescriptorReadBuffer::Close() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    setg(nullptr, nullptr, nullptr);
+}
+
+DescriptorReadBuffer::int_type DescriptorReadBuffer::underflow() {
+    if (gptr() < egptr())
+        return traits_type::to_int_type(*gptr());
+    if (fd_ < 0)
+        return traits_type::eof();
+    data_.resize(std::size_t(1) << 16);
+    ssize_t got = 0;
+    do
+        got = ::read(fd_, data_.data(), data_.size());
+    while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        const int error = errno;
+        std::system_error failure(error, std::generic_category());
+        errno = error;
+        throw failure;
+    }
+    if (got == 0)
+        return traits_type::eof();
+    setg(data_.data(), data_.data(), data_.data() + got);
+    return traits_type::to_int_type(*gptr());
+}
+
+DescriptorReadBuffer::pos_type DescriptorReadBuffer::seekoff(off_type offset,
+                                                             std::ios_base::seekdir direction,
+                                                             std::ios_base::openmode which) {
+    const pos_type failed(off_type(-1));
+    if (fd_ < 0 || !(which & std::ios_base::in)) {
+        errno = EBADF;
+        return failed;
+    }
+    // The descriptor stands after the buffered characters not yet read.
+    if (direction == std::ios_base::cur)
+        offset -= egptr() - gptr();
+    const int whence = direction == std::ios_base::beg   ? SEEK_SET
+                       : direction == std::ios_base::cur ? SEEK_CUR
+                                                         : SEEK_END;
+    const off_t position = ::lseek(fd_, offset, whence);
+    if (position < 0)
+        return failed;
+    setg(nullptr, nullptr, nullptr);
+    return pos_type(off_type(position));
+}
+
+DescriptorReadBuffer::pos_type DescriptorReadBuffer::seekpos(pos_type position,
+                                                             std::ios_base::openmode which) {
+    return seekoff(off_type(position), std::ios_base::beg, which);
+}
+
+InputStream::InputStream() : std::istream(&buffer_) {}
+
+void InputStream::close() {
+    buffer_.Close();
+    setstate(std::ios::eofbit);
+}
+
+bool InputStream::Rewind() {
+    clear();
+    if (rdbuf()->pubseekpos(0, std::ios_base::in) == std::streampos(std::streamoff(0)))
+        return true;
+    setstate(std::ios::badbit);
+    return false;
+}
+
+InputOpening OpenInputFile(const std::string& name, InputStream& in) {
+    in.close();
     InputOpening opening;
     const int fd = OpenRegular(name, opening);
     if (fd < 0)
         return opening;
-    // The stream opens the very file that was checked, through its descriptor's link: a
-    // file put in the name's place meanwhile is never read.
-    errno = 0;
-    in.open("/proc/self/fd/" + std::to_string(fd), std::ios::binary);
-    const int error = errno;
-    ::close(fd);
-    if (!in.is_open())
-        return Refused(InputOpening::Outcome::Failed,
-                       error != 0 ? std::strerror(error) : "the file cannot be opened");
+    in.buffer_.Attach(fd);
+    in.clear();
     opening.outcome = InputOpening::Outcome::Open;
     return opening;
 }

@@ -33,12 +33,10 @@ bool LineReader::Read(std::string& line) {
     if (done_)
         return false;
     std::streambuf* buffer = in_.rdbuf();
-    // What the program has printed (a prompt) is shown before it may wait for the line, as
-    // a stream's own reads do; the console programs print through stdio.
+    // The stream tied to the input is flushed before it may wait for the line, as a
+    // stream's own reads do.
     if (in_.tie() != nullptr)
         in_.tie()->flush();
-    if (buffer == std::cin.rdbuf())
-        std::fflush(stdout);
     if (buffer == nullptr || !in_.good()) {
         done_ = true;
         return false;

@@ -5,8 +5,8 @@
 // no part of it: such a line is neither cut nor refused.
 // One trailing "\r" is dropped, so LF and CR LF files read alike. A read that fails (an I/O
 // error, a folder read as a file, memory exhausted) ends the reading with Failed set: it is
-// never the end of the input. Before each read the output tied to the stream (and, for
-// standard input, stdout) is flushed, so a prompt is shown before the program waits.
+// never the end of the input. Before each read the output tied to the stream is flushed, as
+// a stream's own reads do.
 #pragma once
 
 #include <cstddef>

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace platform {
 namespace {
@@ -21,7 +22,9 @@ std::string StripLine(std::string line) {
 } // namespace
 
 Profile::Profile(std::string path) : path_(path.empty() ? DefaultPath() : std::move(path)) {
-    Load();
+    // A profile that cannot be read gives the fallbacks; a write says why it is refused.
+    std::string ignored;
+    Load(ignored);
 }
 
 std::string Profile::DefaultPath() {
@@ -37,18 +40,17 @@ std::string Profile::DefaultPath() {
 
 // Lines that are neither "[section]" nor "key=value" are ignored, so a damaged file
 // reads as whatever valid entries it still holds.
-// A line that cannot be read, or a profile that is no regular file (a FIFO would never end),
-// leaves no entries, with a message: a part of the file is never written back in its place.
-bool Profile::Load() {
+// A profile that does not exist yet has no entries. One that exists but cannot be read in
+// full (no permission, a folder, a FIFO that would never end, a line that cannot be read)
+// leaves no entries and says why in `failure`: what was not read is never written back.
+bool Profile::Load(std::string& failure) {
     sections_.clear();
-    std::ifstream in;
-    // A profile that cannot be opened (none yet, or one the user may not read) has no entries.
+    InputStream in;
     const InputOpening opening = OpenInputFile(path_, in);
-    using Outcome = InputOpening::Outcome;
-    if (opening.outcome == Outcome::Missing || opening.outcome == Outcome::Failed)
+    if (opening.outcome == InputOpening::Outcome::Missing)
         return true;
     if (!opening.IsOpen()) {
-        ShowMessage("Cannot read " + path_ + ": " + opening.reason);
+        failure = "Cannot read " + path_ + ": " + opening.reason;
         return false;
     }
     std::string line;
@@ -68,7 +70,7 @@ bool Profile::Load() {
     if (!lines.Failed())
         return true;
     sections_.clear();
-    ShowMessage(lines.FailureText(path_));
+    failure = lines.FailureText(path_);
     return false;
 }
 
@@ -115,9 +117,12 @@ bool Profile::WriteString(const std::string& section, const std::string& key,
         if (c == '\n' || c == '\r')
             c = ' ';
     // Another profile object (or trovik) may have written the file since this one read
-    // it: read it again so that their keys are kept.
-    if (!Load())
+    // it: read it again so that their keys are kept. A profile that cannot be read in full
+    // is never replaced by the one key.
+    if (std::string failure; !Load(failure)) {
+        ShowMessage(failure + "\nThe setting is not saved, so that the profile keeps the others.");
         return false;
+    }
     sections_[section][key] = clean;
     return Save();
 }

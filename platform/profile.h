@@ -20,13 +20,16 @@ public:
     int GetInt(const std::string& section, const std::string& key, int fallback) const;
 
     // Writes the value and saves the file at once, keeping every other key.
-    // False when the file cannot be written, or read again in full first.
+    // False when the file cannot be written, or read again in full first: a profile that
+    // exists but cannot be read (no permission, a folder, a FIFO, a failed read) is never
+    // written, and a message says why.
     bool WriteString(const std::string& section, const std::string& key, const std::string& value);
     bool WriteInt(const std::string& section, const std::string& key, int value);
 
 private:
-    // False when a line of the file cannot be read: no entries are kept.
-    bool Load();
+    // False, with the reason in `failure`, when the file exists but cannot be read in
+    // full: no entries are kept.
+    bool Load(std::string& failure);
     bool Save() const;
 
     std::string path_;

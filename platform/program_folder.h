@@ -5,7 +5,8 @@
 
 namespace platform {
 
-// Folder of the running executable, ending with "/" (from /proc/self/exe).
+// Folder of the running executable, ending with "/": from /proc/self/exe, or where /proc is
+// missing from the path the program was started by.
 std::string GetExecutableFolder();
 
 // Path of a program shipped beside the running executable.

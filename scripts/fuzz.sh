@@ -1,16 +1,35 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer target of every reader of outside input with clang (AddressSanitizer
-# and UndefinedBehaviorSanitizer, asserts on) in build-fuzz/, seeds each corpus from the
-# tests' fixtures and examples/demo, and runs every target for the given seconds, so many
-# targets at once as `workers` says. Logs, corpora and crashing inputs stay in build-fuzz/.
-# A target that does not build or finds a crash makes it fail. The test run (scripts/test.sh)
-# runs it for a few seconds per target; longer runs are made by hand.
+# and UndefinedBehaviorSanitizer, asserts on) in build-fuzz/ and seeds each from the tests'
+# fixtures (the findings kept among them too) and examples/demo.
 #   scripts/fuzz.sh [seconds per target, default 60] [workers, default 1]
+# searches by random mutation: every target runs for the given seconds, so many targets at
+# once as `workers` says, on a corpus that grows from run to run. Run it by hand.
+#   scripts/fuzz.sh --replay [workers, default 1]
+# runs every target once on each of its seeds, without mutation and without the corpus of
+# earlier searches, so that the verdict depends on the sources alone: the test run
+# (scripts/test.sh) uses it.
+# Logs, corpora and crashing inputs stay in build-fuzz/. A target that does not build or
+# crashes on an input makes it fail.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-seconds="${1:-60}"
-workers="${2:-1}"
+replay=false
+if [ "${1:-}" = "--replay" ]; then
+  replay=true
+  shift
+  seconds=0
+else
+  seconds="${1:-60}"
+  shift || true
+fi
+workers="${1:-1}"
 out="$root/build-fuzz"
+# A replay starts from the seeds alone, in a folder of its own.
+corpus="$out/corpus"
+if $replay; then
+  corpus="$out/replay"
+  rm -rf "$corpus"
+fi
 
 # clang with its libFuzzer and sanitizer run times (the latter only a recommendation of clang).
 "$root/scripts/install-packages.sh" clang libclang-rt-14-dev
@@ -24,10 +43,10 @@ cmake --build "$out" --target "${targets[@]}" gds_make_seeds -j "${JOBS:-3}"
 seed() {
   local target="$1"
   shift
-  mkdir -p "$out/corpus/$target"
+  mkdir -p "$corpus/$target"
   local file
   for file in "$@"; do
-    [ -f "$file" ] && cp "$file" "$out/corpus/$target/seed-$(basename "$file")"
+    [ -f "$file" ] && cp "$file" "$corpus/$target/seed-$(basename "$file")"
   done
   return 0
 }
@@ -44,16 +63,22 @@ seed skellan_deck_fuzz "${decks[@]}"
 seed zmesh_file_fuzz tests/*/fixtures/*/zmesh.zst
 seed gds_reader_fuzz examples/demo/*.gds
 seed macro_file_fuzz "${decks[@]}"
-"$out/fuzz/gds_make_seeds" "$out/corpus/gds_reader_fuzz"
+"$out/fuzz/gds_make_seeds" "$corpus/gds_reader_fuzz"
 
 # The targets write their side files under their own temporary folders, here.
 export TMPDIR="$out/scratch"
 mkdir -p "$TMPDIR" "$out/logs" "$out/findings"
 run() {
   local target="$1"
-  "$out/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
-    -print_final_stats=1 -artifact_prefix="$out/findings/$target-" "$out/corpus/$target" \
-    >"$out/logs/$target.log" 2>&1
+  local options=(-timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+                 -artifact_prefix="$out/findings/$target-")
+  if $replay; then
+    # Files given by name run once each, as they are.
+    "$out/fuzz/$target" "${options[@]}" "$corpus/$target"/* >"$out/logs/$target.log" 2>&1
+  else
+    "$out/fuzz/$target" "${options[@]}" -max_total_time="$seconds" -max_len=8192 \
+      "$corpus/$target" >"$out/logs/$target.log" 2>&1
+  fi
 }
 failed=()
 pids=()
@@ -72,8 +97,12 @@ done
 rm -rf "$TMPDIR"
 
 for target in "${targets[@]}"; do
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/logs/$target.log" | grep -o '[0-9]*$' || echo "?")
-  echo "$target: ${runs:-?} executions"
+  if $replay; then
+    echo "$target: $(find "$corpus/$target" -type f | wc -l) inputs replayed"
+  else
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/logs/$target.log" | grep -o '[0-9]*$' || echo "?")
+    echo "$target: ${runs:-?} executions"
+  fi
 done
 if ((${#failed[@]})); then
   for target in "${failed[@]}"; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test: the normal tree (GUI tests under a virtual
 # X server), then the console and model tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then every fuzz target, built with clang, for a few seconds on
-# its seed corpus (a target that does not build or that finds a crash fails the run).
+# UndefinedBehaviorSanitizer, then every fuzz target, built with clang, once on each of its
+# seeds and kept findings, without random mutation (a target that does not build or that
+# crashes on one of them fails the run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -16,4 +17,4 @@ cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE gui
 
-JOBS="$jobs" scripts/fuzz.sh 5 "$jobs"
+JOBS="$jobs" scripts/fuzz.sh --replay "$jobs"

@@ -1,5 +1,7 @@
 #include "app/model/text_helpers.h"
 
+#include "platform/program_folder.h"
+
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -61,9 +63,9 @@ bool CreateFolder(const std::string& path) {
 }
 
 std::string GetExeAncestorFolder(int levels) {
-    std::error_code error;
-    std::string path = fs::read_symlink("/proc/self/exe", error).string();
-    for (int i = 0; i <= levels; ++i) {
+    std::string path = platform::GetExecutableFolder();
+    path.pop_back(); // the "/" at the end
+    for (int i = 0; i < levels; ++i) {
         const std::size_t separator = path.find_last_of('/');
         if (separator == std::string::npos)
             break;

@@ -21,6 +21,7 @@
 // The oltrane executable defaults to the one beside this program.
 #include "bench/support/find_on_path.h"
 #include "bench/support/measured_run.h"
+#include "platform/program_folder.h"
 
 #include <unistd.h>
 
@@ -341,9 +342,9 @@ void RunWideCombs(const std::string& oltrane, const fs::path& folder, long large
 } // namespace
 
 int main(int argc, char** argv) {
-    const fs::path self = fs::read_symlink("/proc/self/exe");
     const std::string oltrane =
-        fs::absolute(argc > 1 ? fs::path(argv[1]) : self.parent_path() / "oltrane").string();
+        fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path(platform::SiblingProgram("oltrane")))
+            .string();
     const fs::path folder =
         fs::absolute(argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "oltrane-runs");
     const long largest = argc > 3 ? std::atol(argv[3]) : 1000000;

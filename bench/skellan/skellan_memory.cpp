@@ -4,6 +4,7 @@
 //   skellan_memory [skellan executable] [work folder]
 // The skellan executable defaults to the one beside this program.
 #include "bench/support/measured_run.h"
+#include "platform/program_folder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -43,9 +44,9 @@ void WriteZmesh(const fs::path& path, int count) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const fs::path self = fs::read_symlink("/proc/self/exe");
     const std::string skellan =
-        fs::absolute(argc > 1 ? fs::path(argv[1]) : self.parent_path() / "skellan").string();
+        fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path(platform::SiblingProgram("skellan")))
+            .string();
     const fs::path folder =
         argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "skellan-memory";
     fs::create_directories(folder);

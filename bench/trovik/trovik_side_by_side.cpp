@@ -21,6 +21,7 @@
 #include "bench/support/measured_run.h"
 #include "bench/trovik/generated_layouts.h"
 #include "gds_test_writer.h"
+#include "platform/program_folder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -135,8 +136,7 @@ std::optional<Figures> RunReference(const std::string& klayout, const fs::path& 
 } // namespace
 
 int main(int argc, char** argv) {
-    const fs::path self = fs::read_symlink("/proc/self/exe");
-    const std::string trovik = argc > 1 ? argv[1] : (self.parent_path() / "trovik").string();
+    const std::string trovik = argc > 1 ? argv[1] : platform::SiblingProgram("trovik");
     const fs::path folder =
         argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "trovik-side";
     const std::optional<std::string> earlier =

@@ -8,6 +8,7 @@
 //   union_runs [union_driver executable] [work folder] [klayout executable]
 // The driver defaults to the one beside this program, KLayout to "klayout" on the path.
 #include "bench/support/measured_run.h"
+#include "platform/program_folder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -87,9 +88,10 @@ fs::path PathProgram(const std::string& name) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const fs::path self = fs::read_symlink("/proc/self/exe");
     const std::string driver =
-        fs::absolute(argc > 1 ? fs::path(argv[1]) : self.parent_path() / "union_driver").string();
+        fs::absolute(argc > 1 ? fs::path(argv[1])
+                              : fs::path(platform::SiblingProgram("union_driver")))
+            .string();
     const fs::path folder =
         fs::absolute(argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "union-runs");
     const std::string klayout = argc > 3 ? std::string(argv[3]) : PathProgram("klayout").string();

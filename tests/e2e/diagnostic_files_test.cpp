@@ -2,6 +2,7 @@
 // outline extension) go through the same door as results: a name that leads to one of the
 // run's inputs is refused, a FIFO nobody reads is refused at once, a link is written
 // through, and the diagnostic keeps its name although the run stops.
+#include "tests/support/folder_entries.h"
 #include "tests/support/guarded_run.h"
 #include "tests/support/test_files.h"
 
@@ -21,6 +22,7 @@
 #include <vector>
 
 using testsupport::BinFolder;
+using testsupport::EntriesIn;
 using testsupport::ReadFile;
 using testsupport::RunGuarded;
 using testsupport::TempFolder;
@@ -29,24 +31,6 @@ using testsupport::WriteFile;
 namespace {
 
 namespace fs = std::filesystem;
-
-// Every entry of a folder: a link as "-> target", a FIFO by its kind, a file by its bytes
-// and its inode (so that a file replaced by another of the same bytes shows).
-std::map<std::string, std::string> EntriesIn(const fs::path& folder) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        struct stat status {};
-        lstat(entry.path().c_str(), &status);
-        if (S_ISLNK(status.st_mode))
-            entries[name] = "-> " + fs::read_symlink(entry.path()).string();
-        else if (S_ISREG(status.st_mode))
-            entries[name] = std::to_string(status.st_ino) + ":" + ReadFile(entry.path());
-        else
-            entries[name] = "<mode " + std::to_string(status.st_mode & S_IFMT) + ">";
-    }
-    return entries;
-}
 
 // A line of 2,000 characters and the lines its stop writes into fort.16.
 const std::string LONG_LINE(2000, '1');
@@ -102,14 +86,14 @@ TEST(DiagnosticFiles, Fort16NeverOverwritesAnInputNorWaitsForAReader) {
                 TempFolder folder;
                 Prepare(stop, folder.Path());
                 kind.make(folder / "fort.16", folder / input);
-                const auto before = EntriesIn(folder.Path());
+                const auto before = EntriesIn(folder.Path(), {.inodes = true});
                 const auto run = RunGuarded(stop.program, {}, folder.Path(),
-                                            {.path = folder / "answers.txt"}, 0, 30);
+                                            {.path = folder / "answers.txt"}, {.alarmSeconds = 30});
                 EXPECT_EQ(run.signal, 0) << "the run did not end by itself";
                 EXPECT_EQ(run.exitCode, 1) << run.output;
                 EXPECT_NE(run.output.find("cannot write the file \"fort.16\""), std::string::npos)
                     << run.output;
-                EXPECT_EQ(EntriesIn(folder.Path()), before);
+                EXPECT_EQ(EntriesIn(folder.Path(), {.inodes = true}), before);
             }
         }
     }
@@ -126,10 +110,10 @@ TEST(DiagnosticFiles, Fort16OfAStoppedRunKeepsItsNameAndLinksAreWrittenThrough) 
                 if (earlier)
                     WriteFile(folder / "fort.16", "an earlier run's diagnostic\r\n");
                 const auto run = RunGuarded(stop.program, {}, folder.Path(),
-                                            {.path = folder / "answers.txt"}, 0, 30);
+                                            {.path = folder / "answers.txt"}, {.alarmSeconds = 30});
                 EXPECT_EQ(run.exitCode, 1) << run.output;
                 EXPECT_EQ(ReadFile(folder / "fort.16"), stop.fort16);
-                for (const auto& [name, bytes] : EntriesIn(folder.Path()))
+                for (const auto& [name, bytes] : EntriesIn(folder.Path(), {.inodes = true}))
                     EXPECT_EQ(name.find(".part"), std::string::npos) << name;
             }
         }
@@ -141,7 +125,7 @@ TEST(DiagnosticFiles, Fort16OfAStoppedRunKeepsItsNameAndLinksAreWrittenThrough) 
             WriteFile(folder / "notes" / "splitter.txt", "old");
             fs::create_symlink("notes/splitter.txt", folder / "fort.16");
             const auto run = RunGuarded(stop.program, {}, folder.Path(),
-                                        {.path = folder / "answers.txt"}, 0, 30);
+                                        {.path = folder / "answers.txt"}, {.alarmSeconds = 30});
             EXPECT_EQ(run.exitCode, 1) << run.output;
             EXPECT_EQ(fs::read_symlink(folder / "fort.16"), "notes/splitter.txt");
             EXPECT_EQ(ReadFile(folder / "notes" / "splitter.txt"), stop.fort16);
@@ -170,15 +154,15 @@ TEST(DiagnosticFiles, Fort16NeverOverwritesThePolygonTextNamedLater) {
         WriteFile(folder / "t.cut", c.before + polygonLine + c.after + "unit_factor 1\n");
         WriteFile(folder / "answers.txt", "t.cut\nn\n\n");
         fs::create_symlink("demo_polygon.txt", folder / "fort.16");
-        const auto before = EntriesIn(folder.Path());
-        const auto run =
-            RunGuarded("oltrane", {}, folder.Path(), {.path = folder / "answers.txt"}, 0, 30);
+        const auto before = EntriesIn(folder.Path(), {.inodes = true});
+        const auto run = RunGuarded("oltrane", {}, folder.Path(), {.path = folder / "answers.txt"},
+                                    {.alarmSeconds = 30});
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find("cannot write the file \"fort.16\": it is the input file "
                                   "\"demo_polygon.txt\""),
                   std::string::npos)
             << run.output;
-        EXPECT_EQ(EntriesIn(folder.Path()), before);
+        EXPECT_EQ(EntriesIn(folder.Path(), {.inodes = true}), before);
     }
 }
 
@@ -201,8 +185,8 @@ TEST(DiagnosticFiles, Fort183GoesThroughTheSameDoor) {
     {
         TempFolder folder, scratch;
         WriteFile(scratch / "curves.txt", curves);
-        const auto run =
-            RunGuarded("union_driver", {}, folder.Path(), {.path = scratch / "curves.txt"}, 0, 30);
+        const auto run = RunGuarded("union_driver", {}, folder.Path(),
+                                    {.path = scratch / "curves.txt"}, {.alarmSeconds = 30});
         EXPECT_EQ(run.exitCode, 1) << run.output;
         const std::string dump = ReadFile(folder / "fort.183");
         EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 15901);
@@ -225,14 +209,14 @@ TEST(DiagnosticFiles, Fort183GoesThroughTheSameDoor) {
         TempFolder folder;
         WriteFile(folder / "curves.txt", curves);
         c.make(folder.Path());
-        const auto before = EntriesIn(folder.Path());
-        const auto run =
-            RunGuarded("union_driver", {}, folder.Path(), {.path = folder / "curves.txt"}, 0, 30);
+        const auto before = EntriesIn(folder.Path(), {.inodes = true});
+        const auto run = RunGuarded("union_driver", {}, folder.Path(),
+                                    {.path = folder / "curves.txt"}, {.alarmSeconds = 30});
         EXPECT_EQ(run.signal, 0) << "the run did not end by itself";
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find("cannot write the file \"fort.183\""), std::string::npos)
             << run.output;
-        EXPECT_EQ(EntriesIn(folder.Path()), before);
+        EXPECT_EQ(EntriesIn(folder.Path(), {.inodes = true}), before);
     }
 }
 

@@ -24,6 +24,7 @@ using testsupport::FixtureFolder;
 using testsupport::GuardedRun;
 using testsupport::ReadFile;
 using testsupport::RunGuarded;
+using testsupport::RunWithAnswers;
 using testsupport::Says;
 using testsupport::TempFolder;
 using testsupport::WriteFile;
@@ -76,14 +77,6 @@ private:
     pid_t pid_ = -1;
 };
 
-// The run with the answers from a file.
-GuardedRun RunWithAnswers(const std::string& program, const std::vector<std::string>& args,
-                          const fs::path& folder, const std::string& answers) {
-    TempFolder scratch;
-    WriteFile(scratch / "answers.txt", answers);
-    return RunGuarded(program, args, folder, {.path = scratch / "answers.txt"}, 0, 30);
-}
-
 // The run with `line` on standard input again and again, as `yes line` gives it.
 GuardedRun RunWithEndlessInput(const std::string& program, const fs::path& folder,
                                const std::string& line, rlim_t addressLimit = 0) {
@@ -94,7 +87,8 @@ GuardedRun RunWithEndlessInput(const std::string& program, const fs::path& folde
     {
         const Feeder feeder(ends[1], line + "\n");
         close(ends[1]);
-        run = RunGuarded(program, {}, folder, {.fd = ends[0]}, addressLimit, 30);
+        run = RunGuarded(program, {}, folder, {.fd = ends[0]},
+                         {.addressLimit = addressLimit, .alarmSeconds = 30});
         close(ends[0]);
     }
     return run;
@@ -123,6 +117,7 @@ TEST(EndlessInputs, ANamedInputThatIsAFifoIsRefusedAtOnce) {
         bool fed;           // a writer feeds it without end, as `yes` would
         const char* result; // what a finished run would leave
         const char* message;
+        const char* unasked = nullptr; // a question the run must not reach
     } cases[] = {
         {"oltrane's polygon text, no writer",
          "oltrane",
@@ -165,6 +160,15 @@ TEST(EndlessInputs, ANamedInputThatIsAFifoIsRefusedAtOnce) {
          "out.in",
          "\"m.msk\" is included in the 3D main input, but can not be read: it is a FIFO, not a "
          "regular file."},
+        {"skellan's main input, no writer",
+         "skellan",
+         {},
+         "temp.in\n1\nout.in\n",
+         "temp.in",
+         false,
+         "out.in",
+         "\"temp.in\" can not be read: it is a FIFO, not a regular file.",
+         "[Step 2]"},
         {"skellan's geometry deck, fed by yes",
          "skellan",
          {},
@@ -192,9 +196,12 @@ TEST(EndlessInputs, ANamedInputThatIsAFifoIsRefusedAtOnce) {
         std::optional<Feeder> feeder;
         if (c.fed)
             feeder.emplace(folder / c.fifo, "y\n");
-        const GuardedRun run = RunWithAnswers(c.program, c.args, folder.Path(), c.answers);
+        const GuardedRun run =
+            RunWithAnswers(c.program, c.args, folder.Path(), c.answers, {.alarmSeconds = 30});
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_TRUE(Says(run, c.message)) << run.output;
+        if (c.unasked)
+            EXPECT_FALSE(Says(run, c.unasked)) << run.output;
         EXPECT_FALSE(fs::exists(folder / c.result));
         EXPECT_LT(FolderSize(folder.Path()), 1u << 20);
     }

@@ -5,6 +5,8 @@
 // No program acts on a file it finds: a rename journal left by an earlier build is a file
 // of the user's like any other.
 #include "platform/folder_lock.h"
+#include "tests/support/folder_entries.h"
+#include "tests/support/guarded_run.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,8 @@
 #include <vector>
 
 using testsupport::BinFolder;
+using testsupport::Entries;
+using testsupport::EntriesIn;
 using testsupport::FixtureFolder;
 using testsupport::ReadFile;
 using testsupport::TempFolder;
@@ -38,25 +42,6 @@ namespace fs = std::filesystem;
 
 const fs::path DEMO = fs::path(FixtureFolder()) / "../examples/demo";
 const std::string OLTRANE_ANSWERS = "demo.cut\nn\n\n";
-
-// Every entry under a folder, by its name below it: a file by its bytes, a link by its
-// target, anything else by its kind.
-using Entries = std::map<std::string, std::string>;
-
-Entries EntriesIn(const fs::path& folder) {
-    Entries entries;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const fs::file_status status = entry.symlink_status();
-        const std::string name = fs::relative(entry.path(), folder).string();
-        if (fs::is_symlink(status))
-            entries[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
-        else if (fs::is_regular_file(status))
-            entries[name] = ReadFile(entry.path());
-        else
-            entries[name] = "<kind " + std::to_string(int(status.type())) + ">";
-    }
-    return entries;
-}
 
 // The names whose entries differ between the two, for a short failure message.
 std::string Differences(const Entries& found, const Entries& expected) {
@@ -75,53 +60,25 @@ Entries WithoutTemporaries(Entries entries) {
     return entries;
 }
 
-struct Outcome {
-    int exitCode = -1; // -1 when ended by a signal
-    int signal = 0;
-    std::string output;
-};
+using Outcome = testsupport::GuardedRun;
 
 // Starts a program of build/bin in `folder`, standard input from `scratch`/answers.txt and
 // output to `scratch`/output.txt, with the test variables given.
 pid_t Start(const std::string& program, const std::vector<std::string>& args,
             const fs::path& folder, const fs::path& scratch,
             const std::map<std::string, std::string>& variables = {}) {
-    const std::string path = BinFolder() + program;
-    std::vector<std::string> words{path};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int in = open((scratch / "answers.txt").c_str(), O_RDONLY);
-        const int out = open((scratch / "output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 ||
-            chdir(folder.c_str()) != 0)
-            _exit(127);
-        for (const auto& [name, value] : variables)
-            setenv(name.c_str(), value.c_str(), 1);
-        alarm(60); // never a hang
-        execv(path.c_str(), argv.data());
-        _exit(127);
-    }
-    return child;
+    return testsupport::StartGuarded(program, args, folder, {.path = scratch / "answers.txt"},
+                                     scratch / "output.txt", {.variables = variables});
 }
 
 Outcome Finish(pid_t child, const fs::path& scratch) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-            WIFSIGNALED(status) ? WTERMSIG(status) : 0, ReadFile(scratch / "output.txt")};
+    return testsupport::FinishGuarded(child, scratch / "output.txt");
 }
 
 Outcome RunIn(const std::string& program, const std::vector<std::string>& args,
               const fs::path& folder, const std::string& answers,
               const std::map<std::string, std::string>& variables = {}) {
-    TempFolder scratch;
-    WriteFile(scratch / "answers.txt", answers);
-    return Finish(Start(program, args, folder, scratch.Path(), variables), scratch.Path());
+    return testsupport::RunWithAnswers(program, args, folder, answers, {.variables = variables});
 }
 
 std::map<std::string, std::string> KillAt(long point) {
@@ -174,20 +131,20 @@ void MakeTwoSets(const SetCase& c, TwoSets& sets) {
     c.inputs(sets.earlier.Path());
     ASSERT_EQ(RunIn(c.program, {}, sets.earlier.Path(), c.answers).exitCode, 0);
     c.nextInputs(sets.earlier.Path());
-    sets.earlierSet = EntriesIn(sets.earlier.Path());
+    sets.earlierSet = EntriesIn(sets.earlier.Path(), {.below = true});
     TempFolder other;
     c.inputs(other.Path());
     c.nextInputs(other.Path());
-    const Entries inputs = EntriesIn(other.Path());
+    const Entries inputs = EntriesIn(other.Path(), {.below = true});
     ASSERT_EQ(RunIn(c.program, {}, other.Path(), c.nextAnswers).exitCode, 0);
-    sets.newSet = EntriesIn(other.Path());
+    sets.newSet = EntriesIn(other.Path(), {.below = true});
     ASSERT_EQ(sets.newSet.size(), sets.earlierSet.size());
     ASSERT_NE(sets.newSet, sets.earlierSet);
     // Killed before its first rename, the run leaves a temporary for each.
     TempFolder folder;
     fs::copy(sets.earlier.Path(), folder.Path(), fs::copy_options::recursive);
     RunIn(c.program, {}, folder.Path(), c.nextAnswers, KillAt(1));
-    for (const auto& [name, bytes] : EntriesIn(folder.Path()))
+    for (const auto& [name, bytes] : EntriesIn(folder.Path(), {.below = true}))
         sets.renames += name.ends_with(".part");
 }
 
@@ -252,7 +209,7 @@ TEST(KilledRenames, AKillAtAnyRenameLeavesTheEarlierSetTheNewSetOrNoMarker) {
             fs::copy(sets.earlier.Path(), folder.Path(), fs::copy_options::recursive);
             const Outcome killed = RunIn(c.program, {}, folder.Path(), c.nextAnswers, KillAt(at));
             ASSERT_EQ(killed.signal, SIGKILL) << killed.output;
-            const Entries found = EntriesIn(folder.Path());
+            const Entries found = EntriesIn(folder.Path(), {.below = true});
             ExpectOneSetOrNoMarker(found, sets, c.markers);
             sawUnmarked = sawUnmarked || !found.contains(c.markers.back());
             if (at == sets.renames + 1) {
@@ -314,7 +271,7 @@ TEST(OverlappingRuns, ASecondRunWaitsUntilThePausedRunHasPutItsResultsInPlace) {
     const pid_t first = Start("oltrane", {}, folder.Path(), firstScratch.Path(),
                               {{"TESSARY_TEST_STOP_AT_RENAME", "150"}});
     ASSERT_TRUE(WaitStopped(first));
-    const Entries paused = EntriesIn(folder.Path());
+    const Entries paused = EntriesIn(folder.Path(), {.below = true});
     EXPECT_FALSE(paused.contains("zmesh.zst"));
     EXPECT_FALSE(paused.contains("viewlayer.gnu"));
 
@@ -324,7 +281,7 @@ TEST(OverlappingRuns, ASecondRunWaitsUntilThePausedRunHasPutItsResultsInPlace) {
     const pid_t second = Start("oltrane", {}, folder.Path(), secondScratch.Path());
     EXPECT_TRUE(SaysItWaits(secondScratch.Path(), folder.Path()));
     // Nothing has changed but the control file the second run reads.
-    Entries waiting = WithoutTemporaries(EntriesIn(folder.Path())),
+    Entries waiting = WithoutTemporaries(EntriesIn(folder.Path(), {.below = true})),
             before = WithoutTemporaries(paused);
     waiting.erase("demo.cut");
     before.erase("demo.cut");
@@ -335,7 +292,7 @@ TEST(OverlappingRuns, ASecondRunWaitsUntilThePausedRunHasPutItsResultsInPlace) {
     const Outcome secondRun = Finish(second, secondScratch.Path());
     EXPECT_EQ(firstRun.exitCode, 0) << firstRun.output;
     EXPECT_EQ(secondRun.exitCode, 0) << secondRun.output;
-    EXPECT_EQ(Differences(EntriesIn(folder.Path()), sets.newSet), "");
+    EXPECT_EQ(Differences(EntriesIn(folder.Path(), {.below = true}), sets.newSet), "");
 }
 
 // The renames lock each result folder once, however many results it gets: 600 results go
@@ -419,7 +376,7 @@ TEST(KilledRenames, AFailedRenameLeavesNoMarkerAndSaysWhy) {
               std::string::npos)
         << run.output;
     EXPECT_FALSE(fs::exists(sets.earlier / "viewlayer.gnu"));
-    for (const auto& [name, bytes] : EntriesIn(sets.earlier.Path()))
+    for (const auto& [name, bytes] : EntriesIn(sets.earlier.Path(), {.below = true}))
         EXPECT_FALSE(name.ends_with(".part")) << name;
 }
 
@@ -459,7 +416,7 @@ TEST(FoundFiles, AJournalLeftInTheFolderIsAFileLikeAnyOther) {
                   PlantedJournal(parent / "outside.txt"));
     WriteFile(project / ("tessary-renames.oltrane-" + std::to_string(ended) + ".journal.part"),
               "a file of the user's");
-    const Entries before = EntriesIn(parent.Path());
+    const Entries before = EntriesIn(parent.Path(), {.below = true});
     struct Run {
         const char* program;
         std::vector<std::string> args;
@@ -474,11 +431,11 @@ TEST(FoundFiles, AJournalLeftInTheFolderIsAFileLikeAnyOther) {
                                            {"holesep_driver", {}, ""}}) {
         SCOPED_TRACE(run.program);
         RunIn(run.program, run.args, project, run.answers);
-        EXPECT_EQ(Differences(EntriesIn(parent.Path()), before), "");
+        EXPECT_EQ(Differences(EntriesIn(parent.Path(), {.below = true}), before), "");
     }
     // A whole run changes only its own results.
     ASSERT_EQ(RunIn("oltrane", {}, project, OLTRANE_ANSWERS).exitCode, 0);
-    const Entries after = EntriesIn(parent.Path());
+    const Entries after = EntriesIn(parent.Path(), {.below = true});
     for (const auto& [name, bytes] : before)
         EXPECT_EQ(after.at(name), bytes) << name;
 }
@@ -497,17 +454,17 @@ TEST(FoundFiles, RunsInACopiedProjectLeaveTheOriginalAsItWas) {
     UseOtherDecks(original);
     ASSERT_EQ(RunIn("oltrane", {}, original, OLTRANE_ANSWERS, KillAt(3)).signal, SIGKILL);
     bool maskTemporaries = false;
-    for (const auto& [name, bytes] : EntriesIn(original))
+    for (const auto& [name, bytes] : EntriesIn(original, {.below = true}))
         maskTemporaries =
             maskTemporaries || (name.starts_with("masks/") && name.ends_with(".part"));
     ASSERT_TRUE(maskTemporaries);
     fs::copy(original, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    const Entries before = EntriesIn(original);
+    const Entries before = EntriesIn(original, {.below = true});
     RunIn("trovik", {}, copy, "");
     RunIn("trovik", {(DEMO / "demo.gds").string(), "-o", "demo_polygon.txt"}, copy, "");
     RunIn("oltrane", {}, copy, OLTRANE_ANSWERS, KillAt(3));
     ASSERT_EQ(RunIn("oltrane", {}, copy, OLTRANE_ANSWERS).exitCode, 0);
-    EXPECT_EQ(Differences(EntriesIn(original), before), "");
+    EXPECT_EQ(Differences(EntriesIn(original, {.below = true}), before), "");
 }
 
 // The sweep of leftovers takes a temporary of a result the run writes whose process has
@@ -591,7 +548,7 @@ TEST(HeldFolders, ARunStopsAfterTheBoundWithTheFolderAsItWas) {
         held.inputs(folder.Path());
         // Run once, so that an earlier set is there.
         ASSERT_EQ(RunIn(held.program, held.args, folder.Path(), held.answers).exitCode, 0);
-        const Entries before = EntriesIn(folder.Path());
+        const Entries before = EntriesIn(folder.Path(), {.below = true});
         const pid_t holder = HoldFolder(folder.Path());
         ASSERT_GT(holder, 0);
         const auto start = std::chrono::steady_clock::now();
@@ -604,7 +561,7 @@ TEST(HeldFolders, ARunStopsAfterTheBoundWithTheFolderAsItWas) {
                                   fs::canonical(folder.Path()).string() + "/\" for too long"),
                   std::string::npos)
             << run.output;
-        EXPECT_EQ(Differences(EntriesIn(folder.Path()), before), "");
+        EXPECT_EQ(Differences(EntriesIn(folder.Path(), {.below = true}), before), "");
     }
 }
 
@@ -618,7 +575,7 @@ TEST(PartialRuns, PlotFilesOnlyLeaveNoEarlierZmeshBesideThem) {
     std::string polygons = ReadFile(earlier / "demo_polygon.txt");
     polygons.replace(polygons.find("18    8"), 7, "19    8");
     WriteFile(earlier / "demo_polygon.txt", polygons);
-    const Entries earlierSet = EntriesIn(earlier.Path());
+    const Entries earlierSet = EntriesIn(earlier.Path(), {.below = true});
     const std::string plotOnly = "demo.cut\ny\n\n";
     // Killed before the first rename, the run leaves a temporary for each plot file.
     long renames = 0;
@@ -626,7 +583,7 @@ TEST(PartialRuns, PlotFilesOnlyLeaveNoEarlierZmeshBesideThem) {
         TempFolder folder;
         fs::copy(earlier.Path(), folder.Path());
         RunIn("oltrane", {}, folder.Path(), plotOnly, KillAt(1));
-        for (const auto& [name, bytes] : EntriesIn(folder.Path()))
+        for (const auto& [name, bytes] : EntriesIn(folder.Path(), {.below = true}))
             renames += name.ends_with(".part");
     }
     ASSERT_GE(renames, 2);
@@ -638,7 +595,7 @@ TEST(PartialRuns, PlotFilesOnlyLeaveNoEarlierZmeshBesideThem) {
         const Outcome run =
             RunIn("oltrane", {}, folder.Path(), plotOnly,
                   at > renames + 1 ? std::map<std::string, std::string>{} : KillAt(at));
-        const Entries found = WithoutTemporaries(EntriesIn(folder.Path()));
+        const Entries found = WithoutTemporaries(EntriesIn(folder.Path(), {.below = true}));
         EXPECT_FALSE(found.contains("zmesh.zst")) << run.output;
         if (at > renames + 1) {
             EXPECT_EQ(run.exitCode, 0) << run.output;

@@ -3,6 +3,8 @@
 // is refused with the reason before anything is written; and results with long names each
 // get their own file, or the run is refused with the folder as it was.
 #include "tests/support/file_flags.h"
+#include "tests/support/folder_entries.h"
+#include "tests/support/guarded_run.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,7 @@
 #include <vector>
 
 using testsupport::BinFolder;
+using testsupport::EntriesIn;
 using testsupport::FixtureFolder;
 using testsupport::ReadFile;
 using testsupport::SetFileFlag;
@@ -42,10 +45,7 @@ namespace fs = std::filesystem;
 
 const fs::path DEMO = fs::path(FixtureFolder()) / "../examples/demo";
 
-struct User {
-    uid_t uid;
-    gid_t gid;
-};
+using User = testsupport::RunUser;
 
 // The user that the permission cases run as: "nobody" when the tests run as root (for whom
 // no permission is ever denied), otherwise the running user.
@@ -69,74 +69,22 @@ void GiveTo(const fs::path& path, const User& user) {
         ASSERT_EQ(lchown(entry.path().c_str(), user.uid, user.gid), 0) << entry.path();
 }
 
-struct Outcome {
-    int exitCode = -1;
-    std::string output;
-};
+using Outcome = testsupport::GuardedRun;
 
 // Runs a program of build/bin in `folder` with `answers` on its standard input, as `user`
-// when one is given and the tests run as root, with `variables` set. Exit code 125: the
-// user could not be taken.
+// when one is given and the tests run as root (exit code testsupport::NO_USER: the user could
+// not be taken), with `variables` set.
 Outcome RunAs(const std::optional<User>& user, const std::string& program,
               const std::vector<std::string>& args, const fs::path& folder,
               const std::string& answers,
               const std::map<std::string, std::string>& variables = {}) {
-    TempFolder scratch;
-    WriteFile(scratch / "answers.txt", answers);
-    const std::string path = BinFolder() + program;
-    std::vector<std::string> words{path};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int in = open((scratch / "answers.txt").c_str(), O_RDONLY);
-        const int out = open((scratch / "output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
-            _exit(126);
-        if (user && geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(user->gid) != 0 || setuid(user->uid) != 0 ||
-             geteuid() == 0))
-            _exit(125);
-        if (chdir(folder.c_str()) != 0)
-            _exit(126);
-        for (const auto& [name, value] : variables)
-            setenv(name.c_str(), value.c_str(), 1);
-        execv(path.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    for (int wait = 0; waitpid(child, &status, WNOHANG) == 0; ++wait) {
-        if (wait == 6000) { // a minute
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(scratch / "output.txt")};
+    return testsupport::RunWithAnswers(program, args, folder, answers,
+                                       {.variables = variables, .user = user});
 }
 
 Outcome RunAsRunningUser(const std::string& program, const std::vector<std::string>& args,
                          const fs::path& folder, const std::string& answers) {
     return RunAs(std::nullopt, program, args, folder, answers);
-}
-
-// Every entry of a folder with its bytes (a link as "-> target") and its mode.
-std::map<std::string, std::string> EntriesIn(const fs::path& folder) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        struct stat status {};
-        lstat(entry.path().c_str(), &status);
-        const std::string bytes = S_ISLNK(status.st_mode)
-                                      ? "-> " + fs::read_symlink(entry.path()).string()
-                                  : S_ISREG(status.st_mode) ? ReadFile(entry.path())
-                                                            : "";
-        entries[entry.path().filename().string()] = std::to_string(status.st_mode) + " " + bytes;
-    }
-    return entries;
 }
 
 mode_t ModeOf(const fs::path& path) {
@@ -231,9 +179,9 @@ TEST(ReplacedResults, AnOrdinaryUserKeepsTheModeOrIsRefusedWhereTheFileIsProtect
         WriteFile(folder / "demo_mask2.msk", "earlier");
         ASSERT_EQ(chmod((folder / "demo_mask2.msk").c_str(), mode), 0);
         GiveTo(folder.Path(), *user);
-        const auto before = EntriesIn(folder.Path());
+        const auto before = EntriesIn(folder.Path(), {.modes = true});
         const Outcome run = RunAs(user, "oltrane", {}, folder.Path(), CUT_ANSWERS);
-        if (run.exitCode == 125)
+        if (run.exitCode == testsupport::NO_USER)
             GTEST_SKIP() << "cannot run as the ordinary user";
         if (mode == 0444) {
             EXPECT_EQ(run.exitCode, 1) << run.output;
@@ -241,7 +189,7 @@ TEST(ReplacedResults, AnOrdinaryUserKeepsTheModeOrIsRefusedWhereTheFileIsProtect
                 run.output.find("cannot write the file \"demo_mask2.msk\": Permission denied"),
                 std::string::npos)
                 << run.output;
-            EXPECT_EQ(EntriesIn(folder.Path()), before);
+            EXPECT_EQ(EntriesIn(folder.Path(), {.modes = true}), before);
         } else {
             EXPECT_EQ(run.exitCode, 0) << run.output;
             EXPECT_EQ(ReadFile(folder / "demo_mask2.msk"), expected);
@@ -271,10 +219,10 @@ TEST(ReplacedResults, AFolderTheUserCannotWriteIsNamedAsTheCause) {
                 }
         // A folder no one may write in.
         ASSERT_EQ(chmod(folder.Path().c_str(), 0555), 0);
-        const auto before = EntriesIn(folder.Path());
+        const auto before = EntriesIn(folder.Path(), {.modes = true});
         const Outcome run = RunAs(user, "oltrane", {}, folder.Path(), CUT_ANSWERS);
         ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
-        if (run.exitCode == 125)
+        if (run.exitCode == testsupport::NO_USER)
             GTEST_SKIP() << "cannot run as the ordinary user";
         EXPECT_EQ(run.exitCode, 1) << run.output;
         const std::string folderText = fs::canonical(folder.Path()).string() + "/";
@@ -282,7 +230,7 @@ TEST(ReplacedResults, AFolderTheUserCannotWriteIsNamedAsTheCause) {
                                   "\" cannot be written: Permission denied"),
                   std::string::npos)
             << run.output;
-        EXPECT_EQ(EntriesIn(folder.Path()), before);
+        EXPECT_EQ(EntriesIn(folder.Path(), {.modes = true}), before);
     }
 }
 
@@ -294,16 +242,16 @@ TEST(ReplacedResults, TrovikNamesTheFolderItCannotWrite) {
     TempFolder folder;
     CopyDemo(folder.Path());
     ASSERT_EQ(chmod(folder.Path().c_str(), 0555), 0);
-    const auto before = EntriesIn(folder.Path());
+    const auto before = EntriesIn(folder.Path(), {.modes = true});
     const Outcome run = RunAs(user, "trovik", {"demo.gds", "-o", "new.txt"}, folder.Path(), "");
     ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
-    if (run.exitCode == 125)
+    if (run.exitCode == testsupport::NO_USER)
         GTEST_SKIP() << "cannot run as the ordinary user";
     EXPECT_EQ(run.exitCode, 1) << run.output;
     const std::string folderText = fs::canonical(folder.Path()).string() + "/";
     EXPECT_EQ(run.output, "Can't open file: new.txt: the folder \"" + folderText +
                               "\" cannot be written: Permission denied\n");
-    EXPECT_EQ(EntriesIn(folder.Path()), before);
+    EXPECT_EQ(EntriesIn(folder.Path(), {.modes = true}), before);
 }
 
 // oltrane refused on one protected result leaves every result of the earlier run as it was,
@@ -323,15 +271,15 @@ TEST(ReplacedResults, AProtectedResultStopsTheRunWithNoResultReplaced) {
     WriteFile(folder / "demo.cut", cut);
     ASSERT_EQ(chmod((folder / "geo9.in").c_str(), 0444), 0);
     GiveTo(folder.Path(), *user);
-    const auto before = EntriesIn(folder.Path());
+    const auto before = EntriesIn(folder.Path(), {.modes = true});
     const Outcome run = RunAs(user, "oltrane", {}, folder.Path(), CUT_ANSWERS);
-    if (run.exitCode == 125)
+    if (run.exitCode == testsupport::NO_USER)
         GTEST_SKIP() << "cannot run as the ordinary user";
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("cannot write the file \"geo9.in\": Permission denied"),
               std::string::npos)
         << run.output;
-    EXPECT_EQ(EntriesIn(folder.Path()), before);
+    EXPECT_EQ(EntriesIn(folder.Path(), {.modes = true}), before);
 }
 
 // Mask decks named from a long mask_outfile: each deck holds its own layer, as with a short
@@ -340,7 +288,7 @@ TEST(LongResultNames, EachMaskDeckHoldsItsOwnLayerOrTheRunIsRefused) {
     TempFolder reference;
     CopyDemo(reference.Path());
     ASSERT_EQ(RunAsRunningUser("oltrane", {}, reference.Path(), CUT_ANSWERS).exitCode, 0);
-    const auto results = EntriesIn(reference.Path());
+    const auto results = EntriesIn(reference.Path(), {.modes = true});
 
     for (const std::size_t size : {230u, 236u, 240u, 250u, 251u}) {
         SCOPED_TRACE(size);
@@ -350,13 +298,13 @@ TEST(LongResultNames, EachMaskDeckHoldsItsOwnLayerOrTheRunIsRefused) {
         std::string cut = ReadFile(folder / "demo.cut");
         cut.replace(cut.find("mask_outfile demo_mask"), 22, "mask_outfile " + base);
         WriteFile(folder / "demo.cut", cut);
-        const auto before = EntriesIn(folder.Path());
+        const auto before = EntriesIn(folder.Path(), {.modes = true});
         const Outcome run = RunAsRunningUser("oltrane", {}, folder.Path(), CUT_ANSWERS);
         if (size + 5 > NAME_MAX) {
             EXPECT_EQ(run.exitCode, 1) << run.output;
             EXPECT_NE(run.output.find(base + "1.msk\": File name too long"), std::string::npos)
                 << run.output;
-            EXPECT_EQ(EntriesIn(folder.Path()), before);
+            EXPECT_EQ(EntriesIn(folder.Path(), {.modes = true}), before);
             continue;
         }
         ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -367,7 +315,7 @@ TEST(LongResultNames, EachMaskDeckHoldsItsOwnLayerOrTheRunIsRefused) {
             expected[base + layer + ".msk"] = expected.at(deck);
             expected.erase(deck);
         }
-        EXPECT_EQ(EntriesIn(folder.Path()), expected);
+        EXPECT_EQ(EntriesIn(folder.Path(), {.modes = true}), expected);
     }
 }
 
@@ -417,7 +365,7 @@ TEST(FoldersWithoutALock, AnOrdinaryUserPutsResultsInADropFolder) {
         ASSERT_EQ(chmod(folder.Path().c_str(), 0333), 0);
         const Outcome run = RunAs(user, drop.program, drop.args, folder.Path(), drop.answers);
         ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
-        if (run.exitCode == 125)
+        if (run.exitCode == testsupport::NO_USER)
             GTEST_SKIP() << "cannot run as the ordinary user";
         EXPECT_EQ(run.exitCode, drop.exitCode) << run.output;
         EXPECT_NE(run.output.find("The folder \"" + folder.Text() +
@@ -427,7 +375,7 @@ TEST(FoldersWithoutALock, AnOrdinaryUserPutsResultsInADropFolder) {
             << run.output;
         for (const std::string& result : drop.results)
             EXPECT_EQ(ReadFile(folder / result), ReadFile(reference / result)) << result;
-        for (const auto& [name, entry] : EntriesIn(folder.Path()))
+        for (const auto& [name, entry] : EntriesIn(folder.Path(), {.modes = true}))
             EXPECT_FALSE(name.ends_with(".part")) << name;
     }
 }
@@ -454,7 +402,7 @@ TEST(FoldersWithoutALock, OltraneGoesOnWhereFlockFails) {
                                   "): going on without its lock."),
                   std::string::npos)
             << run.output;
-        EXPECT_EQ(EntriesIn(folder.Path()), EntriesIn(reference.Path()));
+        EXPECT_EQ(EntriesIn(folder.Path(), {.modes = true}), EntriesIn(reference.Path(), {.modes = true}));
     }
 }
 
@@ -552,7 +500,7 @@ TEST(UnreplaceableResults, StopTheRunWithEveryFileAsItWas) {
                 untried.push_back(obstacle.name); // the file system or the user may not
                 continue;
             }
-            const auto before = EntriesIn(folder.Path());
+            const auto before = EntriesIn(folder.Path(), {.modes = true});
             const Outcome run = RunAs(sticky ? user : std::nullopt, set.program, {}, folder.Path(),
                                       set.nextAnswers);
             if (obstacle.kind == Kind::Flag) {
@@ -561,13 +509,13 @@ TEST(UnreplaceableResults, StopTheRunWithEveryFileAsItWas) {
             if (obstacle.kind == Kind::Mount) {
                 ASSERT_EQ(umount2(kept.c_str(), MNT_DETACH), 0);
             }
-            ASSERT_NE(run.exitCode, 125) << "cannot run as the ordinary user";
+            ASSERT_NE(run.exitCode, testsupport::NO_USER) << "cannot run as the ordinary user";
             EXPECT_EQ(run.exitCode, 1) << run.output;
             EXPECT_NE(run.output.find("cannot write the file \"" + set.kept + "\""),
                       std::string::npos)
                 << run.output;
             EXPECT_NE(run.output.find(obstacle.reason), std::string::npos) << run.output;
-            EXPECT_EQ(EntriesIn(folder.Path()), before);
+            EXPECT_EQ(EntriesIn(folder.Path(), {.modes = true}), before);
         }
     }
     if (!untried.empty())

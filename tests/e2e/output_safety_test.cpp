@@ -2,6 +2,8 @@
 // link in a result's place stays what it is, an output that is one of the run's inputs is
 // refused before anything is written, a failing run leaves the earlier results as they
 // were, and a killed run leaves no cut-off result under its name.
+#include "tests/support/folder_entries.h"
+#include "tests/support/guarded_run.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,8 @@
 #include <vector>
 
 using testsupport::BinFolder;
+using testsupport::Entries;
+using testsupport::EntriesIn;
 using testsupport::FixtureFolder;
 using testsupport::ReadFile;
 using testsupport::TempFolder;
@@ -32,25 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path DEMO = fs::path(FixtureFolder()) / "../examples/demo";
-
-// Every entry of a folder: a link as "-> target", a folder, FIFO or device by its kind, a
-// file by its bytes.
-using Entries = std::map<std::string, std::string>;
-
-Entries EntriesIn(const fs::path& folder) {
-    Entries entries;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        const fs::file_status status = entry.symlink_status();
-        if (fs::is_symlink(status))
-            entries[name] = "-> " + fs::read_symlink(entry.path()).string();
-        else if (fs::is_regular_file(status))
-            entries[name] = ReadFile(entry.path());
-        else
-            entries[name] = "<kind " + std::to_string(int(status.type())) + ">";
-    }
-    return entries;
-}
 
 struct Run {
     int exitCode = -1;
@@ -67,24 +52,6 @@ Run RunIn(const std::string& program, const std::vector<std::string>& args, cons
                                  (scratch / "output.txt").string()};
     const auto result = platform::RunChild(child, 60);
     return {result.finished ? result.exitCode : -1, ReadFile(scratch / "output.txt")};
-}
-
-// Starts a program of build/bin in `folder` with standard input from `input` and standard
-// output to `output`; returns its process id.
-pid_t Start(const std::string& program, const fs::path& folder, const fs::path& input,
-            const fs::path& output) {
-    const std::string path = BinFolder() + program;
-    const pid_t child = fork();
-    if (child == 0) {
-        const int in = open(input.c_str(), O_RDONLY);
-        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 ||
-            chdir(folder.c_str()) != 0)
-            _exit(127);
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return child;
 }
 
 const std::string SQUARE_POINTS = "0 0\n1 0\n1 1\n0 1\n0 0\n";
@@ -375,7 +342,8 @@ TEST(KilledRuns, OltraneLeavesNoCutOffPlotFileAndTheNextRunClearsItsLeftovers) {
     for (const double share : {0.1, 0.4, 0.7, 0.95}) {
         SCOPED_TRACE("killed after " + std::to_string(share) + " of a run");
         const pid_t child =
-            Start("oltrane", folder.Path(), scratch / "answers.txt", scratch / "output.txt");
+            testsupport::StartGuarded("oltrane", {}, folder.Path(),
+                                      {.path = scratch / "answers.txt"}, scratch / "output.txt");
         ASSERT_GT(child, 0);
         std::this_thread::sleep_for(
             std::chrono::duration_cast<std::chrono::microseconds>(duration * share));

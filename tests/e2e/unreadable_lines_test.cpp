@@ -24,6 +24,7 @@ using testsupport::FixtureFolder;
 using testsupport::GuardedRun;
 using testsupport::ReadFile;
 using testsupport::RunGuarded;
+using testsupport::RunWithAnswers;
 using testsupport::Says;
 using testsupport::TempFolder;
 using testsupport::WriteFile;
@@ -34,13 +35,6 @@ namespace fs = std::filesystem;
 
 const fs::path DEMO = fs::path(FixtureFolder()) / "../examples/demo";
 const std::string CUT_ANSWERS = "demo.cut\nn\n\n";
-
-GuardedRun RunWithAnswers(const std::string& program, const fs::path& folder,
-                          const std::string& answers, rlim_t addressLimit = 0) {
-    TempFolder scratch;
-    WriteFile(scratch / "answers.txt", answers);
-    return RunGuarded(program, {}, folder, {.path = scratch / "answers.txt"}, addressLimit);
-}
 
 void CopyDemo(const fs::path& folder) {
     for (const char* name : {"demo.cut", "demo_polygon.txt"})
@@ -112,7 +106,7 @@ TEST(UnreadableLines, OltraneStopsOnAControlFileOrPolygonTextThatCannotBeRead) {
         TempFolder folder;
         CopyDemo(folder.Path());
         c.make(folder.Path());
-        const GuardedRun run = RunWithAnswers("oltrane", folder.Path(), CUT_ANSWERS);
+        const GuardedRun run = RunWithAnswers("oltrane", {}, folder.Path(), CUT_ANSWERS);
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_TRUE(Says(run, c.message)) << run.output;
         EXPECT_FALSE(fs::exists(folder / "zmesh.zst"));
@@ -148,7 +142,7 @@ constexpr rlim_t LONG_LINE_ADDRESS_LIMIT = rlim_t(250) * 1000 * 1000;
 TEST(UnreadableLines, AHugeCommentLineCostsBoundedMemoryAndChangesNoDeck) {
     TempFolder reference;
     CopyDemo(reference.Path());
-    ASSERT_EQ(RunWithAnswers("oltrane", reference.Path(), CUT_ANSWERS).exitCode, 0);
+    ASSERT_EQ(RunWithAnswers("oltrane", {}, reference.Path(), CUT_ANSWERS).exitCode, 0);
     auto expected = FilesIn(reference.Path());
     expected.erase("demo.cut");
     ASSERT_TRUE(expected.count("zmesh.zst"));
@@ -158,8 +152,8 @@ TEST(UnreadableLines, AHugeCommentLineCostsBoundedMemoryAndChangesNoDeck) {
         TempFolder folder;
         CopyDemo(folder.Path());
         WriteWithLongComment(folder / "demo.cut", after, mark, 150'000'000);
-        const GuardedRun run =
-            RunWithAnswers("oltrane", folder.Path(), CUT_ANSWERS, LONG_LINE_ADDRESS_LIMIT);
+        const GuardedRun run = RunWithAnswers("oltrane", {}, folder.Path(), CUT_ANSWERS,
+                                              {.addressLimit = LONG_LINE_ADDRESS_LIMIT});
         EXPECT_EQ(run.exitCode, 0) << run.output;
         auto files = FilesIn(folder.Path());
         files.erase("demo.cut");
@@ -188,7 +182,7 @@ TEST(UnreadableLines, SkellanStopsOnADeckLineThatCannotBeRead) {
         WriteFile(folder / "temp.in", std::string("init\n") + c.deck + "solve\n");
         WriteFile(folder / "zmesh.zst", "begin_zst\nz_structure zseg_num=1\nend_zst\n");
         fs::create_symlink(c.target, folder / c.file);
-        const GuardedRun run = RunWithAnswers("skellan", folder.Path(), "temp.in\n1\nout.in\n");
+        const GuardedRun run = RunWithAnswers("skellan", {}, folder.Path(), "temp.in\n1\nout.in\n");
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_TRUE(Says(run, c.message)) << run.output;
         EXPECT_FALSE(Says(run, "generated successfully")) << run.output;

@@ -232,7 +232,7 @@ std::vector<FatalCase> FatalCases() {
          " polygon data file does not contain so many\n max-layer in gds/polygon is 1\n"
          " the polygon file poly.txt is cut off inside the polygon block of line 7\n"},
         {"folder as control file", "", SQUARE,
-         " Sorry, folder.cut names no polygon file:\n it is a folder, not a control file\n",
+         " Sorry, cannot open the control file folder.cut: it is a folder, not a control file\n",
          "folder.cut\nn\n\n"},
         {"line too long", HEAD + "unit_factor " + std::string(900, '1') + "\n", SQUARE,
          " error: input statements too long:\n"},

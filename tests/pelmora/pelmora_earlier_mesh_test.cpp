@@ -1,5 +1,6 @@
 // pelmora never harms an earlier "tmp1dmesh.txt" it has not replaced with a complete one,
 // nor the answer file it reads.
+#include "tests/support/guarded_run.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -25,25 +26,11 @@ using testsupport::WriteFile;
 // Starts pelmora in `folder` with its answers from `answers` and its console output in
 // `output`; an alarm ends a run that does not end by itself.
 pid_t Start(const fs::path& folder, const fs::path& answers, const fs::path& output) {
-    const std::string program = BinFolder() + "pelmora";
-    const pid_t child = fork();
-    if (child == 0) {
-        alarm(60);
-        const int in = open(answers.c_str(), O_RDONLY);
-        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || chdir(folder.c_str()) != 0)
-            _exit(127);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return child;
+    return testsupport::StartGuarded("pelmora", {}, folder, {.path = answers}, output);
 }
 
 int Finish(pid_t child) {
-    int status = 0;
-    if (child <= 0 || waitpid(child, &status, 0) != child)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testsupport::FinishGuarded(child, "/dev/null").exitCode;
 }
 
 TEST(PelmoraEarlierMesh, AKilledRunLeavesTheEarlierOrTheCompleteMeshFile) {

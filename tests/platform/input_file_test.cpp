@@ -1,6 +1,7 @@
 // Named inputs: a regular file (also through a link) opens and reads; every other kind of
 // file is refused at once with its reason, a FIFO without a writer too.
 #include "platform/input_file.h"
+#include "platform/line_reader.h"
 
 #include "tests/support/test_files.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 
 using platform::InputOpening;
+using platform::InputStream;
 using platform::OpenInputFile;
 using testsupport::TempFolder;
 using testsupport::WriteFile;
@@ -38,11 +40,12 @@ TEST(InputFile, OnlyARegularFileOpens) {
         {folder / "folder", InputOpening::Outcome::Folder, "Is a directory"},
         {folder / "fifo", InputOpening::Outcome::NotRegular, "it is a FIFO, not a regular file"},
         {"/dev/zero", InputOpening::Outcome::NotRegular, "it is a device, not a regular file"},
-        {folder / "deck.in/x", InputOpening::Outcome::Failed, "Not a directory"},
+        {folder / "deck.in/x", InputOpening::Outcome::Missing, "Not a directory"},
+        {folder / std::string(5000, 'n'), InputOpening::Outcome::Failed, "File name too long"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.string());
-        std::ifstream in;
+        platform::InputStream in;
         const InputOpening stream = OpenInputFile(c.name.string(), in);
         EXPECT_EQ(stream.outcome, c.outcome);
         EXPECT_EQ(stream.reason, c.reason);
@@ -59,6 +62,41 @@ TEST(InputFile, OnlyARegularFileOpens) {
             EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, file), 15u);
         }
     }
+}
+
+// The stream reads the file that was checked, from its descriptor: a file put in the name's
+// place afterwards is never read, a pass may start again from the first byte, and a read
+// that fails is an error for the line reader, never the end of the file.
+TEST(InputFile, TheStreamReadsTheCheckedFileAgainAndTellsAFailedRead) {
+    TempFolder folder;
+    WriteFile(folder / "t.cut", "first\nsecond\n");
+    InputStream in;
+    ASSERT_TRUE(OpenInputFile((folder / "t.cut").string(), in).IsOpen());
+    fs::remove(folder / "t.cut");
+    WriteFile(folder / "t.cut", "another file\n");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_TRUE(in.Rewind());
+        platform::LineReader lines(in);
+        std::string line;
+        ASSERT_TRUE(lines.Read(line));
+        EXPECT_EQ(line, "first");
+        EXPECT_EQ(in.tellg(), std::streampos(6));
+        ASSERT_TRUE(lines.Read(line));
+        EXPECT_EQ(line, "second");
+        EXPECT_FALSE(lines.Read(line));
+        EXPECT_FALSE(lines.Failed());
+    }
+    fs::create_symlink("/proc/self/mem", folder / "unreadable");
+    ASSERT_TRUE(OpenInputFile((folder / "unreadable").string(), in).IsOpen());
+    platform::LineReader unreadable(in);
+    std::string line;
+    EXPECT_FALSE(unreadable.Read(line));
+    EXPECT_TRUE(unreadable.Failed());
+    EXPECT_EQ(unreadable.Error(), "Input/output error");
+    in.close();
+    EXPECT_FALSE(in.is_open());
+    EXPECT_FALSE(in.Rewind());
 }
 
 } // namespace

@@ -1,7 +1,13 @@
+#include "platform/message_box.h"
 #include "platform/profile.h"
+#include "tests/support/guarded_run.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <initializer_list>
@@ -71,4 +77,66 @@ TEST(Profile, StandardPathFollowsXdgConfigHomeElseHome) {
     }
     if (oldHome)
         setenv("HOME", savedHome.c_str(), 1);
+}
+
+// A profile that exists but cannot be read (a folder, a FIFO, no read permission) gives the
+// fallbacks and is never replaced by the one key written: the write is refused with a
+// message, and every setting in it is kept.
+TEST(Profile, AProfileThatCannotBeReadIsNeverWrittenBack) {
+    TempFolder folder;
+    const auto path = folder / "Tessary.ini";
+    for (const char* kind : {"folder", "fifo"}) {
+        SCOPED_TRACE(kind);
+        if (std::string(kind) == "folder")
+            std::filesystem::create_directory(path);
+        else
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        platform::ScriptedMessages messages;
+        Profile profile(path.string());
+        EXPECT_FALSE(profile.WriteString("Misc", "x", "1"));
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        EXPECT_NE(messages.Texts().front().find("Cannot read " + path.string()), std::string::npos)
+            << messages.Texts().front();
+        EXPECT_EQ(std::filesystem::is_directory(path), std::string(kind) == "folder");
+        EXPECT_EQ(std::filesystem::is_fifo(path), std::string(kind) == "fifo");
+        std::filesystem::remove(path);
+    }
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "an unreadable profile needs another user than root";
+    WriteFile(path, "[Misc]\nkept=1\n");
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0777), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        platform::ScriptedMessages messages;
+        Profile profile(path.string());
+        const bool refused =
+            profile.GetString("Misc", "kept", "none") == "none" &&
+            !profile.WriteString("Misc", "x", "1") && messages.Texts().size() == 1 &&
+            messages.Texts().front().find("Permission denied") != std::string::npos;
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(path), "[Misc]\nkept=1\n");
+}
+
+// Where /proc is missing the profile reads as it is, and a write keeps every other key.
+TEST(Profile, AWriteWithoutProcKeepsTheOtherSettings) {
+    TempFolder folder;
+    const auto path = folder / "Tessary.ini";
+    WriteFile(path, "[Misc]\nkept=1\n");
+    const std::optional<bool> kept = testsupport::CheckWithoutProc([&] {
+        Profile profile(path.string());
+        return profile.GetInt("Misc", "kept", 0) == 1 && profile.WriteInt("Misc", "x", 2);
+    });
+    if (!kept)
+        GTEST_SKIP() << "/proc cannot be hidden here (no mount namespace)";
+    EXPECT_TRUE(*kept);
+    EXPECT_EQ(ReadFile(path), "[Misc]\nkept=1\nx=2\n");
 }

@@ -1,4 +1,5 @@
 #include "platform/program_folder.h"
+#include "tests/support/guarded_run.h"
 
 #include <gtest/gtest.h>
 
@@ -13,4 +14,14 @@ TEST(ProgramFolder, IsTheFolderOfTheRunningTestAndFindsItsSiblings) {
     EXPECT_TRUE(std::filesystem::exists(folder + "platform_tests"));
     EXPECT_EQ(SiblingProgram("record_start"), folder + "record_start");
     EXPECT_TRUE(std::filesystem::exists(SiblingProgram("record_start")));
+}
+
+// Where /proc is missing the folder comes from the path the program was started by.
+TEST(ProgramFolder, IsFoundWithoutProc) {
+    const std::string folder = GetExecutableFolder();
+    const std::optional<bool> found =
+        testsupport::CheckWithoutProc([&] { return GetExecutableFolder() == folder; });
+    if (!found)
+        GTEST_SKIP() << "/proc cannot be hidden here (no mount namespace)";
+    EXPECT_TRUE(*found);
 }

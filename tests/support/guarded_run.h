@@ -1,15 +1,25 @@
-// Running a built program that may never end by itself (it waits on a FIFO, reads an endless
-// input): an alarm ends it, so that such a fault fails the test instead of holding it.
+// Running a built program in a forked child, as the tests need it: in a folder, with its
+// standard input from a descriptor or a file of any kind, as another user, with test
+// variables, limits, or without /proc. An alarm ends a program that does not end by itself
+// (it waits on a FIFO, reads an endless input), so that such a fault fails the test instead
+// of holding it.
 #pragma once
 
 #include "tests/support/test_files.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <grp.h>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,30 +38,86 @@ struct GuardedInput {
     std::filesystem::path path;
 };
 
-// Runs a program of build/bin in `folder` with `args`, standard input from `input` and, when
-// `addressLimit` is not 0, at most that many bytes of address space.
-inline GuardedRun RunGuarded(const std::string& program, const std::vector<std::string>& args,
-                             const std::filesystem::path& folder, const GuardedInput& input,
-                             rlim_t addressLimit = 0, unsigned alarmSeconds = 60) {
-    TempFolder scratch;
-    const std::filesystem::path output = scratch / "output.txt";
+struct RunUser {
+    uid_t uid;
+    gid_t gid;
+};
+
+// How the child runs besides its program, arguments, folder and input.
+struct GuardedSettings {
+    rlim_t addressLimit = 0; // bytes of address space, 0: no limit
+    unsigned alarmSeconds = 60;
+    std::map<std::string, std::string> variables; // set in its environment
+    std::optional<RunUser> user;                  // taken when the tests run as root
+    bool withoutProc = false; // /proc covered by an empty folder, as in a chroot
+};
+
+// Exit codes of a child that could not be set up as asked.
+constexpr int NO_USER = 125;   // the user could not be taken
+constexpr int NO_HIDDEN = 124; // /proc could not be hidden (no mount namespace)
+constexpr int NO_SETUP = 127;  // anything else
+
+// Covers /proc with an empty read-only folder for this process and its children, in a mount
+// namespace of its own, as a chroot or a small container has none; false when the system
+// refuses (not root, no namespaces).
+inline bool HideProc() {
+    return unshare(CLONE_NEWNS) == 0 &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("none", "/proc", "tmpfs", MS_RDONLY, nullptr) == 0;
+}
+
+// What `check` gives in a forked child of the test whose /proc is hidden (HideProc);
+// nothing when the system refuses to hide it.
+inline std::optional<bool> CheckWithoutProc(const std::function<bool()>& check) {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(!HideProc() ? 2 : check() ? 0 : 1);
+    int status = 0;
+    if (child <= 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return false;
+    if (WEXITSTATUS(status) == 2)
+        return std::nullopt;
+    return WEXITSTATUS(status) == 0;
+}
+
+// Starts a program of build/bin in `folder` with `args`, standard input from `input` and
+// standard output and error into `output`; returns its process id.
+inline pid_t StartGuarded(const std::string& program, const std::vector<std::string>& args,
+                          const std::filesystem::path& folder, const GuardedInput& input,
+                          const std::filesystem::path& output,
+                          const GuardedSettings& settings = {}) {
     const std::string path = BinFolder() + program;
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     const pid_t child = fork();
-    if (child == 0) {
-        alarm(alarmSeconds);
-        const rlimit limit{addressLimit, addressLimit};
-        const int in = input.fd >= 0 ? input.fd : open(input.path.c_str(), O_RDONLY);
-        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if ((addressLimit != 0 && setrlimit(RLIMIT_AS, &limit) != 0) || in < 0 || out < 0 ||
-            dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 || chdir(folder.c_str()) != 0)
-            _exit(127);
-        execv(path.c_str(), argv.data());
-        _exit(127);
-    }
+    if (child != 0)
+        return child;
+    alarm(settings.alarmSeconds);
+    const rlimit limit{settings.addressLimit, settings.addressLimit};
+    const int in = input.fd >= 0 ? input.fd : open(input.path.c_str(), O_RDONLY);
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if ((settings.addressLimit != 0 && setrlimit(RLIMIT_AS, &limit) != 0) || in < 0 || out < 0 ||
+        dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
+        _exit(NO_SETUP);
+    if (settings.withoutProc && !HideProc())
+        _exit(NO_HIDDEN);
+    const RunUser* user = settings.user ? &*settings.user : nullptr;
+    if (user && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(user->gid) != 0 || setuid(user->uid) != 0 ||
+         geteuid() == 0))
+        _exit(NO_USER);
+    if (chdir(folder.c_str()) != 0)
+        _exit(NO_SETUP);
+    for (const auto& [name, value] : settings.variables)
+        setenv(name.c_str(), value.c_str(), 1);
+    execv(path.c_str(), argv.data());
+    _exit(NO_SETUP);
+}
+
+// Waits for a child of StartGuarded; `output` is the file it wrote to.
+inline GuardedRun FinishGuarded(pid_t child, const std::filesystem::path& output) {
     GuardedRun run;
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child) {
@@ -60,6 +126,24 @@ inline GuardedRun RunGuarded(const std::string& program, const std::vector<std::
     }
     run.output = ReadFile(output);
     return run;
+}
+
+// Runs a program of build/bin to its end (StartGuarded, FinishGuarded).
+inline GuardedRun RunGuarded(const std::string& program, const std::vector<std::string>& args,
+                             const std::filesystem::path& folder, const GuardedInput& input,
+                             const GuardedSettings& settings = {}) {
+    TempFolder scratch;
+    const std::filesystem::path output = scratch / "output.txt";
+    return FinishGuarded(StartGuarded(program, args, folder, input, output, settings), output);
+}
+
+// The same with `answers` as its standard input.
+inline GuardedRun RunWithAnswers(const std::string& program, const std::vector<std::string>& args,
+                                 const std::filesystem::path& folder, const std::string& answers,
+                                 const GuardedSettings& settings = {}) {
+    TempFolder scratch;
+    WriteFile(scratch / "answers.txt", answers);
+    return RunGuarded(program, args, folder, {.path = scratch / "answers.txt"}, settings);
 }
 
 inline bool Says(const GuardedRun& run, const std::string& text) {

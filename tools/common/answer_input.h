@@ -1,6 +1,13 @@
 // The answers of a console program come on standard input, usually from an answer file.
 #pragma once
 
+#include <istream>
+
+// Standard input as a console program reads its answers from it: before each read every
+// line the program has printed (through stdio or std::cout) is on the screen, so that each
+// prompt is shown before the program waits for its answer, also when the output is a pipe.
+std::istream& CONSOLE_ANSWERS();
+
 // Notes the file that standard input reads from, when it is a regular file, as one of the
 // run's inputs (NOTE_INPUT_FILE): no output of the run, diagnostics included, is ever
 // written over the answers, by any name or link.

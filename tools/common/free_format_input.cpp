@@ -117,3 +117,7 @@ std::vector<std::optional<std::string>> FreeFormatInput::ReadValues(std::size_t 
     }
     return values;
 }
+
+bool FreeFormatInput::ReadSeparatedLine(std::string& line) {
+    return NextAwaitedLine(line, separatingBlankLines_);
+}

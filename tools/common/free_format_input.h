@@ -59,10 +59,19 @@ public:
     // FreeFormatEndOfInput at the end, FreeFormatNoAnswer after too many blank lines.
     std::string ReadNonBlankLine();
 
+    // The next line, blank or not, without its line end, for a reader to which blank lines
+    // separate the values it awaits; false at the end. Throws FreeFormatNoAnswer after
+    // BLANK_LINE_LIMIT blank lines in a row, FreeFormatReadError when a line cannot be read.
+    bool ReadSeparatedLine(std::string& line);
+
+    // The number of the line last read.
+    long LineNumber() const { return lines_.LineNumber(); }
+
 private:
     bool NextLine(std::string& line);
     // NextLine for a reader awaiting a value: counts the blank lines in a row.
     bool NextAwaitedLine(std::string& line, int& blankLines);
 
     platform::LineReader lines_;
+    int separatingBlankLines_ = 0; // in a row, for ReadSeparatedLine
 };

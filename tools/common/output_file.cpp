@@ -254,15 +254,28 @@ private:
     int error_ = 0;
 };
 
-void NOTE_INPUT_FILE(const std::string& name) {
-    struct stat status {};
-    if (::stat(name.c_str(), &status) != 0)
-        return;
+namespace {
+
+void NoteInput(const std::string& name, const struct stat& status) {
     const FileId id{status.st_dev, status.st_ino};
     const auto output = Files().outputs.find(id);
     if (output != Files().outputs.end())
         STOP_ON_OUTPUT_ERROR(output->second, InputReason(name));
     Files().inputs.emplace(id, name);
+}
+
+} // namespace
+
+void NOTE_INPUT_FILE(const std::string& name) {
+    struct stat status {};
+    if (::stat(name.c_str(), &status) == 0)
+        NoteInput(name, status);
+}
+
+void NOTE_INPUT_FILE(const std::string& name, int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) == 0)
+        NoteInput(name, status);
 }
 
 void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last) {

@@ -63,6 +63,8 @@ private:
 // Notes a file that the run reads. It must not be an output of the run: a name of it opened
 // for writing stops the run, and noting a file that the run writes stops it too.
 void NOTE_INPUT_FILE(const std::string& name);
+// The same for the file that the descriptor `fd` reads, named `name` in messages.
+void NOTE_INPUT_FILE(const std::string& name, int fd);
 
 // The run has ended normally: every complete result gets its name, in the order in which
 // they were completed, those named in `last` after all others in that order (the files

@@ -5,7 +5,6 @@
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/prescan.h"
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -60,10 +59,10 @@ void DISPATCH_CONTROL_LINE(ControlPass& pass) {
 }
 
 void READ_CONTROL_FILE(const std::string& fileName, ControlPass& pass) {
-    std::ifstream controlFile;
+    platform::InputStream controlFile;
     OPEN_CONTROL_FILE(fileName, controlFile);
-    NOTE_INPUT_FILE(fileName);
-    QUICK_SCAN_CUTFILE(fileName);
+    NOTE_INPUT_FILE(fileName, controlFile.Descriptor());
+    QUICK_SCAN_CUTFILE(controlFile, fileName);
     START_CONTROL_PASS(pass, controlFile, fileName);
     CUT_CONTROL::NUM_ADD_CUT = 0;
     while (READ_CONTROL_LINE(pass))

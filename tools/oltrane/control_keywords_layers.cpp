@@ -2,6 +2,7 @@
 // the per-layer tables, the base name of the mask decks and the layer list.
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/control_keywords.h"
+#include "tools/oltrane/converter_stop.h"
 #include "tools/oltrane/layer_list.h"
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/polygon_reader.h"

@@ -2,6 +2,7 @@
 // insert layers and the polygons or sides that layers share.
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/control_keywords.h"
+#include "tools/oltrane/converter_stop.h"
 #include "tools/oltrane/module_data.h"
 
 #include <optional>

@@ -1,6 +1,7 @@
 // unit_factor, virtual_zspace, mask_thick and the retired etch_depth.
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/control_keywords.h"
+#include "tools/oltrane/converter_stop.h"
 #include "tools/oltrane/module_data.h"
 
 void KW_UNIT_FACTOR(ControlPass& pass) {

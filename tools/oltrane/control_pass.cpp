@@ -1,30 +1,36 @@
 #include "tools/oltrane/control_pass.h"
 
-#include "platform/input_file.h"
 #include "tools/common/list_directed.h"
 #include "tools/common/text_utils.h"
 #include "tools/oltrane/console.h"
+#include "tools/oltrane/converter_stop.h"
 #include "tools/oltrane/module_data.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 constexpr int HIGHEST_LAYER_NUMBER = 65535;
 
-void OPEN_CONTROL_FILE(const std::string& fileName, std::ifstream& file) {
+void OPEN_CONTROL_FILE(const std::string& fileName, platform::InputStream& file) {
     const platform::InputOpening opening = platform::OpenInputFile(fileName, file);
     if (opening.IsOpen())
         return;
-    if (opening.outcome == platform::InputOpening::Outcome::Folder) {
-        SAY("Sorry, " + fileName + " names no polygon file:");
-        SAY("it is a folder, not a control file");
-    } else {
-        SAY("Sorry, cannot open the control file " + fileName + ": " + opening.reason);
-    }
+    SAY("Sorry, cannot open the control file " + fileName + ": " +
+        (opening.outcome == platform::InputOpening::Outcome::Folder
+             ? "it is a folder, not a control file"
+             : opening.reason));
     STOP_MEM();
 }
 
-void START_CONTROL_PASS(ControlPass& pass, std::istream& in, const std::string& fileName) {
-    pass.lines = std::make_unique<platform::LineReader>(in, CONTROL_LINE_LIMIT,
+void START_CONTROL_PASS(ControlPass& pass, platform::InputStream& file,
+                        const std::string& fileName) {
+    if (!file.Rewind()) {
+        SAY("Sorry, cannot read the control file " + fileName +
+            " again from its start: " + std::strerror(errno));
+        STOP_MEM();
+    }
+    pass.lines = std::make_unique<platform::LineReader>(file, CONTROL_LINE_LIMIT,
                                                         platform::LineReader::LongLines::Cut);
     pass.fileName = fileName;
     pass.lineNumber = 0;

@@ -3,11 +3,10 @@
 // receives the pass; block keywords read their further lines through READ_CONTROL_LINE.
 #pragma once
 
+#include "platform/input_file.h"
 #include "platform/line_reader.h"
 #include "tools/common/line_splitter.h"
 
-#include <fstream>
-#include <istream>
 #include <memory>
 #include <string>
 
@@ -39,11 +38,14 @@ struct ControlPass {
 constexpr std::size_t CONTROL_LINE_LIMIT = std::size_t(1) << 16;
 
 // Opens the control file for reading; a name that is no readable regular file (a folder, a
-// FIFO, a device) stops the run.
-void OPEN_CONTROL_FILE(const std::string& fileName, std::ifstream& file);
+// FIFO, a device) stops the run. Every pass over the control file reads this one open file,
+// so that a file put in its name's place during the run is never read.
+void OPEN_CONTROL_FILE(const std::string& fileName, platform::InputStream& file);
 
-// Starts reading the control file from the stream.
-void START_CONTROL_PASS(ControlPass& pass, std::istream& in, const std::string& fileName);
+// Starts a pass over the open control file from its first line; a file that cannot be read
+// from its start again stops the run.
+void START_CONTROL_PASS(ControlPass& pass, platform::InputStream& file,
+                        const std::string& fileName);
 
 // Reads the next line of the control file into wholeLine and LINE888 (a trailing "\r" is
 // dropped); false at the end of the file. A line that cannot be read stops the run.

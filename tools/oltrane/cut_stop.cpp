@@ -1,6 +1,7 @@
 #include "tools/oltrane/cut_stop.h"
 
 #include "tools/oltrane/console.h"
+#include "tools/oltrane/converter_stop.h"
 #include "tools/oltrane/module_data.h"
 
 namespace oltrane {

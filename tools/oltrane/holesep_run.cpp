@@ -5,6 +5,7 @@
 #include "tools/common/output_file.h"
 #include "tools/common/text_utils.h"
 #include "tools/oltrane/console.h"
+#include "tools/oltrane/converter_stop.h"
 #include "tools/oltrane/coordinate_range.h"
 #include "tools/oltrane/hole_separation.h"
 #include "tools/oltrane/module_data.h"
@@ -12,7 +13,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <string>
 
 namespace oltrane {
@@ -112,7 +112,7 @@ void TMPTEST() {
     std::vector<double> x, y;
     int NUM = 0;
     {
-        std::ifstream in;
+        platform::InputStream in;
         const platform::InputOpening opening = platform::OpenInputFile(kInputName, in);
         if (!opening.IsOpen()) {
             using Outcome = platform::InputOpening::Outcome;
@@ -126,7 +126,7 @@ void TMPTEST() {
                 SAY(" " + name + " cannot be read: " + opening.reason);
             STOP_MEM(1);
         }
-        NOTE_INPUT_FILE(kInputName);
+        NOTE_INPUT_FILE(kInputName, in.Descriptor());
         NUM = GNUDATA_READ2(in, kInputName, x, y, kPointCapacity);
     }
     CHECK_COORDINATE_RANGE(x, y, kInputName);

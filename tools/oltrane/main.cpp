@@ -1,4 +1,4 @@
-#include "tools/oltrane/module_data.h"
+#include "tools/oltrane/converter_stop.h"
 #include "tools/oltrane/oltrane_main.h"
 
 int main(int argc, char** argv) {

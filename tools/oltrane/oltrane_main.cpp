@@ -8,6 +8,7 @@
 #include "tools/common/text_utils.h"
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/control_keywords.h"
+#include "tools/oltrane/converter_stop.h"
 #include "tools/oltrane/dense_locations.h"
 #include "tools/oltrane/helpdoc.h"
 #include "tools/oltrane/later_stages.h"
@@ -51,7 +52,7 @@ void PrintBanner() {
 // One answer line from standard input, without its line end; the run stops when standard
 // input has ended or cannot be read.
 std::string ReadAnswer() {
-    static platform::LineReader answers(std::cin);
+    static platform::LineReader answers(CONSOLE_ANSWERS());
     std::string answer;
     if (!answers.Read(answer)) {
         if (answers.Failed())

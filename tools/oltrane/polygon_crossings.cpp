@@ -4,6 +4,7 @@
 #include "tools/common/sort_utils.h"
 #include "tools/common/text_utils.h"
 #include "tools/oltrane/console.h"
+#include "tools/oltrane/converter_stop.h"
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/point_in_polygon.h"
 #include "tools/oltrane/polygon_points.h"

@@ -6,13 +6,13 @@
 #include "tools/common/list_directed.h"
 #include "tools/common/text_utils.h"
 #include "tools/oltrane/console.h"
+#include "tools/oltrane/converter_stop.h"
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/polysep.h"
 #include "tools/oltrane/prescan.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -26,7 +26,7 @@ public:
             SAY("Sorry, cannot open the polygon file " + name + ": " + opening.reason);
             STOP_MEM();
         }
-        NOTE_INPUT_FILE(name);
+        NOTE_INPUT_FILE(name, file_.Descriptor());
     }
 
     // The next line without its line end; false at the end of the file. A line that cannot
@@ -61,7 +61,7 @@ public:
 
 private:
     std::string name_;
-    std::ifstream file_;
+    platform::InputStream file_;
     platform::LineReader lines_{file_};
     long lineNumber_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "tools/oltrane/polygon_relation.h"
 
 #include "tools/oltrane/console.h"
+#include "tools/oltrane/converter_stop.h"
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/outline_walk.h"
 #include "tools/oltrane/polygon_crossings.h"

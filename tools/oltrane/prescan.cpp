@@ -5,8 +5,6 @@
 #include "tools/oltrane/layer_list.h"
 #include "tools/oltrane/module_data.h"
 
-#include <fstream>
-
 namespace {
 
 void ScanModifyData(ControlPass& pass) {
@@ -46,9 +44,7 @@ void ScanLayerBlock(ControlPass& pass) {
 // Every polygon file that a gdstxt_file line names is one of the run's inputs from the
 // start: a diagnostic that a later line causes, before the polygon file is read, must never
 // be written over it (through a link at fort.16, say).
-void NoteNamedInputs(const std::string& fileName) {
-    std::ifstream file;
-    OPEN_CONTROL_FILE(fileName, file);
+void NoteNamedInputs(platform::InputStream& file, const std::string& fileName) {
     ControlPass pass;
     START_CONTROL_PASS(pass, file, fileName);
     while (READ_CONTROL_LINE(pass)) {
@@ -62,11 +58,9 @@ void NoteNamedInputs(const std::string& fileName) {
 
 } // namespace
 
-void QUICK_SCAN_CUTFILE(const std::string& fileName) {
-    NoteNamedInputs(fileName);
+void QUICK_SCAN_CUTFILE(platform::InputStream& file, const std::string& fileName) {
+    NoteNamedInputs(file, fileName);
     CUT_CONTROL::NUM_LAY_READ = 0;
-    std::ifstream file;
-    OPEN_CONTROL_FILE(fileName, file);
     ControlPass pass;
     START_CONTROL_PASS(pass, file, fileName);
     while (READ_CONTROL_LINE(pass)) {

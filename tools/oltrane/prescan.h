@@ -3,13 +3,14 @@
 // which layers to keep) and the modify_data and insidehole statements.
 #pragma once
 
+#include "platform/input_file.h"
 #include "tools/oltrane/tables.h"
 
 #include <string>
 
-// Reads the control file once on its own and fills LAY_READ, NUM_LAY_READ, INSIDEHOLE,
-// OVERLAP_TOL and MIN_SPACE.
-void QUICK_SCAN_CUTFILE(const std::string& fileName);
+// Reads the open control file on its own before the main pass and fills LAY_READ,
+// NUM_LAY_READ, INSIDEHOLE, OVERLAP_TOL and MIN_SPACE.
+void QUICK_SCAN_CUTFILE(platform::InputStream& file, const std::string& fileName);
 
 // found = 1 when the layer equals one of the first n entries of the list, else 0.
 void OKLAYER(int layer, int n, oltrane::Table<int>& list, int& found);

@@ -1,10 +1,10 @@
 #include "tools/oltrane/union_run.h"
 
-#include "platform/line_reader.h"
 #include "tools/common/free_format_input.h"
 #include "tools/common/list_directed.h"
 #include "tools/common/text_utils.h"
 #include "tools/oltrane/console.h"
+#include "tools/oltrane/converter_stop.h"
 #include "tools/oltrane/coordinate_range.h"
 #include "tools/oltrane/module_data.h"
 
@@ -16,10 +16,6 @@ namespace oltrane {
 namespace {
 
 constexpr std::size_t kShownLineLength = 60;
-
-bool IsEmptyLine(const std::string& line) {
-    return line.find_first_not_of(" \t") == std::string::npos;
-}
 
 } // namespace
 
@@ -33,20 +29,24 @@ CurveSet READ_UNION_CURVES(std::istream& in) {
         y.clear();
     };
     std::string line;
-    platform::LineReader lines(in);
-    int emptyLines = 0; // in a row
-    while (lines.Read(line)) {
+    FreeFormatInput lines(in);
+    for (;;) {
+        try {
+            if (!lines.ReadSeparatedLine(line))
+                break;
+        } catch (const FreeFormatNoAnswer& noAnswer) {
+            SAY("Sorry, " + std::string(noAnswer.what()) +
+                " where the curves' points were expected");
+            STOP_MEM(1);
+        } catch (const FreeFormatReadError& failed) {
+            SAY("Sorry, " + std::string(failed.what()));
+            STOP_MEM(1);
+        }
         const long lineNumber = lines.LineNumber();
-        if (IsEmptyLine(line)) {
-            if (++emptyLines >= FreeFormatInput::BLANK_LINE_LIMIT) {
-                SAY("Sorry, no answer: " + std::to_string(emptyLines) +
-                    " empty lines in a row where the curves' points were expected");
-                STOP_MEM(1);
-            }
+        if (line.find_first_not_of(" \t") == std::string::npos) {
             closeCurve();
             continue;
         }
-        emptyLines = 0;
         const std::vector<std::string> items = LIST_ITEMS(line);
         double px = 0, py = 0;
         if (items.size() != 2 || !READ_LIST_REAL(items[0], px) || !READ_LIST_REAL(items[1], py)) {
@@ -64,11 +64,6 @@ CurveSet READ_UNION_CURVES(std::istream& in) {
         }
         x.push_back(px);
         y.push_back(py);
-    }
-    if (lines.Failed()) {
-        SAY("Cannot read line " + std::to_string(lines.LineNumber()) +
-            " of the curves: " + lines.Error());
-        STOP_MEM(1);
     }
     closeCurve();
     CHECK_COORDINATE_RANGE(curves.X, curves.Y, "the curves");

@@ -14,9 +14,9 @@ namespace oltrane {
 constexpr std::size_t UNION_POINT_LIMIT = std::size_t(1) << 22;
 
 // Reads curves: one vertex per line, "x y" or "x,y"; one or more empty lines between curves;
-// CR LF accepted. A line that is not two finite numbers, more than UNION_POINT_LIMIT points
-// in all, or as many empty lines in a row as no answer holds (FreeFormatInput::
-// BLANK_LINE_LIMIT) stops the program with a message.
+// CR LF accepted. A line that is not two finite numbers or that cannot be read, more than
+// UNION_POINT_LIMIT points in all, or as many empty lines in a row as no answer holds
+// (FreeFormatInput::ReadSeparatedLine) stops the program with a message.
 CurveSet READ_UNION_CURVES(std::istream& in);
 
 // Writes each curve as lines " x y" (digits enough to read back the same doubles), followed

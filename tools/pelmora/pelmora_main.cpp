@@ -60,7 +60,7 @@ int ToInteger(const std::string& text) {
 
 void PELMORA_MAIN() {
     NOTE_ANSWER_INPUT();
-    FreeFormatInput input(std::cin);
+    FreeFormatInput input(CONSOLE_ANSWERS());
     Say("Welcome to Veritane simple 1D mesh generator.");
     Say("We assume there is already mesh point at x1 and x2.");
     Say("This program adds mesh point between x1 and x2.");

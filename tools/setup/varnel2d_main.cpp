@@ -1,6 +1,7 @@
 // varnel2d: sets up a 2D process-simulation structure from thirteen answers on standard
 // input and writes the substrate geometry deck geoX.in, its copy geo1.in and the setup
 // project file <base name>.in in the current folder.
+#include "tools/common/answer_input.h"
 #include "tools/common/geo_mesh.h"
 #include "tools/setup/setup_console.h"
 #include "tools/setup/setup_dialogue.h"
@@ -23,7 +24,7 @@ void VARNEL2D_MAIN() {
     Say("Tessary structure setup: each answer is one line of standard input.");
     Say("This program helps set up 2D simulation files.");
     Say("Please hit enter with no parameter to take default for each item");
-    FreeFormatInput input(std::cin);
+    FreeFormatInput input(CONSOLE_ANSWERS());
     SetupBlock block;
     ReadBlockAnswers(input, block);
     const std::string baseName = ReadBaseName(input, "(.in, geoX.in)");

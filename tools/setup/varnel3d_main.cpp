@@ -2,6 +2,7 @@
 // from answers on standard input (fifteen per block, then the base name and a
 // confirmation) and writes one geometry deck per plane (geo<i>.in, with geoX.in as the
 // working copy), the z-slicing file zmesh.zst and the setup project file <base name>.in.
+#include "tools/common/answer_input.h"
 #include "tools/common/geo_mesh.h"
 #include "tools/setup/mesh1d_excl_bpnt.h"
 #include "tools/setup/setup_console.h"
@@ -111,7 +112,7 @@ void VARNEL3D_MAIN() {
     Say("Tessary structure setup: each answer is one line of standard input.");
     Say("This program helps set up 3D simulation files.");
     Say("Please hit enter with no parameter to take default for each item");
-    FreeFormatInput input(std::cin);
+    FreeFormatInput input(CONSOLE_ANSWERS());
     std::vector<PlaneBlock> blocks = ReadBlocks(input);
     const std::string baseName = ReadBaseName(input, "(.in, geoX.in, zmesh.zst)");
     const std::vector<double> ZPLN = PlacePlanes(blocks);

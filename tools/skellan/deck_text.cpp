@@ -49,7 +49,7 @@ bool FindOptionValue(const std::string& text, std::size_t keyPos, std::string& v
     return true;
 }
 
-platform::InputOpening OpenDeck(const std::string& name, std::ifstream& deck) {
+platform::InputOpening OpenDeck(const std::string& name, platform::InputStream& deck) {
     if (name.empty())
         return {platform::InputOpening::Outcome::Missing, "no file is named"};
     return platform::OpenInputFile(name, deck);

@@ -4,7 +4,6 @@
 #include "platform/input_file.h"
 #include "platform/line_reader.h"
 
-#include <fstream>
 #include <istream>
 #include <string>
 #include <utility>
@@ -31,7 +30,7 @@ bool FindOptionValue(const std::string& text, std::size_t keyPos, std::string& v
 
 // Opens a deck that a run reads. Only a regular file is opened: a folder would read as an
 // empty deck, and a FIFO or a device might never end. An empty name names no file.
-platform::InputOpening OpenDeck(const std::string& name, std::ifstream& deck);
+platform::InputOpening OpenDeck(const std::string& name, platform::InputStream& deck);
 
 // The lines of a deck that a run reads. A line that cannot be read (an I/O error, a line
 // longer than any deck holds) stops the run with SkellanStop: it is never the deck's end.

@@ -4,7 +4,8 @@
 #include "tools/skellan/foreach_block.h"
 #include "tools/skellan/skellan_console.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -58,7 +59,7 @@ void FILTER_SEG_LINE(const std::string& line, int segment, DeckWriter& out) {
 void INSERT_SUBSTRATE_GEO(const std::string& line, int segment, DeckWriter& out) {
     const std::string base = NamedFile(line, "inf");
     const std::string name = base + std::to_string(segment) + ".in";
-    std::ifstream geometry;
+    platform::InputStream geometry;
     const platform::InputOpening opening = OpenDeck(base.empty() ? std::string() : name, geometry);
     switch (opening.outcome) {
     case Outcome::Open:
@@ -71,7 +72,7 @@ void INSERT_SUBSTRATE_GEO(const std::string& line, int segment, DeckWriter& out)
         throw SkellanStop{{"Error: " + Quoted(name) + " can not be read: " + opening.reason + ".",
                            ABORTING_LINE}};
     }
-    NOTE_INPUT_FILE(name);
+    NOTE_INPUT_FILE(name, geometry.Descriptor());
     DeckLines geometryLines(geometry, name);
     std::string geometryLine;
     while (geometryLines.Read(geometryLine))
@@ -80,7 +81,7 @@ void INSERT_SUBSTRATE_GEO(const std::string& line, int segment, DeckWriter& out)
 
 void EXPAND_INCLUDE(const std::string& line, int segment, DeckWriter& out) {
     const std::string name = NamedFile(line, "file");
-    std::ifstream included;
+    platform::InputStream included;
     const platform::InputOpening opening = OpenDeck(name, included);
     switch (opening.outcome) {
     case Outcome::Open:
@@ -99,7 +100,7 @@ void EXPAND_INCLUDE(const std::string& line, int segment, DeckWriter& out) {
                  " is included in the 3D main input, but can not be read: " + opening.reason + ".",
              ABORTING_LINE}};
     }
-    NOTE_INPUT_FILE(name);
+    NOTE_INPUT_FILE(name, included.Descriptor());
     DeckLines includedLines(included, name);
     std::string includedLine;
     while (includedLines.Read(includedLine)) {
@@ -114,15 +115,34 @@ void EXPAND_INCLUDE(const std::string& line, int segment, DeckWriter& out) {
     }
 }
 
-void EXTRACT_SEGMENT(const std::string& inputName, const std::string& outputName, int segment) {
-    std::ifstream input;
-    if (const platform::InputOpening opening = OpenDeck(inputName, input); !opening.IsOpen())
+void OPEN_MAIN_INPUT(const std::string& inputName, platform::InputStream& input) {
+    const platform::InputOpening opening = OpenDeck(inputName, input);
+    switch (opening.outcome) {
+    case Outcome::Open:
+        break;
+    case Outcome::Missing:
+        throw SkellanStop{
+            {"Error: " + Quoted(inputName) + " does not exist. Program is aborting..."}};
+    // A folder would give an empty 2D deck.
+    case Outcome::Folder:
+        throw SkellanStop{
+            {"Error: " + Quoted(inputName) + " is a folder, not a file. Program is aborting..."}};
+    default:
         throw SkellanStop{
             {"Error: " + Quoted(inputName) + " can not be read: " + opening.reason + ".",
              ABORTING_LINE}};
-    // The deck goes under a temporary name first; a deck that the extraction reads is
-    // never the output.
-    NOTE_INPUT_FILE(inputName);
+    }
+    // A deck that the extraction reads is never the output.
+    NOTE_INPUT_FILE(inputName, input.Descriptor());
+}
+
+void EXTRACT_SEGMENT(platform::InputStream& input, const std::string& inputName,
+                     const std::string& outputName, int segment) {
+    if (!input.Rewind())
+        throw SkellanStop{{"Error: " + Quoted(inputName) +
+                               " can not be read from its start: " + std::strerror(errno) + ".",
+                           ABORTING_LINE}};
+    // The deck goes under a temporary name first.
     OutputFile output(outputName);
     DeckWriter out(output.Stream());
     DeckLines lines(input, inputName);

@@ -2,12 +2,12 @@
 
 #include "tools/common/output_file.h"
 #include "tools/skellan/deck_text.h"
+#include "tools/skellan/segment_extraction.h"
 #include "tools/skellan/skellan_console.h"
 
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -83,7 +83,7 @@ std::optional<int> ZmeshSegmentNumber(const std::string& text, std::size_t lineN
 // is checked in the memory of its longest line. Every line is tested, also after a
 // match, so a badly formed "zseg_num" line stops the program wherever it stands.
 bool ZmeshHoldsSegment(int segment) {
-    std::ifstream zmesh;
+    platform::InputStream zmesh;
     const platform::InputOpening opening = OpenDeck(ZMESH_NAME, zmesh);
     if (opening.outcome == platform::InputOpening::Outcome::Missing)
         throw SkellanStop{
@@ -93,7 +93,7 @@ bool ZmeshHoldsSegment(int segment) {
         throw SkellanStop{
             {"Error: " + Quoted(ZMESH_NAME) + " can not be read: " + opening.reason + ".",
              ABORTING_LINE}};
-    NOTE_INPUT_FILE(ZMESH_NAME);
+    NOTE_INPUT_FILE(ZMESH_NAME, zmesh.Descriptor());
     bool found = false;
     std::size_t lineNumber = 0;
     DeckLines lines(zmesh, ZMESH_NAME);
@@ -135,20 +135,7 @@ void CHECK_INPUT_FILE(SkellanAnswers& answers) {
     answers.inputName =
         NormaliseDeckName(answers.inputName, "Error: input is empty. Program is aborting...",
                           "Error: filename is wrong. Program is aborting...");
-    std::error_code unreadable;
-    const bool exists = std::filesystem::exists(answers.inputName, unreadable);
-    // A name the system refuses (too long, a file where a folder should be) is no crash.
-    if (unreadable)
-        throw SkellanStop{{"Error: " + Quoted(answers.inputName) +
-                               " can not be read: " + unreadable.message() + ".",
-                           ABORTING_LINE}};
-    if (!exists)
-        throw SkellanStop{
-            {"Error: " + Quoted(answers.inputName) + " does not exist. Program is aborting..."}};
-    // A folder opens for reading but holds no deck: it would give an empty 2D deck.
-    if (std::filesystem::is_directory(answers.inputName, unreadable))
-        throw SkellanStop{{"Error: " + Quoted(answers.inputName) +
-                           " is a folder, not a file. Program is aborting..."}};
+    OPEN_MAIN_INPUT(answers.inputName, answers.input);
     PrintLine(CHECKED_LINE);
 }
 

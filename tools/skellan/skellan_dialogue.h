@@ -1,16 +1,18 @@
 // skellan's three questions and the checks of each answer.
 #pragma once
 
+#include "platform/input_file.h"
 #include "tools/common/free_format_input.h"
 
 #include <string>
 
 // The answers as the checks leave them.
 struct SkellanAnswers {
-    std::string inputName;   // the 3D main input, normalised
-    std::string segmentText; // the second answer as read
-    int segmentNumber = 0;   // the z-segment to extract, at least 1
-    std::string outputName;  // the 2D deck to write, normalised
+    std::string inputName;       // the 3D main input, normalised
+    platform::InputStream input; // that file, open once it is checked
+    std::string segmentText;     // the second answer as read
+    int segmentNumber = 0;       // the z-segment to extract, at least 1
+    std::string outputName;      // the 2D deck to write, normalised
 };
 
 // The answer of one question: a single free-format text value (blank for a null value).
@@ -24,7 +26,8 @@ std::string ReadAnswer(FreeFormatInput& input);
 // when the input has ended.
 std::string ReadNameAnswer(FreeFormatInput& input);
 
-// Normalises the input name and checks that the file exists.
+// Normalises the input name and opens the file: a name that is no readable regular file
+// stops the run before the next question.
 void CHECK_INPUT_FILE(SkellanAnswers& answers);
 
 // Turns the segment text into the segment number and checks it against "zmesh.zst".

@@ -16,7 +16,7 @@ namespace {
 
 void SKELLAN_MAIN() {
     NOTE_ANSWER_INPUT();
-    FreeFormatInput input(std::cin);
+    FreeFormatInput input(CONSOLE_ANSWERS());
     SkellanAnswers answers;
     PrintLine("[Step 1] Please input file name of 3D main input:");
     answers.inputName = ReadNameAnswer(input);
@@ -25,7 +25,7 @@ void SKELLAN_MAIN() {
     answers.segmentText = ReadAnswer(input);
     READ_SEGMENT_NUMBER(answers);
     ASK_OUTPUT_FILE(input, answers);
-    EXTRACT_SEGMENT(answers.inputName, answers.outputName, answers.segmentNumber);
+    EXTRACT_SEGMENT(answers.input, answers.inputName, answers.outputName, answers.segmentNumber);
     // Success is told only once the deck has its name.
     KEEP_OUTPUT_FILES();
     // The lenticular brackets U+3010 and U+3011, in UTF-8 like every console line.

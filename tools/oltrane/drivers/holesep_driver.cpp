@@ -1,7 +1,7 @@
 // Trial run of the hole separation on "tmp.txt" in the current folder.
 #include "tools/common/output_file.h"
+#include "tools/oltrane/converter_stop.h"
 #include "tools/oltrane/holesep_run.h"
-#include "tools/oltrane/module_data.h"
 
 int main() {
     return RUN_CONVERTER_PROGRAM([] {

@@ -2,7 +2,7 @@
 #include "platform/descriptor_write.h"
 #include "tools/common/answer_input.h"
 #include "tools/oltrane/console.h"
-#include "tools/oltrane/module_data.h"
+#include "tools/oltrane/converter_stop.h"
 #include "tools/oltrane/self_union.h"
 #include "tools/oltrane/union_run.h"
 
@@ -24,7 +24,7 @@ int WriteOut(const std::string& text) {
 
 int UnionRun() {
     NOTE_ANSWER_INPUT();
-    oltrane::CurveSet curves = oltrane::READ_UNION_CURVES(std::cin);
+    oltrane::CurveSet curves = oltrane::READ_UNION_CURVES(CONSOLE_ANSWERS());
     if (curves.N == 0) {
         SAY("Sorry, the input holds no curve: there is nothing to unite");
         STOP_MEM(1);

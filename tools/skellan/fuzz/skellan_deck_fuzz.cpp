@@ -16,10 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)copied;
-    const std::string input = fuzzsupport::WriteInput("main.inp", data, size);
+    const std::string name = fuzzsupport::WriteInput("main.inp", data, size);
+    platform::InputStream input;
     for (int segment : {1, 2}) {
         try {
-            EXTRACT_SEGMENT(input, "segment.inp", segment);
+            if (segment == 1)
+                OPEN_MAIN_INPUT(name, input);
+            EXTRACT_SEGMENT(input, name, "segment.inp", segment);
         } catch (const SkellanStop&) {
         }
     }

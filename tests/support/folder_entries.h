@@ -1,0 +1,50 @@
+// What a folder holds, for tests that compare a folder before and after a run: every entry
+// by its name, a file by its bytes, a link by its target, anything else by its kind.
+#pragma once
+
+#include "tests/support/test_files.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace testsupport {
+
+using Entries = std::map<std::string, std::string>;
+
+// What else an entry shows besides its bytes, and how deep the folder is read.
+struct EntryDetail {
+    bool modes = false;  // the mode of each entry (type and permissions)
+    bool inodes = false; // the inode of each file, so that a file replaced by another of
+                         // the same bytes shows
+    bool below = false;  // the entries of the subfolders too, by their names below it
+};
+
+inline Entries EntriesIn(const std::filesystem::path& folder, EntryDetail detail = {}) {
+    namespace fs = std::filesystem;
+    Entries entries;
+    auto add = [&](const fs::directory_entry& entry) {
+        struct stat status {};
+        lstat(entry.path().c_str(), &status);
+        std::string text = detail.modes ? std::to_string(status.st_mode) + " " : "";
+        if (S_ISLNK(status.st_mode))
+            text += "-> " + fs::read_symlink(entry.path()).string();
+        else if (S_ISREG(status.st_mode))
+            text +=
+                (detail.inodes ? std::to_string(status.st_ino) + ":" : "") + ReadFile(entry.path());
+        else
+            text += "<kind " + std::to_string(status.st_mode & S_IFMT) + ">";
+        entries[fs::relative(entry.path(), folder).string()] = text;
+    };
+    if (detail.below)
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            add(entry);
+    else
+        for (const auto& entry : fs::directory_iterator(folder))
+            add(entry);
+    return entries;
+}
+
+} // namespace testsupport
