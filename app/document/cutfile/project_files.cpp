@@ -25,7 +25,7 @@ std::string Canonical(const std::string& path) {
 
 // The polygon-text name a .cut gives, read as outside input; empty when it gives none.
 std::string PolygonTextNamedBy(const std::string& cutPath) {
-    std::ifstream in;
+    platform::InputStream in;
     if (!platform::OpenInputFile(cutPath, in).IsOpen())
         return {};
     std::string bytes(CUT_FILE_BOUND, '\0');
