@@ -3,6 +3,7 @@
 #include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
 #include "app/model/command_base.h"
+#include "app/model/file_utils.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
 #include "app/model/text_helpers.h"
@@ -173,8 +174,8 @@ void CZstStructureFiles::SetSegmentCount(int count) {
 }
 
 void ImportSegmentGeometry(CDataBlock& block, const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::ifstream in;
+    if (!OpenTextFile(file, in))
         return;
     float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
     std::string material;

@@ -118,23 +118,21 @@ ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& pro
     const std::string folder = GetFileFolder(output);
     platform::ChildProgram trovik{
         program, {Trim(gdsPath), "-o", FileNameOf(output)}, folder, {}, {}};
-    const std::string log = platform::ChildLogPath(folder, "trovik");
-    const platform::ChildResult run = platform::RunChildLogged(trovik, log);
+    const platform::LoggedRun run = platform::RunChildLogged(trovik, folder);
     const bool written = fs::is_regular_file(output, error);
-    if (written && platform::ChildSucceeded(run)) {
-        ShowConversionWarnings(log);
+    if (written && run.Succeeded()) {
+        ShowConversionWarnings(run.log);
         return ConversionResult::Converted;
     }
     // What a failed run left is no result: the earlier file comes back, or none stands.
     pending.Settle(false);
-    if (!run.started)
-        platform::ShowMessage("Can't start trovik (" + program + "): " + run.error + "!");
+    if (!run.result.started)
+        platform::ShowMessage("Can't start trovik (" + program + "): " + run.result.error + "!");
     else
-        platform::ShowMessage(platform::FailedRunMessage(
+        platform::ShowMessage(run.FailureMessage(
             written
                 ? "trovik failed; the polygon text " + FileNameOf(output) +
                       " it left is not imported!"
-                : "trovik wrote no polygon text " + FileNameOf(output) + "; nothing is imported!",
-            program, run, log));
+                : "trovik wrote no polygon text " + FileNameOf(output) + "; nothing is imported!"));
     return ConversionResult::Failed;
 }
