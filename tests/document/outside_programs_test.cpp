@@ -63,6 +63,15 @@ protected:
         return ReadFile(record);
     }
     std::string Root() const { return root.Text(); }
+    // The two-layer project with the x range 1..2 and the y range 3..4, unmodified.
+    void ExpectNothingImported() const {
+        float x0, x1, y0, y1;
+        document->cutFile.GetXRange(x0, x1);
+        document->cutFile.GetYRange(y0, y1);
+        EXPECT_EQ(std::vector<float>({x0, x1, y0, y1}), std::vector<float>({1, 2, 3, 4}));
+        EXPECT_EQ(document->editedLayout.layers.size(), 2u);
+        EXPECT_FALSE(document->IsModified());
+    }
 
     std::string openerFolder;
     std::string savedPath;
@@ -245,12 +254,7 @@ TEST_F(OutsideProgramsTest, AFailedImportToolImportsNothing) {
         // After a failed builder the layer tool is not run on its layer file.
         EXPECT_EQ(std::filesystem::exists(tool + ".args"), c.failing == tool) << c.reason;
     }
-    float x0, x1, y0, y1;
-    document->cutFile.GetXRange(x0, x1);
-    document->cutFile.GetYRange(y0, y1);
-    EXPECT_EQ(std::vector<float>({x0, x1, y0, y1}), std::vector<float>({1, 2, 3, 4}));
-    EXPECT_EQ(document->editedLayout.layers.size(), 2u);
-    EXPECT_FALSE(document->IsModified());
+    ExpectNothingImported();
 }
 
 // Files an earlier import left in the folder are no result of an import whose layer tool is
@@ -276,13 +280,8 @@ TEST_F(OutsideProgramsTest, WithoutItsLayerToolTheImportReadsNothing) {
         const std::vector<std::string> expected =
             withBuilder ? std::vector<std::string>{tool} : std::vector<std::string>{builder, tool};
         EXPECT_EQ(shown.Texts(), expected);
-        float x0, x1, y0, y1;
-        document->cutFile.GetXRange(x0, x1);
-        document->cutFile.GetYRange(y0, y1);
-        EXPECT_EQ(std::vector<float>({x0, x1, y0, y1}), std::vector<float>({1, 2, 3, 4}));
-        EXPECT_EQ(document->editedLayout.layers.size(), 2u);
+        ExpectNothingImported();
         EXPECT_EQ(document->steps.steps.size(), steps);
-        EXPECT_FALSE(document->IsModified());
     }
     // With the layer tool (and no builder) the import goes on and reads what is there.
     Install(GetLayerToolPath(GetTessaryApp()), RECORDER);
@@ -314,12 +313,7 @@ TEST_F(OutsideProgramsTest, ALayerImportFileThatIsNoRegularFileChangesNothing) {
         else
             std::filesystem::create_symlink("/dev/zero", Project(name));
         EXPECT_FALSE(OnImportLayerFile(*document, 0));
-        float x0, x1, y0, y1;
-        document->cutFile.GetXRange(x0, x1);
-        document->cutFile.GetYRange(y0, y1);
-        EXPECT_EQ(std::vector<float>({x0, x1, y0, y1}), std::vector<float>({1, 2, 3, 4}));
-        EXPECT_EQ(document->editedLayout.layers.size(), 2u);
-        EXPECT_FALSE(document->IsModified());
+        ExpectNothingImported();
     }
 }
 
