@@ -1,25 +1,25 @@
 #include "platform/child_log.h"
 
 #include "platform/child_outcome.h"
+#include "platform/descriptor_write.h"
+#include "platform/input_file.h"
+#include "platform/message_box.h"
 
+#include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
 namespace {
 
-// Adds one line to the end of the log, on a line of its own.
-void AppendNote(const std::string& logFile, const std::string& note) {
-    bool endsWithLine = true;
-    {
-        std::ifstream in(logFile, std::ios::binary | std::ios::ate);
-        if (in && in.tellg() > 0) {
-            in.seekg(-1, std::ios::end);
-            endsWithLine = in.get() == '\n';
-        }
-    }
-    std::ofstream out(logFile, std::ios::binary | std::ios::app);
-    out << (endsWithLine ? "" : "\n") << note << '\n';
+// Adds one line to the end of the open log, on a line of its own.
+void AppendNote(int fd, const std::string& note) {
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    char last = '\n';
+    if (size > 0 && ::pread(fd, &last, 1, size - 1) != 1)
+        last = '\n';
+    WriteAll(fd, (last == '\n' ? "" : "\n") + note + "\n");
 }
 
 // The lines of a text, each without its line end ("\n" or "\r\n"), blank lines at the
@@ -56,21 +56,64 @@ std::string ChildLogPath(const std::string& folder, const std::string& program) 
     return folder + (separated ? "" : "/") + program + ".log";
 }
 
-ChildResult RunChildLogged(ChildProgram child, const std::string& logFile) {
-    const bool logWritable = std::ofstream(logFile, std::ios::binary | std::ios::trunc).is_open();
-    child.stdoutFile = logWritable ? logFile : std::string();
-    ChildResult result = RunChild(child);
-    if (!logWritable)
-        return result;
-    if (const std::string failure = ChildFailure(child.program, result); !failure.empty())
-        AppendNote(logFile, failure);
-    return result;
+ChildLog::ChildLog(const std::string& folder, const std::string& program)
+    : file_(ChildLogPath(folder, std::filesystem::path(program).filename().string())) {}
+
+void ChildLog::Attach(ChildProgram& child) {
+    if (file_.Descriptor() < 0 && !file_.Create())
+        return;
+    child.stdoutDescriptor = file_.Descriptor();
+    child.stdoutFile.clear();
+}
+
+void ChildLog::Finish(const std::string& program, const ChildResult& result) {
+    if (file_.Descriptor() < 0)
+        return;
+    if (const std::string failure = ChildFailure(program, result); !failure.empty())
+        AppendNote(file_.Descriptor(), failure);
+    if (file_.Place()) {
+        path_ = file_.Target();
+    } else {
+        file_.Keep();
+        path_ = file_.Temporary();
+    }
+}
+
+bool LoggedRun::Succeeded() const {
+    return ChildSucceeded(result);
+}
+
+std::string LoggedRun::FailureMessage(const std::string& message) const {
+    return FailedRunMessage(message, program, result, log);
+}
+
+std::string LoggedRun::WithOutput(const std::string& message) const {
+    return WithChildOutput(message, log);
+}
+
+LoggedRun RunChildLogged(ChildProgram child, const std::string& logFolder) {
+    ChildLog log(logFolder, child.program);
+    log.Attach(child);
+    LoggedRun run{child.program, RunChild(child), {}};
+    log.Finish(child.program, run.result);
+    run.log = log.Path();
+    return run;
+}
+
+bool RunChildReported(ChildProgram child, const std::string& logFolder,
+                      const std::string& failureMessage) {
+    const LoggedRun run = RunChildLogged(std::move(child), logFolder);
+    if (run.Succeeded())
+        return true;
+    ShowMessage(run.FailureMessage(failureMessage));
+    return false;
 }
 
 std::string LastLinesOf(const std::string& path, std::size_t maxLines, std::size_t maxBytes) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in || maxLines == 0)
+    platform::InputStream in;
+    if (maxLines == 0 || !OpenInputFile(path, in).IsOpen())
         return {};
+    in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     if (size <= 0)
         return {};
@@ -102,13 +145,13 @@ std::string FirstLinesOf(const std::string& path, std::size_t maxLines, std::siz
                          bool* more) {
     if (more)
         *more = false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || maxLines == 0)
+    platform::InputStream in;
+    if (maxLines == 0 || !OpenInputFile(path, in).IsOpen())
         return {};
     std::string head(maxBytes, '\0');
     in.read(head.data(), std::streamsize(head.size()));
     head.resize(std::size_t(in.gcount()));
-    const bool cut = in && in.peek() != std::ifstream::traits_type::eof();
+    const bool cut = in && in.peek() != std::istream::traits_type::eof();
     std::vector<std::string> lines = SplitLines(head);
     // The last line may have been cut by the byte limit.
     bool dropped = false;

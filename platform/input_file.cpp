@@ -1,8 +1,10 @@
 #include "platform/input_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -28,6 +30,13 @@ InputOpening Refused(InputOpening::Outcome outcome, std::string reason) {
     return InputOpening{outcome, std::move(reason)};
 }
 
+InputOpening TooLargeRefusal(std::uintmax_t size, std::uintmax_t limit) {
+    return Refused(InputOpening::Outcome::TooLarge,
+                   (size > limit ? "it holds " + std::to_string(size) + " bytes, more"
+                                 : std::string("it grew while it was read to more")) +
+                       " than the limit of " + std::to_string(limit) + " bytes");
+}
+
 InputOpening SystemRefusal(int error) {
     // A name with a file where a folder should be (ENOTDIR) names no file either.
     return Refused(error == ENOENT || error == ENOTDIR ? InputOpening::Outcome::Missing
@@ -38,7 +47,7 @@ InputOpening SystemRefusal(int error) {
 
 // The open descriptor of the named regular file, or -1 with `refusal` set. The open does not
 // wait for a FIFO's writer or a device; the descriptor reads in blocking mode again.
-int OpenRegular(const std::string& name, InputOpening& refusal) {
+int OpenRegular(const std::string& name, InputOpening& refusal, std::uintmax_t sizeLimit) {
     const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         refusal = SystemRefusal(errno);
@@ -54,6 +63,11 @@ int OpenRegular(const std::string& name, InputOpening& refusal) {
         refusal = Refused(S_ISDIR(status.st_mode) ? InputOpening::Outcome::Folder
                                                   : InputOpening::Outcome::NotRegular,
                           KindReason(status.st_mode));
+        ::close(fd);
+        return -1;
+    }
+    if (std::uintmax_t(status.st_size) > sizeLimit) {
+        refusal = TooLargeRefusal(std::uintmax_t(status.st_size), sizeLimit);
         ::close(fd);
         return -1;
     }
@@ -144,10 +158,10 @@ bool InputStream::Rewind() {
     return false;
 }
 
-InputOpening OpenInputFile(const std::string& name, InputStream& in) {
+InputOpening OpenInputFile(const std::string& name, InputStream& in, std::uintmax_t sizeLimit) {
     in.close();
     InputOpening opening;
-    const int fd = OpenRegular(name, opening);
+    const int fd = OpenRegular(name, opening, sizeLimit);
     if (fd < 0)
         return opening;
     in.buffer_.Attach(fd);
@@ -156,10 +170,10 @@ InputOpening OpenInputFile(const std::string& name, InputStream& in) {
     return opening;
 }
 
-InputOpening OpenInputFile(const std::string& name, std::FILE*& file) {
+InputOpening OpenInputFile(const std::string& name, std::FILE*& file, std::uintmax_t sizeLimit) {
     InputOpening opening;
     file = nullptr;
-    const int fd = OpenRegular(name, opening);
+    const int fd = OpenRegular(name, opening, sizeLimit);
     if (fd < 0)
         return opening;
     file = ::fdopen(fd, "rb");
@@ -169,6 +183,48 @@ InputOpening OpenInputFile(const std::string& name, std::FILE*& file) {
         return Refused(InputOpening::Outcome::Failed, std::strerror(error));
     }
     opening.outcome = InputOpening::Outcome::Open;
+    return opening;
+}
+
+InputOpening ReadInputFile(const std::string& name, std::string& text, std::uintmax_t sizeLimit) {
+    text.clear();
+    InputOpening opening;
+    const int fd = OpenRegular(name, opening, sizeLimit);
+    if (fd < 0)
+        return opening;
+    try {
+        // Room for the whole file and one byte more, which tells a file that grew.
+        struct stat status {};
+        const std::uintmax_t expected =
+            ::fstat(fd, &status) == 0 ? std::min<std::uintmax_t>(status.st_size, sizeLimit) : 0;
+        std::size_t size = 0;
+        for (;;) {
+            if (text.size() == size)
+                text.resize(std::max({size + 4096, size * 2, std::size_t(expected) + 1}));
+            const ssize_t got = ::read(fd, text.data() + size, text.size() - size);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                opening = SystemRefusal(errno);
+                break;
+            }
+            size += std::size_t(got);
+            if (size > sizeLimit) {
+                opening = TooLargeRefusal(0, sizeLimit);
+                break;
+            }
+            if (got == 0) {
+                text.resize(size);
+                opening.outcome = InputOpening::Outcome::Open;
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        opening = Refused(InputOpening::Outcome::Failed, "out of memory");
+    }
+    ::close(fd);
+    if (!opening.IsOpen())
+        text.clear();
     return opening;
 }
 

@@ -6,8 +6,10 @@
 // name's place meanwhile is never read, and no path of the system's (/proc) is needed.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <istream>
+#include <limits>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@ struct InputOpening {
         Missing,    // no file has the name
         Folder,     // the name is a folder
         NotRegular, // a FIFO, a device or a socket
+        TooLarge,   // a regular file larger than the reader's bound
         Failed,     // the system refused the open (no permission, a name too long, ...)
     };
     Outcome outcome = Outcome::Failed;
@@ -72,14 +75,25 @@ public:
     bool Rewind();
 
 private:
-    friend InputOpening OpenInputFile(const std::string& name, InputStream& in);
+    friend InputOpening OpenInputFile(const std::string& name, InputStream& in,
+                                      std::uintmax_t sizeLimit);
     DescriptorReadBuffer buffer_;
 };
 
-// Opens the named regular file for reading on `in`.
-InputOpening OpenInputFile(const std::string& name, InputStream& in);
+constexpr std::uintmax_t NO_SIZE_LIMIT = std::numeric_limits<std::uintmax_t>::max();
+
+// Opens the named regular file for reading on `in`. A file of more than `sizeLimit` bytes is
+// refused ("it holds N bytes, more than the limit of L bytes").
+InputOpening OpenInputFile(const std::string& name, InputStream& in,
+                           std::uintmax_t sizeLimit = NO_SIZE_LIMIT);
 
 // The same for a C stream: `file` is the open stream ("rb") or null.
-InputOpening OpenInputFile(const std::string& name, std::FILE*& file);
+InputOpening OpenInputFile(const std::string& name, std::FILE*& file,
+                           std::uintmax_t sizeLimit = NO_SIZE_LIMIT);
+
+// Reads the named regular file whole into `text` (emptied first), at most `sizeLimit`
+// bytes: a file that holds more, or grows beyond them while it is read, is refused
+// (TooLarge), and a read error is a failure (Failed, with the system's reason).
+InputOpening ReadInputFile(const std::string& name, std::string& text, std::uintmax_t sizeLimit);
 
 } // namespace platform

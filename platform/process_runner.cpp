@@ -89,7 +89,10 @@ int SpawnChild(const ChildProgram& child, std::string* error, int* code) {
         // its first read: it reads nothing instead.
         posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     }
-    if (!child.stdoutFile.empty()) {
+    if (child.stdoutDescriptor >= 0) {
+        posix_spawn_file_actions_adddup2(actions.get(), child.stdoutDescriptor, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(actions.get(), STDOUT_FILENO, STDERR_FILENO);
+    } else if (!child.stdoutFile.empty()) {
         posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, child.stdoutFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(actions.get(), STDOUT_FILENO, STDERR_FILENO);

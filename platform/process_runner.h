@@ -14,6 +14,7 @@ struct ChildProgram {
     std::string folder;            // current folder of the child; empty: the caller's
     std::string stdinFile;         // standard input read from this file; empty: inherited
     std::string stdoutFile;        // standard output (and error) to this file; empty: inherited
+    int stdoutDescriptor = -1;     // or to this open descriptor, when one is given
 };
 
 struct ChildResult {

@@ -81,7 +81,7 @@ bool CKORVEXDoc::FileExists(const std::string& name) const {
     std::string path = name;
     if (name.find_first_of("/\\") == std::string::npos && HasProjectFile())
         path = GetProjectFolder() + name;
-    return std::ifstream(path).is_open() && !std::filesystem::is_directory(path);
+    return WhyUnreadable(path).empty();
 }
 
 std::string CKORVEXDoc::GetViewLayerPath() const {
@@ -199,17 +199,14 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     converter.program = GetProgramFolder() + "oltrane";
     converter.folder = folder;
     converter.stdinFile = answers;
-    const std::string log = platform::ChildLogPath(folder, "oltrane");
-    const platform::ChildResult run = platform::RunChildLogged(converter, log);
+    const platform::LoggedRun run = platform::RunChildLogged(converter, folder);
     std::filesystem::remove(answers, ignored);
 
     // A run that was killed or exited non-zero failed, whatever files it left.
-    if (!platform::ChildSucceeded(run) ||
-        !FileExists(folder + (viewsOnly ? VIEW_LAYER_FILE : ZMESH_FILE)))
-        return FailConversion(platform::FailedRunMessage(
-                                  "The oltrane.exe runs incorrectly,please check and run again!",
-                                  converter.program, run, log),
-                              runFile);
+    if (!run.Succeeded() || !FileExists(folder + (viewsOnly ? VIEW_LAYER_FILE : ZMESH_FILE)))
+        return FailConversion(
+            run.FailureMessage("The oltrane.exe runs incorrectly,please check and run again!"),
+            runFile);
     ReloadCutResults(runFile);
     WriteGeoInputs();
     return true;

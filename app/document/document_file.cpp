@@ -94,7 +94,7 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
                                            "Continue?",
                                            MessageKind::YesNo) != platform::IDYES)
         return false;
-    if (const std::string why = WhyUnreadable(path); !why.empty()) {
+    if (const std::string why = WhyUnreadable(path, TEXT_FILE_LIMIT); !why.empty()) {
         // A file that cannot be read has no place in the recent-file list.
         app_.RemoveFromRecentFileList(path);
         platform::ShowMessage("Failed to open document " + path + ".\n" + why);

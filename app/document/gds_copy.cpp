@@ -30,7 +30,7 @@ std::string BytesMark(const std::string& bytes) {
 // The mark of a file; empty when it cannot be read.
 std::string FileMark(const std::string& path) {
     bool opened = false;
-    const std::string bytes = ReadWholeFile(path, opened);
+    const std::string bytes = ReadWholeFile(path, opened, LAYOUT_FILE_LIMIT);
     return opened ? BytesMark(bytes) : std::string();
 }
 
@@ -116,8 +116,8 @@ bool CKORVEXDoc::WriteGdsCopy() {
         return true;
     const std::string previousMark = gdsExportMark;
     bool opened = false;
-    const std::string polygonText =
-        ReadWholeFile(ResolveProjectFile(GetProjectFolder(), cutFile.GetGdsTxtFile()), opened);
+    const std::string polygonText = ReadWholeFile(
+        ResolveProjectFile(GetProjectFolder(), cutFile.GetGdsTxtFile()), opened, LAYOUT_FILE_LIMIT);
     StagedFileSet files;
     std::string omissionText;
     bool written = files.Stage(gdsPath, ComposeGdsCopy(gdsPath, polygonText, omissionText));

@@ -8,6 +8,7 @@
 #include "app/model/file_utils.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
+#include "platform/fresh_file.h"
 #include "platform/profile.h"
 #include "platform/program_folder.h"
 
@@ -54,11 +55,10 @@ std::string AnswerLine(const std::string& text) {
     return line + "\r\n";
 }
 
+// A fresh file: a link under the name is replaced, never written through; errno tells why
+// it could not be written.
 bool WriteAnswers(const std::string& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
+    return platform::WriteFreshFile(file, text);
 }
 
 } // namespace
@@ -181,7 +181,7 @@ bool WriteVarnel3dAnswers(const std::string& file, const std::vector<CMeshBlock>
 
 std::string CKORVEXApp::RunVarnel2d(const CMeshBlock& block, const std::string& folder,
                                     const std::string& projectName, std::string* unwrittenAnswers,
-                                    platform::ChildResult* run) {
+                                    platform::LoggedRun* run) {
     if (unwrittenAnswers)
         unwrittenAnswers->clear();
     // varnel2d writes geoX.in, geo1.in and <project name>.in where it runs: in a folder of
@@ -202,12 +202,11 @@ std::string CKORVEXApp::RunVarnel2d(const CMeshBlock& block, const std::string& 
     child.program = GetExeDir() + "varnel2d";
     child.folder = scratch;
     child.stdinFile = answers;
-    const platform::ChildResult result =
-        platform::RunChildLogged(child, platform::ChildLogPath(folder, "varnel2d"));
+    const platform::LoggedRun result = platform::RunChildLogged(child, folder);
     if (run)
         *run = result;
     bool opened = false;
-    if (platform::ChildSucceeded(result))
+    if (result.Succeeded())
         text = ReadWholeFile(scratch + VARNEL2D_DECK, opened);
     if (!opened)
         text.clear();

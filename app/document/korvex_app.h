@@ -3,6 +3,7 @@
 // run of the 2D structure setup program.
 #pragma once
 
+#include "platform/child_log.h"
 #include "platform/process_runner.h"
 
 #include <string>
@@ -54,14 +55,14 @@ public:
     // geoX.in it wrote; empty when the answers could not be written, the run failed (it
     // could not start, was killed or exited non-zero, whatever it wrote) or no geoX.in
     // appeared. The scratch folder is removed again, so no file of `folder` is replaced;
-    // what varnel2d printed stays in "varnel2d.log" of `folder` (platform::ChildLogPath).
+    // what varnel2d printed stays in "varnel2d.log" of `folder` (platform::ChildLog).
     // `unwrittenAnswers`, when given, receives the answer file's path and the system's reason
     // ("<path>: <reason>") when that file could not be written (else it is emptied), so
     // callers tell the failures apart; `run`, when
     // given, receives how the run ended.
     std::string RunVarnel2d(const CMeshBlock& block, const std::string& folder,
                             const std::string& projectName, std::string* unwrittenAnswers = nullptr,
-                            platform::ChildResult* run = nullptr);
+                            platform::LoggedRun* run = nullptr);
 
 private:
     void WriteRecentFiles(const std::vector<std::string>& files) const;

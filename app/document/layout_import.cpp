@@ -13,12 +13,15 @@
 #include <sstream>
 
 int CKORVEXDoc::ImportLayoutFile(const std::string& path) {
-    if (const std::string why = WhyUnreadable(path); !why.empty()) {
+    std::string folder, name, extension;
+    SplitPathName(path, folder, name, extension);
+    // A GDSII file is trovik's to read, whatever its size.
+    const std::uintmax_t limit =
+        EqualsNoCase(extension, "txt") ? LAYOUT_FILE_LIMIT : platform::NO_SIZE_LIMIT;
+    if (const std::string why = WhyUnreadable(path, limit); !why.empty()) {
         platform::ShowMessage("Can't open the Tessary file!\n" + why);
         return 0;
     }
-    std::string folder, name, extension;
-    SplitPathName(path, folder, name, extension);
     // A polygon text with a block whose layer number cannot be read is refused whole.
     if (EqualsNoCase(extension, "txt"))
         return ReadPolygonText(path) == GdsTextRead::Refused ? 0 : 1;
@@ -44,7 +47,7 @@ int CKORVEXDoc::ImportLayoutFile(const std::string& path) {
 bool CKORVEXDoc::ImportsQuietly(const std::string& path) {
     std::string folder, name, extension;
     SplitPathName(path, folder, name, extension);
-    return EqualsNoCase(extension, "txt") && WhyUnreadable(path).empty();
+    return EqualsNoCase(extension, "txt") && WhyUnreadable(path, LAYOUT_FILE_LIMIT).empty();
 }
 
 std::string CKORVEXDoc::GetPolygonTextPath(const std::string& path) const {
@@ -52,7 +55,7 @@ std::string CKORVEXDoc::GetPolygonTextPath(const std::string& path) const {
 }
 
 GdsTextRead CKORVEXDoc::ReadPolygonText(const std::string& path) {
-    if (const std::string why = WhyUnreadable(path); !why.empty()) {
+    if (const std::string why = WhyUnreadable(path, LAYOUT_FILE_LIMIT); !why.empty()) {
         platform::ShowMessage("Can't open the gds txt file!\n" + why);
         return GdsTextRead::Unopened;
     }

@@ -95,15 +95,8 @@ void ImportIntoZSegmentView(CKORVEXDoc& document, const std::string& folder) {
 // failed: what it left in the folder is no result of it.
 bool RunImportTool(const std::string& program, std::vector<std::string> args,
                    const std::string& folder) {
-    const std::string log =
-        platform::ChildLogPath(folder, std::filesystem::path(program).filename().string());
-    const platform::ChildResult run =
-        platform::RunChildLogged({program, std::move(args), folder, {}, {}}, log);
-    if (platform::ChildSucceeded(run))
-        return true;
-    platform::ShowMessage(platform::FailedRunMessage(
-        "The " + program + " failed; nothing was imported!", program, run, log));
-    return false;
+    return platform::RunChildReported({program, std::move(args), folder, {}, {}}, folder,
+                                      "The " + program + " failed; nothing was imported!");
 }
 
 } // namespace
@@ -223,7 +216,10 @@ void ReadZmeshTmpRange(const CKORVEXDoc& document, const std::string& folder, do
 
 bool ReadGeoXRange(const std::string& folder, double& xmin, double& xmax) {
     xmin = xmax = 0;
-    std::ifstream in(folder + "geoX.in", std::ios::binary);
+    platform::InputStream in;
+    // A missing file gives no range; one that is there but cannot be read is named.
+    if (!OpenTextFile(folder + "geoX.in", in))
+        return !std::filesystem::exists(std::filesystem::symlink_status(folder + "geoX.in"));
     std::vector<double> locations;
     std::vector<std::string> lines;
     if (!ReadLines(folder + "geoX.in", in, lines))
@@ -245,14 +241,17 @@ bool ReadGeoXRange(const std::string& folder, double& xmin, double& xmax) {
     return true;
 }
 
-bool ReadFabrionTemplate(CKORVEXDoc& document, const std::string& folder) {
-    std::ifstream in(folder + "fabrion_template.in", std::ios::binary);
-    if (!in)
-        return false;
-    // The whole template is read before any of it is applied.
-    std::vector<std::string> lines;
-    if (!ReadLines(folder + "fabrion_template.in", in, lines))
-        return false;
+namespace {
+
+// The lines of "fabrion_template.in"; false when it cannot be opened, and, with a message,
+// when it is no regular file or a line of it cannot be read.
+bool ReadTemplateLines(const std::string& folder, std::vector<std::string>& lines) {
+    const std::string path = folder + "fabrion_template.in";
+    platform::InputStream in;
+    return OpenTextFile(path, in) && ReadLines(path, in, lines);
+}
+
+void ApplyFabrionTemplate(CKORVEXDoc& document, const std::vector<std::string>& lines) {
     bool leading = true;
     bool masked = false;
     for (const std::string& line : lines) {
@@ -272,6 +271,16 @@ bool ReadFabrionTemplate(CKORVEXDoc& document, const std::string& folder) {
             AppendToLastLayer(document, line);
         }
     }
+}
+
+} // namespace
+
+bool ReadFabrionTemplate(CKORVEXDoc& document, const std::string& folder) {
+    // The whole template is read before any of it is applied.
+    std::vector<std::string> lines;
+    if (!ReadTemplateLines(folder, lines))
+        return false;
+    ApplyFabrionTemplate(document, lines);
     return true;
 }
 
@@ -291,10 +300,14 @@ bool OnImportLayerFile(CKORVEXDoc& document, int appMode) {
     else if (!RunImportTool(builder, {appMode == 1 ? "-s" : "-m", folder}, folder))
         return false;
 
+    // Without a run of the layer tool the folder holds no result of this import: files an
+    // earlier import left there are never taken for one.
     const std::string layerTool = GetLayerToolPath(app);
-    if (!FileExists(layerTool))
+    if (!FileExists(layerTool)) {
         platform::ShowMessage("Can not find " + layerTool + "!");
-    else if (!RunImportTool(layerTool, {folder + LAYER_FILE}, folder))
+        return false;
+    }
+    if (!RunImportTool(layerTool, {folder + LAYER_FILE}, folder))
         return false;
 
     if (appMode == 1) {
@@ -302,15 +315,16 @@ bool OnImportLayerFile(CKORVEXDoc& document, int appMode) {
         return false;
     }
 
+    // Everything is read before anything is applied: a file that cannot be read changes
+    // nothing of the project.
     double xmin, xmax, ymin, ymax;
     ReadZmeshTmpRange(document, folder, ymin, ymax);
-    if (!ReadGeoXRange(folder, xmin, xmax))
+    std::vector<std::string> templateLines;
+    if (!ReadGeoXRange(folder, xmin, xmax) || !ReadTemplateLines(folder, templateLines))
         return false;
     document.cutFile.SetXRange(static_cast<float>(xmin), static_cast<float>(xmax));
     document.cutFile.SetYRange(static_cast<float>(ymin), static_cast<float>(ymax));
-
-    if (!ReadFabrionTemplate(document, folder))
-        return false;
+    ApplyFabrionTemplate(document, templateLines);
     document.SetModifiedFlag();
     document.RefreshLayerList();
     document.SaveUndoSnapshot();

@@ -42,7 +42,9 @@ void OnFabrionSimulation(const CKORVEXDoc& document);
 // `appMode` 1 stops after the layer tool; the z-segment view takes the rest. The layer
 // builder and then the layer tool are each waited for; one that fails (killed, or an exit
 // status other than 0) is reported with the end of its log ("strandel.log", "layer.log" in
-// the project folder) and nothing is imported.
+// the project folder) and nothing is imported. A missing layer builder is named and the
+// import goes on with the layer tool; a missing layer tool is named and ends the import:
+// without its run nothing in the folder is a result, and nothing of it is read.
 bool OnImportLayerFile(CKORVEXDoc& document, int appMode);
 
 // Steps of the import, each on the files the outside programs leave in `folder`.
@@ -51,7 +53,8 @@ bool OnImportLayerFile(CKORVEXDoc& document, int appMode);
 void ReadZmeshTmpRange(const CKORVEXDoc& document, const std::string& folder, double& ymin,
                        double& ymax);
 // The x range: loc of the first and last "line x" statement of "geoX.in" (0, 0 with
-// fewer than two). False, with a message, when a line of the file cannot be read.
+// fewer than two, or no file). False, with a message, when the file is no regular file or
+// a line of it cannot be read.
 bool ReadGeoXRange(const std::string& folder, double& xmin, double& xmax);
 // Reads "fabrion_template.in": leading steps to the project, each "#fabrion_mask" line
 // a new layer above the highest one with the lines that follow as its steps. False when

@@ -205,15 +205,13 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
     skellan.program = document.GetProgramFolder() + "skellan";
     skellan.folder = folder;
     skellan.stdinFile = answers;
-    const std::string log = platform::ChildLogPath(folder, "skellan");
-    const platform::ChildResult run = platform::RunChildLogged(skellan, log);
-    if (!platform::ChildSucceeded(run) || !std::filesystem::is_regular_file(deck2d, ignored)) {
+    const platform::LoggedRun run = platform::RunChildLogged(skellan, folder);
+    if (!run.Succeeded() || !std::filesystem::is_regular_file(deck2d, ignored)) {
         // What a failed run left is no 2D deck.
         if (!std::filesystem::is_directory(deck2d, ignored))
             std::filesystem::remove(deck2d, ignored);
-        platform::ShowMessage(platform::FailedRunMessage(
-            "The skellan.exe runs incorrectly,please check and run again!", skellan.program, run,
-            log));
+        platform::ShowMessage(
+            run.FailureMessage("The skellan.exe runs incorrectly,please check and run again!"));
         return false;
     }
 

@@ -5,6 +5,7 @@
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/korvex_doc.h"
 #include "app/model/command_base.h"
+#include "app/model/file_utils.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 
@@ -100,8 +101,8 @@ std::vector<std::vector<double>> ReadCutMaskRows(const CCutFile& cutFile,
             continue;
         const std::string path = ResolveProjectFile(
             projectFolder, cutFile.GetMaskOutFile() + std::to_string(layer.layerNumber) + ".msk");
-        std::ifstream deck(path, std::ios::binary);
-        if (path.empty() || !deck)
+        platform::InputStream deck;
+        if (path.empty() || !OpenTextFile(path, deck))
             continue;
         std::string line;
         const std::size_t rowsBefore = rows.size();

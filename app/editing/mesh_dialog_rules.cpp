@@ -59,14 +59,13 @@ std::string ToCrLfText(const std::string& text) {
 std::string RunVarnel2dReported(CKORVEXApp& app, const CMeshBlock& block, const std::string& folder,
                                 const std::string& projectName) {
     std::string unwritten;
-    platform::ChildResult run;
+    platform::LoggedRun run;
     const std::string text = app.RunVarnel2d(block, folder, projectName, &unwritten, &run);
     if (!unwritten.empty())
         platform::ShowMessage("Failed to build " + unwritten);
     else if (text.empty())
-        platform::ShowMessage(platform::FailedRunMessage(
-            "The varnel2d.exe runs incorrectly,please check and run again!", "varnel2d", run,
-            platform::ChildLogPath(folder, "varnel2d")));
+        platform::ShowMessage(
+            run.FailureMessage("The varnel2d.exe runs incorrectly,please check and run again!"));
     return text;
 }
 
@@ -95,15 +94,8 @@ bool GenerateMesh3d(CKORVEXApp& app, const std::vector<CMeshBlock>& blocks, std:
     child.program = app.GetExeDir() + "varnel3d";
     child.folder = folder;
     child.stdinFile = answers;
-    const std::string log = platform::ChildLogPath(folder, "varnel3d");
-    const platform::ChildResult run = platform::RunChildLogged(child, log);
-    if (!platform::ChildSucceeded(run)) {
-        platform::ShowMessage(platform::FailedRunMessage(
-            "The varnel3d.exe runs incorrectly,please check and run again!", child.program, run,
-            log));
-        return false;
-    }
-    return true;
+    return platform::RunChildReported(
+        child, folder, "The varnel3d.exe runs incorrectly,please check and run again!");
 }
 
 void CMeshBlockList::LoadBuffer(std::vector<std::string>& buffer) const {

@@ -2,6 +2,7 @@
 
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "platform/input_file.h"
 #include "platform/message_box.h"
 
 #include <fstream>
@@ -164,8 +165,8 @@ std::string ReadInputPreview(const CKORVEXDoc& document) {
     const std::string folder = document.GetProjectFolder();
     if (folder.empty())
         return {};
-    std::ifstream file(folder + TEMP_DECK_NAME, std::ios::binary);
-    if (!file)
+    platform::InputStream file;
+    if (!platform::OpenInputFile(folder + TEMP_DECK_NAME, file).IsOpen())
         return {};
     std::string text(INPUT_PREVIEW_BYTES, '\0');
     file.read(text.data(), INPUT_PREVIEW_BYTES);

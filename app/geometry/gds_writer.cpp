@@ -4,6 +4,8 @@
 #include "app/geometry/gds_split.h"
 #include "app/geometry/hole_linking.h"
 #include "app/geometry/polygon_text.h"
+#include "app/model/file_utils.h"
+#include "platform/input_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -301,8 +303,7 @@ std::string BuildGdsStream(std::string_view polygonText, std::vector<GdsOmission
 GdsWriteResult WriteGdsFile(const std::string& polygonTextPath, const std::string& gdsPath) {
     GdsWriteResult result;
     std::string text;
-    if (std::ifstream in(polygonTextPath, std::ios::binary); in)
-        text.assign(std::istreambuf_iterator<char>(in), {});
+    platform::ReadInputFile(polygonTextPath, text, LAYOUT_FILE_LIMIT);
     std::string stream = BuildGdsStream(text, &result.omissions);
 
     // Written under a temporary name and renamed when complete, so a failed write never

@@ -1,7 +1,9 @@
 #include "app/geometry/layer_map.h"
 
 #include "app/geometry/polygon_text.h"
+#include "app/model/file_utils.h"
 #include "app/model/parallel_ranges.h"
+#include "platform/input_file.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 
@@ -202,8 +204,16 @@ bool CLayerMap::ReadGdsText(const std::string& path, const LayerColourSource& co
 
 GdsTextRead CLayerMap::ReadGdsTextFile(const std::string& path, const LayerColourSource& colourOf,
                                        std::size_t pieceSize) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path)) {
+    platform::InputStream in;
+    if (const platform::InputOpening opening = platform::OpenInputFile(path, in, LAYOUT_FILE_LIMIT);
+        !opening.IsOpen()) {
+        // A FIFO, a device or a file larger than any layout is refused at once.
+        if (opening.outcome == platform::InputOpening::Outcome::NotRegular ||
+            opening.outcome == platform::InputOpening::Outcome::TooLarge) {
+            platform::ShowMessage("Can't read the gds txt file " + path + ": " + opening.reason +
+                                  "; nothing of this file is read!");
+            return GdsTextRead::Refused;
+        }
         platform::ShowMessage("Can't open the gds txt file!", platform::MessageKind::Ok);
         return GdsTextRead::Unopened;
     }

@@ -2,6 +2,8 @@
 #include "app/geometry/box_prefilter.h"
 #include "app/geometry/import_checks.h"
 #include "app/geometry/polygon_relations.h"
+#include "app/model/file_utils.h"
+#include "platform/input_file.h"
 #include "platform/line_reader.h"
 
 #include <algorithm>
@@ -77,8 +79,8 @@ int GroupContactKind(const std::vector<CPolyline>& group) {
 } // namespace
 
 GroupContact FindCrossingPolygons(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    platform::InputStream in;
+    if (!platform::OpenInputFile(path, in, LAYOUT_FILE_LIMIT).IsOpen())
         return {};
     std::vector<CPolyline> group;
     int groupOrdinal = 0;

@@ -1,5 +1,6 @@
 #include "app/model/command_file.h"
 
+#include "app/model/file_utils.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 
@@ -64,11 +65,8 @@ void CCommandFileBase::DeleteStatements() {
 }
 
 bool CCommandFileBase::Load() {
-    std::error_code error;
-    if (path_.empty() || std::filesystem::is_directory(path_, error))
-        return false;
-    std::ifstream in(path_, std::ios::binary);
-    if (!in.is_open())
+    platform::InputStream in;
+    if (path_.empty() || !OpenTextFile(path_, in))
         return false;
     try {
         Read(in);

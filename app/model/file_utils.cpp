@@ -1,5 +1,7 @@
 #include "app/model/file_utils.h"
 
+#include "platform/message_box.h"
+
 #include "app/model/string_utils.h"
 
 #include <cerrno>
@@ -150,15 +152,25 @@ std::vector<std::string> CStringTokenizer::GetAllTokens() {
     return tokens;
 }
 
-std::string WhyUnreadable(const std::string& path) {
+std::string RefusalText(const platform::InputOpening& opening) {
+    return opening.outcome == platform::InputOpening::Outcome::Folder ? "it is a folder"
+                                                                      : opening.reason;
+}
+
+bool OpenTextFile(const std::string& path, platform::InputStream& in, std::uintmax_t sizeLimit) {
+    const platform::InputOpening opening = platform::OpenInputFile(path, in, sizeLimit);
+    if (!opening.IsOpen() && opening.outcome != platform::InputOpening::Outcome::Missing)
+        platform::ShowMessage("Can't read " + path + ": " + RefusalText(opening));
+    return opening.IsOpen();
+}
+
+std::string WhyUnreadable(const std::string& path, std::uintmax_t sizeLimit) {
     if (path.empty())
         return "no file is named";
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        return path + ": it is a folder";
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = nullptr;
+    const platform::InputOpening opening = platform::OpenInputFile(path, file, sizeLimit);
     if (file == nullptr)
-        return path + ": " + std::strerror(errno);
+        return path + ": " + RefusalText(opening);
     std::fclose(file);
     return {};
 }

@@ -3,6 +3,10 @@
 // split at either separator.
 #pragma once
 
+#include "platform/input_file.h"
+
+#include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,9 +30,28 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name,
 std::string GetFileBaseName(const std::string& path);
 std::string GetFileFolder(const std::string& path);
 
-// The file and why it cannot be read ("<path>: <the system's reason>", or "<path>: it is
-// a folder"), for the line under an open failure; empty when it can be read.
-std::string WhyUnreadable(const std::string& path);
+// Bounds of what the window reads, far above any real project, so that no file found in a
+// folder can make it read without end: a text file read whole (a .cut, a deck, zmesh.zst,
+// a log) holds at most TEXT_FILE_LIMIT bytes, a polygon text at most LAYOUT_FILE_LIMIT.
+constexpr std::uintmax_t TEXT_FILE_LIMIT = std::uintmax_t(1) << 30;
+constexpr std::uintmax_t LAYOUT_FILE_LIMIT = std::uintmax_t(1) << 34;
+
+// The file and why it cannot be read ("<path>: <the system's reason>", "<path>: it is a
+// folder", "<path>: it is a FIFO, not a regular file", "<path>: it holds N bytes, more than
+// the limit of L bytes"), for the line under an open failure; empty when it is a regular
+// file of at most `sizeLimit` bytes that can be read. Never waits (see
+// platform::OpenInputFile).
+std::string WhyUnreadable(const std::string& path,
+                          std::uintmax_t sizeLimit = platform::NO_SIZE_LIMIT);
+
+// Opens the named regular file of at most `sizeLimit` bytes on `in`. False when it cannot:
+// quietly when no file has the name, else after a message that names it and says why
+// ("Can't read <path>: <reason>"). Never waits.
+bool OpenTextFile(const std::string& path, platform::InputStream& in,
+                  std::uintmax_t sizeLimit = TEXT_FILE_LIMIT);
+
+// The reason of a refused opening in words, "it is a folder" for a folder.
+std::string RefusalText(const platform::InputOpening& opening);
 
 // The system's reason for the last failed call that set errno; "the write failed" when
 // none did (clear errno before the call).

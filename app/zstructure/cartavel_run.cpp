@@ -126,11 +126,10 @@ int RunCartavel(const CKORVEXApp& app, const CDataBlock& block, const std::strin
     child.program = program;
     child.folder = scratch.Path();
     child.stdinFile = answers;
-    const std::string log = platform::ChildLogPath(GetFileFolder(target), CARTAVEL_PROGRAM);
-    const platform::ChildResult run = platform::RunChildLogged(child, log);
+    const platform::LoggedRun run = platform::RunChildLogged(child, GetFileFolder(target));
     // A deck left by a run that failed is no result.
-    if (!platform::ChildSucceeded(run))
-        return Failed(platform::FailedRunMessage("Save " + target + " failed!", program, run, log));
+    if (!run.Succeeded())
+        return Failed(run.FailureMessage("Save " + target + " failed!"));
 
     bool opened = false;
     const std::string deck = ReadWholeFile(scratch.Path() + CARTAVEL_DECK, opened);

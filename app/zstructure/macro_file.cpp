@@ -4,6 +4,7 @@
 #include "app/model/file_utils.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
+#include "platform/input_file.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -79,8 +80,8 @@ bool ReadLogicalLine(std::istream& in, std::string& line) {
 }
 
 void CMacFileFunc::ReadMacroFile() {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
+    platform::InputStream in;
+    if (!platform::OpenInputFile(path_, in, TEXT_FILE_LIMIT).IsOpen()) {
         const std::string question = "Can't Find " + path_ + ",Search and load it?";
         if (platform::ShowMessage(question, platform::MessageKind::YesNo) != platform::IDYES)
             return;
@@ -92,9 +93,11 @@ void CMacFileFunc::ReadMacroFile() {
         path_ = *chosen;
         platform::Profile profile(profilePath_);
         profile.WriteString("Settings", "macPath", GetFileFolder(path_));
-        in.open(path_, std::ios::binary);
-        if (!in) {
-            platform::ShowMessage("Can't open the macro file " + path_ + "!");
+        if (const platform::InputOpening opening =
+                platform::OpenInputFile(path_, in, TEXT_FILE_LIMIT);
+            !opening.IsOpen()) {
+            platform::ShowMessage("Can't open the macro file " + path_ + ": " + opening.reason +
+                                  "!");
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include "app/document/korvex_app.h"
 #include "app/document/workflow/result_folder.h"
 #include "app/model/command_base.h"
+#include "app/model/file_utils.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
 #include "app/model/text_helpers.h"
@@ -167,8 +168,8 @@ void CZstStructureFiles::SetSegmentCount(int count) {
 }
 
 void ImportSegmentGeometry(CDataBlock& block, const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    platform::InputStream in;
+    if (!OpenTextFile(file, in))
         return;
     float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
     std::string material;

@@ -317,7 +317,7 @@ TEST_F(DocumentTest, AnswersThatCannotBeWrittenSayWhere) {
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>{"Generate input file error!\n\nThe converter's answer "
                                        "file inp.txt cannot be written in the folder " +
-                                       projectFolder + ": Is a directory"});
+                                       projectFolder + ": it is a folder"});
     EXPECT_TRUE(std::filesystem::is_directory(Project("inp.txt")));
     EXPECT_EQ(ReadFile(programFolder + "oltrane.runs"), "run\n");
     EXPECT_FALSE(std::filesystem::exists(Project("zmesh.zst")));

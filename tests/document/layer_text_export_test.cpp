@@ -130,14 +130,14 @@ TEST(LayerTextExport, OkFlowRefusesNamesAsksForAFolderAndReportsFailures) {
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Please select output path first!"});
         EXPECT_FALSE(std::filesystem::exists(folder / "other3.txt"));
     }
-    { // Project folder with a folder in place of the temporary file: reported.
+    { // Project folder with a folder in place of a file: reported.
         platform::ScriptedMessages messages;
-        std::filesystem::create_directory(folder / "other12.txt.tmp");
+        std::filesystem::create_directory(folder / "other12.txt");
         EXPECT_TRUE(RunLayerTextExport(layout, request, true, folder.Text()));
         EXPECT_TRUE(std::filesystem::exists(folder / "other3.txt"));
         EXPECT_EQ(messages.Texts(),
                   std::vector<std::string>{"Can't create the file " + folder.Text() +
-                                           "other12.txt!\n" + std::strerror(EISDIR)});
+                                           "other12.txt!\nit is a folder"});
     }
 }
 

@@ -194,4 +194,22 @@ TEST(PolygonTextBackups, ReorganiseBackupCopiesTheWholeFile) {
     EXPECT_TRUE(std::filesystem::is_directory(folder / "backup_chip.txt"));
 }
 
+// Backups are made fresh: a link planted under the backup's name is replaced, never written
+// through; a numbered backup passes by every name taken, a dangling link's too.
+TEST(PolygonTextBackups, ALinkUnderABackupNameIsNeverWrittenThrough) {
+    TempFolder folder;
+    TempFolder outside;
+    const std::string thesis = outside.Text() + "thesis.tex";
+    WriteFile(thesis, "my thesis\n");
+    WriteFile(folder / "chip.txt", "polygon, 3, 1\n0 0\n1 0\n0 1\n");
+    std::filesystem::create_symlink(thesis, folder / "backup_chip.txt");
+    EXPECT_TRUE(BackupPolygonText((folder / "chip.cut").string(), "chip.txt"));
+    EXPECT_EQ(ReadFile(thesis), "my thesis\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "backup_chip.txt"));
+    EXPECT_EQ(ReadFile(folder / "backup_chip.txt"), ReadFile(folder / "chip.txt"));
+
+    std::filesystem::create_symlink(outside.Text() + "gone.txt", folder / "backup1_chip.txt");
+    EXPECT_EQ(NextNumberedBackup(folder.Text(), "chip.txt"), folder.Text() + "backup2_chip.txt");
+}
+
 } // namespace

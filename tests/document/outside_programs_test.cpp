@@ -4,6 +4,8 @@
 #include "tests/document/document_fixture.h"
 #include "tests/support/mode_one_views.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -61,6 +63,15 @@ protected:
         return ReadFile(record);
     }
     std::string Root() const { return root.Text(); }
+    // The two-layer project with the x range 1..2 and the y range 3..4, unmodified.
+    void ExpectNothingImported() const {
+        float x0, x1, y0, y1;
+        document->cutFile.GetXRange(x0, x1);
+        document->cutFile.GetYRange(y0, y1);
+        EXPECT_EQ(std::vector<float>({x0, x1, y0, y1}), std::vector<float>({1, 2, 3, 4}));
+        EXPECT_EQ(document->editedLayout.layers.size(), 2u);
+        EXPECT_FALSE(document->IsModified());
+    }
 
     std::string openerFolder;
     std::string savedPath;
@@ -243,28 +254,67 @@ TEST_F(OutsideProgramsTest, AFailedImportToolImportsNothing) {
         // After a failed builder the layer tool is not run on its layer file.
         EXPECT_EQ(std::filesystem::exists(tool + ".args"), c.failing == tool) << c.reason;
     }
-    float x0, x1, y0, y1;
-    document->cutFile.GetXRange(x0, x1);
-    document->cutFile.GetYRange(y0, y1);
-    EXPECT_EQ(std::vector<float>({x0, x1, y0, y1}), std::vector<float>({1, 2, 3, 4}));
-    EXPECT_EQ(document->editedLayout.layers.size(), 2u);
-    EXPECT_FALSE(document->IsModified());
+    ExpectNothingImported();
 }
 
-TEST_F(OutsideProgramsTest, MissingToolsAndFilesLeaveEmptyRangesAndNoLayers) {
+// Files an earlier import left in the folder are no result of an import whose layer tool is
+// missing: nothing of them reaches the project. A missing layer builder is named, and the
+// import goes on with the layer tool.
+TEST_F(OutsideProgramsTest, WithoutItsLayerToolTheImportReadsNothing) {
     MakeTwoLayerProject();
     document->cutFile.SetXRange(1, 2);
     document->cutFile.SetYRange(3, 4);
-    WriteFile(Project("zmesh_tmp.zst"), ZMesh({{1, 0.5}}));
-    EXPECT_FALSE(OnImportLayerFile(*document, 0));
-    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{
-                                    "Can not find " + GetStrandelPath(GetTessaryApp()) + "!",
-                                    "Can not find " + GetLayerToolPath(GetTessaryApp()) + "!"}));
-    float x0, x1, y0, y1;
-    document->cutFile.GetXRange(x0, x1);
-    document->cutFile.GetYRange(y0, y1);
-    EXPECT_EQ(std::vector<float>({x0, x1, y0, y1}), std::vector<float>({0, 0, 0, 0}));
-    EXPECT_EQ(document->editedLayout.layers.size(), 2u);
+    document->SetModifiedFlag(false);
+    const std::size_t steps = document->steps.steps.size();
+    WriteFile(Project("zmesh_tmp.zst"), ZMesh({{1, 0.5}, {2, 1.5}}));
+    WriteFile(Project("geoX.in"), "line x loc=0\r\nline x loc=9\r\n");
+    WriteFile(Project("fabrion_template.in"), "A\r\n#fabrion_mask tag=poly\r\nD\r\n");
+    const std::string builder = "Can not find " + GetStrandelPath(GetTessaryApp()) + "!";
+    const std::string tool = "Can not find " + GetLayerToolPath(GetTessaryApp()) + "!";
+    for (const bool withBuilder : {false, true}) {
+        SCOPED_TRACE(withBuilder);
+        if (withBuilder)
+            Install(GetStrandelPath(GetTessaryApp()), RECORDER);
+        platform::ScriptedMessages shown;
+        EXPECT_FALSE(OnImportLayerFile(*document, 0));
+        const std::vector<std::string> expected =
+            withBuilder ? std::vector<std::string>{tool} : std::vector<std::string>{builder, tool};
+        EXPECT_EQ(shown.Texts(), expected);
+        ExpectNothingImported();
+        EXPECT_EQ(document->steps.steps.size(), steps);
+    }
+    // With the layer tool (and no builder) the import goes on and reads what is there.
+    Install(GetLayerToolPath(GetTessaryApp()), RECORDER);
+    std::filesystem::remove(GetStrandelPath(GetTessaryApp()));
+    platform::ScriptedMessages shown;
+    EXPECT_TRUE(OnImportLayerFile(*document, 0));
+    EXPECT_EQ(shown.Texts(), std::vector<std::string>{builder});
+    EXPECT_EQ(document->editedLayout.layers.size(), 3u);
+}
+
+// A geometry or template file that is no regular file (a FIFO no program writes, a link to
+// a device) is refused at once: the import neither waits nor reads without end, and
+// changes nothing.
+TEST_F(OutsideProgramsTest, ALayerImportFileThatIsNoRegularFileChangesNothing) {
+    MakeTwoLayerProject();
+    Install(GetLayerToolPath(GetTessaryApp()), RECORDER);
+    document->cutFile.SetXRange(1, 2);
+    document->cutFile.SetYRange(3, 4);
+    document->SetModifiedFlag(false);
+    for (const std::string name : {"geoX.in", "fabrion_template.in"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(Project("geoX.in"));
+        std::filesystem::remove(Project("fabrion_template.in"));
+        WriteFile(Project("geoX.in"), "line x loc=0\r\nline x loc=9\r\n");
+        WriteFile(Project("fabrion_template.in"), "#fabrion_mask tag=poly\r\nD\r\n");
+        std::filesystem::remove(Project(name));
+        if (name == "geoX.in")
+            ASSERT_EQ(mkfifo(Project(name).c_str(), 0666), 0);
+        else
+            std::filesystem::create_symlink("/dev/zero", Project(name));
+        EXPECT_FALSE(OnImportLayerFile(*document, 0));
+        ExpectNothingImported();
+    }
 }
 
 TEST_F(OutsideProgramsTest, TemplateLinesBeforeTheFirstMaskAreLeadingSteps) {

@@ -97,11 +97,11 @@ TEST_F(PreviewTest, ASimulatorThatFailsAfterWritingItsStructureStartsNoViewer) {
         RunToEnd(preview);
         ASSERT_EQ(messages.Texts().size(), 1u) << c.reason;
         const std::string text = messages.Texts()[0];
+        // The log ends with the reason of the failure, which is not repeated.
         EXPECT_TRUE(text.starts_with("The process simulator failed on temp.in in " +
-                                     Work().string() + "/; the viewer is not started!\n" +
-                                     c.reason + "\n"))
+                                     Work().string() + "/; the viewer is not started!\n\n"))
             << text;
-        EXPECT_TRUE(text.ends_with("fabrion.log:\nfabrion: step 7")) << text;
+        EXPECT_TRUE(text.ends_with("fabrion.log:\nfabrion: step 7\n" + c.reason)) << text;
         EXPECT_TRUE(fs::exists(Work() / "x&touch PWN.str"));
     }
     EXPECT_EQ(failures, 2);

@@ -402,7 +402,8 @@ TEST(FoldersWithoutALock, OltraneGoesOnWhereFlockFails) {
                                   "): going on without its lock."),
                   std::string::npos)
             << run.output;
-        EXPECT_EQ(EntriesIn(folder.Path(), {.modes = true}), EntriesIn(reference.Path(), {.modes = true}));
+        EXPECT_EQ(EntriesIn(folder.Path(), {.modes = true}),
+                  EntriesIn(reference.Path(), {.modes = true}));
     }
 }
 

@@ -423,12 +423,13 @@ TEST_F(GenerateCutTest, TheConverterReadsAWrittenBlockWithoutAFatalStop) {
 }
 
 TEST_F(GenerateCutTest, AFileThatCannotBeWrittenKeepsTheDialogOpen) {
-    // A folder stands in the place of the file's temporary name.
-    std::filesystem::create_directories(cutPath + ".tmp");
+    // A folder stands in the place of the file.
     for (int mode : {AddStartPoint, DeleteLastBlock}) {
         WithBlock(mode == AddStartPoint ? "" : TWO_SECTIONS);
-        const std::string before = ReadFile(cutPath);
+        std::filesystem::remove(cutPath);
+        std::filesystem::create_directories(cutPath);
         EXPECT_EQ(Model(1, mode).OnOK(), CGenerateCutModel::OkResult::Stay) << mode;
-        EXPECT_EQ(ReadFile(cutPath), before);
+        EXPECT_TRUE(std::filesystem::is_empty(cutPath));
+        std::filesystem::remove(cutPath);
     }
 }

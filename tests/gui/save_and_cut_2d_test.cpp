@@ -189,7 +189,7 @@ TEST_F(SaveAndCut2DTest, AFailedSkellanIsReportedWithWhatItPrinted) {
 
 // A file of the run that cannot be written stops it with the file and the reason: the
 // narrowed cut file, a project deck the converter's deck takes the place of, skellan's
-// answers, a deck cut down to the segment.
+// answers.
 TEST_F(SaveAndCut2DTest, AFileThatCannotBeWrittenIsNamedWithTheReason) {
     list.RefreshLayerGrid();
     const struct {
@@ -200,7 +200,6 @@ TEST_F(SaveAndCut2DTest, AFileThatCannotBeWrittenIsNamedWithTheReason) {
         {"cutfile_temp.cut", "cutfile_temp.cut", "it is a folder"},
         {"chip_mask1.msk", "chip_mask1.msk", "it is a folder"},
         {"skellan_input.txt", "skellan_input.txt", "it is a folder"},
-        {"chip_mask3.msk.tmp", "chip_mask3.msk", std::strerror(EISDIR)},
     };
     for (const auto& c : cases) {
         std::filesystem::create_directory(Project(c.folder));

@@ -52,41 +52,69 @@ TEST(LastLinesOf, TakesTheEndOfTheFileOnly) {
 
 TEST(RunChildLogged, KeepsBothStreamsAndWhyARunEndedBadly) {
     TempFolder folder;
-    const std::string log = ChildLogPath(folder.Path().string(), "tool");
-    EXPECT_EQ(log, folder.Text() + "tool.log");
-    EXPECT_EQ(ChildLogPath(folder.Text(), "tool"), log);
+    const std::string log = ChildLogPath(folder.Path().string(), "failing");
+    EXPECT_EQ(log, folder.Text() + "failing.log");
+    EXPECT_EQ(ChildLogPath(folder.Text(), "failing"), log);
     WriteFile(log, "an old run\n");
 
     const auto failing = Script(
         folder, "failing", "echo reading input\necho 'too few classes allocated' >&2\nexit 1\n");
-    ChildResult run = RunChildLogged({failing, {}, folder.Text(), {}, {}}, log);
-    EXPECT_EQ(run.exitCode, 1);
+    LoggedRun run = RunChildLogged({failing, {}, folder.Text(), {}, {}}, folder.Text());
+    EXPECT_EQ(run.result.exitCode, 1);
+    EXPECT_EQ(run.log, log);
     EXPECT_EQ(ReadFile(log),
               "reading input\ntoo few classes allocated\nfailing exited with status 1\n");
-    EXPECT_EQ(WithChildOutput("It failed!", log),
+    EXPECT_EQ(run.WithOutput("It failed!"),
               "It failed!\n\nThe last lines of " + log +
                   ":\nreading input\ntoo few classes allocated\nfailing exited with status 1");
 
     const auto killed = Script(folder, "killed", "printf 'half a line'\nkill -9 $$\n");
-    run = RunChildLogged({killed, {}, folder.Text(), {}, {}}, log);
-    EXPECT_EQ(run.signal, 9);
-    EXPECT_EQ(LastLinesOf(log), "half a line\nkilled was ended by signal 9 (Killed)");
+    run = RunChildLogged({killed, {}, folder.Text(), {}, {}}, folder.Text());
+    EXPECT_EQ(run.result.signal, 9);
+    EXPECT_EQ(LastLinesOf(run.log), "half a line\nkilled was ended by signal 9 (Killed)");
 
-    run = RunChildLogged({folder.Text() + "absent", {}, folder.Text(), {}, {}}, log);
-    EXPECT_FALSE(run.started);
-    EXPECT_NE(LastLinesOf(log).find("absent could not be started"), std::string::npos);
+    run = RunChildLogged({folder.Text() + "absent", {}, folder.Text(), {}, {}}, folder.Text());
+    EXPECT_FALSE(run.result.started);
+    EXPECT_NE(LastLinesOf(run.log).find("absent could not be started"), std::string::npos);
 
     // Nothing printed by a run that did its job: the log stays empty, the message as it is.
     const auto silent = Script(folder, "silent", "exit 0\n");
-    RunChildLogged({silent, {}, folder.Text(), {}, {}}, log);
-    EXPECT_EQ(WithChildOutput("It failed!", log), "It failed!");
+    run = RunChildLogged({silent, {}, folder.Text(), {}, {}}, folder.Text());
+    EXPECT_TRUE(run.Succeeded());
+    EXPECT_EQ(run.WithOutput("It failed!"), "It failed!");
+}
 
-    // A log that cannot be written (a folder in its place) does not keep the child from running.
-    std::filesystem::create_directory(folder / "blocked.log");
-    const auto writer = Script(folder, "writer", "touch ran\n");
-    run = RunChildLogged({writer, {}, folder.Text(), {}, {}}, folder.Text() + "blocked.log");
-    EXPECT_EQ(run.exitCode, 0);
+// A log is made fresh: a link under its name is replaced, never written through; a folder
+// under its name keeps the log under its temporary name, and the run still goes on.
+TEST(RunChildLogged, WritesNoFileThroughTheLogsName) {
+    TempFolder folder;
+    TempFolder outside;
+    const std::string thesis = outside.Text() + "thesis.tex";
+    WriteFile(thesis, "my thesis\n");
+    std::filesystem::create_symlink(thesis, folder / "writer.log");
+    const auto writer = Script(folder, "writer", "echo banner\ntouch ran\nexit 2\n");
+    LoggedRun run = RunChildLogged({writer, {}, folder.Text(), {}, {}}, folder.Text());
+    EXPECT_EQ(ReadFile(thesis), "my thesis\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "writer.log"));
+    EXPECT_EQ(ReadFile(folder / "writer.log"), "banner\nwriter exited with status 2\n");
+
+    std::filesystem::remove(folder / "writer.log");
+    std::filesystem::remove(folder / "ran");
+    std::filesystem::create_directory(folder / "writer.log");
+    run = RunChildLogged({writer, {}, folder.Text(), {}, {}}, folder.Text());
+    EXPECT_EQ(run.result.exitCode, 2);
     EXPECT_TRUE(std::filesystem::exists(folder / "ran"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "writer.log"));
+    EXPECT_NE(run.log, folder.Text() + "writer.log");
+    EXPECT_EQ(ReadFile(run.log), "banner\nwriter exited with status 2\n");
+    EXPECT_NE(run.FailureMessage("Failed.").find("The last lines of " + run.log),
+              std::string::npos);
+
+    // No log at all (a folder that cannot take a file): the child still runs.
+    run = RunChildLogged({writer, {}, folder.Text(), {}, {}}, folder.Text() + "missing/");
+    EXPECT_EQ(run.result.exitCode, 2);
+    EXPECT_TRUE(run.log.empty());
+    EXPECT_EQ(run.FailureMessage("Failed."), "Failed.\nwriter exited with status 2");
 }
 
 TEST(RunChildLogged, AHugeOutputIsQuotedByItsLastLines) {
@@ -95,10 +123,9 @@ TEST(RunChildLogged, AHugeOutputIsQuotedByItsLastLines) {
     const auto chatty = Script(folder, "chatty",
                                "head -c 10485760 /dev/zero | tr '\\0' 'p'\necho\n"
                                "echo 'stopped: the cause'\nexit 1\n");
-    const std::string log = ChildLogPath(folder.Text(), "chatty");
-    RunChildLogged({chatty, {}, folder.Text(), {}, {}}, log);
-    EXPECT_GT(std::filesystem::file_size(log), 10485760u);
-    const std::string message = WithChildOutput("Failed.", log);
+    const LoggedRun run = RunChildLogged({chatty, {}, folder.Text(), {}, {}}, folder.Text());
+    EXPECT_GT(std::filesystem::file_size(run.log), 10485760u);
+    const std::string message = run.WithOutput("Failed.");
     EXPECT_TRUE(message.ends_with("\nstopped: the cause\nchatty exited with status 1"))
         << message.substr(0, 200);
     EXPECT_LT(message.size(), 3000u);

@@ -53,14 +53,14 @@ TEST(ChildOutcome, AFailedRunIsReportedWithItsReasonOnce) {
 
     // The log ends with the reason: it is not repeated.
     const std::string log = ChildLogPath(folder.Text(), "tool");
-    ChildResult run = RunChildLogged({program, {}, folder.Text(), {}, {}}, log);
+    const ChildResult run =
+        RunChildLogged({program, {}, folder.Text(), {}, {}}, folder.Text()).result;
     EXPECT_EQ(FailedRunMessage("It failed!", program, run, log),
               "It failed!\n\nThe last lines of " + log + ":\nthe cause\ntool exited with status 1");
 
-    // A log that could not be written: the reason follows the message.
-    std::filesystem::create_directory(folder / "blocked.log");
+    // A log that could not be read: the reason follows the message.
     const std::string blocked = folder.Text() + "blocked.log";
-    run = RunChildLogged({program, {}, folder.Text(), {}, {}}, blocked);
+    std::filesystem::create_directory(blocked);
     EXPECT_EQ(FailedRunMessage("It failed!", program, run, blocked),
               "It failed!\ntool exited with status 1");
 }

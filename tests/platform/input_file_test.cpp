@@ -99,4 +99,24 @@ TEST(InputFile, TheStreamReadsTheCheckedFileAgainAndTellsAFailedRead) {
     EXPECT_FALSE(in.Rewind());
 }
 
+// A bound on the size: a larger file is refused at the open with both numbers, and a whole
+// read stops at the bound.
+TEST(InputFile, AFileLargerThanTheBoundIsRefused) {
+    TempFolder folder;
+    WriteFile(folder / "deck.in", "0123456789");
+    const std::string deck = (folder / "deck.in").string();
+    InputStream in;
+    const InputOpening large = OpenInputFile(deck, in, 9);
+    EXPECT_EQ(large.outcome, InputOpening::Outcome::TooLarge);
+    EXPECT_EQ(large.reason, "it holds 10 bytes, more than the limit of 9 bytes");
+    EXPECT_FALSE(in.is_open());
+    std::string text = "old";
+    EXPECT_TRUE(platform::ReadInputFile(deck, text, 10).IsOpen());
+    EXPECT_EQ(text, "0123456789");
+    EXPECT_EQ(platform::ReadInputFile(deck, text, 9).outcome, InputOpening::Outcome::TooLarge);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(platform::ReadInputFile("/dev/zero", text, 9).outcome,
+              InputOpening::Outcome::NotRegular);
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "app/model/command_base.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
+#include "platform/fresh_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -283,25 +284,11 @@ std::string CCutFile::WriteOltraneAnswers(bool viewsOnly, const std::string& pro
     if (path.empty() || projectFolder.empty())
         return {};
     const std::string answers = JoinPath(projectFolder, "inp.txt");
-    // A half-written file goes; a folder of that name is none of ours.
-    const auto fail = [&](int error) {
-        if (reason != nullptr)
-            *reason = std::strerror(error);
-        std::error_code ignored;
-        if (std::filesystem::is_regular_file(answers, ignored))
-            std::filesystem::remove(answers, ignored);
-        return std::string();
-    };
-    errno = 0;
-    std::ofstream out(answers, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return fail(errno != 0 ? errno : EIO);
-    out << FileNameOf(path) << CRLF << (viewsOnly ? "y" : "n") << CRLF;
+    std::string text = FileNameOf(path) + CRLF + (viewsOnly ? "y" : "n") + CRLF;
     for (int i = 0; i < 5; ++i)
-        out << CRLF;
-    errno = 0;
-    out.close();
-    if (!out)
-        return fail(errno != 0 ? errno : EIO);
+        text += CRLF;
+    // A fresh file: a link planted under the name is replaced, never written through.
+    if (!platform::WriteFreshFile(answers, text, reason))
+        return {};
     return answers;
 }

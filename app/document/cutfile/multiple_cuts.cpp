@@ -3,6 +3,7 @@
 #include "app/document/cutfile/add_cuts.h"
 #include "app/document/cutfile/multiple_cut.h"
 #include "app/document/cutfile/whole_file.h"
+#include "app/model/file_utils.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
 #include "platform/line_reader.h"
@@ -35,10 +36,11 @@ bool ReadMeshLine(platform::LineReader& lines, const std::string& path, std::str
 
 // The interior points of tmp1dmesh.txt when there are `expected` of them, each readable.
 bool ReadMeshPoints(const std::string& path, long expected, std::vector<float>& points) {
-    std::ifstream in(path, std::ios::binary);
+    platform::InputStream in;
+    OpenTextFile(path, in);
     platform::LineReader lines(in);
     std::string line;
-    if (!in || !ReadMeshLine(lines, path, line))
+    if (!in.is_open() || !ReadMeshLine(lines, path, line))
         return false;
     char* end = nullptr;
     long count = std::strtol(line.c_str(), &end, 10);
@@ -75,14 +77,9 @@ void GenerateMultipleCuts(const std::string& projectFolder, const std::string& p
     if (std::filesystem::exists(result, error))
         return;
     platform::ChildProgram pelmora{programFolder + "pelmora", {}, projectFolder, answers, {}};
-    const std::string log = platform::ChildLogPath(projectFolder, "pelmora");
-    const platform::ChildResult run = platform::RunChildLogged(pelmora, log);
-    if (!platform::ChildSucceeded(run)) {
-        platform::ShowMessage(platform::FailedRunMessage(
-            "The pelmora.exe runs incorrectly,please check and run again!", pelmora.program, run,
-            log));
+    if (!platform::RunChildReported(pelmora, projectFolder,
+                                    "The pelmora.exe runs incorrectly,please check and run again!"))
         return;
-    }
     long meshCount = std::atol(entry.meshCount.c_str());
     std::vector<float> points;
     if (ReadMeshPoints(result, meshCount - 1, points))

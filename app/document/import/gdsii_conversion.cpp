@@ -78,24 +78,22 @@ ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& pro
         folder->Path(),
         {},
         {}};
-    const std::string log = platform::ChildLogPath(folder->Path(), "trovik");
-    const platform::ChildResult run = platform::RunChildLogged(trovik, log);
+    const platform::LoggedRun run = platform::RunChildLogged(trovik, folder->Path());
     const bool written = fs::is_regular_file(fs::symlink_status(text, error));
-    if (written && platform::ChildSucceeded(run)) {
-        ShowConversionWarnings(log);
+    if (written && run.Succeeded()) {
+        ShowConversionWarnings(run.log);
         converted.folder_ = std::move(folder);
         converted.text_ = text;
         converted.place_ = besideGds ? output : std::string();
         return ConversionResult::Converted;
     }
-    if (!run.started)
-        platform::ShowMessage("Can't start trovik (" + program + "): " + run.error + "!");
+    if (!run.result.started)
+        platform::ShowMessage("Can't start trovik (" + program + "): " + run.result.error + "!");
     else
-        platform::ShowMessage(platform::FailedRunMessage(
+        platform::ShowMessage(run.FailureMessage(
             written
                 ? "trovik failed; the polygon text " + FileNameOf(output) +
                       " it left is not imported!"
-                : "trovik wrote no polygon text " + FileNameOf(output) + "; nothing is imported!",
-            program, run, log));
+                : "trovik wrote no polygon text " + FileNameOf(output) + "; nothing is imported!"));
     return ConversionResult::Failed;
 }

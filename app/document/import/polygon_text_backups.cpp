@@ -4,6 +4,7 @@
 #include "app/document/cutfile/whole_file.h"
 #include "app/geometry/layer_map.h"
 #include "app/model/file_utils.h"
+#include "platform/fresh_file.h"
 
 #include <filesystem>
 
@@ -22,7 +23,9 @@ std::string NextNumberedBackup(const std::string& folder, const std::string& nam
     std::error_code error;
     for (unsigned long k = 1;; ++k) {
         std::string candidate = folder + "backup" + std::to_string(k) + "_" + name;
-        if (!fs::exists(candidate, error) && !error)
+        // A link, dangling or not, takes its name too.
+        const fs::file_status status = fs::symlink_status(candidate, error);
+        if (status.type() == fs::file_type::not_found)
             return candidate;
         if (error)
             return {};
@@ -31,17 +34,10 @@ std::string NextNumberedBackup(const std::string& folder, const std::string& nam
 
 namespace {
 
-// Copies `from` whole to the new file `to`; a partial copy is removed again, and `why`
-// gets `to` with the system's reason.
-bool CopyWhole(const std::string& from, const std::string& to, fs::copy_options options,
-               std::string& why) {
-    std::error_code error;
-    if (fs::copy_file(from, to, options, error) && !error)
-        return true;
-    why = to + ": " + (error ? error.message() : "the copy failed");
-    if (!fs::is_directory(to, error))
-        fs::remove(to, error);
-    return false;
+// Copies `from` whole to `to` as a fresh file (replacing what stands there when `replace`,
+// else only to a free name); `why` gets the reason of a failure.
+bool CopyWhole(const std::string& from, const std::string& to, bool replace, std::string& why) {
+    return platform::CopyToFreshFile(from, to, replace, LAYOUT_FILE_LIMIT, &why);
 }
 
 } // namespace
@@ -58,7 +54,7 @@ HoleRewrite RewriteWithHoleMarks(const std::string& importedPath, const std::str
     std::error_code error;
     if (fs::is_regular_file(dataFile, error) && fs::file_size(dataFile, error) > 0 && !error) {
         std::string backup = NextNumberedBackup(folder, name);
-        if (backup.empty() || !CopyWhole(dataFile, backup, fs::copy_options::none, result.why))
+        if (backup.empty() || !CopyWhole(dataFile, backup, false, result.why))
             return result;
         result.backupName = FileNameOf(backup);
     }
@@ -79,7 +75,7 @@ bool BackupPolygonText(const std::string& documentPath, const std::string& gdsTx
         return false;
     std::string backup = GetFileFolder(source) + "backup_" + FileNameOf(source);
     std::string failure;
-    const bool copied = CopyWhole(source, backup, fs::copy_options::overwrite_existing, failure);
+    const bool copied = CopyWhole(source, backup, true, failure);
     if (why)
         *why = failure;
     return copied;

@@ -65,8 +65,8 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 }
 
 void ReadCutLine(const std::string& path, CCutLine line, CCutLineSet& planes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    platform::InputStream in;
+    if (!OpenTextFile(path, in))
         return;
     CCutSegment segment;
     int counter = 0;
@@ -146,8 +146,8 @@ void LoadLayerDat(const ResultTargets& targets, const std::string& name) {
     int number = 0;
     if (!targets.resultLayout || !IsLayerDatName(name) || !NumberBetween(name, 5, number))
         return;
-    std::ifstream in(InFolder(targets.projectFolder, name), std::ios::binary);
-    if (!in)
+    platform::InputStream in;
+    if (!OpenTextFile(InFolder(targets.projectFolder, name), in))
         return;
     CLayoutLayer& layer = targets.resultLayout->layers[number];
     layer.SetLayerNumber(number);
@@ -212,8 +212,8 @@ void ParseCutPointLine(const std::string& line, int& counter, CCutSegment& segme
 }
 
 void ReadCutZSegments(const std::string& path, const std::string& cutFilePath, CCutFile& cutFile) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    platform::InputStream in;
+    if (!OpenTextFile(path, in))
         return;
     std::vector<std::pair<double, double>> ends;
     std::string line;

@@ -4,6 +4,7 @@
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/workflow/converter_results.h"
 #include "app/model/command_base.h"
+#include "app/model/file_utils.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
 #include "platform/line_reader.h"
@@ -44,7 +45,8 @@ long RingPolylineOf(const std::string& name, const std::string& layerPrefix, cha
 
 // The outline of a ring file; false, with a message, when a line cannot be read.
 bool ReadRingFile(const std::filesystem::path& path, CPolyline& polygon) {
-    std::ifstream in(path, std::ios::binary);
+    platform::InputStream in;
+    OpenTextFile(path.string(), in);
     std::string line;
     platform::LineReader lines(in);
     while (lines.Read(line)) {

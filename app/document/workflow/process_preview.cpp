@@ -7,6 +7,7 @@
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
+#include "platform/fresh_file.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
 
@@ -91,16 +92,15 @@ void CProcessPreview::StartPreview(const std::string& cutPath) {
          fs::directory_iterator(projectFolder.empty() ? "." : projectFolder, error)) {
         if (!entry.is_regular_file(error) || !IsPreviewInput(entry.path()))
             continue;
+        // Fresh copies: a link planted in the preview folder is replaced, never written
+        // through.
         const std::string copy = workFolder_ + entry.path().filename().string();
-        fs::copy_file(entry.path(), copy, fs::copy_options::overwrite_existing, error);
-        if (error) {
-            failed = copy;
+        if (!platform::CopyToFreshFile(entry.path().string(), copy, true, TEXT_FILE_LIMIT, &failed))
             break;
-        }
     }
-    if (error) {
-        Fail("Copy Files Failed for Preview!!!\n" + (failed.empty() ? projectFolder : failed) +
-             ": " + error.message());
+    if (error || !failed.empty()) {
+        Fail("Copy Files Failed for Preview!!!\n" +
+             (failed.empty() ? projectFolder + ": " + error.message() : failed));
         return;
     }
     step_ = Step::Copied;
@@ -111,7 +111,7 @@ std::string CProcessPreview::SimulatorPath() const {
 }
 
 std::string CProcessPreview::SimulatorLog() const {
-    return platform::ChildLogPath(workFolder_, "fabrion");
+    return simulatorLog_ ? simulatorLog_->Path() : std::string();
 }
 
 void CProcessPreview::Fail(const std::string& message) {
@@ -143,6 +143,7 @@ void CProcessPreview::Tick() {
     if (!result.finished)
         return;
     simulatorPid_ = 0;
+    simulatorLog_->Finish(SimulatorPath(), result);
     progress_ = 100;
     hidden_ = true;
     // A simulator that was killed or exited non-zero has failed, whatever it wrote.
@@ -169,9 +170,12 @@ void CProcessPreview::StartSimulator() {
         fs::remove(workFolder_ + structureName_, removeError);
     }
     std::string error;
-    int pid =
-        platform::StartChild({simulator, {"temp.in"}, workFolder_, {}, SimulatorLog()}, &error);
+    platform::ChildProgram child{simulator, {"temp.in"}, workFolder_, {}, {}};
+    simulatorLog_ = std::make_unique<platform::ChildLog>(workFolder_, simulator);
+    simulatorLog_->Attach(child);
+    int pid = platform::StartChild(child, &error);
     if (pid == 0) {
+        simulatorLog_.reset();
         Fail("The process simulator fabrion could not be started: " + error + "!");
         return;
     }
@@ -208,6 +212,7 @@ void CProcessPreview::Close() {
         platform::ChildResult result;
         platform::StopChild(simulatorPid_, 5, result);
         simulatorPid_ = 0;
+        simulatorLog_->Finish(SimulatorPath(), result);
     }
     step_ = Step::Done;
 }

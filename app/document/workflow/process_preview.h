@@ -5,7 +5,10 @@
 // thin shell that calls Tick once a second, shows Progress and closes once the step is Done.
 #pragma once
 
+#include "platform/child_log.h"
+
 #include <functional>
+#include <memory>
 #include <string>
 
 class CProcessPreview {
@@ -29,7 +32,7 @@ public:
     void Close();
     // Called when a step fails, before its message shows, so that the window closes first.
     void SetFailureHandler(std::function<void()> handler) { onFailure_ = std::move(handler); }
-    // The simulator's standard output and error of the last run.
+    // Where the simulator's standard output and error of the last run are, once it ended.
     std::string SimulatorLog() const;
 
     Step GetStep() const { return step_; }
@@ -50,6 +53,7 @@ private:
     std::string workFolder_;
     Step step_ = Step::Idle;
     int simulatorPid_ = 0;
+    std::unique_ptr<platform::ChildLog> simulatorLog_; // the running or last run's log
     std::string structureName_; // the structure the deck named when the simulator started
     int progress_ = 0;
     bool hidden_ = false;

@@ -1,0 +1,138 @@
+#include "platform/fresh_file.h"
+
+#include "platform/descriptor_write.h"
+#include "platform/input_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::atomic<unsigned long> sideFileCount{0};
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+} // namespace
+
+FreshFile::FreshFile(std::string target) : target_(std::move(target)) {}
+
+FreshFile::~FreshFile() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!temporary_.empty() && !placed_ && !kept_)
+        ::unlink(temporary_.c_str());
+}
+
+bool FreshFile::Fail(int error) {
+    reason_ = error == EISDIR ? "it is a folder" : std::strerror(error);
+    return false;
+}
+
+bool FreshFile::Create() {
+    const std::string folder = FolderOf(target_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = folder + ".tessary-side-" + std::to_string(::getpid()) + "-" +
+                           std::to_string(sideFileCount++) + ".new";
+        const int fd = ::open(name.c_str(),
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            fd_ = fd;
+            temporary_ = std::move(name);
+            return true;
+        }
+        // A name taken (by a file of a run killed long ago that had this process's number)
+        // is passed by; any other failure is the folder's.
+        if (errno != EEXIST)
+            return Fail(errno);
+    }
+    return Fail(EEXIST);
+}
+
+bool FreshFile::Write(std::string_view text) {
+    if (fd_ < 0)
+        return Fail(EBADF);
+    if (const int error = WriteAll(fd_, text); error != 0)
+        return Fail(error);
+    return true;
+}
+
+bool FreshFile::Place(bool replace) {
+    if (temporary_.empty())
+        return Fail(ENOENT);
+    if (fd_ >= 0) {
+        const int closed = ::close(fd_);
+        fd_ = -1;
+        if (closed != 0)
+            return Fail(errno);
+    }
+    struct stat status {};
+    if (::lstat(target_.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return Fail(EISDIR);
+    if (replace) {
+        if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+            return Fail(errno);
+    } else {
+        // A second name fails on any entry under the name, a dangling link included.
+        if (::link(temporary_.c_str(), target_.c_str()) != 0)
+            return Fail(errno);
+        ::unlink(temporary_.c_str());
+    }
+    placed_ = true;
+    return true;
+}
+
+bool CopyToFreshFile(const std::string& source, const std::string& target, bool replace,
+                     std::uintmax_t sizeLimit, std::string* why) {
+    const auto fail = [why](const std::string& reason) {
+        if (why != nullptr)
+            *why = reason;
+        return false;
+    };
+    std::FILE* in = nullptr;
+    const InputOpening opening = OpenInputFile(source, in, sizeLimit);
+    if (in == nullptr)
+        return fail(source + ": " + opening.reason);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in, std::fclose);
+    FreshFile file(target);
+    if (!file.Create())
+        return fail(file.Error());
+    char piece[1 << 16];
+    std::uintmax_t copied = 0;
+    for (;;) {
+        const std::size_t got = std::fread(piece, 1, sizeof piece, in);
+        if (got == 0)
+            break;
+        copied += got;
+        if (copied > sizeLimit)
+            return fail(source + ": it grew while it was copied to more than the limit of " +
+                        std::to_string(sizeLimit) + " bytes");
+        if (!file.Write(std::string_view(piece, got)))
+            return fail(file.Error());
+    }
+    if (std::ferror(in))
+        return fail(source + ": the read failed");
+    if (!file.Place(replace))
+        return fail(file.Error());
+    return true;
+}
+
+bool WriteFreshFile(const std::string& target, std::string_view text, std::string* why) {
+    FreshFile file(target);
+    const bool written = file.Create() && file.Write(text) && file.Place();
+    if (!written && why != nullptr)
+        *why = file.Reason();
+    return written;
+}
+
+} // namespace platform

@@ -1,0 +1,69 @@
+// Side files that a program writes for itself (logs, answer files, backups) are made fresh:
+// written under a new temporary name beside their name, created exclusively and never
+// through a link, then renamed onto the name when complete. Whatever stood under the name
+// (a link, a file of another run or user) is replaced as a name, never written through, so
+// a link planted there never makes the program write the file it points to. A folder
+// under the name is refused.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class FreshFile {
+public:
+    explicit FreshFile(std::string target);
+    FreshFile(const FreshFile&) = delete;
+    FreshFile& operator=(const FreshFile&) = delete;
+    // Removes the temporary file when it was never put in place.
+    ~FreshFile();
+
+    // Makes the temporary file, new and empty: ".tessary-side-<process>-<number>.new" in
+    // the target's folder. False, with Error() set, when it cannot be made.
+    bool Create();
+    // The temporary file's descriptor while it is open, else -1.
+    int Descriptor() const { return fd_; }
+    const std::string& Temporary() const { return temporary_; }
+    const std::string& Target() const { return target_; }
+
+    // Writes all of `text` at the end of the temporary file; false with Error() set.
+    bool Write(std::string_view text);
+
+    // Closes the temporary file and gives it the target's name: replacing what stands there
+    // when `replace`, else only when the name is free. False, with Error() set, when it
+    // cannot (a folder or, without `replace`, any file under the name); the temporary file
+    // then stays under its own name until this object ends, or for good after Keep().
+    bool Place(bool replace = true);
+    // The temporary file stays when this object ends (a log that could not take its name).
+    void Keep() { kept_ = true; }
+
+    // Why the last step failed, in words, and the same after the target's name.
+    const std::string& Reason() const { return reason_; }
+    std::string Error() const { return target_ + ": " + reason_; }
+
+private:
+    bool Fail(int error);
+
+    std::string target_;
+    std::string temporary_;
+    int fd_ = -1;
+    bool placed_ = false;
+    bool kept_ = false;
+    std::string reason_;
+};
+
+// Writes `text` to `target` as a fresh file. False, with `why` set to the reason (without
+// the name) when given, when it cannot be written or put in place; the target is then as it
+// was.
+bool WriteFreshFile(const std::string& target, std::string_view text, std::string* why = nullptr);
+
+// Copies the regular file `source` (see OpenInputFile) of at most `sizeLimit` bytes to
+// `target` as a fresh file, replacing what stands under the name when `replace`, else only
+// when the name is free. False, with `why` set when given, when it cannot; the target is
+// then as it was.
+bool CopyToFreshFile(const std::string& source, const std::string& target, bool replace,
+                     std::uintmax_t sizeLimit, std::string* why = nullptr);
+
+} // namespace platform
