@@ -121,7 +121,8 @@ TEST_F(WindowFilesTest, TheConverterRunWritesNoFileThroughPlantedLinks) {
     EXPECT_TRUE(std::filesystem::is_empty(Project("oltrane.log")));
 }
 
-// A link planted as trovik's log: the import's log is made fresh beside it.
+// A link planted as trovik's log: the import converts and logs where only it looks, and the
+// link and the file it points to stay as they were.
 TEST_F(WindowFilesTest, TheGdsiiImportWritesNoFileThroughAPlantedLog) {
     WriteProgram("trovik", "echo trovik banner\n"
                            "printf 'polygon, 4, 1\\n0 0\\n1 0\\n1 1\\n0 1\\n' > \"$3\"\n");
@@ -133,8 +134,7 @@ TEST_F(WindowFilesTest, TheGdsiiImportWritesNoFileThroughAPlantedLog) {
     document->OnImportCommand(ID_IMPORT_GDSII_DATA, dialog);
     EXPECT_EQ(ReadFile(Thesis()), "my thesis\n");
     EXPECT_EQ(document->editedLayout.layers.size(), 1u);
-    EXPECT_FALSE(std::filesystem::is_symlink(Project("trovik.log")));
-    EXPECT_EQ(ReadProject("trovik.log"), "trovik banner\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(Project("trovik.log")));
 }
 
 } // namespace

@@ -77,8 +77,10 @@ bool MayReplaceLayerTexts(const CLayerMap& layout, const LayerTextExport& reques
             return false;
         }
     for (const auto& [path, layer] : targets) {
+        // A folder under the name is never replaced: the write names it.
         std::error_code error;
-        if (std::filesystem::exists(std::filesystem::symlink_status(path, error)) &&
+        const auto status = std::filesystem::symlink_status(path, error);
+        if (std::filesystem::exists(status) && !std::filesystem::is_directory(status) &&
             platform::ShowMessage("The file " + path + " already exists. Replace it?",
                                   platform::MessageKind::YesNo) != platform::IDYES)
             return false;
