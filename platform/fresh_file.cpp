@@ -41,6 +41,8 @@ bool FreshFile::Fail(int error) {
 
 bool FreshFile::Create() {
     const std::string folder = FolderOf(target_);
+    if (!mark_)
+        mark_ = std::make_unique<RunMark>(folder);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = folder + ".tessary-side-" + std::to_string(::getpid()) + "-" +
                            std::to_string(sideFileCount++) + ".new";

@@ -6,7 +6,10 @@
 // under the name is refused.
 #pragma once
 
+#include "platform/folder_lock.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,7 +24,8 @@ public:
     ~FreshFile();
 
     // Makes the temporary file, new and empty: ".tessary-side-<process>-<number>.new" in
-    // the target's folder. False, with Error() set, when it cannot be made.
+    // the target's folder, which this object marks while it lives (see RunMark). False, with
+    // Error() set, when it cannot be made.
     bool Create();
     // The temporary file's descriptor while it is open, else -1.
     int Descriptor() const { return fd_; }
@@ -47,6 +51,7 @@ private:
     bool Fail(int error);
 
     std::string target_;
+    std::unique_ptr<RunMark> mark_;
     std::string temporary_;
     int fd_ = -1;
     bool placed_ = false;

@@ -38,9 +38,10 @@ std::string TakenReason(const std::string& path) {
     return "something else has taken the name " + path;
 }
 
-// The process a save temporary's name gives, or 0 when `name` is no such name.
+// The process a save temporary's name, or a side file's (platform::FreshFile), gives, or 0
+// when `name` is no such name.
 pid_t SaverOf(const std::string& name) {
-    static const std::regex leftover(R"(\.tessary-save-([0-9]{1,9})-[0-9]+\.new)");
+    static const std::regex leftover(R"(\.tessary-(?:save|side)-([0-9]{1,9})-[0-9]+\.new)");
     std::smatch match;
     if (!std::regex_match(name, match, leftover))
         return 0;

@@ -66,7 +66,8 @@ private:
     std::string why_;
 };
 
-// Removes the temporaries ".tessary-save-<process>-<number>.new" that a save left in
+// Removes the temporaries ".tessary-save-<process>-<number>.new" that a save left (and the
+// side files ".tessary-side-<process>-<number>.new" of a log or answer file) in
 // `folder` when its program was stopped before it could clear them, under the folder's
 // exclusive lock: only a leftover of an ended run (platform::RemoveEndedRunLeftover: the
 // user's own regular file with no other name, its process known to have ended, no live run

@@ -176,11 +176,14 @@ TEST_F(SaveAllOrNothingTest, ASaveMarksItsFolderWhileItsTemporariesExist) {
 // (this process's own names may be a save of a process in another PID namespace).
 TEST_F(SaveAllOrNothingTest, LeftoversOfAStoppedSaveGoAtTheNextOpenOrSave) {
     MakeTwoLayerProject();
-    const std::string ended = ".tessary-save-99999999-0.new"; // beyond every process number
+    // Beyond every process number: a save's and a side file's (a log, an answer file).
+    const std::vector<std::string> ended = {".tessary-save-99999999-0.new",
+                                            ".tessary-side-99999999-0.new"};
     const std::vector<std::string> kept = {
         ".tessary-save-" + std::to_string(::getppid()) + "-0.new", // a save still running
-        ".tessary-save-" + std::to_string(::getpid()) + "-7.new",  // this process's name
-        ".tessary-save-99999999-1.new",                            // another user's
+        ".tessary-side-" + std::to_string(::getppid()) + "-0.new",
+        ".tessary-save-" + std::to_string(::getpid()) + "-7.new", // this process's name
+        ".tessary-save-99999999-1.new",                           // another user's
         ".tessary-save-99999999-0.old",
         "tessary-save-99999999-0.new",
         ".tessary-save-99999999-0.new.txt",
@@ -193,9 +196,10 @@ TEST_F(SaveAllOrNothingTest, LeftoversOfAStoppedSaveGoAtTheNextOpenOrSave) {
         for (const std::string& name : kept)
             testsupport::WriteFile(Project(name), "kept");
         if (::geteuid() == 0) {
-            ASSERT_EQ(::chown(Project(kept[2]).c_str(), 65534, 65534), 0);
+            ASSERT_EQ(::chown(Project(kept[3]).c_str(), 65534, 65534), 0);
         }
-        testsupport::WriteFile(Project(ended), "left");
+        for (const std::string& name : ended)
+            testsupport::WriteFile(Project(name), "left");
         if (byOpen) {
             CKORVEXDoc reopened{GetTessaryApp()};
             GetTessaryApp().SetDocument(&reopened);
@@ -204,7 +208,8 @@ TEST_F(SaveAllOrNothingTest, LeftoversOfAStoppedSaveGoAtTheNextOpenOrSave) {
         } else {
             EXPECT_TRUE(document->OnFileSave());
         }
-        EXPECT_FALSE(std::filesystem::exists(Project(ended)));
+        for (const std::string& name : ended)
+            EXPECT_FALSE(std::filesystem::exists(Project(name))) << name;
         for (const std::string& name : kept)
             EXPECT_EQ(ReadProject(name), "kept") << name;
         EXPECT_EQ(ReadProject(linked), "the user's thesis");

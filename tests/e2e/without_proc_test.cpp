@@ -32,6 +32,10 @@ struct Program {
 };
 
 TEST(WithoutProc, TheProgramsReadTheirInputsAndFinish) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' run time reads its options and ends with a leak check through /proc.
+    GTEST_SKIP() << "a sanitizer build cannot run without /proc";
+#endif
     const Program programs[] = {
         {"holesep_driver",
          "",
