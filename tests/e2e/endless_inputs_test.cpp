@@ -200,8 +200,9 @@ TEST(EndlessInputs, ANamedInputThatIsAFifoIsRefusedAtOnce) {
             RunWithAnswers(c.program, c.args, folder.Path(), c.answers, {.alarmSeconds = 30});
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_TRUE(Says(run, c.message)) << run.output;
-        if (c.unasked)
+        if (c.unasked) {
             EXPECT_FALSE(Says(run, c.unasked)) << run.output;
+        }
         EXPECT_FALSE(fs::exists(folder / c.result));
         EXPECT_LT(FolderSize(folder.Path()), 1u << 20);
     }
