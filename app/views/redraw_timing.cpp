@@ -2,6 +2,7 @@
 
 #include "app/views/korvex_view.h"
 #include "app/views/main_frame.h"
+#include "app/widgets/picture_file.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -67,7 +68,7 @@ bool TimeRedraws(CMainFrame* frame, const std::string& screenshotPath, double st
         const double cpu = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
         std::printf("%s redraw cpu %.4f s\n", name, cpu);
         if (!screenshotPath.empty())
-            saved = view->grabFramebuffer().save(StepPath(screenshotPath, name)) && saved;
+            saved = SavePicture(view->grabFramebuffer(), StepPath(screenshotPath, name)) && saved;
     };
     // Open ends with the first picture on the screen: the one the window painted, or,
     // when it painted none, one drawn now.
