@@ -124,50 +124,65 @@ struct Rule {
     bool needsStatement = false;
 };
 
-const std::vector<Rule>& Rules() {
-    static const std::vector<Rule> rules = [] {
-        std::vector<Rule> list;
-        auto add = [&](const std::string& pattern) {
-            list.push_back({std::regex(pattern), std::regex(), false});
-        };
-        auto addWhen = [&](const std::string& pattern, const std::string& statement) {
-            list.push_back({std::regex(pattern), std::regex(statement), true});
-        };
-        add(R"(\b((?:std::)?(?:basic_)?o?fstream)\b)");
-        add(kPlainCall + R"((unlink|unlinkat|rename|renameat|renameat2|link|linkat|symlink|)"
-                         R"(symlinkat|creat|truncate|remove|rmdir|mkstemp|mkstemps|mkostemp|)"
-                         R"(tmpfile)\s*\()");
-        add(R"(\b((?:fs|filesystem)::(?:remove_all|remove|rename|copy_file|copy_symlink|copy|)"
-            R"(create_symlink|create_directory_symlink|create_hard_link|resize_file))\s*\()");
-        add(R"(\b(O_CREAT|O_TRUNC)\b)");
-        addWhen(kPlainCall + R"((open|open64|openat|openat64)\s*\()",
-                R"(\bO_(WRONLY|RDWR|APPEND)\b)");
-        addWhen(kPlainCall + R"((fopen|fopen64|freopen)\s*\()", R"("[^"]*[wa+][^"]*")");
-        add(R"(\b(QSaveFile|QTemporaryFile|QFile::(?:remove|rename|copy|link|resize|)"
-            R"(moveToTrash)|QIODevice::(?:WriteOnly|ReadWrite|Append|Truncate)|)"
-            R"(QDir::(?:remove|rename|rmdir|rmpath|removeRecursively))\b)");
-        add(R"((\.(?:save|removeRecursively|rmpath|rmdir))\s*\()");
-        return list;
+// The rules of one scan, and the words one of which every primitive they find holds, so
+// that a line without any needs no regex.
+struct Scan {
+    std::vector<Rule> rules;
+    std::vector<std::string> words;
+
+    void Add(const std::string& pattern) { rules.push_back({std::regex(pattern), {}, false}); }
+    void AddWhen(const std::string& pattern, const std::string& statement) {
+        rules.push_back({std::regex(pattern), std::regex(statement), true});
+    }
+};
+
+const Scan& Writers() {
+    static const Scan scan = [] {
+        Scan s;
+        s.Add(R"(\b((?:std::)?(?:basic_)?o?fstream)\b)");
+        s.Add(kPlainCall + R"((unlink|unlinkat|rename|renameat|renameat2|link|linkat|symlink|)"
+                           R"(symlinkat|creat|truncate|remove|rmdir|mkstemp|mkstemps|mkostemp|)"
+                           R"(tmpfile)\s*\()");
+        s.Add(R"(\b((?:fs|filesystem)::(?:remove_all|remove|rename|copy_file|copy_symlink|copy|)"
+              R"(create_symlink|create_directory_symlink|create_hard_link|resize_file))\s*\()");
+        s.Add(R"(\b(O_CREAT|O_TRUNC)\b)");
+        s.AddWhen(kPlainCall + R"((open|open64|openat|openat64)\s*\()",
+                  R"(\bO_(WRONLY|RDWR|APPEND)\b)");
+        s.AddWhen(kPlainCall + R"((fopen|fopen64|freopen)\s*\()", R"("[^"]*[wa+][^"]*")");
+        s.Add(R"(\b(QSaveFile|QTemporaryFile|QFile::(?:remove|rename|copy|link|resize|)"
+              R"(moveToTrash)|QIODevice::(?:WriteOnly|ReadWrite|Append|Truncate)|)"
+              R"(QDir::(?:remove|rename|rmdir|rmpath|removeRecursively))\b)");
+        s.Add(R"((\.(?:save|removeRecursively|rmpath|rmdir))\s*\()");
+        s.words = {"fstream", "unlink", "rename",    "link",     "creat",   "trunc", "remove",
+                   "rmdir",   "rmpath", "mkstemp",   "mkostemp", "tmpfile", "open",  "qsave",
+                   "qtemp",   "qfile",  "qiodevice", "qdir",     "save",    "copy",  "resize_file"};
+        return s;
     }();
-    return rules;
+    return scan;
 }
 
-// Every rule's primitive holds one of these words: a line without any needs no regex.
-bool MayHoldWriter(const std::string& line) {
-    static const char* const kWords[] = {
-        "fstream", "unlink", "rename",    "link",     "creat",   "trunc", "remove",
-        "rmdir",   "rmpath", "mkstemp",   "mkostemp", "tmpfile", "open",  "qsave",
-        "qtemp",   "qfile",  "qiodevice", "qdir",     "save",    "copy",  "resize_file"};
+const Scan& Readers() {
+    static const Scan scan = [] {
+        Scan s;
+        s.Add(R"(\b((?:std::)?(?:basic_)?i?fstream)\b)");
+        s.Add(kPlainCall + R"((open|open64|openat|openat64|fopen|fopen64|freopen)\s*\()");
+        s.Add(R"(\b(QFile)\b)");
+        s.words = {"fstream", "open", "qfile"};
+        return s;
+    }();
+    return scan;
+}
+
+bool MayHold(const std::string& line, const std::vector<std::string>& words) {
     std::string lower(line);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return std::any_of(std::begin(kWords), std::end(kWords),
-                       [&](const char* word) { return lower.find(word) != std::string::npos; });
+    return std::any_of(words.begin(), words.end(), [&](const std::string& word) {
+        return lower.find(word) != std::string::npos;
+    });
 }
 
-} // namespace
-
-std::vector<DoorHit> FindFileWriters(const std::string& source) {
+std::vector<DoorHit> Find(const std::string& source, const Scan& scan) {
     Stripped text = Strip(source);
     BlankDirectives(text);
     std::vector<DoorHit> hits;
@@ -178,8 +193,8 @@ std::vector<DoorHit> FindFileWriters(const std::string& source) {
         if (end == std::string::npos)
             end = text.bare.size();
         const std::string bare = text.bare.substr(start, end - start);
-        if (MayHoldWriter(bare))
-            for (const Rule& rule : Rules())
+        if (MayHold(bare, scan.words))
+            for (const Rule& rule : scan.rules)
                 for (std::sregex_iterator match(bare.begin(), bare.end(), rule.pattern), last;
                      match != last; ++match) {
                     const std::size_t offset = start + static_cast<std::size_t>(match->position(1));
@@ -190,6 +205,16 @@ std::vector<DoorHit> FindFileWriters(const std::string& source) {
         start = end + 1;
     }
     return hits;
+}
+
+} // namespace
+
+std::vector<DoorHit> FindFileWriters(const std::string& source) {
+    return Find(source, Writers());
+}
+
+std::vector<DoorHit> FindFileReaders(const std::string& source) {
+    return Find(source, Readers());
 }
 
 } // namespace sourcescan

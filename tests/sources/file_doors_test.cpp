@@ -1,6 +1,7 @@
 // Every file a program or the window creates, replaces, renames or removes goes through the
-// door of its side. This scan of the programs' sources names every other writer or
-// remover, by file and line, so that none can stand in the tree unnoticed.
+// door of its side, and every file it opens by name through the checked input. This scan of
+// the programs' sources names every other writer, remover or reader, by file and line, so
+// that none can stand in the tree unnoticed.
 #include "tests/sources/file_door_scan.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using sourcescan::DoorHit;
+using sourcescan::FindFileReaders;
 using sourcescan::FindFileWriters;
 
 // The modules that own writing and removing files, and the few exceptions, each with its
@@ -36,6 +39,19 @@ const std::map<std::string, std::string> kDoors = {
      "makes and removes the window's own private work folder, never a user's"},
 };
 
+// The modules that open files by name, each with its reason; every other reader goes
+// through platform/input_file.h, which takes regular files only, without waiting, with a
+// bound. The doors above open their own fresh temporaries.
+const std::map<std::string, std::string> kReaders = {
+    {"platform/input_file.cpp",
+     "the checked input: a named file opened without waiting, refused unless regular"},
+    {"platform/folder_lock.cpp", "opens folders for their locks and run marks"},
+    {"tools/common/output_place.cpp",
+     "opens the run's own temporaries and asks an earlier result's flags"},
+    {"platform/fresh_file.cpp", "makes its own fresh temporaries"},
+    {"app/document/staged_files.cpp", "makes a save's own fresh temporaries"},
+};
+
 const char* const kScannedFolders[] = {"app", "tools", "platform"};
 
 // The fuzz targets and their seed makers beside the readers are test harnesses that
@@ -56,7 +72,10 @@ std::string ReadWhole(const fs::path& path) {
     return text.str();
 }
 
-TEST(FileDoors, NoSourceWritesOrRemovesAFileOutsideItsDoor) {
+// Each primitive that `find` finds in the programs' sources outside `owners`, as
+// "file:line: primitive" lines.
+std::string FindOutside(const std::map<std::string, std::string>& owners,
+                        std::vector<DoorHit> (*find)(const std::string&)) {
     const fs::path root = TESSARY_SOURCE_ROOT;
     std::string found;
     std::size_t scanned = 0;
@@ -66,25 +85,38 @@ TEST(FileDoors, NoSourceWritesOrRemovesAFileOutsideItsDoor) {
                 continue;
             ++scanned;
             const std::string name = entry.path().lexically_relative(root).generic_string();
-            if (kDoors.contains(name) || IsFuzzHarness(name))
+            if (owners.contains(name) || IsFuzzHarness(name))
                 continue;
-            for (const auto& hit : FindFileWriters(ReadWhole(entry.path())))
+            for (const DoorHit& hit : find(ReadWhole(entry.path())))
                 found += name + ":" + std::to_string(hit.line) + ": " + hit.what + "\n";
         }
     }
     EXPECT_GT(scanned, 100u) << "the sources were not found under " << root;
-    if (!found.empty())
-        ADD_FAILURE()
-            << "These lines write, replace, rename or remove a file outside the door of their "
-               "side. Go through platform/fresh_file.h (the window and the platform) or "
-               "tools/common/output_file.h (the console programs), or list the file with its "
-               "reason in kDoors of tests/sources/file_doors_test.cpp:\n"
-            << found;
+    return found;
 }
 
-TEST(FileDoors, EveryListedDoorExists) {
-    for (const auto& [name, reason] : kDoors)
-        EXPECT_TRUE(fs::is_regular_file(fs::path(TESSARY_SOURCE_ROOT) / name)) << name;
+TEST(FileDoors, NoSourceWritesOrRemovesAFileOutsideItsDoor) {
+    if (const std::string found = FindOutside(kDoors, FindFileWriters); !found.empty())
+        ADD_FAILURE() << "These lines write, replace, rename or remove a file outside the door "
+                         "of their side. Go through platform/fresh_file.h (the window and the "
+                         "platform) or tools/common/output_file.h (the console programs), or "
+                         "list the file with its reason in kDoors of "
+                         "tests/sources/file_doors_test.cpp:\n"
+                      << found;
+}
+
+TEST(FileDoors, NoSourceOpensAFileByNameOutsideTheCheckedInput) {
+    if (const std::string found = FindOutside(kReaders, FindFileReaders); !found.empty())
+        ADD_FAILURE() << "These lines open a file by its name outside the checked input. Go "
+                         "through platform/input_file.h, or list the file with its reason in "
+                         "kReaders of tests/sources/file_doors_test.cpp:\n"
+                      << found;
+}
+
+TEST(FileDoors, EveryListedOwnerExists) {
+    for (const auto* owners : {&kDoors, &kReaders})
+        for (const auto& [name, reason] : *owners)
+            EXPECT_TRUE(fs::is_regular_file(fs::path(TESSARY_SOURCE_ROOT) / name)) << name;
 }
 
 // The scan finds each kind of writer, and takes no comment, string or reader for one.
@@ -113,6 +145,23 @@ TEST(FileDoors, TheScanFindsEveryKindOfWriterAndNothingElse) {
     for (const auto& c : cases) {
         std::string found;
         for (const auto& hit : FindFileWriters(c.source))
+            found += hit.what + "\n";
+        EXPECT_EQ(found, c.found) << c.source;
+    }
+}
+
+TEST(FileDoors, TheScanFindsEveryReaderByName) {
+    const struct {
+        const char* source;
+        const char* found;
+    } cases[] = {
+        {"std::ifstream in(p); FILE* f = fopen(p, \"r\");", "std::ifstream\nfopen\n"},
+        {"int fd = ::open(p, O_RDONLY); QFile file(name);", "open\nQFile\n"},
+        {"fs::directory_iterator entries(p); reader.open(x); // fopen(p)", ""},
+    };
+    for (const auto& c : cases) {
+        std::string found;
+        for (const auto& hit : FindFileReaders(c.source))
             found += hit.what + "\n";
         EXPECT_EQ(found, c.found) << c.source;
     }
