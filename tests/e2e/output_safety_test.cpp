@@ -4,6 +4,7 @@
 // were, and a killed run leaves no cut-off result under its name.
 #include "tests/support/folder_entries.h"
 #include "tests/support/guarded_run.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ Run RunIn(const std::string& program, const std::vector<std::string>& args, cons
     platform::ChildProgram child{BinFolder() + program, args, folder.string(),
                                  (scratch / "answers.txt").string(),
                                  (scratch / "output.txt").string()};
-    const auto result = platform::RunChild(child, 60);
+    const auto result = platform::RunChild(child, testsupport::HANG_GUARD_SECONDS);
     return {result.finished ? result.exitCode : -1, ReadFile(scratch / "output.txt")};
 }
 
@@ -208,6 +209,28 @@ TEST(InputsAreNeverOutputs, OltraneRefusesAnOutputThatIsOneOfItsInputs) {
              fs::create_symlink("demo.cut", f / "viewlayer.gnu");
          },
          "viewlayer.gnu"},
+        // A plot-only run removes the earlier zmesh.zst, but never when it is an input.
+        {"earlier zmesh.zst a link to the polygon text", "demo.cut\ny\n\n",
+         [](const fs::path& f) {
+             fs::copy_file(DEMO / "demo.cut", f / "demo.cut");
+             CopyPolygons(f);
+             fs::create_symlink("demo_polygon.txt", f / "zmesh.zst");
+         },
+         "zmesh.zst"},
+        {"earlier zmesh.zst a link to the control file", "demo.cut\ny\n\n",
+         [](const fs::path& f) {
+             fs::copy_file(DEMO / "demo.cut", f / "demo.cut");
+             CopyPolygons(f);
+             fs::create_symlink(f / "demo.cut", f / "zmesh.zst");
+         },
+         "zmesh.zst"},
+        {"earlier zmesh.zst a hard link to the polygon text", "demo.cut\ny\n\n",
+         [](const fs::path& f) {
+             fs::copy_file(DEMO / "demo.cut", f / "demo.cut");
+             CopyPolygons(f);
+             fs::create_hard_link(f / "demo_polygon.txt", f / "zmesh.zst");
+         },
+         "zmesh.zst"},
     };
     for (const Collision& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,6 +243,26 @@ TEST(InputsAreNeverOutputs, OltraneRefusesAnOutputThatIsOneOfItsInputs) {
                   std::string::npos)
             << run.output;
         EXPECT_EQ(EntriesIn(folder.Path()), before); // nothing written, nothing removed
+    }
+}
+
+// A plot-only run of oltrane removes the earlier zmesh.zst as a name: a link into another
+// folder goes, and the file it leads to, another project's, stays byte for byte.
+TEST(PartialRuns, AnEarlierMarkerThatIsALinkGoesAsALink) {
+    TempFolder folder, other, scratch;
+    fs::copy_file(DEMO / "demo.cut", folder / "demo.cut");
+    CopyPolygons(folder.Path());
+    WriteFile(other / "zmesh.zst", "another project's z planes\n");
+    for (const bool relative : {false, true}) {
+        SCOPED_TRACE(relative ? "a relative link" : "a whole-path link");
+        const fs::path target =
+            relative ? fs::relative(other / "zmesh.zst", folder.Path()) : other / "zmesh.zst";
+        fs::create_symlink(target, folder / "zmesh.zst");
+        const auto run = RunIn("oltrane", {}, folder.Path(), "demo.cut\ny\n\n", scratch.Path());
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "zmesh.zst")));
+        EXPECT_TRUE(fs::exists(folder / "viewlayer.gnu"));
+        EXPECT_EQ(ReadFile(other / "zmesh.zst"), "another project's z planes\n");
     }
 }
 

@@ -29,11 +29,12 @@ Sizes ReadPolygons(const std::string& text, const std::vector<int>& listed,
     CUT_CONTROL::NLAY_LAST = 0;
     CUT_CONTROL::MASK_OUTFILE = "dev";
     Sizes sizes;
-    READ_GDS_TXT_SIZE("poly.txt", sizes.maxLayer, sizes.maxPol, sizes.maxPntPol, sizes.maxPnt);
-    CHECK_INFO_SIDE("poly.txt");
+    PolygonFile polygons("poly.txt");
+    READ_GDS_TXT_SIZE(polygons, sizes.maxLayer, sizes.maxPol, sizes.maxPntPol, sizes.maxPnt);
+    CHECK_INFO_SIDE(polygons);
     ALLOC_XYCUTCM(sizes.maxLayer, sizes.maxPol, sizes.maxPntPol, sizes.maxPnt);
     std::optional<OutputFile> gnu;
-    READ_GDS_TXT("poly.txt", 1, gnu, sizes.icg, sizes.maxLayer, sizes.maxPol);
+    READ_GDS_TXT(polygons, 1, gnu, sizes.icg, sizes.maxLayer, sizes.maxPol);
     KEEP_OUTPUT_FILES();
     return sizes;
 }

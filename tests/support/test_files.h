@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/process_runner.h"
+#include "tests/support/hang_guard.h"
 
 #include <filesystem>
 #include <fstream>
@@ -83,7 +84,7 @@ inline ProgramRun RunProgram(const std::string& name, const std::vector<std::str
     WriteFile(answerFile, answers);
     platform::ChildProgram child{BinFolder() + name, args, folder.string(), answerFile.string(),
                                  outputFile.string()};
-    auto result = platform::RunChild(child, 120);
+    auto result = platform::RunChild(child, HANG_GUARD_SECONDS);
     ProgramRun run{result.finished ? result.exitCode : -1, ReadFile(outputFile)};
     std::filesystem::remove(answerFile);
     std::filesystem::remove(outputFile);

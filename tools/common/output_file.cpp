@@ -72,8 +72,8 @@ void DropResult(const std::string& finalName) {
     Files().byName.erase(found);
 }
 
-std::string InputReason(const std::string& input) {
-    return "it is the input file \"" + input + "\" of this run; it is not overwritten";
+std::string InputReason(const std::string& input, const std::string& what = "overwritten") {
+    return "it is the input file \"" + input + "\" of this run; it is not " + what;
 }
 
 void StopWhenInput(const OutputPlace& place) {
@@ -113,7 +113,9 @@ std::string EarlierMarkerReason(const OutputPlace& place, int error,
 
 // The markers named in `last` that the run does not write, where an earlier run left them:
 // a run that puts only part of the set in place (oltrane's plot files alone) leaves none of
-// the earlier set's markers over it. One that cannot go stops the run before any change.
+// the earlier set's markers over it. Each goes as a name in its folder: a link is removed,
+// never the file it leads to. A marker that is one of the run's inputs, by any name, or
+// that cannot go stops the run before any change.
 std::vector<OutputPlace> EarlierMarkersNotWritten(std::initializer_list<std::string_view> last) {
     std::vector<OutputPlace> markers;
     for (const std::string_view marker : last) {
@@ -121,27 +123,35 @@ std::vector<OutputPlace> EarlierMarkersNotWritten(std::initializer_list<std::str
         struct stat status {};
         if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
             continue; // nothing that a reader takes for a marker
+        std::error_code ignored;
+        const std::string written = std::filesystem::canonical(name, ignored).string();
+        if (FindResult(written) != nullptr)
+            continue;
+        const auto input = Files().inputs.find({status.st_dev, status.st_ino});
+        if (input != Files().inputs.end())
+            STOP_ON_OUTPUT_ERROR(name, InputReason(input->second, "removed"));
         OutputPlace place;
-        if (const int error = FIND_OUTPUT_PLACE(name, place))
+        if (const int error = FIND_EARLIER_NAME(name, place))
             STOP_ON_OUTPUT_ERROR(name, EarlierMarkerReason(place, error, {}));
-        if (FindResult(place.finalName) == nullptr)
-            markers.push_back(place);
+        markers.push_back(place);
     }
     return markers;
 }
 
 // A set of several results appears by several renames: so that a run stopped or killed
 // between two of them never leaves a mix of two runs' results under the earlier set's
-// success markers, those go first, the one put in place last first. A marker that is a link
-// loses its target, which comes back with the new result. Returns the names of the markers
-// removed; a marker that cannot be removed (which the checks before have found unless the
-// folder changed since) stops the run before any rename.
+// success markers, those go first, the one put in place last first. A marker that the run
+// writes through a link loses the link's target, which comes back with the new result; one
+// that it does not write goes as a name (FIND_EARLIER_NAME). Returns the names of the
+// markers removed; a marker that cannot be removed (which the checks before have found
+// unless the folder changed since) stops the run before any rename.
 std::vector<std::string> RemoveEarlierMarkers(const std::vector<OutputPlace>& markers) {
     std::vector<std::string> removed;
     for (auto marker = markers.rbegin(); marker != markers.rend(); ++marker) {
         const OutputPlace& place = *marker;
         struct stat status {};
-        if (::lstat(place.finalName.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        if (::lstat(place.finalName.c_str(), &status) != 0 ||
+            !(S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)))
             continue;
         if (::unlink(place.finalName.c_str()) == 0) {
             removed.push_back(place.name);
@@ -312,6 +322,7 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last) {
     OutputPlace* unlocked = nullptr;
     if (const int error = LOCK_OUTPUT_FOLDERS(locks, places, unlocked))
         STOP_ON_OUTPUT_ERROR(unlocked->name, OUTPUT_ERROR_TEXT(*unlocked, error));
+    const OutputCheckRound round;
     for (Result& result : results)
         if (const int error = CHECK_OUTPUT_PLACE(result.place))
             STOP_ON_OUTPUT_ERROR(result.place.name, OUTPUT_ERROR_TEXT(result.place, error));

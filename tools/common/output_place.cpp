@@ -154,14 +154,17 @@ std::string TemporaryName(const std::string& finalName, bool shortened) {
     return finalName.substr(0, leafStart + keep) + number + end;
 }
 
-// The file that a chain of links ending nowhere would create.
-int DanglingTarget(std::string path, std::string& target) {
+// The file that a chain of links ending nowhere would create; `linked` tells whether the
+// name is a link.
+int DanglingTarget(std::string path, std::string& target, bool& linked) {
+    linked = false;
     for (int hop = 0; hop < kLinkHops; ++hop) {
         struct stat status {};
         if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
             target = Whole(path);
             return 0;
         }
+        linked = true;
         std::error_code error;
         const fs::path link = fs::read_symlink(path, error);
         if (error)
@@ -218,19 +221,105 @@ bool ActsAsAnyOwner() {
     return may;
 }
 
-// Whether the running user may make, rename and remove files in the folder of the final
-// name: 0, or the system error code of why not, with what statx says of the folder.
-int CheckFolder(OutputPlace& place, struct statx& folderStatus) {
-    const std::string folder = FolderOf(place.finalName);
-    int error = StatusOf(folder, folderStatus);
+// What the check of a folder found: 0 or the system error code of why the running user may
+// not make, rename and remove files in it, and what statx says of it.
+struct FolderVerdict {
+    int error = 0;
+    struct statx status {};
+};
+
+using FolderVerdicts = std::unordered_map<std::string, FolderVerdict>;
+
+// The round of checks before renames that is going on (OutputCheckRound), 0 outside any,
+// and the number of the last round begun.
+unsigned activeRound = 0;
+unsigned roundsBegun = 0;
+
+// The folders checked so far, by name: while the run finds its places, each folder once for
+// the whole run; in a round of checks, each once afresh.
+FolderVerdicts& CheckedFolders() {
+    static FolderVerdicts whileFinding;
+    static FolderVerdicts inRound;
+    static unsigned roundChecked = 0;
+    if (activeRound == 0)
+        return whileFinding;
+    if (roundChecked != activeRound) {
+        inRound.clear();
+        roundChecked = activeRound;
+    }
+    return inRound;
+}
+
+const FolderVerdict& VerdictOn(const std::string& folder) {
+    const auto [found, fresh] = CheckedFolders().try_emplace(folder);
+    FolderVerdict& verdict = found->second;
+    if (!fresh)
+        return verdict;
+    int error = StatusOf(folder, verdict.status);
     if (error == 0 &&
         ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         error = errno;
-    if (error == 0 && Unchangeable(folder, folderStatus))
+    if (error == 0 && Unchangeable(folder, verdict.status))
         error = EPERM;
-    if (DeniedError(error))
+    verdict.error = error;
+    return verdict;
+}
+
+// Whether the running user may make, rename and remove files in the folder of the final
+// name: 0, or the system error code of why not, with what statx says of the folder.
+int CheckFolder(OutputPlace& place, struct statx& folderStatus) {
+    const FolderVerdict& verdict = VerdictOn(FolderOf(place.finalName));
+    folderStatus = verdict.status;
+    if (DeniedError(verdict.error))
         place.obstacle = OutputObstacle::FolderDenied;
-    return error;
+    return verdict.error;
+}
+
+// The earlier file's checks of CHECK_EARLIER_FILE; with `taken` false, nothing has the name
+// (no file, no link), and only its folder is asked.
+int CheckEarlier(OutputPlace& place, bool taken) {
+    place.obstacle = OutputObstacle::None;
+    if (place.inPlace)
+        return 0;
+    struct statx folder {};
+    if (const int error = CheckFolder(place, folder))
+        return error;
+    if (!taken)
+        return 0;
+    struct statx status {};
+    if (const int error = StatusOf(place.finalName, status))
+        return error == ENOENT ? 0 : error;
+    if (S_ISDIR(status.stx_mode))
+        return EISDIR;
+    struct stat followed {};
+    if (S_ISLNK(status.stx_mode) && ::stat(place.finalName.c_str(), &followed) == 0 &&
+        S_ISDIR(followed.st_mode))
+        return EISDIR;
+    auto stop = [&](OutputObstacle obstacle, int error) {
+        place.obstacle = obstacle;
+        return error;
+    };
+    if (HasAttribute(status, STATX_ATTR_MOUNT_ROOT))
+        return stop(OutputObstacle::Mounted, EBUSY);
+    if (Unchangeable(place.finalName, status))
+        return stop(OutputObstacle::Unchangeable, EPERM);
+    // In a sticky folder only the owner of a file or of the folder may replace the file.
+    const uid_t user = ::geteuid();
+    if ((folder.stx_mode & S_ISVTX) != 0 && status.stx_uid != user && folder.stx_uid != user &&
+        !ActsAsAnyOwner())
+        return stop(OutputObstacle::OthersFile, EPERM);
+    return 0;
+}
+
+// Marks the folder of a temporary for the run (platform::MarkRunIn), once for each folder
+// name: the mark stays until the run ends.
+void MarkRunInFolderOf(const OutputPlace& place) {
+    static std::unordered_set<std::string> marked;
+    std::string folder = FolderOf(place.finalName);
+    if (!marked.contains(folder)) {
+        platform::MarkRunIn(folder);
+        marked.insert(std::move(folder));
+    }
 }
 
 // The new temporary file takes the earlier file's group, where the user may set it, and
@@ -248,7 +337,7 @@ int KeepEarlierMode(const OutputPlace& place, int fd) {
 int MakeTemporary(OutputPlace& place, int flags) {
     // Marked before the first temporary is there, so that no other run ever takes it for
     // a leftover.
-    platform::MarkRunIn(FolderOf(place.finalName));
+    MarkRunInFolderOf(place);
     for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
         if (attempt > 0)
             place.writeName = TemporaryName(place.finalName, true);
@@ -299,6 +388,7 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place) {
     place.name = name;
     if (name.empty())
         return ENOENT;
+    bool linked = false;
     struct stat status {};
     if (::stat(name.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode))
@@ -318,12 +408,12 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place) {
         const fs::path target = fs::canonical(name, error);
         place.finalName = error ? Whole(name) : target.string();
     } else if (errno == ENOENT) {
-        if (const int error = DanglingTarget(name, place.finalName))
+        if (const int error = DanglingTarget(name, place.finalName, linked))
             return error;
     } else {
         return errno;
     }
-    if (const int error = CHECK_EARLIER_FILE(place))
+    if (const int error = CheckEarlier(place, place.exists || linked))
         return error;
     // A file the user may not write is not replaced either.
     if (place.exists && ::faccessat(AT_FDCWD, place.finalName.c_str(), W_OK, AT_EACCESS) != 0 &&
@@ -331,6 +421,19 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place) {
         return errno;
     place.writeName = TemporaryName(place.finalName, false);
     return 0;
+}
+
+int FIND_EARLIER_NAME(const std::string& name, OutputPlace& place) {
+    place = OutputPlace{};
+    place.name = name;
+    struct stat status {};
+    if (name.empty() || ::stat(name.c_str(), &status) != 0)
+        return name.empty() ? ENOENT : errno;
+    place.exists = true;
+    place.device = status.st_dev;
+    place.inode = status.st_ino;
+    place.finalName = Whole(name);
+    return CHECK_EARLIER_FILE(place);
 }
 
 int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append) {
@@ -355,40 +458,23 @@ int CHECK_OUTPUT_PLACE(OutputPlace& place) {
         makedev(made.stx_dev_major, made.stx_dev_minor) != place.madeDevice ||
         made.stx_ino != place.madeInode)
         return ENOENT;
-    struct statx folder {};
-    if (StatusOf(FolderOf(place.finalName), folder) == 0 && (made.stx_mask & STATX_MNT_ID) != 0 &&
-        (folder.stx_mask & STATX_MNT_ID) != 0 && made.stx_mnt_id != folder.stx_mnt_id)
+    const FolderVerdict& folder = VerdictOn(FolderOf(place.finalName));
+    if (folder.error == 0 && (made.stx_mask & STATX_MNT_ID) != 0 &&
+        (folder.status.stx_mask & STATX_MNT_ID) != 0 && made.stx_mnt_id != folder.status.stx_mnt_id)
         return EXDEV;
     return CHECK_EARLIER_FILE(place);
 }
 
 int CHECK_EARLIER_FILE(OutputPlace& place) {
-    place.obstacle = OutputObstacle::None;
-    if (place.inPlace)
-        return 0;
-    struct statx folder {};
-    if (const int error = CheckFolder(place, folder))
-        return error;
-    struct statx status {};
-    if (const int error = StatusOf(place.finalName, status))
-        return error == ENOENT ? 0 : error;
-    struct stat followed {};
-    if (::stat(place.finalName.c_str(), &followed) == 0 && S_ISDIR(followed.st_mode))
-        return EISDIR;
-    auto stop = [&](OutputObstacle obstacle, int error) {
-        place.obstacle = obstacle;
-        return error;
-    };
-    if (HasAttribute(status, STATX_ATTR_MOUNT_ROOT))
-        return stop(OutputObstacle::Mounted, EBUSY);
-    if (Unchangeable(place.finalName, status))
-        return stop(OutputObstacle::Unchangeable, EPERM);
-    // In a sticky folder only the owner of a file or of the folder may replace the file.
-    const uid_t user = ::geteuid();
-    if ((folder.stx_mode & S_ISVTX) != 0 && status.stx_uid != user && folder.stx_uid != user &&
-        !ActsAsAnyOwner())
-        return stop(OutputObstacle::OthersFile, EPERM);
-    return 0;
+    return CheckEarlier(place, true);
+}
+
+OutputCheckRound::OutputCheckRound() : outer_(activeRound) {
+    activeRound = ++roundsBegun;
+}
+
+OutputCheckRound::~OutputCheckRound() {
+    activeRound = outer_;
 }
 
 int FINISH_OUTPUT_PLACE(OutputPlace& place) {
@@ -398,6 +484,7 @@ int FINISH_OUTPUT_PLACE(OutputPlace& place) {
     OutputPlace* failed = nullptr;
     if (const int error = LOCK_OUTPUT_FOLDERS(locks, {&place}, failed))
         return error;
+    const OutputCheckRound round;
     if (const int error = CHECK_OUTPUT_PLACE(place))
         return error;
     return RENAME_OUTPUT_PLACE(place);

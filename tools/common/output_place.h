@@ -68,6 +68,12 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place);
 // descriptor, or -1 with errno set.
 int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append);
 
+// Finds the place of an earlier file that is removed as a name: finalName is the name
+// itself, whole, a link among them (never its target), and the identity is that of the
+// file the name leads to, which a reader would read. Returns 0, or ENOENT when the name
+// leads to no file, or the error of CHECK_EARLIER_FILE on the name itself.
+int FIND_EARLIER_NAME(const std::string& name, OutputPlace& place);
+
 // Whether the closed temporary file can get its final name: 0, or the system error code
 // of why not (ENOENT when the temporary file is not the one made, EXDEV when it is on
 // another file system than the final name's folder, or an error of CHECK_EARLIER_FILE).
@@ -79,6 +85,20 @@ int CHECK_OUTPUT_PLACE(OutputPlace& place);
 // (a folder the user may not write or that is immutable or append-only, an immutable or
 // append-only file, another user's file in a sticky folder that is not the user's either).
 int CHECK_EARLIER_FILE(OutputPlace& place);
+
+// The checks just before a run's renames, under the locks of its folders: while one lives,
+// CHECK_OUTPUT_PLACE and CHECK_EARLIER_FILE ask each folder once, as it is then. Outside a
+// round, while a run finds its places, each folder is asked once for the whole run.
+class OutputCheckRound {
+public:
+    OutputCheckRound();
+    ~OutputCheckRound();
+    OutputCheckRound(const OutputCheckRound&) = delete;
+    OutputCheckRound& operator=(const OutputCheckRound&) = delete;
+
+private:
+    unsigned outer_; // the round this one stands in, 0 outside any
+};
 
 // Gives the closed temporary file its final name, holding its folder's lock; a name written
 // in place needs nothing. Returns 0 or the system error code of the failed lock, check or

@@ -7,6 +7,7 @@
 #include "tools/oltrane/module_data.h"
 #include "tools/oltrane/polygon_reader.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,8 +91,10 @@ void KW_GDSTXT_FILE(ControlPass& pass) {
     if (pass.gdstxtRead)
         CONTROL_FILE_ERROR(pass, "the control file names the polygon file twice (gdstxt_file)");
     pass.FIL1 = FileNameWord(pass, "gdstxt_file");
-    READ_GDS_TXT_SIZE(pass.FIL1, pass.MAX_LAYER, pass.MAX_POL, pass.MAX_PNT_POL, pass.MAX_PNT);
-    CHECK_INFO_SIDE(pass.FIL1);
+    pass.polygonFile = std::make_shared<PolygonFile>(pass.FIL1);
+    READ_GDS_TXT_SIZE(*pass.polygonFile, pass.MAX_LAYER, pass.MAX_POL, pass.MAX_PNT_POL,
+                      pass.MAX_PNT);
+    CHECK_INFO_SIDE(*pass.polygonFile);
     ALLOC_XYCUTCM(pass.MAX_LAYER, pass.MAX_POL, pass.MAX_PNT_POL, pass.MAX_PNT);
     pass.gdstxtRead = true;
 
@@ -125,7 +128,8 @@ void KW_BEGIN_LAYER(ControlPass& pass) {
             SAY("Sorry, trying to access too many layers in .cut");
             SAY("polygon data file does not contain so many");
             SAY("max-layer in gds/polygon is", XYCUTCM::MAX_LAYER);
-            SAY("the polygon file " + pass.FIL1 + " " + POLYGON_TEXT_SHORTFALL(pass.FIL1, nnlay));
+            SAY("the polygon file " + pass.FIL1 + " " +
+                POLYGON_TEXT_SHORTFALL(*pass.polygonFile, nnlay));
             STOP_MEM();
         }
         const std::string& polarity = pass.CHWK[2];

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+class PolygonFile;
+
 struct ControlPass {
     std::unique_ptr<platform::LineReader> lines; // the control file's lines
     std::string fileName;                        // its name, for messages
@@ -24,8 +26,10 @@ struct ControlPass {
     int N = 0;            // number of words
     int continuation = 0; // 1 when the line ended with " &&"
 
-    // Set by gdstxt_file: the polygon file and the sizes of its listed layers.
+    // Set by gdstxt_file: the polygon file's name, the file opened once for every pass
+    // over it, and the sizes of its listed layers.
     std::string FIL1;
+    std::shared_ptr<PolygonFile> polygonFile;
     bool gdstxtRead = false;
     int MAX_LAYER = 1;
     int MAX_POL = 1;

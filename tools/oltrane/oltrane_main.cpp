@@ -176,7 +176,7 @@ int OLTRANE_MAIN(int argc, char** argv) {
     const int JPRINT_GNU = 1;
     std::optional<OutputFile> gnu;
     int icg = 0;
-    READ_GDS_TXT(pass.FIL1, JPRINT_GNU, gnu, icg, pass.MAX_LAYER, pass.MAX_POL);
+    READ_GDS_TXT(*pass.polygonFile, JPRINT_GNU, gnu, icg, pass.MAX_LAYER, pass.MAX_POL);
 
     if (JGNUPLOT_ONLY == 0) {
         PROCESS_POLY();

@@ -12,21 +12,23 @@
 #include "tools/oltrane/prescan.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-// A polygon text file read line by line, with the line number for messages.
+// One pass over the open polygon text, line by line from its start, with the line number
+// for messages.
 class PolygonText {
 public:
-    explicit PolygonText(const std::string& name) : name_(name) {
-        const platform::InputOpening opening = platform::OpenInputFile(name, file_);
-        if (!opening.IsOpen()) {
-            SAY("Sorry, cannot open the polygon file " + name + ": " + opening.reason);
+    explicit PolygonText(PolygonFile& file) : name_(file.Name()), file_(file.Stream()) {
+        if (!file_.Rewind()) {
+            SAY("Sorry, cannot read the polygon file " + name_ +
+                " again from its start: " + std::strerror(errno));
             STOP_MEM();
         }
-        NOTE_INPUT_FILE(name, file_.Descriptor());
     }
 
     // The next line without its line end; false at the end of the file. A line that cannot
@@ -60,8 +62,8 @@ public:
     }
 
 private:
-    std::string name_;
-    platform::InputStream file_;
+    const std::string& name_;
+    platform::InputStream& file_;
     platform::LineReader lines_{file_};
     long lineNumber_ = 0;
 };
@@ -183,14 +185,22 @@ std::string PlotLine(double x, double y) {
 
 } // namespace
 
-void READ_GDS_TXT_SIZE(const std::string& fil1, int& maxLayer, int& maxPol, int& maxPntPol,
-                       int& maxPnt) {
+PolygonFile::PolygonFile(const std::string& name) : name_(name) {
+    const platform::InputOpening opening = platform::OpenInputFile(name, file_);
+    if (!opening.IsOpen()) {
+        SAY("Sorry, cannot open the polygon file " + name + ": " + opening.reason);
+        STOP_MEM();
+    }
+    NOTE_INPUT_FILE(name, file_.Descriptor());
+}
+
+void READ_GDS_TXT_SIZE(PolygonFile& file, int& maxLayer, int& maxPol, int& maxPntPol, int& maxPnt) {
     maxLayer = 1;
     maxPol = 1;
     maxPntPol = 3;
     long long points = 0;
     int npCnt = 0;
-    PolygonText text(fil1);
+    PolygonText text(file);
     std::string line;
     while (text.Read(line) && !IsBlank(line)) {
         const Header header = ReadHeader(text, line);
@@ -218,8 +228,8 @@ void READ_GDS_TXT_SIZE(const std::string& fil1, int& maxLayer, int& maxPol, int&
     maxPnt = static_cast<int>(std::min<long long>(points * 3 / 2 + 100, 0x7fffffff));
 }
 
-std::string POLYGON_TEXT_SHORTFALL(const std::string& fil1, int layer) {
-    PolygonText text(fil1);
+std::string POLYGON_TEXT_SHORTFALL(PolygonFile& file, int layer) {
+    PolygonText text(file);
     std::string line;
     bool any = false;
     while (text.Read(line) && !IsBlank(line)) {
@@ -239,8 +249,8 @@ std::string POLYGON_TEXT_SHORTFALL(const std::string& fil1, int layer) {
     return "holds no polygon of layer " + std::to_string(layer);
 }
 
-void CHECK_INFO_SIDE(const std::string& fil1) {
-    PolygonText text(fil1);
+void CHECK_INFO_SIDE(PolygonFile& file) {
+    PolygonText text(file);
     std::string line;
     if (!text.Read(line) || IsBlank(line))
         return;
@@ -252,10 +262,10 @@ void CHECK_INFO_SIDE(const std::string& fil1) {
         CUT_CONTROL::JSIDE_INFO = 1;
 }
 
-void READ_GDS_TXT(const std::string& fil1, int jprintGnu, std::optional<OutputFile>& gnu, int& icg,
+void READ_GDS_TXT(PolygonFile& file, int jprintGnu, std::optional<OutputFile>& gnu, int& icg,
                   int maxLayer, int maxPol) {
     using namespace XYCUTCM;
-    PolygonText text(fil1);
+    PolygonText text(file);
     if (jprintGnu == 1)
         gnu.emplace("viewlayer.gnu", OutputFile::Mode::Direct);
     const bool withTags = CUT_CONTROL::JSIDE_INFO == 1;

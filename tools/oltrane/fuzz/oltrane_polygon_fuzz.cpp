@@ -18,11 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CUT_CONTROL::MASK_OUTFILE = "fuzz";
     oltranefuzz::ReadUntilStopped([&] {
         int maxLayer = 0, maxPol = 0, maxPntPol = 0, maxPnt = 0, plots = 0;
-        READ_GDS_TXT_SIZE(path, maxLayer, maxPol, maxPntPol, maxPnt);
-        CHECK_INFO_SIDE(path);
+        PolygonFile polygons(path);
+        READ_GDS_TXT_SIZE(polygons, maxLayer, maxPol, maxPntPol, maxPnt);
+        CHECK_INFO_SIDE(polygons);
         ALLOC_XYCUTCM(maxLayer, maxPol, maxPntPol, maxPnt);
         std::optional<OutputFile> gnu;
-        READ_GDS_TXT(path, 1, gnu, plots, maxLayer, maxPol);
+        READ_GDS_TXT(polygons, 1, gnu, plots, maxLayer, maxPol);
     });
     KEEP_OUTPUT_FILES(); // one run ends: its inputs and outputs are forgotten
     return 0;
