@@ -28,29 +28,51 @@ std::string AbsolutePath(const std::string& path) {
     return error ? path : absolute.string();
 }
 
-// Save As gives the project the polygon text `polygonPath` in the folder of `cutPath`.
-// A file of that name that belongs to the project being replaced (the .cut file the user
-// chose to replace names it) is replaced with it; any other (another project's polygon
-// text, a converted GDSII file) only when the user agrees.
-bool MayTakePolygonText(const std::string& cutPath, const std::string& polygonPath) {
+bool IsFileThere(const std::string& path) {
     std::error_code error;
-    const auto status = std::filesystem::symlink_status(polygonPath, error);
+    const auto status = std::filesystem::symlink_status(path, error);
     // A folder in the file's place is no file of the user's: the save reports it.
-    if (!std::filesystem::exists(status) || std::filesystem::is_directory(status))
-        return true;
-    if (std::filesystem::is_regular_file(cutPath, error)) {
-        CCutFile replaced;
-        replaced.Read(cutPath);
-        if (ResolveProjectFile(GetFileFolder(cutPath), replaced.GetGdsTxtFile()) == polygonPath)
-            return true;
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+// Save As writes the project to `cutPath`, with the polygon text `polygonPath`, the folder's
+// process deck and the GDSII file beside the .cut. Such a file that another project owns
+// (any but the project whose .cut the user chose to replace, and for the deck the open
+// project) is replaced only after a question that names it and that project; a polygon text
+// there that no project owns (a converted GDSII file, say) only after a question too when
+// `askForPolygonText`. No to any question: nothing is saved.
+bool MayTakeSaveAsFiles(const std::string& cutPath, const std::string& polygonPath,
+                        bool askForPolygonText, const KnownProject& open) {
+    const std::string folder = GetFileFolder(cutPath);
+    const std::string gdsPath = cutPath.substr(0, cutPath.rfind('.')) + ".gds";
+    const std::string deckPath = folder + TEMP_DECK_NAME;
+    for (const std::string& target : {polygonPath, deckPath, gdsPath}) {
+        if (target.empty() || !IsFileThere(target))
+            continue;
+        std::optional<ProjectFileOwner> other;
+        bool replacedProjects = false;
+        for (ProjectFileOwner& owner : FindProjectsOwning(target, open)) {
+            if (IsSameFile(owner.project, cutPath) ||
+                (target == deckPath && IsSameFile(owner.project, open.cutPath)))
+                replacedProjects = true;
+            else if (!other)
+                other = std::move(owner);
+        }
+        std::string question;
+        if (other)
+            question = "The file " + DescribeFile(target, other) + ", is replaced when the " +
+                       "project is saved as " + FileNameOf(cutPath) + ". Replace it?";
+        else if (target == polygonPath && askForPolygonText && !replacedProjects)
+            question = "The file " + polygonPath +
+                       " is not the polygon text of the project you replace; it may be a "
+                       "converted GDSII file. Saving the project as " +
+                       FileNameOf(cutPath) + " replaces it with the project's layout. Replace it?";
+        if (!question.empty() &&
+            platform::ShowMessage(question, platform::MessageKind::YesNo,
+                                  platform::MessageIcon::Question) != platform::IDYES)
+            return false;
     }
-    return platform::ShowMessage(
-               "The file " + polygonPath +
-                   " is not the polygon text of the project you replace; it "
-                   "may belong to another project or be a converted GDSII "
-                   "file. Saving the project as " +
-                   FileNameOf(cutPath) + " replaces it with the project's layout. Replace it?",
-               platform::MessageKind::YesNo, platform::MessageIcon::Question) == platform::IDYES;
+    return true;
 }
 
 } // namespace
@@ -351,11 +373,20 @@ bool CKORVEXDoc::SaveAsChosenName(SaveExtent extent) {
     // the other's. A project not stored yet keeps the name it has, as its first save does.
     const std::string cutPath = AbsolutePath(name);
     std::string polygonText;
-    if (HasExtension(path_, ".cut") && !IsSameFile(cutPath, path_)) {
+    const bool copy = HasExtension(path_, ".cut") && !IsSameFile(cutPath, path_);
+    if (copy)
         polygonText = OwnPolygonTextName(cutFile.GetGdsTxtFile(), base);
-        if (!MayTakePolygonText(cutPath, GetFileFolder(cutPath) + polygonText))
-            return false;
-    }
+    // The polygon text the save will name, as SaveProject names it.
+    const bool baseNames = cutFile.GetGdsTxtFile().empty() || cutFile.GetMaskOutFile().empty();
+    const std::string namedText = copy        ? polygonText
+                                  : baseNames ? base + "_polygon.txt"
+                                              : cutFile.GetGdsTxtFile();
+    const KnownProject open{HasExtension(path_, ".cut") ? path_ : std::string(),
+                            cutFile.GetGdsTxtFile()};
+    if (!IsSameFile(cutPath, path_) &&
+        !MayTakeSaveAsFiles(cutPath, ResolveProjectFile(GetFileFolder(cutPath), namedText), copy,
+                            open))
+        return false;
     // The existing file is replaced by the new one as it is written, never deleted first.
     // The project goes to its new place complete, as every save writes it.
     const std::string folderBefore = GetProjectFolder();

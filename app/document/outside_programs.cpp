@@ -2,6 +2,7 @@
 
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "app/document/workflow/result_folder.h"
 #include "app/document/workflow/zmesh_file.h"
 #include "app/model/command_base.h"
 #include "app/model/file_utils.h"
@@ -11,6 +12,8 @@
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +91,32 @@ void ImportIntoZSegmentView(CKORVEXDoc& document, const std::string& folder) {
     document.Read3DInputsFromDeck(document.steps, folder + "fabrion_template.in");
     view->Redraw();
     document.RecordChange();
+}
+
+// The files the layer builder ("ts89ui1t6.layer") and the layer tool leave in the project
+// folder for the layer-structure import to read.
+const std::array<std::string, 4> IMPORT_TOOL_OUTPUTS = {LAYER_FILE, "zmesh_tmp.zst", "geoX.in",
+                                                        "fabrion_template.in"};
+
+// Clears what the tools of an earlier import left, so that the import reads only what its
+// tools write this time. False, with a message naming it, when one of them stays (a link, a
+// folder, another user's file): it would pass for this import's result.
+bool ClearImportToolOutputs(const std::string& folder) {
+    const auto isOutput = [](const std::string& name) {
+        return std::find(IMPORT_TOOL_OUTPUTS.begin(), IMPORT_TOOL_OUTPUTS.end(), name) !=
+               IMPORT_TOOL_OUTPUTS.end();
+    };
+    results::RemoveEarlierFiles(folder, isOutput);
+    for (const std::string& name : IMPORT_TOOL_OUTPUTS) {
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(folder + name, error))) {
+            platform::ShowMessage("Can not remove " + folder + name +
+                                  ", which an earlier import left: it would be read as this "
+                                  "import's result. Nothing was imported!");
+            return false;
+        }
+    }
+    return true;
 }
 
 // Runs a tool of the layer-structure import in `folder` and waits for its end, its output
@@ -194,11 +223,9 @@ void OnFabrionSimulation(const CKORVEXDoc& document) {
         ShowMissing(folder + MAIN_DECK_NAME);
         return;
     }
-    platform::ChildProgram child;
-    child.program = simulator;
-    child.args = {MAIN_DECK_NAME};
-    child.folder = folder;
-    platform::RunChild(child);
+    // Its output is kept in "fabrion.log" there, and a failed run is said with its end.
+    platform::RunChildReported({simulator, {MAIN_DECK_NAME}, folder, {}, {}}, folder,
+                               "The " + simulator + " failed on " + MAIN_DECK_NAME + "!");
 }
 
 void ReadZmeshTmpRange(const CKORVEXDoc& document, const std::string& folder, double& ymin,
@@ -292,6 +319,8 @@ bool OnImportLayerFile(CKORVEXDoc& document, int appMode) {
         return false;
     }
     const std::string folder = document.GetProjectFolder();
+    if (!ClearImportToolOutputs(folder))
+        return false;
     // The builder's layer file goes to the layer tool, whose files are read afterwards: each
     // tool is waited for, and one that failed ends the import.
     const std::string builder = GetStrandelPath(app);
@@ -300,8 +329,7 @@ bool OnImportLayerFile(CKORVEXDoc& document, int appMode) {
     else if (!RunImportTool(builder, {appMode == 1 ? "-s" : "-m", folder}, folder))
         return false;
 
-    // Without a run of the layer tool the folder holds no result of this import: files an
-    // earlier import left there are never taken for one.
+    // Without a run of the layer tool the folder holds no result of this import.
     const std::string layerTool = GetLayerToolPath(app);
     if (!FileExists(layerTool)) {
         platform::ShowMessage("Can not find " + layerTool + "!");

@@ -345,7 +345,8 @@ TEST_F(ConverterResultsTest, AKilledConversionIsNoResultAndAJournalFoundIsNotAct
 // Each of the converter's sets is read only while its success marker stands: the plot
 // files and cut_zsegment.txt with viewlayer.gnu, the planes and the ring cross-sections
 // with zmesh.zst. Files of a set without its marker are an interrupted conversion: not
-// shown, and said once.
+// shown, and said once; but viewlayer.gnu, put in place last, standing alone marks a whole
+// run of the plot files only, beside which ring cross-sections are an earlier run's.
 TEST_F(ConverterResultsTest, OnlyTheSetsWhoseMarkersStandAreRead) {
     CCutFile cutFile;
     CLayerMap edited;
@@ -358,7 +359,7 @@ TEST_F(ConverterResultsTest, OnlyTheSetsWhoseMarkersStandAreRead) {
     struct Case {
         bool plotMarker, planeMarker, interrupted;
     };
-    for (const Case c : {Case{true, true, false}, Case{true, false, true}, Case{false, true, true},
+    for (const Case c : {Case{true, true, false}, Case{true, false, false}, Case{false, true, true},
                          Case{false, false, true}}) {
         SCOPED_TRACE(std::to_string(c.plotMarker) + std::to_string(c.planeMarker));
         std::filesystem::remove(folder / "viewlayer.gnu");
@@ -385,6 +386,59 @@ TEST_F(ConverterResultsTest, OnlyTheSetsWhoseMarkersStandAreRead) {
             EXPECT_NE(messages.Texts()[0].find("was interrupted"), std::string::npos);
         }
     }
+}
+
+// The mask decks of a run carry the mask_outfile name of the .cut it was made from: a set
+// beside the decks of another project only is that project's, and neither its planes nor its
+// plot files are shown as this project's; beside decks of this project's name it is read.
+TEST_F(ConverterResultsTest, ASetMadeFromAnotherProjectsCutIsNotShown) {
+    CCutFile cutFile;
+    CLayerMap edited;
+    InsertLayer3(cutFile, edited, "1", false);
+    cutFile.SetMaskOutFile("mine_mask");
+    WriteFile(folder / "viewlayer.gnu", "plot \"layer2.dat\" w l\n");
+    WriteFile(folder / "layer2.dat", "0 0\n1 0\n1 1\n\n");
+    WriteFile(folder / "zmesh.zst",
+              "z_structure uniform_zseg_from=2 uniform_zseg_to=2 &&\nzplanes=1 zseg_num=1\n");
+    WriteFile(folder / "layer3_ixz1.txt", "0 0\n1 1\n2 0\n");
+    WriteFile(folder / "theirs_mask3.msk", "mask\n");
+    WriteFile(folder / "notes.msk", "not a deck\n");
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own);
+        if (own)
+            WriteFile(folder / "mine_mask3.msk", "mask\n");
+        platform::ScriptedMessages messages;
+        CLayerMap sections;
+        results::ReloadCutResults(Targets(), cutFile, edited, sections);
+        EXPECT_EQ(resultLayout.layers.size(), own ? 1u : 0u);
+        EXPECT_EQ(planes.lines.size(), own ? 1u : 0u);
+        EXPECT_EQ(sections.layers.count(3), own ? 1u : 0u);
+        EXPECT_TRUE(messages.Texts().empty()) << messages.Texts()[0];
+    }
+}
+
+// A ring cross-section that cannot be opened is said and left out: no polygon stands for it.
+TEST_F(ConverterResultsTest, AnUnreadableRingFileIsSaidAndLeftOut) {
+    CCutFile cutFile;
+    CLayerMap edited;
+    InsertLayer3(cutFile, edited, "2", false);
+    WriteFile(folder / "layer3_ixz.txt", "0 0\n1 1\n2 0\n");
+    WriteFile(folder / "layer3_2ixz.txt", "");
+    // Past the bound of a text file (a sparse file: no disk is used).
+    std::filesystem::resize_file(folder / "layer3_2ixz.txt", (std::uintmax_t(1) << 30) + 1);
+    WriteFile(folder / "layer3_3ixz.txt", "5 5\n6 6\n7 5\n");
+    platform::ScriptedMessages messages;
+    CLayerMap sections;
+    results::ReloadInsertRingSections(folder.Text(), cutFile, edited, sections);
+    ASSERT_EQ(sections.layers.count(3), 1u);
+    const auto& rings = sections.layers.at(3).polygons;
+    ASSERT_EQ(rings.size(), 2u);
+    EXPECT_EQ(rings[0][0].x, 0.0);
+    EXPECT_EQ(rings[1][0].x, 5.0);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_TRUE(
+        messages.Texts()[0].starts_with("Can't read " + (folder / "layer3_2ixz.txt").string()))
+        << messages.Texts()[0];
 }
 
 // A run that holds the folder while it puts its results in place: the reload says at once

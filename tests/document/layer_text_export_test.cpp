@@ -204,6 +204,29 @@ TEST_F(ProjectLayerExportTest, AFileOfAProjectIsRefusedWithTheReason) {
     EXPECT_EQ(document->editedLayout.layers.at(3).name, "gate");
 }
 
+// A project's polygon text in a folder below its .cut is that project's too: an export into
+// that folder under its name is refused, naming the project.
+TEST_F(ProjectLayerExportTest, APolygonTextBelowItsProjectIsRefusedNamingTheProject) {
+    const std::string sub = projectFolder + "sub/deeper/";
+    std::filesystem::create_directories(sub);
+    testsupport::WriteFile(Project("nested.cut"), "gdstxt_file sub/deeper/poly.txt\r\n");
+    testsupport::WriteFile(sub + "poly.txt", "polygon 3 1\n0 0\n1 0\n1 1\n\n");
+    LayerTextExport request;
+    request.layers = {1};
+    request.baseName = "poly.txt";
+    platform::ScriptedMessages scripted({platform::IDYES});
+    EXPECT_FALSE(RunLayerTextExport(document->editedLayout, request, true, sub,
+                                    document->GetKnownProject()));
+    EXPECT_EQ(scripted.Texts(),
+              std::vector<std::string>{"The file " + sub +
+                                       "poly.txt, the polygon text of the "
+                                       "project " +
+                                       Project("nested.cut") +
+                                       ", is not replaced by an export. Please type another "
+                                       "output file name!"});
+    EXPECT_EQ(testsupport::ReadFile(sub + "poly.txt"), "polygon 3 1\n0 0\n1 0\n1 1\n\n");
+}
+
 TEST_F(ProjectLayerExportTest, TheNamesAProjectOwnsBesideItsPolygonText) {
     // .cut, .gds and temp.in cannot be export names (they do not end in .txt), but the
     // check knows them, for the folder of any other writer.

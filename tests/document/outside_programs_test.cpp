@@ -121,6 +121,38 @@ TEST_F(OutsideProgramsTest, LaunchesGetTheirFolderAndLiteralArguments) {
     EXPECT_TRUE(messages.Texts().empty());
 }
 
+// The simulator's output goes to fabrion.log in the project folder; a run that fails (an
+// exit status other than 0, a signal) is said with the reason and the end of its log.
+TEST_F(OutsideProgramsTest, AFailedSimulationIsSaidWithTheEndOfItsLog) {
+    MakeTwoLayerProject();
+    WriteFile(Project("main.in"), "init\r\n");
+    const std::string simulator = GetFabrionPath(GetTessaryApp());
+    const struct {
+        std::string ending, reason;
+    } cases[] = {
+        {"exit 3\n", "fabrion exited with status 3"},
+        {"kill -TERM $$\n", "fabrion was ended by signal 15"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        Install(simulator, "echo 'starting'\necho 'error: no grid in main.in' >&2\n" + c.ending);
+        platform::ScriptedMessages shown;
+        OnFabrionSimulation(*document);
+        ASSERT_EQ(shown.Texts().size(), 1u);
+        const std::string text = shown.Texts()[0];
+        EXPECT_TRUE(text.starts_with("The " + simulator + " failed on main.in!\n")) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_NE(text.find("error: no grid in main.in"), std::string::npos) << text;
+        EXPECT_NE(ReadFile(Project("fabrion.log")).find("starting\n"), std::string::npos);
+    }
+    // A run that ends well says nothing and keeps its output.
+    Install(simulator, "echo 'done'\n");
+    platform::ScriptedMessages shown;
+    OnFabrionSimulation(*document);
+    EXPECT_TRUE(shown.Texts().empty()) << shown.Texts()[0];
+    EXPECT_NE(ReadFile(Project("fabrion.log")).find("done\n"), std::string::npos);
+}
+
 TEST_F(OutsideProgramsTest, DocumentsAndFoldersOpenOnTheDesktop) {
     const std::string opener = openerFolder + "xdg-open";
     const std::string folderLine = projectFolder.substr(0, projectFolder.size() - 1) + "\n";
@@ -170,14 +202,17 @@ TEST_F(OutsideProgramsTest, TheLayerImportAsksForASavedProject) {
 TEST_F(OutsideProgramsTest, TheLayerImportRunsBothToolsAndReadsWhatTheyLeave) {
     MakeTwoLayerProject();
     Install(GetStrandelPath(GetTessaryApp()), RECORDER);
-    Install(GetLayerToolPath(GetTessaryApp()), RECORDER);
-    WriteFile(Project("zmesh_tmp.zst"), ZMesh({{3, 4.0}, {1, 0.5}, {2, 1.5}}));
-    WriteFile(Project("geoX.in"), testsupport::WithCrLf("line x loc=0.0 spacing=0.1\n"
-                                                        "line y loc=0\n"
-                                                        "lines x loc=9\n"
-                                                        "line X loc=8\n"
-                                                        "line x loc=2.5 spacing=0.1\n"));
-    WriteFile(Project("fabrion_template.in"),
+    // The layer tool leaves the files the import reads, from copies beside it.
+    const std::string tool = GetLayerToolPath(GetTessaryApp());
+    Install(tool, RECORDER + "cp \"$0\".out/* .\n");
+    std::filesystem::create_directories(tool + ".out");
+    WriteFile(tool + ".out/zmesh_tmp.zst", ZMesh({{3, 4.0}, {1, 0.5}, {2, 1.5}}));
+    WriteFile(tool + ".out/geoX.in", testsupport::WithCrLf("line x loc=0.0 spacing=0.1\n"
+                                                           "line y loc=0\n"
+                                                           "lines x loc=9\n"
+                                                           "line X loc=8\n"
+                                                           "line x loc=2.5 spacing=0.1\n"));
+    WriteFile(tool + ".out/fabrion_template.in",
               testsupport::WithCrLf("A\nB\n#more commands can follow...\nC\n"
                                     "#fabrion_mask tag=poly\nD\n#fabrion_mask tag=metal\nE\n"));
     const std::size_t undoSteps = document->undoHistory.Size();
@@ -257,39 +292,103 @@ TEST_F(OutsideProgramsTest, AFailedImportToolImportsNothing) {
     ExpectNothingImported();
 }
 
-// Files an earlier import left in the folder are no result of an import whose layer tool is
-// missing: nothing of them reaches the project. A missing layer builder is named, and the
-// import goes on with the layer tool.
-TEST_F(OutsideProgramsTest, WithoutItsLayerToolTheImportReadsNothing) {
+// Files an earlier import left in the folder are no result of this import: they are cleared
+// before its tools run, so an import whose layer tool is missing or writes nothing (with or
+// without the layer builder, whose absence is named and lets the layer tool run) changes
+// nothing of the project; what the layer tool writes this time is read.
+TEST_F(OutsideProgramsTest, AnImportReadsOnlyWhatItsToolsWroteThisTime) {
     MakeTwoLayerProject();
     document->cutFile.SetXRange(1, 2);
     document->cutFile.SetYRange(3, 4);
     document->SetModifiedFlag(false);
     const std::size_t steps = document->steps.steps.size();
-    WriteFile(Project("zmesh_tmp.zst"), ZMesh({{1, 0.5}, {2, 1.5}}));
-    WriteFile(Project("geoX.in"), "line x loc=0\r\nline x loc=9\r\n");
-    WriteFile(Project("fabrion_template.in"), "A\r\n#fabrion_mask tag=poly\r\nD\r\n");
+    const auto plantEarlierImport = [&] {
+        WriteFile(Project("ts89ui1t6.layer"), "an earlier builder's layers\n");
+        WriteFile(Project("zmesh_tmp.zst"), ZMesh({{1, 0.5}, {2, 1.5}}));
+        WriteFile(Project("geoX.in"), "line x loc=0\r\nline x loc=9\r\n");
+        WriteFile(Project("fabrion_template.in"), "A\r\n#fabrion_mask tag=poly\r\nD\r\n");
+    };
     const std::string builder = "Can not find " + GetStrandelPath(GetTessaryApp()) + "!";
     const std::string tool = "Can not find " + GetLayerToolPath(GetTessaryApp()) + "!";
-    for (const bool withBuilder : {false, true}) {
-        SCOPED_TRACE(withBuilder);
-        if (withBuilder)
+    const struct {
+        bool builder, tool;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {false, false, {builder, tool}},
+        {true, false, {tool}},
+        {false, true, {builder}}, // the layer tool runs, without a layer file
+        {true, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.builder) + std::to_string(c.tool));
+        std::filesystem::remove(GetStrandelPath(GetTessaryApp()));
+        std::filesystem::remove(GetLayerToolPath(GetTessaryApp()));
+        if (c.builder)
             Install(GetStrandelPath(GetTessaryApp()), RECORDER);
+        if (c.tool)
+            Install(GetLayerToolPath(GetTessaryApp()), RECORDER);
+        plantEarlierImport();
         platform::ScriptedMessages shown;
         EXPECT_FALSE(OnImportLayerFile(*document, 0));
-        const std::vector<std::string> expected =
-            withBuilder ? std::vector<std::string>{tool} : std::vector<std::string>{builder, tool};
-        EXPECT_EQ(shown.Texts(), expected);
+        EXPECT_EQ(shown.Texts(), c.messages);
         ExpectNothingImported();
         EXPECT_EQ(document->steps.steps.size(), steps);
+        if (c.tool)
+            EXPECT_EQ(Recorded(GetLayerToolPath(GetTessaryApp())),
+                      projectFolder.substr(0, projectFolder.size() - 1) + "\n[" + projectFolder +
+                          "ts89ui1t6.layer]\n");
+        for (const char* name :
+             {"ts89ui1t6.layer", "zmesh_tmp.zst", "geoX.in", "fabrion_template.in"})
+            EXPECT_FALSE(std::filesystem::exists(Project(name))) << name;
+        std::filesystem::remove(GetLayerToolPath(GetTessaryApp()) + ".args");
     }
-    // With the layer tool (and no builder) the import goes on and reads what is there.
-    Install(GetLayerToolPath(GetTessaryApp()), RECORDER);
-    std::filesystem::remove(GetStrandelPath(GetTessaryApp()));
+
+    // A layer tool that writes only the template: its template is read, and the ranges that
+    // no file of this run gives are 0.
+    Install(GetLayerToolPath(GetTessaryApp()),
+            "printf '#fabrion_mask tag=new\\r\\nF\\r\\n' > fabrion_template.in\n");
+    plantEarlierImport();
+    std::filesystem::remove(Project("fabrion_template.in"));
     platform::ScriptedMessages shown;
     EXPECT_TRUE(OnImportLayerFile(*document, 0));
-    EXPECT_EQ(shown.Texts(), std::vector<std::string>{builder});
-    EXPECT_EQ(document->editedLayout.layers.size(), 3u);
+    EXPECT_TRUE(shown.Texts().empty()) << shown.Texts()[0];
+    ASSERT_EQ(document->editedLayout.layers.size(), 3u);
+    EXPECT_EQ(document->editedLayout.layers.rbegin()->second.name, "new");
+    float x0, x1, y0, y1;
+    document->cutFile.GetXRange(x0, x1);
+    document->cutFile.GetYRange(y0, y1);
+    EXPECT_EQ(std::vector<float>({x0, x1, y0, y1}), std::vector<float>(4, 0.0f));
+}
+
+// An earlier import's file that cannot be cleared (a folder, a link planted under its name)
+// would pass for a result: the import runs no tool, says which file it is, and changes
+// nothing; the link's target stays as it was.
+TEST_F(OutsideProgramsTest, AnEarlierImportsFileThatCannotBeClearedStopsTheImport) {
+    MakeTwoLayerProject();
+    document->cutFile.SetXRange(1, 2);
+    document->cutFile.SetYRange(3, 4);
+    document->SetModifiedFlag(false);
+    Install(GetStrandelPath(GetTessaryApp()), RECORDER);
+    Install(GetLayerToolPath(GetTessaryApp()), RECORDER);
+    WriteFile(Root() + "elsewhere.in", "#fabrion_mask tag=poly\r\n");
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link);
+        std::filesystem::remove_all(Project("fabrion_template.in"));
+        if (link)
+            std::filesystem::create_symlink(Root() + "elsewhere.in",
+                                            Project("fabrion_template.in"));
+        else
+            std::filesystem::create_directories(Project("fabrion_template.in"));
+        platform::ScriptedMessages shown;
+        EXPECT_FALSE(OnImportLayerFile(*document, 0));
+        ASSERT_EQ(shown.Texts().size(), 1u);
+        EXPECT_EQ(shown.Texts()[0], "Can not remove " + Project("fabrion_template.in") +
+                                        ", which an earlier import left: it would be read as "
+                                        "this import's result. Nothing was imported!");
+        EXPECT_FALSE(std::filesystem::exists(GetLayerToolPath(GetTessaryApp()) + ".args"));
+        ExpectNothingImported();
+    }
+    EXPECT_EQ(ReadFile(Root() + "elsewhere.in"), "#fabrion_mask tag=poly\r\n");
 }
 
 // A geometry or template file that is no regular file (a FIFO no program writes, a link to
@@ -297,21 +396,17 @@ TEST_F(OutsideProgramsTest, WithoutItsLayerToolTheImportReadsNothing) {
 // changes nothing.
 TEST_F(OutsideProgramsTest, ALayerImportFileThatIsNoRegularFileChangesNothing) {
     MakeTwoLayerProject();
-    Install(GetLayerToolPath(GetTessaryApp()), RECORDER);
     document->cutFile.SetXRange(1, 2);
     document->cutFile.SetYRange(3, 4);
     document->SetModifiedFlag(false);
-    for (const std::string name : {"geoX.in", "fabrion_template.in"}) {
-        SCOPED_TRACE(name);
-        std::filesystem::remove(Project("geoX.in"));
-        std::filesystem::remove(Project("fabrion_template.in"));
-        WriteFile(Project("geoX.in"), "line x loc=0\r\nline x loc=9\r\n");
-        WriteFile(Project("fabrion_template.in"), "#fabrion_mask tag=poly\r\nD\r\n");
-        std::filesystem::remove(Project(name));
-        if (name == "geoX.in")
-            ASSERT_EQ(mkfifo(Project(name).c_str(), 0666), 0);
-        else
-            std::filesystem::create_symlink("/dev/zero", Project(name));
+    const std::string files = "printf 'line x loc=0\\r\\nline x loc=9\\r\\n' > geoX.in\n"
+                              "printf '#fabrion_mask tag=poly\\r\\nD\\r\\n' > "
+                              "fabrion_template.in\n";
+    for (const std::string plant :
+         {"rm geoX.in; mkfifo geoX.in\n",
+          "rm fabrion_template.in; ln -s /dev/zero fabrion_template.in\n"}) {
+        SCOPED_TRACE(plant);
+        Install(GetLayerToolPath(GetTessaryApp()), files + plant);
         EXPECT_FALSE(OnImportLayerFile(*document, 0));
         ExpectNothingImported();
     }

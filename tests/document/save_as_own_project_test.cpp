@@ -112,10 +112,9 @@ TEST_F(SaveAsOwnProjectTest, AnotherProjectsPolygonTextIsReplacedOnlyWhenTheUser
     WriteFile(other + "chip2_polygon.txt", "polygon 3 7\n0 0\n1 0\n1 1\n");
     WriteFile(other + "third.cut", "gdstxt_file chip2_polygon.txt\r\n");
     const std::string question = "The file " + other +
-                                 "chip2_polygon.txt is not the polygon text of the project you "
-                                 "replace; it may belong to another project or be a converted "
-                                 "GDSII file. Saving the project as chip2.cut replaces it with "
-                                 "the project's layout. Replace it?";
+                                 "chip2_polygon.txt, the polygon text of the project " + other +
+                                 "third.cut, is replaced when the project is saved as "
+                                 "chip2.cut. Replace it?";
     DrawRectangle(2.0);
     {
         platform::ScriptedMessages answers({platform::IDNO});
@@ -139,11 +138,34 @@ TEST_F(SaveAsOwnProjectTest, AnotherProjectsPolygonTextIsReplacedOnlyWhenTheUser
     EXPECT_EQ(ReadFile(other + "chip2_polygon.txt"), document->editedLayout.FormatGdsText());
     EXPECT_FALSE(std::filesystem::exists(other + "demo_polygon.txt"));
 
-    // The polygon text of the project the user chose to replace goes without a question.
+    // The polygon text of the project the user chose to replace goes without a question;
+    // the folder's process deck, which third.cut shares, after one.
     WriteFile(other + "chip3.cut", "gdstxt_file chip3_polygon.txt\r\n");
     WriteFile(other + "chip3_polygon.txt", "polygon 3 7\n0 0\n1 0\n1 1\n");
-    ASSERT_TRUE(SaveAs(other + "chip3.cut"));
+    {
+        platform::ScriptedMessages answers({platform::IDYES});
+        ASSERT_TRUE(SaveAs(other + "chip3.cut"));
+        EXPECT_EQ(answers.Texts(),
+                  std::vector<std::string>{"The file " + other +
+                                           "temp.in, the process deck of the project " + other +
+                                           "third.cut, is replaced when the project is saved as "
+                                           "chip3.cut. Replace it?"});
+    }
     EXPECT_EQ(ReadFile(other + "chip3_polygon.txt"), document->editedLayout.FormatGdsText());
+
+    // A polygon text there that no project names: the question says what it may be.
+    WriteFile(other + "chip4_polygon.txt", "polygon 3 7\n0 0\n1 0\n1 1\n");
+    {
+        platform::ScriptedMessages answers({platform::IDYES, platform::IDNO});
+        EXPECT_FALSE(SaveAs(other + "chip4.cut"));
+        ASSERT_EQ(answers.Texts().size(), 2u);
+        EXPECT_EQ(answers.Texts()[0], "The file " + other +
+                                          "chip4_polygon.txt is not the polygon text of the "
+                                          "project you replace; it may be a converted GDSII "
+                                          "file. Saving the project as chip4.cut replaces it "
+                                          "with the project's layout. Replace it?");
+    }
+    EXPECT_EQ(ReadFile(other + "chip4_polygon.txt"), "polygon 3 7\n0 0\n1 0\n1 1\n");
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 
@@ -235,4 +257,60 @@ TEST_F(SaveAsOwnProjectTest, ACopyInAnotherFolderHasNoConversionThere) {
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_NE(messages.Texts()[0].find("no complete conversion"), std::string::npos);
     EXPECT_EQ(ReadFile(other + "zmesh.zst"), zmesh);
+}
+
+// Save As into a folder that holds another project and its conversion: the save replaces the
+// other project's process deck only after a question that names the deck and the project, and
+// No leaves every file of that folder as it was. Saved, the copy shows none of the other
+// project's results as its own (their mask decks carry the other project's name), while the
+// other project still shows them.
+TEST_F(SaveAsOwnProjectTest, SaveAsBesideAnotherProjectAsksForItsDeckAndShowsNoneOfItsResults) {
+    namespace fs = std::filesystem;
+    const std::string other = root.Text() + "other/";
+    fs::create_directories(other);
+    std::string theirs = ReadProject("demo.cut");
+    theirs.replace(theirs.find("gdstxt_file demo_polygon.txt"), 28, "gdstxt_file b_polygon.txt");
+    theirs.replace(theirs.find("mask_outfile demo_mask"), 22, "mask_outfile b_mask");
+    WriteFile(other + "b.cut", theirs);
+    fs::copy_file(Project("demo_polygon.txt"), other + "b_polygon.txt");
+    WriteFile(other + "temp.in", "the process deck of b\r\n");
+    ASSERT_EQ(testsupport::RunProgram("oltrane", {}, other, "b.cut\nn\n\n").exitCode, 0);
+    ASSERT_TRUE(fs::exists(other + "zmesh.zst"));
+    const auto folderFiles = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(other))
+            files[entry.path().filename().string()] = ReadFile(entry.path());
+        return files;
+    };
+    const auto before = folderFiles();
+    const std::string question = "The file " + other + "temp.in, the process deck of the project " +
+                                 other + "b.cut, is replaced when the project is saved as " +
+                                 "chip2.cut. Replace it?";
+    DrawRectangle(2.0);
+    {
+        platform::ScriptedMessages answers({platform::IDNO});
+        EXPECT_FALSE(SaveAs(other + "chip2.cut"));
+        EXPECT_EQ(answers.Texts(), std::vector<std::string>{question});
+    }
+    EXPECT_EQ(folderFiles(), before);
+    EXPECT_EQ(document->GetPathName(), Project("demo.cut"));
+    EXPECT_TRUE(document->IsModified());
+    {
+        platform::ScriptedMessages answers({platform::IDYES});
+        ASSERT_TRUE(SaveAs(other + "chip2.cut"));
+        EXPECT_EQ(answers.Texts(), std::vector<std::string>{question});
+    }
+    for (const auto& [name, bytes] : before)
+        if (name != "temp.in")
+            EXPECT_EQ(ReadFile(other + name), bytes) << name;
+
+    platform::ScriptedMessages shown;
+    ASSERT_TRUE(document->OnOpenDocument(other + "chip2.cut"));
+    EXPECT_TRUE(document->cutPlanes.lines.empty());
+    EXPECT_TRUE(document->resultLayout.layers.empty());
+    EXPECT_FALSE(document->HasCutResults());
+    ASSERT_TRUE(document->OnOpenDocument(other + "b.cut"));
+    EXPECT_FALSE(document->cutPlanes.lines.empty());
+    EXPECT_FALSE(document->resultLayout.layers.empty());
+    EXPECT_TRUE(shown.Texts().empty()) << shown.Texts()[0];
 }

@@ -148,6 +148,52 @@ TEST(InsertRingsEndToEnd, AConversionKilledInItsRenamesShowsNoRingsOfTwoRuns) {
     EXPECT_NE(shown.messages[0].find("was interrupted"), std::string::npos) << shown.messages[0];
 }
 
+// The ring project converted fully and then its plot files only, both by the console: the
+// second run is whole, so the window shows its plot files and no planes (their marker went
+// before its renames) and says nothing of an interrupted conversion, although the first
+// run's ring cross-sections are still there. A full run killed before its last rename, the
+// plot script's, is said to be interrupted, its planes whole.
+TEST(InsertRingsEndToEnd, PlotFilesOnlyAfterAFullRunAreNoInterruptedConversion) {
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    WriteRingProject(folder);
+    ASSERT_EQ(RunProgram("oltrane", {}, folder.Path(), RING_ANSWERS).exitCode, 0);
+    MoveThePolygon(folder);
+    const auto plotOnly = RunProgram("oltrane", {}, folder.Path(), "rings.cut\ny\n\n");
+    ASSERT_EQ(plotOnly.exitCode, 0) << plotOnly.output;
+    ASSERT_TRUE(fs::exists(folder / "layer1_ixz1.txt"));
+    ASSERT_FALSE(fs::exists(folder / "zmesh.zst"));
+    const Shown shown = ReadAsTheWindowDoes(folder);
+    EXPECT_TRUE(shown.messages.empty()) << shown.messages[0];
+    EXPECT_TRUE(shown.rings.empty());
+    EXPECT_EQ(shown.planes, 0u);
+    EXPECT_GT(shown.plotLayers, 0u);
+
+    // The renames of a full run, counted by its temporaries when killed before the first.
+    int renames = 0;
+    {
+        TempFolder copy;
+        fs::copy(folder.Path(), copy.Path(), fs::copy_options::recursive);
+        int status = 0;
+        ::waitpid(StartOltrane(copy, "TESSARY_TEST_KILL_AT_RENAME", "1"), &status, 0);
+        for (const auto& entry : fs::directory_iterator(copy.Path()))
+            renames += entry.path().filename().string().ends_with(".part");
+    }
+    ASSERT_GT(renames, 2);
+    int status = 0;
+    ::waitpid(StartOltrane(folder, "TESSARY_TEST_KILL_AT_RENAME", std::to_string(renames)), &status,
+              0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(fs::exists(folder / "zmesh.zst"));
+    EXPECT_FALSE(fs::exists(folder / "viewlayer.gnu"));
+    const Shown killed = ReadAsTheWindowDoes(folder);
+    ASSERT_EQ(killed.messages.size(), 1u);
+    EXPECT_NE(killed.messages[0].find("was interrupted"), std::string::npos) << killed.messages[0];
+    EXPECT_EQ(killed.rings.size(), 6u);
+    EXPECT_GT(killed.planes, 0u);
+    EXPECT_EQ(killed.plotLayers, 0u);
+}
+
 // A console run paused in its renames holds the folder: a reload waits for it, says so at
 // once, and past its bound shows nothing and says why; once the run has put its set in
 // place, the reload shows the new set whole.

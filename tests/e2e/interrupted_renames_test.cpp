@@ -172,7 +172,7 @@ const std::vector<SetCase>& SetCases() {
     static const std::vector<SetCase> cases = {
         {"oltrane on the demo",
          "oltrane",
-         {"viewlayer.gnu", "zmesh.zst"},
+         {"zmesh.zst", "viewlayer.gnu"},
          CopyDemo,
          OLTRANE_ANSWERS,
          UseOtherDecks,
@@ -255,7 +255,7 @@ bool SaysItWaits(const fs::path& scratch, const fs::path& folder) {
 // second waits for the first to end its renames, and the folder shows one run's results
 // throughout, or no zmesh.zst.
 TEST(OverlappingRuns, ASecondRunWaitsUntilThePausedRunHasPutItsResultsInPlace) {
-    const SetCase large{"oltrane, 600 results", "oltrane",       {"viewlayer.gnu", "zmesh.zst"},
+    const SetCase large{"oltrane, 600 results", "oltrane",       {"zmesh.zst", "viewlayer.gnu"},
                         ManyRectangles,         OLTRANE_ANSWERS, UseOtherDecks,
                         OLTRANE_ANSWERS};
     TwoSets sets;
@@ -361,21 +361,21 @@ TEST(KilledRenames, AFailedRenameLeavesNoMarkerAndSaysWhy) {
     MakeTwoSets(SetCases()[0], sets);
     TempFolder scratch;
     WriteFile(scratch / "answers.txt", OLTRANE_ANSWERS);
-    // Paused before zmesh.zst gets its name, the last rename; then a folder takes the name.
+    // Paused before viewlayer.gnu gets its name, the last rename; then a folder takes the name.
     const pid_t child = Start("oltrane", {}, sets.earlier.Path(), scratch.Path(),
                               {{"TESSARY_TEST_STOP_AT_RENAME", std::to_string(sets.renames)}});
     ASSERT_TRUE(WaitStopped(child));
-    EXPECT_TRUE(fs::exists(sets.earlier / "viewlayer.gnu"));
-    fs::create_directories(sets.earlier / "zmesh.zst" / "inside");
+    EXPECT_TRUE(fs::exists(sets.earlier / "zmesh.zst"));
+    fs::create_directories(sets.earlier / "viewlayer.gnu" / "inside");
     kill(child, SIGCONT);
     const Outcome run = Finish(child, scratch.Path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("cannot write the file \"zmesh.zst\": Is a directory; the results "
-                              "put in place before it are incomplete without it, and no "
-                              "viewlayer.gnu or zmesh.zst marks them finished"),
+    EXPECT_NE(run.output.find("cannot write the file \"viewlayer.gnu\": Is a directory; the "
+                              "results put in place before it are incomplete without it, and no "
+                              "zmesh.zst or viewlayer.gnu marks them finished"),
               std::string::npos)
         << run.output;
-    EXPECT_FALSE(fs::exists(sets.earlier / "viewlayer.gnu"));
+    EXPECT_FALSE(fs::exists(sets.earlier / "zmesh.zst"));
     for (const auto& [name, bytes] : EntriesIn(sets.earlier.Path(), {.below = true}))
         EXPECT_FALSE(name.ends_with(".part")) << name;
 }

@@ -1,5 +1,7 @@
 #include "tools/common/output_place.h"
 
+#include "platform/run_temporary_name.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -27,7 +29,6 @@ constexpr int kLinkHops = 40;
 // How many fresh temporary names a run tries, while files are in the way, before it gives up.
 constexpr int kTemporaryTries = 100;
 constexpr std::size_t kTagMax = 32;
-const std::string kTemporaryEnd = ".part";
 
 // The program's own name as it may stand in a file name.
 const std::string& ProgramTag() {
@@ -63,18 +64,10 @@ struct TemporaryParts {
 };
 
 TemporaryParts PartsOf(const std::string& leaf) {
-    if (leaf.size() <= kTemporaryEnd.size() || !leaf.ends_with(kTemporaryEnd))
+    platform::RunTemporaryParts parts;
+    if (!platform::ParseRunTemporaryName(leaf, parts) || parts.program != ProgramTag())
         return {};
-    const std::string stem = leaf.substr(0, leaf.size() - kTemporaryEnd.size());
-    const std::size_t dash = stem.rfind('-');
-    const std::string mark = "." + ProgramTag();
-    if (dash == std::string::npos || dash < mark.size() || dash + 1 == stem.size() ||
-        stem.compare(dash - mark.size(), mark.size(), mark) != 0)
-        return {};
-    const std::string digits = stem.substr(dash + 1);
-    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
-        return {};
-    return {stem.substr(0, dash - mark.size()), static_cast<pid_t>(std::stol(digits))};
+    return {parts.stem, parts.process};
 }
 
 // Whether a stem "<prefix>~<number>" is the shortened form of a temporary of `leaf`, as
@@ -139,19 +132,7 @@ void RemoveLeftoversOf(const std::string& finalName) {
 // and `shortened` is false, otherwise the name cut short with a number new to this process.
 std::string TemporaryName(const std::string& finalName, bool shortened) {
     static unsigned long serial = 0;
-    const std::string end = "." + ProgramTag() + "-" + std::to_string(getpid()) + kTemporaryEnd;
-    const std::size_t slash = finalName.rfind('/');
-    const std::size_t leafStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t leafSize = finalName.size() - leafStart;
-    if (!shortened && leafSize + end.size() <= kNameMax)
-        return finalName + end;
-    const std::string number = "~" + std::to_string(++serial);
-    std::size_t keep = std::min(leafSize, kNameMax - end.size() - number.size());
-    // Never cut through the bytes of one UTF-8 character.
-    while (keep > 0 && keep < leafSize &&
-           (static_cast<unsigned char>(finalName[leafStart + keep]) & 0xC0) == 0x80)
-        --keep;
-    return finalName.substr(0, leafStart + keep) + number + end;
+    return platform::MakeRunTemporaryName(finalName, ProgramTag(), ::getpid(), shortened, serial);
 }
 
 // The file that a chain of links ending nowhere would create; `linked` tells whether the

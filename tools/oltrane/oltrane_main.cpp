@@ -1,5 +1,6 @@
 #include "tools/oltrane/oltrane_main.h"
 
+#include "platform/converter_sets.h"
 #include "platform/line_reader.h"
 #include "tools/common/answer_input.h"
 #include "tools/common/geo_mesh.h"
@@ -187,9 +188,10 @@ int OLTRANE_MAIN(int argc, char** argv) {
 
     WritePlotScript(*gnu, icg);
     DEALLOC_XYCUTCM();
-    // The files that the main program takes as the sign of a finished run come last: the
-    // plot script, and after it zmesh.zst when the mask decks are made; a run of the plot
-    // files only removes the earlier zmesh.zst, which would mark them with another layout.
-    KEEP_OUTPUT_FILES({"viewlayer.gnu", "zmesh.zst"});
+    // The files that the main program takes as the sign of a finished run come last, in the
+    // order of the converter's set table: zmesh.zst when the mask decks are made, then the
+    // plot script; a run of the plot files only removes the earlier zmesh.zst, which would
+    // mark them with another layout.
+    KEEP_OUTPUT_FILES({platform::PLANES_MARKER, platform::PLOT_MARKER});
     return 0;
 }

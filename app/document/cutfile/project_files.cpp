@@ -70,23 +70,38 @@ bool HasCutExtension(const fs::path& path) {
 
 } // namespace
 
-std::optional<ProjectFileOwner> FindProjectOwning(const std::string& path,
-                                                  const KnownProject& open) {
+std::vector<ProjectFileOwner> FindProjectsOwning(const std::string& path,
+                                                 const KnownProject& open) {
     const std::string target = Canonical(path);
+    std::vector<ProjectFileOwner> owners;
     if (!open.cutPath.empty()) {
         if (std::string role = RoleOf(target, open.cutPath, open.polygonText); !role.empty())
-            return ProjectFileOwner{open.cutPath, role};
+            owners.push_back({open.cutPath, role});
     }
-    std::error_code error;
+    // A project's polygon text may lie in a folder below its .cut: the .cut files of the
+    // file's folder and of every folder above it are asked.
     std::vector<std::string> cutFiles;
-    for (fs::directory_iterator it(GetFileFolder(Canonical(path)), error), end; !error && it != end;
-         it.increment(error))
-        if (HasCutExtension(it->path()))
-            cutFiles.push_back(it->path().string());
+    for (fs::path folder = fs::path(target).parent_path();; folder = folder.parent_path()) {
+        std::error_code error;
+        for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error), end;
+             !error && it != end; it.increment(error))
+            if (HasCutExtension(it->path()))
+                cutFiles.push_back(it->path().string());
+        if (!folder.has_relative_path())
+            break;
+    }
     for (const std::string& cutPath : cutFiles)
         if (std::string role = RoleOf(target, cutPath, PolygonTextNamedBy(cutPath)); !role.empty())
-            return ProjectFileOwner{cutPath, role};
-    return std::nullopt;
+            owners.push_back({cutPath, role});
+    return owners;
+}
+
+std::optional<ProjectFileOwner> FindProjectOwning(const std::string& path,
+                                                  const KnownProject& open) {
+    std::vector<ProjectFileOwner> owners = FindProjectsOwning(path, open);
+    if (owners.empty())
+        return std::nullopt;
+    return std::move(owners.front());
 }
 
 std::string DescribeFile(const std::string& path, const std::optional<ProjectFileOwner>& owner) {

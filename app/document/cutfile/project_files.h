@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct ProjectFileOwner {
     std::string project; // the project's .cut file
@@ -17,11 +18,15 @@ struct KnownProject {
     std::string polygonText;
 };
 
-// The project that owns `path`: `open`, or any project whose .cut lies in the folder of
-// `path`. A project owns its .cut, the polygon text it names and that text's processed copy
-// (each of the two names is the other's twin), the .gds beside its .cut, and its folder's
-// temp.in. Each .cut found in the folder is outside input: only a regular file is read,
-// and only its first megabytes.
+// The projects that own `path`: `open` first, then every project whose .cut lies in the
+// folder of `path` or in a folder above it. A project owns its .cut, the polygon text it
+// names and that text's processed copy (each of the two names is the other's twin), the .gds
+// beside its .cut, and its folder's temp.in. Each .cut found is outside input: only a
+// regular file is read, and only its first megabytes.
+std::vector<ProjectFileOwner> FindProjectsOwning(const std::string& path,
+                                                 const KnownProject& open = {});
+
+// The first of them, if any.
 std::optional<ProjectFileOwner> FindProjectOwning(const std::string& path,
                                                   const KnownProject& open = {});
 

@@ -15,14 +15,8 @@ namespace results {
 // (layercut<N>.dat, all_zsegment_cuts.dat) count too: the window reads them as results.
 bool IsConverterOutput(const std::string& name, const std::string& maskBase);
 
-// The files of the converter's result sets that the window reads back, by the success
-// marker that stands for them: the point and cut files of the plot script and
-// cut_zsegment.txt (viewlayer.gnu), the insert-ring cross-sections (zmesh.zst).
-bool IsPlotSetFile(const std::string& name);
-bool IsPlaneSetFile(const std::string& name);
-
-// For the name of a temporary the converter writes a file under ("<result>.oltrane-<process
-// id>.part"): the result's name and the process; false for any other name.
+// For the name of a temporary the converter writes a file under (platform::
+// MakeRunTemporaryName): the result's name and the process; false for any other name.
 bool ParseConverterTemporary(const std::string& name, std::string& result, pid_t& process);
 
 } // namespace results

@@ -280,7 +280,7 @@ void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
         platform::ShowMessage(lock.Failure() + ". The converter's results are not shown.");
         return;
     }
-    const ConverterSet set = JudgeConverterSet(folder);
+    const ConverterSet set = JudgeConverterSet(folder, cutFile.GetMaskOutFile());
     if (set.interrupted)
         platform::ShowMessage(InterruptedConversionMessage(folder), platform::MessageKind::Ok,
                               platform::MessageIcon::Warning);

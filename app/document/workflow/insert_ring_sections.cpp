@@ -43,10 +43,12 @@ long RingPolylineOf(const std::string& name, const std::string& layerPrefix, cha
     return polyline;
 }
 
-// The outline of a ring file; false, with a message, when a line cannot be read.
+// The outline of a ring file; false, with a message, when it cannot be opened or a line of
+// it cannot be read.
 bool ReadRingFile(const std::filesystem::path& path, CPolyline& polygon) {
     platform::InputStream in;
-    OpenTextFile(path.string(), in);
+    if (!OpenTextFile(path.string(), in))
+        return false;
     std::string line;
     platform::LineReader lines(in);
     while (lines.Read(line)) {

@@ -27,10 +27,11 @@ private:
 };
 
 // What of the converter's last result sets in a folder may be read, judged under the
-// folder's lock by their success markers. A run puts every other result in place before
-// its markers, and removes the earlier markers of the sets it writes before its first
-// rename: the plot script viewlayer.gnu stands for the plot set, zmesh.zst (put in place
-// last, by a run that cuts planes) for the planes and their ring cross-sections.
+// folder's lock by their success markers (platform/converter_sets.h). A run puts every other
+// result in place before its markers, and removes the earlier markers of the sets it writes
+// before its first rename: the plot script viewlayer.gnu stands for the plot set, zmesh.zst
+// for the planes and their ring cross-sections. `maskBase` is the mask_outfile name of the
+// project that reads them.
 struct ConverterSet {
     // viewlayer.gnu stands: its point and cut files and cut_zsegment.txt are whole.
     bool plotsWhole = false;
@@ -40,7 +41,9 @@ struct ConverterSet {
     // conversion was interrupted.
     bool interrupted = false;
 };
-ConverterSet JudgeConverterSet(const std::string& folder);
+// A set made from another project's .cut (the folder's mask decks all carry another
+// mask_outfile name) is no result of this project: neither of its parts is whole.
+ConverterSet JudgeConverterSet(const std::string& folder, const std::string& maskBase);
 
 // Removes, under the folder's exclusive lock, the earlier files of `folder` whose names
 // `earlier` accepts, each only when it is a regular file of the running user with no other

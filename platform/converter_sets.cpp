@@ -1,0 +1,54 @@
+#include "platform/converter_sets.h"
+
+#include <cctype>
+
+namespace platform {
+
+namespace {
+
+bool IsDigits(std::string_view text) {
+    return text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// "layer" and a digit, then anything, then the extension.
+bool IsLayerFile(std::string_view name, std::string_view extension) {
+    return name.size() > 5 + extension.size() && name.starts_with("layer") &&
+           std::isdigit(static_cast<unsigned char>(name[5])) && name.ends_with(extension);
+}
+
+bool IsRingSectionFile(std::string_view name) {
+    const std::size_t underscore = name.find('_');
+    if (!IsLayerFile(name, ".txt") || underscore == std::string_view::npos ||
+        !IsDigits(name.substr(5, underscore - 5)))
+        return false;
+    std::size_t ring = underscore + 1;
+    while (ring < name.size() && std::isdigit(static_cast<unsigned char>(name[ring])))
+        ++ring;
+    const std::string_view index = name.substr(underscore + 1, ring - underscore - 1);
+    const bool ringIndex = index.empty() || (index[0] != '0' && index != "1");
+    return ringIndex && (name.compare(ring, 3, "ixz") == 0 || name.compare(ring, 3, "oxz") == 0);
+}
+
+} // namespace
+
+bool IsNumberedName(std::string_view name, std::string_view stem, std::string_view extension,
+                    bool digitsNeeded) {
+    if (name.size() < stem.size() + extension.size() || !name.starts_with(stem) ||
+        !name.ends_with(extension))
+        return false;
+    const std::string_view digits =
+        name.substr(stem.size(), name.size() - stem.size() - extension.size());
+    return IsDigits(digits) && !(digitsNeeded && digits.empty());
+}
+
+ConverterSet ConverterSetOf(std::string_view name) {
+    if (name == "cut_zsegment.txt" || name == "all_zsegment_cuts.dat" ||
+        IsNumberedName(name, "layer", ".dat", false) ||
+        IsNumberedName(name, "layercut", ".dat", false))
+        return ConverterSet::Plot;
+    if (IsRingSectionFile(name))
+        return ConverterSet::Planes;
+    return ConverterSet::None;
+}
+
+} // namespace platform

@@ -1,0 +1,36 @@
+// The converter oltrane's result sets and the success markers that stand for them: one table
+// for the converter, which puts every file of a run in place before the markers and the
+// markers last in the order below, and for the window, which reads a set only while its
+// marker stands.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+enum class ConverterSet {
+    None,   // no file of a result set
+    Planes, // vouched for by zmesh.zst: the insert-ring cross-sections
+    Plot,   // vouched for by viewlayer.gnu: the point and cut files of the plot script
+};
+
+// The markers in the order a run puts them in place. zmesh.zst is written only by a run that
+// makes the mask decks; viewlayer.gnu by every run, last. So viewlayer.gnu standing says the
+// last run ended normally, and without zmesh.zst beside it that run made the plot files
+// only: files of the planes set are then an earlier run's, which no marker vouches for, and
+// no sign of an interrupted run.
+inline constexpr std::string_view PLANES_MARKER = "zmesh.zst";
+inline constexpr std::string_view PLOT_MARKER = "viewlayer.gnu";
+
+// The set whose marker vouches for the file `name` (without folder): cut_zsegment.txt,
+// all_zsegment_cuts.dat, layer<N>.dat and layercut<N>.dat (Plot); the ring cross-sections
+// layer<L>_ixz*.txt, layer<L>_oxz*.txt and, for the rings k = 2, 3, ...,
+// layer<L>_<k>ixz*.txt and layer<L>_<k>oxz*.txt (Planes).
+ConverterSet ConverterSetOf(std::string_view name);
+
+// Whether `name` is `stem`, decimal digits and `extension`; `digitsNeeded` says whether
+// "<stem><extension>" passes too.
+bool IsNumberedName(std::string_view name, std::string_view stem, std::string_view extension,
+                    bool digitsNeeded);
+
+} // namespace platform
