@@ -353,7 +353,13 @@ bool CKORVEXDoc::SaveAsChosenName(SaveExtent extent) {
     std::string name = *chosen;
     if (!HasExtension(name, ".cut"))
         name += ".cut";
+    const KnownProject open{HasExtension(path_, ".cut") ? path_ : std::string(),
+                            cutFile.GetGdsTxtFile()};
     if (structureView != nullptr) {
+        // The folder's process deck is written with the structure files.
+        if (!IsSameFile(AbsolutePath(name), path_) &&
+            !MayTakeSaveAsFiles(AbsolutePath(name), {}, false, open))
+            return false;
         // The project lives where the structure files go, also when they fail.
         SetPathName(AbsolutePath(name), true);
         WriteTempDeck();
@@ -381,8 +387,6 @@ bool CKORVEXDoc::SaveAsChosenName(SaveExtent extent) {
     const std::string namedText = copy        ? polygonText
                                   : baseNames ? base + "_polygon.txt"
                                               : cutFile.GetGdsTxtFile();
-    const KnownProject open{HasExtension(path_, ".cut") ? path_ : std::string(),
-                            cutFile.GetGdsTxtFile()};
     if (!IsSameFile(cutPath, path_) &&
         !MayTakeSaveAsFiles(cutPath, ResolveProjectFile(GetFileFolder(cutPath), namedText), copy,
                             open))

@@ -339,7 +339,10 @@ bool OnImportLayerFile(CKORVEXDoc& document, int appMode) {
         return false;
 
     if (appMode == 1) {
-        ImportIntoZSegmentView(document, folder);
+        // The segment inputs geo<i>.in are the project's own structure files too: a run of
+        // the layer tool that left no template this time has imported nothing.
+        if (FileExists(folder + "fabrion_template.in"))
+            ImportIntoZSegmentView(document, folder);
         return false;
     }
 

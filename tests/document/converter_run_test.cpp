@@ -44,6 +44,7 @@ TEST_F(DocumentTest, ConverterRunFeedsTheAnswersAndReadsThePlanes) {
     WriteFile(programFolder + "zmesh.zst", STAND_IN_ZMESH);
     WriteProgram("oltrane", "cat > \"$0.stdin\"\npwd > \"$0.pwd\"\n"
                             "ls > \"$0.seen\"\n"
+                            "echo deck > chip_mask1.msk\n"
                             "cp \"$(dirname \"$0\")/zmesh.zst\" zmesh.zst\n");
     // Old converter outputs, and files that only look like them.
     const std::string leftover = "zmesh.zst.oltrane-" + std::to_string(EndedProcess()) + ".part";

@@ -70,4 +70,29 @@ TEST_F(ModeOneSaveTest, FailedStructureSaveKeepsTheDocumentModified) {
     EXPECT_EQ(view.saved.back(), projectFolder + "other.cut");
 }
 
+// The structure save writes the folder's process deck: in a folder that holds another
+// project, Save As asks first, naming the deck and the project, and No writes nothing.
+TEST_F(ModeOneSaveTest, SaveAsBesideAnotherProjectAsksForItsDeck) {
+    const std::string other = root.Text() + "other/";
+    std::filesystem::create_directories(other);
+    testsupport::WriteFile(other + "b.cut", "gdstxt_file b_polygon.txt\r\n");
+    testsupport::WriteFile(other + "temp.in", "the process deck of b\r\n");
+    const std::string question = "The file " + other + "temp.in, the process deck of the project " +
+                                 other + "b.cut, is replaced when the project is saved as " +
+                                 "main.in.cut. Replace it?";
+    document->SetModifiedFlag();
+    for (const int answer : {platform::IDNO, platform::IDYES}) {
+        ScriptedFileChoices choice({other + "main.in"});
+        platform::ScriptedMessages answers({answer});
+        EXPECT_EQ(document->OnFileSaveAs(), answer == platform::IDYES);
+        EXPECT_EQ(answers.Texts(), std::vector<std::string>{question});
+        if (answer == platform::IDNO) {
+            EXPECT_TRUE(view.saved.empty());
+            EXPECT_EQ(testsupport::ReadFile(other + "temp.in"), "the process deck of b\r\n");
+            EXPECT_TRUE(document->IsModified());
+        }
+    }
+    EXPECT_EQ(view.saved, std::vector<std::string>{other + "main.in.cut"});
+}
+
 } // namespace

@@ -482,6 +482,15 @@ TEST_F(OutsideProgramsTest, ModeOneLoadsTheSegmentInputsIntoTheZSegmentView) {
     WriteFile(Project("geo2.in"), "line x loc=0\r\n");
     WriteFile(Project("geo4.in"), "line x loc=0\r\n");
     WriteFile(Project("fabrion_template.in"), "#fabrion_mask tag=poly\r\n");
+    // A layer tool that writes nothing: the template of an earlier import is gone, and the
+    // folder's structure files are no result of this import.
+    EXPECT_FALSE(OnImportLayerFile(*document, 1));
+    EXPECT_TRUE(view.imported.empty());
+    EXPECT_EQ(view.redraws, 0);
+    EXPECT_FALSE(std::filesystem::exists(Project("fabrion_template.in")));
+    // One that writes its template.
+    Install(GetLayerToolPath(GetTessaryApp()),
+            RECORDER + "printf '#fabrion_mask tag=poly\\r\\n' > fabrion_template.in\n");
     EXPECT_FALSE(OnImportLayerFile(*document, 1));
     document->SetViews(nullptr);
     EXPECT_EQ(view.imported,

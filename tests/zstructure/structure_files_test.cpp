@@ -485,7 +485,15 @@ TEST_F(StructureFilesTest, AReplacedProjectKeepsNoneOfTheStructure) {
         EXPECT_TRUE(document->IsModified());
         EXPECT_FALSE(std::filesystem::exists(Project("zmesh.zst")));
         EXPECT_FALSE(std::filesystem::exists(Project("geo1.in")));
-        ASSERT_EQ(messages.Texts().size(), shown + 1);
+        // A new project saved beside b first asks before it replaces b's process deck.
+        ASSERT_EQ(messages.Texts().size(), shown + (openB ? 1 : 2));
+        if (!openB) {
+            EXPECT_NE(messages.Texts()[shown].find(Project("temp.in") +
+                                                   ", the process deck of the project " +
+                                                   Project("chip.cut")),
+                      std::string::npos)
+                << messages.Texts()[shown];
+        }
         EXPECT_EQ(messages.Texts().back(), "face num is not 1, please set zst layer info.!");
     }
     document->SetViews(nullptr);

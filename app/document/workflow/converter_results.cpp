@@ -280,7 +280,9 @@ void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
         platform::ShowMessage(lock.Failure() + ". The converter's results are not shown.");
         return;
     }
-    const ConverterSet set = JudgeConverterSet(folder, cutFile.GetMaskOutFile());
+    // A run writes a mask deck for each listed layer: a project without one has none.
+    const ConverterSet set = JudgeConverterSet(
+        folder, cutFile.GetLayers().empty() ? std::string() : cutFile.GetMaskOutFile());
     if (set.interrupted)
         platform::ShowMessage(InterruptedConversionMessage(folder), platform::MessageKind::Ok,
                               platform::MessageIcon::Warning);

@@ -74,7 +74,7 @@ ConverterSet JudgeConverterSet(const std::string& folder, const std::string& mas
     ConverterSet set;
     // The mask decks of a run carry the mask_outfile name of the .cut it was made from: a
     // set beside decks of other names only was made from another project's .cut.
-    const bool foreign = planesMarker && otherDecks && !ownDecks;
+    const bool foreign = !maskBase.empty() && planesMarker && otherDecks && !ownDecks;
     set.plotsWhole = plotMarker && !foreign;
     set.planesWhole = planesMarker && !foreign;
     // The plot script is put in place last: standing without zmesh.zst it marks a whole run

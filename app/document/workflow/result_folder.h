@@ -42,7 +42,8 @@ struct ConverterSet {
     bool interrupted = false;
 };
 // A set made from another project's .cut (the folder's mask decks all carry another
-// mask_outfile name) is no result of this project: neither of its parts is whole.
+// mask_outfile name than `maskBase`) is no result of this project: neither of its parts is
+// whole. An empty `maskBase` (a project whose runs write no mask decks) judges no set so.
 ConverterSet JudgeConverterSet(const std::string& folder, const std::string& maskBase);
 
 // Removes, under the folder's exclusive lock, the earlier files of `folder` whose names
