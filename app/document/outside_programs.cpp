@@ -304,7 +304,7 @@ bool OnImportLayerFile(CKORVEXDoc& document, int appMode) {
     // earlier import left there are never taken for one.
     const std::string layerTool = GetLayerToolPath(app);
     if (!FileExists(layerTool)) {
-        platform::ShowMessage("Can not find " + layerTool + "!");
+        platform::ShowMessage("Can not find " + layerTool + "! Nothing was imported.");
         return false;
     }
     if (!RunImportTool(layerTool, {folder + LAYER_FILE}, folder))

@@ -270,7 +270,8 @@ TEST_F(OutsideProgramsTest, WithoutItsLayerToolTheImportReadsNothing) {
     WriteFile(Project("geoX.in"), "line x loc=0\r\nline x loc=9\r\n");
     WriteFile(Project("fabrion_template.in"), "A\r\n#fabrion_mask tag=poly\r\nD\r\n");
     const std::string builder = "Can not find " + GetStrandelPath(GetTessaryApp()) + "!";
-    const std::string tool = "Can not find " + GetLayerToolPath(GetTessaryApp()) + "!";
+    const std::string tool =
+        "Can not find " + GetLayerToolPath(GetTessaryApp()) + "! Nothing was imported.";
     for (const bool withBuilder : {false, true}) {
         SCOPED_TRACE(withBuilder);
         if (withBuilder)
