@@ -148,6 +148,7 @@ TEST_F(ImportTakesPolygonsTest, AHiddenLayerThatTakesPolygonsIsShown) {
     EXPECT_TRUE(document->editedLayout.layers.at(1).visible);
 
     // A hidden layer that the user leaves out of the import stays hidden, without a word.
+    document->editedLayout.layers.at(8).SetVisible(true);
     document->editedLayout.layers.at(3).SetVisible(false);
     document->cutFile.FindLayer(3)->used = false;
     WriteFile(path, "polygon, 3, 3\n7 7\n8 7\n7 8\n\npolygon, 3, 8\n10 10\n11 10\n10 11\n\n");

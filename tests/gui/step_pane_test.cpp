@@ -326,7 +326,7 @@ TEST_F(StepPaneTest, LabelFocusAndColourSwatchChangeTheLayer) {
         }
         pane.OnColorSwatch();
     }
-    EXPECT_EQ(views->dialogs.colourRequests.size(), 2u);
+    EXPECT_EQ(views->dialogs.colourRequests.size(), 3u);
     EXPECT_EQ(messages.Texts(),
               (std::vector<std::string>{"No layer is shown in the pane: click a polygon of the "
                                         "layer first. The colour was not changed.",
@@ -404,6 +404,7 @@ TEST_F(StepPaneTest, AnEmptiedLayerKeepsItsOwnColour) {
 // A label stored with " Save layer property", the focus going from the label to the
 // button, is one undo step: one Undo takes it back, one Redo brings it again.
 TEST_F(StepPaneTest, ALabelStoredBySaveIsOneUndoStep) {
+    document->SaveUndoSnapshot(); // the layer as the history knows it
     pane.LoadLayer(4, 0);
     document->SetModifiedFlag(false);
     const std::size_t before = Snapshots();

@@ -36,10 +36,10 @@ std::string NamedFile(const std::string& line, const std::string& key) {
     return StoredFileName(name);
 }
 
-// A line that says something: neither blank nor a "#" comment.
+// A line that says something: neither blank (spaces and tabs) nor a "#" comment.
 bool IsStatement(const std::string& line) {
-    const std::string text = TrimLeading(line);
-    return !IsBlankText(text) && text[0] != '#';
+    const std::size_t first = line.find_first_not_of(" \t");
+    return first != std::string::npos && line[first] != '#';
 }
 
 // The stop for a deck that holds nothing but blank lines and comments.
