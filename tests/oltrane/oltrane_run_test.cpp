@@ -226,13 +226,6 @@ std::vector<FatalCase> FatalCases() {
          " Sorry, trying to access too many layers in .cut\n"
          " polygon data file does not contain so many\n max-layer in gds/polygon is 1\n"
          " the polygon file poly.txt is empty: it holds no polygon\n"},
-        // Mask decks of nothing: the earlier zmesh.zst stays.
-        {"generating from an empty polygon file", HEAD + "begin_layer\n1 p\nend_layer\n", "\n",
-         " Sorry, the polygon file poly.txt holds no polygon to convert:\n"
-         " no mask deck and no zmesh.zst are written\n"},
-        {"generating from polygons of no listed layer", HEAD + "begin_layer\n1 p\nend_layer\n",
-         "polygon 3 2 m\n0 0\n1 0\n1 1\n\n",
-         " Sorry, the polygon file poly.txt holds no polygon to convert:\n"},
         {"layer of a cut-off polygon file", HEAD + "begin_layer\n2 p\nend_layer\n",
          SQUARE + "polygon 4 1 masklayer1\n0 0\n1 0\n",
          " Sorry, trying to access too many layers in .cut\n"

@@ -178,15 +178,6 @@ int OLTRANE_MAIN(int argc, char** argv) {
     int icg = 0;
     READ_GDS_TXT(pass.FIL1, JPRINT_GNU, gnu, icg, pass.MAX_LAYER, pass.MAX_POL);
 
-    // Mask decks of no polygon are no conversion: the earlier results stay.
-    const std::vector<int>& polygonsOfLayer = XYCUTCM::NUM_POL.Values();
-    if (JGNUPLOT_ONLY == 0 &&
-        std::all_of(polygonsOfLayer.begin(), polygonsOfLayer.end(), [](int n) { return n == 0; })) {
-        SAY("Sorry, the polygon file " + pass.FIL1 + " holds no polygon to convert:");
-        SAY("no mask deck and no zmesh.zst are written");
-        STOP_MEM();
-    }
-
     if (JGNUPLOT_ONLY == 0) {
         PROCESS_POLY();
         SORT_DENSE_LOCATIONS();
