@@ -2,6 +2,7 @@
 // replaces a GDSII file that the project did not write itself (the file the layout was
 // imported from, or one put there by hand) without asking, and it tells the user what
 // the file leaves out of the layout.
+#include "app/document/cutfile/number_text.h"
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_doc.h"
@@ -9,6 +10,7 @@
 #include "app/geometry/gds_writer.h"
 #include "platform/message_box.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -72,6 +74,13 @@ std::string OmissionText(const std::string& gdsPath,
     return text;
 }
 
+// The project's unit in micrometres as the converter reads it from the project file; 0
+// when the file gives no positive number.
+double PhysicalUnit(float unitFactor) {
+    const double unit = AsWritten(unitFactor);
+    return std::isfinite(unit) && unit > 0 ? unit : 0;
+}
+
 } // namespace
 
 std::string CKORVEXDoc::GdsCopyPath() {
@@ -97,8 +106,16 @@ std::string CKORVEXDoc::GdsCopyPath() {
 std::string CKORVEXDoc::ComposeGdsCopy(const std::string& gdsPath, const std::string& polygonText,
                                        std::string& omissionText) {
     std::vector<gdsii::GdsOmission> omissions;
-    std::string stream = gdsii::BuildGdsStream(polygonText, &omissions);
+    // The file holds the physical size: a layout unit is unit_factor micrometres.
+    const double unit = PhysicalUnit(cutFile.GetUnitFactor());
+    std::string stream = gdsii::BuildGdsStream(polygonText, &omissions, unit > 0 ? unit : 1);
     omissionText = omissions.empty() ? std::string() : OmissionText(gdsPath, omissions);
+    if (unit <= 0)
+        omissionText = "The project's unit factor (unit_factor " +
+                       FormatReal(cutFile.GetUnitFactor()) +
+                       ") is not a positive number: the GDSII file " + gdsPath +
+                       " holds the layout in its own units, one unit a micrometre." +
+                       (omissionText.empty() ? std::string() : "\n" + omissionText);
     // The project file keeps the mark of what is written, so that the next save, also
     // after a reopen, knows the file as its own.
     gdsExportMark = BytesMark(stream);

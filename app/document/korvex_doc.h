@@ -271,8 +271,9 @@ public:
     static bool ImportsQuietly(const std::string& path);
     std::string GetPolygonTextPath(const std::string& path) const;
     // Reads the polygon text into the imported layout (with the import-target flag) or the
-    // edited one; a refused text leaves both as they were.
-    GdsTextRead ReadPolygonText(const std::string& path);
+    // edited one; a refused text leaves both as they were. Its messages name `shownName`
+    // when it is given.
+    GdsTextRead ReadPolygonText(const std::string& path, const std::string& shownName = {});
     // The import that read a converted GDSII file ends, and the conversion goes: confirmed,
     // an import that makes the GDSII file the project puts trovik's polygon text beside it.
     void SettleConvertedText(bool confirmed);

@@ -34,7 +34,11 @@ int CKORVEXDoc::ImportLayoutFile(const std::string& path) {
         if (ConvertGdsii(path, GetProgramFolder(), convertedGdsii, besideGds, GetKnownProject()) !=
             ConversionResult::Converted)
             return 0;
-        const bool read = ReadPolygonText(convertedGdsii.Text()) != GdsTextRead::Refused;
+        // The conversion lives where only this import looks: its messages name the GDSII
+        // file the user chose.
+        const GdsTextRead result =
+            ReadPolygonText(convertedGdsii.Text(), "the polygon text converted from " + path);
+        const bool read = result == GdsTextRead::Blocks || result == GdsTextRead::Plain;
         if (!importTarget)
             SettleConvertedText(read);
         return read ? 1 : 0;
@@ -54,7 +58,7 @@ std::string CKORVEXDoc::GetPolygonTextPath(const std::string& path) const {
     return ::GetPolygonTextPath(path);
 }
 
-GdsTextRead CKORVEXDoc::ReadPolygonText(const std::string& path) {
+GdsTextRead CKORVEXDoc::ReadPolygonText(const std::string& path, const std::string& shownName) {
     if (const std::string why = WhyUnreadable(path, LAYOUT_FILE_LIMIT); !why.empty()) {
         platform::ShowMessage("Can't open the gds txt file!\n" + why);
         return GdsTextRead::Unopened;
@@ -62,7 +66,9 @@ GdsTextRead CKORVEXDoc::ReadPolygonText(const std::string& path) {
     // The layout read takes the file's name; a layout imported for a merge never gives it
     // to the project's own.
     CLayerMap& target = importTarget ? importedLayout : editedLayout;
-    return target.ReadGdsTextFile(path, [this](int number) { return GetLayerColor(number); });
+    return target.ReadGdsTextFile(
+        path, [this](int number) { return GetLayerColor(number); }, CLayerMap::READ_PIECE_SIZE,
+        shownName);
 }
 
 void CKORVEXDoc::SettleConvertedText(bool confirmed) {

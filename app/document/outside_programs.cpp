@@ -332,7 +332,7 @@ bool OnImportLayerFile(CKORVEXDoc& document, int appMode) {
     // Without a run of the layer tool the folder holds no result of this import.
     const std::string layerTool = GetLayerToolPath(app);
     if (!FileExists(layerTool)) {
-        platform::ShowMessage("Can not find " + layerTool + "!");
+        platform::ShowMessage("Can not find " + layerTool + "! Nothing was imported.");
         return false;
     }
     if (!RunImportTool(layerTool, {folder + LAYER_FILE}, folder))

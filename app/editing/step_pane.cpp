@@ -153,6 +153,7 @@ void CStepPane::LoadLayer() {
     form.SetText(LABEL, layer.name.empty() ? DefaultLabel(layerNumber) : layer.name);
     // A save gives the layer the pane's colour: never one of a layer loaded before.
     colour = layer.GetColor();
+    form.SetSwatchColour(colour);
     maskLayer.Reset();
     GetDocumentMaskLayer(maskLayer, layerNumber, &document->cutFile);
     if (maskLayer.layerNumber < 1)
@@ -167,8 +168,6 @@ void CStepPane::LoadLayer() {
         SetupStepGrid(purposeIndex);
         FillStepGrid(purposeIndex);
     }
-    colour = document->GetLayerColor(layerNumber);
-    form.SetSwatchColour(colour);
     std::string statements;
     for (auto* step : layer.steps.steps)
         if (step)
@@ -241,12 +240,12 @@ std::string CStepPane::LoadedLabel() const {
 }
 
 void CStepPane::OnLabelKillFocus(bool toSave) {
-    if (!document)
+    // " Save layer property" stores the label itself, in its one undo step.
+    if (!document || toSave)
         return;
     const std::string label = form.GetText(LABEL);
     if (layerNumber != 0 && !LabelRefusal(layerNumber, label).empty()) {
-        if (!toSave)
-            form.SetText(LABEL, LoadedLabel());
+        form.SetText(LABEL, LoadedLabel());
         return;
     }
     // The name the pane shows for an unnamed layer is no edit of it.
@@ -527,10 +526,12 @@ void CStepPane::OnColorSwatch() {
         platform::ShowMessage(reason);
         return;
     }
-    if (const auto chosen = dialogs->ChooseColour(colour)) {
-        colour = *chosen;
-        form.SetSwatchColour(colour);
-    }
+    // Cancel, or the colour the layer has, changes nothing and takes no undo step.
+    const auto chosen = dialogs->ChooseColour(colour);
+    if (!chosen || *chosen == found->second.GetColor())
+        return;
+    colour = *chosen;
+    form.SetSwatchColour(colour);
     found->second.SetColor(colour);
     document->SetModifiedFlag();
     document->SaveUndoSnapshot();

@@ -107,8 +107,9 @@ public:
     void OnPurposeChange();
     // Edit 1254 lost the focus: the name goes to the layer (one undo step when changed).
     // A label that " Save layer property" would refuse (empty, "masklayer0") is not taken:
-    // the field shows the layer's name again, unless the focus went to that button
-    // (`toSave`), which refuses it itself and says why.
+    // the field shows the layer's name again. When the focus went to that button
+    // (`toSave`) nothing is taken here: the button stores the label, or refuses it and says
+    // why, in its own single undo step.
     void OnLabelKillFocus(bool toSave = false);
     // " Save layer property". False when nothing was saved (refusals are reported).
     bool OnSaveLayerProperty();

@@ -189,13 +189,14 @@ std::vector<std::vector<std::size_t>> AssignHolesToOuters(const LayerGroup& grou
     return holesOf;
 }
 
-// Micrometres to database units, rounded to the nearest unit; false when out of range.
-bool ToDatabaseUnits(const std::vector<Point>& points, DbPoints& out) {
+// Layout units to database units (a layout unit is `unitFactor` micrometres), rounded to
+// the nearest unit; false when out of range.
+bool ToDatabaseUnits(const std::vector<Point>& points, double unitFactor, DbPoints& out) {
     out.clear();
     out.reserve(points.size());
     for (const Point& p : points) {
-        double x = std::nearbyint(p.x / DATABASE_UNIT);
-        double y = std::nearbyint(p.y / DATABASE_UNIT);
+        double x = std::nearbyint(p.x * unitFactor / DATABASE_UNIT);
+        double y = std::nearbyint(p.y * unitFactor / DATABASE_UNIT);
         constexpr double LIMIT = std::numeric_limits<std::int32_t>::max();
         if (!(std::fabs(x) <= LIMIT && std::fabs(y) <= LIMIT))
             return false;
@@ -222,7 +223,8 @@ void WriteBoundaryElement(std::string& out, int layer, const DbPoints& points) {
 }
 
 void WriteGdsBoundary(std::string& out, const LayerGroup& group, std::size_t outer,
-                      const std::vector<std::size_t>& holes, Omissions& omissions) {
+                      const std::vector<std::size_t>& holes, double unitFactor,
+                      Omissions& omissions) {
     // The outer polygon and its holes in identifier order.
     std::vector<std::size_t> members = holes;
     members.push_back(outer);
@@ -238,7 +240,7 @@ void WriteGdsBoundary(std::string& out, const LayerGroup& group, std::size_t out
     std::vector<HoleLink> links = LinkHoles(rings, outerIndex, unlinked);
     omissions.Add(group.layer, GdsOmissionCause::HoleWithoutEdge, unlinked.size());
     DbPoints points;
-    if (!ToDatabaseUnits(WriteBoundaryPoints(rings, outerIndex, links), points)) {
+    if (!ToDatabaseUnits(WriteBoundaryPoints(rings, outerIndex, links), unitFactor, points)) {
         omissions.Add(group.layer, GdsOmissionCause::CoordinatesOutOfRange, 1 + links.size());
         return;
     }
@@ -273,7 +275,8 @@ void WriteLibraryStart(std::string& out) {
 
 } // namespace
 
-std::string BuildGdsStream(std::string_view polygonText, std::vector<GdsOmission>* omissions) {
+std::string BuildGdsStream(std::string_view polygonText, std::vector<GdsOmission>* omissions,
+                           double unitFactor) {
     Omissions found;
     std::string out;
     WriteLibraryStart(out);
@@ -290,7 +293,7 @@ std::string BuildGdsStream(std::string_view polygonText, std::vector<GdsOmission
             if (polygon.ring.size() < 3)
                 found.Add(group.layer, GdsOmissionCause::TooFewPoints, 1);
             else
-                WriteGdsBoundary(out, group, i, holesOf[i], found);
+                WriteGdsBoundary(out, group, i, holesOf[i], unitFactor, found);
         }
     }
     WriteGdsRecord(out, ENDSTR);

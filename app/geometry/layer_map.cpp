@@ -24,8 +24,9 @@ COLORREF ColourOf(const LayerColourSource& colourOf, int number) {
     return colourOf ? colourOf(number) : 0;
 }
 
-// The first two numbers of a header-less line (blanks, commas and tabs separate); a token
-// that is no number gives 0.
+// The first two tokens of a header-less line (blanks, commas and tabs separate) read as
+// numbers; false when the line has fewer tokens or either is no finite number, so that a
+// line of words never becomes a vertex.
 bool ReadPlainVertex(std::string_view line, double& x, double& y) {
     std::vector<std::string_view> tokens;
     std::size_t i = 0;
@@ -41,16 +42,14 @@ bool ReadPlainVertex(std::string_view line, double& x, double& y) {
     }
     if (tokens.size() < 2)
         return false;
-    auto read = [](std::string_view token) {
+    auto read = [](std::string_view token, double& value) {
         if (!token.empty() && token[0] == '+')
             token.remove_prefix(1);
-        double value = 0;
         auto result = std::from_chars(token.data(), token.data() + token.size(), value);
-        return result.ec == std::errc() && std::isfinite(value) ? value : 0.0;
+        return result.ec == std::errc() && result.ptr == token.data() + token.size() &&
+               std::isfinite(value);
     };
-    x = read(tokens[0]);
-    y = read(tokens[1]);
-    return true;
+    return read(tokens[0], x) && read(tokens[1], y);
 }
 
 // Blocks parsed together before their polygons are added: bounds the parsed polygons held
@@ -203,14 +202,15 @@ bool CLayerMap::ReadGdsText(const std::string& path, const LayerColourSource& co
 }
 
 GdsTextRead CLayerMap::ReadGdsTextFile(const std::string& path, const LayerColourSource& colourOf,
-                                       std::size_t pieceSize) {
+                                       std::size_t pieceSize, const std::string& shownName) {
+    const std::string& named = shownName.empty() ? path : shownName;
     platform::InputStream in;
     if (const platform::InputOpening opening = platform::OpenInputFile(path, in, LAYOUT_FILE_LIMIT);
         !opening.IsOpen()) {
         // A FIFO, a device or a file larger than any layout is refused at once.
         if (opening.outcome == platform::InputOpening::Outcome::NotRegular ||
             opening.outcome == platform::InputOpening::Outcome::TooLarge) {
-            platform::ShowMessage("Can't read the gds txt file " + path + ": " + opening.reason +
+            platform::ShowMessage("Can't read the gds txt file " + named + ": " + opening.reason +
                                   "; nothing of this file is read!");
             return GdsTextRead::Refused;
         }
@@ -238,7 +238,7 @@ GdsTextRead CLayerMap::ReadGdsTextFile(const std::string& path, const LayerColou
         if (in.bad()) {
             layers = std::move(layersBefore);
             fileName = nameBefore;
-            platform::ShowMessage("Can't read the gds txt file " + path + ": " +
+            platform::ShowMessage("Can't read the gds txt file " + named + ": " +
                                   (readError != 0 ? std::strerror(readError) : "the read failed") +
                                   "; nothing of this file is read!");
             return GdsTextRead::Refused;
@@ -253,7 +253,7 @@ GdsTextRead CLayerMap::ReadGdsTextFile(const std::string& path, const LayerColou
             fileName = nameBefore;
             const std::size_t line =
                 linesBefore + std::size_t(std::count(text.begin(), text.begin() + lineStart, '\n'));
-            platform::ShowMessage("Line " + std::to_string(line + 1) + " of " + path +
+            platform::ShowMessage("Line " + std::to_string(line + 1) + " of " + named +
                                   " is longer than " +
                                   std::to_string(platform::LineReader::DEFAULT_LIMIT) +
                                   " characters; nothing of this file is read!");
@@ -272,8 +272,8 @@ GdsTextRead CLayerMap::ReadGdsTextFile(const std::string& path, const LayerColou
                 AddBlocks(blocks, atEnd ? blocks.size() : blocks.size() - 1, colourOf)) {
             layers = std::move(layersBefore);
             fileName = nameBefore;
-            platform::ShowMessage(
-                UnreadableLayerText(path, DescribeUnreadable(text, blocks[*refused], linesBefore)));
+            platform::ShowMessage(UnreadableLayerText(
+                named, DescribeUnreadable(text, blocks[*refused], linesBefore)));
             return GdsTextRead::Refused;
         }
         if (!atEnd) {

@@ -60,10 +60,12 @@ public:
     // Reads a polygon text into the map. A file that cannot be opened shows "Can't open
     // the gds txt file!", and one with a block whose layer number cannot be read or is
     // below 1 shows UnreadableLayerText; either leaves the map as it was. The file is read
-    // `pieceSize` bytes at a time.
+    // `pieceSize` bytes at a time. The messages name the file `shownName` when it is given
+    // (a conversion read from where only the reader looks is named after its source).
     static constexpr std::size_t READ_PIECE_SIZE = std::size_t(16) << 20;
     GdsTextRead ReadGdsTextFile(const std::string& path, const LayerColourSource& colourOf = {},
-                                std::size_t pieceSize = READ_PIECE_SIZE);
+                                std::size_t pieceSize = READ_PIECE_SIZE,
+                                const std::string& shownName = {});
     // As ReadGdsTextFile; true when the text had at least one header line and was read.
     bool ReadGdsText(const std::string& path, const LayerColourSource& colourOf = {},
                      std::size_t pieceSize = READ_PIECE_SIZE);

@@ -70,7 +70,8 @@ TEST_F(ImportKeepsProjectTest, AMergeKeepsTheProjectUnitAndEverySize) {
         SCOPED_TRACE(c.projectUnit + " " + std::to_string(c.dialogFactor));
         document->OnNewDocument();
         OpenDemoWithUnit(c.projectUnit);
-        const double u = document->cutFile.GetUnitFactor();
+        // The unit as the converter reads it from the .cut file.
+        const double u = AsWritten(document->cutFile.GetUnitFactor());
         const std::string gate = Physical(2, u), contacts = Physical(3, u);
         float x0, x1, y0, y1;
         document->cutFile.GetXRange(x0, x1);

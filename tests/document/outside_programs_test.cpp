@@ -309,7 +309,8 @@ TEST_F(OutsideProgramsTest, AnImportReadsOnlyWhatItsToolsWroteThisTime) {
         WriteFile(Project("fabrion_template.in"), "A\r\n#fabrion_mask tag=poly\r\nD\r\n");
     };
     const std::string builder = "Can not find " + GetStrandelPath(GetTessaryApp()) + "!";
-    const std::string tool = "Can not find " + GetLayerToolPath(GetTessaryApp()) + "!";
+    const std::string tool =
+        "Can not find " + GetLayerToolPath(GetTessaryApp()) + "! Nothing was imported.";
     const struct {
         bool builder, tool;
         std::vector<std::string> messages;

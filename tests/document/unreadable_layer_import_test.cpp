@@ -91,11 +91,11 @@ TEST_F(UnreadableLayerImportTest, AConvertedGdsiiFileIsRefusedLikeText) {
         CInitialImportAnswers dialog;
         ScriptedFileChoices choice({Project("chip.gds")});
         document->OnImportCommand(ID_IMPORT_GDSII_DATA, dialog);
-        // The refused text is trovik's conversion, read where only the import looks.
+        // The refused text is trovik's conversion, read where only the import looks: the
+        // message names the GDSII file the user chose.
         ASSERT_EQ(messages.Texts().size(), before + 1) << bad.header;
-        EXPECT_TRUE(messages.Texts().back().ends_with("/chip_polygon.txt: " + bad.named +
-                                                      "; nothing of this file is read!"))
-            << messages.Texts().back();
+        EXPECT_EQ(messages.Texts().back(),
+                  Refusal("the polygon text converted from " + Project("chip.gds"), bad.named));
         EXPECT_FALSE(std::filesystem::exists(Project("chip_polygon.txt")));
         EXPECT_TRUE(document->editedLayout.layers.empty());
         EXPECT_TRUE(document->importedLayout.layers.empty());

@@ -244,6 +244,28 @@ TEST_F(StepPaneGuiTest, ALabelStillBeingTypedIsAskedAboutAndSaved) {
     EXPECT_NE(project.editedLayout.layers.at(4).name, "contact");
 }
 
+// A label typed and stored with " Save layer property" (the focus going from the label to
+// the button) is one undo step: the first Undo takes it back.
+TEST_F(StepPaneGuiTest, ALabelStoredWithSaveLayerPropertyIsOneUndoStep) {
+    PickLayer4();
+    auto* label = static_cast<QLineEdit*>(Pane()->Control(LABEL));
+    auto* save = static_cast<QPushButton*>(Pane()->Control(SAVE));
+    const std::string before = project.editedLayout.layers.at(4).name;
+    QApplication::setActiveWindow(&frame);
+    label->setFocus();
+    QApplication::processEvents();
+    label->setText("contact");
+    save->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), save);
+    save->click();
+    EXPECT_EQ(project.editedLayout.layers.at(4).name, "contact");
+    ASSERT_TRUE(project.CanUndo());
+    project.Undo();
+    EXPECT_EQ(project.editedLayout.layers.at(4).name, before);
+    EXPECT_EQ(Text(LABEL).toStdString(), before.empty() ? "masklayer4" : before);
+}
+
 // "2D save and cut" through its dialog: the answer file and the filtered deck stay.
 TEST_F(StepPaneGuiTest, TwoDSaveAndCutLeavesTheAnswerFileAndTheFilteredDeck) {
     project.cutFile.FindLayer(4)->used = true;

@@ -285,7 +285,7 @@ TEST_F(StepPaneTest, CircleVertexNumbersAreTruncatedAndBounded) {
 }
 
 // The mend: the label's loss of focus marks the document modified and pushes one
-// snapshot when the name changed; the colour swatch follows its Part (Cancel too).
+// snapshot when the name changed; the colour swatch does when the colour changed.
 TEST_F(StepPaneTest, LabelFocusAndColourSwatchChangeTheLayer) {
     pane.LoadLayer(4, 0);
     const std::size_t before = Snapshots();
@@ -298,17 +298,21 @@ TEST_F(StepPaneTest, LabelFocusAndColourSwatchChangeTheLayer) {
     EXPECT_TRUE(document->IsModified());
     EXPECT_EQ(Snapshots(), before + 1);
 
-    views->dialogs.colourAnswers = {RGB(1, 2, 3), std::nullopt};
+    views->dialogs.colourAnswers = {RGB(1, 2, 3), std::nullopt, RGB(1, 2, 3)};
     pane.OnColorSwatch();
     EXPECT_EQ(Layer().GetColor(), RGB(1, 2, 3));
     EXPECT_EQ(form.swatch, RGB(1, 2, 3));
+    EXPECT_EQ(Snapshots(), before + 2);
+    // Cancel, or OK on the colour the layer has, changes nothing: no undo step that
+    // undoes nothing.
     document->SetModifiedFlag(false);
     pane.OnColorSwatch();
+    pane.OnColorSwatch();
     EXPECT_EQ(views->dialogs.colourRequests,
-              (std::vector<COLORREF>{RGB(10, 20, 30), RGB(1, 2, 3)}));
+              (std::vector<COLORREF>{RGB(10, 20, 30), RGB(1, 2, 3), RGB(1, 2, 3)}));
     EXPECT_EQ(Layer().GetColor(), RGB(1, 2, 3));
-    EXPECT_TRUE(document->IsModified());
-    EXPECT_EQ(Snapshots(), before + 3);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(Snapshots(), before + 2);
 
     // A pane that shows no layer, or a layer deleted since, asks for no colour and says why.
     document->SetModifiedFlag(false);
@@ -322,7 +326,7 @@ TEST_F(StepPaneTest, LabelFocusAndColourSwatchChangeTheLayer) {
         }
         pane.OnColorSwatch();
     }
-    EXPECT_EQ(views->dialogs.colourRequests.size(), 2u);
+    EXPECT_EQ(views->dialogs.colourRequests.size(), 3u);
     EXPECT_EQ(messages.Texts(),
               (std::vector<std::string>{"No layer is shown in the pane: click a polygon of the "
                                         "layer first. The colour was not changed.",
@@ -374,4 +378,43 @@ TEST_F(StepPaneTest, RefusedLabelsSayWhyAndAreNotTaken) {
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>{"No layer is shown in the pane: click a polygon of the "
                                        "layer first. The layer property was not saved."});
+}
+
+// After a layer's last polygon is deleted the pane keeps showing the layer's own colour,
+// never one the document would hand to a new layer, and neither the colour dialog nor a
+// save gives the layer another.
+TEST_F(StepPaneTest, AnEmptiedLayerKeepsItsOwnColour) {
+    AddLayer(*document, 5, {Rectangle(5, 5, 6, 6)}).SetColor(RGB(200, 0, 0));
+    pane.LoadLayer(4, 0);
+    Layer().polygons.clear();
+    document->RecordChange();
+    pane.OnPolygonsDeleted(4, {0});
+    EXPECT_EQ(form.swatch, RGB(10, 20, 30));
+    document->SetModifiedFlag(false);
+    const std::size_t before = Snapshots();
+    views->dialogs.colourAnswers = {RGB(10, 20, 30)};
+    pane.OnColorSwatch();
+    EXPECT_EQ(views->dialogs.colourRequests, std::vector<COLORREF>{RGB(10, 20, 30)});
+    EXPECT_EQ(Snapshots(), before);
+    EXPECT_TRUE(pane.OnSaveLayerProperty());
+    EXPECT_EQ(Layer().GetColor(), RGB(10, 20, 30));
+    EXPECT_EQ(document->editedLayout.layers.at(5).GetColor(), RGB(200, 0, 0));
+}
+
+// A label stored with " Save layer property", the focus going from the label to the
+// button, is one undo step: one Undo takes it back, one Redo brings it again.
+TEST_F(StepPaneTest, ALabelStoredBySaveIsOneUndoStep) {
+    document->SaveUndoSnapshot(); // the layer as the history knows it
+    pane.LoadLayer(4, 0);
+    document->SetModifiedFlag(false);
+    const std::size_t before = Snapshots();
+    form.texts[LABEL] = "gate";
+    pane.OnLabelKillFocus(true);
+    EXPECT_TRUE(pane.OnSaveLayerProperty());
+    EXPECT_EQ(Layer().name, "gate");
+    EXPECT_EQ(Snapshots(), before + 1);
+    document->Undo();
+    EXPECT_EQ(Layer().name, "poly");
+    document->Redo();
+    EXPECT_EQ(Layer().name, "gate");
 }

@@ -1,5 +1,6 @@
 // The GDSII file that a save writes, read by KLayout: every layer holds the area of the
 // layout, holes that touch their outlines included.
+#include "app/document/import/import_merge.h"
 #include "app/geometry/gds_writer.h"
 #include "tests/document/document_fixture.h"
 #include "tests/klayout/klayout_run.h"
@@ -178,4 +179,36 @@ TEST_F(KLayoutJudged, SplitOutlinesAndLayerBounds) {
     EXPECT_EQ(disc.textHoles, 4) << output;
     EXPECT_EQ(disc.gdsHoles, 4) << output;
     EXPECT_GT(disc.boundaries, 1) << output; // the outline was split
+}
+
+// The GDSII file of a project whose unit is not a micrometre holds the physical size:
+// KLayout finds each layer's area of the layout scaled by unit_factor.
+TEST_F(KLayoutJudged, SavedGdsiiFileHoldsThePhysicalSize) {
+    for (const float factor : {0.5f, 2.0f}) {
+        SCOPED_TRACE(factor);
+        document->OnNewDocument();
+        ASSERT_TRUE(document->editedLayout.ReadGdsTextFrom(LAYOUT));
+        std::set<int> numbers;
+        document->editedLayout.GetLayerNumbers(numbers, true);
+        document->cutFile.AddMissingLayers(numbers);
+        document->cutFile.SetUnitFactor(factor);
+        document->SetModifiedFlag();
+        const std::string name = factor < 1 ? "half" : "double";
+        ScriptedFileChoices choice({Project(name + ".cut")});
+        ASSERT_TRUE(document->OnFileSave());
+
+        // The layout in micrometres, as the simulation reads it.
+        CLayerMap physical;
+        ASSERT_TRUE(physical.ReadGdsTextFrom(LAYOUT));
+        ScaleImportedLayout(physical, factor);
+        testsupport::WriteFile(Project(name + "_physical.txt"), physical.FormatGdsText());
+
+        std::string output;
+        const auto compared = CompareInKLayout(klayout, Project(name + "_physical.txt"),
+                                               Project(name + ".gds"), projectFolder, output);
+        std::map<int, Expected> scaled = LAYOUT_LAYERS;
+        for (auto& [layer, expected] : scaled)
+            expected.area = std::llround(double(expected.area) * factor * factor);
+        ExpectLayers(compared.at(""), scaled, output);
+    }
 }

@@ -125,8 +125,11 @@ TEST(HolesepDriverTest, UnreadableOrOverlongInputStops) {
         int exitCode;
         std::string output;
     } cases[] = {
-        {"empty", "", 1, " I/O error\n  empty input file\n"},
-        {"blank lines only", "\n   \r\n\t\n", 1, " I/O error\n  empty input file\n"},
+        {"empty", "", 1,
+         " I/O error\n  empty input file: tmp.txt holds no point, a line of two "
+         "numbers x y\n"},
+        {"blank lines only", "\n   \r\n\t\n", 1,
+         " I/O error\n  empty input file: tmp.txt holds no point, a line of two numbers x y\n"},
         {"1000 points", tooMany, 1, " Internal I/O error:\n   gnudata read2 exceeds max. pnts.\n"},
         {"999 points", full, 0, ""},
         {"one number", "0 0\n1\n1 1\n", 1,

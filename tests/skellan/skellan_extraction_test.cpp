@@ -264,3 +264,37 @@ TEST(SkellanTables, ZmeshAndForeachBodyGrowWithTheInput) {
 }
 
 } // namespace
+
+namespace {
+
+// A 3D main input or a geometry deck that holds nothing but blank lines and comments gives
+// no 2D deck: the run stops naming it and what it lacks, and the earlier deck stays.
+TEST(SkellanEmptyInputs, StopBeforeTheEarlierDeckIsReplaced) {
+    const std::string nothing = " holds no statement, only blank lines or comments: ";
+    const struct {
+        std::string name, deck, geo2;
+        std::string said;
+    } cases[] = {
+        {"empty deck", "", "region g2\n",
+         "Error: \"temp.in\"" + nothing + "there is no 3D main input to extract a 2D deck from."},
+        {"blank deck", "\n  \r\n\t\n", "region g2\n",
+         "Error: \"temp.in\"" + nothing + "there is no 3D main input to extract a 2D deck from."},
+        {"comments only", "# a deck\n  #mode quasi3d\n", "region g2\n",
+         "Error: \"temp.in\"" + nothing + "there is no 3D main input to extract a 2D deck from."},
+        {"empty geometry", "3d_mesh inf=geo\n", "",
+         "Error: \"geo2.in\"" + nothing + "segment 2 would have no 2D substrate definition."},
+        {"blank geometry", "3d_mesh inf=geo\n", " \r\n# none\n",
+         "Error: \"geo2.in\"" + nothing + "segment 2 would have no 2D substrate definition."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallProject project(c.deck, {{"geo2.in", c.geo2}, {"out.in", "older deck\r\n"}});
+        testsupport::ProgramRun run;
+        EXPECT_EQ(project.Extract(2, &run), "older deck\r\n");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.output.ends_with(Console({c.said, ABORTING}))) << run.output;
+        EXPECT_EQ(run.output.find("successfully"), std::string::npos);
+    }
+}
+
+} // namespace

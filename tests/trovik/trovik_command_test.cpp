@@ -6,11 +6,11 @@
 namespace gdstest {
 namespace {
 
-// One square on each of the layers 0, 4 and 7.
+// One square on each of the layers 1, 4 and 7.
 std::string ThreeLayerChip() {
     Writer gds;
     gds.BeginLibrary().BeginStructure("TOP");
-    for (int layer : {0, 4, 7})
+    for (int layer : {1, 4, 7})
         gds.Boundary(layer, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
     gds.EndStructure().EndLibrary();
     return gds.Bytes();
@@ -57,17 +57,17 @@ TEST_P(CommandLine, FollowsTheArgumentRules) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLine,
     ::testing::Values(
-        CommandCase{{}, "", {}}, CommandCase{{"chip.gds"}, "chip.gds.txt", {0, 4, 7}},
-        CommandCase{{"chip.gds", "-o", "chip_polygon.txt"}, "chip_polygon.txt", {0, 4, 7}},
+        CommandCase{{}, "", {}}, CommandCase{{"chip.gds"}, "chip.gds.txt", {1, 4, 7}},
+        CommandCase{{"chip.gds", "-o", "chip_polygon.txt"}, "chip_polygon.txt", {1, 4, 7}},
         CommandCase{{"chip.gds", "-l", "4"}, "chip.gds.txt", {4}},
         CommandCase{{"chip.gds", "-o", "out.txt", "-l", "4"}, "out.txt", {4}},
-        CommandCase{{"chip.gds", "-l", "0", "-o", "my-layers.txt"}, "my-layers.txt", {0}},
+        CommandCase{{"chip.gds", "-l", "1", "-o", "my-layers.txt"}, "my-layers.txt", {1}},
         CommandCase{{"chip.gds", "-o", "a.txt", "-o", "b.txt"}, "", {}, 1},
         CommandCase{{"chip.gds", "-o"}, "", {}, 1},
         CommandCase{{"chip.gds", "-l", "007"}, "chip.gds.txt", {7}},
         CommandCase{{"chip.gds", "my-output"}, "", {}, 1},
-        CommandCase{{"chip.gds", "-o", "-l"}, "-l", {0, 4, 7}},
-        CommandCase{{"chip.gds", "-l", "-1"}, "chip.gds.txt", {0, 4, 7}},
+        CommandCase{{"chip.gds", "-o", "-l"}, "-l", {1, 4, 7}},
+        CommandCase{{"chip.gds", "-l", "-1"}, "chip.gds.txt", {1, 4, 7}},
         CommandCase{{"chip.gds", "-o", "a", "-l", "4", "extra"}, "", {}, 1}));
 
 TEST_F(TrovikTest, LayerNumbersThatAreNoGdsLayerStopTheRun) {
@@ -290,6 +290,56 @@ TEST_F(TrovikTest, WithoutADatabaseUnitEveryCoordinateIsZero) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.output.find("no usable database unit"), std::string::npos) << run.output;
     EXPECT_EQ(Read("chip.gds.txt"), "polygon 4 1 masklayer1\r\n0 0\r\n0 0\r\n0 0\r\n0 0\r\n\r\n");
+}
+
+} // namespace
+} // namespace gdstest
+
+namespace gdstest {
+namespace {
+
+// Layer 0 is no layer of a layout: its polygons are left out, and the warning names the
+// GDSII file; a file with polygons on layer 0 only gives no polygon text and leaves an
+// earlier one as it was.
+TEST_F(TrovikTest, LayerZeroIsLeftOutAndNamed) {
+    const std::vector<Point> square = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
+    Writer withTwo;
+    withTwo.BeginLibrary().BeginStructure("TOP").Boundary(0, square).Box(2, square);
+    withTwo.Path(0, 100, 0, {{0, 0}, {0, 3000}}).EndStructure().EndLibrary();
+    Write("zero and two.gds", withTwo.Bytes());
+    Writer zeroOnly;
+    zeroOnly.BeginLibrary().BeginStructure("CELL").Boundary(0, square).EndStructure();
+    zeroOnly.BeginStructure("TOP").Sref("CELL", {0, 0}).EndStructure().EndLibrary();
+    Write("zero.gds", zeroOnly.Bytes());
+
+    const std::string leftOut =
+        ": the polygons on layer 0 are left out (a layout's layers are numbered from 1)";
+    auto run = RunSeparately({"zero and two.gds", "-o", "out.txt"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(run.standardError,
+              "zero and two.gds" + leftOut + "; the other layers are converted\n");
+    EXPECT_EQ(Layers(ParsePolygonText(Read("out.txt"))), std::vector<int>{2});
+
+    const std::string earlier = Read("out.txt");
+    const struct {
+        std::vector<std::string> args;
+        std::string said;
+    } refused[] = {
+        {{"zero.gds", "-o", "out.txt"},
+         "zero.gds" + leftOut + "; it holds no polygon on another layer: nothing written\n"},
+        {{"zero and two.gds", "-o", "out.txt", "-l", "0"},
+         "zero and two.gds" + leftOut + "; no other layer was asked for: nothing written\n"},
+    };
+    for (const auto& c : refused) {
+        run = RunSeparately(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args[0];
+        EXPECT_EQ(run.standardError, c.said);
+        EXPECT_EQ(Read("out.txt"), earlier);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
+                            std::filesystem::directory_iterator()),
+              3); // the two streams and out.txt: no temporary is left
 }
 
 } // namespace

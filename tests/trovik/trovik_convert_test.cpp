@@ -366,13 +366,13 @@ TEST_F(TrovikTest, SharpCornersStayWithinThePathsReach) {
     Writer gds;
     gds.BeginLibrary().BeginStructure("TOP");
     for (std::size_t i = 0; i < paths.size(); ++i)
-        gds.Path(int(i), 2000, 0, paths[i]);
+        gds.Path(int(i) + 1, 2000, 0, paths[i]);
     gds.EndStructure().EndLibrary();
     auto polygons = Convert(gds);
     ASSERT_EQ(polygons.size(), paths.size());
     for (const auto& polygon : polygons) {
         SCOPED_TRACE("layer " + std::to_string(polygon.layer));
-        const auto& centre = paths[polygon.layer];
+        const auto& centre = paths[polygon.layer - 1];
         for (const auto& p : polygon.points) {
             double nearest = INFINITY;
             for (std::size_t j = 0; j + 1 < centre.size(); ++j)

@@ -104,7 +104,7 @@ TEST_F(KlayoutComparison, SharpPathCorners) {
     Writer gds;
     gds.BeginLibrary().BeginStructure("WIRES");
     for (std::size_t i = 0; i < paths.size(); ++i)
-        gds.Path(int(i), 2000, 0, paths[i]);
+        gds.Path(int(i) + 1, 2000, 0, paths[i]); // layer 0 is no layout layer
     gds.Path(20, 20000, 2, {{0, 0}, {20000, 0}, {-153205, 100000}});
     gds.Path(21, 20000, 4, {{0, 0}, {20000, 0}, {-153205, 100000}}, 10000, 3000);
     gds.Path(22, 3000, 2, {{0, 0}, {9000, 500}, {0, 1000}, {9000, 1500}});

@@ -53,11 +53,18 @@ CGDSConvertor::ConvertResult CGDSConvertor::Convert(const std::string& fileName,
         if (layerFilter != -1 && layer != layerFilter)
             continue;
         const std::vector<bool> holds = index.Holding(layer);
-        if (holds[top->Index()])
-            FlattenLayer(*top, Placement{}, layer, index, holds, text);
+        if (!holds[top->Index()])
+            continue;
+        if (layer == 0) {
+            leftOutLayerZero_ = true;
+            continue;
+        }
+        FlattenLayer(*top, Placement{}, layer, index, holds, text);
         if (text.Failed())
             break;
     }
+    if (leftOutLayerZero_ && text.PolygonCount() == 0 && !text.Failed())
+        return ConvertResult::OnlyLayerZero;
     if (text.Commit())
         return ConvertResult::Written;
     writeErrorText_ = text.ErrorText();

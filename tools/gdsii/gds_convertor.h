@@ -29,16 +29,20 @@ public:
 
     // CannotOpen: the file could not be made; WriteFailed: it was, but the text could not
     // be written in full or given its name.
-    enum class ConvertResult { Written, NoTopStructure, CannotOpen, WriteFailed };
+    // OnlyLayerZero: every polygon asked for is on layer 0.
+    enum class ConvertResult { Written, NoTopStructure, CannotOpen, WriteFailed, OnlyLayerZero };
 
     // Flattens the top structure and writes the polygons of `layerFilter` (-1: all) to
-    // `fileName`, layer by layer in ascending order. Writes nothing when there is no
-    // top structure, and leaves the file of that name as it was when the text cannot be
-    // written in full.
+    // `fileName`, layer by layer in ascending order. Polygons on layer 0 are left out: a
+    // layout's layers are numbered from 1 (LeftOutLayerZero tells). Writes nothing when
+    // there is no top structure or every polygon is on layer 0, and leaves the file of that
+    // name as it was when the text cannot be written in full.
     ConvertResult Convert(const std::string& fileName, long long layerFilter);
     // After CannotOpen or WriteFailed: why the writing stopped, as the output routine says
     // it (naming a folder that cannot be written).
     const std::string& GetWriteErrorText() const { return writeErrorText_; }
+    // After Convert: polygons on layer 0 were left out.
+    bool LeftOutLayerZero() const { return leftOutLayerZero_; }
 
 private:
     // Writes the polygons of `layer` that `structure` placed by `placement` makes, in
@@ -60,6 +64,7 @@ private:
 
     UnitScale scale_;
     std::string writeErrorText_;
+    bool leftOutLayerZero_ = false;
     std::vector<CCoord> work_; // the transformed points of one element
 };
 

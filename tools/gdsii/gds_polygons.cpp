@@ -208,6 +208,7 @@ void PolygonTextWriter::Add(std::uint32_t layer, std::span<const CCoord> points)
         return;
     Reserve(PolygonTextRoom(points.size()));
     used_ = std::size_t(FormatPolygon(buffer_.data() + used_, layer, points) - buffer_.data());
+    ++polygons_;
 }
 
 void PolygonTextWriter::Append(std::string_view text) {

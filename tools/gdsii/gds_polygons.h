@@ -35,6 +35,8 @@ public:
     std::string ErrorText() const { return OUTPUT_ERROR_TEXT(place_, error_); }
 
     void Add(std::uint32_t layer, std::span<const CCoord> points);
+    // The polygons added so far.
+    std::size_t PolygonCount() const { return polygons_; }
     // Appends text made by `FormatPolygon`.
     void Append(std::string_view text);
     // Writes what is buffered and gives the file its name. False (and the name left as it
@@ -56,6 +58,7 @@ private:
     bool committed_ = false;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
+    std::size_t polygons_ = 0;
 };
 
 // The most characters `FormatPolygon` writes for a polygon of `count` points.

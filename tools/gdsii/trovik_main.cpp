@@ -26,6 +26,10 @@ void PrintUsage() {
                stdout);
 }
 
+// Layer 0 is no layer of a layout, whose layers are numbered from 1.
+const char* const LAYER_ZERO_TEXT =
+    "the polygons on layer 0 are left out (a layout's layers are numbered from 1)";
+
 int Convert(const std::string& input, const std::string& output, long long layerFilter) {
     using trovik::CGDSConvertor;
     using trovik::ReadProblem;
@@ -50,9 +54,17 @@ int Convert(const std::string& input, const std::string& output, long long layer
         std::cerr << output << ": the polygon text could not be written in full: "
                   << convertor.GetWriteErrorText() << "; nothing written\n";
         return 1;
+    case CGDSConvertor::ConvertResult::OnlyLayerZero:
+        std::cerr << input << ": " << LAYER_ZERO_TEXT
+                  << (layerFilter == -1 ? "; it holds no polygon on another layer"
+                                        : "; no other layer was asked for")
+                  << ": nothing written\n";
+        return 1;
     case CGDSConvertor::ConvertResult::Written:
         break;
     }
+    if (convertor.LeftOutLayerZero())
+        std::cerr << input << ": " << LAYER_ZERO_TEXT << "; the other layers are converted\n";
     return 0;
 }
 

@@ -102,7 +102,7 @@ int GNUDATA_READ2(std::istream& in, const std::string& name, std::vector<double>
     }
     if (AA.empty()) {
         SAY("I/O error");
-        SAY(" empty input file");
+        SAY(" empty input file: " + name + " holds no point, a line of two numbers x y");
         STOP_MEM(1);
     }
     return static_cast<int>(AA.size());

@@ -36,6 +36,21 @@ std::string NamedFile(const std::string& line, const std::string& key) {
     return StoredFileName(name);
 }
 
+// A line that says something: neither blank (spaces and tabs) nor a "#" comment.
+bool IsStatement(const std::string& line) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    return first != std::string::npos && line[first] != '#';
+}
+
+// The stop for a deck that holds nothing but blank lines and comments.
+SkellanStop NothingInDeck(const std::string& name, const std::string& lacks) {
+    return SkellanStop{{"Error: " + Quoted(name) +
+                            " holds no statement, only blank lines or "
+                            "comments: " +
+                            lacks + ".",
+                        ABORTING_LINE}};
+}
+
 } // namespace
 
 void FILTER_SEG_LINE(const std::string& line, int segment, DeckWriter& out) {
@@ -75,8 +90,14 @@ void INSERT_SUBSTRATE_GEO(const std::string& line, int segment, DeckWriter& out)
     NOTE_INPUT_FILE(name, geometry.Descriptor());
     DeckLines geometryLines(geometry, name);
     std::string geometryLine;
-    while (geometryLines.Read(geometryLine))
+    bool statement = false;
+    while (geometryLines.Read(geometryLine)) {
+        statement = statement || IsStatement(geometryLine);
         out.Write(geometryLine);
+    }
+    if (!statement)
+        throw NothingInDeck(name, "segment " + std::to_string(segment) +
+                                      " would have no 2D substrate definition");
 }
 
 void EXPAND_INCLUDE(const std::string& line, int segment, DeckWriter& out) {
@@ -147,7 +168,9 @@ void EXTRACT_SEGMENT(platform::InputStream& input, const std::string& inputName,
     DeckWriter out(output.Stream());
     DeckLines lines(input, inputName);
     std::string line;
+    bool statement = false;
     while (lines.Read(line)) {
+        statement = statement || IsStatement(line);
         bool rewritten = false;
         if (IsQuasi3dMode(line)) {
             out.WriteCommented(line);
@@ -181,5 +204,8 @@ void EXTRACT_SEGMENT(platform::InputStream& input, const std::string& inputName,
         if (!rewritten)
             out.Write(line);
     }
+    // An empty deck is no 2D deck: the earlier one stays.
+    if (!statement)
+        throw NothingInDeck(inputName, "there is no 3D main input to extract a 2D deck from");
     output.Commit();
 }

@@ -22,3 +22,8 @@ bool ReadLeadingNumber(const std::string& text, double& value) {
     value = read;
     return true;
 }
+
+double AsWritten(float value) {
+    double read = value;
+    return ReadLeadingNumber(FormatReal(value), read) ? read : double(value);
+}

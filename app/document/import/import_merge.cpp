@@ -8,6 +8,7 @@
 #include "app/geometry/layer_map.h"
 #include "platform/message_box.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -31,7 +32,12 @@ struct BeforeImport {
     bool modified = false;
 };
 
-void MergeLayers(const CLayerMap& imported, const std::vector<int>& selected, CLayerMap& edited) {
+// Merges the chosen layers; the numbers of hidden layers that took polygons, which are
+// shown now, as a paste shows them: imported polygons are never left where nothing shows
+// them and the conversion leaves them out.
+std::set<int> MergeLayers(const CLayerMap& imported, const std::vector<int>& selected,
+                          CLayerMap& edited) {
+    std::set<int> shown;
     for (int number : selected) {
         auto source = imported.layers.find(number);
         if (source == imported.layers.end())
@@ -43,7 +49,84 @@ void MergeLayers(const CLayerMap& imported, const std::vector<int>& selected, CL
         }
         for (const CPolyline& polygon : source->second.polygons)
             target->second.AddPolygon(polygon);
+        if (!target->second.visible && !source->second.polygons.empty()) {
+            target->second.SetVisible(true);
+            shown.insert(number);
+        }
     }
+    return shown;
+}
+
+std::string LayerList(const std::set<int>& numbers) {
+    std::string text;
+    for (int number : numbers)
+        text += (text.empty() ? "" : ", ") + std::to_string(number);
+    return text;
+}
+
+// At least three vertices at different places: an outline with an inside.
+bool HasThreePlaces(const CPolyline& polygon) {
+    const CPolyline::value_type* first = nullptr;
+    const CPolyline::value_type* second = nullptr;
+    for (const auto& vertex : polygon) {
+        auto same = [&vertex](const CPolyline::value_type* other) {
+            return other->x == vertex.x && other->y == vertex.y;
+        };
+        if (!first)
+            first = &vertex;
+        else if (!second) {
+            if (!same(first))
+                second = &vertex;
+        } else if (!same(first) && !same(second)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Takes the polygons of fewer than three places out of the imported layout, and the layers
+// left without a polygon; how many polygons went.
+std::size_t DropPolygonsWithoutInside(CLayerMap& imported) {
+    std::size_t dropped = 0;
+    for (auto layer = imported.layers.begin(); layer != imported.layers.end();) {
+        auto& polygons = layer->second.polygons;
+        const std::size_t before = polygons.size();
+        std::erase_if(polygons, [](const CPolyline& polygon) { return !HasThreePlaces(polygon); });
+        dropped += before - polygons.size();
+        if (polygons.empty()) {
+            layer = imported.layers.erase(layer);
+            continue;
+        }
+        if (polygons.size() != before)
+            layer->second.RecomputeExtents();
+        ++layer;
+    }
+    return dropped;
+}
+
+// What the import leaves out of the file as read, said before anything is merged; false,
+// after the message, when nothing of it is left to import.
+bool KeepPolygonsWithInside(IImportHost& host, const std::string& path) {
+    const std::size_t dropped = DropPolygonsWithoutInside(host.ImportedLayout());
+    const std::string what = host.IsGdsiiImport() ? "The GDSII file " + path : path;
+    const std::string few = std::to_string(dropped) + (dropped == 1 ? " polygon" : " polygons") +
+                            " of fewer than 3 points at different places";
+    if (host.ImportedLayout().layers.empty()) {
+        platform::ShowMessage(
+            what + " holds no polygon" +
+            (dropped != 0 ? " with an inside (" + few + ")"
+             : host.IsGdsiiImport()
+                 ? ""
+                 : " (a block \"polygon, n, layer\" with its vertex lines, or lines of two "
+                   "numbers x y ended by an empty line)") +
+            ": nothing is imported.");
+        return false;
+    }
+    if (dropped != 0)
+        platform::ShowMessage(
+            {what + ": " + few + (dropped == 1 ? " is" : " are") + " left out of the import.",
+             "Warning", platform::MessageKind::Ok, platform::MessageIcon::Warning});
+    return true;
 }
 
 // The factor that takes the imported data into the project's unit: the dialog's factor
@@ -76,11 +159,20 @@ bool MergeImportedLayers(IImportHost& host, IImportDialog& dialog) {
     ImportDialogAnswer answer = dialog.Ask(request, InitialImportAnswer(request));
     if (!answer.import)
         return false;
+    // An import that takes no layer changes nothing and leaves no undo step.
+    if (std::none_of(answer.layers.begin(), answer.layers.end(),
+                     [&imported](int number) { return imported.layers.count(number) != 0; })) {
+        platform::ShowMessage("No layer was chosen: nothing is imported.");
+        return false;
+    }
     const CCutFile cutFileBefore = host.CutFile();
     // A default cut file is made for micrometres.
     const bool projectCutFile = host.LoadCutFile();
-    const std::optional<double> scale = ProjectScale(
-        request, answer.unitFactor, projectCutFile ? host.CutFile().GetUnitFactor() : 1.0);
+    // The project's unit as its file says it, as the converter and the saved GDSII file
+    // take it.
+    const std::optional<double> scale =
+        ProjectScale(request, answer.unitFactor,
+                     projectCutFile ? AsWritten(host.CutFile().GetUnitFactor()) : 1.0);
     if (!scale) {
         host.CutFile() = cutFileBefore;
         return false;
@@ -89,13 +181,22 @@ bool MergeImportedLayers(IImportHost& host, IImportDialog& dialog) {
     // The point-density reduction thins what is imported, never the project's polygons.
     imported.SimplifyByAngle(answer.maxAngle);
     CLayerMap& edited = host.EditedLayout();
-    MergeLayers(imported, answer.layers, edited);
+    const std::set<int> shown = MergeLayers(imported, answer.layers, edited);
     if (!projectCutFile)
         host.CreateDefaultCutFile();
     std::set<int> numbers;
     edited.GetLayerNumbers(numbers, true);
     host.CutFile().AddMissingLayers(numbers);
+    for (int number : shown)
+        if (const auto entry = host.CutFile().FindLayer(number);
+            entry != host.CutFile().GetLayers().end())
+            entry->used = true;
     host.CommitMerge();
+    if (!shown.empty())
+        platform::ShowMessage(
+            {"The imported polygons went onto hidden layers, which are shown now: " +
+                 LayerList(shown) + ".",
+             "Import", platform::MessageKind::Ok, platform::MessageIcon::Information});
     return true;
 }
 
@@ -182,7 +283,12 @@ int ImportPolygonData(IImportHost& host, IImportDialog& dialog, const std::strin
     }
     // Only polygon text read into the imported layout goes through the dialog.
     host.SetImportTarget(false);
-    const bool merged = !host.ImportedLayout().layers.empty() && MergeImportedLayers(host, dialog);
+    if (!KeepPolygonsWithInside(host, path)) {
+        host.ImportedLayout().Clear();
+        host.SettleConvertedText(false);
+        return 0;
+    }
+    const bool merged = MergeImportedLayers(host, dialog);
     host.FitViewToLayout();
 
     auto ask = [](int layer, std::size_t i, std::size_t j) {
