@@ -244,7 +244,9 @@ TEST(ReplacedResults, TrovikNamesTheFolderItCannotWrite) {
     CopyDemo(folder.Path());
     ASSERT_EQ(chmod(folder.Path().c_str(), 0555), 0);
     const auto before = EntriesIn(folder.Path(), {.modes = true});
-    const Outcome run = RunAs(user, "trovik", {"demo.gds", "-o", "new.txt"}, folder.Path(), "");
+    // A profile of its own that does not exist: none the user may not read.
+    const Outcome run = RunAs(user, "trovik", {"demo.gds", "-o", "new.txt"}, folder.Path(), "",
+                              {{"XDG_CONFIG_HOME", (folder / "config").string()}});
     ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
     if (run.exitCode == testsupport::NO_USER)
         GTEST_SKIP() << "cannot run as the ordinary user";
