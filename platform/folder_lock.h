@@ -1,14 +1,19 @@
 // Advisory locks on the folders that runs put results in, shared by the console programs
-// and the window. There are two, both on a descriptor of the folder itself (never a lock
-// file, which a kill would leave behind), and both go with the process that holds them,
-// whatever PID namespace it runs in:
-// - the rename lock (flock): held exclusively while a run puts its results in place or
-//   clears a folder, shared while the window reads a result set, so that no reader sees
-//   a set half renamed and the renames of two runs never interleave. It is an aid, not a
-//   condition: a folder that cannot be locked is used without it, and the run says so.
+// and the window. Both go with the process that holds them, whatever PID namespace it runs
+// in, and only the kernel's lock decides: no file's existence, content, age or owner.
+// - the rename lock: held exclusively while a run puts its results in place or clears a
+//   folder, shared while the window reads a result set, so that no reader sees a set half
+//   renamed and the renames of two runs never interleave. It is flock on the folder itself
+//   or, where the folder refuses that (a folder the user may write but not read, a file
+//   system that locks no folders, as NFS), a lock on the folder's lock file (below). It is
+//   an aid, not a condition: a folder that cannot be locked at all is used without it, and
+//   the run says so.
 // - the run mark (an open-file-description read lock): held from a run's first temporary
 //   file in a folder until the run ends, so that no other process takes that run's
-//   temporaries for leftovers of a run that has ended.
+//   temporaries for leftovers of a run that has ended. On the folder itself or, where it
+//   refuses, on a byte of the lock file apart from the rename lock's.
+// The lock file is a regular file of the running user, made when missing and left in
+// place; a name that is anything else is never opened, and the folder goes unlocked.
 #pragma once
 
 #include <chrono>
@@ -20,12 +25,15 @@
 
 namespace platform {
 
+// The name of a folder's lock file, which no listing of results or leftovers takes for one.
+inline constexpr const char* kFolderLockFileName = ".tessary-lock";
+
 // One line for the user, said at once: which folder a run waits for, or that it goes on
 // without a folder's lock, and why.
 using FolderLockNotice = std::function<void(const std::string& line)>;
 
 // How long a run waits for a folder that another process holds: two minutes
-// (TESSARY_TEST_LOCK_WAIT_MS shortens it for tests).
+// (the test hook TESSARY_TEST_LOCK_WAIT_MS shortens it).
 std::chrono::milliseconds FolderLockWaitBound();
 
 class FolderLocks {
@@ -38,19 +46,21 @@ public:
     FolderLocks& operator=(const FolderLocks&) = delete;
 
     // Locks each folder ("" is the current one) once, by its identity and in the order of
-    // the identities, so that two runs never wait on each other. A folder that cannot be
-    // opened for reading or whose file system refuses flock is used without its lock, with
-    // a notice. A folder that another process holds gets a notice at once and is waited
-    // for up to FolderLockWaitBound(). Returns 0, or ETIMEDOUT (the wait ran out) or
-    // another system error code with `failed` the index of that folder; nothing is then
-    // held.
+    // the identities, so that two runs never wait on each other. A folder that can be
+    // locked neither itself nor by its lock file is used without its lock, with a notice. A folder
+    // that another process holds gets a notice at once and is waited for up to
+    // FolderLockWaitBound(). Returns 0, or ETIMEDOUT (the wait ran out) or another system error
+    // code with `failed` the index of that folder; nothing is then held.
     int Lock(const std::vector<std::string>& folders, Kind kind, const FolderLockNotice& notice,
              std::size_t& failed);
     // Releases every lock held.
     void Release();
+    // Whether every folder asked for since the last Release is locked (none went without).
+    bool LockedAll() const { return !unlocked_; }
 
 private:
     std::vector<int> descriptors_;
+    bool unlocked_ = false;
 };
 
 // The folder as messages name it: ending with "/", "./" for the current one.
@@ -60,7 +70,7 @@ std::string FolderForMessage(const std::string& folder);
 std::string FolderLockFailure(const std::string& folder, int error);
 
 // Marks that this process may have temporaries in `folder` while the mark lives; a folder
-// that cannot be opened for reading goes unmarked.
+// that can be marked neither itself nor by its lock file goes unmarked.
 class RunMark {
 public:
     explicit RunMark(const std::string& folder);
@@ -76,7 +86,7 @@ private:
 void MarkRunIn(const std::string& folder);
 
 // Whether another process, live, has marked `folder`; true also when that cannot be
-// known (the folder cannot be opened, or its file system keeps no such locks).
+// known (neither the folder nor its lock file can be asked).
 bool AnotherRunIn(const std::string& folder);
 
 // Whether `path` is a regular file of the running user with no other name (never a link,

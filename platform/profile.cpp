@@ -23,8 +23,7 @@ std::string StripLine(std::string line) {
 
 Profile::Profile(std::string path) : path_(path.empty() ? DefaultPath() : std::move(path)) {
     // A profile that cannot be read gives the fallbacks; a write says why it is refused.
-    std::string ignored;
-    Load(ignored);
+    Load(readFailure_);
 }
 
 std::string Profile::DefaultPath() {

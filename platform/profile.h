@@ -14,6 +14,9 @@ public:
 
     static std::string DefaultPath();
     const std::string& Path() const { return path_; }
+    // Why the profile, which exists, could not be read when this object was made, so that
+    // every value is its fallback; empty when it was read or does not exist.
+    const std::string& ReadFailure() const { return readFailure_; }
 
     std::string GetString(const std::string& section, const std::string& key,
                           const std::string& fallback = {}) const;
@@ -33,6 +36,7 @@ private:
     bool Save() const;
 
     std::string path_;
+    std::string readFailure_;
     std::map<std::string, std::map<std::string, std::string>> sections_;
 };
 

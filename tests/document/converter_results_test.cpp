@@ -307,7 +307,7 @@ TEST_F(ConverterResultsTest, AKilledConversionIsNoResultAndAJournalFoundIsNotAct
     for (const char* name : {"demo.cut", "demo_polygon.txt"})
         fs::copy_file(demo / name, project / name);
     ASSERT_EQ(RunProgram("oltrane", {}, project, "demo.cut\nn\n\n").exitCode, 0);
-    setenv("TESSARY_TEST_KILL_AT_RENAME", "5", 1);
+    testsupport::SetTestHook("TESSARY_TEST_KILL_AT_RENAME", "5");
     RunProgram("oltrane", {}, project, "demo.cut\nn\n\n");
     unsetenv("TESSARY_TEST_KILL_AT_RENAME");
     ASSERT_FALSE(fs::exists(project / "zmesh.zst"));
@@ -465,7 +465,7 @@ TEST_F(ConverterResultsTest, AReloadWaitsForARunPuttingItsResultsInPlace) {
         ASSERT_EQ(::read(ready[0], &byte, 1), 1);
         ::close(ready[0]);
         ::close(ready[1]);
-        ::setenv("TESSARY_TEST_LOCK_WAIT_MS", "1500", 1);
+        testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS", "1500");
         platform::ScriptedMessages messages;
         results::ReloadCutResults(Targets(), cutFile, edited, sections);
         ::unsetenv("TESSARY_TEST_LOCK_WAIT_MS");

@@ -404,7 +404,7 @@ TEST_F(DocumentTest, TheConverterRunWaitsForARunPuttingItsResultsInPlace) {
     }
     char byte = 0;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::setenv("TESSARY_TEST_LOCK_WAIT_MS", "300", 1);
+    testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS", "300");
     EXPECT_FALSE(document->RunOltrane(document->cutFile, false));
     ::unsetenv("TESSARY_TEST_LOCK_WAIT_MS");
     ::kill(run, SIGKILL);

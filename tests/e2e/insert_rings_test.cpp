@@ -85,6 +85,7 @@ pid_t StartOltrane(const TempFolder& folder, const char* variable, const std::st
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(out, 2);
+        ::setenv(platform::kTestRunVariable, std::to_string(::getppid()).c_str(), 1);
         ::setenv(variable, value.c_str(), 1);
         ::alarm(60); // never a hang
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
@@ -207,7 +208,7 @@ TEST(InsertRingsEndToEnd, AReloadNeverShowsARunPuttingItsResultsInPlace) {
     ASSERT_EQ(::waitpid(paused, &status, WUNTRACED), paused);
     ASSERT_TRUE(WIFSTOPPED(status));
 
-    ::setenv("TESSARY_TEST_LOCK_WAIT_MS", "300", 1);
+    testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS", "300");
     const Shown timedOut = ReadAsTheWindowDoes(folder);
     EXPECT_TRUE(timedOut.rings.empty());
     EXPECT_EQ(timedOut.planes, 0u);
@@ -215,7 +216,7 @@ TEST(InsertRingsEndToEnd, AReloadNeverShowsARunPuttingItsResultsInPlace) {
     EXPECT_NE(timedOut.messages[0].find("Waiting for another run"), std::string::npos);
     EXPECT_NE(timedOut.messages[1].find("not shown"), std::string::npos);
 
-    ::setenv("TESSARY_TEST_LOCK_WAIT_MS", "30000", 1);
+    testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS", "30000");
     std::thread resume([paused] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ::kill(paused, SIGCONT);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -20,10 +21,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -295,6 +299,116 @@ TEST(OverlappingRuns, ASecondRunWaitsUntilThePausedRunHasPutItsResultsInPlace) {
     EXPECT_EQ(Differences(EntriesIn(folder.Path(), {.below = true}), sets.newSet), "");
 }
 
+// The variables of runs whose locks fail as `way` says (tests/e2e/flock_failing.cpp).
+std::map<std::string, std::string> FailingLocks(const std::string& way) {
+    const char* sanitizer = getenv("ASAN_OPTIONS");
+    // The preloaded locks come before the sanitizers' runtime, where there is one.
+    return {{"LD_PRELOAD", TESSARY_FLOCK_FAILING},
+            {"TESSARY_TEST_FLOCK_ERRNO", way},
+            {"ASAN_OPTIONS",
+             std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0"}};
+}
+
+// Waits, twenty seconds at most, until the run has ended or said that it waits for a folder.
+void WaitEndedOrWaiting(pid_t child, const fs::path& scratch) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        siginfo_t info{};
+        if (waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child)
+            return;
+        if (ReadFile(scratch / "output.txt").find("Waiting for another run") != std::string::npos)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Two oltrane runs of two layouts overlap in one folder, the first paused at each point of
+// its renames while the second runs. Where the folder is locked (flock on it, or its lock
+// file where locks fail as on NFS or the folder is a drop folder of an ordinary user), the
+// second waits and its set is the one that stands; where nothing can be locked, the folder
+// may end without markers, but never with a marker over results of both runs.
+TEST(OverlappingRuns, NeverLeaveAMarkerOverResultsOfBothRuns) {
+    const SetCase& oltrane = SetCases()[0];
+    TwoSets sets;
+    MakeTwoSets(oltrane, sets);
+    struct LockWay {
+        std::string name;
+        std::map<std::string, std::string> variables;
+        bool locked;
+        bool dropFolder;
+    };
+    std::vector<LockWay> ways = {
+        {"no lock at all", FailingLocks(std::to_string(ENOLCK)), false, false},
+        {"locks as on NFS", FailingLocks("nfs"), true, false},
+    };
+    std::optional<testsupport::RunUser> nobody;
+    if (const passwd* user = getpwnam("nobody"); user != nullptr && geteuid() == 0) {
+        nobody = testsupport::RunUser{user->pw_uid, user->pw_gid};
+        ways.push_back({"a drop folder of an ordinary user", {}, true, true});
+    }
+    for (const LockWay& way : ways) {
+        for (const long at :
+             {1L, 2L, sets.renames / 2, sets.renames - 1, sets.renames, sets.renames + 1}) {
+            SCOPED_TRACE(way.name + ", the first paused before rename " + std::to_string(at) +
+                         " of " + std::to_string(sets.renames));
+            TempFolder folder, firstScratch, secondScratch;
+            fs::copy(sets.earlier.Path(), folder.Path(), fs::copy_options::recursive);
+            const std::string otherCut = ReadFile(folder / "demo.cut");
+            WriteFile(folder / "demo.cut", ReadFile(DEMO / "demo.cut"));
+            testsupport::GuardedSettings settings{.variables = way.variables};
+            if (way.dropFolder) {
+                settings.user = nobody;
+                for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
+                    ASSERT_EQ(lchown(entry.path().c_str(), nobody->uid, nobody->gid), 0);
+                ASSERT_EQ(chown(folder.Path().c_str(), nobody->uid, nobody->gid), 0);
+                ASSERT_EQ(chmod(folder.Path().c_str(), 0333), 0);
+            }
+            WriteFile(firstScratch / "answers.txt", OLTRANE_ANSWERS);
+            WriteFile(secondScratch / "answers.txt", OLTRANE_ANSWERS);
+            auto first = settings;
+            first.variables["TESSARY_TEST_STOP_AT_RENAME"] = std::to_string(at);
+            const pid_t firstRun = testsupport::StartGuarded("oltrane", {}, folder.Path(),
+                                                             {.path = firstScratch / "answers.txt"},
+                                                             firstScratch / "output.txt", first);
+            ASSERT_TRUE(WaitStopped(firstRun)) << ReadFile(firstScratch / "output.txt");
+            // The second run reads the other layout's control file.
+            WriteFile(folder / "demo.cut", otherCut);
+            auto second = settings;
+            second.variables["TESSARY_TEST_LOCK_WAIT_MS"] = "30000";
+            const pid_t secondRun = testsupport::StartGuarded(
+                "oltrane", {}, folder.Path(), {.path = secondScratch / "answers.txt"},
+                secondScratch / "output.txt", second);
+            WaitEndedOrWaiting(secondRun, secondScratch.Path());
+            kill(firstRun, SIGCONT);
+            const Outcome firstOutcome = Finish(firstRun, firstScratch.Path());
+            const Outcome secondOutcome = Finish(secondRun, secondScratch.Path());
+            chmod(folder.Path().c_str(), 0755);
+            const Entries found = WithoutTemporaries(EntriesIn(folder.Path(), {.below = true}));
+            const bool marked =
+                std::any_of(oltrane.markers.begin(), oltrane.markers.end(),
+                            [&](const std::string& marker) { return found.contains(marker); });
+            if (marked)
+                EXPECT_TRUE(found == sets.earlierSet || found == sets.newSet)
+                    << "a marker over results of both runs:" << Differences(found, sets.newSet)
+                    << "\n"
+                    << firstOutcome.output << secondOutcome.output;
+            if (way.locked) {
+                EXPECT_EQ(firstOutcome.exitCode, 0) << firstOutcome.output;
+                EXPECT_EQ(secondOutcome.exitCode, 0) << secondOutcome.output;
+                EXPECT_EQ(Differences(found, sets.newSet), "");
+            } else if (at > 1 && at <= sets.renames) {
+                // Results of the second run stand among the first's: it stands back.
+                EXPECT_EQ(firstOutcome.exitCode, 1) << firstOutcome.output;
+                EXPECT_NE(firstOutcome.output.find("another run put its results in this folder "
+                                                   "at the same time"),
+                          std::string::npos)
+                    << firstOutcome.output;
+                EXPECT_FALSE(marked);
+            }
+        }
+    }
+}
+
 // The renames lock each result folder once, however many results it gets: 600 results go
 // in place with few descriptors to spare.
 TEST(OverlappingRuns, ManyResultsInOneFolderTakeOneLock) {
@@ -521,6 +635,40 @@ TEST(HeldFolders, ARunNamesTheFolderItWaitsForAndFinishesWhenTheLockGoes) {
     const Outcome outcome = Finish(run, scratch.Path());
     EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
     EXPECT_TRUE(fs::exists(folder / "tmp1dmesh.txt"));
+}
+
+// trovik converting into a held folder with its standard output a pipe whose reader has
+// closed it: its notices are on standard error, so it is not killed by SIGPIPE; it waits,
+// and its result appears once the folder is free.
+TEST(HeldFolders, TrovikWithItsOutputClosedWaitsAndConverts) {
+    TempFolder folder, scratch;
+    fs::copy_file(DEMO / "demo.gds", folder / "demo.gds");
+    const pid_t holder = HoldFolder(folder.Path());
+    ASSERT_GT(holder, 0);
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    close(output[0]);
+    const std::string program = BinFolder() + "trovik", errors = (scratch / "output.txt").string();
+    const pid_t run = fork();
+    if (run == 0) {
+        alarm(60);
+        const int in = open("/dev/null", O_RDONLY);
+        const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(output[1], 1) < 0 || dup2(err, 2) < 0 ||
+            chdir(folder.Text().c_str()) != 0)
+            _exit(127);
+        signal(SIGPIPE, SIG_DFL);
+        execl(program.c_str(), program.c_str(), "demo.gds", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(output[1]);
+    EXPECT_TRUE(SaysItWaits(scratch.Path(), folder.Path()));
+    EXPECT_FALSE(fs::exists(folder / "demo.gds.txt"));
+    EndProcess(holder);
+    const Outcome outcome = Finish(run, scratch.Path());
+    EXPECT_EQ(outcome.signal, 0) << outcome.output;
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_TRUE(fs::exists(folder / "demo.gds.txt"));
 }
 
 // Held longer than the bound, the folder stops every program, whichever way it puts its

@@ -2,6 +2,7 @@
 // and group; a result the user may not write, or one in a folder the user may not write,
 // is refused with the reason before anything is written; and results with long names each
 // get their own file, or the run is refused with the folder as it was.
+#include "platform/folder_lock.h"
 #include "tests/support/file_flags.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/guarded_run.h"
@@ -243,7 +244,9 @@ TEST(ReplacedResults, TrovikNamesTheFolderItCannotWrite) {
     CopyDemo(folder.Path());
     ASSERT_EQ(chmod(folder.Path().c_str(), 0555), 0);
     const auto before = EntriesIn(folder.Path(), {.modes = true});
-    const Outcome run = RunAs(user, "trovik", {"demo.gds", "-o", "new.txt"}, folder.Path(), "");
+    // A profile of its own that does not exist: none the user may not read.
+    const Outcome run = RunAs(user, "trovik", {"demo.gds", "-o", "new.txt"}, folder.Path(), "",
+                              {{"XDG_CONFIG_HOME", (folder / "config").string()}});
     ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
     if (run.exitCode == testsupport::NO_USER)
         GTEST_SKIP() << "cannot run as the ordinary user";
@@ -319,8 +322,9 @@ TEST(LongResultNames, EachMaskDeckHoldsItsOwnLayerOrTheRunIsRefused) {
     }
 }
 
-// A drop folder (write and search, no read) cannot be locked: a run goes on without its
-// lock, says so in one line, and puts its results, or its diagnostic file, in place.
+// A drop folder (write and search, no read) cannot be locked itself: a run takes the lock
+// on the folder's lock file, a file of the user's, and puts its results, or its diagnostic
+// file, in place.
 TEST(FoldersWithoutALock, AnOrdinaryUserPutsResultsInADropFolder) {
     const std::optional<User> user = OrdinaryUser();
     if (!user || geteuid() != 0)
@@ -368,11 +372,11 @@ TEST(FoldersWithoutALock, AnOrdinaryUserPutsResultsInADropFolder) {
         if (run.exitCode == testsupport::NO_USER)
             GTEST_SKIP() << "cannot run as the ordinary user";
         EXPECT_EQ(run.exitCode, drop.exitCode) << run.output;
-        EXPECT_NE(run.output.find("The folder \"" + folder.Text() +
-                                  "\" cannot be locked (Permission denied): going on without "
-                                  "its lock."),
-                  std::string::npos)
-            << run.output;
+        EXPECT_EQ(run.output.find("cannot be locked"), std::string::npos) << run.output;
+        struct stat lockFile {};
+        ASSERT_EQ(lstat((folder / platform::kFolderLockFileName).c_str(), &lockFile), 0);
+        EXPECT_TRUE(S_ISREG(lockFile.st_mode));
+        EXPECT_EQ(lockFile.st_uid, user->uid);
         for (const std::string& result : drop.results)
             EXPECT_EQ(ReadFile(folder / result), ReadFile(reference / result)) << result;
         for (const auto& [name, entry] : EntriesIn(folder.Path(), {.modes = true}))
@@ -380,30 +384,116 @@ TEST(FoldersWithoutALock, AnOrdinaryUserPutsResultsInADropFolder) {
     }
 }
 
-// On a file system whose flock fails, a run goes on without the lock and says why.
-TEST(FoldersWithoutALock, OltraneGoesOnWhereFlockFails) {
-    TempFolder reference;
-    CopyDemo(reference.Path());
-    ASSERT_EQ(RunAsRunningUser("oltrane", {}, reference.Path(), CUT_ANSWERS).exitCode, 0);
-    const char* sanitizer = getenv("ASAN_OPTIONS");
-    // The preloaded flock comes before the sanitizers' runtime, where there is one.
-    const std::string sanitizerOptions =
-        std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
-    for (const int error : {ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL}) {
-        SCOPED_TRACE(strerror(error));
+// In a drop folder, a name under the lock file's that is no regular file of the user's (a
+// FIFO, a link, another user's file) is never opened: the run goes on without the lock,
+// says so, and leaves the name as it was.
+TEST(FoldersWithoutALock, ADropFolderWithAPlantedLockNameGoesOnWithoutTheLock) {
+    const std::optional<User> user = OrdinaryUser();
+    if (!user || geteuid() != 0)
+        GTEST_SKIP() << "needs root to run as an ordinary user";
+    TempFolder outside;
+    WriteFile(outside / "thesis.txt", "the user's thesis");
+    const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> plants = {
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0666), 0); }},
+        {"a link", [&](const fs::path& at) { fs::create_symlink(outside / "thesis.txt", at); }},
+        {"another user's file", [](const fs::path& at) { WriteFile(at, "root's"); }},
+    };
+    for (const auto& [name, plant] : plants) {
+        SCOPED_TRACE(name);
         TempFolder folder;
         CopyDemo(folder.Path());
-        const Outcome run = RunAs(std::nullopt, "oltrane", {}, folder.Path(), CUT_ANSWERS,
-                                  {{"LD_PRELOAD", TESSARY_FLOCK_FAILING},
-                                   {"TESSARY_TEST_FLOCK_ERRNO", std::to_string(error)},
-                                   {"ASAN_OPTIONS", sanitizerOptions}});
+        GiveTo(folder.Path(), *user);
+        const fs::path lockFile = folder / platform::kFolderLockFileName;
+        plant(lockFile);
+        struct stat before {};
+        ASSERT_EQ(lstat(lockFile.c_str(), &before), 0);
+        ASSERT_EQ(chmod(folder.Path().c_str(), 0333), 0);
+        const Outcome run = RunAs(user, "oltrane", {}, folder.Path(), CUT_ANSWERS);
+        ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
         EXPECT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_NE(run.output.find("\" cannot be locked (" + std::string(strerror(error)) +
-                                  "): going on without its lock."),
+        EXPECT_NE(run.output.find("cannot be locked (Permission denied): going on without its "
+                                  "lock."),
                   std::string::npos)
             << run.output;
+        EXPECT_TRUE(fs::exists(folder / "zmesh.zst"));
+        struct stat after {};
+        ASSERT_EQ(lstat(lockFile.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(ReadFile(outside / "thesis.txt"), "the user's thesis");
+    }
+}
+
+// Where the file system locks nothing, a run goes on without the lock and says why. Where,
+// as on NFS, a folder takes no lock, the run takes it on the folder's lock file, and says
+// nothing; but a name there that is anything other than a regular file of the user's is
+// never opened, and stays as it was.
+TEST(FoldersWithoutALock, OltraneGoesOnWhereLocksFail) {
+    TempFolder reference, outside;
+    CopyDemo(reference.Path());
+    ASSERT_EQ(RunAsRunningUser("oltrane", {}, reference.Path(), CUT_ANSWERS).exitCode, 0);
+    WriteFile(outside / "thesis.txt", "the user's thesis");
+    const char* sanitizer = getenv("ASAN_OPTIONS");
+    // The preloaded locks come before the sanitizers' runtime, where there is one.
+    const std::string sanitizerOptions =
+        std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
+    struct Way {
+        std::string name;
+        std::string failure; // TESSARY_TEST_FLOCK_ERRNO
+        std::function<void(const fs::path& lockFile)> plant;
+        std::string reason; // of the notice; none when the lock is taken
+    };
+    const auto nothing = [](const fs::path&) {};
+    std::vector<Way> ways;
+    for (const int error : {ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL})
+        ways.push_back({strerror(error), std::to_string(error), nothing, strerror(error)});
+    ways.push_back({"NFS", "nfs", nothing, ""});
+    ways.push_back({"NFS, a FIFO planted", "nfs",
+                    [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0666), 0); },
+                    strerror(EBADF)});
+    ways.push_back({"NFS, a link planted", "nfs",
+                    [&](const fs::path& at) { fs::create_symlink(outside / "thesis.txt", at); },
+                    strerror(EBADF)});
+    const std::optional<User> user = OrdinaryUser();
+    if (geteuid() == 0 && user)
+        ways.push_back({"NFS, another user's file planted", "nfs",
+                        [&](const fs::path& at) {
+                            WriteFile(at, "another user's");
+                            ASSERT_EQ(chown(at.c_str(), user->uid, user->gid), 0);
+                        },
+                        strerror(EBADF)});
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TempFolder folder;
+        CopyDemo(folder.Path());
+        const fs::path lockFile = folder / platform::kFolderLockFileName;
+        way.plant(lockFile);
+        const auto planted = EntriesIn(folder.Path(), {.modes = true});
+        struct stat before {};
+        lstat(lockFile.c_str(), &before);
+        const Outcome run = RunAs(std::nullopt, "oltrane", {}, folder.Path(), CUT_ANSWERS,
+                                  {{"LD_PRELOAD", TESSARY_FLOCK_FAILING},
+                                   {"TESSARY_TEST_FLOCK_ERRNO", way.failure},
+                                   {"ASAN_OPTIONS", sanitizerOptions}});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        const std::string notice =
+            "cannot be locked (" + way.reason + "): going on without its lock.";
+        if (way.reason.empty())
+            EXPECT_EQ(run.output.find("cannot be locked"), std::string::npos) << run.output;
+        else
+            EXPECT_NE(run.output.find("\" " + notice), std::string::npos) << run.output;
         EXPECT_EQ(EntriesIn(folder.Path(), {.modes = true}),
                   EntriesIn(reference.Path(), {.modes = true}));
+        struct stat after {};
+        lstat(lockFile.c_str(), &after);
+        if (before.st_ino != 0) { // what was planted stays
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_size, before.st_size);
+        }
+        EXPECT_EQ(ReadFile(outside / "thesis.txt"), "the user's thesis");
     }
 }
 

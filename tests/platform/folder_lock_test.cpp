@@ -1,4 +1,5 @@
 #include "platform/folder_lock.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() / ("folder_lock_test_" + std::to_string(::getpid()));
         fs::create_directories(folder_);
-        ::setenv("TESSARY_TEST_LOCK_WAIT_MS", "300", 1);
+        testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS", "300");
     }
     void TearDown() override {
         TearDownChildren();

@@ -242,7 +242,7 @@ TEST(SkellanDialogue, SuccessIsToldOnlyOnceTheDeckHasItsName) {
     TempFolder folder;
     WriteFile(folder / "temp.in", MINIMAL_DECK);
     WriteFile(folder / "zmesh.zst", ZmeshText(1));
-    setenv("TESSARY_TEST_KILL_AT_RENAME", "1", 1);
+    testsupport::SetTestHook("TESSARY_TEST_KILL_AT_RENAME", "1");
     const auto run = RunSkellan(folder, "temp.in\n1\nmain_2d.in\n");
     unsetenv("TESSARY_TEST_KILL_AT_RENAME");
     EXPECT_NE(run.exitCode, 0);

@@ -1,7 +1,9 @@
 // What a folder holds, for tests that compare a folder before and after a run: every entry
-// by its name, a file by its bytes, a link by its target, anything else by its kind.
+// by its name, a file by its bytes, a link by its target, anything else by its kind. A
+// folder's lock file (platform/folder_lock.h), which a run may leave, is no entry.
 #pragma once
 
+#include "platform/folder_lock.h"
 #include "tests/support/test_files.h"
 
 #include <sys/stat.h>
@@ -26,6 +28,8 @@ inline Entries EntriesIn(const std::filesystem::path& folder, EntryDetail detail
     namespace fs = std::filesystem;
     Entries entries;
     auto add = [&](const fs::directory_entry& entry) {
+        if (entry.path().filename() == platform::kFolderLockFileName)
+            return;
         struct stat status {};
         lstat(entry.path().c_str(), &status);
         std::string text = detail.modes ? std::to_string(status.st_mode) + " " : "";

@@ -110,6 +110,8 @@ inline pid_t StartGuarded(const std::string& program, const std::vector<std::str
         _exit(NO_USER);
     if (chdir(folder.c_str()) != 0)
         _exit(NO_SETUP);
+    // The test's hooks are for this run (platform/test_hooks.h).
+    setenv(platform::kTestRunVariable, std::to_string(getppid()).c_str(), 1);
     for (const auto& [name, value] : settings.variables)
         setenv(name.c_str(), value.c_str(), 1);
     execv(path.c_str(), argv.data());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/process_runner.h"
+#include "platform/test_hooks.h"
 #include "tests/support/hang_guard.h"
 
 #include <filesystem>
@@ -11,9 +12,17 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace testsupport {
+
+// Sets a test hook (platform/test_hooks.h) for this test process and the programs it
+// starts: the variable, and TESSARY_TEST_RUN naming this process.
+inline void SetTestHook(const std::string& name, const std::string& value) {
+    setenv(platform::kTestRunVariable, std::to_string(getpid()).c_str(), 1);
+    setenv(name.c_str(), value.c_str(), 1);
+}
 
 // Folder of the built programs (build/bin/), set by the build.
 inline std::string BinFolder() {

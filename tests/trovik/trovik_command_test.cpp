@@ -2,6 +2,7 @@
 #include "trovik_run.h"
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace gdstest {
 namespace {
@@ -232,6 +233,27 @@ TEST_F(TrovikTest, ProfileSettingSilencesTheBrokenLinkWarning) {
     auto run = Run({"chip.gds"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output, "");
+}
+
+// A profile that cannot be read (a folder, a FIFO, which is never waited on) is said on
+// standard error, and the run goes on with the defaults: the warning is given.
+TEST_F(TrovikTest, AProfileThatCannotBeReadIsSaidAndTheDefaultsUsed) {
+    Write("chip.gds", ChipWithBrokenLink());
+    const std::filesystem::path profile = folder_ / "config/Tessary/Tessary.ini";
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+        std::filesystem::remove_all(folder_ / "config");
+        std::filesystem::create_directories(fifo ? profile.parent_path() : profile);
+        if (fifo)
+            ASSERT_EQ(mkfifo(profile.c_str(), 0600), 0);
+        const auto run = RunSeparately({"chip.gds"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.standardOutput, "");
+        EXPECT_NE(run.standardError.find("Cannot read "), std::string::npos) << run.standardError;
+        EXPECT_NE(run.standardError.find("Tessary.ini"), std::string::npos) << run.standardError;
+        EXPECT_NE(run.standardError.find("Warning: Broken link detected!"), std::string::npos);
+        EXPECT_EQ(ParsePolygonText(Read("chip.gds.txt")).size(), 1u);
+    }
 }
 
 // A layout whose structures place each other has no flat form: the run names the loop,

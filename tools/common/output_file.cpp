@@ -1,10 +1,12 @@
 #include "tools/common/output_file.h"
 
 #include "platform/descriptor_write.h"
+#include "platform/test_hooks.h"
 #include "tools/common/program_stop.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -188,22 +190,49 @@ std::vector<std::string> RemoveEarlierMarkers(const std::vector<OutputPlace>& ma
     STOP_ON_OUTPUT_ERROR(name, reason);
 }
 
-long TestPoint(const char* variable) {
-    const char* text = std::getenv(variable);
-    return text == nullptr ? -1L : std::strtol(text, nullptr, 10);
-}
-
 // A test ends or pauses the run at a chosen point of its renames, just before the n-th
 // rename or, at one more than their number, after the last one while the run still holds
 // its folders' locks: TESSARY_TEST_KILL_AT_RENAME=n kills it, TESSARY_TEST_STOP_AT_RENAME=n
-// stops it (SIGSTOP) until it is continued.
+// stops it (SIGSTOP) until it is continued (hooks of platform/test_hooks.h).
 void PointForTests(std::size_t point) {
-    static const long killAt = TestPoint("TESSARY_TEST_KILL_AT_RENAME");
-    static const long stopAt = TestPoint("TESSARY_TEST_STOP_AT_RENAME");
-    if (killAt >= 0 && static_cast<std::size_t>(killAt) == point)
+    constexpr long long kNoPoint = -1;
+    static const long long killAt =
+        platform::TestHookNumber("TESSARY_TEST_KILL_AT_RENAME", LLONG_MAX).value_or(kNoPoint);
+    static const long long stopAt =
+        platform::TestHookNumber("TESSARY_TEST_STOP_AT_RENAME", LLONG_MAX).value_or(kNoPoint);
+    if (killAt == static_cast<long long>(point))
         ::kill(::getpid(), SIGKILL);
-    if (stopAt >= 0 && static_cast<std::size_t>(stopAt) == point)
+    if (stopAt == static_cast<long long>(point))
         ::kill(::getpid(), SIGSTOP);
+}
+
+// Where a folder went unlocked, another run's renames may come between this run's: it
+// puts its markers in place only over names that all still hold the files it put there,
+// and checks again after, and otherwise removes the markers, so that no marker ever stands
+// over a set of two runs. Stops the run, saying so, when a name holds another file.
+void StandBackWhenMixed(const std::vector<OutputPlace>& placed,
+                        const std::vector<OutputPlace>& markers) {
+    for (const OutputPlace& place : placed) {
+        struct stat status {};
+        if (place.inPlace ||
+            (::lstat(place.finalName.c_str(), &status) == 0 && status.st_dev == place.madeDevice &&
+             status.st_ino == place.madeInode))
+            continue;
+        std::vector<std::string> names, standing;
+        for (const OutputPlace& marker : markers) {
+            names.push_back(marker.name);
+            if (::lstat(marker.finalName.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+                ::unlink(marker.finalName.c_str()) != 0)
+                standing.push_back(marker.name + " (" + std::strerror(errno) + ")");
+        }
+        STOP_ON_OUTPUT_ERROR(
+            place.name,
+            "another run put its results in this folder at the same time, and the folder "
+            "could not be locked; " +
+                (standing.empty()
+                     ? "no " + Listed(names, " or ") + " marks the mixed results finished"
+                     : "but " + Listed(standing, " and ") + " cannot be removed"));
+    }
 }
 
 } // namespace
@@ -338,8 +367,14 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last) {
     std::vector<OutputPlace> going = renames > 1 ? markers : std::vector<OutputPlace>();
     going.insert(going.end(), unwritten.begin(), unwritten.end());
     const std::vector<std::string> earlierRemoved = RemoveEarlierMarkers(going);
+    // Without a folder's lock, no marker stands over results of which one has been
+    // replaced by another run's: checked before the markers go in place and after.
+    const bool mayMix = !locks.LockedAll() && renames > 1;
+    std::vector<OutputPlace> placed;
     for (std::size_t done = 0; done < renames; ++done) {
         PointForTests(done + 1);
+        if (mayMix && done == firstMarker)
+            StandBackWhenMixed(placed, going);
         const OutputPlace place = results.front().place;
         Files().byName.erase(place.finalName);
         results.pop_front();
@@ -349,7 +384,10 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last) {
             StopUnfinished(place.name, error, done, markers,
                            done > firstMarker ? done - firstMarker : 0, earlierRemoved);
         }
+        placed.push_back(place);
     }
+    if (mayMix)
+        StandBackWhenMixed(placed, going);
     PointForTests(renames + 1);
     Files().inputs.clear();
     Files().outputs.clear();

@@ -76,7 +76,10 @@ void NOTE_INPUT_FILE(const std::string& name, int fd);
 // markers' names are removed, and before any rename those of the markers the run does not
 // write, so that at every moment the folder holds the earlier set, the new one, or a set
 // without its markers. A rename that fails stops the run, and no marker of this run is
-// left beside the results put in place before it. The run's inputs and outputs are
+// left beside the results put in place before it. Where a folder could not be locked, the
+// run puts its markers in place only while every result name holds the file it put there,
+// checked before the markers and after them, and otherwise stops with no marker of the set
+// left standing (another run's renames came between). The run's inputs and outputs are
 // forgotten.
 void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last = {});
 

@@ -499,11 +499,7 @@ int LOCK_OUTPUT_FOLDERS(platform::FolderLocks& locks, const std::vector<OutputPl
     std::size_t index = 0;
     const int error = locks.Lock(
         folders, platform::FolderLocks::Kind::Exclusive,
-        [](const std::string& line) {
-            std::printf(" %s\n", line.c_str());
-            std::fflush(stdout);
-        },
-        index);
+        [](const std::string& line) { std::fprintf(stderr, " %s\n", line.c_str()); }, index);
     if (error != 0) {
         failed = inFolder[index];
         failed->obstacle = OutputObstacle::FolderHeld;

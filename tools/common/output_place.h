@@ -21,7 +21,7 @@
 // while it holds each of their folders' rename lock (platform::FolderLocks, exclusive), so
 // that the renames of two runs into one folder never interleave; a folder that cannot be
 // locked is used without its lock, and one that another run holds is waited for within a
-// bound, both said on standard output.
+// bound, both said on standard error.
 #pragma once
 
 #include "platform/folder_lock.h"
@@ -109,7 +109,7 @@ int FINISH_OUTPUT_PLACE(OutputPlace& place);
 int RENAME_OUTPUT_PLACE(const OutputPlace& place);
 
 // Locks the folders of the places' final names (those written in place aside) for their
-// renames, with the notices of platform::FolderLocks on standard output. Returns 0, or
+// renames, with the notices of platform::FolderLocks on standard error. Returns 0, or
 // ETIMEDOUT when another run held a folder too long, with `failed` set to a place in it
 // (its obstacle FolderHeld) and no folder locked.
 int LOCK_OUTPUT_FOLDERS(platform::FolderLocks& locks, const std::vector<OutputPlace*>& places,

@@ -35,6 +35,8 @@ int Convert(const std::string& input, const std::string& output, long long layer
     using trovik::ReadProblem;
     CGDSConvertor convertor(std::cerr);
     const platform::Profile profile;
+    if (!profile.ReadFailure().empty())
+        std::cerr << profile.ReadFailure() << "; the settings' defaults are used\n";
     convertor.SetWarnOnBrokenLink(profile.GetInt("Misc", "No warning on broken link", 0) == 0);
     convertor.ReadGDS(input);
     // A damaged stream gives no polygon text at all: the main program would take any
