@@ -1,5 +1,6 @@
 #include "platform/folder_lock.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -68,6 +69,8 @@ std::string WithoutLock(const std::string& folder, int error) {
            std::strerror(error) + "): going on without its lock.";
 }
 
+std::atomic<std::size_t> heldLocks{0};
+
 // The marks this process holds until it ends, by folder identity.
 struct ProcessMarks {
     std::mutex mutex;
@@ -119,13 +122,29 @@ FolderLocks::~FolderLocks() {
 }
 
 void FolderLocks::Release() {
+    if (!descriptors_.empty())
+        --heldLocks;
     for (const int fd : descriptors_)
         ::close(fd); // which releases its lock
     descriptors_.clear();
 }
 
+std::size_t HeldFolderLockCount() {
+    return heldLocks;
+}
+
 int FolderLocks::Lock(const std::vector<std::string>& folders, Kind kind,
                       const FolderLockNotice& notice, std::size_t& failed) {
+    return Take(folders, kind, notice, failed, true);
+}
+
+int FolderLocks::LockWithoutWaiting(const std::vector<std::string>& folders, Kind kind,
+                                    const FolderLockNotice& notice, std::size_t& failed) {
+    return Take(folders, kind, notice, failed, false);
+}
+
+int FolderLocks::Take(const std::vector<std::string>& folders, Kind kind,
+                      const FolderLockNotice& notice, std::size_t& failed, bool wait) {
     const int operation = kind == Kind::Shared ? LOCK_SH : LOCK_EX;
     // Each folder once (two descriptors of one folder would wait on each other), in the
     // order of the identities.
@@ -150,17 +169,18 @@ int FolderLocks::Lock(const std::vector<std::string>& folders, Kind kind,
     for (const auto& [identity, folder] : byIdentity) {
         const auto [fd, index] = folder;
         int error = TryLock(fd, operation);
-        if (HeldElsewhere(error)) {
-            say("Waiting for another run to finish with the folder \"" +
-                FolderForMessage(folders[index]) + "\"...");
+        if (HeldElsewhere(error) && wait) {
+            say(FolderWaitLine(folders[index]));
             error = WaitForLock(fd, operation);
         }
         if (error == 0) {
+            if (descriptors_.empty())
+                ++heldLocks;
             descriptors_.push_back(fd);
             continue;
         }
         ::close(fd);
-        if (error != ETIMEDOUT) {
+        if (error != ETIMEDOUT && !HeldElsewhere(error)) {
             say(WithoutLock(folders[index], error)); // a file system without flock
             continue;
         }
@@ -169,7 +189,7 @@ int FolderLocks::Lock(const std::vector<std::string>& folders, Kind kind,
                 ::close(other.first);
         Release();
         failed = index;
-        return error;
+        return HeldElsewhere(error) ? EWOULDBLOCK : error;
     }
     return 0;
 }
@@ -180,7 +200,16 @@ std::string FolderForMessage(const std::string& folder) {
     return folder.ends_with('/') ? folder : folder + "/";
 }
 
+std::string FolderWaitLine(const std::string& folder) {
+    return "Waiting for another run to finish with the folder \"" + FolderForMessage(folder) +
+           "\"...";
+}
+
 std::string FolderLockFailure(const std::string& folder, int error) {
+    if (error == ECANCELED)
+        return "the wait for the folder \"" + FolderForMessage(folder) + "\" was cancelled";
+    if (error == EWOULDBLOCK)
+        return "another run is at work in the folder \"" + FolderForMessage(folder) + "\"";
     if (error == ETIMEDOUT)
         return "another run has held the folder \"" + FolderForMessage(folder) +
                "\" for too long: gave up after " + SecondsText(FolderLockWaitBound()) + " seconds";
@@ -214,13 +243,13 @@ void MarkRunIn(const std::string& folder) {
     marks.descriptors.emplace(identity, fd);
 }
 
-bool AnotherRunIn(const std::string& folder) {
+RunPresence OtherRunIn(const std::string& folder) {
     const int fd = OpenFolder(folder);
     Identity identity;
     if (fd < 0 || !SameIdentity(fd, identity)) {
         if (fd >= 0)
             ::close(fd);
-        return true;
+        return RunPresence::Unknown;
     }
     // Asked on this process's own mark, which never conflicts with itself; otherwise on a
     // descriptor that holds none.
@@ -236,7 +265,13 @@ bool AnotherRunIn(const std::string& folder) {
     probe.l_whence = SEEK_SET;
     const bool known = ::fcntl(asked, F_OFD_GETLK, &probe) == 0;
     ::close(fd);
-    return !known || probe.l_type != F_UNLCK;
+    if (!known)
+        return RunPresence::Unknown;
+    return probe.l_type != F_UNLCK ? RunPresence::Live : RunPresence::None;
+}
+
+bool AnotherRunIn(const std::string& folder) {
+    return OtherRunIn(folder) != RunPresence::None;
 }
 
 bool IsOwnFileOfOneName(const std::string& path) {
