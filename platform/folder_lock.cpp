@@ -2,6 +2,7 @@
 
 #include "platform/test_hooks.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -162,6 +163,8 @@ std::string WithoutLock(const std::string& folder, int error) {
            std::strerror(error) + "): going on without its lock.";
 }
 
+std::atomic<std::size_t> heldLocks{0};
+
 // A run's mark: a read lock on an open file description, of the whole folder or, where the
 // folder refuses it, of the mark's byte of the lock file.
 struct Mark {
@@ -251,14 +254,30 @@ FolderLocks::~FolderLocks() {
 }
 
 void FolderLocks::Release() {
+    if (!descriptors_.empty())
+        --heldLocks;
     for (const int fd : descriptors_)
         ::close(fd); // which releases its lock
     descriptors_.clear();
     unlocked_ = false;
 }
 
+std::size_t HeldFolderLockCount() {
+    return heldLocks;
+}
+
 int FolderLocks::Lock(const std::vector<std::string>& folders, Kind kind,
                       const FolderLockNotice& notice, std::size_t& failed) {
+    return Take(folders, kind, notice, failed, true);
+}
+
+int FolderLocks::LockWithoutWaiting(const std::vector<std::string>& folders, Kind kind,
+                                    const FolderLockNotice& notice, std::size_t& failed) {
+    return Take(folders, kind, notice, failed, false);
+}
+
+int FolderLocks::Take(const std::vector<std::string>& folders, Kind kind,
+                      const FolderLockNotice& notice, std::size_t& failed, bool wait) {
     // Each folder once (two locks of one folder would wait on each other), in the order of
     // the identities.
     std::map<Identity, std::size_t> byIdentity;
@@ -280,24 +299,25 @@ int FolderLocks::Lock(const std::vector<std::string>& folders, Kind kind,
     for (const auto& [identity, index] : byIdentity) {
         Hold hold;
         int error = TryTake(folders[index], kind, hold);
-        if (HeldElsewhere(error)) {
-            say("Waiting for another run to finish with the folder \"" +
-                FolderForMessage(folders[index]) + "\"...");
+        if (HeldElsewhere(error) && wait) {
+            say(FolderWaitLine(folders[index]));
             error = WaitForLock(hold, kind);
         }
         if (error == 0) {
+            if (descriptors_.empty())
+                ++heldLocks;
             descriptors_.push_back(hold.fd);
             continue;
         }
         if (hold.fd >= 0)
             ::close(hold.fd);
-        if (error != ETIMEDOUT) {
+        if (error != ETIMEDOUT && !HeldElsewhere(error)) {
             goWithout(index, error); // a file system without locks
             continue;
         }
         Release();
         failed = index;
-        return error;
+        return HeldElsewhere(error) ? EWOULDBLOCK : error;
     }
     return 0;
 }
@@ -308,7 +328,16 @@ std::string FolderForMessage(const std::string& folder) {
     return folder.ends_with('/') ? folder : folder + "/";
 }
 
+std::string FolderWaitLine(const std::string& folder) {
+    return "Waiting for another run to finish with the folder \"" + FolderForMessage(folder) +
+           "\"...";
+}
+
 std::string FolderLockFailure(const std::string& folder, int error) {
+    if (error == ECANCELED)
+        return "the wait for the folder \"" + FolderForMessage(folder) + "\" was cancelled";
+    if (error == EWOULDBLOCK)
+        return "another run is at work in the folder \"" + FolderForMessage(folder) + "\"";
     if (error == ETIMEDOUT)
         return "another run has held the folder \"" + FolderForMessage(folder) +
                "\" for too long: gave up after " + SecondsText(FolderLockWaitBound()) + " seconds";
@@ -335,7 +364,7 @@ void MarkRunIn(const std::string& folder) {
         marks.marks.emplace(identity, mark);
 }
 
-bool AnotherRunIn(const std::string& folder) {
+RunPresence OtherRunIn(const std::string& folder) {
     Mark own;
     if (Identity identity; IdentityOf(folder, identity)) {
         ProcessMarks& marks = Marks();
@@ -345,7 +374,13 @@ bool AnotherRunIn(const std::string& folder) {
     }
     const int onFolder = MarkSeen(folder, false, own);
     const int onLockFile = MarkSeen(folder, true, own);
-    return onFolder == 1 || onLockFile == 1 || (onFolder < 0 && onLockFile < 0);
+    if (onFolder == 1 || onLockFile == 1)
+        return RunPresence::Live;
+    return onFolder < 0 && onLockFile < 0 ? RunPresence::Unknown : RunPresence::None;
+}
+
+bool AnotherRunIn(const std::string& folder) {
+    return OtherRunIn(folder) != RunPresence::None;
 }
 
 bool IsOwnFileOfOneName(const std::string& path) {

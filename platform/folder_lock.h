@@ -53,20 +53,35 @@ public:
     // code with `failed` the index of that folder; nothing is then held.
     int Lock(const std::vector<std::string>& folders, Kind kind, const FolderLockNotice& notice,
              std::size_t& failed);
+    // As Lock, without waiting: EWOULDBLOCK, with nothing held and no notice of a wait,
+    // when another process holds one of the folders.
+    int LockWithoutWaiting(const std::vector<std::string>& folders, Kind kind,
+                           const FolderLockNotice& notice, std::size_t& failed);
     // Releases every lock held.
     void Release();
     // Whether every folder asked for since the last Release is locked (none went without).
     bool LockedAll() const { return !unlocked_; }
 
 private:
+    int Take(const std::vector<std::string>& folders, Kind kind, const FolderLockNotice& notice,
+             std::size_t& failed, bool wait);
+
     std::vector<int> descriptors_;
     bool unlocked_ = false;
 };
 
+// How many FolderLocks of this process hold a lock at this moment (the window shows no
+// message while one does).
+std::size_t HeldFolderLockCount();
+
 // The folder as messages name it: ending with "/", "./" for the current one.
 std::string FolderForMessage(const std::string& folder);
 
-// The message of a failed Lock for `folder`.
+// The line that says a run waits for `folder`.
+std::string FolderWaitLine(const std::string& folder);
+
+// The message of a failed Lock or LockWithoutWaiting for `folder`, or of a wait for it that was
+// cancelled (ECANCELED).
 std::string FolderLockFailure(const std::string& folder, int error);
 
 // Marks that this process may have temporaries in `folder` while the mark lives; a folder
@@ -84,6 +99,11 @@ private:
 
 // Marks `folder` from now until the process ends (once per folder): a console run's mark.
 void MarkRunIn(const std::string& folder);
+
+// Whether another process, live, has marked `folder`, or whether that cannot be known (the
+// folder cannot be opened, or its file system keeps no such locks).
+enum class RunPresence { None, Live, Unknown };
+RunPresence OtherRunIn(const std::string& folder);
 
 // Whether another process, live, has marked `folder`; true also when that cannot be
 // known (neither the folder nor its lock file can be asked).

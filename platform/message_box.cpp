@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include "platform/folder_lock.h"
+
 #include <iostream>
 
 namespace platform {
@@ -8,6 +10,16 @@ namespace {
 MessageHandler& CurrentHandler() {
     static MessageHandler handler;
     return handler;
+}
+
+MessageUnderLockHandler& UnderLockHandler() {
+    static MessageUnderLockHandler handler;
+    return handler;
+}
+
+HeldBackMessages*& Holder() {
+    static HeldBackMessages* holder = nullptr;
+    return holder;
 }
 
 int DefaultAnswer(MessageKind kind) {
@@ -22,7 +34,34 @@ MessageHandler SetMessageHandler(MessageHandler handler) {
     return previous;
 }
 
+MessageUnderLockHandler SetMessageUnderLockHandler(MessageUnderLockHandler handler) {
+    auto previous = std::move(UnderLockHandler());
+    UnderLockHandler() = std::move(handler);
+    return previous;
+}
+
+HeldBackMessages::HeldBackMessages() : outer_(Holder()) {
+    Holder() = this;
+}
+
+HeldBackMessages::~HeldBackMessages() {
+    Holder() = outer_;
+    for (const MessageRequest& request : held_)
+        ShowMessage(request);
+}
+
 int ShowMessage(const MessageRequest& request) {
+    if (HeldBackMessages* holder = Holder(); holder != nullptr && request.kind == MessageKind::Ok) {
+        holder->Hold(request);
+        return IDOK;
+    }
+    if (HeldFolderLockCount() != 0) {
+        if (const auto& underLock = UnderLockHandler())
+            underLock(request);
+        else
+            std::cerr << "A message was shown while a folder's lock was held: " << request.text
+                      << '\n';
+    }
     if (auto& handler = CurrentHandler())
         return handler(request);
     std::cerr << request.caption << ": " << request.text << '\n';

@@ -37,6 +37,30 @@ int ShowMessage(const MessageRequest& request);
 int ShowMessage(const std::string& text, MessageKind kind = MessageKind::Ok,
                 MessageIcon icon = MessageIcon::None);
 
+// Called for each message shown while this process holds a folder's lock: a fault, since a
+// person reading it keeps every other run in that folder waiting. Tests install one that
+// fails the test; without one the fault is written to standard error. Returns the previous.
+using MessageUnderLockHandler = std::function<void(const MessageRequest&)>;
+MessageUnderLockHandler SetMessageUnderLockHandler(MessageUnderLockHandler handler);
+
+// Holds back the messages of kind Ok shown while it lives and shows them, in order, when it
+// ends: a section that holds a folder's lock declares one before the lock, and says what it
+// has to say once the lock is released. A question cannot wait and goes through.
+class HeldBackMessages {
+public:
+    HeldBackMessages();
+    ~HeldBackMessages();
+
+    HeldBackMessages(const HeldBackMessages&) = delete;
+    HeldBackMessages& operator=(const HeldBackMessages&) = delete;
+
+    void Hold(const MessageRequest& request) { held_.push_back(request); }
+
+private:
+    std::vector<MessageRequest> held_;
+    HeldBackMessages* outer_;
+};
+
 // A handler for tests: records every request and gives scripted answers in order
 // (when they run out, the default answer of the kind).
 class ScriptedMessages {

@@ -152,6 +152,7 @@ void CKORVEXDoc::ForgetCutResults() {
     resultLayout.Clear();
     crossSectionLayout.Clear();
     cutFile.ClearCutSegmentEnds();
+    shownSet_ = {};
     if (views_ != nullptr)
         views_->CutResultsChanged();
 }
@@ -173,6 +174,13 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
         return false;
     }
     const std::string folder = GetProjectFolder();
+    // The window's conversion is the folder's last: a run at work there ends first.
+    results::FolderAction action;
+    if (!action.WaitForOtherRuns(folder)) {
+        if (!action.Cancelled())
+            platform::ShowMessage(action.Failure() + ". The converter was not run.");
+        return false;
+    }
     // Nothing of an earlier run may pass for this run's result.
     const std::string kept = ClearConverterOutputs(runFile);
     EnsureTempDeck();
@@ -209,6 +217,11 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
             runFile);
     ReloadCutResults(runFile);
     WriteGeoInputs();
+    // A run that began while this one worked puts its results in place after it.
+    if (platform::OtherRunIn(folder) == platform::RunPresence::Live)
+        platform::ShowMessage("Another run is at work in the folder " + folder +
+                                  ": when it ends, its results replace the ones shown.",
+                              platform::MessageKind::Ok, platform::MessageIcon::Warning);
     return true;
 }
 
@@ -223,6 +236,7 @@ void CKORVEXDoc::ReloadCutResults(const CCutFile& runFile) {
     targets.colourOf = [this](int number) { return GetLayerColor(number); };
     targets.segmentEnds = &cutFile;
     targets.cutFilePath = GetCutFilePath();
+    targets.shownSet = &shownSet_;
     results::ReloadCutResults(targets, runFile, editedLayout, crossSectionLayout);
     if (views_ != nullptr)
         views_->CutResultsChanged();

@@ -6,6 +6,7 @@
 #include "app/document/korvex_doc.h"
 #include "app/document/project_names.h"
 #include "app/document/staged_files.h"
+#include "app/document/workflow/result_folder.h"
 #include "app/geometry/import_checks.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
@@ -128,6 +129,11 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     }
     if (!HasExtension(path, ".cut"))
         return true;
+    // The open waits for its folder at most once, before it changes anything; a wait the
+    // user cancels leaves the project shown as it was.
+    results::FolderAction action;
+    if (!action.WaitForFolder(GetFileFolder(path)) && action.Cancelled())
+        return false;
 
     // Always a fresh document: a layout imported before must not take the opened
     // project's place.
@@ -228,6 +234,10 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
     std::string folder, base, extension;
     SplitPathName(name, folder, base, extension);
     const std::string cutPath = folder + base + ".cut";
+    // The save waits for its folder at most once, before it writes anything.
+    results::FolderAction action;
+    if (!action.WaitForFolder(folder) && action.Cancelled())
+        return false;
     RemoveStaleSaveFiles(folder);
     if (views_ != nullptr) {
         views_->CommitTypedFields();

@@ -10,6 +10,7 @@
 #include "app/document/cutfile/project_context.h"
 #include "app/document/import/gdsii_conversion.h"
 #include "app/document/mesh_block.h"
+#include "app/document/workflow/result_folder.h"
 #include "app/geometry/layer_map.h"
 #include "app/geometry/ruler.h"
 #include "app/geometry/undo.h"
@@ -392,6 +393,9 @@ private:
 
     std::string path_;
     bool modified_ = false;
+    // The stamp of the converter's result set that cutPlanes and the result layout show:
+    // "Z planes" rewrites that set or none.
+    results::ResultSetStamp shownSet_;
     CKORVEXApp& app_;
     IDocumentViews* views_ = nullptr;
 };

@@ -152,6 +152,13 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
     if (!document.HasProjectFile())
         return false;
     const std::string folder = document.GetProjectFolder();
+    // The cut waits for its folder and a run at work in it once, before it writes anything.
+    results::FolderAction action;
+    if (!action.WaitForOtherRuns(folder)) {
+        if (!action.Cancelled())
+            platform::ShowMessage(action.Failure() + ". The converter was not run.");
+        return false;
+    }
     CCutFile copy(document.cutFile);
     copy.GetAddCuts().positions.assign(1, request.location);
     if (!request.direction.empty())

@@ -96,11 +96,27 @@ bool CKORVEXDoc::WriteKeptPlaneFiles() {
                               platform::MessageKind::Ok, platform::MessageIcon::Warning);
         return false;
     }
+    const results::FolderAction action;
+    // What is to be said waits until the lock is released.
+    platform::HeldBackMessages said;
     // The set is read and rewritten while no console run puts its results in place.
     const results::ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+    if (lock.Cancelled())
+        return false;
     if (!lock.Failure().empty()) {
         platform::ShowMessage(lock.Failure() + NOT_APPLIED, platform::MessageKind::Ok,
                               platform::MessageIcon::Warning);
+        return false;
+    }
+    // The choice was made on the planes shown: it applies to that set, never to one that a
+    // run put in their place since.
+    if (results::StampResultSet(folder) != shownSet_) {
+        platform::ShowMessage("The converter's results in " + folder +
+                                  " changed since they were shown: another run has replaced "
+                                  "or is replacing them. Please open \"Z planes\" again on "
+                                  "the results now there" +
+                                  NOT_APPLIED,
+                              platform::MessageKind::Ok, platform::MessageIcon::Warning);
         return false;
     }
     const CPlaneRenumbering planes = CPlaneRenumbering::FromCutPlanes(cutPlanes);
@@ -108,13 +124,17 @@ bool CKORVEXDoc::WriteKeptPlaneFiles() {
     bool opened = false;
     const std::string zmesh = ReadWholeFile(zmeshPath, opened);
     const std::string edited = ZMeshText(opened ? std::optional(zmesh) : std::nullopt, cutPlanes);
+    if (planes.DropsNothing() && opened && edited == zmesh)
+        return true; // nothing to change
 
     StagedFileSet files;
     std::string refused;
-    // zmesh.zst, the file that tells the planes, comes last.
+    // zmesh.zst, the success marker that tells the planes, goes first and comes back last,
+    // so that a stop between the renames never leaves decks of two numberings under it.
+    files.StageRemoval(zmeshPath);
     const bool staged = StageGeoDecks(files, folder, planes, refused) &&
                         StageMaskDecks(files, cutFile, folder, planes) &&
-                        ((opened && edited == zmesh) || files.Stage(zmeshPath, edited));
+                        files.Stage(zmeshPath, edited);
     if (staged && files.Commit())
         return true;
     files.Discard();

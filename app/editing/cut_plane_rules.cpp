@@ -85,6 +85,8 @@ void CZPlaneSwitches::Revert(CCutLineSet& planes) {
 }
 
 bool ApplyZPlanes(CKORVEXDoc& document) {
+    // The rewrite and the reading back wait for the folder once.
+    const results::FolderAction action;
     if (!document.WriteKeptPlaneFiles())
         return false;
     document.ReloadCutResults();

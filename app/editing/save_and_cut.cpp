@@ -3,6 +3,7 @@
 #include "app/document/cutfile/default_cut_file.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/save_and_cut_2d.h"
+#include "app/document/workflow/result_folder.h"
 #include "app/editing/layer_list.h"
 #include "app/editing/layout_editor.h"
 #include "platform/message_box.h"
@@ -14,6 +15,15 @@ void CLayerList::SaveAndCut(int mode) {
     if (!document->HasProjectFile()) {
         platform::ShowMessage("Save the project first!");
     } else {
+        // The save and the conversion wait once, before either begins, for the folder and
+        // for a run at work in it, so that the window's conversion is the folder's last.
+        results::FolderAction action;
+        if (!action.WaitForOtherRuns(document->GetProjectFolder())) {
+            if (!action.Cancelled())
+                platform::ShowMessage(action.Failure() + ". The converter was not run.");
+            SetWaitCursor(false);
+            return;
+        }
         // A save that failed has been reported; the converter never runs on older files.
         if (document->IsModified() && !document->OnFileSave()) {
             SetWaitCursor(false);

@@ -2,6 +2,7 @@
 #include "app/views/korvex_view.h"
 
 #include "app/document/korvex_doc.h"
+#include "app/document/workflow/result_folder.h"
 #include "app/editing/command_table.h"
 #include "app/geometry/polyline_gl.h"
 #include "app/views/preview_dialog.h"
@@ -225,6 +226,8 @@ void CKORVEXView::DrawRuler() {
 }
 
 void CKORVEXView::StartPreview() {
+    // The save, the conversion and the copy wait for the project folder once.
+    const results::FolderAction action;
     if (!PreparePreview())
         return;
     if (!previewDialog)

@@ -3,6 +3,7 @@
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/views/file_choice_qt.h"
+#include "app/views/folder_wait_qt.h"
 #include "app/views/gl_ruler_font.h"
 #include "app/views/main_frame.h"
 #include "app/views/message_box_qt.h"
@@ -44,6 +45,7 @@ CTessaryWindowStart::~CTessaryWindowStart() {
 bool CTessaryWindowStart::InitInstance(const StartOptions& options) {
     QApplication::setApplicationName("Tessary");
     InstallMessageBoxHandler();
+    InstallFolderWaitHandler();
     InstallFileChoiceHandler();
     InstallGLRulerFont();
 

@@ -1,6 +1,7 @@
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/cutfile/mix_coord_sections.h"
 #include "app/document/workflow/converter_results.h"
+#include "platform/folder_wait.h"
 #include "platform/message_box.h"
 #include "tests/support/test_files.h"
 
@@ -441,9 +442,9 @@ TEST_F(ConverterResultsTest, AnUnreadableRingFileIsSaidAndLeftOut) {
         << messages.Texts()[0];
 }
 
-// A run that holds the folder while it puts its results in place: the reload says at once
-// that it waits, and reads the whole set once the run is done; a run that holds the folder
-// past the bound leaves no result shown, and the reload says why.
+// A run that holds the folder while it puts its results in place: the reload waits for it
+// through the window's wait, which names the folder, and reads the whole set once the run is done;
+// a run that holds the folder past the bound leaves no result shown, and the reload says why.
 TEST_F(ConverterResultsTest, AReloadWaitsForARunPuttingItsResultsInPlace) {
     WriteFile(folder / "viewlayer.gnu", "plot \"layer2.dat\" w l\n");
     WriteFile(folder / "layer2.dat", "0 0\n1 0\n1 1\n\n");
@@ -467,20 +468,21 @@ TEST_F(ConverterResultsTest, AReloadWaitsForARunPuttingItsResultsInPlace) {
         ::close(ready[1]);
         testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS", "1500");
         platform::ScriptedMessages messages;
+        platform::ScriptedFolderWaits waits;
         results::ReloadCutResults(Targets(), cutFile, edited, sections);
         ::unsetenv("TESSARY_TEST_LOCK_WAIT_MS");
         ::waitpid(run, nullptr, 0);
+        ASSERT_EQ(waits.Texts().size(), 1u);
+        EXPECT_NE(waits.Texts()[0].find("Waiting for another run"), std::string::npos);
+        EXPECT_NE(waits.Texts()[0].find(folder.Text()), std::string::npos) << waits.Texts()[0];
         const auto texts = messages.Texts();
-        ASSERT_GE(texts.size(), 1u);
-        EXPECT_NE(texts[0].find("Waiting for another run"), std::string::npos) << texts[0];
-        EXPECT_NE(texts[0].find(folder.Text()), std::string::npos) << texts[0];
         if (holdMs < 1500) {
-            EXPECT_EQ(texts.size(), 1u);
+            EXPECT_TRUE(texts.empty()) << testing::PrintToString(texts);
             EXPECT_EQ(resultLayout.layers.count(2), 1u);
         } else {
-            ASSERT_EQ(texts.size(), 2u);
-            EXPECT_NE(texts[1].find("too long"), std::string::npos) << texts[1];
-            EXPECT_NE(texts[1].find("not shown"), std::string::npos) << texts[1];
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_NE(texts[0].find("too long"), std::string::npos) << texts[0];
+            EXPECT_NE(texts[0].find("not shown"), std::string::npos) << texts[0];
             EXPECT_TRUE(resultLayout.layers.empty());
         }
     }

@@ -2,6 +2,7 @@
 #include "document_fixture.h"
 
 #include "platform/folder_lock.h"
+#include "platform/folder_wait.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -371,7 +372,7 @@ TEST_F(DocumentTest, TheConverterRunTouchesNoFileOfAnotherRunUserOrProcess) {
     }
     char byte = 0;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    EXPECT_TRUE(document->RunOltrane(document->cutFile, false));
+    EXPECT_EQ(document->DeleteOltraneOutputs(), "");
     EXPECT_EQ(ReadProject(leftover), "left");
     ::kill(marking, SIGKILL);
     ::waitpid(marking, nullptr, 0);
@@ -386,8 +387,8 @@ TEST_F(DocumentTest, TheConverterRunTouchesNoFileOfAnotherRunUserOrProcess) {
 }
 
 // A console run that holds the folder while it puts its results in place: "3D save and
-// cut" says that it waits, and when the run holds it past the bound, clears nothing, runs
-// no converter and says why.
+// cut" waits for it through the window's wait, and when the run holds it past the bound,
+// clears nothing, runs no converter and says why; the results shown are still the folder's.
 TEST_F(DocumentTest, TheConverterRunWaitsForARunPuttingItsResultsInPlace) {
     MakeTwoLayerProject();
     WriteFile(programFolder + "zmesh.zst", STAND_IN_ZMESH);
@@ -405,19 +406,21 @@ TEST_F(DocumentTest, TheConverterRunWaitsForARunPuttingItsResultsInPlace) {
     char byte = 0;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS", "300");
+    platform::ScriptedFolderWaits waits;
     EXPECT_FALSE(document->RunOltrane(document->cutFile, false));
     ::unsetenv("TESSARY_TEST_LOCK_WAIT_MS");
     ::kill(run, SIGKILL);
     ::waitpid(run, nullptr, 0);
     ::close(ready[0]);
     ::close(ready[1]);
+    ASSERT_EQ(waits.Texts().size(), 1u);
+    EXPECT_NE(waits.Texts()[0].find("Waiting for another run"), std::string::npos);
     const auto texts = messages.Texts();
-    ASSERT_EQ(texts.size(), 2u) << testing::PrintToString(texts);
-    EXPECT_NE(texts[0].find("Waiting for another run"), std::string::npos) << texts[0];
-    EXPECT_NE(texts[1].find("too long"), std::string::npos) << texts[1];
-    EXPECT_NE(texts[1].find("The converter was not run"), std::string::npos) << texts[1];
+    ASSERT_EQ(texts.size(), 1u) << testing::PrintToString(texts);
+    EXPECT_NE(texts[0].find("too long"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("The converter was not run"), std::string::npos) << texts[0];
     EXPECT_EQ(ReadProject("zmesh.zst"), zmesh);
     EXPECT_EQ(testsupport::ReadFile(programFolder + "oltrane.runs"), "run\n");
     EXPECT_FALSE(std::filesystem::exists(Project("inp.txt")));
-    EXPECT_FALSE(document->HasCutResults());
+    EXPECT_TRUE(document->HasCutResults());
 }

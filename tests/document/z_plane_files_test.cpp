@@ -174,6 +174,7 @@ TEST_F(ZPlaneFilesTest, NothingDroppedLeavesEveryFile) {
         zmesh.erase(at, 1);
     zmesh.pop_back();
     WriteFile(Project("zmesh.zst"), zmesh);
+    document->ReloadCutResults();
     const auto before = Snapshot(projectFolder);
     const auto stamp = fs::last_write_time(Project("geo3.in"));
     ASSERT_TRUE(document->WriteKeptPlaneFiles());
@@ -231,9 +232,9 @@ TEST_F(ZPlaneFilesTest, ADeckNameThatIsNoRegularFileRefusesTheChange) {
     }
 }
 
-// A file that cannot be put in place after the decks were: the decks moved before it go
-// back, and the message names the file.
-TEST_F(ZPlaneFilesTest, AFailedWritePutsBackWhatWasAlreadyInPlace) {
+// zmesh.zst replaced by a folder since the planes were shown: the change is refused before
+// anything moves, and the message says why.
+TEST_F(ZPlaneFilesTest, AMarkerReplacedSinceTheyWereShownRefusesTheChange) {
     MakeConvertedProject();
     SwitchOff({1, 4});
     fs::remove(Project("zmesh.zst"));
@@ -242,9 +243,11 @@ TEST_F(ZPlaneFilesTest, AFailedWritePutsBackWhatWasAlreadyInPlace) {
     EXPECT_FALSE(document->WriteKeptPlaneFiles());
     EXPECT_EQ(Snapshot(projectFolder), before);
     ASSERT_EQ(messages.Texts().size(), 1u);
-    EXPECT_EQ(messages.Texts().front(), "Can not write " + Project("zmesh.zst") +
-                                            ": it is a folder! The z planes were not applied; "
-                                            "the project files are as they were.");
+    EXPECT_EQ(messages.Texts().front(),
+              "The converter's results in " + projectFolder +
+                  " changed since they were shown: another run has replaced or is replacing "
+                  "them. Please open \"Z planes\" again on the results now there! The z planes "
+                  "were not applied; the project files are as they were.");
     // A folder in zmesh.zst's place reads as no file.
     EXPECT_NO_THROW(document->ReloadCutResults());
 }

@@ -2,6 +2,7 @@
 // program loads back into its cross-section layout.
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/workflow/converter_results.h"
+#include "platform/folder_wait.h"
 #include "platform/message_box.h"
 #include "tests/support/test_files.h"
 
@@ -47,6 +48,7 @@ struct Shown {
     std::size_t planes = 0;
     std::size_t plotLayers = 0;
     std::vector<std::string> messages;
+    std::vector<std::string> waits; // the texts of the window's waits for the folder
 };
 
 Shown ReadAsTheWindowDoes(const TempFolder& folder) {
@@ -60,6 +62,7 @@ Shown ReadAsTheWindowDoes(const TempFolder& folder) {
     targets.resultLayout = &plotted;
     targets.cutPlanes = &planes;
     platform::ScriptedMessages messages;
+    platform::ScriptedFolderWaits waits;
     results::ReloadCutResults(targets, cutFile, edited, sections);
     Shown shown;
     if (sections.layers.count(1))
@@ -68,6 +71,7 @@ Shown ReadAsTheWindowDoes(const TempFolder& folder) {
         shown.planes += line.segments.size();
     shown.plotLayers = plotted.layers.size();
     shown.messages = messages.Texts();
+    shown.waits = waits.Texts();
     return shown;
 }
 
@@ -195,9 +199,9 @@ TEST(InsertRingsEndToEnd, PlotFilesOnlyAfterAFullRunAreNoInterruptedConversion) 
     EXPECT_EQ(killed.plotLayers, 0u);
 }
 
-// A console run paused in its renames holds the folder: a reload waits for it, says so at
-// once, and past its bound shows nothing and says why; once the run has put its set in
-// place, the reload shows the new set whole.
+// A console run paused in its renames holds the folder: a reload waits for it once, through
+// the window's wait that names it, and past its bound shows nothing and says why; once the run has
+// put its set in place, the reload shows the new set whole.
 TEST(InsertRingsEndToEnd, AReloadNeverShowsARunPuttingItsResultsInPlace) {
     TempFolder folder;
     WriteRingProject(folder);
@@ -212,9 +216,10 @@ TEST(InsertRingsEndToEnd, AReloadNeverShowsARunPuttingItsResultsInPlace) {
     const Shown timedOut = ReadAsTheWindowDoes(folder);
     EXPECT_TRUE(timedOut.rings.empty());
     EXPECT_EQ(timedOut.planes, 0u);
-    ASSERT_EQ(timedOut.messages.size(), 2u);
-    EXPECT_NE(timedOut.messages[0].find("Waiting for another run"), std::string::npos);
-    EXPECT_NE(timedOut.messages[1].find("not shown"), std::string::npos);
+    ASSERT_EQ(timedOut.waits.size(), 1u);
+    EXPECT_NE(timedOut.waits[0].find("Waiting for another run"), std::string::npos);
+    ASSERT_EQ(timedOut.messages.size(), 1u);
+    EXPECT_NE(timedOut.messages[0].find("not shown"), std::string::npos);
 
     testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS", "30000");
     std::thread resume([paused] {
@@ -231,6 +236,7 @@ TEST(InsertRingsEndToEnd, AReloadNeverShowsARunPuttingItsResultsInPlace) {
     EXPECT_NEAR(after.rings[0][0].x, 4 + 0.1 / std::sqrt(2.0), 1e-6);
     EXPECT_NEAR(after.rings[0][0].y, 4 + 0.1 / std::sqrt(2.0), 1e-6);
     EXPECT_GT(after.planes, 0u);
-    ASSERT_EQ(after.messages.size(), 1u);
-    EXPECT_NE(after.messages[0].find("Waiting for another run"), std::string::npos);
+    EXPECT_TRUE(after.messages.empty());
+    ASSERT_EQ(after.waits.size(), 1u);
+    EXPECT_NE(after.waits[0].find("Waiting for another run"), std::string::npos);
 }

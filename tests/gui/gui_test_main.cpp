@@ -1,11 +1,30 @@
 // The GUI tests run inside one application object with the legacy OpenGL format the
-// program asks for. Listing the tests needs no display.
+// program asks for. Listing the tests needs no display. A dialog that opens while a folder's
+// lock is held fails the test, as a message does (tests/support/no_message_under_lock.cpp).
 #include "app/views/gl_ruler_font.h"
+#include "platform/folder_lock.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QSurfaceFormat>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+class DialogsUnderLock : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<QDialog*>(watched) != nullptr &&
+            platform::HeldFolderLockCount() != 0)
+            ADD_FAILURE() << "A dialog opened while a folder's lock was held: "
+                          << watched->metaObject()->className();
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -17,5 +36,7 @@ int main(int argc, char** argv) {
     QSurfaceFormat::setDefaultFormat(format);
     QApplication application(argc, argv);
     InstallGLRulerFont();
+    DialogsUnderLock dialogsUnderLock;
+    application.installEventFilter(&dialogsUnderLock);
     return RUN_ALL_TESTS();
 }

@@ -99,6 +99,33 @@ TEST_F(FolderLockTest, SharedLocksMeetAndAnExclusiveOneWaitsWithAWordAndABound) 
     EXPECT_EQ(result, 0);
 }
 
+// Without waiting, a held folder gives EWOULDBLOCK at once, with nothing held and nothing
+// said; a run's mark is told from no mark.
+TEST_F(FolderLockTest, ALockWithoutWaitingAndTheMarkOfAnotherRun) {
+    const std::string folder = folder_.string();
+    EXPECT_EQ(platform::OtherRunIn(folder), platform::RunPresence::None);
+    ChildHolding([&] {
+        ::flock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY), LOCK_EX);
+        platform::MarkRunIn(folder);
+    });
+    EXPECT_EQ(platform::OtherRunIn(folder), platform::RunPresence::Live);
+    platform::FolderLocks locks;
+    std::vector<std::string> lines;
+    std::size_t failed = 99;
+    EXPECT_EQ(locks.LockWithoutWaiting(
+                  {folder}, platform::FolderLocks::Kind::Shared,
+                  [&](const std::string& line) { lines.push_back(line); }, failed),
+              EWOULDBLOCK);
+    EXPECT_EQ(failed, 0u);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(platform::HeldFolderLockCount(), 0u);
+    TearDownChildren();
+    EXPECT_EQ(platform::OtherRunIn(folder), platform::RunPresence::None);
+    EXPECT_EQ(locks.LockWithoutWaiting({folder}, platform::FolderLocks::Kind::Shared, {}, failed),
+              0);
+    EXPECT_EQ(platform::HeldFolderLockCount(), 1u);
+}
+
 TEST_F(FolderLockTest, AFolderThatCannotBeOpenedIsUsedWithoutItsLock) {
     platform::FolderLocks locks;
     int result = -1;

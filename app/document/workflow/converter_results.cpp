@@ -271,15 +271,24 @@ void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
     crossSections.Clear();
     if (targets.segmentEnds)
         targets.segmentEnds->ClearCutSegmentEnds();
+    if (targets.shownSet)
+        *targets.shownSet = {};
     const std::string& folder = targets.projectFolder;
     if (folder.empty())
         return;
+    // What the readers have to say (a file refused, an interrupted set) waits until the
+    // lock is released.
+    platform::HeldBackMessages said;
     // Held while the set is read: a run that puts its results in place waits for it.
     const ResultFolderLock lock(folder, platform::FolderLocks::Kind::Shared);
+    if (lock.Cancelled())
+        return;
     if (!lock.Failure().empty()) {
         platform::ShowMessage(lock.Failure() + ". The converter's results are not shown.");
         return;
     }
+    if (targets.shownSet)
+        *targets.shownSet = StampResultSet(folder);
     // A run writes a mask deck for each listed layer: a project without one has none.
     const ConverterSet set = JudgeConverterSet(
         folder, cutFile.GetLayers().empty() ? std::string() : cutFile.GetMaskOutFile());

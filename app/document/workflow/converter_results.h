@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/document/cutfile/cut_line_set.h"
+#include "app/document/workflow/result_folder.h"
 #include "app/geometry/layer_map.h"
 
 #include <string>
@@ -32,6 +33,8 @@ struct ResultTargets {
     // topview_mixcoord block), and the path of its .cut file.
     CCutFile* segmentEnds = nullptr;
     std::string cutFilePath;
+    // Takes the stamp of the set that was read (see ResultSetStamp).
+    ResultSetStamp* shownSet = nullptr;
 };
 
 // Loads every file named in viewlayer.gnu of the project folder.
@@ -68,7 +71,7 @@ bool LoadProcessedLayout(const std::string& projectFolder, CCutFile& cutFile, bo
 // so that a second reload gives the same result: viewlayer.gnu's files and
 // cut_zsegment.txt when viewlayer.gnu stands, the planes and the ring cross-sections when
 // zmesh.zst stands. A set without its marker, or a folder whose lock could not be had, is
-// no result: nothing of it is read, and the user is told why.
+// no result: nothing of it is read, and the user is told why once the lock is released.
 void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
                       const CLayerMap& editedLayout, CLayerMap& crossSections);
 

@@ -81,8 +81,14 @@ void CProcessPreview::StartPreview(const std::string& cutPath) {
              (error ? error.message() : "a file stands in its place"));
         return;
     }
+    // A failure is said once the lock is released.
+    platform::HeldBackMessages said;
     // No console run puts its results in place while they are copied.
     const results::ResultFolderLock lock(projectFolder, platform::FolderLocks::Kind::Shared);
+    if (lock.Cancelled()) {
+        Fail({});
+        return;
+    }
     if (!lock.Failure().empty()) {
         Fail("Copy Files Failed for Preview!!!\n" + lock.Failure());
         return;
@@ -119,7 +125,8 @@ void CProcessPreview::Fail(const std::string& message) {
     hidden_ = true;
     if (onFailure_)
         onFailure_();
-    platform::ShowMessage(message);
+    if (!message.empty())
+        platform::ShowMessage(message);
 }
 
 void CProcessPreview::StepProgress() {

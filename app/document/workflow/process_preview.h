@@ -45,7 +45,7 @@ private:
     void StartSimulator();
     void StartViewer();
     void StepProgress();
-    // Ends the preview with a message.
+    // Ends the preview with a message (none for a wait the user cancelled).
     void Fail(const std::string& message);
 
     std::string programFolder_;

@@ -1,0 +1,331 @@
+// The window beside other processes in its project folder: it waits for the folder once per
+// action, with a word and a Cancel that changes nothing; it shows no message while it holds
+// the folder's lock; its conversion is the folder's last, or it says so; "Z planes" rewrites
+// only the set it showed; and a folder that cannot be locked is said once.
+#include "document_fixture.h"
+
+#include "platform/folder_lock.h"
+#include "platform/folder_wait.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+extern char** environ;
+
+namespace {
+
+const std::string TWO_PLANES = "z_structure uniform_zseg_from=0.5 uniform_zseg_to=0.5 &&\r\n"
+                               "zplanes=1 zseg_num=1\r\n"
+                               "\r\n"
+                               "z_structure uniform_zseg_from=2 uniform_zseg_to=2 &&\r\n"
+                               "zplanes=1 zseg_num=2\r\n";
+
+// A stand-in converter that writes a plot set and the planes of the program folder's
+// zmesh.zst, its success markers last.
+const std::string CONVERTER = "cat > /dev/null\n"
+                              "printf '0 0\\r\\n4 0\\r\\n4 2.5\\r\\n\\r\\n' > layer1.dat\n"
+                              "printf 'plot \"layer1.dat\" w l\\r\\n' > viewlayer.gnu\n"
+                              "cp \"$(dirname \"$0\")/zmesh.zst\" zmesh.zst\n";
+
+// Another process that holds a folder, as a console run does: by the folder's lock
+// (`operation` for flock) or by its run mark (operation 0), until Release(). With `after`,
+// it takes the folder only once a file of that name is there, and then makes `after` +
+// ".held"; the constructor returns at once.
+class OtherProcess {
+public:
+    OtherProcess(const std::string& folder, int operation, const std::string& after = {}) {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(go_), 0);
+        child_ = ::fork();
+        if (child_ == 0) {
+            for (int tries = 0; !after.empty() && !std::filesystem::exists(after) && tries < 3000;
+                 ++tries)
+                ::usleep(10000);
+            if (operation != 0)
+                ::flock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY), operation);
+            else
+                platform::MarkRunIn(folder);
+            if (!after.empty())
+                WriteFile(after + ".held", "");
+            (void)!::write(ready[1], "x", 1);
+            char byte = 0;
+            ::close(go_[1]);
+            (void)!::read(go_[0], &byte, 1); // until the test closes its end
+            ::_exit(0);
+        }
+        char byte = 0;
+        if (after.empty())
+            EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        ::close(go_[0]);
+    }
+    ~OtherProcess() { Release(); }
+    void Release() {
+        if (child_ <= 0)
+            return;
+        ::close(go_[1]);
+        ::waitpid(child_, nullptr, 0);
+        child_ = 0;
+    }
+
+private:
+    pid_t child_ = 0;
+    int go_[2] = {-1, -1};
+};
+
+// Whether another process can take `folder`'s exclusive lock at once.
+bool OthersCanLock(const std::string& folder) {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::flock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY), LOCK_EX | LOCK_NB));
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The window's wait as the tests script it: records each wait's text, then lets the other
+// process go (`release`) and waits as the window does, or cancels.
+class ScriptedWait {
+public:
+    ScriptedWait(std::function<void()> release, bool cancel)
+        : previous_(platform::SetFolderWaitHook(
+              [this, release, cancel](const std::string& text, const platform::FolderTry& tryOnce) {
+                  texts.push_back(text);
+                  if (cancel)
+                      return ECANCELED;
+                  if (release)
+                      release();
+                  return platform::PollForFolder(tryOnce);
+              })) {}
+    ~ScriptedWait() { platform::SetFolderWaitHook(previous_); }
+    std::vector<std::string> texts;
+
+private:
+    platform::FolderWaitHook previous_;
+};
+
+class WindowFolderTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        WriteFile(programFolder + "zmesh.zst", TWO_PLANES);
+        WriteProgram("oltrane", "echo run >> \"$0.runs\"\n" + CONVERTER);
+    }
+    void TearDown() override {
+        ::unsetenv("TESSARY_TEST_LOCK_WAIT_MS");
+        DocumentTest::TearDown();
+    }
+    // A saved project with the converter's results read.
+    void MakeConvertedProject() {
+        MakeTwoLayerProject();
+        ASSERT_TRUE(document->RunOltrane(document->cutFile, false));
+        ASSERT_TRUE(document->HasCutResults());
+        ASSERT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
+    }
+    std::string Runs() const { return ReadFile(programFolder + "oltrane.runs"); }
+};
+
+// An Open of a project whose folder another process holds waits once, naming the folder;
+// Cancel leaves the project shown and every file as they were. A holder that keeps the
+// folder past the bound costs one wait, not one per lock, and the project opens with one
+// word that its results are not shown.
+TEST_F(WindowFolderTest, AnOpenWaitsOnceAndCancelChangesNothing) {
+    MakeConvertedProject();
+    document->OnNewDocument();
+    const std::string cutPath = Project("chip.cut");
+    const auto files = FolderFiles(projectFolder);
+    {
+        OtherProcess run(projectFolder, LOCK_EX);
+        ScriptedWait wait(nullptr, true);
+        EXPECT_FALSE(document->OnOpenDocument(cutPath));
+        EXPECT_EQ(wait.texts.size(), 1u);
+        EXPECT_NE(wait.texts.at(0).find(projectFolder), std::string::npos) << wait.texts[0];
+        EXPECT_TRUE(document->GetPathName().empty());
+        EXPECT_TRUE(document->editedLayout.layers.empty());
+        EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
+        EXPECT_EQ(FolderFiles(projectFolder), files);
+    }
+    {
+        OtherProcess run(projectFolder, LOCK_EX);
+        ScriptedWait wait([&] { run.Release(); }, false);
+        EXPECT_TRUE(document->OnOpenDocument(cutPath));
+        EXPECT_EQ(wait.texts.size(), 1u);
+        EXPECT_TRUE(document->HasCutResults());
+        EXPECT_EQ(document->editedLayout.layers.size(), 2u);
+        EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
+    }
+    {
+        OtherProcess run(projectFolder, LOCK_EX);
+        ScriptedWait wait(nullptr, false);
+        ::setenv("TESSARY_TEST_LOCK_WAIT_MS", "200", 1);
+        EXPECT_TRUE(document->OnOpenDocument(cutPath));
+        EXPECT_EQ(wait.texts.size(), 1u);
+        EXPECT_FALSE(document->HasCutResults());
+        const auto texts = messages.Texts();
+        ASSERT_EQ(texts.size(), 1u) << testing::PrintToString(texts);
+        EXPECT_NE(texts[0].find("too long"), std::string::npos) << texts[0];
+        EXPECT_NE(texts[0].find("not shown"), std::string::npos) << texts[0];
+    }
+}
+
+// Every message that an Open, a reload or "Z planes" has while it reads or rewrites the
+// results is shown once the folder's lock is released: while the person reads it, another
+// process can take the folder.
+TEST_F(WindowFolderTest, NoMessageIsShownWhileTheFolderIsLocked) {
+    MakeConvertedProject();
+    std::vector<std::string> said;
+    const platform::MessageHandler previous =
+        platform::SetMessageHandler([&](const platform::MessageRequest& request) {
+            said.push_back(request.text);
+            EXPECT_EQ(platform::HeldFolderLockCount(), 0u) << request.text;
+            EXPECT_TRUE(OthersCanLock(projectFolder)) << request.text;
+            return platform::IDOK;
+        });
+    // Files of a plot set without its marker: the last conversion was interrupted.
+    std::filesystem::remove(Project("viewlayer.gnu"));
+    EXPECT_TRUE(document->OnOpenDocument(Project("chip.cut")));
+    // A result the marker names that cannot be read.
+    WriteFile(Project("viewlayer.gnu"), "plot \"layer2.dat\" w l\r\n");
+    std::filesystem::create_directory(Project("layer2.dat"));
+    document->ReloadCutResults();
+    // Planes of a set that another run has replaced since.
+    WriteFile(Project("zmesh.zst"), TWO_PLANES + "\r\n");
+    EXPECT_FALSE(document->WriteKeptPlaneFiles());
+    platform::SetMessageHandler(previous);
+    ASSERT_EQ(said.size(), 3u) << testing::PrintToString(said);
+    EXPECT_NE(said[0].find("was interrupted"), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find("layer2.dat: it is a folder"), std::string::npos) << said[1];
+    EXPECT_NE(said[2].find("changed since they were shown"), std::string::npos) << said[2];
+}
+
+// "Z planes" applies the user's choice to the set it showed and to no other: after another
+// run replaced zmesh.zst it refuses and changes nothing; read again, the set is rewritten,
+// and the marker stands last over decks of one numbering.
+TEST_F(WindowFolderTest, ZPlanesRewriteOnlyTheSetTheyShowed) {
+    MakeConvertedProject();
+    WriteFile(Project("geo1.in"), "deck of plane 1");
+    WriteFile(Project("geo2.in"), "deck of plane 2");
+    const std::string replaced = TWO_PLANES + "\r\n";
+    WriteFile(Project("zmesh.zst.new"), replaced);
+    std::filesystem::rename(Project("zmesh.zst.new"), Project("zmesh.zst"));
+    const auto files = FolderFiles(projectFolder);
+    for (CCutLine& line : document->cutPlanes.lines)
+        for (CCutSegment& segment : line.segments)
+            if (segment.plane == 1)
+                segment.enabled = false;
+
+    EXPECT_FALSE(document->WriteKeptPlaneFiles());
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("changed since they were shown"), std::string::npos);
+    EXPECT_EQ(FolderFiles(projectFolder), files);
+
+    document->ReloadCutResults();
+    for (CCutLine& line : document->cutPlanes.lines)
+        for (CCutSegment& segment : line.segments)
+            if (segment.plane == 1)
+                segment.enabled = false;
+    EXPECT_TRUE(document->WriteKeptPlaneFiles());
+    EXPECT_EQ(ReadProject("geo1.in"), "deck of plane 2");
+    EXPECT_FALSE(std::filesystem::exists(Project("geo2.in")));
+    EXPECT_EQ(ReadProject("zmesh.zst").find("zseg_num=2"), std::string::npos);
+    for (const auto& entry : std::filesystem::directory_iterator(projectFolder))
+        EXPECT_EQ(entry.path().filename().string().find(".tessary-save-"), std::string::npos)
+            << entry.path();
+}
+
+// "3D save and cut" while a console run is at work in the folder waits for it, saying so,
+// and Cancel runs nothing; a run that begins while the window's conversion works is said
+// afterwards, as its results will replace the ones shown.
+TEST_F(WindowFolderTest, TheWindowsConversionIsTheLastOrSaysSo) {
+    MakeConvertedProject();
+    const auto files = FolderFiles(projectFolder);
+    {
+        OtherProcess run(projectFolder, 0);
+        ScriptedWait wait(nullptr, true);
+        EXPECT_FALSE(document->RunOltrane(document->cutFile, false));
+        ASSERT_EQ(wait.texts.size(), 1u);
+        EXPECT_NE(wait.texts[0].find("run at work in the folder \"" + projectFolder),
+                  std::string::npos)
+            << wait.texts[0];
+        EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
+        EXPECT_EQ(FolderFiles(projectFolder), files);
+        EXPECT_EQ(Runs(), "run\n");
+    }
+    {
+        OtherProcess run(projectFolder, 0);
+        ScriptedWait wait([&] { run.Release(); }, false);
+        EXPECT_TRUE(document->RunOltrane(document->cutFile, false));
+        EXPECT_EQ(wait.texts.size(), 1u);
+        EXPECT_EQ(Runs(), "run\nrun\n");
+        EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
+    }
+    // Another run marks the folder while the window's converter works.
+    WriteProgram("oltrane", "echo run >> \"$0.runs\"\n"
+                            "touch started\n"
+                            "n=0; while [ ! -e started.held ] && [ $n -lt 600 ]; do sleep 0.05; "
+                            "n=$((n+1)); done\n" +
+                                CONVERTER);
+    OtherProcess later(projectFolder, 0, Project("started"));
+    EXPECT_TRUE(document->RunOltrane(document->cutFile, false));
+    const auto texts = messages.Texts();
+    ASSERT_EQ(texts.size(), 1u) << testing::PrintToString(texts);
+    EXPECT_NE(texts[0].find("Another run is at work in the folder " + projectFolder),
+              std::string::npos)
+        << texts[0];
+}
+
+// Where no folder can be locked (flock fails as on a file system without locks), the window
+// says so once for its folder, not at every Open, Save and conversion.
+TEST_F(WindowFolderTest, AFolderThatCannotBeLockedIsSaidOnce) {
+    if (std::getenv("TESSARY_TEST_FLOCK_ERRNO") == nullptr) {
+        // This test again, in a process whose flock always fails.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        std::vector<std::string> settings = {std::string("LD_PRELOAD=") + TESSARY_FLOCK_FAILING,
+                                             "TESSARY_TEST_FLOCK_ERRNO=" + std::to_string(ENOLCK),
+                                             std::string("ASAN_OPTIONS=") +
+                                                 (sanitizer != nullptr ? sanitizer : "") +
+                                                 ":verify_asan_link_order=0"};
+        std::vector<char*> environment;
+        for (std::string& setting : settings)
+            environment.push_back(setting.data());
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            environment.push_back(*variable);
+        environment.push_back(nullptr);
+        std::string program = "/proc/self/exe";
+        std::string filter = "--gtest_filter=WindowFolderTest.AFolderThatCannotBeLockedIsSaidOnce";
+        char* arguments[] = {program.data(), filter.data(), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(
+            ::posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()),
+            0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return;
+    }
+    MakeTwoLayerProject();
+    EXPECT_TRUE(document->RunOltrane(document->cutFile, false));
+    EXPECT_TRUE(document->OnOpenDocument(Project("chip.cut")));
+    document->SetModifiedFlag();
+    EXPECT_TRUE(document->OnFileSave());
+    EXPECT_TRUE(document->RunOltrane(document->cutFile, false));
+    EXPECT_TRUE(document->OnOpenDocument(Project("chip.cut")));
+    std::vector<std::string> said;
+    for (const std::string& text : messages.Texts())
+        if (text.find("cannot be locked") != std::string::npos)
+            said.push_back(text);
+    ASSERT_EQ(said.size(), 1u) << testing::PrintToString(messages.Texts());
+    EXPECT_NE(said[0].find(projectFolder), std::string::npos) << said[0];
+}
+
+} // namespace
