@@ -3,6 +3,7 @@
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/workflow/converter_results.h"
 #include "platform/message_box.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ pid_t StartOltrane(const TempFolder& folder, const char* variable, const std::st
         ::dup2(out, 1);
         ::dup2(out, 2);
         ::setenv(variable, value.c_str(), 1);
-        ::alarm(60); // never a hang
+        ::alarm(testsupport::HANG_GUARD_SECONDS); // never a hang
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -169,7 +170,7 @@ TEST(InsertRingsEndToEnd, AReloadNeverShowsARunPuttingItsResultsInPlace) {
     EXPECT_NE(timedOut.messages[0].find("Waiting for another run"), std::string::npos);
     EXPECT_NE(timedOut.messages[1].find("not shown"), std::string::npos);
 
-    ::setenv("TESSARY_TEST_LOCK_WAIT_MS", "30000", 1);
+    ::setenv("TESSARY_TEST_LOCK_WAIT_MS", std::to_string(testsupport::HANG_GUARD_MS).c_str(), 1);
     std::thread resume([paused] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ::kill(paused, SIGCONT);
