@@ -3,11 +3,13 @@
 #include "app/document/workflow/converter_results.h"
 #include "platform/folder_wait.h"
 #include "platform/message_box.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -450,8 +452,10 @@ TEST_F(ConverterResultsTest, AReloadWaitsForARunPuttingItsResultsInPlace) {
     WriteFile(folder / "layer2.dat", "0 0\n1 0\n1 1\n\n");
     CCutFile cutFile;
     CLayerMap edited, sections;
-    for (const int holdMs : {300, 3000}) {
-        SCOPED_TRACE(holdMs);
+    // The run lets the folder go after 300 ms, well within a wait as long as the hang guard;
+    // or it holds the folder until the test ends it, past a wait of 300 ms.
+    for (const bool letsGo : {true, false}) {
+        SCOPED_TRACE(letsGo ? "the run lets the folder go" : "the run holds the folder");
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t run = ::fork();
@@ -459,24 +463,30 @@ TEST_F(ConverterResultsTest, AReloadWaitsForARunPuttingItsResultsInPlace) {
         if (run == 0) {
             ::flock(::open(folder.Text().c_str(), O_RDONLY | O_DIRECTORY), LOCK_EX);
             (void)!::write(ready[1], "x", 1);
-            ::usleep(holdMs * 1000);
+            if (letsGo)
+                ::usleep(300 * 1000);
+            else
+                ::pause();
             ::_exit(0);
         }
         char byte = 0;
         ASSERT_EQ(::read(ready[0], &byte, 1), 1);
         ::close(ready[0]);
         ::close(ready[1]);
-        testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS", "1500");
+        testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS",
+                                 letsGo ? std::to_string(testsupport::HANG_GUARD_MS) : "300");
         platform::ScriptedMessages messages;
         platform::ScriptedFolderWaits waits;
         results::ReloadCutResults(Targets(), cutFile, edited, sections);
         ::unsetenv("TESSARY_TEST_LOCK_WAIT_MS");
+        if (!letsGo)
+            ::kill(run, SIGKILL);
         ::waitpid(run, nullptr, 0);
         ASSERT_EQ(waits.Texts().size(), 1u);
         EXPECT_NE(waits.Texts()[0].find("Waiting for another run"), std::string::npos);
         EXPECT_NE(waits.Texts()[0].find(folder.Text()), std::string::npos) << waits.Texts()[0];
         const auto texts = messages.Texts();
-        if (holdMs < 1500) {
+        if (letsGo) {
             EXPECT_TRUE(texts.empty()) << testing::PrintToString(texts);
             EXPECT_EQ(resultLayout.layers.count(2), 1u);
         } else {

@@ -2,6 +2,7 @@
 // folder, and the layer-structure import on the files they leave.
 #include "app/document/outside_programs.h"
 #include "tests/document/document_fixture.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/mode_one_views.h"
 
 #include <sys/stat.h>
@@ -58,8 +59,7 @@ protected:
     // was not waited for.
     static std::string Recorded(const std::string& program) {
         const std::string record = program + ".args";
-        for (int i = 0; i < 200 && !std::filesystem::exists(record); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        testsupport::WaitUntil([&] { return std::filesystem::exists(record); });
         return ReadFile(record);
     }
     std::string Root() const { return root.Text(); }

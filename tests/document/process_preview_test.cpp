@@ -1,5 +1,6 @@
 #include "app/document/workflow/process_preview.h"
 #include "platform/message_box.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -35,17 +36,18 @@ protected:
     std::string ProgramFolder() const { return (root / "bin").string() + "/"; }
     std::string CutPath() const { return (root / "project" / "chip.cut").string(); }
     fs::path Work() const { return root / "project" / "Preview"; }
-    // Ticks until the preview has moved past the simulator (at most ~10 s).
+    // Ticks until the preview has moved past the simulator (within the hang guard).
     void RunToEnd(CProcessPreview& preview) {
-        for (int k = 0; k < 200 && preview.GetStep() != CProcessPreview::Step::Done; ++k) {
-            preview.Tick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        const auto done = [&] { return preview.GetStep() == CProcessPreview::Step::Done; };
+        testsupport::WaitUntil([&] {
+            if (!done())
+                preview.Tick();
+            return done();
+        });
     }
+    // Waits for a stand-in's record of one line.
     static bool WaitForFile(const fs::path& path) {
-        for (int k = 0; k < 100 && !fs::exists(path); ++k)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return fs::exists(path);
+        return testsupport::WaitUntil([&] { return ReadFile(path).ends_with("\n"); });
     }
     TempFolder root;
 };

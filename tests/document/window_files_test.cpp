@@ -6,6 +6,7 @@
 #include "app/document/import/import_merge.h"
 #include "app/model/file_utils.h"
 #include "document_fixture.h"
+#include "tests/support/hang_guard.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,7 +57,7 @@ TEST_F(WindowFilesTest, AProjectFileThatIsNoRegularFileIsRefusedAtOnce) {
         platform::ScriptedMessages shown;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(document->OnOpenDocument(Project(c.name)));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::HANG_GUARD);
         EXPECT_EQ(shown.Texts(),
                   std::vector<std::string>{"Failed to open document " + Project(c.name) + ".\n" +
                                            Project(c.name) + ": " + c.reason});

@@ -167,7 +167,7 @@ TEST_F(WindowFolderTest, AnOpenWaitsOnceAndCancelChangesNothing) {
     {
         OtherProcess run(projectFolder, LOCK_EX);
         ScriptedWait wait(nullptr, false);
-        ::setenv("TESSARY_TEST_LOCK_WAIT_MS", "200", 1);
+        testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS", "200");
         EXPECT_TRUE(document->OnOpenDocument(cutPath));
         EXPECT_EQ(wait.texts.size(), 1u);
         EXPECT_FALSE(document->HasCutResults());

@@ -87,8 +87,8 @@ TEST(DiagnosticFiles, Fort16NeverOverwritesAnInputNorWaitsForAReader) {
                 Prepare(stop, folder.Path());
                 kind.make(folder / "fort.16", folder / input);
                 const auto before = EntriesIn(folder.Path(), {.inodes = true});
-                const auto run = RunGuarded(stop.program, {}, folder.Path(),
-                                            {.path = folder / "answers.txt"}, {.alarmSeconds = 30});
+                const auto run =
+                    RunGuarded(stop.program, {}, folder.Path(), {.path = folder / "answers.txt"});
                 EXPECT_EQ(run.signal, 0) << "the run did not end by itself";
                 EXPECT_EQ(run.exitCode, 1) << run.output;
                 EXPECT_NE(run.output.find("cannot write the file \"fort.16\""), std::string::npos)
@@ -109,8 +109,8 @@ TEST(DiagnosticFiles, Fort16OfAStoppedRunKeepsItsNameAndLinksAreWrittenThrough) 
                 Prepare(stop, folder.Path());
                 if (earlier)
                     WriteFile(folder / "fort.16", "an earlier run's diagnostic\r\n");
-                const auto run = RunGuarded(stop.program, {}, folder.Path(),
-                                            {.path = folder / "answers.txt"}, {.alarmSeconds = 30});
+                const auto run =
+                    RunGuarded(stop.program, {}, folder.Path(), {.path = folder / "answers.txt"});
                 EXPECT_EQ(run.exitCode, 1) << run.output;
                 EXPECT_EQ(ReadFile(folder / "fort.16"), stop.fort16);
                 for (const auto& [name, bytes] : EntriesIn(folder.Path(), {.inodes = true}))
@@ -124,8 +124,8 @@ TEST(DiagnosticFiles, Fort16OfAStoppedRunKeepsItsNameAndLinksAreWrittenThrough) 
             fs::create_directory(folder / "notes");
             WriteFile(folder / "notes" / "splitter.txt", "old");
             fs::create_symlink("notes/splitter.txt", folder / "fort.16");
-            const auto run = RunGuarded(stop.program, {}, folder.Path(),
-                                        {.path = folder / "answers.txt"}, {.alarmSeconds = 30});
+            const auto run =
+                RunGuarded(stop.program, {}, folder.Path(), {.path = folder / "answers.txt"});
             EXPECT_EQ(run.exitCode, 1) << run.output;
             EXPECT_EQ(fs::read_symlink(folder / "fort.16"), "notes/splitter.txt");
             EXPECT_EQ(ReadFile(folder / "notes" / "splitter.txt"), stop.fort16);
@@ -155,8 +155,7 @@ TEST(DiagnosticFiles, Fort16NeverOverwritesThePolygonTextNamedLater) {
         WriteFile(folder / "answers.txt", "t.cut\nn\n\n");
         fs::create_symlink("demo_polygon.txt", folder / "fort.16");
         const auto before = EntriesIn(folder.Path(), {.inodes = true});
-        const auto run = RunGuarded("oltrane", {}, folder.Path(), {.path = folder / "answers.txt"},
-                                    {.alarmSeconds = 30});
+        const auto run = RunGuarded("oltrane", {}, folder.Path(), {.path = folder / "answers.txt"});
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find("cannot write the file \"fort.16\": it is the input file "
                                   "\"demo_polygon.txt\""),
@@ -185,8 +184,8 @@ TEST(DiagnosticFiles, Fort183GoesThroughTheSameDoor) {
     {
         TempFolder folder, scratch;
         WriteFile(scratch / "curves.txt", curves);
-        const auto run = RunGuarded("union_driver", {}, folder.Path(),
-                                    {.path = scratch / "curves.txt"}, {.alarmSeconds = 30});
+        const auto run =
+            RunGuarded("union_driver", {}, folder.Path(), {.path = scratch / "curves.txt"});
         EXPECT_EQ(run.exitCode, 1) << run.output;
         const std::string dump = ReadFile(folder / "fort.183");
         EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 15901);
@@ -210,8 +209,8 @@ TEST(DiagnosticFiles, Fort183GoesThroughTheSameDoor) {
         WriteFile(folder / "curves.txt", curves);
         c.make(folder.Path());
         const auto before = EntriesIn(folder.Path(), {.inodes = true});
-        const auto run = RunGuarded("union_driver", {}, folder.Path(),
-                                    {.path = folder / "curves.txt"}, {.alarmSeconds = 30});
+        const auto run =
+            RunGuarded("union_driver", {}, folder.Path(), {.path = folder / "curves.txt"});
         EXPECT_EQ(run.signal, 0) << "the run did not end by itself";
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find("cannot write the file \"fort.183\""), std::string::npos)

@@ -87,8 +87,7 @@ GuardedRun RunWithEndlessInput(const std::string& program, const fs::path& folde
     {
         const Feeder feeder(ends[1], line + "\n");
         close(ends[1]);
-        run = RunGuarded(program, {}, folder, {.fd = ends[0]},
-                         {.addressLimit = addressLimit, .alarmSeconds = 30});
+        run = RunGuarded(program, {}, folder, {.fd = ends[0]}, {.addressLimit = addressLimit});
         close(ends[0]);
     }
     return run;
@@ -196,8 +195,7 @@ TEST(EndlessInputs, ANamedInputThatIsAFifoIsRefusedAtOnce) {
         std::optional<Feeder> feeder;
         if (c.fed)
             feeder.emplace(folder / c.fifo, "y\n");
-        const GuardedRun run =
-            RunWithAnswers(c.program, c.args, folder.Path(), c.answers, {.alarmSeconds = 30});
+        const GuardedRun run = RunWithAnswers(c.program, c.args, folder.Path(), c.answers);
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_TRUE(Says(run, c.message)) << run.output;
         if (c.unasked) {

@@ -4,6 +4,7 @@
 #include "app/document/workflow/converter_results.h"
 #include "platform/folder_wait.h"
 #include "platform/message_box.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ pid_t StartOltrane(const TempFolder& folder, const char* variable, const std::st
         ::dup2(out, 2);
         ::setenv(platform::kTestRunVariable, std::to_string(::getppid()).c_str(), 1);
         ::setenv(variable, value.c_str(), 1);
-        ::alarm(60); // never a hang
+        ::alarm(testsupport::HANG_GUARD_SECONDS); // never a hang
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -221,7 +222,7 @@ TEST(InsertRingsEndToEnd, AReloadNeverShowsARunPuttingItsResultsInPlace) {
     ASSERT_EQ(timedOut.messages.size(), 1u);
     EXPECT_NE(timedOut.messages[0].find("not shown"), std::string::npos);
 
-    testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS", "30000");
+    testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS", std::to_string(testsupport::HANG_GUARD_MS));
     std::thread resume([paused] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ::kill(paused, SIGCONT);

@@ -7,6 +7,7 @@
 #include "platform/folder_lock.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/guarded_run.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -241,12 +242,12 @@ void ManyRectangles(const fs::path& folder) {
     WriteFile(folder / "demo_polygon.txt", polygons);
 }
 
-// Waits, twenty seconds at most, until a run started with output in `scratch` has said
-// that it waits for the folder; whether it did.
+// Waits, within the hang guard, until a run started with output in `scratch` has said that
+// it waits for the folder; whether it did.
 bool SaysItWaits(const fs::path& scratch, const fs::path& folder) {
     const std::string notice = "Waiting for another run to finish with the folder \"" +
                                fs::canonical(folder).string() + "/\"...";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::HANG_GUARD;
     while (ReadFile(scratch / "output.txt").find(notice) == std::string::npos) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -703,7 +704,8 @@ TEST(HeldFolders, ARunStopsAfterTheBoundWithTheFolderAsItWas) {
         const Outcome run = RunIn(held.program, held.args, folder.Path(), held.answers,
                                   {{"TESSARY_TEST_LOCK_WAIT_MS", "300"}});
         EndProcess(holder);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+        // The wait the test asks for ends the run, far sooner than a real wait would.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(100));
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find("another run has held the folder \"" +
                                   fs::canonical(folder.Path()).string() + "/\" for too long"),

@@ -1,6 +1,7 @@
 // Every console program shows its prompt before it waits for the answer, also when its
 // output is a pipe: the answers come through a pipe that stays open, and each prompt must
 // arrive while the program waits. A run killed while it waits has shown its prompts.
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ public:
         const std::string path = BinFolder() + program;
         child_ = fork();
         if (child_ == 0) {
-            alarm(60);
+            alarm(testsupport::HANG_GUARD_SECONDS);
             if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0 || dup2(out[1], 2) < 0 ||
                 chdir(folder.c_str()) != 0)
                 _exit(127);
@@ -56,7 +57,7 @@ public:
 
     // True when the output holds `text` within a bounded time; the answers stay open.
     bool Shows(const std::string& text) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::HANG_GUARD;
         while (shown_.find(text) == std::string::npos) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());

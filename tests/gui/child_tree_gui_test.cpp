@@ -11,6 +11,7 @@
 #include "app/views/main_frame.h"
 #include "app/views/preview_dialog.h"
 #include "platform/message_box.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/process_tree.h"
 #include "tests/support/test_files.h"
 
@@ -78,7 +79,7 @@ protected:
                     "cat > /dev/null\n"
                     "(i=0; while [ ! -f '" +
                         (folder / "go").string() +
-                        "' ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done) &\n"
+                        "' ] && [ $i -lt 30000 ]; do sleep 0.01; i=$((i+1)); done) &\n"
                         "echo $$ $! > '" +
                         (folder / "tree.pids").string() +
                         "'\nwait\n"
@@ -88,7 +89,8 @@ protected:
     // Starts the preview and waits until the simulator has started its sleeper.
     std::vector<int> StartPreviewTree() {
         frame->FireCommand(command::PREVIEW_BUTTON);
-        EXPECT_TRUE(QTest::qWaitFor([&]() { return fs::exists(folder / "tree.pids"); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return fs::exists(folder / "tree.pids"); },
+                                    testsupport::HANG_GUARD_MS));
         return TreeProcessIds(folder / "tree.pids");
     }
 

@@ -18,6 +18,7 @@
 #include "app/views/view_dialogs_qt.h"
 #include "platform/message_box.h"
 #include "tests/gui/project_frame_test.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
 #include <QApplication>
@@ -528,8 +529,9 @@ TEST_F(LayerListGuiTest, PolygonMenuRunsItsCommandAfterTheRightClick) {
     EXPECT_EQ(seen.disabled, (QStringList{"Paste polygons", "Paste polygons to...", "Add new block",
                                           "Modify block"}));
     EXPECT_EQ(project.editedLayout.layers.at(4).polygons.size(), 1u);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&]() { return project.editedLayout.layers.at(4).polygons.empty(); }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&]() { return project.editedLayout.layers.at(4).polygons.empty(); },
+                        testsupport::HANG_GUARD_MS));
 }
 
 TEST_F(LayerListGuiTest, OverlaysShowTheConverterPathAndThePolygonBeingDrawn) {
@@ -564,8 +566,8 @@ TEST_F(LayerListGuiTest, BlockCommandsGoToTheCutLineGenerator) {
     WatchNextMenu(seen, "Add start point");
     QTest::mouseClick(View(), Qt::RightButton, Qt::NoModifier, Pixel(105, 65));
     EXPECT_TRUE(seen.disabled.contains("Add new block"));
-    EXPECT_TRUE(
-        QTest::qWaitFor([&]() { return !frame.Dialogs().GenerateCutCalls().empty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return !frame.Dialogs().GenerateCutCalls().empty(); },
+                                testsupport::HANG_GUARD_MS));
     const CQtViewDialogs::GenerateCutCall& call = frame.Dialogs().GenerateCutCalls()[0];
     EXPECT_EQ(call.block, 1);
     EXPECT_EQ(call.mode, 0);

@@ -3,6 +3,7 @@
 #include "app/editing/command_table.h"
 #include "app/model/string_utils.h"
 #include "tests/gui/layout_editor_fixture.h"
+#include "tests/support/hang_guard.h"
 
 #include <chrono>
 #include <cmath>
@@ -618,7 +619,6 @@ TEST_F(LayoutEditorTest, PontrelStartsFromTheProgramFolderWithoutWaiting) {
     editor.RunCommand(PONTREL);
     EXPECT_EQ(messages.Texts().size(), 1u);
     const std::string ran = programFolder + "pontrel.ran";
-    for (int wait = 0; wait < 100 && testsupport::ReadFile(ran).empty(); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    testsupport::WaitUntil([&] { return testsupport::ReadFile(ran).ends_with("\n"); });
     EXPECT_EQ(testsupport::ReadFile(ran), programFolder.substr(0, programFolder.size() - 1) + "\n");
 }

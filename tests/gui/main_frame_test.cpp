@@ -13,6 +13,7 @@
 #include "app/views/view_dialogs_qt.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
 #include "tessary_version.h"
@@ -111,7 +112,8 @@ TEST_F(MainFrameTest, StatusBarShowsThePromptAndTheMousePosition) {
         texts << label->text();
     EXPECT_TRUE(texts.contains("Wheel to zoom, right drag to pan, all units are in um"));
     EXPECT_EQ(frame.CoordinatePane()->text().toStdString(), "(0um, 0um)");
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return frame.CoordinatePane()->width() == 120; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return frame.CoordinatePane()->width() == 120; },
+                                testsupport::HANG_GUARD_MS));
 
     CKORVEXView* view = frame.GetLayoutView();
     const QPointF centre(view->width() / 2, view->height() / 2);
@@ -138,7 +140,8 @@ TEST_F(MainFrameTest, PanesFollowTheWidthRules) {
     };
     frame.resize(1100, 700);
     // The window system delivers the new size in its own time.
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return frame.Splitter()->sizes() == expected(); }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return frame.Splitter()->sizes() == expected(); },
+                                testsupport::HANG_GUARD_MS))
         << frame.Splitter()->sizes()[0] << " " << frame.Splitter()->sizes()[1] << " "
         << frame.Splitter()->sizes()[2];
     EXPECT_EQ(frame.width(), 1100);
@@ -265,7 +268,8 @@ TEST_F(MainFrameTest, PreviewAsksForASavedProjectAndNamesAMissingSimulator) {
     EXPECT_TRUE(view->PreviewDialog()->isVisible());
     EXPECT_TRUE(std::filesystem::exists(folder / "zmesh.zst"));
     EXPECT_TRUE(std::filesystem::exists(folder / "Preview/chip.cut"));
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return messages.Texts().size() == before + 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return messages.Texts().size() == before + 1; },
+                                testsupport::HANG_GUARD_MS));
     EXPECT_NE(messages.Texts().back().find("fabrion"), std::string::npos);
     // The progress box has closed with the message.
     EXPECT_FALSE(view->PreviewDialog()->isVisible());
@@ -288,7 +292,7 @@ TEST_F(MainFrameTest, TheWindowStaysAliveWhileAChildProgramRuns) {
     std::filesystem::create_directories(folder / "bin");
     const std::string converter = (folder / "bin/oltrane").string();
     testsupport::WriteFile(converter, "#!/bin/sh\ni=0\n"
-                                      "while [ ! -f go ] && [ $i -lt 3000 ]; do sleep 0.01; "
+                                      "while [ ! -f go ] && [ $i -lt 30000 ]; do sleep 0.01; "
                                       "i=$((i+1)); done\n"
                                       "echo 'z_structure 1' > zmesh.zst\n");
     std::filesystem::permissions(converter, std::filesystem::perms::owner_all);

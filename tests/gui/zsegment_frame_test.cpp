@@ -9,6 +9,7 @@
 #include "app/views/main_frame.h"
 #include "app/views/simulator_forms.h"
 #include "app/zsegment/gl2d_view.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
 #include <QSplitter>
@@ -68,7 +69,8 @@ TEST_F(ModeFrameTest, ModeOneShowsTheZSegmentViewAsItsThirdPane) {
                                        splitter->width(), 4));
     };
     frame.resize(1100, 700);
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return splitter->sizes() == expected(); }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return splitter->sizes() == expected(); },
+                                testsupport::HANG_GUARD_MS))
         << splitter->sizes()[0] << " " << splitter->sizes()[1] << " " << splitter->sizes()[2];
     // The layout view leaves 300 pixels; the last pane takes them less the two bars.
     EXPECT_EQ(splitter->sizes()[2], 300 - 2 * 4);
@@ -102,12 +104,14 @@ TEST_F(ModeFrameTest, ModeTwoShowsFourPanesAtHalfAndQuarterWidthsAndHalfHeights)
         return QList<int>{sizes[0], sizes[1]};
     };
     frame.resize(1103, 705);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&]() { return frame.width() == 1103 && splitter->sizes() == columns(); }, 3000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&]() { return frame.width() == 1103 && splitter->sizes() == columns(); },
+                        testsupport::HANG_GUARD_MS))
         << splitter->sizes()[0] << " " << splitter->sizes()[1] << " " << splitter->sizes()[2];
     EXPECT_EQ(splitter->sizes()[0], 1103 / 2);
     EXPECT_EQ(splitter->sizes()[1], 1103 / 4);
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return inner->sizes() == rows(); }, 3000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&]() { return inner->sizes() == rows(); }, testsupport::HANG_GUARD_MS))
         << inner->sizes()[0] << " " << inner->sizes()[1];
     EXPECT_EQ(inner->sizes()[0], 705 / 2);
 }

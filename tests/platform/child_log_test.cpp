@@ -135,7 +135,7 @@ TEST(ChildRunObserver, SeesBlockingRunsOfItsOwnThreadOnly) {
     TempFolder folder;
     // The child ends only once the observer has been asked to wait at least once.
     const auto waiter = Script(folder, "waiter",
-                               "i=0\nwhile [ ! -f waited ] && [ $i -lt 3000 ]; do sleep 0.01; "
+                               "i=0\nwhile [ ! -f waited ] && [ $i -lt 30000 ]; do sleep 0.01; "
                                "i=$((i+1)); done\n");
     std::vector<std::string> seen;
     ChildRunObserver before = SetChildRunObserver(

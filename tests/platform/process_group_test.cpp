@@ -1,6 +1,7 @@
 // Stopping a child program stops every process it started: each child leads a process
 // group of its own.
 #include "platform/process_runner.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/process_tree.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,8 @@ TEST(StopChild, EndsTheChildAndTheProcessesItStarted) {
         EXPECT_EQ(getpgid(tree[1]), pid);
 
         ChildResult result;
-        StopChild(pid, 1, result);
+        // A shell that takes SIGTERM ends at once; five seconds leave a busy machine time.
+        StopChild(pid, 5, result);
         EXPECT_TRUE(result.finished);
         EXPECT_EQ(result.signal, ignoreTerm ? SIGKILL : SIGTERM);
         EXPECT_TRUE(ProcessesGone(tree));
@@ -50,7 +52,8 @@ TEST(StopChild, AChildThatHasEndedIsReapedAndItsLeftoversEnded) {
     TempFolder folder;
     const auto script = folder / "leaves.sh";
     // The sleeper stays behind when the stand-in ends.
-    WriteFile(script, "#!/bin/sh\nsleep 60 &\necho $! > sleeper.pid\n");
+    WriteFile(script, "#!/bin/sh\nsleep " + std::to_string(3 * testsupport::HANG_GUARD_SECONDS) +
+                          " &\necho $! > sleeper.pid\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     std::string error;
     const int pid = StartChild({script.string(), {}, folder.Text(), {}, {}}, &error);

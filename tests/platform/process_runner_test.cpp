@@ -1,4 +1,5 @@
 #include "platform/process_runner.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ TEST(RunProcessWithTimeout, GivesZeroWhenStartedAndTheErrorOfAFailedStart) {
 TEST(RunProgramInThread, RunsTheProgramDetachedInTheFolder) {
     TempFolder folder;
     RunProgramInThread(RECORD_START, {"a b", "$x"}, folder.Text(), 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::HANG_GUARD;
     while (ReadFile(folder / "started.txt").find("stdin:") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

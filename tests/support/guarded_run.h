@@ -5,6 +5,7 @@
 // of holding it.
 #pragma once
 
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
 #include <fcntl.h>
@@ -46,7 +47,7 @@ struct RunUser {
 // How the child runs besides its program, arguments, folder and input.
 struct GuardedSettings {
     rlim_t addressLimit = 0; // bytes of address space, 0: no limit
-    unsigned alarmSeconds = 60;
+    unsigned alarmSeconds = HANG_GUARD_SECONDS;
     std::map<std::string, std::string> variables; // set in its environment
     std::optional<RunUser> user;                  // taken when the tests run as root
     bool withoutProc = false; // /proc covered by an empty folder, as in a chroot

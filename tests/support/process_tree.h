@@ -2,6 +2,7 @@
 // processes of such a tree are gone.
 #pragma once
 
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
 #include <chrono>
@@ -13,17 +14,20 @@
 
 namespace testsupport {
 
-// The body of a shell stand-in that starts `sleep 60` in the background, writes its own
+// The body of a shell stand-in that starts a sleeper in the background, writes its own
 // process id and the sleeper's to `pidFile` ("<own> <sleeper>\n") and waits for the
-// sleeper.
+// sleeper. The sleeper outlives every wait of ProcessesGone, so that only its being ended
+// makes it go.
 inline std::string TreeScriptBody(const std::filesystem::path& pidFile) {
-    return "sleep 60 &\necho $$ $! > '" + pidFile.string() + ".part'\nmv '" + pidFile.string() +
-           ".part' '" + pidFile.string() + "'\nwait\n";
+    return "sleep " + std::to_string(3 * HANG_GUARD_SECONDS) + " &\necho $$ $! > '" +
+           pidFile.string() + ".part'\nmv '" + pidFile.string() + ".part' '" + pidFile.string() +
+           "'\nwait\n";
 }
 
 // The process ids such a stand-in wrote, once it has written them (within `seconds`);
 // empty when it did not.
-inline std::vector<int> TreeProcessIds(const std::filesystem::path& pidFile, int seconds = 10) {
+inline std::vector<int> TreeProcessIds(const std::filesystem::path& pidFile,
+                                       int seconds = HANG_GUARD_SECONDS) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!std::filesystem::exists(pidFile) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -43,7 +47,7 @@ inline bool ProcessGone(int pid) {
 }
 
 // Whether every process of `ids` is gone within `seconds`.
-inline bool ProcessesGone(const std::vector<int>& ids, int seconds = 10) {
+inline bool ProcessesGone(const std::vector<int>& ids, int seconds = HANG_GUARD_SECONDS) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     for (;;) {
         bool all = true;

@@ -1,5 +1,6 @@
 // trovik's options each take a value, and a run that fails or is killed leaves the polygon
 // text of an earlier run as it was.
+#include "tests/support/hang_guard.h"
 #include "trovik_run.h"
 
 #include <signal.h>
@@ -47,7 +48,7 @@ protected:
         const std::string err = (folder_ / ".stderr").string();
         const pid_t child = fork();
         if (child == 0) {
-            alarm(60);
+            alarm(testsupport::HANG_GUARD_SECONDS);
             const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 ||

@@ -1,0 +1,142 @@
+// The real programs on runs of many results, side by side with the same programs of a
+// reference build (an earlier build, to see what the checks of every result's place cost):
+//  - varnel3d setting up 900 planes: 903 files (geo1.in ... geo900.in, geoX.in, zmesh.zst
+//    and the setup file);
+//  - oltrane on 275 layers of one rectangle each, mask decks made: 552 files (a plot file
+//    and a mask deck per layer, the plot script and zmesh.zst).
+// Each run starts in a fresh folder holding only its inputs, and again in a folder holding
+// the earlier run's results, which it replaces. The two builds take turns; the median wall
+// time and the median CPU time (user and system) of each are printed with the ratios of
+// this build's to the reference's. On a busy machine the CPU times say more.
+//   many_results_runs <reference bin folder> [runs] [work folder]
+// This build's programs are those beside this program.
+#include "bench/support/measured_run.h"
+#include "platform/program_folder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Scenario {
+    const char* name;
+    const char* program;
+    std::string answers;
+    void (*inputs)(const fs::path& folder);
+};
+
+void NoInputs(const fs::path&) {}
+
+constexpr int kLayers = 275;
+
+// One rectangle per layer, side by side, and a control file that lists every layer.
+void LayerInputs(const fs::path& folder) {
+    std::ofstream polygons(folder / "many_polygon.txt", std::ios::binary);
+    for (int layer = 1; layer <= kLayers; ++layer) {
+        const int x = 2 * layer;
+        polygons << "polygon, 4, " << layer << ", masklayer" << layer << '\n'
+                 << x << " 2\n"
+                 << x + 1 << " 2\n"
+                 << x + 1 << " 8\n"
+                 << x << " 8\n\n";
+    }
+    std::ofstream cut(folder / "many.cut", std::ios::binary);
+    cut << "gdstxt_file many_polygon.txt\nmask_outfile many_mask\nbegin_layer\n";
+    for (int layer = 1; layer <= kLayers; ++layer)
+        cut << layer << " p etch  silicon\n";
+    cut << "end_layer\nbegin_topview\ncut_dir x\nxrange 0 " << 2 * kLayers + 4
+        << "\nyrange 0 10\nend_topview\nunit_factor 1\nvirtual_zspace 0.001\nmask_thick 1\n"
+           "quit\n";
+}
+
+// Runs `program` of `bin` in `folder`; its answers and output live in `scratch`.
+bench::Figures Run(const fs::path& bin, const Scenario& scenario, const fs::path& folder,
+                   const fs::path& scratch) {
+    return bench::MeasureRun({.program = (bin / scenario.program).string(),
+                              .log = scratch / "output.txt",
+                              .folder = folder,
+                              .stdinFile = scratch / "answers.txt"});
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::size_t FilesIn(const fs::path& folder) {
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        count += entry.is_regular_file();
+    return count;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <reference bin folder> [runs] [work folder]\n", argv[0]);
+        return 2;
+    }
+    const fs::path reference = fs::absolute(argv[1]);
+    const fs::path current = fs::absolute(platform::GetExecutableFolder());
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+    const fs::path work =
+        fs::absolute(argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path() / "many-results");
+    fs::remove_all(work);
+    fs::create_directories(work);
+    { std::ofstream(work / "answers.txt"); }
+
+    const Scenario scenarios[] = {
+        {"varnel3d 900 planes", "varnel3d", std::string(12, '\n') + "900\n" + std::string(4, '\n'),
+         NoInputs},
+        {"oltrane 275 layers", "oltrane", "many.cut\nn\n\n", LayerInputs},
+    };
+    std::printf("%-20s %-8s %5s %11s %11s %6s %11s %11s %6s\n", "run", "folder", "files",
+                "ref wall s", "wall s", "ratio", "ref cpu s", "cpu s", "ratio");
+    for (const Scenario& scenario : scenarios) {
+        {
+            std::ofstream answers(work / "answers.txt", std::ios::binary | std::ios::trunc);
+            answers << scenario.answers;
+        }
+        for (const bool earlier : {false, true}) {
+            std::vector<double> wall[2], cpu[2];
+            std::size_t files = 0;
+            const fs::path bins[2] = {reference, current};
+            for (int run = 0; run < runs; ++run)
+                for (int which = 0; which < 2; ++which) {
+                    const fs::path folder = work / "folder";
+                    fs::remove_all(folder);
+                    fs::create_directories(folder);
+                    scenario.inputs(folder);
+                    if (earlier && Run(bins[which], scenario, folder, work).exitCode != 0) {
+                        std::fprintf(stderr, "%s failed; see %s\n", scenario.program,
+                                     (work / "output.txt").c_str());
+                        return 1;
+                    }
+                    const bench::Figures figures = Run(bins[which], scenario, folder, work);
+                    if (figures.exitCode != 0) {
+                        std::fprintf(stderr, "%s failed; see %s\n", scenario.program,
+                                     (work / "output.txt").c_str());
+                        return 1;
+                    }
+                    wall[which].push_back(figures.wallSeconds);
+                    cpu[which].push_back(figures.cpuSeconds);
+                    files = FilesIn(folder);
+                }
+            const double wallBefore = Median(wall[0]), wallAfter = Median(wall[1]);
+            const double cpuBefore = Median(cpu[0]), cpuAfter = Median(cpu[1]);
+            std::printf("%-20s %-8s %5zu %11.4f %11.4f %6.3f %11.4f %11.4f %6.3f\n", scenario.name,
+                        earlier ? "earlier" : "fresh", files, wallBefore, wallAfter,
+                        wallAfter / wallBefore, cpuBefore, cpuAfter, cpuAfter / cpuBefore);
+        }
+    }
+    fs::remove_all(work);
+    return 0;
+}
