@@ -53,7 +53,7 @@ int main(int argc, char* argv[]) {
             CMainFrame* frame = app.GetMainFrame();
             const QString path =
                 QFileInfo(QString::fromStdString(options.screenshotPath)).absoluteFilePath();
-            const bool saved = frame->grab().save(path);
+            const bool saved = SavePicture(frame->grab().toImage(), path);
             std::printf(saved ? "Screenshot saved to %s\n" : "Could not save the screenshot %s\n",
                         path.toLocal8Bit().constData());
             frame->close();

@@ -2,7 +2,10 @@
 
 #include "app/views/korvex_view.h"
 #include "app/views/main_frame.h"
+#include "platform/fresh_file.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
@@ -53,6 +56,17 @@ bool WaitForFirstPicture(CKORVEXView* view) {
 
 } // namespace
 
+bool SavePicture(const QImage& picture, const QString& path) {
+    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) ||
+        !picture.save(&buffer, format.isEmpty() ? "png" : format.constData()))
+        return false;
+    return platform::WriteFreshFile(path.toStdString(),
+                                    std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+
 double MonotonicSeconds() {
     return ClockSeconds(CLOCK_MONOTONIC);
 }
@@ -67,7 +81,7 @@ bool TimeRedraws(CMainFrame* frame, const std::string& screenshotPath, double st
         const double cpu = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
         std::printf("%s redraw cpu %.4f s\n", name, cpu);
         if (!screenshotPath.empty())
-            saved = view->grabFramebuffer().save(StepPath(screenshotPath, name)) && saved;
+            saved = SavePicture(view->grabFramebuffer(), StepPath(screenshotPath, name)) && saved;
     };
     // Open ends with the first picture on the screen: the one the window painted, or,
     // when it painted none, one drawn now.
