@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,24 @@ std::atomic<unsigned long> sideFileCount{0};
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Gives the open file `fd` no permission bit that `mode` lacks, and no group permission
+// unless it can take `group`: 0, or the system's error code.
+int NarrowTo(int fd, mode_t mode, gid_t group) {
+    struct stat own {};
+    if (::fstat(fd, &own) != 0)
+        return errno;
+    mode_t kept = own.st_mode & mode & 07777;
+    // A group the user is no member of (EPERM) stays the user's own, closed.
+    if (own.st_gid != group && ::fchown(fd, static_cast<uid_t>(-1), group) != 0) {
+        if (errno != EPERM)
+            return errno;
+        kept &= ~mode_t(S_IRWXG);
+    }
+    if ((own.st_mode & 07777) != kept && ::fchmod(fd, kept) != 0)
+        return errno;
+    return 0;
 }
 
 } // namespace
@@ -69,25 +88,42 @@ bool FreshFile::Write(std::string_view text) {
     return true;
 }
 
+bool FreshFile::KeepClosureOf(mode_t mode, gid_t group) {
+    if (fd_ < 0)
+        return Fail(EBADF);
+    if (const int error = NarrowTo(fd_, mode, group); error != 0)
+        return Fail(error);
+    return true;
+}
+
 bool FreshFile::Place(bool replace) {
     if (temporary_.empty())
         return Fail(ENOENT);
+    struct stat status {};
+    const bool present = ::lstat(target_.c_str(), &status) == 0;
+    if (present && S_ISDIR(status.st_mode))
+        return Fail(EISDIR);
+    // A replacement opens to no one the earlier file was closed to.
+    if (replace && present && S_ISREG(status.st_mode) && fd_ >= 0 &&
+        !KeepClosureOf(status.st_mode, status.st_gid))
+        return false;
     if (fd_ >= 0) {
         const int closed = ::close(fd_);
         fd_ = -1;
         if (closed != 0)
             return Fail(errno);
     }
-    struct stat status {};
-    if (::lstat(target_.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-        return Fail(EISDIR);
     if (replace) {
         if (::rename(temporary_.c_str(), target_.c_str()) != 0)
             return Fail(errno);
     } else {
         // A second name fails on any entry under the name, a dangling link included.
-        if (::link(temporary_.c_str(), target_.c_str()) != 0)
-            return Fail(errno);
+        if (::link(temporary_.c_str(), target_.c_str()) != 0) {
+            if (errno != EEXIST)
+                return Fail(errno);
+            reason_ = "a file of that name is there already";
+            return false;
+        }
         ::unlink(temporary_.c_str());
     }
     placed_ = true;
@@ -106,8 +142,11 @@ bool CopyToFreshFile(const std::string& source, const std::string& target, bool 
     if (in == nullptr)
         return fail(source + ": " + opening.reason);
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in, std::fclose);
+    struct stat status {};
+    if (::fstat(::fileno(in), &status) != 0)
+        return fail(source + ": " + std::strerror(errno));
     FreshFile file(target);
-    if (!file.Create())
+    if (!file.Create() || !file.KeepClosureOf(status.st_mode, status.st_gid))
         return fail(file.Error());
     char piece[1 << 16];
     std::uintmax_t copied = 0;
@@ -129,12 +168,66 @@ bool CopyToFreshFile(const std::string& source, const std::string& target, bool 
     return true;
 }
 
-bool WriteFreshFile(const std::string& target, std::string_view text, std::string* why) {
+bool WriteFreshFile(const std::string& target, std::string_view text, std::string* why,
+                    bool replace) {
     FreshFile file(target);
-    const bool written = file.Create() && file.Write(text) && file.Place();
+    const bool written = file.Create() && file.Write(text) && file.Place(replace);
     if (!written && why != nullptr)
         *why = file.Reason();
     return written;
+}
+
+int RemoveName(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (S_ISDIR(status.st_mode))
+        return EISDIR;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+FileIdentity IdentityOf(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        return {};
+    return {status.st_dev, status.st_ino,
+            static_cast<long long>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec};
+}
+
+int RemoveNameOf(const std::string& path, FileIdentity made) {
+    const FileIdentity now = IdentityOf(path);
+    if (now == FileIdentity{})
+        return 0;
+    return now == made ? RemoveName(path) : EEXIST;
+}
+
+int RenameName(const std::string& from, const std::string& to) {
+    struct stat earlier {};
+    if (::lstat(to.c_str(), &earlier) == 0) {
+        if (S_ISDIR(earlier.st_mode))
+            return EISDIR;
+        if (S_ISREG(earlier.st_mode)) {
+            const int fd = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0)
+                return errno;
+            const int error = NarrowTo(fd, earlier.st_mode, earlier.st_gid);
+            ::close(fd);
+            if (error != 0)
+                return error;
+        }
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+void RemoveOwnFolder(const std::string& path) {
+    // Without its trailing "/", a link under the name is the entry removed, not its folder.
+    std::string name = path;
+    while (name.size() > 1 && name.back() == '/')
+        name.pop_back();
+    if (name.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(name, ignored);
 }
 
 } // namespace platform

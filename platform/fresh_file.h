@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace platform {
 
@@ -36,12 +37,18 @@ public:
     bool Write(std::string_view text);
 
     // Closes the temporary file and gives it the target's name: replacing what stands there
-    // when `replace`, else only when the name is free. False, with Error() set, when it
+    // when `replace`, else only when the name is free. A regular file replaced keeps its
+    // closure (see KeepClosureOf). False, with Error() set, when it
     // cannot (a folder or, without `replace`, any file under the name); the temporary file
     // then stays under its own name until this object ends, or for good after Keep().
     bool Place(bool replace = true);
     // The temporary file stays when this object ends (a log that could not take its name).
     void Keep() { kept_ = true; }
+
+    // Closes the open temporary file to everyone a file of mode `mode` and group `group` is
+    // closed to (a copy's source): it keeps no permission bit `mode` lacks, and no group
+    // permission unless it can take `group`. False, with Error() set, when it cannot.
+    bool KeepClosureOf(mode_t mode, gid_t group);
 
     // Why the last step failed, in words, and the same after the target's name.
     const std::string& Reason() const { return reason_; }
@@ -62,13 +69,45 @@ private:
 // Writes `text` to `target` as a fresh file. False, with `why` set to the reason (without
 // the name) when given, when it cannot be written or put in place; the target is then as it
 // was.
-bool WriteFreshFile(const std::string& target, std::string_view text, std::string* why = nullptr);
+// Without `replace`, the file is put in place only when the name is free.
+bool WriteFreshFile(const std::string& target, std::string_view text, std::string* why = nullptr,
+                    bool replace = true);
 
 // Copies the regular file `source` (see OpenInputFile) of at most `sizeLimit` bytes to
 // `target` as a fresh file, replacing what stands under the name when `replace`, else only
 // when the name is free. False, with `why` set when given, when it cannot; the target is
 // then as it was.
+// The copy is closed to everyone the source is closed to (see KeepClosureOf).
 bool CopyToFreshFile(const std::string& source, const std::string& target, bool replace,
                      std::uintmax_t sizeLimit, std::string* why = nullptr);
+
+// Which file stands under a name (never through a link): a file's identity, with the time
+// of its last change, so that a new file that got the number of a removed one differs.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    long long changed = 0; // nanoseconds
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the entry `path` itself; all zero when there is none.
+FileIdentity IdentityOf(const std::string& path);
+
+// Removes the entry `path` as a name: a link goes, never the file it points to. A folder is
+// refused (EISDIR). 0 when the name is gone (or was never there), else the system's error
+// code.
+int RemoveName(const std::string& path);
+// Removes the name `path` only while it is the file `made` (one this process put there):
+// a file that took the name since is never removed as if it were this process's own.
+int RemoveNameOf(const std::string& path, FileIdentity made);
+
+// Gives the file `from` the name `to`, replacing what stands there as a name (a link, never
+// the file it points to); a regular file replaced keeps its closure (see
+// FreshFile::KeepClosureOf). A folder under `to` is refused (EISDIR). 0, or the system's
+// error code with `from` as it was.
+int RenameName(const std::string& from, const std::string& to);
+
+// Removes the folder `path` that this process made, with everything in it; a link inside it
+// goes as a name, and a link under `path` itself is removed, never followed.
+void RemoveOwnFolder(const std::string& path);
 
 } // namespace platform

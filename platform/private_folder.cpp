@@ -1,31 +1,88 @@
 #include "platform/private_folder.h"
 
+#include "platform/fresh_file.h"
+
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Prefix(const std::string& purpose) {
+    return "tessary-" + purpose + "-";
+}
+
+// The process named in "<prefix><process>-XXXXXX"; 0 for any other name.
+pid_t ProcessOf(const std::string& name, const std::string& prefix) {
+    if (!name.starts_with(prefix))
+        return 0;
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 9 ||
+        rest.find_first_not_of("0123456789") != dash || rest.size() != dash + 7)
+        return 0;
+    return static_cast<pid_t>(std::strtol(rest.c_str(), nullptr, 10));
+}
+
+bool HasEnded(pid_t process) {
+    return process > 0 && process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
+}
+
+bool IsOwnRealFolder(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::geteuid();
+}
+
+} // namespace
+
+int SweepEndedPrivateFolders(const std::string& temporary, const std::string& purpose) {
+    const std::string prefix = Prefix(purpose);
+    int removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator entry(temporary, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        const pid_t process = ProcessOf(name, prefix);
+        const std::string path = entry->path().string();
+        if (process == 0 || !IsOwnRealFolder(path) || !HasEnded(process) || AnotherRunIn(path))
+            continue;
+        RemoveOwnFolder(path);
+        ++removed;
+    }
+    return removed;
+}
+
 PrivateFolder::PrivateFolder(const std::string& purpose) {
     std::error_code error;
-    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    const fs::path temporary = fs::temp_directory_path(error);
     if (error) {
         error_ = error.message();
         return;
     }
-    std::string pattern = (temporary / ("tessary-" + purpose + "-XXXXXX")).string();
+    SweepEndedPrivateFolders(temporary.string(), purpose);
+    std::string pattern =
+        (temporary / (Prefix(purpose) + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) {
         error_ = pattern + ": " + std::strerror(errno);
         return;
     }
     path_ = pattern + "/";
+    mark_ = std::make_unique<RunMark>(path_);
 }
 
 PrivateFolder::~PrivateFolder() {
-    std::error_code ignored;
+    mark_.reset();
     if (!path_.empty())
-        std::filesystem::remove_all(path_, ignored);
+        RemoveOwnFolder(path_);
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/process_runner.h"
 
+#include "platform/fresh_file.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -42,6 +44,36 @@ private:
     posix_spawn_file_actions_t actions_;
 };
 
+// A descriptor closed when it goes.
+struct OutputDescriptor {
+    int fd = -1;
+    OutputDescriptor() = default;
+    OutputDescriptor(const OutputDescriptor&) = delete;
+    OutputDescriptor& operator=(const OutputDescriptor&) = delete;
+    ~OutputDescriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// A fresh, empty file under `name`, put in place at once (a link under the name is
+// replaced, never written through); its descriptor, or -1 with `why` set.
+int OpenFreshOutput(const std::string& name, std::string& why) {
+    FreshFile file(name);
+    if (!file.Create()) {
+        why = file.Error();
+        return -1;
+    }
+    const int fd = ::fcntl(file.Descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0 || !file.Place()) {
+        why = fd < 0 ? name + ": " + std::strerror(errno) : file.Error();
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 class SpawnAttributes {
 public:
     SpawnAttributes() { posix_spawnattr_init(&attributes_); }
@@ -76,6 +108,7 @@ int SpawnChild(const ChildProgram& child, std::string* error, int* code) {
 
     const std::string program = ResolveProgram(child.program);
     SpawnActions actions;
+    OutputDescriptor output;
     if (!child.stdinFile.empty()) {
         if (access(child.stdinFile.c_str(), R_OK) != 0) {
             const int unreadable = errno;
@@ -93,8 +126,13 @@ int SpawnChild(const ChildProgram& child, std::string* error, int* code) {
         posix_spawn_file_actions_adddup2(actions.get(), child.stdoutDescriptor, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(actions.get(), STDOUT_FILENO, STDERR_FILENO);
     } else if (!child.stdoutFile.empty()) {
-        posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, child.stdoutFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // A fresh file, put in place once the child has it: a link under the name is
+        // replaced, never written through.
+        std::string why;
+        output.fd = OpenFreshOutput(child.stdoutFile, why);
+        if (output.fd < 0)
+            return fail("cannot write " + why, EIO);
+        posix_spawn_file_actions_adddup2(actions.get(), output.fd, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(actions.get(), STDOUT_FILENO, STDERR_FILENO);
     }
     if (!child.folder.empty())

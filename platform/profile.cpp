@@ -1,12 +1,12 @@
 #include "platform/profile.h"
 
+#include "platform/fresh_file.h"
 #include "platform/input_file.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace platform {
@@ -78,19 +78,14 @@ bool Profile::Save() const {
     std::filesystem::path file(path_);
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), failed);
-    const std::string temporary = path_ + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        for (const auto& [section, keys] : sections_) {
-            out << '[' << section << "]\n";
-            for (const auto& [key, value] : keys)
-                out << key << '=' << value << '\n';
-        }
-        if (!out.flush())
-            return false;
+    std::string text;
+    for (const auto& [section, keys] : sections_) {
+        text += '[' + section + "]\n";
+        for (const auto& [key, value] : keys)
+            text += key + '=' + value + '\n';
     }
-    std::filesystem::rename(temporary, path_, failed);
-    return !failed;
+    // A fresh file: a link under the profile's name is replaced, never written through.
+    return WriteFreshFile(path_, text);
 }
 
 std::string Profile::GetString(const std::string& section, const std::string& key,

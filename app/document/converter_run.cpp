@@ -11,9 +11,11 @@
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
 #include "platform/folder_lock.h"
+#include "platform/fresh_file.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -132,10 +134,11 @@ std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
     // own file with no other name, in a folder that no live run marks.
     for (const auto& [name, process] : temporaries)
         platform::RemoveEndedRunLeftover(folder, name, process);
+    // Each output goes as a name: a link, never the file it points to.
     std::string kept;
     for (const auto& output : outputs)
-        if (!std::filesystem::remove(output, error) && error && kept.empty())
-            kept = "Can not delete file " + output.string() + ": " + error.message();
+        if (const int failed = platform::RemoveName(output); failed != 0 && kept.empty())
+            kept = "Can not delete file " + output.string() + ": " + std::strerror(failed);
     return kept;
 }
 
@@ -189,15 +192,17 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
 
     std::string reason;
     const std::string answers = runFile.WriteOltraneAnswers(viewsOnly, folder, &reason);
+    // Only the file put there now is removed after the run: a name that something else took
+    // meanwhile is never removed as if it were the window's own.
+    const platform::FileIdentity written = platform::IdentityOf(answers);
     if (!FileExists(answers))
         return FailConversion("Generate input file error!\n\nThe converter's answer file " +
                                   ANSWER_FILE + " cannot be written in the folder " + folder +
                                   ": " + (reason.empty() ? "the file is not there" : reason),
                               runFile);
-    std::error_code ignored;
     if (!kept.empty()) {
         // Cleared again, it would fail again: the earlier results are only forgotten.
-        std::filesystem::remove(answers, ignored);
+        platform::RemoveNameOf(answers, written);
         ForgetCutResults();
         platform::ShowMessage(kept + "\n\nThe converter was not run: what an earlier run left "
                                      "would pass for a result of this one.");
@@ -208,7 +213,7 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     converter.folder = folder;
     converter.stdinFile = answers;
     const platform::LoggedRun run = platform::RunChildLogged(converter, folder);
-    std::filesystem::remove(answers, ignored);
+    platform::RemoveNameOf(answers, written);
 
     // A run that was killed or exited non-zero failed, whatever files it left.
     if (!run.Succeeded() || !FileExists(folder + (viewsOnly ? VIEW_LAYER_FILE : ZMESH_FILE)))

@@ -209,7 +209,6 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     processedView = 0;
     unprocessedLayout = opened;
     processedLayout = opened;
-    LoadProcessedLayout();
     FitViewToLayout();
     if (views_ != nullptr)
         views_->ClearProcessPanel();

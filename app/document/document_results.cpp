@@ -89,15 +89,6 @@ std::string CKORVEXDoc::GetProgramFolder() const {
     return app_.GetExeDir();
 }
 
-void CKORVEXDoc::LoadProcessedLayout() {
-    if (!HasProjectFile())
-        return;
-    CLayerMap processed;
-    processed.fileName = processedLayout.fileName;
-    if (results::LoadProcessedLayout(GetProjectFolder(), cutFile, processedView == 1, processed))
-        processedLayout = processed;
-}
-
 bool CKORVEXDoc::WriteGeoInputs() {
     std::vector<results::MeshSegmentText> segments;
     bool anyText = false;

@@ -189,12 +189,12 @@ std::string CKORVEXApp::RunVarnel2d(const CMeshBlock& block, const std::string& 
     std::string why;
     const std::string scratch = MakeScratchFolder(folder, why);
     const std::string answers = JoinPath(scratch.empty() ? folder : scratch, VARNEL2D_ANSWERS);
-    std::error_code ignored;
     errno = 0;
     if (scratch.empty() || !WriteVarnel2dAnswers(answers, block, projectName)) {
         if (unwrittenAnswers)
             *unwrittenAnswers = answers + ": " + (scratch.empty() ? why : LastSystemError());
-        std::filesystem::remove_all(scratch, ignored);
+        if (!scratch.empty())
+            platform::RemoveOwnFolder(scratch);
         return {};
     }
     std::string text;
@@ -210,6 +210,6 @@ std::string CKORVEXApp::RunVarnel2d(const CMeshBlock& block, const std::string& 
         text = ReadWholeFile(scratch + VARNEL2D_DECK, opened);
     if (!opened)
         text.clear();
-    std::filesystem::remove_all(scratch, ignored);
+    platform::RemoveOwnFolder(scratch);
     return text;
 }

@@ -241,9 +241,6 @@ public:
     std::string GetLayerLabel(int number, bool nameWhenPresent) const;
 
     // --- files that follow the kept planes (z_plane_files.cpp) ---
-    // Takes the statements of switched-off planes out of the used layers' mask decks and
-    // renumbers the others (`RenumberMaskDeck`); a deck that stays the same is not written.
-    void WriteMaskDecks();
     // After planes were switched off: the geometry decks geo<n>.in, the used layers' mask
     // decks and zmesh.zst follow the planes that stay on, all put in place together or
     // none. Each kept plane's geometry deck goes as it is to the number the plane takes,
@@ -283,7 +280,6 @@ public:
     // --- converter results, import and reorganisation (document_results.cpp) ---
     // The folder of the running program, where trovik and pelmora are looked for.
     std::string GetProgramFolder() const;
-    void LoadProcessedLayout();
     // Writes the geometry deck of every plane that lies in a mesh segment; false, reported
     // with the first deck that could not be written and why, when any could not be.
     bool WriteGeoInputs();

@@ -9,11 +9,14 @@
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
+#include "platform/fresh_file.h"
 #include "platform/message_box.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -48,24 +51,30 @@ std::string ReplaceProjectDecks(const std::string& folder, const std::string& te
             platform::IsOwnFileOfOneName(entry.path()))
             decks.emplace_back(entry.path(), digits);
     }
+    // Each deck replaces the project's as a name (a link, never the file it points to).
     std::string failure;
-    std::error_code ignored;
     for (const auto& [deck, digits] : decks) {
         const std::string target = ResolveProjectFile(folder, projectBase + digits + ".msk");
         if (projectBase.empty() || target.empty()) {
-            std::filesystem::remove(deck, error);
+            platform::RemoveName(deck);
             continue;
         }
-        std::filesystem::rename(deck, target, error);
-        if (error) {
+        if (const int failed = platform::RenameName(deck, target); failed != 0) {
             if (failure.empty())
-                failure = target + ": " +
-                          (std::filesystem::is_directory(target, ignored) ? "it is a folder"
-                                                                          : error.message());
-            std::filesystem::remove(deck, error);
+                failure =
+                    target + ": " + (failed == EISDIR ? "it is a folder" : std::strerror(failed));
+            platform::RemoveName(deck);
         }
     }
     return failure;
+}
+
+// Removes the 2D deck as a name (a folder there is no one's deck), under the folder's lock:
+// no console run puts its results in place meanwhile.
+void RemoveDeck2d(const std::string& folder, const std::string& deck2d) {
+    const results::ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+    if (lock.Failure().empty())
+        platform::RemoveName(deck2d);
 }
 
 std::string DisplayNumber(double value) {
@@ -184,8 +193,10 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
         platform::ShowMessage("Can not create file " + tempCutFile + ": " + why);
         return false;
     }
+    // Only the copy written now is removed: a file that took its name meanwhile stays.
+    const platform::FileIdentity written = platform::IdentityOf(tempCutFile);
     const bool converted = document.RunOltrane(copy, false);
-    std::filesystem::remove(tempCutFile, ignored);
+    platform::RemoveNameOf(tempCutFile, written);
     const std::string unreplaced =
         ReplaceProjectDecks(folder, copy.GetMaskOutFile(), document.cutFile.GetMaskOutFile());
 
@@ -207,7 +218,7 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
     }
     // An old 2D deck must not pass for this run's result.
     const std::string deck2d = folder + cut2d::DECK_2D;
-    std::filesystem::remove(deck2d, ignored);
+    RemoveDeck2d(folder, deck2d);
     platform::ChildProgram skellan;
     skellan.program = document.GetProgramFolder() + "skellan";
     skellan.folder = folder;
@@ -215,8 +226,7 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
     const platform::LoggedRun run = platform::RunChildLogged(skellan, folder);
     if (!run.Succeeded() || !std::filesystem::is_regular_file(deck2d, ignored)) {
         // What a failed run left is no 2D deck.
-        if (!std::filesystem::is_directory(deck2d, ignored))
-            std::filesystem::remove(deck2d, ignored);
+        RemoveDeck2d(folder, deck2d);
         platform::ShowMessage(
             run.FailureMessage("The skellan.exe runs incorrectly,please check and run again!"));
         return false;

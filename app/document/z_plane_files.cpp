@@ -75,13 +75,6 @@ bool StageGeoDecks(StagedFileSet& files, const std::string& folder, const CPlane
 
 } // namespace
 
-void CKORVEXDoc::WriteMaskDecks() {
-    StagedFileSet files;
-    if (StageMaskDecks(files, cutFile, GetProjectFolder(),
-                       CPlaneRenumbering::FromCutPlanes(cutPlanes)))
-        files.Commit();
-}
-
 bool CKORVEXDoc::WriteKeptPlaneFiles() {
     const std::string folder = GetProjectFolder();
     if (folder.empty())

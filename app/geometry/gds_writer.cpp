@@ -4,14 +4,10 @@
 #include "app/geometry/gds_split.h"
 #include "app/geometry/hole_linking.h"
 #include "app/geometry/polygon_text.h"
-#include "app/model/file_utils.h"
-#include "platform/input_file.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -301,42 +297,6 @@ std::string BuildGdsStream(std::string_view polygonText, std::vector<GdsOmission
     if (omissions)
         *omissions = found.List();
     return out;
-}
-
-GdsWriteResult WriteGdsFile(const std::string& polygonTextPath, const std::string& gdsPath) {
-    GdsWriteResult result;
-    std::string text;
-    platform::ReadInputFile(polygonTextPath, text, LAYOUT_FILE_LIMIT);
-    std::string stream = BuildGdsStream(text, &result.omissions);
-
-    // Written under a temporary name and renamed when complete, so a failed write never
-    // leaves a partial file that looks like a result.
-    std::filesystem::path target = gdsPath;
-    std::filesystem::path temporary = gdsPath + ".partial";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return result;
-        out.write(stream.data(), std::streamsize(stream.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return result;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return result;
-    }
-    result.written = true;
-    return result;
-}
-
-GdsWriteResult WriteGdsFile(const std::string& basePath) {
-    return WriteGdsFile(basePath + "_polygon.txt", basePath + ".gds");
 }
 
 } // namespace gdsii

@@ -29,22 +29,11 @@ struct GdsOmission {
     bool operator==(const GdsOmission&) const = default;
 };
 
-struct GdsWriteResult {
-    bool written = false;               // the stream file was created and completely written
-    std::vector<GdsOmission> omissions; // what the file leaves out, by layer, then cause
-};
-
 // The stream of the polygon text (the main program's form of it). What cannot be written
 // as it is (a polygon out of range of the format, a hole that cannot be linked) is left
 // out and counted in `omissions`, by layer and then cause. A layout unit of the text is
 // `unitFactor` micrometres (the project's unit_factor): the stream holds the physical size.
 std::string BuildGdsStream(std::string_view polygonText,
                            std::vector<GdsOmission>* omissions = nullptr, double unitFactor = 1);
-
-// Reads the polygon text and writes the stream file. The file appears only when it is
-// complete; an unreadable polygon text gives a library with one empty structure.
-GdsWriteResult WriteGdsFile(const std::string& polygonTextPath, const std::string& gdsPath);
-// The same for basePath + "_polygon.txt" and basePath + ".gds".
-GdsWriteResult WriteGdsFile(const std::string& basePath);
 
 } // namespace gdsii

@@ -12,8 +12,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <unordered_map>
@@ -161,26 +159,6 @@ std::string CLayerMap::FormatGdsText() const {
         for (std::size_t i = 0; i < layer.polygons.size(); ++i)
             polygontext::AppendBlock(text, layer, layer.polygons[i], i);
     return text;
-}
-
-bool CLayerMap::WriteGdsText(const std::string& path) const {
-    std::string text = FormatGdsText();
-    // Written beside the target and renamed over it when complete: a failed save never
-    // leaves the project's polygon text cut short.
-    std::string partial = path + ".partial";
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(text.data(), std::streamsize(text.size()));
-    out.close();
-    std::error_code error;
-    if (out)
-        std::filesystem::rename(partial, path, error);
-    if (!out || error) {
-        std::filesystem::remove(partial, error);
-        return false;
-    }
-    return true;
 }
 
 std::string UnreadableLayerText(const std::string& path, const UnreadableLayer& where) {

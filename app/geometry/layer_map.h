@@ -55,8 +55,6 @@ public:
 
     // The whole map as polygon text.
     std::string FormatGdsText() const;
-    // Writes the polygon text; false when the file cannot be written.
-    bool WriteGdsText(const std::string& path) const;
     // Reads a polygon text into the map. A file that cannot be opened shows "Can't open
     // the gds txt file!", and one with a block whose layer number cannot be read or is
     // below 1 shows UnreadableLayerText; either leaves the map as it was. The file is read

@@ -5,8 +5,6 @@
 #include "platform/message_box.h"
 
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <istream>
 #include <ostream>
 #include <stdexcept>
@@ -109,17 +107,6 @@ void CCommandFileBase::Read(std::istream& in) {
     }
     if (continued)
         push_back(new CCommandBase(collected, "="));
-}
-
-bool CCommandFileBase::Save() {
-    if (path_.empty())
-        return false;
-    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    if (!out.is_open())
-        return false;
-    WriteStatements(out);
-    out.close();
-    return !out.fail();
 }
 
 std::string CCommandFileBase::GetText() {

@@ -34,13 +34,10 @@ public:
     // stream is not good. A last statement still continued at the end is kept. A line
     // that cannot be read throws std::runtime_error with the message.
     virtual void Read(std::istream& in);
-    // Writes every statement followed by CR LF (line feeds inside a continued
-    // statement as CR LF too); false when the path is empty or the file cannot be
-    // written.
-    virtual bool Save();
-
     // Every statement's text followed by "\n".
     std::string GetText();
+    // Writes every statement followed by CR LF (line feeds inside a continued statement as
+    // CR LF too).
     void WriteStatements(std::ostream& out);
     // Deletes every statement and empties the list.
     void DeleteStatements();

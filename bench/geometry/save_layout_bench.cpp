@@ -2,6 +2,9 @@
 // as every project save does, and reading the text back.
 #include "app/geometry/gds_writer.h"
 #include "app/geometry/layer_map.h"
+#include "app/model/file_utils.h"
+#include "platform/fresh_file.h"
+#include "platform/input_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,27 +58,38 @@ std::string BasePath() {
     return (std::filesystem::temp_directory_path() / "tessary_bench_layout").string();
 }
 
+// The polygon text and the stream file as a save writes them: fresh files.
+bool WritePolygonText() {
+    return platform::WriteFreshFile(BasePath() + "_polygon.txt", Layout().FormatGdsText());
+}
+
+bool WriteGdsFile() {
+    std::string text;
+    platform::ReadInputFile(BasePath() + "_polygon.txt", text, LAYOUT_FILE_LIMIT);
+    return platform::WriteFreshFile(BasePath() + ".gds", gdsii::BuildGdsStream(text));
+}
+
 void BM_WritePolygonText(benchmark::State& state) {
     Layout(); // generated outside the timing
     for (auto _ : state)
-        benchmark::DoNotOptimize(Layout().WriteGdsText(BasePath() + "_polygon.txt"));
+        benchmark::DoNotOptimize(WritePolygonText());
 }
 
 void BM_WriteGdsFile(benchmark::State& state) {
-    Layout().WriteGdsText(BasePath() + "_polygon.txt");
+    WritePolygonText();
     for (auto _ : state)
-        benchmark::DoNotOptimize(gdsii::WriteGdsFile(BasePath()));
+        benchmark::DoNotOptimize(WriteGdsFile());
 }
 
 void BM_SaveProject(benchmark::State& state) {
     for (auto _ : state) {
-        Layout().WriteGdsText(BasePath() + "_polygon.txt");
-        benchmark::DoNotOptimize(gdsii::WriteGdsFile(BasePath()));
+        WritePolygonText();
+        benchmark::DoNotOptimize(WriteGdsFile());
     }
 }
 
 void BM_ReadPolygonText(benchmark::State& state) {
-    Layout().WriteGdsText(BasePath() + "_polygon.txt");
+    WritePolygonText();
     for (auto _ : state) {
         CLayerMap map;
         benchmark::DoNotOptimize(map.ReadGdsText(BasePath() + "_polygon.txt"));

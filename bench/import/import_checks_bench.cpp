@@ -2,6 +2,7 @@
 // prefilter keeps them near linear where comparing every pair would take hours.
 #include "app/geometry/import_checks.h"
 #include "app/geometry/layout_reorganize.h"
+#include "platform/fresh_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,7 +68,7 @@ void BM_FindCrossingPolygons(benchmark::State& state) {
         layer.AddPolygon(square);
     }
     auto path = std::filesystem::temp_directory_path() / "tessary_bench_crossings.txt";
-    layout.WriteGdsText(path.string());
+    platform::WriteFreshFile(path.string(), layout.FormatGdsText());
     for (auto _ : state)
         benchmark::DoNotOptimize(layoutcheck::FindCrossingPolygons(path.string()));
     std::filesystem::remove(path);

@@ -274,29 +274,31 @@ TEST_F(ConverterResultsTest, GeometryDecksPerPlaneFromTheLastSegmentInRange) {
     std::filesystem::remove(folder / "geo2.in");
     std::filesystem::create_directory(folder / "geo2.in");
     EXPECT_EQ(results::WriteGeoInputs(folder.Text(), planes, {{0, 9, "third\n"}}),
-              folder.Text() + "geo2.in: " + std::strerror(EISDIR));
+              folder.Text() + "geo2.in: it is a folder");
     for (const char* name : {"geo1.in", "geo3.in", "geo4.in"})
         EXPECT_EQ(ReadFile(folder / name), "third\n");
+
+    // A link planted as a deck is replaced as a name, never written through; a private
+    // deck stays private.
+    const TempFolder outside;
+    WriteFile(outside / "thesis.tex", "my thesis\n");
+    std::filesystem::remove(folder / "geo1.in");
+    std::filesystem::create_symlink(outside / "thesis.tex", folder / "geo1.in");
+    std::filesystem::permissions(folder / "geo3.in", std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::owner_write);
+    std::filesystem::remove(folder / "geo2.in");
+    EXPECT_EQ(results::WriteGeoInputs(folder.Text(), planes, {{0, 9, "fourth\n"}}), "");
+    EXPECT_EQ(ReadFile(outside / "thesis.tex"), "my thesis\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "geo1.in"));
+    EXPECT_EQ(ReadFile(folder / "geo1.in"), "fourth\n");
+    EXPECT_EQ(std::filesystem::status(folder / "geo3.in").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-// The processed copy keeps the name's case; opening a project writes no copy.
-TEST_F(ConverterResultsTest, ProcessedCopyKeepsNameCaseAndIsNeverWritten) {
+// The processed copy keeps the name's case.
+TEST_F(ConverterResultsTest, ProcessedCopyKeepsNameCase) {
     EXPECT_EQ(results::ProcessedName("Chip.TXT"), "Chip_processed.TXT");
     EXPECT_EQ(results::ProcessedName("chip_processed.TXT"), "chip_processed.TXT");
-    CCutFile cutFile;
-    cutFile.SetGdsTxtFile("Chip.TXT");
-    WriteFile(folder / "Chip.TXT", "polygon, 4, 1\n0 0\n1 0\n1 1\n0 1\n\n");
-    CLayerMap processed;
-    EXPECT_FALSE(results::LoadProcessedLayout(folder.Text(), cutFile, false, processed));
-    EXPECT_FALSE(std::filesystem::exists(folder / "Chip_processed.TXT"));
-    WriteFile(folder / "Chip_processed.TXT", "polygon, 3, 2\n0 0\n1 0\n1 1\n\n");
-    results::LoadProcessedLayout(folder.Text(), cutFile, true, processed);
-    EXPECT_EQ(processed.layers.count(2), 1u);
-    EXPECT_EQ(cutFile.GetGdsTxtFile(), "Chip_processed.TXT");
-    // A stored name outside the project is not used.
-    cutFile.SetGdsTxtFile("../outside.txt");
-    results::LoadProcessedLayout(folder.Text(), cutFile, false, processed);
-    EXPECT_FALSE(std::filesystem::exists(folder.Path().parent_path() / "outside_processed.txt"));
 }
 
 // The converter killed while it put its results in place leaves no zmesh.zst and no

@@ -111,8 +111,10 @@ TEST_F(DocumentTest, MaskDeckRewriteFollowsTheSwitchedOffPlanes) {
                              std::string(250, 'x') + "\r\n";
     WriteFile(Project("chip_mask1.msk"), deck);
     WriteFile(Project("chip_mask3.msk"), "mask segm=1 x=0,1\n");
+    // A converted project ("Z planes" edits only a complete conversion's files).
+    WriteFile(Project("zmesh.zst"), "z_structure zplanes=3\r\n");
     CCutLine line;
-    line.tag = 1;
+    line.tag = CCutLine::ZMESH_TAG;
     for (int plane = 1; plane <= 3; ++plane) {
         CCutSegment segment;
         segment.plane = plane;
@@ -120,7 +122,7 @@ TEST_F(DocumentTest, MaskDeckRewriteFollowsTheSwitchedOffPlanes) {
         line.segments.push_back(segment);
     }
     document->cutPlanes.lines.push_back(line);
-    document->WriteMaskDecks();
+    ASSERT_TRUE(document->WriteKeptPlaneFiles()) << messages.Texts().at(0);
     // The statements of segment 2 and the blank line closing their block go; lines that
     // name no segment stay; the others change only their segment number.
     EXPECT_EQ(ReadProject("chip_mask1.msk"),

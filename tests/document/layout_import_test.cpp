@@ -129,6 +129,9 @@ TEST_F(LayoutImportTest, UnlabelledHolesRewriteTheDataFileWithANumberedBackup) {
     Write("backup1_layout_polygon.txt", "one");
     Write("backup2_layout_polygon.txt", "two");
     std::string data = Write("layout_polygon.txt", TWO_HOLES);
+    constexpr auto PRIVATE =
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    std::filesystem::permissions(data, PRIVATE);
     host.cutFile.SetGdsTxtFile("_polygon.txt");
     Command(ID_IMPORT_GDS_TXT_DATA, Write("layout.txt", TWO_HOLES));
     ASSERT_EQ(messages.Requests().size(), 1u);
@@ -140,6 +143,9 @@ TEST_F(LayoutImportTest, UnlabelledHolesRewriteTheDataFileWithANumberedBackup) {
               "backup3_layout_polygon.txt");
     EXPECT_EQ(ReadFile(folder / "backup3_layout_polygon.txt"), TWO_HOLES);
     std::string rewritten = ReadFile(data);
+    // The private data file's backup and rewrite are as private as it was.
+    for (const char* name : {"backup3_layout_polygon.txt", "layout_polygon.txt"})
+        EXPECT_EQ(std::filesystem::status(folder / name).permissions(), PRIVATE) << name;
     EXPECT_NE(rewritten.find("#1 -hole"), std::string::npos);
     EXPECT_NE(rewritten.find("#2 -hole"), std::string::npos);
     EXPECT_EQ(host.pathName, (folder / "layout.txt").string());
@@ -174,8 +180,13 @@ TEST(PolygonTextBackups, ReorganiseBackupCopiesTheWholeFile) {
     TempFolder folder;
     std::string big(100000, 'x');
     WriteFile(folder / "chip.txt", big);
+    // A text closed to the group's writing and to others is copied as closed.
+    const auto closed = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                        std::filesystem::perms::group_read;
+    std::filesystem::permissions(folder / "chip.txt", closed);
     EXPECT_TRUE(BackupPolygonText((folder / "chip.cut").string(), "chip.txt"));
     EXPECT_EQ(ReadFile(folder / "backup_chip.txt"), big);
+    EXPECT_EQ(std::filesystem::status(folder / "backup_chip.txt").permissions(), closed);
     EXPECT_FALSE(BackupPolygonText((folder / "chip.cut").string(), "missing.txt"));
     EXPECT_FALSE(std::filesystem::exists(folder / "missing.txt"));
     EXPECT_FALSE(BackupPolygonText((folder / "chip.cut").string(), "../chip.txt"));

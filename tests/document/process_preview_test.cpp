@@ -207,4 +207,38 @@ TEST_F(PreviewTest, WhatCannotBeWrittenIsNamedWithTheReason) {
     EXPECT_GT(messages.Texts()[1].size(), folderFailed.size());
 }
 
+// A link planted as the Preview folder is refused with the reason: no copy, deck or log
+// goes into the folder it names, and nothing there is removed; the copies of a private
+// project file open to no one the file was closed to.
+TEST_F(PreviewTest, APreviewFolderThatIsALinkIsRefusedAndCopiesKeepTheirClosure) {
+    Script("fabrion", "echo s > 'x&touch PWN.str'\n");
+    fs::create_directories(root / "elsewhere");
+    WriteFile(root / "elsewhere" / "x&touch PWN.str", "their structure\n");
+    WriteFile(root / "elsewhere" / "temp.in", "their deck\n");
+    fs::create_directory_symlink(root / "elsewhere", Work());
+    platform::ScriptedMessages messages;
+    CProcessPreview preview(ProgramFolder());
+    preview.StartPreview(CutPath());
+    RunToEnd(preview);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0], "Create Work Directory Failed!!!\n" + Work().string() +
+                                       "/: it is a link, not a folder of the project's; please "
+                                       "remove or rename it");
+    EXPECT_TRUE(fs::is_symlink(Work()));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root / "elsewhere"))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names.size(), 2u);
+    EXPECT_EQ(ReadFile(root / "elsewhere" / "x&touch PWN.str"), "their structure\n");
+    EXPECT_EQ(ReadFile(root / "elsewhere" / "temp.in"), "their deck\n");
+
+    fs::remove(Work());
+    fs::permissions(root / "project" / "chip.cut", fs::perms::owner_read | fs::perms::owner_write);
+    preview.StartPreview(CutPath());
+    EXPECT_EQ(preview.GetStep(), CProcessPreview::Step::Copied);
+    EXPECT_EQ(fs::status(Work() / "chip.cut").permissions() &
+                  (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
+}
+
 } // namespace

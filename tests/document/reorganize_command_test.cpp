@@ -19,7 +19,7 @@ public:
     CLayerMap& EditedLayout() override { return edited; }
     bool IsModified() const override { return modified; }
     void SaveDocument() override {
-        edited.WriteGdsText(text);
+        WriteFile(text, edited.FormatGdsText());
         modified = false;
         ++saves;
     }

@@ -92,8 +92,10 @@ TEST_F(WindowFilesTest, APolygonTextThatIsNoRegularFileIsRefusedAtOnce) {
     }
 }
 
-// Links planted as the converter's log and answer file: the run gets its answers, the log
-// holds what it printed, and the files the links point to stay as they were.
+// Links planted as the converter's log and answer file: the answer file's name is the
+// user's, so the run is refused with the reason and the link stays; without it the run
+// gets its answers, the log holds what it printed, and the file the log's link points to
+// stays as it was.
 TEST_F(WindowFilesTest, TheConverterRunWritesNoFileThroughPlantedLinks) {
     MakeTwoLayerProject();
     WriteFile(programFolder + "zmesh.zst", "z_structure uniform_zseg_from=0.5 uniform_zseg_to=0.5 "
@@ -102,8 +104,17 @@ TEST_F(WindowFilesTest, TheConverterRunWritesNoFileThroughPlantedLinks) {
                             "cp \"$(dirname \"$0\")/zmesh.zst\" zmesh.zst\n");
     PlantLink("oltrane.log");
     PlantLink("inp.txt");
+    EXPECT_FALSE(document->RunOltrane(document->cutFile, false));
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Generate input file error!\n\nThe converter's answer "
+                                       "file inp.txt cannot be written in the folder " +
+                                       projectFolder + ": a file of that name is there already"});
+    EXPECT_TRUE(std::filesystem::is_symlink(Project("inp.txt")));
+    EXPECT_FALSE(std::filesystem::exists(programFolder + "oltrane.stdin"));
+
+    std::filesystem::remove(Project("inp.txt"));
     EXPECT_TRUE(document->RunOltrane(document->cutFile, false));
-    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts()[0];
+    EXPECT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(ReadFile(Thesis()), "my thesis\n");
     EXPECT_EQ(ReadFile(programFolder + "oltrane.stdin"), "chip.cut\r\nn\r\n\r\n\r\n\r\n\r\n\r\n");
     EXPECT_EQ(ReadProject("oltrane.log"), "oltrane banner\n");
@@ -115,8 +126,8 @@ TEST_F(WindowFilesTest, TheConverterRunWritesNoFileThroughPlantedLinks) {
     std::filesystem::create_directory(Project("oltrane.log"));
     WriteProgram("oltrane", "cat > /dev/null\necho 'oltrane: no planes'\nexit 1\n");
     EXPECT_FALSE(document->RunOltrane(document->cutFile, false));
-    ASSERT_EQ(messages.Texts().size(), 1u);
-    const std::string text = messages.Texts()[0];
+    ASSERT_EQ(messages.Texts().size(), 2u);
+    const std::string text = messages.Texts()[1];
     EXPECT_NE(text.find("oltrane: no planes\noltrane exited with status 1"), std::string::npos)
         << text;
     EXPECT_TRUE(std::filesystem::is_empty(Project("oltrane.log")));

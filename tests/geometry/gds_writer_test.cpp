@@ -327,31 +327,17 @@ TEST(GdsWriter, BadPolygonsAreReportedAndTheStreamStaysValid) {
                          }));
 }
 
-TEST(GdsWriter, WritesTheProjectFileFromItsPolygonText) {
-    testsupport::TempFolder folder;
-    std::string base = (folder / "chip").string();
+TEST(GdsWriter, StreamsTheProjectsPolygonText) {
     CLayerMap map;
     map.ReadGdsTextFrom("polygon 4 7 masklayer7\n0 0\n2.5 0\n2.5 1.25\n0 1.25\n\n");
-    ASSERT_TRUE(map.WriteGdsText(base + "_polygon.txt"));
-    gdsii::GdsWriteResult result = gdsii::WriteGdsFile(base);
-    EXPECT_TRUE(result.written);
-    EXPECT_TRUE(result.omissions.empty());
-    auto boundaries = ReadBoundaries(testsupport::ReadFile(base + ".gds"));
+    std::vector<GdsOmission> omissions;
+    auto boundaries = ReadBoundaries(gdsii::BuildGdsStream(map.FormatGdsText(), &omissions));
+    EXPECT_TRUE(omissions.empty());
     ASSERT_EQ(boundaries.size(), 1u);
     EXPECT_EQ(boundaries[0].layer, 7);
     EXPECT_EQ(boundaries[0].points.at(2), (std::pair<long long, long long>{2500, 1250}));
-    EXPECT_FALSE(std::filesystem::exists(base + ".gds.partial"));
-
     // Without a polygon text: the empty library.
-    EXPECT_TRUE(gdsii::WriteGdsFile((folder / "none").string()).written);
-    EXPECT_EQ(testsupport::ReadFile(folder / "none.gds").size(), 108u);
-    // An output that cannot be created is reported.
-    gdsii::GdsWriteResult failed = gdsii::WriteGdsFile((folder / "no" / "such").string());
-    EXPECT_FALSE(failed.written);
-    // The polygon text is the one given, whatever the name of the stream file.
-    ASSERT_TRUE(
-        gdsii::WriteGdsFile(base + "_polygon.txt", (folder / "other.gds").string()).written);
-    EXPECT_EQ(testsupport::ReadFile(folder / "other.gds"), testsupport::ReadFile(base + ".gds"));
+    EXPECT_EQ(gdsii::BuildGdsStream("").size(), 108u);
 }
 
 TEST(HoleGeometry, SegmentsOrientationAndCrossingTest) {

@@ -111,7 +111,5 @@ TEST(HostilePolygonText, AKilobyteOfCircleCommentsOpensAndExportsInProportion) {
     EXPECT_EQ(map.layers.at(1).polygons.size(), triangles);
     EXPECT_EQ(VertexCount(map), 3 * triangles);
 
-    gdsii::GdsWriteResult result = gdsii::WriteGdsFile(base);
-    ASSERT_TRUE(result.written);
-    EXPECT_EQ(ExportedPointCount(testsupport::ReadFile(base + ".gds")), 4 * triangles);
+    EXPECT_EQ(ExportedPointCount(gdsii::BuildGdsStream(text)), 4 * triangles);
 }

@@ -149,14 +149,12 @@ TEST(PolygonText, WritesAndReadsFiles) {
     testsupport::TempFolder folder;
     CLayerMap map = Read("polygon 3 2 masklayer2\n0 0\n1 0\n0 1\n\n");
     std::string path = (folder / "a_polygon.txt").string();
-    ASSERT_TRUE(map.WriteGdsText(path));
-    EXPECT_EQ(testsupport::ReadFile(path), map.FormatGdsText());
+    testsupport::WriteFile(path, map.FormatGdsText());
     CLayerMap back;
     EXPECT_TRUE(back.ReadGdsText(path));
     EXPECT_EQ(back.fileName, path);
     EXPECT_EQ(back.GetBaseName(), "a_polygon");
     ExpectSameLayout(map, back);
-    EXPECT_FALSE(map.WriteGdsText((folder / "missing" / "x.txt").string()));
 
     platform::ScriptedMessages messages;
     CLayerMap untouched = map;

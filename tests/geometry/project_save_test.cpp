@@ -30,11 +30,11 @@ TEST(ProjectSave, FixtureReadsSavesAndReopensToTheSameBytes) {
     EXPECT_TRUE(circle.IsCircle());
 
     std::string first = (folder / "first_polygon.txt").string();
-    ASSERT_TRUE(opened.WriteGdsText(first));
+    testsupport::WriteFile(first, opened.FormatGdsText());
     CLayerMap reopened;
     ASSERT_TRUE(reopened.ReadGdsText(first));
     std::string second = (folder / "second_polygon.txt").string();
-    ASSERT_TRUE(reopened.WriteGdsText(second));
+    testsupport::WriteFile(second, reopened.FormatGdsText());
     EXPECT_EQ(testsupport::ReadFile(second), testsupport::ReadFile(first));
     // Ordinary coordinates keep the short form of the fixture.
     EXPECT_NE(testsupport::ReadFile(first).find("polygon, 3, 2, \"metal 1\" #2 #16711680 #0\n"
@@ -57,14 +57,11 @@ TEST(ProjectSave, GdsiiFileHoldsTheSameMasks) {
     testsupport::TempFolder folder;
     CLayerMap layout;
     ASSERT_TRUE(layout.ReadGdsText(FIXTURE));
-    std::string base = (folder / "demo").string();
-    ASSERT_TRUE(layout.WriteGdsText(base + "_polygon.txt"));
-    gdsii::GdsWriteResult result = gdsii::WriteGdsFile(base);
-    ASSERT_TRUE(result.written);
-    EXPECT_TRUE(result.omissions.empty());
+    std::vector<gdsii::GdsOmission> omissions;
+    const std::string stream = gdsii::BuildGdsStream(layout.FormatGdsText(), &omissions);
+    EXPECT_TRUE(omissions.empty());
 
-    std::vector<gdstest::Boundary> boundaries =
-        gdstest::ReadBoundaries(testsupport::ReadFile(base + ".gds"));
+    std::vector<gdstest::Boundary> boundaries = gdstest::ReadBoundaries(stream);
     std::map<int, std::vector<gdstest::Boundary>> byLayer;
     for (const auto& b : boundaries) {
         EXPECT_EQ(b.datatype, 0);

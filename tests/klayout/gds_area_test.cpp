@@ -142,13 +142,12 @@ TEST_F(KLayoutJudged, SplitOutlinesAndLayerBounds) {
     for (const int layer : {0, 32767, -1, 32768})
         text += "polygon, 4, " + std::to_string(layer) + "\n0 0\n3 0\n3 2\n0 2\n\n";
     testsupport::WriteFile(projectFolder + "split_polygon.txt", text);
-    const gdsii::GdsWriteResult result =
-        gdsii::WriteGdsFile(projectFolder + "split_polygon.txt", projectFolder + "split.gds");
-    ASSERT_TRUE(result.written);
+    std::vector<gdsii::GdsOmission> omissions;
+    testsupport::WriteFile(projectFolder + "split.gds", gdsii::BuildGdsStream(text, &omissions));
     const std::vector<gdsii::GdsOmission> leftOut = {
         {-1, gdsii::GdsOmissionCause::LayerOutOfRange, 1},
         {32768, gdsii::GdsOmissionCause::LayerOutOfRange, 1}};
-    EXPECT_EQ(result.omissions, leftOut);
+    EXPECT_EQ(omissions, leftOut);
 
     std::string output;
     const auto compared = CompareInKLayout(klayout, projectFolder + "split_polygon.txt",

@@ -11,7 +11,6 @@
 #include <vector>
 
 using namespace Zentri::Command;
-using testsupport::ReadFile;
 using testsupport::TempFolder;
 using testsupport::WithCrLf;
 using testsupport::WriteFile;
@@ -39,6 +38,13 @@ const std::string DECK = "# quasi-3D process deck\n"
                          "include file=mask1.msk\n"
                          "end_process\n";
 
+// What the statements write.
+std::string Written(CCommandFileBase& file) {
+    std::ostringstream out;
+    file.WriteStatements(out);
+    return out.str();
+}
+
 std::vector<std::string> Texts(CCommandFileBase& file) {
     std::vector<std::string> texts;
     for (CCommandBase* statement : file)
@@ -46,7 +52,7 @@ std::vector<std::string> Texts(CCommandFileBase& file) {
     return texts;
 }
 
-TEST(DeckFile, CrLfDeckLoadsAndSavesByteIdentical) {
+TEST(DeckFile, CrLfDeckLoadsAndWritesByteIdentical) {
     TempFolder folder;
     const auto path = folder / "deck.in";
     WriteFile(path, WithCrLf(DECK));
@@ -54,10 +60,7 @@ TEST(DeckFile, CrLfDeckLoadsAndSavesByteIdentical) {
     EXPECT_EQ(file.size(), 12u);
     EXPECT_EQ(file[6]->GetName(), "implant");
     EXPECT_EQ(file[6]->GetParameterText("rotation"), "rotation= [0 90 180 270 ]");
-    const auto copy = folder / "copy.in";
-    file.SetPath(copy.string());
-    ASSERT_TRUE(file.Save());
-    EXPECT_EQ(ReadFile(copy), WithCrLf(DECK));
+    EXPECT_EQ(Written(file), WithCrLf(DECK));
     EXPECT_EQ(file.GetText(), DECK);
 }
 
@@ -65,8 +68,7 @@ TEST(DeckFile, LfDeckIsWrittenWithCrLf) {
     TempFolder folder;
     WriteFile(folder / "deck.in", DECK);
     CCommandFile file((folder / "deck.in").string());
-    ASSERT_TRUE(file.Save());
-    EXPECT_EQ(ReadFile(folder / "deck.in"), WithCrLf(DECK));
+    EXPECT_EQ(Written(file), WithCrLf(DECK));
 }
 
 TEST(DeckFile, JoiningReader) {
@@ -93,13 +95,12 @@ TEST(DeckFile, JoiningReader) {
     }
 }
 
-TEST(DeckFile, LastContinuedStatementSurvivesASave) {
+TEST(DeckFile, LastContinuedStatementIsWrittenBack) {
     TempFolder folder;
     WriteFile(folder / "d.in", "a=1\nz_structure x=1 &&\n");
     CCommandFile file((folder / "d.in").string());
     ASSERT_EQ(file.size(), 2u);
-    file.Save();
-    EXPECT_EQ(ReadFile(folder / "d.in"), "a=1\r\nz_structure x=1 &&\r\n");
+    EXPECT_EQ(Written(file), "a=1\r\nz_structure x=1 &&\r\n");
 }
 
 TEST(DeckFile, ReloadingThroughLoadKeepsOneStatementPerLine) {
@@ -121,10 +122,6 @@ TEST(DeckFile, MissingOrUnreadableFilesKeepTheStatements) {
     file.SetPath(folder.Text());
     EXPECT_FALSE(file.Load()); // a folder
     EXPECT_EQ(Texts(file), (std::vector<std::string>{"keep me"}));
-    file.SetPath(folder.Text() + "no/such/folder/x.in");
-    EXPECT_FALSE(file.Save());
-    file.SetPath("");
-    EXPECT_FALSE(file.Save());
     CCommandFile fromMissing((folder / "missing.in").string());
     EXPECT_TRUE(fromMissing.empty());
 }
@@ -138,10 +135,7 @@ TEST(DeckFile, LongPathsAreNotTruncated) {
     }
     path += std::string(200, 'f') + ".in";
     ASSERT_GT(path.size(), 500u);
-    CCommandFile file;
-    file.SetPath(path);
-    file.push_back(new CCommandBase("init", "="));
-    ASSERT_TRUE(file.Save());
+    WriteFile(path, "init\r\n");
     CCommandFile reread(path);
     EXPECT_EQ(Texts(reread), (std::vector<std::string>{"init"}));
 }
@@ -152,8 +146,7 @@ TEST(DeckFile, BadBytesAndHugeLinesRoundTrip) {
                           "\r\n&&\r\n# c &&\r\n]]]\r\n";
     WriteFile(folder / "bad.in", content);
     CCommandFile file((folder / "bad.in").string());
-    file.Save();
-    EXPECT_EQ(ReadFile(folder / "bad.in"), content);
+    EXPECT_EQ(Written(file), content);
 }
 
 TEST(DeckFile, CopiesKeepEveryStatementClass) {

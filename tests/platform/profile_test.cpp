@@ -47,6 +47,27 @@ TEST(Profile, WriteKeepsKeysThatAnotherProfileWroteMeanwhile) {
     EXPECT_EQ(after.GetInt("Window size", "max", 0), 1);
 }
 
+// Links planted as the profile and as its old fixed temporary: the profile is written
+// fresh, the files they point to stay as they were, and a private profile stays private.
+TEST(Profile, ASaveWritesNoFileThroughALink) {
+    TempFolder folder;
+    const std::string path = (folder / "Tessary.ini").string();
+    WriteFile(folder / "thesis.tex", "[Settings]\nmacPath=/mine\n");
+    WriteFile(folder / "other.tex", "other\n");
+    std::filesystem::create_symlink(folder / "thesis.tex", path);
+    std::filesystem::create_symlink(folder / "other.tex", path + ".tmp");
+    EXPECT_TRUE(Profile(path).WriteInt("Window size", "max", 1));
+    EXPECT_EQ(ReadFile(folder / "thesis.tex"), "[Settings]\nmacPath=/mine\n");
+    EXPECT_EQ(ReadFile(folder / "other.tex"), "other\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(Profile(path).GetString("Settings", "macPath"), "/mine");
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    EXPECT_TRUE(Profile(path).WriteInt("Window size", "max", 0));
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+}
+
 TEST(Profile, DamagedFileReadsWhatIsValid) {
     TempFolder folder;
     const auto path = folder / "Tessary.ini";

@@ -533,3 +533,12 @@ std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {
     }
     return std::strerror(error);
 }
+
+void DROP_OUTPUT_PLACE(const OutputPlace& place) {
+    if (place.inPlace || !place.made)
+        return;
+    struct stat status {};
+    if (::lstat(place.writeName.c_str(), &status) == 0 && status.st_dev == place.madeDevice &&
+        status.st_ino == place.madeInode)
+        ::unlink(place.writeName.c_str());
+}

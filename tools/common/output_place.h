@@ -118,5 +118,9 @@ int LOCK_OUTPUT_FOLDERS(platform::FolderLocks& locks, const std::vector<OutputPl
 // The program's own name as temporary names hold it.
 const std::string& OUTPUT_PROGRAM_TAG();
 
+// Removes the temporary file of a place that is given up, when the name still holds the
+// file made (a file put there since stays); a name written in place is left alone.
+void DROP_OUTPUT_PLACE(const OutputPlace& place);
+
 // The reason text of a system error code of these routines, as the messages give it.
 std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error);

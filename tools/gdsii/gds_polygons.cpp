@@ -6,9 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
-#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -179,8 +177,7 @@ PolygonTextWriter::~PolygonTextWriter() {
     if (!opened_ || committed_ || place_.inPlace)
         return;
     file_.reset();
-    std::error_code ignored;
-    std::filesystem::remove(place_.writeName, ignored);
+    DROP_OUTPUT_PLACE(place_);
 }
 
 void PolygonTextWriter::Fail(int error) {

@@ -287,8 +287,9 @@ std::string CCutFile::WriteOltraneAnswers(bool viewsOnly, const std::string& pro
     std::string text = FileNameOf(path) + CRLF + (viewsOnly ? "y" : "n") + CRLF;
     for (int i = 0; i < 5; ++i)
         text += CRLF;
-    // A fresh file: a link planted under the name is replaced, never written through.
-    if (!platform::WriteFreshFile(answers, text, reason))
+    // A fresh file, put under the name only when it is free: a file or link of the user's
+    // under it is neither written through nor replaced.
+    if (!platform::WriteFreshFile(answers, text, reason, false))
         return {};
     return answers;
 }

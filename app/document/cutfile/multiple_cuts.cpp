@@ -3,9 +3,11 @@
 #include "app/document/cutfile/add_cuts.h"
 #include "app/document/cutfile/multiple_cut.h"
 #include "app/document/cutfile/whole_file.h"
+#include "app/document/workflow/result_folder.h"
 #include "app/model/file_utils.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
+#include "platform/fresh_file.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
@@ -72,9 +74,20 @@ void GenerateMultipleCuts(const std::string& projectFolder, const std::string& p
         return;
     }
     // A result left by an earlier run must never be taken for this one.
+    // As a name, under the folder's lock: no console run puts its results in place meanwhile.
+    std::string locked;
+    {
+        const results::ResultFolderLock lock(projectFolder, platform::FolderLocks::Kind::Exclusive);
+        locked = lock.Failure();
+        if (locked.empty())
+            platform::RemoveName(result);
+    }
+    if (!locked.empty()) {
+        platform::ShowMessage(locked + ". pelmora was not run.");
+        return;
+    }
     std::error_code error;
-    std::filesystem::remove(result, error);
-    if (std::filesystem::exists(result, error))
+    if (std::filesystem::exists(std::filesystem::symlink_status(result, error)))
         return;
     platform::ChildProgram pelmora{programFolder + "pelmora", {}, projectFolder, answers, {}};
     if (!platform::RunChildReported(pelmora, projectFolder,

@@ -10,6 +10,7 @@
 #include "app/model/file_utils.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
+#include "platform/fresh_file.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 
@@ -18,7 +19,6 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace results {
@@ -244,24 +244,6 @@ std::string ProcessedName(const std::string& name) {
     return ProcessedCopyName(name);
 }
 
-bool LoadProcessedLayout(const std::string& projectFolder, CCutFile& cutFile, bool processedView,
-                         CLayerMap& processed) {
-    std::string name = cutFile.GetGdsTxtFile();
-    std::string source = ResolveProjectFile(projectFolder, name);
-    if (name.empty() || source.empty())
-        return false;
-    std::string processedName = ProcessedName(name);
-    std::string target = ResolveProjectFile(projectFolder, processedName);
-    std::error_code error;
-    if (processedView && std::filesystem::is_regular_file(target, error)) {
-        processed.Clear();
-        processed.ReadGdsText(target);
-        cutFile.SetGdsTxtFile(processedName);
-        return true;
-    }
-    return false;
-}
-
 void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
                       const CLayerMap& editedLayout, CLayerMap& crossSections) {
     if (targets.cutPlanes)
@@ -315,6 +297,11 @@ std::string WriteGeoInputs(const std::string& projectFolder, const CCutLineSet& 
     std::string failure;
     if (planes.empty() || projectFolder.empty())
         return failure;
+    // The decks are per-plane files of the converter's set: no console run puts its results
+    // in place while they are written.
+    const ResultFolderLock lock(projectFolder, platform::FolderLocks::Kind::Exclusive);
+    if (!lock.Failure().empty())
+        return projectFolder + "geo*.in: " + lock.Failure();
     for (const MeshSegmentText& segment : segments) {
         if (segment.text.empty())
             continue;
@@ -323,12 +310,10 @@ std::string WriteGeoInputs(const std::string& projectFolder, const CCutLineSet& 
             if (!(segment.from <= position && position <= segment.to))
                 continue;
             const std::string deck = projectFolder + "geo" + std::to_string(it->first) + ".in";
-            errno = 0;
-            std::ofstream out(deck, std::ios::binary | std::ios::trunc);
-            out << segment.text;
-            out.close();
-            if (!out && failure.empty())
-                failure = deck + ": " + LastSystemError();
+            // A fresh file: a link under the deck's name is replaced, never written through.
+            if (std::string why;
+                !platform::WriteFreshFile(deck, segment.text, &why) && failure.empty())
+                failure = deck + ": " + why;
         }
     }
     return failure;

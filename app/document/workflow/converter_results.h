@@ -58,12 +58,6 @@ void ReadCutZSegments(const std::string& path, const std::string& cutFilePath, C
 // The name of the processed copy of a polygon text name: base + "_processed." + extension;
 // a name that already ends with "_processed.txt" (any case) is its own copy.
 std::string ProcessedName(const std::string& name);
-// In processed view, reads the processed copy of the cut file's polygon text into
-// `processed` and names it in the cut file; no file is written (both views save into the
-// project's polygon text). A polygon text name that leaves the project folder is not used.
-// True when it was read.
-bool LoadProcessedLayout(const std::string& projectFolder, CCutFile& cutFile, bool processedView,
-                         CLayerMap& processed);
 
 // Empties the cut planes, the result layout, the cross-sections and the cut-segment ends
 // (with or without a layout view; the view and the ruler are reset by the document), then

@@ -11,7 +11,11 @@
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -47,6 +51,26 @@ std::string ReadDeck(const std::string& path) {
     return ReadWholeFile(path, opened);
 }
 
+// Makes the folder `path`, or finds it a real folder of the user's: a link under the name
+// is refused, never followed, so that no file of the preview goes into the folder it names.
+// Empty, or why the folder cannot be used.
+std::string MakeWorkFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0777) == 0)
+        return {};
+    if (errno != EEXIST)
+        return std::strerror(errno);
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        return std::strerror(errno);
+    if (S_ISLNK(status.st_mode))
+        return "it is a link, not a folder of the project's; please remove or rename it";
+    if (!S_ISDIR(status.st_mode))
+        return "a file stands in its place";
+    if (status.st_uid != ::geteuid())
+        return "it is another user's folder";
+    return {};
+}
+
 bool IsExecutable(const std::string& path) {
     std::error_code error;
     auto status = fs::status(path, error);
@@ -74,15 +98,13 @@ void CProcessPreview::StartPreview(const std::string& cutPath) {
     }
     std::string projectFolder = GetFileFolder(cutPath);
     workFolder_ = projectFolder + "Preview/";
-    std::error_code error;
-    fs::create_directories(workFolder_, error);
-    if (error || !fs::is_directory(workFolder_, error)) {
-        Fail("Create Work Directory Failed!!!\n" + workFolder_ + ": " +
-             (error ? error.message() : "a file stands in its place"));
+    if (const std::string why = MakeWorkFolder(projectFolder + "Preview"); !why.empty()) {
+        Fail("Create Work Directory Failed!!!\n" + workFolder_ + ": " + why);
         return;
     }
     // A failure is said once the lock is released.
     platform::HeldBackMessages said;
+    std::error_code error;
     // No console run puts its results in place while they are copied.
     const results::ResultFolderLock lock(projectFolder, platform::FolderLocks::Kind::Shared);
     if (lock.Cancelled()) {
@@ -172,10 +194,8 @@ void CProcessPreview::StartSimulator() {
     }
     // A structure file left by an earlier run must never be shown as this run's result.
     structureName_ = StructureName(ReadDeck(workFolder_ + "temp.in"));
-    if (IsInsideProjectFolder(structureName_)) {
-        std::error_code removeError;
-        fs::remove(workFolder_ + structureName_, removeError);
-    }
+    if (IsInsideProjectFolder(structureName_))
+        platform::RemoveName(workFolder_ + structureName_);
     std::string error;
     platform::ChildProgram child{simulator, {"temp.in"}, workFolder_, {}, {}};
     simulatorLog_ = std::make_unique<platform::ChildLog>(workFolder_, simulator);

@@ -3,6 +3,7 @@
 #include "app/document/workflow/converter_outputs.h"
 #include "platform/converter_sets.h"
 #include "platform/folder_wait.h"
+#include "platform/fresh_file.h"
 #include "platform/message_box.h"
 
 #include <cctype>
@@ -232,7 +233,7 @@ void RemoveEarlierFiles(const std::string& folder,
             platform::IsOwnFileOfOneName(entry->path()))
             old.push_back(entry->path());
     for (const fs::path& path : old)
-        fs::remove(path, error);
+        platform::RemoveName(path);
 }
 
 std::string InterruptedConversionMessage(const std::string& folder) {

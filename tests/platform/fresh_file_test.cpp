@@ -1,0 +1,218 @@
+// The window's door for the files it writes and removes: copies and replacements keep the
+// closure of their source or of the file they replace, names are removed and replaced as
+// names (never the file a link points to), and the private folders a killed process left
+// are swept by the next one only when that process has ended.
+#include "platform/folder_lock.h"
+#include "platform/fresh_file.h"
+#include "platform/private_folder.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
+
+namespace {
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+// Sets the process's umask while it lives.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : previous_(::umask(mask)) {}
+    ~Umask() { ::umask(previous_); }
+
+private:
+    mode_t previous_;
+};
+
+// A process number that no process has any more.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(FreshFile, ACopyOrReplacementOpensToNoOneItsSourceOrTheEarlierFileWasClosedTo) {
+    const Umask mask(022); // a new file would be 0644
+    TempFolder folder;
+    const std::string source = (folder / "source.txt").string();
+    const std::string copy = (folder / "copy.txt").string();
+    for (const mode_t mode : {0600, 0640, 0644, 0400}) {
+        SCOPED_TRACE(mode);
+        fs::remove(source);
+        fs::remove(copy);
+        WriteFile(source, "secret\n");
+        ASSERT_EQ(::chmod(source.c_str(), mode), 0);
+        ASSERT_TRUE(platform::CopyToFreshFile(source, copy, false, 1 << 20));
+        EXPECT_EQ(ModeOf(copy), mode & 0644);
+        EXPECT_EQ(ReadFile(copy), "secret\n");
+    }
+    // A copy from a wider source over a narrower earlier file keeps the narrower.
+    ASSERT_EQ(::chmod(source.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(copy.c_str(), 0600), 0);
+    ASSERT_TRUE(platform::CopyToFreshFile(source, copy, true, 1 << 20));
+    EXPECT_EQ(ModeOf(copy), 0600u);
+
+    // A replacement written fresh keeps the earlier file's closure (a profile, a deck).
+    const std::string earlier = (folder / "earlier.ini").string();
+    for (const mode_t mode : {0600, 0640}) {
+        WriteFile(earlier, "old");
+        ASSERT_EQ(::chmod(earlier.c_str(), mode), 0);
+        ASSERT_TRUE(platform::WriteFreshFile(earlier, "new"));
+        EXPECT_EQ(ModeOf(earlier), mode);
+        EXPECT_EQ(ReadFile(earlier), "new");
+    }
+    // A link replaced as a name lends its target's mode to no one.
+    const std::string outside = (folder / "outside.txt").string();
+    WriteFile(outside, "theirs");
+    ASSERT_EQ(::chmod(outside.c_str(), 0600), 0);
+    fs::remove(earlier);
+    fs::create_symlink(outside, earlier);
+    ASSERT_TRUE(platform::WriteFreshFile(earlier, "new"));
+    EXPECT_EQ(ModeOf(earlier), 0644u);
+    EXPECT_EQ(ReadFile(outside), "theirs");
+
+    // The source's group, or none of the group's rights.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(source.c_str(), static_cast<uid_t>(-1), 4242), 0);
+        ASSERT_EQ(::chmod(source.c_str(), 0640), 0);
+        fs::remove(copy);
+        ASSERT_TRUE(platform::CopyToFreshFile(source, copy, false, 1 << 20));
+        struct stat status {};
+        ASSERT_EQ(::stat(copy.c_str(), &status), 0);
+        EXPECT_EQ(status.st_gid, 4242u);
+        EXPECT_EQ(status.st_mode & 07777, 0640u);
+    }
+}
+
+TEST(FreshFile, ANameIsRemovedOrReplacedAsAName) {
+    TempFolder folder;
+    const fs::path target = folder / "thesis.tex";
+    WriteFile(target, "my thesis\n");
+    const fs::path link = folder / "zmesh.zst";
+    fs::create_symlink(target, link);
+    EXPECT_EQ(platform::RemoveName(link.string()), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    EXPECT_EQ(ReadFile(target), "my thesis\n");
+    EXPECT_EQ(platform::RemoveName(link.string()), 0); // nothing there
+    fs::create_directory(folder / "sub");
+    EXPECT_EQ(platform::RemoveName((folder / "sub").string()), EISDIR);
+    EXPECT_TRUE(fs::is_directory(folder / "sub"));
+
+    // Only the file this process put there: one that took the name since stays.
+    const fs::path answers = folder / "inp.txt";
+    WriteFile(answers, "mine");
+    const platform::FileIdentity made = platform::IdentityOf(answers.string());
+    fs::remove(answers);
+    fs::create_symlink(target, answers);
+    EXPECT_EQ(platform::RemoveNameOf(answers.string(), made), EEXIST);
+    EXPECT_TRUE(fs::is_symlink(answers));
+    fs::remove(answers);
+    WriteFile(answers, "mine");
+    EXPECT_EQ(platform::RemoveNameOf(answers.string(), platform::IdentityOf(answers.string())), 0);
+    EXPECT_FALSE(fs::exists(answers));
+
+    // A rename replaces a link as a name, keeps an earlier file's closure, refuses a folder.
+    const fs::path deck = folder / "deck.msk";
+    WriteFile(deck, "new deck");
+    fs::create_symlink(target, link);
+    EXPECT_EQ(platform::RenameName(deck.string(), link.string()), 0);
+    EXPECT_EQ(ReadFile(link), "new deck");
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFile(target), "my thesis\n");
+    WriteFile(deck, "newer deck");
+    ASSERT_EQ(::chmod(link.c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(deck.c_str(), 0644), 0);
+    EXPECT_EQ(platform::RenameName(deck.string(), link.string()), 0);
+    EXPECT_EQ(ModeOf(link), 0600u);
+    WriteFile(deck, "deck");
+    EXPECT_EQ(platform::RenameName(deck.string(), (folder / "sub").string()), EISDIR);
+    EXPECT_EQ(ReadFile(deck), "deck");
+}
+
+TEST(FreshFile, AnOwnFolderGoesWithoutFollowingALink) {
+    TempFolder folder;
+    fs::create_directory(folder / "kept");
+    WriteFile(folder / "kept" / "data.txt", "keep me");
+    fs::create_directory(folder / "scratch");
+    fs::create_symlink(folder / "kept", folder / "scratch" / "link");
+    platform::RemoveOwnFolder((folder / "scratch").string() + "/");
+    EXPECT_FALSE(fs::exists(folder / "scratch"));
+    EXPECT_EQ(ReadFile(folder / "kept" / "data.txt"), "keep me");
+    // The folder's own name a link: the link goes, never the folder it names.
+    fs::create_directory_symlink(folder / "kept", folder / "run1");
+    platform::RemoveOwnFolder((folder / "run1").string() + "/");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "run1")));
+    EXPECT_EQ(ReadFile(folder / "kept" / "data.txt"), "keep me");
+}
+
+TEST(PrivateFolder, NamesItsProcessAndGoesWithItsObject) {
+    std::string path;
+    {
+        const platform::PrivateFolder folder("import");
+        path = folder.Path();
+        ASSERT_FALSE(path.empty()) << folder.Error();
+        EXPECT_NE(path.find("/tessary-import-" + std::to_string(::getpid()) + "-"),
+                  std::string::npos);
+        WriteFile(path + "chip_polygon.txt", "text");
+        // A live folder is never a leftover, even to a sweep of this process.
+        platform::SweepEndedPrivateFolders(fs::path(path).parent_path().parent_path(), "import");
+        EXPECT_EQ(ReadFile(path + "chip_polygon.txt"), "text");
+    }
+    EXPECT_FALSE(fs::exists(path));
+}
+
+// What a killed window left is swept by the narrow rule: a real folder of the user's whose
+// process has ended and that no live process marks; everything else stays.
+TEST(PrivateFolder, TheSweepRemovesOnlyTheFoldersOfEndedProcesses) {
+    TempFolder temporary;
+    const std::string ended = std::to_string(EndedProcess());
+    const pid_t live = ::fork();
+    if (live == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    auto folderOf = [&](const std::string& name) {
+        fs::create_directory(temporary / name);
+        WriteFile(temporary / name / "chip_polygon.txt", "a whole conversion");
+        return temporary / name;
+    };
+    const fs::path leftover = folderOf("tessary-import-" + ended + "-a1b2c3");
+    const fs::path ofLive = folderOf("tessary-import-" + std::to_string(live) + "-a1b2c3");
+    const fs::path own = folderOf("tessary-import-" + std::to_string(::getpid()) + "-a1b2c3");
+    // Marked by a live process: one in another PID namespace, whose number means nothing here.
+    const fs::path marked = folderOf("tessary-import-" + ended + "-d4e5f6");
+    const platform::RunMark mark(marked.string());
+    const fs::path otherPurpose = folderOf("tessary-cartavel-" + ended + "-a1b2c3");
+    const fs::path oldName = folderOf("tessary-import-a1b2c3");
+    const fs::path userFolder = folderOf("notes");
+    const fs::path link = temporary / ("tessary-import-" + ended + "-g7h8i9");
+    fs::create_directory_symlink(userFolder, link);
+    WriteFile(temporary / ("tessary-import-" + ended + "-j0k1l2"), "a file");
+
+    EXPECT_EQ(platform::SweepEndedPrivateFolders(temporary.Text(), "import"), 1);
+    ::kill(live, SIGKILL);
+    ::waitpid(live, nullptr, 0);
+    EXPECT_FALSE(fs::exists(leftover));
+    for (const fs::path& kept : {ofLive, own, marked, otherPurpose, oldName, userFolder})
+        EXPECT_EQ(ReadFile(kept / "chip_polygon.txt"), "a whole conversion") << kept;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFile(temporary / ("tessary-import-" + ended + "-j0k1l2")), "a file");
+}
+
+} // namespace
