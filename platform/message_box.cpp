@@ -11,7 +11,7 @@ MessageHandler& CurrentHandler() {
 }
 
 int DefaultAnswer(MessageKind kind) {
-    return kind == MessageKind::YesNo ? IDYES : IDOK;
+    return kind == MessageKind::YesNo || kind == MessageKind::YesNoCancel ? IDYES : IDOK;
 }
 
 } // namespace

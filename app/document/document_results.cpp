@@ -94,8 +94,10 @@ void CKORVEXDoc::LoadProcessedLayout() {
         return;
     CLayerMap processed;
     processed.fileName = processedLayout.fileName;
-    if (results::LoadProcessedLayout(GetProjectFolder(), cutFile, processedView == 1, processed))
+    if (results::LoadProcessedLayout(GetProjectFolder(), cutFile, processedView == 1, processed)) {
         processedLayout = processed;
+        processedBase_ = processedLayout;
+    }
 }
 
 bool CKORVEXDoc::WriteGeoInputs() {
