@@ -580,7 +580,9 @@ TEST_F(MainFrameTest, CancellingTheSaveQuestionKeepsTheModifiedProjectAtEveryEnd
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder.Text() + "other.cut"))});
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&frame, &drop);
+        // Straight to the frame's handler: no drag is under way that the application
+        // would route it through.
+        static_cast<QObject&>(frame).event(&drop);
     };
     auto openRecent = [&] {
         GetTessaryApp().AddToRecentFileList(folder.Text() + "other.cut");
