@@ -119,6 +119,8 @@ bool CKORVEXDoc::WriteCutFile() {
     // What the grid held joins the last change: writing adds no undo step.
     RecordInCurrentStep();
     const bool written = cutFile.Write(this);
+    if (written)
+        RecordDiskStamp(cutFile.GetPathName());
     if (views_ != nullptr)
         views_->ReloadCutFileSheet();
     return written;
