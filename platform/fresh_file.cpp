@@ -42,7 +42,47 @@ int NarrowTo(int fd, mode_t mode, gid_t group) {
     return 0;
 }
 
+// The digits of `text` as a number of at most `maxDigits` digits; nullopt when it is not.
+std::optional<unsigned long> DecimalOf(std::string_view text, std::size_t maxDigits) {
+    if (text.empty() || text.size() > maxDigits)
+        return std::nullopt;
+    unsigned long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<unsigned long>(c - '0');
+    }
+    return value;
+}
+
 } // namespace
+
+std::string MakeTemporaryName(std::string_view prefix, unsigned long number,
+                              std::string_view suffix) {
+    return std::string(prefix) + std::to_string(::getpid()) + "-" + std::to_string(number) +
+           std::string(suffix);
+}
+
+std::optional<TemporaryName> ParseTemporaryName(std::string_view leaf, std::string_view prefix,
+                                                std::string_view suffix) {
+    if (leaf.size() <= prefix.size() + suffix.size() || !leaf.starts_with(prefix) ||
+        !leaf.ends_with(suffix))
+        return std::nullopt;
+    const std::string_view middle =
+        leaf.substr(prefix.size(), leaf.size() - prefix.size() - suffix.size());
+    const std::size_t dash = middle.find('-');
+    if (dash == std::string_view::npos)
+        return std::nullopt;
+    const auto process = DecimalOf(middle.substr(0, dash), 9);
+    const auto number = DecimalOf(middle.substr(dash + 1), 18);
+    if (!process || *process == 0 || !number)
+        return std::nullopt;
+    return TemporaryName{static_cast<pid_t>(*process), *number};
+}
+
+std::optional<TemporaryName> ParseSideFileName(std::string_view leaf) {
+    return ParseTemporaryName(leaf, SIDE_FILE_PREFIX, SIDE_FILE_SUFFIX);
+}
 
 FreshFile::FreshFile(std::string target) : target_(std::move(target)) {}
 
@@ -63,8 +103,8 @@ bool FreshFile::Create() {
     if (!mark_)
         mark_ = std::make_unique<RunMark>(folder);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = folder + ".tessary-side-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(sideFileCount++) + ".new";
+        std::string name =
+            folder + MakeTemporaryName(SIDE_FILE_PREFIX, sideFileCount++, SIDE_FILE_SUFFIX);
         const int fd = ::open(name.c_str(),
                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
         if (fd >= 0) {

@@ -10,11 +10,30 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
 
 namespace platform {
+
+// The temporary names of the window's own files: "<prefix><process>-<number><suffix>", made
+// for this process and read back by the same two functions, so that a sweep of leftovers
+// takes exactly the names that were made.
+struct TemporaryName {
+    pid_t process = 0;
+    unsigned long number = 0;
+};
+std::string MakeTemporaryName(std::string_view prefix, unsigned long number,
+                              std::string_view suffix);
+// The process and number of `leaf` (a name without its folder) when it is such a name.
+std::optional<TemporaryName> ParseTemporaryName(std::string_view leaf, std::string_view prefix,
+                                                std::string_view suffix);
+
+// A side file's temporary: ".tessary-side-<process>-<number>.new".
+inline constexpr std::string_view SIDE_FILE_PREFIX = ".tessary-side-";
+inline constexpr std::string_view SIDE_FILE_SUFFIX = ".new";
+std::optional<TemporaryName> ParseSideFileName(std::string_view leaf);
 
 class FreshFile {
 public:

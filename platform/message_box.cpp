@@ -23,7 +23,7 @@ HeldBackMessages*& Holder() {
 }
 
 int DefaultAnswer(MessageKind kind) {
-    return kind == MessageKind::YesNo ? IDYES : IDOK;
+    return kind == MessageKind::YesNo || kind == MessageKind::YesNoCancel ? IDYES : IDOK;
 }
 
 } // namespace

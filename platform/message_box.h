@@ -8,7 +8,9 @@
 
 namespace platform {
 
-enum class MessageKind { Ok, YesNo, OkCancel };
+// YesNoCancel is for a question whose No ends work (discards an edit): Cancel, Escape and
+// closing the box keep everything as it was.
+enum class MessageKind { Ok, YesNo, OkCancel, YesNoCancel };
 enum class MessageIcon { None, Information, Warning, Error, Question };
 
 // Answers, with the platform's numeric values.
@@ -32,7 +34,7 @@ using MessageHandler = std::function<int(const MessageRequest&)>;
 MessageHandler SetMessageHandler(MessageHandler handler);
 
 // Shows a message and returns the answer. Without a handler the text goes to standard
-// error and the answer is IDOK, IDYES or IDOK for the three kinds.
+// error and the answer is IDOK, or IDYES for the kinds that have Yes.
 int ShowMessage(const MessageRequest& request);
 int ShowMessage(const std::string& text, MessageKind kind = MessageKind::Ok,
                 MessageIcon icon = MessageIcon::None);

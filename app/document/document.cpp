@@ -103,6 +103,8 @@ void CKORVEXDoc::ResetContents() {
     processedView = 0;
     processedLayout.Clear();
     unprocessedLayout.Clear();
+    processedBase_.Clear();
+    unprocessedBase_.Clear();
     gdsExportMark.clear();
 }
 
@@ -117,6 +119,8 @@ bool CKORVEXDoc::WriteCutFile() {
     // What the grid held joins the last change: writing adds no undo step.
     RecordInCurrentStep();
     const bool written = cutFile.Write(this);
+    if (written)
+        RecordDiskStamp(cutFile.GetPathName());
     if (views_ != nullptr)
         views_->ReloadCutFileSheet();
     return written;
@@ -226,6 +230,15 @@ void CKORVEXDoc::OnProcessedView() {
     // Undo works within the layout shown: none of the other view's states comes back.
     StartFreshHistory();
     ShowOtherLayout();
+}
+
+CStoredLayout* CKORVEXDoc::OtherViewWithUnsavedEdit() {
+    CStoredLayout& other = processedView == 1 ? unprocessedLayout : processedLayout;
+    const CStoredLayout& base = processedView == 1 ? unprocessedBase_ : processedBase_;
+    // A view never shown since its base shares the base's stored layers.
+    if (other.layers == base.layers)
+        return nullptr;
+    return other.Unpack().FormatGdsText() == base.Unpack().FormatGdsText() ? nullptr : &other;
 }
 
 void CKORVEXDoc::OnPreviewView() {

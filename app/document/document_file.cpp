@@ -12,8 +12,10 @@
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -76,6 +78,20 @@ bool MayTakeSaveAsFiles(const std::string& cutPath, const std::string& polygonPa
     return true;
 }
 
+// Whether the user agrees that the save replaces the files another writer `changed`.
+bool MayReplaceChangedFiles(const std::vector<std::string>& changed) {
+    std::string named;
+    for (const std::string& file : changed)
+        named += "\n" + file;
+    return platform::ShowMessage("Since this project was opened or last saved in this window, "
+                                 "another window or program has changed:" +
+                                     named +
+                                     "\n\nSaving replaces what it wrote with this project. "
+                                     "Replace it? No saves nothing.",
+                                 platform::MessageKind::YesNo,
+                                 platform::MessageIcon::Warning) == platform::IDYES;
+}
+
 } // namespace
 
 bool CKORVEXDoc::OnNewDocument() {
@@ -85,6 +101,7 @@ bool CKORVEXDoc::OnNewDocument() {
         views_->EndProjectWindows();
     path_.clear();
     modified_ = false;
+    diskStamps_.clear();
     ClearProjectSteps();
     ResetContents();
     if (views_ != nullptr) {
@@ -142,7 +159,13 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     const std::string cutPath = GetCutFilePath();
     // The recent-file list takes the project once it has opened.
     SetPathName(cutPath, false);
-    RemoveStaleSaveFiles(GetProjectFolder());
+    // A save stopped between its renames left files of two saves: the user hears which.
+    if (const std::string interrupted =
+            RemoveStaleSaveFiles(GetProjectFolder(), SaveLeftovers::ReportInterrupted);
+        !interrupted.empty())
+        platform::ShowMessage(interrupted, platform::MessageKind::Ok,
+                              platform::MessageIcon::Warning);
+    RecordDiskStamp(cutPath);
     cutFile.Read(cutPath);
     if (cutFile.GetGdsTxtFile().empty()) {
         platform::ShowMessage("gdstxt_file is empty in " + path + ",please check it!");
@@ -171,6 +194,7 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     }
     if (!crossing.valid())
         showCrossingWarning(layoutcheck::FindCrossingPolygons(polygonText));
+    RecordDiskStamp(polygonText);
     const int imported = ImportLayoutFile(polygonText);
     // A refused polygon text ends the open: its crossings are no longer news.
     if (crossing.valid() && imported != 0)
@@ -201,6 +225,7 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     ReloadCutResults();
     ReadProjectProcessSteps(cutPath, *this);
     EnsureTempDeck();
+    RecordOpenedProjectFiles();
     // The opened project is the base of its history: Undo never goes before it. Both
     // views start from it and share its stored copy.
     const CStoredLayout opened = StartFreshHistory();
@@ -209,6 +234,8 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     processedView = 0;
     unprocessedLayout = opened;
     processedLayout = opened;
+    unprocessedBase_ = opened;
+    processedBase_ = opened;
     FitViewToLayout();
     if (views_ != nullptr)
         views_->ClearProcessPanel();
@@ -262,47 +289,93 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
         cutFile.SetGdsTxtFile(ownPolygonText);
     path_ = cutPath;
 
-    StagedFileSet files;
+    std::optional<StagedFileSet> files;
     std::set<std::string> meshNames;
     std::string omissionText;
     const std::string polygonPath = ResolveProjectFile(folder, cutFile.GetGdsTxtFile());
     const std::string polygonText = editedLayout.FormatGdsText();
     const bool complete = extent == SaveExtent::Complete;
-    const std::string gdsPath = complete ? GdsCopyPath() : std::string();
-    // The GDSII stream comes first: the project file carries its mark. A save that writes
-    // no GDSII file keeps the mark only for the file beside the project that has it.
-    const std::string gdsStream =
-        gdsPath.empty() ? std::string() : ComposeGdsCopy(gdsPath, polygonText, omissionText);
-    if (gdsPath.empty())
-        DropStaleGdsMark(folder + base + ".gds");
-    // In the order of the project's parts: .cut, polygon text, mesh templates, deck, GDSII.
-    bool staged = !polygonPath.empty() && files.Stage(cutPath, cutFile.Compose(this)) &&
-                  files.Stage(polygonPath, polygonText) && StageMeshTemplates(files, meshNames);
-    if (staged && complete) {
-        if (const auto deck = ComposeProcessDeck())
-            staged = files.Stage(folder + TEMP_DECK_NAME, *deck);
-    }
-    if (staged && !gdsPath.empty())
-        staged = files.Stage(gdsPath, gdsStream);
-    if (!staged || !files.Commit()) {
-        files.Discard();
-        const std::string failed = polygonPath.empty()
-                                       ? "the polygon text " + cutFile.GetGdsTxtFile()
-                                       : files.FailedTarget();
+    // Stages the project's files, with the GDSII copy `gdsPath` unless it is empty, in the
+    // order of the project's parts: .cut, polygon text, mesh templates, deck, GDSII. A set
+    // staged before goes.
+    auto stage = [&](const std::string& gdsPath) {
+        files.emplace();
+        meshNames.clear();
+        omissionText.clear();
+        gdsExportMark = markBefore;
+        // The GDSII stream comes first: the project file carries its mark. A save that
+        // writes no GDSII file keeps the mark only for the file beside the project that
+        // has it.
+        const std::string gdsStream =
+            gdsPath.empty() ? std::string() : ComposeGdsCopy(gdsPath, polygonText, omissionText);
+        if (gdsPath.empty())
+            DropStaleGdsMark(folder + base + ".gds");
+        bool staged = !polygonPath.empty() && files->Stage(cutPath, cutFile.Compose(this)) &&
+                      files->Stage(polygonPath, polygonText) &&
+                      StageMeshTemplates(*files, meshNames);
+        if (staged && complete) {
+            if (const auto deck = ComposeProcessDeck())
+                staged = files->Stage(folder + TEMP_DECK_NAME, *deck);
+        }
+        if (staged && !gdsPath.empty())
+            staged = files->Stage(gdsPath, gdsStream);
+        return staged;
+    };
+    auto putBack = [&] {
+        files->Discard();
         cutFile = cutFileBefore;
         path_ = pathBefore;
         gdsExportMark = markBefore;
         modified_ = true;
+    };
+    const std::string gdsPath = complete ? GdsCopyPath() : std::string();
+    bool staged = stage(gdsPath);
+    if (staged) {
+        // A file that another window or program changed since this window read or wrote it
+        // is replaced only when the user agrees; refused, the save writes none of the files.
+        const std::vector<std::string> changed = ChangedOnDisk(files->Targets());
+        if (!changed.empty() && !MayReplaceChangedFiles(changed)) {
+            putBack();
+            return false;
+        }
+        // A GDSII file the project did not write is replaced, kept or the save cancelled as
+        // the user answers; one just agreed to as changed is not asked about again.
+        const bool gdsAgreed =
+            gdsPath.empty() || std::find(changed.begin(), changed.end(), gdsPath) != changed.end();
+        switch (gdsAgreed ? GdsCopyAnswer::Replace : MayReplaceGdsCopy(gdsPath, markBefore)) {
+        case GdsCopyAnswer::Replace:
+            break;
+        case GdsCopyAnswer::Keep:
+            staged = stage({});
+            break;
+        case GdsCopyAnswer::Cancel:
+            putBack();
+            return false;
+        }
+    }
+    if (!staged || !files->Commit()) {
+        const std::string failed = polygonPath.empty()
+                                       ? "the polygon text " + cutFile.GetGdsTxtFile()
+                                       : files->FailedTarget();
+        putBack();
         platform::ShowMessage("Can not save " + failed +
                               "! Nothing was saved; the project files are as they were.");
         return false;
     }
+    RecordPlacedFiles(*files);
     editedLayout.fileName = polygonPath;
     // Both views save into the project's one polygon text: what was saved is what each of
-    // them shows from now on, so that no switch takes it back.
+    // them shows from now on, so that no switch takes it back; but an edit of the other
+    // view that was never saved stays in it, and the project stays modified for it.
     const CStoredLayout saved(editedLayout);
-    unprocessedLayout = saved;
-    processedLayout = saved;
+    CStoredLayout* unsavedOther = OtherViewWithUnsavedEdit();
+    for (auto [layout, viewBase] : {std::pair{&unprocessedLayout, &unprocessedBase_},
+                                    std::pair{&processedLayout, &processedBase_}}) {
+        if (layout == unsavedOther)
+            continue;
+        *layout = saved;
+        *viewBase = saved;
+    }
     cutFile.MarkWritten();
     FinishMeshTemplates(meshNames);
     if (views_ != nullptr)
@@ -311,8 +384,48 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
     if (!omissionText.empty())
         platform::ShowMessage(omissionText, platform::MessageKind::Ok,
                               platform::MessageIcon::Warning);
-    modified_ = false;
+    modified_ = unsavedOther != nullptr;
     return true;
+}
+
+void CKORVEXDoc::RecordDiskStamp(const std::string& path) {
+    if (!path.empty())
+        diskStamps_[path] = StampOf(path);
+}
+
+void CKORVEXDoc::RecordPlacedFiles(const StagedFileSet& files) {
+    for (const auto& [target, stamp] : files.Placed())
+        diskStamps_[target] = stamp;
+}
+
+void CKORVEXDoc::RecordOpenedProjectFiles() {
+    const std::string folder = GetProjectFolder();
+    std::vector<std::string> names = {folder + TEMP_DECK_NAME, GdsCopyPath(),
+                                      folder + meshTemplateName};
+    for (const CMeshSegment& segment : meshSegments) {
+        names.push_back(ResolveProjectFile(folder, segment.block.inputFile));
+        if (const std::string name = FileNameOf(segment.templateFile.GetPath()); !name.empty())
+            names.push_back(folder + name);
+    }
+    for (const std::string& name : names)
+        if (!name.empty())
+            diskStamps_.try_emplace(name, StampOf(name));
+}
+
+std::vector<std::string> CKORVEXDoc::ChangedOnDisk(const std::vector<std::string>& targets) const {
+    std::vector<std::string> changed;
+    for (const std::string& target : targets) {
+        // A name with nothing under it loses nothing to the save, and a folder in the
+        // file's place is no one's file (the save reports it).
+        std::error_code error;
+        const auto status = std::filesystem::symlink_status(target, error);
+        if (!std::filesystem::exists(status) || std::filesystem::is_directory(status))
+            continue;
+        const auto recorded = diskStamps_.find(target);
+        if (recorded != diskStamps_.end() && !(StampOf(target) == recorded->second))
+            changed.push_back(target);
+    }
+    return changed;
 }
 
 bool CKORVEXDoc::SaveStructureFiles(IGL2dView& structureView) {
@@ -426,10 +539,16 @@ bool CKORVEXDoc::SaveModified() {
         views_->CommitTypedFields();
     if (!modified_)
         return true;
-    if (platform::ShowMessage("Do you want to save your modify?", platform::MessageKind::YesNo) !=
-        platform::IDYES)
+    // No gives the edit up; Cancel, Escape and closing the box keep the project as it is.
+    switch (platform::ShowMessage("Do you want to save your modify?",
+                                  platform::MessageKind::YesNoCancel)) {
+    case platform::IDYES:
+        return OnFileSave();
+    case platform::IDNO:
         return true;
-    return OnFileSave();
+    default:
+        return false;
+    }
 }
 
 bool CKORVEXDoc::SaveAndReopen() {

@@ -83,24 +83,36 @@ double PhysicalUnit(float unitFactor) {
 
 } // namespace
 
-std::string CKORVEXDoc::GdsCopyPath() {
+std::string CKORVEXDoc::GdsCopyPath() const {
     const std::size_t dot = path_.rfind('.');
     if (path_.empty() || dot == std::string::npos)
         return {};
-    const std::string gdsPath = path_.substr(0, dot) + ".gds";
+    return path_.substr(0, dot) + ".gds";
+}
+
+GdsCopyAnswer CKORVEXDoc::MayReplaceGdsCopy(const std::string& gdsPath,
+                                            const std::string& mark) const {
     std::error_code error;
     const auto status = std::filesystem::symlink_status(gdsPath, error);
     // A folder in the file's place is no file of the user's: the save reports it.
     const bool present = std::filesystem::exists(status) && !std::filesystem::is_directory(status);
-    if (present && (gdsExportMark.empty() || FileMark(gdsPath) != gdsExportMark) &&
-        platform::ShowMessage("The GDSII file " + gdsPath +
-                                  " was not written by this project; it may be the file the "
-                                  "layout was imported from. Saving replaces it with the "
-                                  "layout's GDSII file. Replace it?",
-                              platform::MessageKind::YesNo,
-                              platform::MessageIcon::Question) != platform::IDYES)
-        return {};
-    return gdsPath;
+    if (!present || (!mark.empty() && FileMark(gdsPath) == mark))
+        return GdsCopyAnswer::Replace;
+    switch (platform::ShowMessage("The GDSII file " + gdsPath +
+                                      " was not written by this project; it may be the file the "
+                                      "layout was imported from. Saving replaces it with the "
+                                      "layout's GDSII file. Replace it?\n\nNo keeps it and "
+                                      "saves the project without a GDSII copy; Cancel saves "
+                                      "nothing.",
+                                  platform::MessageKind::YesNoCancel,
+                                  platform::MessageIcon::Question)) {
+    case platform::IDYES:
+        return GdsCopyAnswer::Replace;
+    case platform::IDNO:
+        return GdsCopyAnswer::Keep;
+    default:
+        return GdsCopyAnswer::Cancel;
+    }
 }
 
 std::string CKORVEXDoc::ComposeGdsCopy(const std::string& gdsPath, const std::string& polygonText,
@@ -129,7 +141,7 @@ void CKORVEXDoc::DropStaleGdsMark(const std::string& gdsPath) {
 
 bool CKORVEXDoc::WriteGdsCopy() {
     const std::string gdsPath = GdsCopyPath();
-    if (gdsPath.empty())
+    if (gdsPath.empty() || MayReplaceGdsCopy(gdsPath, gdsExportMark) != GdsCopyAnswer::Replace)
         return true;
     const std::string previousMark = gdsExportMark;
     bool opened = false;
@@ -147,6 +159,7 @@ bool CKORVEXDoc::WriteGdsCopy() {
                               files.FailureReason() + "! Nothing of the GDSII copy was written.");
         return false;
     }
+    RecordPlacedFiles(files);
     if (!omissionText.empty())
         platform::ShowMessage(omissionText, platform::MessageKind::Ok,
                               platform::MessageIcon::Warning);

@@ -10,6 +10,7 @@
 #include "app/document/cutfile/project_context.h"
 #include "app/document/import/gdsii_conversion.h"
 #include "app/document/mesh_block.h"
+#include "app/document/staged_files.h"
 #include "app/document/workflow/result_folder.h"
 #include "app/geometry/layer_map.h"
 #include "app/geometry/ruler.h"
@@ -18,6 +19,7 @@
 #include "app/model/text_helpers.h"
 
 #include <deque>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -104,7 +106,9 @@ public:
 
 class CKORVEXApp;
 class IImportDialog;
-class StagedFileSet;
+
+// What a save does with a GDSII file beside the project that the project did not write.
+enum class GdsCopyAnswer { Replace, Keep, Cancel };
 
 class CKORVEXDoc : public IProjectContext {
 public:
@@ -139,8 +143,9 @@ public:
     // False when nothing was saved (reported; the document stays modified).
     bool OnFileSave();
     bool OnFileSaveAs();
-    // Before closing: asks to save a modified document. False when the user wants to
-    // save and the save failed or was cancelled: the close must stop.
+    // Before closing: asks to save a modified document (Yes, No or Cancel). False when the
+    // user cancels the question, or wants to save and the save failed or was cancelled:
+    // whatever would end the project must stop.
     bool SaveModified();
     bool SaveAndReopen();
 
@@ -366,9 +371,13 @@ private:
     void NamePolygonTextAfter(const CStoredLayout& layout);
     // The undo step of `stored` (a copy of the edited layout) with the cut file's entries.
     std::unique_ptr<undo::MultiCommand> MakeUndoStep(const CStoredLayout& stored);
-    // The GDSII file of the layout beside the project (gds_copy.cpp). `gdsPath` is empty
-    // when the project writes none: the user kept a file it did not write itself.
-    std::string GdsCopyPath();
+    // The GDSII file of the layout beside the project (gds_copy.cpp); empty when the project
+    // has no path.
+    std::string GdsCopyPath() const;
+    // Whether the save may replace what stands at `gdsPath`: nothing, a folder (the save
+    // reports it) or the file with the mark `mark` this project wrote, without a question;
+    // else the file the project did not write only as the user answers.
+    GdsCopyAnswer MayReplaceGdsCopy(const std::string& gdsPath, const std::string& mark) const;
     // The GDSII stream of `polygonText` for `gdsPath`; takes its mark. The parts of the
     // layout it leaves out go to `omissionText`.
     std::string ComposeGdsCopy(const std::string& gdsPath, const std::string& polygonText,
@@ -386,7 +395,24 @@ private:
     // After a failed open: a new, empty project, so that no later save can write the
     // half-loaded state over the project's files.
     void ForgetFailedOpen();
+    // The files of the project on disk as this window read or last wrote them
+    // (document_file.cpp): a save that finds one changed names it and asks first.
+    void RecordDiskStamp(const std::string& path);
+    void RecordPlacedFiles(const StagedFileSet& files);
+    // The files a save would write as the project was opened: their stamps, where not yet
+    // taken when they were read.
+    void RecordOpenedProjectFiles();
+    // Of `targets`, those whose file on disk is no longer what was read or written here.
+    std::vector<std::string> ChangedOnDisk(const std::vector<std::string>& targets) const;
+    // For a save in one view: the layout of the other view when it holds an edit that was
+    // never saved (it differs from what that view was last opened, saved or loaded with);
+    // else null.
+    CStoredLayout* OtherViewWithUnsavedEdit();
 
+    std::map<std::string, FileStamp> diskStamps_;
+    // What each view was last opened, saved or loaded with.
+    CStoredLayout processedBase_;
+    CStoredLayout unprocessedBase_;
     std::string path_;
     bool modified_ = false;
     // The stamp of the converter's result set that cutPlanes and the result layout show:

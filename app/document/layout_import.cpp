@@ -80,6 +80,8 @@ void CKORVEXDoc::SettleConvertedText(bool confirmed) {
             platform::ShowMessage("Can't write the polygon text " + place + ": " +
                                   files.FailureReason() +
                                   "! The layout is imported; save the project to keep it.");
+        } else {
+            RecordPlacedFiles(files);
         }
     }
     convertedGdsii.Release();

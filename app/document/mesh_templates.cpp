@@ -182,6 +182,7 @@ bool CKORVEXDoc::WriteMeshTemplates() {
                               "! The meshes stay in the project: save it to write them.");
         return false;
     }
+    RecordPlacedFiles(files);
     FinishMeshTemplates(names);
     return true;
 }

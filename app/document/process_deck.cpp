@@ -83,7 +83,12 @@ std::string CKORVEXDoc::GetLayerLabel(int number, bool nameWhenPresent) const {
 
 bool CKORVEXDoc::WriteTempDeck() {
     const auto deck = ComposeTempDeck();
-    return !deck || WriteDeck(GetProjectFolder() + TEMP_DECK_NAME, *deck);
+    if (!deck)
+        return true;
+    if (!WriteDeck(GetProjectFolder() + TEMP_DECK_NAME, *deck))
+        return false;
+    RecordDiskStamp(GetProjectFolder() + TEMP_DECK_NAME);
+    return true;
 }
 
 std::optional<std::string> CKORVEXDoc::ComposeTempDeck() const {
@@ -109,7 +114,12 @@ std::optional<std::string> CKORVEXDoc::ComposeTempDeck() const {
 
 bool CKORVEXDoc::WriteProcessDeck() {
     const auto deck = ComposeProcessDeck();
-    return !deck || WriteDeck(GetProjectFolder() + TEMP_DECK_NAME, *deck);
+    if (!deck)
+        return true;
+    if (!WriteDeck(GetProjectFolder() + TEMP_DECK_NAME, *deck))
+        return false;
+    RecordDiskStamp(GetProjectFolder() + TEMP_DECK_NAME);
+    return true;
 }
 
 std::optional<std::string> CKORVEXDoc::ComposeProcessDeck() {

@@ -606,13 +606,9 @@ void CMainFrame::SetDrawingExtents(double xmin, double xmax, double ymin, double
 
 void CMainFrame::OnFileClose() {
     // Close keeps the program open with a new, empty project; a save that fails or is
-    // cancelled keeps the project.
-    if (document->IsModified() &&
-        platform::ShowMessage("Do you want to save your modify?", platform::MessageKind::YesNo) ==
-            platform::IDYES &&
-        !document->OnFileSave())
-        return;
-    document->OnNewDocument();
+    // cancelled, and the question cancelled, keep the project.
+    if (document->SaveModified())
+        document->OnNewDocument();
 }
 
 void CMainFrame::OnGridProperties() {

@@ -37,7 +37,17 @@ int ShowMessageBox(const platform::MessageRequest& request) {
         return box.exec() == QMessageBox::Yes ? platform::IDYES : platform::IDNO;
     case platform::MessageKind::OkCancel:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
         return box.exec() == QMessageBox::Ok ? platform::IDOK : platform::IDCANCEL;
+    case platform::MessageKind::YesNoCancel: {
+        // Escape and the box's close button are Cancel: nothing is given up.
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        const int answer = box.exec();
+        return answer == QMessageBox::Yes  ? platform::IDYES
+               : answer == QMessageBox::No ? platform::IDNO
+                                           : platform::IDCANCEL;
+    }
     }
     return platform::IDOK;
 }

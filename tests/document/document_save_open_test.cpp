@@ -113,6 +113,14 @@ TEST_F(DocumentTest, ClosingStopsWhenTheWantedSaveDoesNotHappen) {
         EXPECT_TRUE(document->IsModified());
     }
     {
+        // Cancel: the project stays as it is, modified.
+        platform::ScriptedMessages answers({platform::IDCANCEL});
+        ScriptedFileChoices none;
+        EXPECT_FALSE(document->SaveModified());
+        EXPECT_TRUE(document->IsModified());
+        EXPECT_TRUE(none.Requests().empty());
+    }
+    {
         platform::ScriptedMessages answers({platform::IDNO});
         EXPECT_TRUE(document->SaveModified());
         EXPECT_TRUE(document->GetPathName().empty());

@@ -73,6 +73,11 @@ TEST_F(SaveAllOrNothingTest, AFolderInThePlaceOfAnyFileLeavesEveryFileAsItWas) {
     for (const char* blocked :
          {"chip.cut", "chip_polygon.txt", "zmesh.zms", "temp.in", "chip.gds"}) {
         SCOPED_TRACE(blocked);
+        // Opened again: the files put back by hand are the ones the project has read.
+        {
+            platform::ScriptedMessages quiet;
+            ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));
+        }
         const std::string kept = ReadProject(blocked);
         BlockWithFolder(blocked);
         auto expected = Files(projectFolder);
@@ -176,15 +181,16 @@ TEST_F(SaveAllOrNothingTest, ASaveMarksItsFolderWhileItsTemporariesExist) {
 // (this process's own names may be a save of a process in another PID namespace).
 TEST_F(SaveAllOrNothingTest, LeftoversOfAStoppedSaveGoAtTheNextOpenOrSave) {
     MakeTwoLayerProject();
-    // Beyond every process number: a save's and a side file's (a log, an answer file).
+    // Beyond every process number: a save's, a side file's (a log, an answer file) and the
+    // kept copy of a save that had put all its files in place.
     const std::vector<std::string> ended = {".tessary-save-99999999-0.new",
-                                            ".tessary-side-99999999-0.new"};
+                                            ".tessary-side-99999999-0.new",
+                                            ".tessary-save-99999998-3.old"};
     const std::vector<std::string> kept = {
         ".tessary-save-" + std::to_string(::getppid()) + "-0.new", // a save still running
         ".tessary-side-" + std::to_string(::getppid()) + "-0.new",
         ".tessary-save-" + std::to_string(::getpid()) + "-7.new", // this process's name
         ".tessary-save-99999999-1.new",                           // another user's
-        ".tessary-save-99999999-0.old",
         "tessary-save-99999999-0.new",
         ".tessary-save-99999999-0.new.txt",
         ".tessary-save-x-0.new"};

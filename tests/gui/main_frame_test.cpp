@@ -8,6 +8,7 @@
 #include "app/views/korvex_view.h"
 #include "app/views/left_view.h"
 #include "app/views/main_frame.h"
+#include "app/views/message_box_qt.h"
 #include "app/views/preview_dialog.h"
 #include "app/views/side_panes.h"
 #include "app/views/view_dialogs_qt.h"
@@ -27,6 +28,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
@@ -541,4 +544,91 @@ TEST_F(MainFrameTest, RecentFilesHoldOnlyOpenedProjectsAndShowTheirNamesAsTheyAr
     entries[0]->trigger();
     EXPECT_EQ(project.GetPathName(), opened);
     EXPECT_EQ(messages.Texts().size(), 1u); // the broken project's only
+}
+
+// Every way of ending a modified project asks to save it, and Cancel (a scripted answer,
+// Escape or the box's close button on the real box) keeps it open, modified, with its
+// edit, and writes nothing.
+TEST_F(MainFrameTest, CancellingTheSaveQuestionKeepsTheModifiedProjectAtEveryEnd) {
+    const std::string fixtures = std::string(TESSARY_TEST_SOURCE_DIR) + "gui/fixtures/";
+    std::filesystem::copy_file(fixtures + "layers_polygon.txt", folder / "layers_polygon.txt");
+    std::filesystem::copy_file(fixtures + "layers.cut", folder / "layers.cut");
+    std::filesystem::copy_file(fixtures + "layers.cut", folder / "other.cut");
+    const std::string opened = folder.Text() + "layers.cut";
+    {
+        platform::ScriptedMessages quiet;
+        ASSERT_TRUE(project.OnOpenDocument(opened));
+    }
+    AddSquareLayer(project, 9);
+    project.SetModifiedFlag();
+    const auto filesBefore = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            if (entry.is_regular_file() && entry.path().filename() != "Tessary.ini")
+                files[entry.path().filename().string()] = ReadFile(entry.path());
+        return files;
+    }();
+    auto expectKept = [&](const std::string& end) {
+        SCOPED_TRACE(end);
+        EXPECT_EQ(project.GetPathName(), opened);
+        EXPECT_TRUE(project.IsModified());
+        EXPECT_EQ(project.editedLayout.layers.count(9), 1u);
+        EXPECT_TRUE(frame.isVisible());
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            if (entry.is_regular_file() && entry.path().filename() != "Tessary.ini")
+                files[entry.path().filename().string()] = ReadFile(entry.path());
+        EXPECT_EQ(files, filesBefore);
+    };
+    auto dropOther = [&] {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder.Text() + "other.cut"))});
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // Straight to the frame's handler: no drag is under way that the application
+        // would route it through.
+        static_cast<QObject&>(frame).event(&drop);
+    };
+    auto openRecent = [&] {
+        GetTessaryApp().AddToRecentFileList(folder.Text() + "other.cut");
+        QMenu* fileMenu = frame.menuBar()->actions().front()->menu();
+        QMetaObject::invokeMethod(fileMenu, "aboutToShow");
+        for (QAction* action : fileMenu->actions())
+            if (action->property("recentFile").toString().endsWith("other.cut")) {
+                action->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no recent file entry";
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> ends = {
+        {"Close", [&] { frame.FireCommand(command::FILE_CLOSE); }},
+        {"New", [&] { frame.FireCommand(command::FILE_NEW); }},
+        {"Exit", [&] { frame.close(); }},
+        {"recent file", openRecent},
+        {"dropped file", dropOther}};
+    for (const auto& [end, act] : ends) {
+        platform::ScriptedMessages answers({platform::IDCANCEL});
+        act();
+        EXPECT_EQ(answers.Texts(), std::vector<std::string>{"Do you want to save your modify?"})
+            << end;
+        expectKept(end);
+    }
+
+    // The real box: Escape and its close button are Cancel.
+    platform::MessageHandler previous = platform::SetMessageHandler(nullptr);
+    InstallMessageBoxHandler();
+    for (const bool escape : {true, false}) {
+        QTimer timer;
+        bool shown = false;
+        OnNextDialog<QMessageBox>(timer, [&](QMessageBox* box) {
+            shown = true;
+            if (escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+        });
+        frame.FireCommand(command::FILE_CLOSE);
+        EXPECT_TRUE(shown);
+        expectKept(escape ? "Escape" : "close button");
+    }
+    platform::SetMessageHandler(std::move(previous));
 }
