@@ -253,10 +253,12 @@ TEST_F(CutSheetTest, ValuesTheConverterWouldRefuseAreRefusedWhereTypedAndNothing
          "The yrange minimum must not exceed its maximum."},
         {3,
          {{"edit1015", "-0.5"}},
-         "virtual_zspace must not be below zero.\nField: virtual_zspace"},
+         "virtual_zspace must be at least 0, not -0.5: the converter puts the planes beside an "
+         "edge this far from it.\nField: virtual_zspace"},
         {3,
          {{"edit1015", "-1e-30"}},
-         "virtual_zspace must not be below zero.\nField: virtual_zspace"},
+         "virtual_zspace must be at least 0, not -1e-30: the converter puts the planes beside an "
+         "edge this far from it.\nField: virtual_zspace"},
         {3, {{"edit1062", "inf"}}, number + "global mask thickness(um)"},
         {ICutFileSheet::PAGE_SUBSTRATE,
          {{"edit1097", "1.5"}},
@@ -265,6 +267,19 @@ TEST_F(CutSheetTest, ValuesTheConverterWouldRefuseAreRefusedWhereTypedAndNothing
         {ICutFileSheet::PAGE_SUBSTRATE,
          {{"edit1066", ""}},
          number + "x-direction min/max mesh spacing ratio"},
+        // Left out of the file, these would have the converter use defaults of its own.
+        {ICutFileSheet::PAGE_SUBSTRATE,
+         {{"edit1096", "0"}},
+         "Thickness(um) must be greater than 0, not 0: the substrate mesh spans the "
+         "thickness.\nField: Thickness(um)"},
+        {ICutFileSheet::PAGE_SUBSTRATE,
+         {{"edit1097", "-3"}},
+         "x-direction meshline number must be a whole number from 1 to 2147483647, not -3: the "
+         "converter needs at least one mesh interval.\nField: x-direction meshline number"},
+        {ICutFileSheet::PAGE_SUBSTRATE,
+         {{"edit1067", "0"}},
+         "y-direction min/max mesh spacing ratio must be at least 1e-300, not 0: the converter "
+         "divides the mesh spacing by it.\nField: y-direction min/max mesh spacing ratio"},
     };
     for (const auto& c : cases) {
         const std::string label = c.typed.front().first + std::string(" ") + c.typed.back().second;
