@@ -352,6 +352,38 @@ TEST_F(CutSheetTest, AnAddedCutThatIsNoNumberIsRefusedInItsDialog) {
     EXPECT_EQ(project.cutFile.GetAddCuts().positions, std::vector<float>{-2.5f});
 }
 
+// A cut outside the simulation area goes through nothing of it: a click there adds none,
+// and one typed into the list keeps Apply from storing the page, both with the reason.
+TEST_F(CutSheetTest, AnAddedCutOutsideTheSimulationAreaIsRefusedWithTheReason) {
+    float y0 = 0, y1 = 0;
+    project.cutFile.GetYRange(y0, y1);
+    OpenSheet();
+    Sheet()->SetActivePage(ICutFileSheet::PAGE_ADD_CUT);
+    auto* list = Control<QListWidget>("list1009");
+    Sheet()->AddCutAtPosition(5, y1 + 1000);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("lies outside the simulation area"), std::string::npos)
+        << messages.Texts()[0];
+    EXPECT_EQ(list->count(), 1);
+    Sheet()->AddCutAtPosition(5, y1); // on the area's edge: taken
+    EXPECT_EQ(list->count(), 2);
+
+    WhenModal([](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>("edit1030")->setText("25000");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    const QPoint prompt = list->visualItemRect(list->item(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, prompt);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, prompt);
+    ASSERT_EQ(list->count(), 3);
+    QTest::mouseClick(Apply(), Qt::LeftButton);
+    ASSERT_EQ(messages.Texts().size(), 2u);
+    EXPECT_NE(messages.Texts()[1].find("The cut at 25000 lies outside the simulation area"),
+              std::string::npos)
+        << messages.Texts()[1];
+    EXPECT_TRUE(project.cutFile.GetAddCuts().positions.empty());
+}
+
 TEST_F(CutSheetTest, MixedCoordinateProjectShowsThreePages) {
     WriteFile(folder / "mix.cut", "gdstxt_file layers_polygon.txt\n"
                                   "topview_mixcoord start_left_xy=(1.5 2.5) init_cut_angle=0\n"
