@@ -113,14 +113,6 @@ FieldBound Named(FieldBound bound, const std::string& field) {
     return bound;
 }
 
-// A word the converter reads as one: not empty, no blank, no character its line splitter
-// separates words at, and not longer than it keeps.
-bool IsConverterWord(const std::string& word) {
-    return !word.empty() && word.size() <= CONVERTER_WORD_LIMIT &&
-           word.find_first_of(" \t\r\n=()[]{},$") == std::string::npos &&
-           word.find("&&") == std::string::npos;
-}
-
 std::optional<SheetFieldProblem> PositionsProblem(Field field, const std::string& name,
                                                   const std::vector<CCommandBase>& designs) {
     const FieldBound bound{name,     -HUGE_VAL, true,
@@ -155,12 +147,11 @@ std::optional<SheetFieldProblem> SubstrateProblem(const CSubstratePageValues& va
     for (const auto& [field, message] : checks)
         if (auto problem = Problem(field, message))
             return problem;
-    if (!IsConverterWord(values.material))
-        return Problem(Field::Material,
-                       "Material must be one word of at most " +
-                           std::to_string(CONVERTER_WORD_LIMIT) +
-                           " characters, without blanks or any of = ( ) [ ] { } , $ &&: the "
-                           "converter reads the substrate material as one word.");
+    if (auto problem = Problem(Field::Material,
+                               WordProblem("Material", values.material,
+                                           "the converter reads the substrate material as one "
+                                           "word")))
+        return problem;
     if (auto problem = PositionsProblem(Field::XPositions, "x-position", values.xDesigns))
         return problem;
     return PositionsProblem(Field::YPositions, "y-position", values.yDesigns);

@@ -4,7 +4,6 @@
 #include "app/document/korvex_doc.h"
 #include "app/model/field_bounds.h"
 #include "app/model/file_utils.h"
-#include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
@@ -154,13 +153,12 @@ std::string MeshRowsProblem(const std::vector<MeshRowTexts>& rows, std::size_t s
             if (!Trim(*text).empty())
                 if (std::string problem = TextBoundProblem({field + at}, *text); !problem.empty())
                     return problem;
-        const std::string name = Trim(row.name);
-        if (name.size() > CONVERTER_WORD_LIMIT ||
-            name.find_first_of(" \t\r\n=()[]{},$") != std::string::npos)
-            return "Mesh name" + at + " must be one word of at most " +
-                   std::to_string(CONVERTER_WORD_LIMIT) +
-                   " characters, without blanks or any of = ( ) [ ] { } , $: the mesh list reads "
-                   "the name as one word.";
+        // An empty name is given one.
+        if (!row.name.empty())
+            if (std::string problem = WordProblem("Mesh name" + at, row.name,
+                                                  "the mesh list reads the name as one word");
+                !problem.empty())
+                return problem;
     }
     return {};
 }

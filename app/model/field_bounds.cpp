@@ -1,6 +1,7 @@
 #include "app/model/field_bounds.h"
 
 #include "app/model/field_number.h"
+#include "app/model/program_constants.h"
 
 #include <cmath>
 #include <cstdio>
@@ -51,4 +52,14 @@ std::string TextBoundProblem(const FieldBound& bound, const std::string& text) {
     if (!value)
         return Refusal(bound, text.empty() ? "an empty text" : "\"" + text + "\"");
     return BoundProblem(bound, *value);
+}
+
+std::string WordProblem(const std::string& field, const std::string& word,
+                        const std::string& reason) {
+    if (!word.empty() && word.size() <= CONVERTER_WORD_LIMIT &&
+        word.find_first_of(" \t\r\n=()[]{},$") == std::string::npos &&
+        word.find("&&") == std::string::npos)
+        return {};
+    return field + " must be one word of at most " + std::to_string(CONVERTER_WORD_LIMIT) +
+           " characters, without blanks or any of = ( ) [ ] { } , $ &&: " + reason + ".";
 }

@@ -21,3 +21,9 @@ std::string BoundProblem(const FieldBound& bound, double value);
 // The same for a typed text, which must first read whole as a finite number (a whole one
 // when the bound says so).
 std::string TextBoundProblem(const FieldBound& bound, const std::string& text);
+
+// Empty when `word` is one word that the console programs read whole: not empty, at most
+// CONVERTER_WORD_LIMIT characters, no blank and none of the characters their line splitter
+// separates words at; otherwise "<field> must be one word of ...: <reason>."
+std::string WordProblem(const std::string& field, const std::string& word,
+                        const std::string& reason);
