@@ -5,6 +5,7 @@
 #include "app/dialogs/grid_ctrl.h"
 #include "app/dialogs/line_edit_fields.h"
 #include "app/document/cutfile/cut_file.h"
+#include "app/document/cutfile/multiple_cuts.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/editing/mesh_dialog_rules.h"
@@ -360,6 +361,11 @@ void CProPageTopView::ShowDensifiedMeshPanel(const CMeshBlock& block, int mode) 
 void CProPageTopView::OnMultipleCutRequest(int mode) {
     CKORVEXDoc* document = app.GetDocument();
     const CMultipleCut& record = multipleCutPanel->GetRecord();
+    // Refused before it is listed or run.
+    if (const std::string problem = MultipleCutProblem(record); !problem.empty()) {
+        platform::ShowMessage(problem);
+        return;
+    }
     if (mode == 0) {
         multipleCuts.push_back(record);
         entries.emplace_back(1, int(multipleCuts.size()) - 1);

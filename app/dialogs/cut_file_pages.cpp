@@ -3,6 +3,7 @@
 #include "app/dialogs/line_edit_fields.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "app/model/field_number.h"
 #include "platform/message_box.h"
 
 #include <QAbstractItemView>
@@ -208,8 +209,8 @@ bool CProPageOthers::UpdateData(bool save) {
         return true;
     }
     // The converter refuses a negative spacing; say so here, where it is entered.
-    if (read.virtualZSpace < 0.0f)
-        return RefuseField(virtualZSpace, "virtual_zspace must not be below zero.");
+    if (const auto problem = OthersProblem(read))
+        return RefuseField(virtualZSpace, problem->message);
     read.taperConnect = taperConnect->isChecked() ? 1 : 0;
     values = read;
     return true;
@@ -227,13 +228,16 @@ void CProPageSubstrate::CreateControls() {
     material = new QComboBox(this);
     material->setObjectName("combo1091");
     material->setEditable(true);
+    material->lineEdit()->setAccessibleName("Material");
     thickness = MakeEdit(this, 1096, "Thickness(um)");
     xRatio = MakeEdit(this, 1066, "x-direction min/max mesh spacing ratio");
     yRatio = MakeEdit(this, 1067, "y-direction min/max mesh spacing ratio");
     xPositions = new QPlainTextEdit(this);
     xPositions->setObjectName("edit1120");
+    xPositions->setAccessibleName("x-position");
     yPositions = new QPlainTextEdit(this);
     yPositions->setObjectName("edit1191");
+    yPositions->setAccessibleName("y-position");
     for (QLineEdit* edit : {yCount, xCount, thickness, xRatio, yRatio})
         TrackTyping(edit);
     TrackTyping(material);
@@ -297,6 +301,29 @@ bool CProPageSubstrate::UpdateData(bool save) {
     read.material = material->currentText().toStdString();
     read.xDesigns = DensifyStatements(xPositions->toPlainText().toStdString(), "hori_mesh_design");
     read.yDesigns = DensifyStatements(yPositions->toPlainText().toStdString(), "vert_mesh_design");
+    // What Save could not store as given, the converter would read otherwise: refused.
+    if (const auto problem = SubstrateProblem(read))
+        return RefuseSubstrateField(*problem);
     values = std::move(read);
     return true;
+}
+
+bool CProPageSubstrate::RefuseSubstrateField(const SheetFieldProblem& problem) {
+    using Field = SheetFieldProblem::Field;
+    QPlainTextEdit* positions = problem.field == Field::XPositions   ? xPositions
+                                : problem.field == Field::YPositions ? yPositions
+                                                                     : nullptr;
+    if (positions != nullptr) {
+        platform::ShowMessage(
+            FieldMessage(problem.message, positions->accessibleName().toStdString()));
+        positions->setFocus();
+        return false;
+    }
+    QLineEdit* edit = problem.field == Field::XCount      ? xCount
+                      : problem.field == Field::YCount    ? yCount
+                      : problem.field == Field::Thickness ? thickness
+                      : problem.field == Field::XRatio    ? xRatio
+                      : problem.field == Field::YRatio    ? yRatio
+                                                          : material->lineEdit();
+    return RefuseField(edit, problem.message);
 }

@@ -79,6 +79,9 @@ protected:
     void OnInitDialog() override;
 
 private:
+    // The problem's message on its field, which takes the focus; false.
+    bool RefuseSubstrateField(const SheetFieldProblem& problem);
+
     CSubstratePageValues& values;
     QLineEdit* yCount = nullptr;
     QLineEdit* xCount = nullptr;

@@ -5,6 +5,7 @@
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/editing/layout_editor.h"
+#include "platform/message_box.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -36,6 +37,12 @@ bool CMyPropertySheet::SavePagesToProject(CCutFile& target) {
     if (CMyPropertyPage* page = CPropertySheet::GetActivePage();
         page && page->IsMade() && !page->UpdateData(true))
         return false;
+    // The cuts and the area are entered on two pages: they are judged together.
+    if (!cutFile.HasMixCoord())
+        if (const auto problem = AddCutProblem(values.addCut, values.area)) {
+            platform::ShowMessage(problem->message);
+            return false;
+        }
     ::SavePagesToProject(values, target, addCutPage->IsMade(), app.GetDocument() != nullptr);
     return true;
 }
@@ -128,7 +135,15 @@ void CMyPropertySheet::AddCutAtPosition(float x, float y) {
     if (!created || !addCutPage->IsMade() || app.GetDocument() == nullptr)
         return;
     addCutPage->UpdateData(true);
-    ::AddCutAtPosition(cutFile.GetCutDirection(), x, y, values.addCut.addCuts);
+    const char direction = cutFile.GetCutDirection();
+    if (const std::string outside =
+            CutOutsideAreaProblem(direction, direction == 'x' ? y : x, values.area.xMin,
+                                  values.area.xMax, values.area.yMin, values.area.yMax);
+        !outside.empty()) {
+        platform::ShowMessage(outside);
+        return;
+    }
+    ::AddCutAtPosition(direction, x, y, values.addCut.addCuts);
     addCutPage->UpdateData(false);
 }
 

@@ -1,6 +1,6 @@
 #include "app/dialogs/line_edit_fields.h"
 
-#include "app/editing/field_number.h"
+#include "app/model/field_number.h"
 #include "platform/message_box.h"
 
 #include <QLineEdit>

@@ -337,6 +337,11 @@ void CDlgMeshes::accept() {
     for (int row = 1; row < grid->rowCount(); ++row)
         rows.push_back(
             {grid->GetItemText(row, 1), grid->GetItemText(row, 2), grid->GetItemText(row, 3)});
+    // A value that would be stored as another keeps the dialog open on it.
+    if (const std::string problem = MeshRowsProblem(rows, segments.size()); !problem.empty()) {
+        platform::ShowMessage(problem);
+        return;
+    }
     NameMeshSegments(segments, rows, document ? document->GetProjectFolder() : std::string());
     if (document != nullptr) {
         document->meshSegments = segments;

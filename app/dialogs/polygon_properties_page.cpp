@@ -2,7 +2,7 @@
 
 #include "app/dialogs/grid_ctrl.h"
 #include "app/document/korvex_doc.h"
-#include "app/editing/field_number.h"
+#include "app/model/field_number.h"
 #include "platform/message_box.h"
 
 #include <QCheckBox>

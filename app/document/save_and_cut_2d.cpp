@@ -160,6 +160,18 @@ bool FilterMaskDeck(const std::string& path, int segment, std::string* why) {
 bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
     if (!document.HasProjectFile())
         return false;
+    // A section outside the simulation area would be a section through nothing.
+    const char direction =
+        request.direction.empty() ? document.cutFile.GetCutDirection() : request.direction[0];
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    document.cutFile.GetXRange(x0, x1);
+    document.cutFile.GetYRange(y0, y1);
+    if (const std::string outside =
+            CutOutsideAreaProblem(direction, request.location, x0, x1, y0, y1);
+        !outside.empty()) {
+        platform::ShowMessage(outside);
+        return false;
+    }
     const std::string folder = document.GetProjectFolder();
     // The cut waits for its folder and a run at work in it once, before it writes anything.
     results::FolderAction action;

@@ -3,8 +3,9 @@
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/cutfile/multiple_cuts.h"
 #include "app/document/korvex_doc.h"
-#include "app/editing/field_number.h"
 #include "app/geometry/drawing_primitives.h"
+#include "app/model/field_bounds.h"
+#include "app/model/field_number.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
 
@@ -86,6 +87,102 @@ void LoadPagesFromProject(const CCutFile& source, CCutSheetPages& pages) {
     substrate.yDesigns = CopyStatements(source.GetVertMeshDesigns());
 }
 
+namespace {
+
+using Field = SheetFieldProblem::Field;
+
+const FieldBound MESHLINE_BOUND{"",         1,    true,
+                                2147483647, true, "the converter needs at least one mesh interval"};
+const FieldBound THICKNESS_BOUND{"Thickness(um)", 0,     false,
+                                 HUGE_VAL,        false, "the substrate mesh spans the thickness"};
+// The converter divides by the ratio; below this its reciprocal would not be finite.
+const FieldBound RATIO_BOUND{"",       1e-300, true,
+                             HUGE_VAL, false,  "the converter divides the mesh spacing by it"};
+const FieldBound VIRTUAL_ZSPACE_BOUND{
+    "virtual_zspace", 0,     true,
+    HUGE_VAL,         false, "the converter puts the planes beside an edge this far from it"};
+
+std::optional<SheetFieldProblem> Problem(Field field, const std::string& message) {
+    if (message.empty())
+        return std::nullopt;
+    return SheetFieldProblem{field, message};
+}
+
+FieldBound Named(FieldBound bound, const std::string& field) {
+    bound.field = field;
+    return bound;
+}
+
+std::optional<SheetFieldProblem> PositionsProblem(Field field, const std::string& name,
+                                                  const std::vector<CCommandBase>& designs) {
+    const FieldBound bound{name,     -HUGE_VAL, true,
+                           HUGE_VAL, false,     "the converter reads each position as a number"};
+    for (const CCommandBase& statement : designs) {
+        const int index = statement.FindParameter("dense_loc");
+        const std::string word = index >= 0 ? statement.GetValueTextAt(index, 0) : "";
+        if (auto problem = Problem(field, TextBoundProblem(bound, word)))
+            return problem;
+        if (word.size() > CONVERTER_WORD_LIMIT)
+            return Problem(field, name + " \"" + word + "\" is longer than " +
+                                      std::to_string(CONVERTER_WORD_LIMIT) +
+                                      " characters: the converter would cut it.");
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<SheetFieldProblem> SubstrateProblem(const CSubstratePageValues& values) {
+    const std::pair<Field, std::string> checks[] = {
+        {Field::YCount,
+         BoundProblem(Named(MESHLINE_BOUND, "y-direction meshline number"), values.yCount)},
+        {Field::XCount,
+         BoundProblem(Named(MESHLINE_BOUND, "x-direction meshline number"), values.xCount)},
+        {Field::Thickness, BoundProblem(THICKNESS_BOUND, values.thickness)},
+        {Field::XRatio,
+         BoundProblem(Named(RATIO_BOUND, "x-direction min/max mesh spacing ratio"), values.xRatio)},
+        {Field::YRatio,
+         BoundProblem(Named(RATIO_BOUND, "y-direction min/max mesh spacing ratio"), values.yRatio)},
+    };
+    for (const auto& [field, message] : checks)
+        if (auto problem = Problem(field, message))
+            return problem;
+    if (auto problem = Problem(Field::Material,
+                               WordProblem("Material", values.material,
+                                           "the converter reads the substrate material as one "
+                                           "word")))
+        return problem;
+    if (auto problem = PositionsProblem(Field::XPositions, "x-position", values.xDesigns))
+        return problem;
+    return PositionsProblem(Field::YPositions, "y-position", values.yDesigns);
+}
+
+std::optional<SheetFieldProblem> OthersProblem(const COthersPageValues& values) {
+    return Problem(Field::VirtualZSpace, BoundProblem(VIRTUAL_ZSPACE_BOUND, values.virtualZSpace));
+}
+
+std::optional<SheetFieldProblem> AddCutProblem(const CAddCutPageValues& addCut,
+                                               const CAreaPageValues& area) {
+    const std::string direction = Trim(addCut.direction);
+    if (!direction.empty() && direction != "x" && direction != "y")
+        return Problem(Field::CutDirection, "Cut direction must be x or y, not \"" +
+                                                addCut.direction +
+                                                "\": the converter cuts along x or along y.");
+    if (addCut.addCuts.positions.size() > std::size_t(CONVERTER_PLANE_LIMIT))
+        return Problem(Field::AddCuts, "There are " +
+                                           std::to_string(addCut.addCuts.positions.size()) +
+                                           " add cuts: the converter plans at most " +
+                                           std::to_string(CONVERTER_PLANE_LIMIT) + " cut planes.");
+    if (direction.empty())
+        return std::nullopt;
+    for (float position : addCut.addCuts.positions)
+        if (auto problem =
+                Problem(Field::AddCuts, CutOutsideAreaProblem(direction[0], position, area.xMin,
+                                                              area.xMax, area.yMin, area.yMax)))
+            return problem;
+    return std::nullopt;
+}
+
 void SavePagesToProject(const CCutSheetPages& pages, CCutFile& target, bool addCutPageMade,
                         bool hasDocument) {
     target.SetGdsTxtFile(pages.files.drawingFile);
@@ -108,12 +205,11 @@ void SavePagesToProject(const CCutSheetPages& pages, CCutFile& target, bool addC
     const CSubstratePageValues& values = pages.substrate;
     CCommandBase substrate;
     substrate.SetName("substrate");
-    if (values.xCount > 0)
-        substrate.AddIntParameter("hori_mesh", values.xCount, "=", true);
-    if (values.yCount > 0)
-        substrate.AddIntParameter("vert_mesh", values.yCount, "=", true);
-    if (values.thickness > 0.0)
-        substrate.AddRealParameter("thick", values.thickness, "=", true);
+    // Every value as given: the page refuses what the converter cannot read back (a
+    // value left out would have the converter use its own default instead).
+    substrate.AddIntParameter("hori_mesh", values.xCount, "=", true);
+    substrate.AddIntParameter("vert_mesh", values.yCount, "=", true);
+    substrate.AddRealParameter("thick", values.thickness, "=", true);
     if (!values.material.empty())
         substrate.AddTextParameter("mater", values.material, "=", true);
     target.SetSubstrate(substrate);
@@ -124,10 +220,8 @@ void SavePagesToProject(const CCutSheetPages& pages, CCutFile& target, bool addC
         statement.AddRealParameter("small_size", ratio, "=", true);
         return statement;
     };
-    if (values.xRatio > 0.0)
-        target.SetHoriMeshRatio(ratioStatement("hori_mesh_ratio", values.xRatio));
-    if (values.yRatio > 0.0)
-        target.SetVertMeshRatio(ratioStatement("vert_mesh_ratio", values.yRatio));
+    target.SetHoriMeshRatio(ratioStatement("hori_mesh_ratio", values.xRatio));
+    target.SetVertMeshRatio(ratioStatement("vert_mesh_ratio", values.yRatio));
 
     target.SetHoriMeshDesigns(OwnedCopies(values.xDesigns));
     target.SetVertMeshDesigns(OwnedCopies(values.yDesigns));

@@ -90,6 +90,37 @@ void LoadPagesFromProject(const CCutFile& source, CCutSheetPages& pages);
 void SavePagesToProject(const CCutSheetPages& pages, CCutFile& target, bool addCutPageMade,
                         bool hasDocument);
 
+// --- values the converter cannot use ---
+
+// A sheet field whose value the converter would refuse or read otherwise, and why.
+struct SheetFieldProblem {
+    enum class Field {
+        CutDirection,
+        AddCuts,
+        VirtualZSpace,
+        XCount,
+        YCount,
+        Thickness,
+        XRatio,
+        YRatio,
+        Material,
+        XPositions,
+        YPositions,
+    };
+    Field field;
+    std::string message;
+};
+
+// The first value of the Substrate 2D mesh page that Save could not store for the converter
+// to read back as given; none when every one is stored as given.
+std::optional<SheetFieldProblem> SubstrateProblem(const CSubstratePageValues& values);
+// The same for the Others page (virtual_zspace).
+std::optional<SheetFieldProblem> OthersProblem(const COthersPageValues& values);
+// The same for the Add Cut page: a direction other than x or y (an empty one keeps the
+// file's), more cuts than the converter plans, or a cut outside the simulation area.
+std::optional<SheetFieldProblem> AddCutProblem(const CAddCutPageValues& addCut,
+                                               const CAreaPageValues& area);
+
 // --- Simulation Area page ---
 
 // Why the converter would refuse the ranges, or empty when it takes them: along the cut

@@ -2,9 +2,9 @@
 
 #include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_doc.h"
-#include "app/editing/field_number.h"
 #include "app/editing/layer_list.h"
 #include "app/editing/layout_editor.h"
+#include "app/model/field_number.h"
 #include "app/model/text_helpers.h"
 #include "platform/message_box.h"
 

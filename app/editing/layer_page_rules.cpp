@@ -1,8 +1,8 @@
 #include "app/editing/layer_page_rules.h"
 
 #include "app/document/korvex_doc.h"
-#include "app/editing/field_number.h"
 #include "app/model/command_base.h"
+#include "app/model/field_number.h"
 #include "app/model/program_constants.h"
 #include "app/model/step_tables.h"
 #include "app/model/string_utils.h"

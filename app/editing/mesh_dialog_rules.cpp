@@ -2,7 +2,9 @@
 
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "app/model/field_bounds.h"
 #include "app/model/file_utils.h"
+#include "app/model/string_utils.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
 #include "platform/message_box.h"
@@ -140,6 +142,25 @@ std::string CMeshBlockList::Information() const {
     std::ostringstream text;
     text << "current block:" << current + 1 << " total blocks:" << blocks.size();
     return text.str();
+}
+
+std::string MeshRowsProblem(const std::vector<MeshRowTexts>& rows, std::size_t segmentCount) {
+    for (std::size_t index = 0; index < rows.size() && index < segmentCount; ++index) {
+        const MeshRowTexts& row = rows[index];
+        const std::string at = " (row " + std::to_string(index + 1) + ")";
+        for (const auto& [field, text] :
+             {std::pair{"From(unit:um)", &row.from}, std::pair{"To(unit:um)", &row.to}})
+            if (!Trim(*text).empty())
+                if (std::string problem = TextBoundProblem({field + at}, *text); !problem.empty())
+                    return problem;
+        // An empty name is given one.
+        if (!row.name.empty())
+            if (std::string problem = WordProblem("Mesh name" + at, row.name,
+                                                  "the mesh list reads the name as one word");
+                !problem.empty())
+                return problem;
+    }
+    return {};
 }
 
 void NameMeshSegments(std::vector<CMeshSegment>& segments, const std::vector<MeshRowTexts>& rows,

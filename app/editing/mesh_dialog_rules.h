@@ -62,6 +62,11 @@ struct MeshRowTexts {
     std::string from, to, name;
 };
 
+// Why "Save and generate meshes" cannot take the rows of its first `segmentCount` segments,
+// or empty: a From or To that is neither blank nor a number, or a mesh name that is no
+// single word, would be stored and read back as another value.
+std::string MeshRowsProblem(const std::vector<MeshRowTexts>& rows, std::size_t segmentCount);
+
 // "Save and generate meshes": rows[r - 1] holds the texts of grid row r (rows beyond
 // rows.size() have no row and keep their values). Names empty names "a", "b", ... in the
 // order of the kept segments, names the setup answers and templates from the range, and

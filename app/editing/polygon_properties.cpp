@@ -1,9 +1,9 @@
 #include "app/editing/polygon_properties.h"
 
 #include "app/document/korvex_doc.h"
-#include "app/editing/field_number.h"
 #include "app/editing/step_pane.h"
 #include "app/geometry/polygon_text.h"
+#include "app/model/field_number.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
 

@@ -54,3 +54,9 @@ inline CDataBlock ZSEG_WORK_BLOCK;
 inline CZstColumn ZSEG_WORK_COLUMN;
 inline CZstFace ZSEG_WORK_FACE;
 inline CZstModelState ZSEG_MODEL_STATE;
+
+// The most cut planes the converter plans in one run: the cuts a dialog adds (add_cut
+// positions, the points of a multiple cut) are bounded by it.
+inline constexpr int CONVERTER_PLANE_LIMIT = 9996;
+// The longest word the console programs read from a line; a longer one is cut.
+inline constexpr std::size_t CONVERTER_WORD_LIMIT = 68;

@@ -1,7 +1,7 @@
 #include "app/zsegment/macro_para_dlg.h"
 
 #include "app/dialogs/dialog_buttons.h"
-#include "app/editing/field_number.h"
+#include "app/model/field_number.h"
 #include "app/zstructure/macro_file.h"
 #include "platform/message_box.h"
 

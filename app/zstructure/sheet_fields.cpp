@@ -1,6 +1,6 @@
 #include "app/zstructure/sheet_fields.h"
 
-#include "app/editing/field_number.h"
+#include "app/model/field_number.h"
 #include "app/model/text_helpers.h"
 #include "platform/message_box.h"
 

@@ -52,13 +52,21 @@ TEST(GenerateMultipleCuts, RealPelmoraOnTheWorkedExamples) {
 TEST(GenerateMultipleCuts, NeverTakesAStaleOrShortResult) {
     TempFolder project;
     CAddCuts cuts;
-    // pelmora writes nothing for a count of 0 or a count that is no number.
-    for (const char* count : {"0", "x"}) {
+    // A count of 0, one that is no number and one beyond the planes the converter plans are
+    // refused before pelmora runs, with the bound; an earlier result is not read.
+    platform::ScriptedMessages messages;
+    for (const char* count : {"0", "x", "100000000"}) {
         WriteFile(project / "tmp1dmesh.txt", "-1\r\n");
         GenerateMultipleCuts(project.Text(), TESSARY_BIN_DIR, Entry("0", "1", count, "1", "0"),
                              cuts);
         EXPECT_TRUE(cuts.positions.empty()) << count;
+        EXPECT_EQ(ReadFile(project / "tmp1dmesh.txt"), "-1\r\n") << count;
+        EXPECT_FALSE(std::filesystem::exists(project / "mesh_ratio.txt")) << count;
     }
+    ASSERT_EQ(messages.Texts().size(), 3u);
+    EXPECT_EQ(messages.Texts()[2],
+              "number of mesh points must be a whole number from 1 to 9996, not 100000000: each "
+              "point becomes a cut plane, and the converter plans at most 9996.");
     // A missing program leaves the list empty, and an old result is not read.
     WriteFile(project / "tmp1dmesh.txt", "2\r\n0.5\r\n0.7\r\n");
     cuts.positions = {1.0f};

@@ -253,10 +253,12 @@ TEST_F(CutSheetTest, ValuesTheConverterWouldRefuseAreRefusedWhereTypedAndNothing
          "The yrange minimum must not exceed its maximum."},
         {3,
          {{"edit1015", "-0.5"}},
-         "virtual_zspace must not be below zero.\nField: virtual_zspace"},
+         "virtual_zspace must be at least 0, not -0.5: the converter puts the planes beside an "
+         "edge this far from it.\nField: virtual_zspace"},
         {3,
          {{"edit1015", "-1e-30"}},
-         "virtual_zspace must not be below zero.\nField: virtual_zspace"},
+         "virtual_zspace must be at least 0, not -1e-30: the converter puts the planes beside an "
+         "edge this far from it.\nField: virtual_zspace"},
         {3, {{"edit1062", "inf"}}, number + "global mask thickness(um)"},
         {ICutFileSheet::PAGE_SUBSTRATE,
          {{"edit1097", "1.5"}},
@@ -265,6 +267,19 @@ TEST_F(CutSheetTest, ValuesTheConverterWouldRefuseAreRefusedWhereTypedAndNothing
         {ICutFileSheet::PAGE_SUBSTRATE,
          {{"edit1066", ""}},
          number + "x-direction min/max mesh spacing ratio"},
+        // Left out of the file, these would have the converter use defaults of its own.
+        {ICutFileSheet::PAGE_SUBSTRATE,
+         {{"edit1096", "0"}},
+         "Thickness(um) must be greater than 0, not 0: the substrate mesh spans the "
+         "thickness.\nField: Thickness(um)"},
+        {ICutFileSheet::PAGE_SUBSTRATE,
+         {{"edit1097", "-3"}},
+         "x-direction meshline number must be a whole number from 1 to 2147483647, not -3: the "
+         "converter needs at least one mesh interval.\nField: x-direction meshline number"},
+        {ICutFileSheet::PAGE_SUBSTRATE,
+         {{"edit1067", "0"}},
+         "y-direction min/max mesh spacing ratio must be at least 1e-300, not 0: the converter "
+         "divides the mesh spacing by it.\nField: y-direction min/max mesh spacing ratio"},
     };
     for (const auto& c : cases) {
         const std::string label = c.typed.front().first + std::string(" ") + c.typed.back().second;
@@ -335,6 +350,38 @@ TEST_F(CutSheetTest, AnAddedCutThatIsNoNumberIsRefusedInItsDialog) {
     ASSERT_EQ(list->count(), 2);
     QTest::mouseClick(Apply(), Qt::LeftButton);
     EXPECT_EQ(project.cutFile.GetAddCuts().positions, std::vector<float>{-2.5f});
+}
+
+// A cut outside the simulation area goes through nothing of it: a click there adds none,
+// and one typed into the list keeps Apply from storing the page, both with the reason.
+TEST_F(CutSheetTest, AnAddedCutOutsideTheSimulationAreaIsRefusedWithTheReason) {
+    float y0 = 0, y1 = 0;
+    project.cutFile.GetYRange(y0, y1);
+    OpenSheet();
+    Sheet()->SetActivePage(ICutFileSheet::PAGE_ADD_CUT);
+    auto* list = Control<QListWidget>("list1009");
+    Sheet()->AddCutAtPosition(5, y1 + 1000);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("lies outside the simulation area"), std::string::npos)
+        << messages.Texts()[0];
+    EXPECT_EQ(list->count(), 1);
+    Sheet()->AddCutAtPosition(5, y1); // on the area's edge: taken
+    EXPECT_EQ(list->count(), 2);
+
+    WhenModal([](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>("edit1030")->setText("25000");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    const QPoint prompt = list->visualItemRect(list->item(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, prompt);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, prompt);
+    ASSERT_EQ(list->count(), 3);
+    QTest::mouseClick(Apply(), Qt::LeftButton);
+    ASSERT_EQ(messages.Texts().size(), 2u);
+    EXPECT_NE(messages.Texts()[1].find("The cut at 25000 lies outside the simulation area"),
+              std::string::npos)
+        << messages.Texts()[1];
+    EXPECT_TRUE(project.cutFile.GetAddCuts().positions.empty());
 }
 
 TEST_F(CutSheetTest, MixedCoordinateProjectShowsThreePages) {

@@ -3,13 +3,16 @@
 #include "app/editing/cut_sheet_rules.h"
 
 #include "app/document/cutfile/cut_file.h"
+#include "app/document/cutfile/multiple_cuts.h"
 #include "app/geometry/drawing_primitives.h"
 #include "app/model/program_constants.h"
 #include "tests/document/document_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 using Zentri::Command::CCommandBase;
 
@@ -84,9 +87,8 @@ TEST(CutSheetPages, SaveBuildsTheSubstrateStatementsAndKeepsWhatThePagesDoNotOwn
     pages.addCut.addCuts.positions = {7};
     pages.others.unitFactor = 5; // shown only
     pages.others.taperConnect = 1;
-    pages.substrate.xCount = 0;
-    pages.substrate.thickness = 0;
-    pages.substrate.xRatio = 0;
+    pages.substrate.xCount = 25;
+    pages.substrate.thickness = 0.75;
     pages.substrate.yRatio = 0.45;
     pages.substrate.xDesigns = DensifyStatements("2 3", "hori_mesh_design");
     pages.substrate.yDesigns = DensifyStatements("0\r\n0.5\r\n", "vert_mesh_design");
@@ -98,20 +100,155 @@ TEST(CutSheetPages, SaveBuildsTheSubstrateStatementsAndKeepsWhatThePagesDoNotOwn
     EXPECT_EQ(target.GetAddCuts().positions, std::vector<float>{7});
     EXPECT_EQ(target.GetUnitFactor(), 2);
     EXPECT_TRUE(target.GetTaperConnect());
-    EXPECT_EQ(Text(target.GetSubstrate()), "substrate vert_mesh=10 mater=oxide ");
-    EXPECT_EQ(Text(target.GetHoriMeshRatio()), "hori_mesh_ratio small_size=0.2"); // kept
+    // Every value is written, also the count the file had no number for: left out, the
+    // converter would use a default of its own instead of what the sheet showed.
+    EXPECT_EQ(Text(target.GetSubstrate()),
+              "substrate hori_mesh=25 vert_mesh=10 thick=0.75 mater=oxide ");
+    EXPECT_EQ(Text(target.GetHoriMeshRatio()), "hori_mesh_ratio small_size=0.2 ");
     EXPECT_EQ(Text(target.GetVertMeshRatio()), "vert_mesh_ratio small_size=0.45 ");
     ASSERT_EQ(target.GetHoriMeshDesigns().size(), 2u);
     EXPECT_EQ(Text(*target.GetHoriMeshDesigns()[1]), "hori_mesh_design dense_loc=3 ");
     ASSERT_EQ(target.GetVertMeshDesigns().size(), 2u);
     EXPECT_EQ(Text(*target.GetVertMeshDesigns()[1]), "vert_mesh_design dense_loc=0.5 ");
 
-    // Nothing at all: the substrate statement is still replaced, by one without parameters.
-    pages.substrate.xCount = pages.substrate.yCount = 0;
-    pages.substrate.material.clear();
-    SavePagesToProject(pages, target, true, true);
-    EXPECT_EQ(target.GetSubstrate().GetParameterCount(), 0u);
-    EXPECT_EQ(target.GetSubstrate().GetName(), "substrate");
+    // What Save stores reads back as given.
+    CCutSheetPages reread;
+    LoadPagesFromProject(target, reread);
+    EXPECT_EQ(reread.substrate.xCount, 25);
+    EXPECT_EQ(reread.substrate.yCount, 10);
+    EXPECT_EQ(reread.substrate.thickness, 0.75);
+    EXPECT_EQ(reread.substrate.material, "oxide");
+    EXPECT_EQ(reread.substrate.yRatio, 0.45);
+}
+
+TEST(CutSheetPages, SubstrateValuesTheConverterCannotUseAreRefusedWithFieldAndReason) {
+    using Field = SheetFieldProblem::Field;
+    const auto withDesigns = [](const std::string& x, const std::string& y) {
+        CSubstratePageValues values;
+        values.xDesigns = DensifyStatements(x, "hori_mesh_design");
+        values.yDesigns = DensifyStatements(y, "vert_mesh_design");
+        return values;
+    };
+    const struct {
+        CSubstratePageValues values;
+        std::optional<Field> field;
+        std::string message;
+    } cases[] = {
+        {withDesigns("2 3.5 -1e3", "+0.5"), std::nullopt, ""},
+        {[] {
+             CSubstratePageValues v;
+             v.thickness = 0;
+             return v;
+         }(),
+         Field::Thickness,
+         "Thickness(um) must be greater than 0, not 0: the substrate mesh spans the thickness."},
+        {[] {
+             CSubstratePageValues v;
+             v.thickness = -2;
+             return v;
+         }(),
+         Field::Thickness, ""},
+        {[] {
+             CSubstratePageValues v;
+             v.xCount = -5;
+             return v;
+         }(),
+         Field::XCount,
+         "x-direction meshline number must be a whole number from 1 to 2147483647, not -5: the "
+         "converter needs at least one mesh interval."},
+        {[] {
+             CSubstratePageValues v;
+             v.yCount = 0;
+             return v;
+         }(),
+         Field::YCount, ""},
+        {[] {
+             CSubstratePageValues v;
+             v.xRatio = 0;
+             return v;
+         }(),
+         Field::XRatio, ""},
+        {[] {
+             CSubstratePageValues v;
+             v.yRatio = 1e-310;
+             return v;
+         }(),
+         Field::YRatio, ""},
+        {[] {
+             CSubstratePageValues v;
+             v.material.clear();
+             return v;
+         }(),
+         Field::Material, ""},
+        {[] {
+             CSubstratePageValues v;
+             v.material = "poly silicon";
+             return v;
+         }(),
+         Field::Material, ""},
+        {[] {
+             CSubstratePageValues v;
+             v.material = "a=b";
+             return v;
+         }(),
+         Field::Material, ""},
+        {[] {
+             CSubstratePageValues v;
+             v.material = std::string(69, 'm');
+             return v;
+         }(),
+         Field::Material, ""},
+        {withDesigns("2 abc", ""), Field::XPositions,
+         "x-position must be a number, not \"abc\": the converter reads each position as a "
+         "number."},
+        {withDesigns("", "nan"), Field::YPositions, ""},
+        {withDesigns("1e999", ""), Field::XPositions, ""},
+        {withDesigns("", "1." + std::string(68, '0')), Field::YPositions, ""},
+    };
+    for (const auto& c : cases) {
+        const auto problem = SubstrateProblem(c.values);
+        ASSERT_EQ(problem.has_value(), c.field.has_value()) << (problem ? problem->message : "");
+        if (!problem)
+            continue;
+        EXPECT_EQ(problem->field, *c.field) << problem->message;
+        if (!c.message.empty())
+            EXPECT_EQ(problem->message, c.message);
+    }
+    COthersPageValues others;
+    EXPECT_FALSE(OthersProblem(others));
+    others.virtualZSpace = -0.5f;
+    ASSERT_TRUE(OthersProblem(others));
+    EXPECT_EQ(OthersProblem(others)->field, Field::VirtualZSpace);
+}
+
+TEST(CutSheetPages, AddCutsOutsideTheAreaOrBeyondTheConverterAreRefused) {
+    using Field = SheetFieldProblem::Field;
+    const CAreaPageValues area{0, 20, 0, 10};
+    CAddCutPageValues addCut;
+    addCut.direction = "x";
+    // On the area's edges and inside: the converter cuts there.
+    addCut.addCuts.positions = {0, 5, 10};
+    EXPECT_FALSE(AddCutProblem(addCut, area));
+    addCut.addCuts.positions = {5, 25};
+    ASSERT_TRUE(AddCutProblem(addCut, area));
+    EXPECT_EQ(AddCutProblem(addCut, area)->field, Field::AddCuts);
+    EXPECT_EQ(AddCutProblem(addCut, area)->message,
+              "The cut at 25 lies outside the simulation area: cuts along x must lie within "
+              "its yrange 0 to 10, or they cut through nothing of it.");
+    // Along y the positions are x values.
+    addCut.direction = "y";
+    addCut.addCuts.positions = {15, 20};
+    EXPECT_FALSE(AddCutProblem(addCut, area));
+    addCut.addCuts.positions = {-0.5f};
+    EXPECT_TRUE(AddCutProblem(addCut, area));
+    addCut.direction = "z";
+    ASSERT_TRUE(AddCutProblem(addCut, area));
+    EXPECT_EQ(AddCutProblem(addCut, area)->field, Field::CutDirection);
+    addCut.direction = "x";
+    addCut.addCuts.positions.assign(std::size_t(CONVERTER_PLANE_LIMIT) + 1, 5.0f);
+    ASSERT_TRUE(AddCutProblem(addCut, area));
+    EXPECT_NE(AddCutProblem(addCut, area)->message.find(std::to_string(CONVERTER_PLANE_LIMIT)),
+              std::string::npos);
 }
 
 TEST(CutSheetPages, AddCutPageNotShownOrWithoutDocumentKeepsTheCuts) {
@@ -244,4 +381,40 @@ TEST_F(DocumentTest, MultipleCutPositionsComeFromPelmoraInTheProjectFolder) {
               "0 1\r\n4\r\n1\r\n0\r\n\r\n\r\n");
     EXPECT_EQ(testsupport::ReadFile(programFolder + "pelmora.pwd"),
               projectFolder.substr(0, projectFolder.size() - 1) + "\n");
+}
+
+TEST_F(DocumentTest, AMultipleCutOfMorePointsThanTheConverterPlansIsRefusedBeforePelmoraRuns) {
+    WriteProgram("pelmora", "touch \"$0.ran\"\nprintf '0\\n' > tmp1dmesh.txt\n");
+    MakeTwoLayerProject();
+    const struct {
+        std::string meshCount, ratio;
+        std::string problem;
+    } cases[] = {
+        {"100000000", "1",
+         "number of mesh points must be a whole number from 1 to 9996, not 100000000: each point "
+         "becomes a cut plane, and the converter plans at most 9996."},
+        {"9997", "1", ""},
+        {"0", "1", ""},
+        {"2.5", "1", ""},
+        {"", "1", ""},
+        {"-3", "1", ""},
+        {"10", "nan", "ratio must be a number, not \"nan\"."},
+    };
+    for (const auto& c : cases) {
+        CMultipleCut entry;
+        entry.meshCount = c.meshCount;
+        entry.ratio = c.ratio;
+        const std::string problem = MultipleCutProblem(entry);
+        EXPECT_FALSE(problem.empty()) << c.meshCount;
+        if (!c.problem.empty())
+            EXPECT_EQ(problem, c.problem);
+        EXPECT_TRUE(GeneratedCutPositions(document.get(), entry).empty());
+    }
+    const auto texts = messages.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), cases[0].problem), texts.end());
+    EXPECT_FALSE(std::filesystem::exists(programFolder + "pelmora.ran"));
+    EXPECT_FALSE(std::filesystem::exists(projectFolder + "tmp1dmesh.txt"));
+    CMultipleCut bound;
+    bound.meshCount = std::to_string(CONVERTER_PLANE_LIMIT);
+    EXPECT_EQ(MultipleCutProblem(bound), "");
 }

@@ -172,6 +172,36 @@ TEST(MeshSegments, OkNamesKeptSegmentsAndDropsEmptyOnes) {
     EXPECT_EQ(segments[2].block.inputFile, "varnel2d_input0_0.txt");
 }
 
+// What "Save and generate meshes" would store as another value is refused, with the field
+// and row; blanks stay allowed (an empty row is dropped, an empty name is given one).
+TEST(MeshSegments, RowsStoredAsAnotherValueAreRefused) {
+    std::vector<MeshRowTexts> rows(4);
+    rows[0] = {"0.5", "1", ""};
+    rows[1] = {"", "", ""};
+    rows[2] = {" 1 ", "2.25", "gate"};
+    EXPECT_EQ(MeshRowsProblem(rows, 4), "");
+    const struct {
+        MeshRowTexts row;
+        std::string problem;
+    } cases[] = {
+        {{"1", "2.25abc", ""}, "To(unit:um) (row 4) must be a number, not \"2.25abc\"."},
+        {{"x", "", ""}, "From(unit:um) (row 4) must be a number, not \"x\"."},
+        {{"nan", "1", ""}, ""},
+        {{"0", "1e999", ""}, ""},
+        {{"0", "1", "my mesh"}, ""},
+        {{"0", "1", "a=b"}, ""},
+    };
+    for (const auto& c : cases) {
+        rows[3] = c.row;
+        const std::string problem = MeshRowsProblem(rows, 4);
+        EXPECT_FALSE(problem.empty()) << c.row.from << " " << c.row.to << " " << c.row.name;
+        if (!c.problem.empty())
+            EXPECT_EQ(problem, c.problem);
+        // A row without a segment is not stored, so nothing in it is refused.
+        EXPECT_EQ(MeshRowsProblem(rows, 3), "");
+    }
+}
+
 TEST_F(DocumentTest, EditedSegmentStaysInTheDialogsCopy) {
     CMeshSegment segment;
     CMeshBlock block;

@@ -157,6 +157,30 @@ TEST_F(SaveAndCut2DTest, DirectionYNarrowsTheXRange) {
     EXPECT_EQ(ReadProject("chip_mask1.msk"), "mask thick=1 x1.from=1 x1.to=2 \r\n");
 }
 
+// A cut outside the simulation area (yrange 0 to 10 across cuts along x, xrange across
+// cuts along y) is refused with the reason before anything runs; its ends are inside.
+TEST_F(SaveAndCut2DTest, ACutOutsideTheSimulationAreaIsRefusedBeforeTheConverterRuns) {
+    list.RefreshLayerGrid();
+    float x0 = 0, x1 = 0;
+    document->cutFile.GetXRange(x0, x1);
+    const struct {
+        std::string direction;
+        float location;
+    } outside[] = {{"x", 25.0f}, {"x", -0.5f}, {"y", x1 + 1}, {"y", x0 - 1}};
+    std::size_t shown = 0;
+    for (const auto& cut : outside) {
+        Run(cut.direction, cut.location);
+        ASSERT_EQ(messages.Texts().size(), ++shown) << cut.direction << " " << cut.location;
+        EXPECT_NE(messages.Texts().back().find("lies outside the simulation area"),
+                  std::string::npos)
+            << messages.Texts().back();
+        EXPECT_FALSE(std::filesystem::exists(programFolder + "oltrane.cut"));
+        EXPECT_FALSE(Exists("skellan_input.txt"));
+        EXPECT_FALSE(Exists("main_2d.in"));
+    }
+    EXPECT_EQ(document->cutFile.GetAddCuts().positions.size(), 0u);
+}
+
 // A skellan that fails is reported with what it printed and why it failed, whatever deck it
 // wrote: no 2D deck passes for its result, and the decks keep every segment.
 TEST_F(SaveAndCut2DTest, AFailedSkellanIsReportedWithWhatItPrinted) {

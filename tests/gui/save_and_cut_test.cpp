@@ -1,6 +1,8 @@
 // The layer list's save and cut without a window, with a stand-in converter (and the real
 // one where the result matters), and the grid's store on a real save.
+#include "app/document/save_and_cut_2d.h"
 #include "app/editing/command_table.h"
+#include "app/editing/cut_sheet_rules.h"
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
 
@@ -123,4 +125,68 @@ TEST_F(SaveAndCutTest, LabelsOfAnyTextAreKeptAndTheProjectStillCuts) {
         EXPECT_EQ(document->editedLayout.layers.at(3).polygons[0].isHole, 0) << label;
         EXPECT_EQ(document->editedLayout.layers.at(1).polygons.size(), 1u) << label;
     }
+}
+
+// The Substrate 2D mesh page as a user goes through it: a thickness of 0 and a negative
+// meshline count are refused; what is taken is saved, reads back as entered after a reopen,
+// and the real converter's geometry deck is built from it.
+TEST_F(SaveAndCutTest, SubstrateValuesAreRefusedOrKeptThroughSaveReopenAndTheConverter) {
+    GetTessaryApp().SetExeDir(testsupport::BinFolder());
+    MakeTwoLayerProject();
+    CCutSheetPages pages;
+    LoadPagesFromProject(document->cutFile, pages);
+    pages.substrate.thickness = 0;
+    EXPECT_EQ(SubstrateProblem(pages.substrate)->field, SheetFieldProblem::Field::Thickness);
+    pages.substrate.thickness = 0.75;
+    pages.substrate.xCount = -4;
+    EXPECT_EQ(SubstrateProblem(pages.substrate)->field, SheetFieldProblem::Field::XCount);
+    pages.substrate.xCount = 7;
+    pages.substrate.yCount = 3;
+    pages.substrate.material = "gaas";
+    pages.substrate.yRatio = 0.5;
+    ASSERT_FALSE(SubstrateProblem(pages.substrate));
+    SavePagesToProject(pages, document->cutFile, true, true);
+    document->RecordChange();
+    ASSERT_TRUE(document->OnFileSave());
+    ASSERT_TRUE(document->OnOpenDocument(document->GetPathName()));
+
+    CCutSheetPages reread;
+    LoadPagesFromProject(document->cutFile, reread);
+    EXPECT_EQ(reread.substrate.thickness, 0.75);
+    EXPECT_EQ(reread.substrate.xCount, 7);
+    EXPECT_EQ(reread.substrate.yCount, 3);
+    EXPECT_EQ(reread.substrate.material, "gaas");
+    EXPECT_EQ(reread.substrate.yRatio, 0.5);
+
+    list.SaveAndCut(0);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    const std::string deck = ReadFile(Project("geoX.in"));
+    // The substrate reaches from y 0 to the thickness in 3 intervals, the width of 10 has 7,
+    // of the material entered.
+    EXPECT_NE(deck.find("line y loc=  0.750000     spacing=  0.250000     tag=bot"),
+              std::string::npos)
+        << deck;
+    EXPECT_NE(deck.find("line x loc=   10.0000     spacing=   1.42857     tag=rht"),
+              std::string::npos)
+        << deck;
+    EXPECT_NE(deck.find("region gaas "), std::string::npos) << deck;
+}
+
+// On the real converter a 2D cut on the layout's edge or along an edge of a polygon
+// gives a section; one outside the simulation area is refused before anything runs.
+TEST_F(SaveAndCutTest, A2DCutOnAnEdgeCutsAndOneOutsideTheAreaIsRefused) {
+    GetTessaryApp().SetExeDir(testsupport::BinFolder());
+    MakeTwoLayerProject();
+    float y0 = 0, y1 = 0;
+    document->cutFile.GetYRange(y0, y1);
+    for (float location : {y0, 1.0f, 2.5f}) {
+        EXPECT_TRUE(RunSaveAndCut2D(*document, Cut2DRequest{"x", location})) << location;
+        EXPECT_TRUE(messages.Texts().empty()) << location << ": " << messages.Texts().front();
+        EXPECT_TRUE(std::filesystem::exists(Project("main_2d.in"))) << location;
+    }
+    std::filesystem::remove(Project("main_2d.in"));
+    EXPECT_FALSE(RunSaveAndCut2D(*document, Cut2DRequest{"x", y1 + 15}));
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("lies outside the simulation area"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Project("main_2d.in")));
 }

@@ -72,3 +72,17 @@ std::vector<std::pair<double, double>> CAddCuts::CutLineVertices(char direction,
     }
     return vertices;
 }
+
+std::string CutOutsideAreaProblem(char direction, double position, float x0, float x1, float y0,
+                                  float y1) {
+    if (direction != 'x' && direction != 'y')
+        return {};
+    const bool alongX = direction == 'x';
+    const double low = alongX ? y0 : x0;
+    const double high = alongX ? y1 : x1;
+    if (position >= low && position <= high)
+        return {};
+    return "The cut at " + FormatReal(position) + " lies outside the simulation area: cuts along " +
+           direction + " must lie within its " + (alongX ? "yrange " : "xrange ") +
+           FormatReal(low) + " to " + FormatReal(high) + ", or they cut through nothing of it.";
+}

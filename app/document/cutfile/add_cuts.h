@@ -40,3 +40,10 @@ public:
     float pointSize = 10.0f;
     bool visible = true;
 };
+
+// Why a cut at `position` along `direction` ('x' or 'y') is refused: it lies outside the
+// simulation area's range across the cuts (y0..y1 for cuts along x, x0..x1 along y), where
+// it would cut through nothing of the area. Empty when it lies within that range, on its
+// ends included, or for another direction.
+std::string CutOutsideAreaProblem(char direction, double position, float x0, float x1, float y0,
+                                  float y1);

@@ -4,7 +4,9 @@
 #include "app/document/cutfile/multiple_cut.h"
 #include "app/document/cutfile/whole_file.h"
 #include "app/document/workflow/result_folder.h"
+#include "app/model/field_bounds.h"
 #include "app/model/file_utils.h"
+#include "app/model/program_constants.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
 #include "platform/fresh_file.h"
@@ -62,11 +64,35 @@ bool ReadMeshPoints(const std::string& path, long expected, std::vector<float>& 
 
 } // namespace
 
+std::string MultipleCutProblem(const CMultipleCut& entry) {
+    const FieldBound count{"number of mesh points",
+                           1,
+                           true,
+                           double(CONVERTER_PLANE_LIMIT),
+                           true,
+                           "each point becomes a cut plane, and the converter plans at most " +
+                               std::to_string(CONVERTER_PLANE_LIMIT)};
+    const std::pair<std::string, const std::string*> numbers[] = {
+        {"from", &entry.from},
+        {"to", &entry.to},
+        {"shift of the center point", &entry.shift},
+        {"ratio", &entry.ratio}};
+    for (const auto& [field, text] : numbers)
+        if (std::string problem = TextBoundProblem({field}, *text); !problem.empty())
+            return problem;
+    return TextBoundProblem(count, entry.meshCount);
+}
+
 void GenerateMultipleCuts(const std::string& projectFolder, const std::string& programFolder,
                           const CMultipleCut& entry, CAddCuts& cuts) {
     cuts.positions.clear();
     if (projectFolder.empty())
         return;
+    // A count beyond the bound would have pelmora write a file no reader takes.
+    if (const std::string problem = MultipleCutProblem(entry); !problem.empty()) {
+        platform::ShowMessage(problem);
+        return;
+    }
     const std::string answers = projectFolder + "mesh_ratio.txt";
     const std::string result = projectFolder + "tmp1dmesh.txt";
     if (std::string why; !ReplaceFile(answers, MeshRatioText(entry), &why)) {

@@ -1,4 +1,4 @@
-#include "app/editing/field_number.h"
+#include "app/model/field_number.h"
 
 #include "app/model/string_utils.h"
 

@@ -1,0 +1,65 @@
+#include "app/model/field_bounds.h"
+
+#include "app/model/field_number.h"
+#include "app/model/program_constants.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// A whole number in full, any other as "%g" writes it.
+std::string Number(double value) {
+    char text[64];
+    const bool whole = value == std::trunc(value) && std::fabs(value) < 1e15;
+    std::snprintf(text, sizeof text, whole ? "%.0f" : "%g", value);
+    return text;
+}
+
+// "at least 1", "greater than 0", "from 1 to 9996", "greater than 0 and at most 5".
+std::string RangeText(const FieldBound& bound) {
+    const bool low = std::isfinite(bound.lowest);
+    const bool high = std::isfinite(bound.highest);
+    std::string text;
+    if (low && high && bound.lowestTaken)
+        return "from " + Number(bound.lowest) + " to " + Number(bound.highest);
+    if (low)
+        text = (bound.lowestTaken ? "at least " : "greater than ") + Number(bound.lowest);
+    if (high)
+        text += (text.empty() ? "at most " : " and at most ") + Number(bound.highest);
+    return text.empty() ? "a number" : text;
+}
+
+std::string Refusal(const FieldBound& bound, const std::string& given) {
+    const std::string kind = bound.whole ? "a whole number " : "";
+    std::string text = bound.field + " must be " + kind + RangeText(bound) + ", not " + given;
+    if (!bound.reason.empty())
+        text += ": " + bound.reason;
+    return text + ".";
+}
+
+} // namespace
+
+std::string BoundProblem(const FieldBound& bound, double value) {
+    const bool above = bound.lowestTaken ? value >= bound.lowest : value > bound.lowest;
+    const bool fits =
+        above && value <= bound.highest && (!bound.whole || value == std::trunc(value));
+    return fits && !std::isnan(value) ? std::string() : Refusal(bound, Number(value));
+}
+
+std::string TextBoundProblem(const FieldBound& bound, const std::string& text) {
+    const auto value = ReadFieldNumber(text);
+    if (!value)
+        return Refusal(bound, text.empty() ? "an empty text" : "\"" + text + "\"");
+    return BoundProblem(bound, *value);
+}
+
+std::string WordProblem(const std::string& field, const std::string& word,
+                        const std::string& reason) {
+    if (!word.empty() && word.size() <= CONVERTER_WORD_LIMIT &&
+        word.find_first_of(" \t\r\n=()[]{},$") == std::string::npos &&
+        word.find("&&") == std::string::npos)
+        return {};
+    return field + " must be one word of at most " + std::to_string(CONVERTER_WORD_LIMIT) +
+           " characters, without blanks or any of = ( ) [ ] { } , $ &&: " + reason + ".";
+}

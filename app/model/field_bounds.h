@@ -1,0 +1,29 @@
+// The one check of a number that a sheet or dialog stores for a program: the bounds the
+// program reads it within, and the reason it gives, named with the field.
+#pragma once
+
+#include <limits>
+#include <string>
+
+struct FieldBound {
+    std::string field; // the field's name as the dialog shows it
+    double lowest = -std::numeric_limits<double>::infinity();
+    bool lowestTaken = true; // false: the value must lie above `lowest`
+    double highest = std::numeric_limits<double>::infinity(); // always taken
+    bool whole = false;                                       // a whole number only
+    std::string reason;                                       // why the program needs it
+};
+
+// Empty when `value` lies within the bound; otherwise what the field must be, the value
+// that was given and the reason: "<field> must be at least 1, not -3: <reason>."
+std::string BoundProblem(const FieldBound& bound, double value);
+
+// The same for a typed text, which must first read whole as a finite number (a whole one
+// when the bound says so).
+std::string TextBoundProblem(const FieldBound& bound, const std::string& text);
+
+// Empty when `word` is one word that the console programs read whole: not empty, at most
+// CONVERTER_WORD_LIMIT characters, no blank and none of the characters their line splitter
+// separates words at; otherwise "<field> must be one word of ...: <reason>."
+std::string WordProblem(const std::string& field, const std::string& word,
+                        const std::string& reason);
