@@ -227,10 +227,6 @@ int MarkSeen(const std::string& folder, bool onLockFile, const Mark& own) {
     return !known ? -1 : probe.l_type != F_UNLCK ? 1 : 0;
 }
 
-bool ProcessHasEnded(pid_t process) {
-    return process > 0 && process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
-}
-
 // "120", or "0.3" for a bound that tests shorten.
 std::string SecondsText(std::chrono::milliseconds span) {
     const long long count = span.count();
@@ -381,6 +377,10 @@ RunPresence OtherRunIn(const std::string& folder) {
 
 bool AnotherRunIn(const std::string& folder) {
     return OtherRunIn(folder) != RunPresence::None;
+}
+
+bool ProcessHasEnded(pid_t process) {
+    return process > 0 && process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
 }
 
 bool IsOwnFileOfOneName(const std::string& path) {

@@ -109,6 +109,10 @@ RunPresence OtherRunIn(const std::string& folder);
 // known (neither the folder nor its lock file can be asked).
 bool AnotherRunIn(const std::string& folder);
 
+// Whether `process` is another process than this one that no longer exists (in this PID
+// namespace: a process of another may only seem ended).
+bool ProcessHasEnded(pid_t process);
+
 // Whether `path` is a regular file of the running user with no other name (never a link,
 // a folder, another user's file or one name of a file that has more).
 bool IsOwnFileOfOneName(const std::string& path);

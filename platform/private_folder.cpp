@@ -32,10 +32,6 @@ pid_t ProcessOf(const std::string& name, const std::string& prefix) {
     return static_cast<pid_t>(std::strtol(rest.c_str(), nullptr, 10));
 }
 
-bool HasEnded(pid_t process) {
-    return process > 0 && process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
-}
-
 bool IsOwnRealFolder(const std::string& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
@@ -53,7 +49,8 @@ int SweepEndedPrivateFolders(const std::string& temporary, const std::string& pu
         const std::string name = entry->path().filename().string();
         const pid_t process = ProcessOf(name, prefix);
         const std::string path = entry->path().string();
-        if (process == 0 || !IsOwnRealFolder(path) || !HasEnded(process) || AnotherRunIn(path))
+        if (process == 0 || !IsOwnRealFolder(path) || !ProcessHasEnded(process) ||
+            AnotherRunIn(path))
             continue;
         RemoveOwnFolder(path);
         ++removed;

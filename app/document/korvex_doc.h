@@ -240,6 +240,8 @@ public:
     // temp.in from the document's steps and the layers' own steps.
     bool WriteProcessDeck();
     std::optional<std::string> ComposeProcessDeck();
+    // Writes a composed temp.in (nothing when there is none) and records it as written here.
+    bool WriteComposedDeck(const std::optional<std::string>& deck);
     // Appends one step per line of the head of a deck ("main.in": of the project's).
     void Read3DInputsFromDeck(Zentri::Command::C3DInputList& list, const std::string& deckName);
     // The label of layer `number` in the decks: "N_mask", or "N_" + its name.

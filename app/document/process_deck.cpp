@@ -81,14 +81,17 @@ std::string CKORVEXDoc::GetLayerLabel(int number, bool nameWhenPresent) const {
     return prefix + DeckName(layer->second.name);
 }
 
-bool CKORVEXDoc::WriteTempDeck() {
-    const auto deck = ComposeTempDeck();
+bool CKORVEXDoc::WriteComposedDeck(const std::optional<std::string>& deck) {
     if (!deck)
         return true;
     if (!WriteDeck(GetProjectFolder() + TEMP_DECK_NAME, *deck))
         return false;
     RecordDiskStamp(GetProjectFolder() + TEMP_DECK_NAME);
     return true;
+}
+
+bool CKORVEXDoc::WriteTempDeck() {
+    return WriteComposedDeck(ComposeTempDeck());
 }
 
 std::optional<std::string> CKORVEXDoc::ComposeTempDeck() const {
@@ -113,13 +116,7 @@ std::optional<std::string> CKORVEXDoc::ComposeTempDeck() const {
 }
 
 bool CKORVEXDoc::WriteProcessDeck() {
-    const auto deck = ComposeProcessDeck();
-    if (!deck)
-        return true;
-    if (!WriteDeck(GetProjectFolder() + TEMP_DECK_NAME, *deck))
-        return false;
-    RecordDiskStamp(GetProjectFolder() + TEMP_DECK_NAME);
-    return true;
+    return WriteComposedDeck(ComposeProcessDeck());
 }
 
 std::optional<std::string> CKORVEXDoc::ComposeProcessDeck() {

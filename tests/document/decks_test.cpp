@@ -111,8 +111,11 @@ TEST_F(DocumentTest, MaskDeckRewriteFollowsTheSwitchedOffPlanes) {
                              std::string(250, 'x') + "\r\n";
     WriteFile(Project("chip_mask1.msk"), deck);
     WriteFile(Project("chip_mask3.msk"), "mask segm=1 x=0,1\n");
-    // A converted project ("Z planes" edits only a complete conversion's files).
+    // A converted project, its results as shown ("Z planes" edits only the files of the
+    // conversion it showed).
     WriteFile(Project("zmesh.zst"), "z_structure zplanes=3\r\n");
+    document->ReloadCutResults();
+    document->cutPlanes.lines.clear();
     CCutLine line;
     line.tag = CCutLine::ZMESH_TAG;
     for (int plane = 1; plane <= 3; ++plane) {

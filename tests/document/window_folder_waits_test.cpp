@@ -6,6 +6,7 @@
 
 #include "platform/folder_lock.h"
 #include "platform/folder_wait.h"
+#include "tests/support/folder_holder.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -34,54 +35,6 @@ const std::string CONVERTER = "cat > /dev/null\n"
                               "printf '0 0\\r\\n4 0\\r\\n4 2.5\\r\\n\\r\\n' > layer1.dat\n"
                               "printf 'plot \"layer1.dat\" w l\\r\\n' > viewlayer.gnu\n"
                               "cp \"$(dirname \"$0\")/zmesh.zst\" zmesh.zst\n";
-
-// Another process that holds a folder, as a console run does: by the folder's lock
-// (`operation` for flock) or by its run mark (operation 0), until Release(). With `after`,
-// it takes the folder only once a file of that name is there, and then makes `after` +
-// ".held"; the constructor returns at once.
-class OtherProcess {
-public:
-    OtherProcess(const std::string& folder, int operation, const std::string& after = {}) {
-        int ready[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        EXPECT_EQ(::pipe(go_), 0);
-        child_ = ::fork();
-        if (child_ == 0) {
-            for (int tries = 0; !after.empty() && !std::filesystem::exists(after) && tries < 3000;
-                 ++tries)
-                ::usleep(10000);
-            if (operation != 0)
-                ::flock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY), operation);
-            else
-                platform::MarkRunIn(folder);
-            if (!after.empty())
-                WriteFile(after + ".held", "");
-            (void)!::write(ready[1], "x", 1);
-            char byte = 0;
-            ::close(go_[1]);
-            (void)!::read(go_[0], &byte, 1); // until the test closes its end
-            ::_exit(0);
-        }
-        char byte = 0;
-        if (after.empty())
-            EXPECT_EQ(::read(ready[0], &byte, 1), 1);
-        ::close(ready[0]);
-        ::close(ready[1]);
-        ::close(go_[0]);
-    }
-    ~OtherProcess() { Release(); }
-    void Release() {
-        if (child_ <= 0)
-            return;
-        ::close(go_[1]);
-        ::waitpid(child_, nullptr, 0);
-        child_ = 0;
-    }
-
-private:
-    pid_t child_ = 0;
-    int go_[2] = {-1, -1};
-};
 
 // Whether another process can take `folder`'s exclusive lock at once.
 bool OthersCanLock(const std::string& folder) {
@@ -145,7 +98,7 @@ TEST_F(WindowFolderTest, AnOpenWaitsOnceAndCancelChangesNothing) {
     const std::string cutPath = Project("chip.cut");
     const auto files = FolderFiles(projectFolder);
     {
-        OtherProcess run(projectFolder, LOCK_EX);
+        testsupport::FolderHolder run(projectFolder, LOCK_EX);
         ScriptedWait wait(nullptr, true);
         EXPECT_FALSE(document->OnOpenDocument(cutPath));
         EXPECT_EQ(wait.texts.size(), 1u);
@@ -156,7 +109,7 @@ TEST_F(WindowFolderTest, AnOpenWaitsOnceAndCancelChangesNothing) {
         EXPECT_EQ(FolderFiles(projectFolder), files);
     }
     {
-        OtherProcess run(projectFolder, LOCK_EX);
+        testsupport::FolderHolder run(projectFolder, LOCK_EX);
         ScriptedWait wait([&] { run.Release(); }, false);
         EXPECT_TRUE(document->OnOpenDocument(cutPath));
         EXPECT_EQ(wait.texts.size(), 1u);
@@ -165,7 +118,7 @@ TEST_F(WindowFolderTest, AnOpenWaitsOnceAndCancelChangesNothing) {
         EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
     }
     {
-        OtherProcess run(projectFolder, LOCK_EX);
+        testsupport::FolderHolder run(projectFolder, LOCK_EX);
         ScriptedWait wait(nullptr, false);
         testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS", "200");
         EXPECT_TRUE(document->OnOpenDocument(cutPath));
@@ -250,7 +203,7 @@ TEST_F(WindowFolderTest, TheWindowsConversionIsTheLastOrSaysSo) {
     MakeConvertedProject();
     const auto files = FolderFiles(projectFolder);
     {
-        OtherProcess run(projectFolder, 0);
+        testsupport::FolderHolder run(projectFolder, 0);
         ScriptedWait wait(nullptr, true);
         EXPECT_FALSE(document->RunOltrane(document->cutFile, false));
         ASSERT_EQ(wait.texts.size(), 1u);
@@ -262,7 +215,7 @@ TEST_F(WindowFolderTest, TheWindowsConversionIsTheLastOrSaysSo) {
         EXPECT_EQ(Runs(), "run\n");
     }
     {
-        OtherProcess run(projectFolder, 0);
+        testsupport::FolderHolder run(projectFolder, 0);
         ScriptedWait wait([&] { run.Release(); }, false);
         EXPECT_TRUE(document->RunOltrane(document->cutFile, false));
         EXPECT_EQ(wait.texts.size(), 1u);
@@ -275,7 +228,7 @@ TEST_F(WindowFolderTest, TheWindowsConversionIsTheLastOrSaysSo) {
                             "n=0; while [ ! -e started.held ] && [ $n -lt 600 ]; do sleep 0.05; "
                             "n=$((n+1)); done\n" +
                                 CONVERTER);
-    OtherProcess later(projectFolder, 0, Project("started"));
+    testsupport::FolderHolder later(projectFolder, 0, Project("started"));
     EXPECT_TRUE(document->RunOltrane(document->cutFile, false));
     const auto texts = messages.Texts();
     ASSERT_EQ(texts.size(), 1u) << testing::PrintToString(texts);

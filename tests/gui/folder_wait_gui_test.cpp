@@ -4,6 +4,7 @@
 #include "app/views/folder_wait_qt.h"
 #include "platform/folder_wait.h"
 #include "project_frame_test.h"
+#include "tests/support/folder_holder.h"
 
 #include <QProgressDialog>
 #include <QPushButton>
@@ -15,42 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Another process holding the folder's exclusive lock until Release().
-class FolderHolder {
-public:
-    explicit FolderHolder(const std::string& folder) {
-        int ready[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        EXPECT_EQ(::pipe(go_), 0);
-        child_ = ::fork();
-        if (child_ == 0) {
-            ::flock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY), LOCK_EX);
-            (void)!::write(ready[1], "x", 1);
-            char byte = 0;
-            ::close(go_[1]);
-            (void)!::read(go_[0], &byte, 1);
-            ::_exit(0);
-        }
-        char byte = 0;
-        EXPECT_EQ(::read(ready[0], &byte, 1), 1);
-        ::close(ready[0]);
-        ::close(ready[1]);
-        ::close(go_[0]);
-    }
-    ~FolderHolder() { Release(); }
-    void Release() {
-        if (child_ <= 0)
-            return;
-        ::close(go_[1]);
-        ::waitpid(child_, nullptr, 0);
-        child_ = 0;
-    }
-
-private:
-    pid_t child_ = 0;
-    int go_[2] = {-1, -1};
-};
 
 class FolderWaitGuiTest : public ProjectFrameTest {
 protected:
@@ -94,7 +59,7 @@ TEST_F(FolderWaitGuiTest, TheOpenWaitsWithItsEventsRunningAndCancelChangesNothin
     OpenProject("layers.cut");
     const std::size_t layers = project.editedLayout.layers.size();
     ASSERT_GT(layers, 0u);
-    FolderHolder holder(folder.Text());
+    testsupport::FolderHolder holder(folder.Text(), LOCK_EX);
 
     AnswerTheWaitWith([](QProgressDialog& box) {
         QTest::mouseClick(box.findChild<QPushButton*>(), Qt::LeftButton);

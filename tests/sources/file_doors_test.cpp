@@ -37,8 +37,6 @@ const std::map<std::string, std::string> kDoors = {
      "lock file where the folder itself cannot be locked (a regular file of the user's only)"},
     {"app/widgets/picture_file.cpp",
      "encodes a picture into memory (a QBuffer); the file goes through platform/fresh_file"},
-    {"platform/private_folder.cpp",
-     "makes and removes the window's own private work folder, never a user's"},
 };
 
 // The modules that open files by name, each with its reason; every other reader goes
