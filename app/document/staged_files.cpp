@@ -182,7 +182,8 @@ std::string RemoveStaleSaveFiles(const std::string& folder, SaveLeftovers mode) 
     }
     for (const auto& [name, process] : sideFiles)
         platform::RemoveEndedRunLeftover(folder, name, process);
-    for (auto& [process, group] : saves) {
+    for (auto& [saver, group] : saves) {
+        const pid_t process = saver; // a binding no lambda may capture
         std::sort(group.fresh.begin(), group.fresh.end());
         std::sort(group.kept.begin(), group.kept.end());
         // Kept copies with no other name beside files not put in place: the save had
