@@ -3,6 +3,7 @@
 
 #include "platform/folder_lock.h"
 #include "platform/folder_wait.h"
+#include "tests/support/process_tree.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using testsupport::EndedProcess;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
@@ -20,15 +22,6 @@ const std::string STAND_IN_ZMESH = "z_structure uniform_zseg_from=0.5 uniform_zs
                                    "\r\n"
                                    "z_structure uniform_zseg_from=2 uniform_zseg_to=2 &&\r\n"
                                    "zplanes=1 zseg_num=2\r\n";
-
-// The number of a process that has surely ended: a child that was waited for.
-pid_t EndedProcess() {
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
 
 // True when a file named PWN exists anywhere below `folder`.
 bool HasPwnFile(const std::filesystem::path& folder) {

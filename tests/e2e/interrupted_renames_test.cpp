@@ -8,6 +8,7 @@
 #include "tests/support/folder_entries.h"
 #include "tests/support/guarded_run.h"
 #include "tests/support/hang_guard.h"
+#include "tests/support/process_tree.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@
 #include <vector>
 
 using testsupport::BinFolder;
+using testsupport::EndedProcess;
 using testsupport::Entries;
 using testsupport::EntriesIn;
 using testsupport::FixtureFolder;
@@ -507,14 +509,6 @@ std::string PlantedJournal(const fs::path& outside) {
                 std::to_string(name.size()) + "\n" + temporary + name + "\n";
     }
     return text + "end\n";
-}
-
-pid_t EndedProcess() {
-    const pid_t ended = fork();
-    if (ended == 0)
-        _exit(0);
-    waitpid(ended, nullptr, 0);
-    return ended;
 }
 
 TEST(FoundFiles, AJournalLeftInTheFolderIsAFileLikeAnyOther) {

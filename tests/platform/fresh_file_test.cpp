@@ -5,6 +5,7 @@
 #include "platform/folder_lock.h"
 #include "platform/fresh_file.h"
 #include "platform/private_folder.h"
+#include "tests/support/process_tree.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using testsupport::EndedProcess;
 using testsupport::ReadFile;
 using testsupport::TempFolder;
 using testsupport::WriteFile;
@@ -37,15 +39,6 @@ public:
 private:
     mode_t previous_;
 };
-
-// A process number that no process has any more.
-pid_t EndedProcess() {
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
 
 TEST(FreshFile, ACopyOrReplacementOpensToNoOneItsSourceOrTheEarlierFileWasClosedTo) {
     const Umask mask(022); // a new file would be 0644

@@ -9,10 +9,22 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace testsupport {
+
+// The number of a process that has surely ended: a child that was waited for.
+inline pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
 
 // The body of a shell stand-in that starts a sleeper in the background, writes its own
 // process id and the sleeper's to `pidFile` ("<own> <sleeper>\n") and waits for the
