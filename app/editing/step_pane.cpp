@@ -59,6 +59,26 @@ std::string NoLayerShownText(std::string notDone) {
     return "No layer is shown in the pane: click a polygon of the layer first. " + notDone + ".";
 }
 
+// What a save writes of a layer's entry in the project, to tell a change from none.
+std::string SavedEntry(const CMaskLayer& layer) {
+    std::vector<std::string> lines = {layer.FormatLayerLine(), layer.FormatMaskThick(0.0f),
+                                      std::to_string(layer.used) +
+                                          std::to_string(layer.insideHole) +
+                                          std::to_string(layer.mergeInsert)};
+    layer.GetControlLines(lines);
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + '\n';
+    return text;
+}
+
+bool SameShape(const CPolyline& a, const CPolyline& b) {
+    using Vertices = std::vector<Zentri::Drawing::CPlanePoint>;
+    return static_cast<const Vertices&>(a) == static_cast<const Vertices&>(b) &&
+           a.isCircle == b.isCircle && a.closed == b.closed && a.startAngle == b.startAngle &&
+           a.endAngle == b.endAngle;
+}
+
 bool IsActionStep(const CMaskLayerStep& step) {
     const std::string name = step.GetName();
     return EqualsNoCase(name, KEYWORD_ETCH) || EqualsNoCase(name, KEYWORD_CHANGE_MATERIAL);
@@ -469,8 +489,9 @@ bool CStepPane::OnSaveLayerProperty() {
         return false;
     }
     CMaskLayer collected = CollectSteps();
-    const bool hasEntry =
-        document->cutFile.FindLayer(layerNumber) != document->cutFile.GetLayers().end();
+    const auto entry = document->cutFile.FindLayer(layerNumber);
+    const bool hasEntry = entry != document->cutFile.GetLayers().end();
+    const std::string entryBefore = hasEntry ? SavedEntry(*entry) : std::string();
     const std::string label = form.GetText(LABEL);
     if (const std::string refusal = LabelRefusal(layerNumber, label); !refusal.empty()) {
         platform::ShowMessage(refusal);
@@ -487,10 +508,15 @@ bool CStepPane::OnSaveLayerProperty() {
         if (!shape)
             return false;
     }
+    bool changed = !hasEntry;
     if (found != layers.end()) {
         CLayoutLayer& layer = found->second;
+        // The name the pane shows for an unnamed layer is no edit of it.
+        const std::string name = label == LoadedLabel() ? layer.name : label;
+        changed = changed || layer.GetColor() != colour || layer.name != name ||
+                  (shape && !SameShape(*shape, layer.polygons[std::size_t(polygonIndex)]));
         layer.SetColor(colour);
-        layer.name = label;
+        layer.name = name;
         collected.used = layer.visible;
         // The polarity stays as the user set it: the project's entry holds it, and a layer
         // without an entry gives its own.
@@ -504,10 +530,14 @@ bool CStepPane::OnSaveLayerProperty() {
     }
     maskLayer = collected;
     document->cutFile.AddOrUpdateLayer(maskLayer, true);
+    changed = changed || SavedEntry(*document->cutFile.FindLayer(layerNumber)) != entryBefore;
     if (layerList)
         layerList->RefreshLayerGrid();
-    document->SetModifiedFlag();
-    document->SaveUndoSnapshot();
+    // A save that changed nothing leaves the project unmodified and takes no undo step.
+    if (changed) {
+        document->SetModifiedFlag();
+        document->SaveUndoSnapshot();
+    }
     InvalidateLayoutView();
     if (shape)
         ShowShape(*shape);

@@ -229,6 +229,33 @@ TEST_F(UndoStepsTest, AStepAddedThroughTheProcessInputWindowIsOneUndoStep) {
     EXPECT_FALSE(document->CanUndo());
 }
 
+// " Save layer property" with the pane as it was loaded (an unnamed layer's shown name, the
+// polygon's texts untouched) changes nothing: no undo step, the project not modified. A
+// polygon's side moved is one step that Undo takes back.
+TEST_F(UndoStepsTest, SaveLayerPropertyThatChangesNothingIsNoEdit) {
+    OpenProject();
+    const std::string opened = ReadProject("chip.cut") + ReadProject("chip_polygon.txt");
+    for (int layer : {1, 2, 3}) {
+        pane.LoadLayer(layer, 0);
+        ASSERT_TRUE(pane.OnSaveLayerProperty()) << layer;
+        EXPECT_FALSE(document->IsModified()) << layer;
+        EXPECT_FALSE(document->CanUndo()) << layer;
+    }
+    const CPolyline square = Layer(2).polygons[0];
+    pane.LoadLayer(2, 0);
+    form.texts[FIELD_3] = "11"; // the rectangle's left side
+    ASSERT_TRUE(pane.OnSaveLayerProperty());
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(Layer(2).polygons[0][0].x, 11.0);
+    ASSERT_TRUE(document->CanUndo());
+    document->Undo();
+    EXPECT_FALSE(document->CanUndo());
+    EXPECT_TRUE(std::equal(square.begin(), square.end(), Layer(2).polygons[0].begin(),
+                           Layer(2).polygons[0].end()));
+    Saved();
+    EXPECT_EQ(ReadProject("chip.cut") + ReadProject("chip_polygon.txt"), opened);
+}
+
 TEST_F(UndoStepsTest, APolygonOfAHiddenLayerIsNotActedOn) {
     OpenProject();
     const std::size_t plate = Layer(1).polygons.size(), square = Layer(2).polygons.size();
