@@ -212,16 +212,32 @@ TEST_F(ImportTakesPolygonsTest, LayerZeroOfAGdsiiFileIsNamedWithTheFile) {
     EXPECT_FALSE(document->IsModified());
 }
 
-// A GDSII file without any polygon imports nothing and says so, naming it.
+// A GDSII file without any polygon imports nothing: the message gives the converter's
+// reason, naming the file; the project stays as it was, with no undo step.
 TEST_F(ImportTakesPolygonsTest, AGdsiiFileWithoutAPolygonImportsNothing) {
     const std::string empty = root.Text() + "empty.gds";
     WriteFile(empty, gdsii::BuildGdsStream(""));
-    const std::vector<std::string> said = Import(ID_IMPORT_GDSII_DATA, empty);
-    ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0], "The GDSII file " + empty + " holds no polygon: nothing is imported.");
-    EXPECT_TRUE(document->editedLayout.layers.empty());
-    EXPECT_FALSE(document->CanUndo());
-    EXPECT_FALSE(std::filesystem::exists(root.Text() + "empty_polygon.txt"));
+    for (const bool project : {false, true}) {
+        SCOPED_TRACE(project ? "into a project" : "into an untitled document");
+        if (project) {
+            MakeTwoLayerProject();
+            ScriptedFileChoices save({Project("chip.cut")});
+            ASSERT_TRUE(document->OnFileSave());
+        }
+        const std::string state = DocumentState();
+        const bool canUndo = document->CanUndo();
+        const std::vector<std::string> said = Import(ID_IMPORT_GDSII_DATA, empty);
+        ASSERT_EQ(said.size(), project ? 2u : 1u);
+        EXPECT_NE(said.back().find(empty + ": the file holds no polygon (boundary, box or "
+                                           "path): nothing written"),
+                  std::string::npos)
+            << said.back();
+        EXPECT_NE(said.back().find("nothing is imported"), std::string::npos) << said.back();
+        EXPECT_EQ(DocumentState(), state);
+        EXPECT_EQ(document->CanUndo(), canUndo);
+        EXPECT_FALSE(document->IsModified());
+        EXPECT_FALSE(std::filesystem::exists(root.Text() + "empty_polygon.txt"));
+    }
 }
 
 } // namespace

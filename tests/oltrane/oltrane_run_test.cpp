@@ -157,6 +157,22 @@ TEST(OltraneRunTest, GenerateRunEndsNormallyAndAnsweredPromptsMayBeShortOrCrLf) 
     EXPECT_TRUE(std::filesystem::exists(folder / "viewlayer.gnu"));
 }
 
+// A project that lists no layer, its polygons all left out, still gives the substrate's set:
+// the planes, their geometry decks and zmesh.zst, with no mask deck.
+TEST(OltraneRunTest, AControlFileListingNoLayerGivesTheSubstratesSet) {
+    TempFolder folder;
+    WriteFile(folder / "poly.txt", POLYGONS);
+    WriteFile(folder / "t.cut", "gdstxt_file poly.txt\nmask_outfile dev\nunit_factor 0.001\n"
+                                "begin_layer\nend_layer\n"
+                                "begin_topview\ncut_dir x\nxrange 0 3\nyrange 0 2\nend_topview\n"
+                                "substrate hori_mesh=4 vert_mesh=4 thick=2 mater=silicon\n");
+    const auto run = RunProgram("oltrane", {}, folder.Path(), GENERATE_ANSWERS);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* result : {"zmesh.zst", "geo1.in", "viewlayer.gnu"})
+        EXPECT_TRUE(std::filesystem::exists(folder / result)) << result;
+    EXPECT_FALSE(std::filesystem::exists(folder / "dev1.msk"));
+}
+
 // Blanks after a file name, however many, are no part of it; a name longer than a control
 // line keeps is refused.
 TEST(OltraneRunTest, FileNamesEndAtTrailingBlanksOfAnyLength) {
@@ -183,9 +199,9 @@ TEST(OltraneRunTest, FileNamesEndAtTrailingBlanksOfAnyLength) {
         << refused.output.substr(0, 2000);
 }
 
-TEST(OltraneRunTest, AnEmptyPolygonFileGivesAPlotScriptWithoutLayers) {
+TEST(OltraneRunTest, APolygonFileOfNoPlottedLayerGivesAPlotScriptWithoutLayers) {
     TempFolder folder;
-    WriteFile(folder / "poly.txt", "");
+    WriteFile(folder / "poly.txt", "polygon 3 5 m\n0 0\n1 0\n1 1\n\n");
     WriteFile(folder / "t.cut", "gdstxt_file poly.txt\nunit_factor 1\n");
     auto run = RunProgram("oltrane", {}, folder.Path(), VIEWS_ONLY_ANSWERS);
     EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -226,6 +242,22 @@ std::vector<FatalCase> FatalCases() {
          " Sorry, trying to access too many layers in .cut\n"
          " polygon data file does not contain so many\n max-layer in gds/polygon is 1\n"
          " the polygon file poly.txt is empty: it holds no polygon\n"},
+        // A polygon file that holds nothing: no run on it replaces the earlier results,
+        // whether layers are listed or not (a listed layer beyond it is said above).
+        {"empty polygon file, no layer listed", HEAD + "begin_layer\nend_layer\n", "",
+         " Sorry, the polygon file poly.txt named in t.cut is empty: it holds no polygon:\n"
+         " nothing is converted\n"},
+        {"empty polygon file, views only", HEAD, "",
+         " Sorry, the polygon file poly.txt named in t.cut is empty: it holds no polygon:\n",
+         VIEWS_ONLY_ANSWERS},
+        {"polygon file of blank lines, layer 1 listed", HEAD + "begin_layer\n1 p\nend_layer\n",
+         "\n  \n",
+         " Sorry, the polygon file poly.txt named in t.cut is empty: it holds no polygon:\n"},
+        {"polygon file of pointless blocks", HEAD, "polygon 0 1 m\n\npolygon, 0, 2\n\n",
+         " Sorry, the polygon file poly.txt named in t.cut holds no polygon with a point:\n"},
+        {"polygon file cut off in its first block", HEAD, "polygon 4 1 masklayer1\n0 0\n1 0\n",
+         " Sorry, the polygon file poly.txt named in t.cut is cut off inside the polygon block of "
+         "line 1:\n"},
         {"layer of a cut-off polygon file", HEAD + "begin_layer\n2 p\nend_layer\n",
          SQUARE + "polygon 4 1 masklayer1\n0 0\n1 0\n",
          " Sorry, trying to access too many layers in .cut\n"

@@ -321,9 +321,10 @@ namespace gdstest {
 namespace {
 
 // Layer 0 is no layer of a layout: its polygons are left out, and the warning names the
-// GDSII file; a file with polygons on layer 0 only gives no polygon text and leaves an
-// earlier one as it was.
-TEST_F(TrovikTest, LayerZeroIsLeftOutAndNamed) {
+// GDSII file. A file that leaves no polygon to write (none at all, none on the layer asked
+// for, or only layer 0) gives no polygon text: the refusal names the file and why, and an
+// earlier text stays as it was.
+TEST_F(TrovikTest, LayerZeroIsLeftOutAndAFileWithoutAPolygonIsRefused) {
     const std::vector<Point> square = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
     Writer withTwo;
     withTwo.BeginLibrary().BeginStructure("TOP").Boundary(0, square).Box(2, square);
@@ -333,6 +334,12 @@ TEST_F(TrovikTest, LayerZeroIsLeftOutAndNamed) {
     zeroOnly.BeginLibrary().BeginStructure("CELL").Boundary(0, square).EndStructure();
     zeroOnly.BeginStructure("TOP").Sref("CELL", {0, 0}).EndStructure().EndLibrary();
     Write("zero.gds", zeroOnly.Bytes());
+    Writer emptyCell;
+    emptyCell.BeginLibrary().BeginStructure("TOP").EndStructure().EndLibrary();
+    Write("empty cell.gds", emptyCell.Bytes());
+    Writer textOnly;
+    textOnly.BeginLibrary().BeginStructure("TOP").Text(3, {0, 0}, "label").EndStructure();
+    Write("text.gds", textOnly.EndLibrary().Bytes());
 
     const std::string leftOut =
         ": the polygons on layer 0 are left out (a layout's layers are numbered from 1)";
@@ -344,6 +351,7 @@ TEST_F(TrovikTest, LayerZeroIsLeftOutAndNamed) {
     EXPECT_EQ(Layers(ParsePolygonText(Read("out.txt"))), std::vector<int>{2});
 
     const std::string earlier = Read("out.txt");
+    const std::string none = ": the file holds no polygon (boundary, box or path)";
     const struct {
         std::vector<std::string> args;
         std::string said;
@@ -352,16 +360,24 @@ TEST_F(TrovikTest, LayerZeroIsLeftOutAndNamed) {
          "zero.gds" + leftOut + "; it holds no polygon on another layer: nothing written\n"},
         {{"zero and two.gds", "-o", "out.txt", "-l", "0"},
          "zero and two.gds" + leftOut + "; no other layer was asked for: nothing written\n"},
+        {{"empty cell.gds", "-o", "out.txt"}, "empty cell.gds" + none + ": nothing written\n"},
+        {{"text.gds", "-o", "out.txt"}, "text.gds" + none + ": nothing written\n"},
+        {{"zero and two.gds", "-o", "out.txt", "-l", "5"},
+         "zero and two.gds" + none + " on layer 5: nothing written\n"},
     };
     for (const auto& c : refused) {
         run = RunSeparately(c.args);
         EXPECT_EQ(run.exitCode, 1) << c.args[0];
+        EXPECT_EQ(run.standardOutput, "");
         EXPECT_EQ(run.standardError, c.said);
         EXPECT_EQ(Read("out.txt"), earlier);
     }
+    // Without an earlier text, none is made.
+    run = RunSeparately({"empty cell.gds"});
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
                             std::filesystem::directory_iterator()),
-              3); // the two streams and out.txt: no temporary is left
+              5); // the four streams and out.txt: no temporary is left
 }
 
 } // namespace

@@ -63,8 +63,8 @@ CGDSConvertor::ConvertResult CGDSConvertor::Convert(const std::string& fileName,
         if (text.Failed())
             break;
     }
-    if (leftOutLayerZero_ && text.PolygonCount() == 0 && !text.Failed())
-        return ConvertResult::OnlyLayerZero;
+    if (text.PolygonCount() == 0 && !text.Failed())
+        return ConvertResult::NoPolygon;
     if (text.Commit())
         return ConvertResult::Written;
     writeErrorText_ = text.ErrorText();

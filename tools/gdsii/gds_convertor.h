@@ -29,14 +29,14 @@ public:
 
     // CannotOpen: the file could not be made; WriteFailed: it was, but the text could not
     // be written in full or given its name.
-    // OnlyLayerZero: every polygon asked for is on layer 0.
-    enum class ConvertResult { Written, NoTopStructure, CannotOpen, WriteFailed, OnlyLayerZero };
+    // NoPolygon: no polygon asked for is left to write (none at all, or all on layer 0).
+    enum class ConvertResult { Written, NoTopStructure, CannotOpen, WriteFailed, NoPolygon };
 
     // Flattens the top structure and writes the polygons of `layerFilter` (-1: all) to
     // `fileName`, layer by layer in ascending order. Polygons on layer 0 are left out: a
     // layout's layers are numbered from 1 (LeftOutLayerZero tells). Writes nothing when
-    // there is no top structure or every polygon is on layer 0, and leaves the file of that
-    // name as it was when the text cannot be written in full.
+    // there is no top structure or no polygon to write, and leaves the file of that name as
+    // it was when the text cannot be written in full.
     ConvertResult Convert(const std::string& fileName, long long layerFilter);
     // After CannotOpen or WriteFailed: why the writing stopped, as the output routine says
     // it (naming a folder that cannot be written).

@@ -56,11 +56,17 @@ int Convert(const std::string& input, const std::string& output, long long layer
         std::cerr << output << ": the polygon text could not be written in full: "
                   << convertor.GetWriteErrorText() << "; nothing written\n";
         return 1;
-    case CGDSConvertor::ConvertResult::OnlyLayerZero:
-        std::cerr << input << ": " << LAYER_ZERO_TEXT
-                  << (layerFilter == -1 ? "; it holds no polygon on another layer"
-                                        : "; no other layer was asked for")
-                  << ": nothing written\n";
+    case CGDSConvertor::ConvertResult::NoPolygon:
+        // An empty polygon text would read as a layout of nothing: the earlier one stays.
+        if (convertor.LeftOutLayerZero())
+            std::cerr << input << ": " << LAYER_ZERO_TEXT
+                      << (layerFilter == -1 ? "; it holds no polygon on another layer"
+                                            : "; no other layer was asked for")
+                      << ": nothing written\n";
+        else
+            std::cerr << input << ": the file holds no polygon (boundary, box or path)"
+                      << (layerFilter == -1 ? "" : " on layer " + std::to_string(layerFilter))
+                      << ": nothing written\n";
         return 1;
     case CGDSConvertor::ConvertResult::Written:
         break;

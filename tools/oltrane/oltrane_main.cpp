@@ -167,6 +167,15 @@ int OLTRANE_MAIN(int argc, char** argv) {
         SAY("without it every coordinate would be 0; add e.g. unit_factor=1.");
         STOP_MEM();
     }
+    // A polygon text of nothing is no layout: a run on it would replace the earlier results
+    // with a set of no mask. (Polygons that no listed layer takes still give the substrate's.)
+    if (const std::string emptiness = POLYGON_TEXT_EMPTINESS(*pass.polygonFile);
+        !emptiness.empty()) {
+        SAY("Sorry, the polygon file " + pass.FIL1 + " named in " + cutFile + " " + emptiness +
+            ":");
+        SAY("nothing is converted");
+        STOP_MEM();
+    }
 
     if (CUT_CONTROL::JMIXCOORD == 1) {
         CUT_CONTROL::JCUT_DIR = 3;

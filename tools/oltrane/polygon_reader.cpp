@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -228,7 +229,12 @@ void READ_GDS_TXT_SIZE(PolygonFile& file, int& maxLayer, int& maxPol, int& maxPn
     maxPnt = static_cast<int>(std::min<long long>(points * 3 / 2 + 100, 0x7fffffff));
 }
 
-std::string POLYGON_TEXT_SHORTFALL(PolygonFile& file, int layer) {
+namespace {
+
+// Why the polygon file gives no polygon that `wanted` takes, as words that follow its name
+// (see POLYGON_TEXT_SHORTFALL); empty when a complete block of one stands before the end.
+std::string Shortfall(PolygonFile& file, const std::function<bool(const Header&)>& wanted,
+                      const std::string& lacking) {
     PolygonText text(file);
     std::string line;
     bool any = false;
@@ -241,12 +247,27 @@ std::string POLYGON_TEXT_SHORTFALL(PolygonFile& file, int layer) {
             complete = text.ReadPointLine(line);
         if (!complete)
             return "is cut off inside the polygon block of line " + std::to_string(headerLine);
+        if (header.npoly > 0 && wanted(header))
+            return {};
         if (!text.Read(line))
             break;
     }
     if (!any)
         return "is empty: it holds no polygon";
-    return "holds no polygon of layer " + std::to_string(layer);
+    return "holds no polygon" + lacking;
+}
+
+} // namespace
+
+std::string POLYGON_TEXT_SHORTFALL(PolygonFile& file, int layer) {
+    return Shortfall(
+        file, [layer](const Header& header) { return header.nlay == layer; },
+        " of layer " + std::to_string(layer));
+}
+
+std::string POLYGON_TEXT_EMPTINESS(PolygonFile& file) {
+    return Shortfall(
+        file, [](const Header&) { return true; }, " with a point");
 }
 
 void CHECK_INFO_SIDE(PolygonFile& file) {

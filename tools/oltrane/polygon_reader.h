@@ -38,6 +38,8 @@ void READ_GDS_TXT_SIZE(PolygonFile& file, int& maxLayer, int& maxPol, int& maxPn
 // Why the polygon file gives no polygons of a layer, as words that follow its name: it is
 // empty, or it ends inside a polygon block (the line named), or it lacks that layer.
 std::string POLYGON_TEXT_SHORTFALL(PolygonFile& file, int layer);
+// Why the polygon file gives no polygon at all, in the same words; empty when it holds one.
+std::string POLYGON_TEXT_EMPTINESS(PolygonFile& file);
 
 // Sets JSIDE_INFO when the first point line of the file carries a third value.
 void CHECK_INFO_SIDE(PolygonFile& file);
