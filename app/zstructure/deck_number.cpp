@@ -39,3 +39,9 @@ std::string DeckNumber(const char* format, double value, bool trimmed) {
 std::string DeckNumber(const char* format, float value, bool trimmed) {
     return Number(format, value, trimmed);
 }
+
+double DeckDifference(double high, double low) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g", high - low);
+    return std::strtod(text, nullptr);
+}

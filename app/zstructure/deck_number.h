@@ -9,3 +9,7 @@
 // that do ("%lf" would write 5e-07 as 0.000000). A float is read back as a float.
 std::string DeckNumber(const char* format, double value, bool trimmed);
 std::string DeckNumber(const char* format, float value, bool trimmed);
+
+// `high` - `low` for two values read from a deck, to the 15 significant digits that
+// decimal texts carry: 0.4 - 0.1 is 0.3, not 0.30000000000000004.
+double DeckDifference(double high, double low);

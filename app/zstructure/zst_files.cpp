@@ -196,7 +196,7 @@ void ImportSegmentGeometry(CDataBlock& block, const std::string& file) {
         platform::ShowMessage(lines.FailureText(file));
         return;
     }
-    block.geometry.xSize = right - left;
-    block.geometry.ySize = bottom - top;
+    block.geometry.xSize = DeckDifference(right, left);
+    block.geometry.ySize = DeckDifference(bottom, top);
     block.material.bulkName = material;
 }

@@ -377,7 +377,8 @@ TEST_F(StructureFilesTest, GeometryDecksReadBackIntoTheBlocks) {
                              "line y loc=2 tag=bot\nline y loc=9 tag=mid\n"
                              "region silicon xlo=lft xhi=rht ylo=top yhi=bot\n";
     WriteFile(Project("geo1.in"), testsupport::WithCrLf(deck));
-    WriteFile(Project("geo3.in"), "line x loc=1 tag=lft\nline x loc=4.5 tag=rht\n");
+    WriteFile(Project("geo3.in"), "line x loc=1 tag=lft\nline x loc=4.5 tag=rht\n"
+                                  "line y loc=0.1 tag=top\nline y loc=0.4 tag=bot\n");
     WriteFile(Project("geo2.in"), "region gaas\nregion inp x=1\n");
     files.ImportSegmentGeometry(1, Project("geo1.in"));
     files.ImportSegmentGeometry(3, Project("geo3.in"));
@@ -393,6 +394,7 @@ TEST_F(StructureFilesTest, GeometryDecksReadBackIntoTheBlocks) {
     EXPECT_EQ(column.blocks[1].geometry.xSize, 0);
     EXPECT_EQ(column.blocks[1].material.bulkName, "inp");
     EXPECT_EQ(column.blocks[2].geometry.xSize, 3.5);
+    EXPECT_EQ(column.blocks[2].geometry.ySize, 0.3);
     EXPECT_EQ(column.blocks[2].material.bulkName, "");
     ASSERT_EQ(editor.dataBlocks.records.size(), 3u);
     EXPECT_EQ(editor.dataBlocks.records[0].GetValue(MATERIAL_LABEL_KEY), "silicon");
