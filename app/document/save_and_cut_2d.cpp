@@ -7,7 +7,6 @@
 #include "app/document/korvex_doc.h"
 #include "app/document/workflow/result_folder.h"
 #include "app/model/command_base.h"
-#include "app/model/field_bounds.h"
 #include "app/model/field_number.h"
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
@@ -23,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -170,14 +170,10 @@ std::string Cut2DDirectionProblem(const std::string& direction) {
 }
 
 std::string Cut2DLocationProblem(const std::string& location) {
-    FieldBound bound;
-    bound.field = "The cut location";
-    bound.lowest = -std::numeric_limits<float>::max();
-    bound.highest = std::numeric_limits<float>::max();
-    bound.reason = "the project file keeps it in single precision";
-    if (std::string problem = TextBoundProblem(bound, location); !problem.empty())
-        return problem;
-    const float value = static_cast<float>(*ReadFieldNumber(location));
+    const std::optional<double> read = ReadFieldNumber(location);
+    if (!read || std::fabs(*read) > std::numeric_limits<float>::max())
+        return "Please enter a number.";
+    const float value = static_cast<float>(*read);
     if (static_cast<float>(AsWritten(value)) == value)
         return {};
     const std::string written = FormatReal(value);

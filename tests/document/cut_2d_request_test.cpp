@@ -29,7 +29,7 @@ TEST(Cut2DLocation, NumbersTheProjectFileKeepsAreTakenOthersRefusedWithWhy) {
               "The cut location 123.4567 has more digits than the project file keeps (6 "
               "significant digits), so the converter would cut at 123.457: please enter 123.457 "
               "or another location of at most 6 significant digits.");
-    EXPECT_EQ(Cut2DLocationProblem("").rfind("The cut location must be ", 0), 0u);
+    EXPECT_EQ(Cut2DLocationProblem("1e39"), "Please enter a number.");
 }
 
 } // namespace
