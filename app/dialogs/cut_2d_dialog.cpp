@@ -1,13 +1,12 @@
 #include "app/dialogs/cut_2d_dialog.h"
 #include "app/dialogs/dialog_buttons.h"
 #include "app/dialogs/line_edit_fields.h"
+#include "app/model/field_number.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 CDlg2DCut::CDlg2DCut(QWidget* parent) : QDialog(parent) {
     setWindowTitle("2D Simulation");
@@ -17,6 +16,7 @@ CDlg2DCut::CDlg2DCut(QWidget* parent) : QDialog(parent) {
     directionCombo->setEditable(true);
     directionCombo->addItems({"x", "y"});
     directionCombo->setCurrentText(QString::fromStdString(request.direction));
+    directionCombo->lineEdit()->setAccessibleName("Cut direction");
     locationEdit = new QLineEdit(QString::number(double(request.location)), this);
     locationEdit->setObjectName("edit1198");
     locationEdit->setAccessibleName("Cut location");
@@ -30,13 +30,17 @@ CDlg2DCut::CDlg2DCut(QWidget* parent) : QDialog(parent) {
 }
 
 void CDlg2DCut::accept() {
-    bool ok = false;
-    const float location = locationEdit->text().trimmed().toFloat(&ok);
-    if (!ok || !std::isfinite(location)) {
-        RefuseField(locationEdit, "Please enter a number.");
+    const std::string location = locationEdit->text().toStdString();
+    if (const std::string problem = Cut2DLocationProblem(location); !problem.empty()) {
+        RefuseField(locationEdit, problem);
         return;
     }
-    request.direction = directionCombo->currentText().toStdString();
-    request.location = location;
+    const std::string direction = directionCombo->currentText().trimmed().toStdString();
+    if (const std::string problem = Cut2DDirectionProblem(direction); !problem.empty()) {
+        RefuseField(directionCombo->lineEdit(), problem);
+        return;
+    }
+    request.direction = direction;
+    request.location = static_cast<float>(ReadFieldNumber(location).value_or(0.0));
     QDialog::accept();
 }

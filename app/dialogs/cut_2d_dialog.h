@@ -14,7 +14,8 @@ class CDlg2DCut : public QDialog {
 public:
     explicit CDlg2DCut(QWidget* parent);
     const Cut2DRequest& GetRequest() const { return request; }
-    // A location that does not read as a finite number is refused and the dialog stays.
+    // A direction other than x or y, or a location that does not read as a finite number,
+    // is refused and the dialog stays.
     void accept() override;
 
 private:

@@ -4,6 +4,7 @@
 #include "app/dialogs/line_edit_fields.h"
 #include "app/document/import/layer_text_export.h"
 #include "app/document/korvex_doc.h"
+#include "app/model/field_number.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -13,8 +14,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 CDlgExtractGDSLayer::CDlgExtractGDSLayer(const CKORVEXDoc& document, const std::set<int>& layers,
                                          QWidget* parent)
@@ -83,12 +82,12 @@ void CDlgExtractGDSLayer::TickAll(bool (*tick)(bool wasTicked)) {
 
 void CDlgExtractGDSLayer::accept() {
     LayerTextExport request;
-    bool isNumber = false;
-    request.unitFactor = unitFactor->text().trimmed().toFloat(&isNumber);
-    if (!isNumber || !std::isfinite(request.unitFactor)) {
-        RefuseField(unitFactor, "Please enter a number.");
+    const std::string factor = unitFactor->text().toStdString();
+    if (const std::string problem = LayerTextFactorProblem(factor); !problem.empty()) {
+        RefuseField(unitFactor, problem);
         return;
     }
+    request.unitFactor = static_cast<float>(ReadFieldNumber(factor).value_or(1.0));
     request.flipY = flipY->isChecked();
     request.baseName = baseName->text().toStdString();
     for (int row = 0; row < layerList->count(); ++row)

@@ -93,7 +93,7 @@ CDlgImportData::CDlgImportData(const ImportDialogRequest& request,
         new QCheckBox("Customize unit factor(importing data unit * unit_factor = um)", this);
     customise->setObjectName("check1184");
     factorEdit = MakeEdit(this, 1061, "unit_factor");
-    float factor = float(initial.unitFactor);
+    double factor = initial.unitFactor;
     ExchangeNumber(factorEdit, factor, false);
 
     convertedGroup = new QGroupBox("Tessary converted data range (in um)", this);
@@ -159,7 +159,7 @@ void CDlgImportData::RefreshControls() {
 }
 
 void CDlgImportData::RefreshConvertedRange() {
-    const auto factor = ReadFloat(factorEdit);
+    const auto factor = ReadDouble(factorEdit);
     if (!factor || *factor <= 0)
         return;
     const double f = *factor;
@@ -177,7 +177,8 @@ void CDlgImportData::OnAngleChanged() {
 }
 
 void CDlgImportData::accept() {
-    const auto factor = ReadFloat(factorEdit);
+    // The factor scales coordinates held in double precision: it is read as typed.
+    const auto factor = ReadDouble(factorEdit);
     if (!factor) {
         RefuseField(factorEdit, "Please enter a number.");
         return;

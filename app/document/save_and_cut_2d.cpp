@@ -1,11 +1,13 @@
 #include "app/document/save_and_cut_2d.h"
 
+#include "app/document/cutfile/number_text.h"
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/workflow/result_folder.h"
 #include "app/model/command_base.h"
+#include "app/model/field_number.h"
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
@@ -19,6 +21,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -155,6 +159,29 @@ bool FilterMaskDeck(const std::string& path, int segment, std::string* why) {
         kept += statement.Format(false) + CRLF;
     }
     return ReplaceFile(path, kept, why);
+}
+
+std::string Cut2DDirectionProblem(const std::string& direction) {
+    const std::string word = Trim(direction);
+    if (word == "x" || word == "y")
+        return {};
+    return "The cut direction must be x or y, not \"" + direction +
+           "\": the converter cuts along x or along y only.";
+}
+
+std::string Cut2DLocationProblem(const std::string& location) {
+    const std::optional<double> read = ReadFieldNumber(location);
+    if (!read || std::fabs(*read) > std::numeric_limits<float>::max())
+        return "Please enter a number.";
+    const float value = static_cast<float>(*read);
+    if (static_cast<float>(AsWritten(value)) == value)
+        return {};
+    const std::string written = FormatReal(value);
+    return "The cut location " + Trim(location) +
+           " has more digits than the project file keeps (6 significant digits), so the "
+           "converter would cut at " +
+           written + ": please enter " + written +
+           " or another location of at most 6 significant digits.";
 }
 
 bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {

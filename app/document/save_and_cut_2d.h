@@ -23,6 +23,14 @@ constexpr float MARGIN = 0.0001f;
 constexpr double TOLERANCE = 1.1920928955078125e-07;
 } // namespace cut2d
 
+// Empty when the text names a direction the converter cuts along ("x" or "y", blanks
+// around it allowed); otherwise why it is refused.
+std::string Cut2DDirectionProblem(const std::string& direction);
+
+// Empty when the text reads as a cut location that the narrowed project file carries as
+// given (six significant digits); otherwise why it is refused.
+std::string Cut2DLocationProblem(const std::string& location);
+
 // Runs the cut for the request on a project with a project file that does not use
 // mixed-coordinate cutting. False when the run stopped before the mask decks were
 // rewritten (reported to the user, except for a project without a project file).

@@ -7,13 +7,13 @@
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "app/model/text_helpers.h"
+#include "app/zstructure/deck_number.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
 #include "platform/message_box.h"
 #include "platform/private_folder.h"
 #include "platform/process_runner.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -24,20 +24,12 @@ const std::string ANSWER_FILE = "screen_input_2d.txt";
 const std::string CARTAVEL_DECK = "geoX.in";
 const std::string LINE_END = "\r\n";
 
-std::string Format(const char* format, double value) {
-    char text[512];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 std::string Fixed(double value) {
-    return Format("%lf", value);
+    return DeckNumber("%lf", value, false);
 }
 
 std::string TrimmedNumber(const char* format, double value) {
-    std::string text = Format(format, value);
-    TrimNumberZeros(text);
-    return text;
+    return DeckNumber(format, value, true);
 }
 
 // Each position in "%lf" form without its trailing zeros, followed by a blank.
@@ -73,7 +65,7 @@ std::string AddSegmentDoping(const std::string& deck, const CBlockGeometry& geom
         for (std::string& entry : entries) {
             if (entry.find("region") != std::string::npos)
                 entry = TrimRight(entry) + " " + geometry.dopant +
-                        " conc=" + Format("%e", geometry.concentration) + LINE_END;
+                        " conc=" + DeckNumber("%e", geometry.concentration, false) + LINE_END;
         }
     }
     // An appended line starts on a line of its own.

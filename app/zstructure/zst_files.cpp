@@ -9,10 +9,10 @@
 #include "app/model/string_utils.h"
 #include "app/model/text_helpers.h"
 #include "app/zstructure/cartavel_run.h"
+#include "app/zstructure/deck_number.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -31,12 +31,6 @@ std::string UsableFolder(const std::string& path) {
     if (separator == std::string::npos || separator < 2)
         return {};
     return path.substr(0, separator + 1);
-}
-
-std::string Printf(const char* format, double value) {
-    char text[512];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
 }
 
 std::string GeoDeckName(const std::string& folder, int segment) {
@@ -85,14 +79,12 @@ void CZstStructureFiles::BuildZstDeck() {
     zstDeck.push_back("3d_solution_method 3d_flow=yes");
     for (int i = 1; i <= count; ++i) {
         const CDataBlock& block = column.blocks[i - 1];
-        std::string length = Printf("%lf", block.geometry.thickness);
-        TrimNumberZeros(length);
-        const double taper = i < count ? block.gap : 0.0;
-        zstDeck.push_back("z_structure uniform_length=" + length +
-                          " taper_length=" + Printf("%lf", taper) +
-                          " &&\nzplanes=" + std::to_string(block.geometry.planeNumber) +
-                          " zseg_num=" + std::to_string(i) +
-                          " mesh_ratio=" + Printf("%lf", block.geometry.meshRatio));
+        const float taper = i < count ? block.gap : 0.0f;
+        zstDeck.push_back(
+            "z_structure uniform_length=" + DeckNumber("%lf", block.geometry.thickness, true) +
+            " taper_length=" + DeckNumber("%lf", taper, false) + " &&\nzplanes=" +
+            std::to_string(block.geometry.planeNumber) + " zseg_num=" + std::to_string(i) +
+            " mesh_ratio=" + DeckNumber("%lf", block.geometry.meshRatio, false));
     }
     zstDeck.push_back("$");
     for (int i = 1; i <= count; ++i)
@@ -171,7 +163,7 @@ void ImportSegmentGeometry(CDataBlock& block, const std::string& file) {
     platform::InputStream in;
     if (!OpenTextFile(file, in))
         return;
-    float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
+    double left = 0.0, right = 0.0, bottom = 0.0, top = 0.0;
     std::string material;
     std::string line;
     platform::LineReader lines(in);
@@ -183,7 +175,7 @@ void ImportSegmentGeometry(CDataBlock& block, const std::string& file) {
             if (tag < 0)
                 continue;
             const std::string edge = statement.GetValueTextAt(tag, 0);
-            float location = 0.0f;
+            double location = 0.0;
             statement.GetValue(location, "loc", 0);
             if (edge == "lft")
                 left = location;
@@ -204,7 +196,7 @@ void ImportSegmentGeometry(CDataBlock& block, const std::string& file) {
         platform::ShowMessage(lines.FailureText(file));
         return;
     }
-    block.geometry.xSize = right - left;
-    block.geometry.ySize = bottom - top;
+    block.geometry.xSize = DeckDifference(right, left);
+    block.geometry.ySize = DeckDifference(bottom, top);
     block.material.bulkName = material;
 }

@@ -42,6 +42,18 @@ TEST(LayerTextExport, FormatsVerticesWithEightBlanksAndAnEmptyLineAfterEachPolyg
     EXPECT_EQ(FormatLayerText(fine, 1.0f, false), "1.23457        1.23457e+08\n\n");
 }
 
+// The unit factor scales every coordinate: it is a positive number the export can hold.
+TEST(LayerTextExport, FactorsThatScaleAndFactorsRefused) {
+    for (const std::string taken : {"1", "0.001", " 2.5 ", "1e5", "+3"})
+        EXPECT_EQ(LayerTextFactorProblem(taken), "") << taken;
+    for (const std::string refused :
+         {"0", "-1", "", "x", "1 2", "nan", "inf", "1e400", "1e39", "1e-45"})
+        EXPECT_NE(LayerTextFactorProblem(refused), "") << refused;
+    const std::string why = LayerTextFactorProblem("0");
+    EXPECT_EQ(why.rfind("unit_factor must be from ", 0), 0u) << why;
+    EXPECT_NE(why.find(", not 0: "), std::string::npos) << why;
+}
+
 TEST(LayerTextExport, NamesAndRefusedNames) {
     EXPECT_EQ(LayerTextFileName("GDS_layer", 12), "GDS_layer12.txt");
     EXPECT_EQ(LayerTextFileName("out.TXT", 12), "out.TXT");

@@ -1,5 +1,6 @@
 // The small editing dialogs with their own texts: what each refuses and what it answers,
 // and the Halvex form fired by its command id.
+#include "app/dialogs/cut_2d_dialog.h"
 #include "app/dialogs/frame_dialogs.h"
 #include "app/dialogs/halvex_dialog.h"
 #include "app/dialogs/layout_dialogs.h"
@@ -7,6 +8,7 @@
 #include "tests/gui/project_frame_test.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -116,6 +118,29 @@ TEST(EditDialogs, AxisScaleRefusesFactorsOfZeroAndBelow) {
     EXPECT_TRUE(Press(dialog, {{1040, "0.25"}}).empty());
     EXPECT_EQ(dialog.GetX(), 0.25);
     EXPECT_EQ(dialog.GetY(), 2.5);
+}
+
+// "2D Simulation" keeps what the converter cuts as given, or refuses it on its field.
+TEST(EditDialogs, TwoDCutTakesXOrYAndALocationTheProjectFileKeeps) {
+    CDlg2DCut dialog(nullptr);
+    auto* direction = dialog.findChild<QComboBox*>("combo1197");
+    ASSERT_NE(direction, nullptr);
+    direction->setCurrentText("z");
+    Texts shown = Press(dialog, {{1198, "2.5"}});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("The cut direction must be x or y, not \"z\"", 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find("\nField: Cut direction"), std::string::npos) << shown[0];
+    direction->setCurrentText(" y ");
+    shown = Press(dialog, {{1198, "123.4567"}});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("would cut at 123.457"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("\nField: Cut location"), std::string::npos) << shown[0];
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+
+    EXPECT_TRUE(Press(dialog, {{1198, "123.457"}}).empty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.GetRequest().direction, "y");
+    EXPECT_EQ(dialog.GetRequest().location, 123.457f);
 }
 
 TEST(EditDialogs, GlobalSettingsHideInsideHole) {

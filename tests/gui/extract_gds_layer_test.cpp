@@ -53,10 +53,15 @@ TEST(ExtractGdsLayerDialog, UnsavedProjectAsksForAFolderAndWritesTheTickedLayers
 
     platform::ScriptedMessages messages;
     ScriptedFileChoices choices({folder.Text(), folder.Text()});
-    dialog.findChild<QLineEdit*>("edit1061")->setText("x");
-    dialog.accept();
-    EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>{"Please enter a number.\nField: unit_factor"});
+    // A factor that is no positive number is refused on its field before anything is asked.
+    for (const char* factor : {"x", "0", "-1"}) {
+        dialog.findChild<QLineEdit*>("edit1061")->setText(factor);
+        dialog.accept();
+        ASSERT_FALSE(messages.Texts().empty());
+        EXPECT_EQ(messages.Texts().back().rfind("unit_factor must be ", 0), 0u);
+        EXPECT_NE(messages.Texts().back().find("\nField: unit_factor"), std::string::npos);
+    }
+    EXPECT_EQ(messages.Texts().size(), 3u);
     EXPECT_TRUE(choices.Requests().empty());
 
     dialog.findChild<QLineEdit*>("edit1061")->setText("0.001");

@@ -142,6 +142,11 @@ TEST_F(ImportDialogTest, UntickedLayersAndTheDefaultFactorAndAngle) {
     typed.accept();
     EXPECT_EQ(messages.Texts().back(), "Please enter a number.\nField: unit_factor");
     EXPECT_NE(typed.result(), QDialog::Accepted);
+    // The factor scales the imported coordinates as typed, not as its single-precision
+    // neighbour (0.1 would be 0.10000000149).
+    Control<QLineEdit>(&typed, "edit1061")->setText("0.1");
+    typed.accept();
+    EXPECT_EQ(typed.GetAnswer().unitFactor, 0.1);
     // Unticking "Customize unit factor" puts 1 back.
     Control<QCheckBox>(&typed, "check1184")->click();
     typed.accept();

@@ -190,3 +190,22 @@ TEST_F(SaveAndCutTest, A2DCutOnAnEdgeCutsAndOneOutsideTheAreaIsRefused) {
     EXPECT_NE(messages.Texts()[0].find("lies outside the simulation area"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(Project("main_2d.in")));
 }
+
+// On the real converter and skellan: a location with more digits than the project file
+// keeps is cut where the file says, and then lies in no segment; the dialog refuses it
+// and names the location that the file keeps, which cuts.
+TEST_F(SaveAndCutTest, A2DCutAtMoreDigitsThanTheFileKeepsIsRefusedAndItsProposalCuts) {
+    GetTessaryApp().SetExeDir(testsupport::BinFolder());
+    MakeTwoLayerProject();
+    EXPECT_FALSE(RunSaveAndCut2D(*document, Cut2DRequest{"x", 1.2345678f}));
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("instead of one"), std::string::npos) << messages.Texts()[0];
+    EXPECT_FALSE(std::filesystem::exists(Project("main_2d.in")));
+
+    const std::string refusal = Cut2DLocationProblem("1.2345678");
+    EXPECT_NE(refusal.find("please enter 1.23457 "), std::string::npos) << refusal;
+    EXPECT_EQ(Cut2DLocationProblem("1.23457"), "");
+    EXPECT_TRUE(RunSaveAndCut2D(*document, Cut2DRequest{"x", 1.23457f}));
+    EXPECT_EQ(messages.Texts().size(), 1u) << messages.Texts().back();
+    EXPECT_TRUE(std::filesystem::exists(Project("main_2d.in")));
+}

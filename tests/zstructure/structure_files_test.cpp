@@ -3,6 +3,7 @@
 // texts, what a failed check leaves alone, and reading decks back into the blocks.
 #include "app/model/program_constants.h"
 #include "app/zstructure/cartavel_run.h"
+#include "app/zstructure/deck_number.h"
 #include "app/zstructure/zst_files.h"
 
 #include "tests/document/document_fixture.h"
@@ -376,7 +377,8 @@ TEST_F(StructureFilesTest, GeometryDecksReadBackIntoTheBlocks) {
                              "line y loc=2 tag=bot\nline y loc=9 tag=mid\n"
                              "region silicon xlo=lft xhi=rht ylo=top yhi=bot\n";
     WriteFile(Project("geo1.in"), testsupport::WithCrLf(deck));
-    WriteFile(Project("geo3.in"), "line x loc=1 tag=lft\nline x loc=4.5 tag=rht\n");
+    WriteFile(Project("geo3.in"), "line x loc=1 tag=lft\nline x loc=4.5 tag=rht\n"
+                                  "line y loc=0.1 tag=top\nline y loc=0.4 tag=bot\n");
     WriteFile(Project("geo2.in"), "region gaas\nregion inp x=1\n");
     files.ImportSegmentGeometry(1, Project("geo1.in"));
     files.ImportSegmentGeometry(3, Project("geo3.in"));
@@ -392,9 +394,87 @@ TEST_F(StructureFilesTest, GeometryDecksReadBackIntoTheBlocks) {
     EXPECT_EQ(column.blocks[1].geometry.xSize, 0);
     EXPECT_EQ(column.blocks[1].material.bulkName, "inp");
     EXPECT_EQ(column.blocks[2].geometry.xSize, 3.5);
+    EXPECT_EQ(column.blocks[2].geometry.ySize, 0.3);
     EXPECT_EQ(column.blocks[2].material.bulkName, "");
     ASSERT_EQ(editor.dataBlocks.records.size(), 3u);
     EXPECT_EQ(editor.dataBlocks.records[0].GetValue(MATERIAL_LABEL_KEY), "silicon");
+}
+
+// A number keeps the text its format gives when that reads back as the value, and
+// otherwise takes the fewest digits that do.
+TEST(DeckNumberTest, KeepsTheFormatOrEveryDigit) {
+    struct Case {
+        const char* format;
+        double value;
+        bool trimmed;
+        std::string text;
+    };
+    for (const Case& c : std::vector<Case>{{"%lf", 1.5, true, "1.5"},
+                                           {"%lf", 0, false, "0.000000"},
+                                           {"%lf", 5e-7, true, "5e-07"},
+                                           {"%lf", 5e-7, false, "5e-07"},
+                                           {"%lf", 1.0000001, false, "1.0000001"},
+                                           {"%lf", -0.30000001, true, "-0.30000001"},
+                                           {"%e", 2e15, true, "2.e+15"},
+                                           {"%e", 1.23456789e17, false, "1.23456789e+17"}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DeckNumber(c.format, c.value, c.trimmed), c.text);
+    }
+    // A float is read back as a float: 0.1f keeps its "%lf" text.
+    EXPECT_EQ(DeckNumber("%lf", 0.1f, false), "0.100000");
+    EXPECT_EQ(DeckNumber("%e", 1e14f, false), "1.000000e+14");
+    EXPECT_EQ(DeckNumber("%e", 1.2345678e17f, false), "1.2345678e+17");
+    const std::string huge = DeckNumber("%lf", 1e300, true);
+    EXPECT_EQ(std::strtod(huge.c_str(), nullptr), 1e300);
+}
+
+// A structure with values that six decimals or single precision would change: Save
+// writes them whole, the decks read back into the blocks as given, and a second Save
+// writes the same deck.
+TEST_F(StructureFilesTest, ValuesKeepEveryDigitThroughSaveAndImport) {
+    // This Cartavel draws the section of the sizes it was given.
+    InstallCartavel("a='" + records +
+                    "run'$n'.txt'\n"
+                    "x=$(sed -n 2p \"$a\" | tr -d '\\r'); y=$(sed -n 3p \"$a\" | tr -d '\\r')\n"
+                    "printf 'line x loc=0 tag=lft\\r\\nline x loc=%s tag=rht\\r\\n"
+                    "line y loc=0 tag=top\\r\\nline y loc=%s tag=bot\\r\\n"
+                    "region gaas xlo=lft xhi=rht ylo=top yhi=bot\\r\\n' \"$x\" \"$y\" > geoX.in\n");
+    CDataBlock block = Block(5e-7, 0, 2, 1.0000001);
+    block.geometry.xSize = 1.1;
+    block.geometry.ySize = 0.30000001;
+    block.geometry.xSpacingRatio = 0.25;
+    block.geometry.concentration = 1.2345678e17f;
+    block.geometry.dopant = "n_doping";
+    block.geometry.uniformDoping = {{0, 1e-7, 0, 0.1, "p_doping", 1.5e17}};
+    SetStructure({block, Block(2, 0, 2, 1)});
+    ASSERT_TRUE(files.SaveStructureFiles(Project("chip.cut")));
+    EXPECT_NE(ReadProject("zmesh.zst")
+                  .find("z_structure uniform_length=5e-07 taper_length=0.000000 &&\r\n"
+                        "zplanes=2 zseg_num=1 mesh_ratio=1.0000001\r\n"),
+              std::string::npos);
+    const std::string answers = "gaas\r\n1.100000\r\n0.30000001\r\n10\r\n0.250000\r\n";
+    EXPECT_EQ(Recorded(0).substr(0, answers.size()), answers);
+    const std::string deck = ReadProject("geo1.in");
+    EXPECT_NE(deck.find("line y loc=0.30000001 tag=bot\r\nregion gaas xlo=lft xhi=rht ylo=top "
+                        "yhi=bot n_doping conc=1.2345678e+17\r\n"),
+              std::string::npos)
+        << deck;
+    EXPECT_NE(deck.find("uniform_doping xlo=0 xhi=1e-07 ylo=0 yhi=0.1 p_doping conc=1.5e+17"),
+              std::string::npos)
+        << deck;
+
+    // Reopened: the blocks get the sizes as given, not their single-precision neighbours.
+    SetStructure({Block(1, 0, 2, 1), Block(1, 0, 2, 1)});
+    files.ImportSegmentGeometry(1, Project("geo1.in"));
+    const CBlockGeometry& reopened = editor.faces[0].columns[0].blocks[0].geometry;
+    EXPECT_EQ(reopened.xSize, 1.1);
+    EXPECT_EQ(reopened.ySize, 0.30000001);
+    CDataBlock again = block;
+    again.geometry.xSize = reopened.xSize;
+    again.geometry.ySize = reopened.ySize;
+    SetStructure({again, Block(2, 0, 2, 1)});
+    ASSERT_TRUE(files.SaveStructureFiles(Project("chip.cut")));
+    EXPECT_EQ(ReadProject("geo1.in"), deck);
 }
 
 } // namespace

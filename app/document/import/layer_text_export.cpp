@@ -3,12 +3,14 @@
 #include "app/document/cutfile/file_choice.h"
 #include "app/document/cutfile/project_files.h"
 #include "app/document/cutfile/whole_file.h"
+#include "app/model/field_bounds.h"
 #include "app/model/file_utils.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 
 std::string FormatLayerText(const CLayoutLayer& layer, float unitFactor, bool flipY) {
@@ -21,6 +23,16 @@ std::string FormatLayerText(const CLayoutLayer& layer, float unitFactor, bool fl
         out << '\n';
     }
     return out.str();
+}
+
+std::string LayerTextFactorProblem(const std::string& text) {
+    FieldBound bound;
+    bound.field = "unit_factor";
+    bound.lowest = std::numeric_limits<float>::min();
+    bound.highest = std::numeric_limits<float>::max();
+    bound.reason = "every coordinate is written times this single-precision factor, and 0 or "
+                   "a negative factor would collapse or mirror the polygons";
+    return TextBoundProblem(bound, text);
 }
 
 static bool EndsWithTxt(const std::string& name) {

@@ -20,6 +20,10 @@ struct LayerTextExport {
 // The file text of one layer (LF line ends, reals as a stream writes them by default).
 std::string FormatLayerText(const CLayoutLayer& layer, float unitFactor, bool flipY);
 
+// Empty when the unit factor's text reads as a factor the export can scale by; otherwise
+// why it is refused.
+std::string LayerTextFactorProblem(const std::string& text);
+
 // The base name itself when it ends in ".txt" (any case), else base name + layer number + ".txt".
 std::string LayerTextFileName(const std::string& baseName, int layer);
 
