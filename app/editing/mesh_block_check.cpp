@@ -2,11 +2,11 @@
 
 #include "app/model/field_bounds.h"
 #include "app/model/field_number.h"
-#include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
 
 #include <cmath>
 #include <tuple>
+#include <vector>
 
 namespace {
 
