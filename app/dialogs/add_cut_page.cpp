@@ -8,7 +8,9 @@
 #include "app/document/cutfile/multiple_cuts.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "app/editing/mesh_block_check.h"
 #include "app/editing/mesh_dialog_rules.h"
+#include "app/model/field_number.h"
 #include "app/model/program_constants.h"
 #include "platform/message_box.h"
 
@@ -29,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -149,11 +152,26 @@ void CDlgLocallyDensifiedMesh::SetMode(int value) {
 }
 
 void CDlgLocallyDensifiedMesh::OnButton() {
-    block.texts[CMeshBlock::MESH_POINT_X] = edits[2]->text().toStdString();
-    block.from = std::atof(edits[0]->text().toStdString().c_str());
-    block.to = std::atof(edits[1]->text().toStdString().c_str());
-    block.texts[CMeshBlock::MESH_RATIO_X] = edits[3]->text().toStdString();
-    block.texts[CMeshBlock::DENSIFY_Y] = edits[4]->text().toStdString();
+    CMeshBlock typed = block;
+    typed.texts[CMeshBlock::MESH_POINT_X] = edits[2]->text().toStdString();
+    typed.texts[CMeshBlock::MESH_RATIO_X] = edits[3]->text().toStdString();
+    typed.texts[CMeshBlock::DENSIFY_Y] = edits[4]->text().toStdString();
+    const std::string from = edits[0]->text().toStdString();
+    const std::string to = edits[1]->text().toStdString();
+    // A text varnel2d would refuse or read otherwise stays on screen, with the reason.
+    if (const auto problem = CheckDensifiedMeshPanel(from, to, typed)) {
+        platform::ShowMessage(FieldMessage(problem->message, problem->field));
+        const std::map<int, int> editOf = {{FROM_FIELD, 0},
+                                           {TO_FIELD, 1},
+                                           {CMeshBlock::MESH_POINT_X, 2},
+                                           {CMeshBlock::MESH_RATIO_X, 3},
+                                           {CMeshBlock::DENSIFY_Y, 4}};
+        edits[editOf.at(problem->slot)]->setFocus();
+        return;
+    }
+    block = typed;
+    block.from = std::atof(from.c_str());
+    block.to = std::atof(to.c_str());
     const int pressedIn = mode;
     emit requested(pressedIn);
     SetMode(0);

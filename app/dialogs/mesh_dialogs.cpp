@@ -6,6 +6,8 @@
 #include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "app/editing/mesh_block_check.h"
+#include "app/model/field_number.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
@@ -178,9 +180,11 @@ void CDlgEditMesh::UpdateData(bool save) {
     for (int slot = 0; slot < CMeshBlock::BLOCK_TEXT_COUNT; ++slot)
         texts[slot] = mode == MODE_2D ? &block.texts[slot] : &buffer[slot];
     if (save) {
-        *texts[0] = material->currentText().toStdString();
+        // Blanks around an answer are no part of it: the project keeps each text as one
+        // value, and a text of blanks only is the program's default, as an empty one.
+        *texts[0] = Trim(material->currentText().toStdString());
         for (int slot = 1; slot < CMeshBlock::BLOCK_TEXT_COUNT; ++slot)
-            *texts[slot] = edits[slot]->text().toStdString();
+            *texts[slot] = Trim(edits[slot]->text().toStdString());
         return;
     }
     material->setEditText(Q(*texts[0]));
@@ -198,8 +202,28 @@ void CDlgEditMesh::UpdateBlockButtons() {
         blockInformation->setText(Q(blockList.Information()));
 }
 
+bool CDlgEditMesh::RefusesTexts() {
+    CMeshBlock shown = block;
+    if (mode == MODE_3D)
+        for (int slot = 0; slot < CMeshBlock::BLOCK_TEXT_COUNT; ++slot)
+            shown.texts[slot] = buffer[slot];
+    const auto problem = CheckMeshBlock(shown, mode == MODE_3D);
+    if (!problem)
+        return false;
+    platform::ShowMessage(FieldMessage(problem->message, problem->field));
+    if (problem->slot == CMeshBlock::MATERIAL) {
+        material->setFocus();
+    } else {
+        edits[problem->slot]->setFocus();
+        edits[problem->slot]->selectAll();
+    }
+    return true;
+}
+
 void CDlgEditMesh::OnGenerate() {
     UpdateData(true);
+    if (RefusesTexts())
+        return;
     const std::string project = projectName->text().toStdString();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (mode == MODE_2D) {
@@ -232,6 +256,8 @@ void CDlgEditMesh::OnLoadFromFile() {
 
 void CDlgEditMesh::OnMoreBlocks() {
     UpdateData(true);
+    if (RefusesTexts())
+        return;
     blockList.MoreBlocks(buffer);
     UpdateData(false);
     UpdateBlockButtons();
@@ -263,6 +289,8 @@ void CDlgEditMesh::OnChooseFolder() {
 
 void CDlgEditMesh::accept() {
     UpdateData(true);
+    if (RefusesTexts())
+        return;
     const std::string text = resultEdit->toPlainText().toStdString();
     // The result is what Generate (or Load from file) brought; without it OK has nothing
     // to keep, and says so.

@@ -51,6 +51,9 @@ private:
     // Texts 0 to 13 between the controls and the 2D block or the 3D buffer.
     void UpdateData(bool save);
     void UpdateBlockButtons();
+    // The texts on screen that the setup program would not read as typed: the first is
+    // shown with its reason and its field takes the focus. True when one was refused.
+    bool RefusesTexts();
     void ShowResult(const std::string& crLfText);
 
     Mode mode;

@@ -91,13 +91,8 @@ namespace {
 
 using Field = SheetFieldProblem::Field;
 
-const FieldBound MESHLINE_BOUND{"",         1,    true,
-                                2147483647, true, "the converter needs at least one mesh interval"};
 const FieldBound THICKNESS_BOUND{"Thickness(um)", 0,     false,
                                  HUGE_VAL,        false, "the substrate mesh spans the thickness"};
-// The converter divides by the ratio; below this its reciprocal would not be finite.
-const FieldBound RATIO_BOUND{"",       1e-300, true,
-                             HUGE_VAL, false,  "the converter divides the mesh spacing by it"};
 const FieldBound VIRTUAL_ZSPACE_BOUND{
     "virtual_zspace", 0,     true,
     HUGE_VAL,         false, "the converter puts the planes beside an edge this far from it"};
@@ -106,11 +101,6 @@ std::optional<SheetFieldProblem> Problem(Field field, const std::string& message
     if (message.empty())
         return std::nullopt;
     return SheetFieldProblem{field, message};
-}
-
-FieldBound Named(FieldBound bound, const std::string& field) {
-    bound.field = field;
-    return bound;
 }
 
 std::optional<SheetFieldProblem> PositionsProblem(Field field, const std::string& name,
@@ -135,14 +125,16 @@ std::optional<SheetFieldProblem> PositionsProblem(Field field, const std::string
 std::optional<SheetFieldProblem> SubstrateProblem(const CSubstratePageValues& values) {
     const std::pair<Field, std::string> checks[] = {
         {Field::YCount,
-         BoundProblem(Named(MESHLINE_BOUND, "y-direction meshline number"), values.yCount)},
+         BoundProblem(Named(MESH_COUNT_BOUND, "y-direction meshline number"), values.yCount)},
         {Field::XCount,
-         BoundProblem(Named(MESHLINE_BOUND, "x-direction meshline number"), values.xCount)},
+         BoundProblem(Named(MESH_COUNT_BOUND, "x-direction meshline number"), values.xCount)},
         {Field::Thickness, BoundProblem(THICKNESS_BOUND, values.thickness)},
         {Field::XRatio,
-         BoundProblem(Named(RATIO_BOUND, "x-direction min/max mesh spacing ratio"), values.xRatio)},
+         BoundProblem(Named(MESH_RATIO_BOUND, "x-direction min/max mesh spacing ratio"),
+                      values.xRatio)},
         {Field::YRatio,
-         BoundProblem(Named(RATIO_BOUND, "y-direction min/max mesh spacing ratio"), values.yRatio)},
+         BoundProblem(Named(MESH_RATIO_BOUND, "y-direction min/max mesh spacing ratio"),
+                      values.yRatio)},
     };
     for (const auto& [field, message] : checks)
         if (auto problem = Problem(field, message))

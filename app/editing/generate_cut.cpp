@@ -1,5 +1,6 @@
 #include "app/editing/generate_cut.h"
 
+#include "app/document/cutfile/add_cuts.h"
 #include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_doc.h"
 #include "app/editing/layer_list.h"
@@ -381,6 +382,16 @@ CGenerateCutModel::OkResult CGenerateCutModel::OnOK() {
 
     if (mode == AddStartPoint) {
         if (text.find(BLOCK_KEY) == std::string::npos) {
+            // The path starts within the simulation area, as every cut lies within it.
+            float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+            document->cutFile.GetXRange(x0, x1);
+            document->cutFile.GetYRange(y0, y1);
+            if (const std::string problem =
+                    PointOutsideAreaProblem("start point", startX, startY, x0, x1, y0, y1);
+                !problem.empty()) {
+                platform::ShowMessage(FieldMessage(problem, "start_left_xy"));
+                return OkResult::Stay;
+            }
             const std::string lines =
                 StartLine(startX, startY, initAngle) + LINE_END + END_KEY + LINE_END;
             std::size_t at = 0;

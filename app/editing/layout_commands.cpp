@@ -384,9 +384,14 @@ void CLayoutEditor::RunGenerateCut(int block, int mode) {
 void CLayoutEditor::AddStartPoint() {
     if (!document || !dialogs)
         return;
+    // A cancelled or refused start point leaves the flag as it was: set over a file without
+    // a start line, it would have Save drop the top-view section with the area and cuts.
+    const bool hadMixCoord = document->cutFile.HasMixCoord();
     document->cutFile.SetMixCoord(true);
-    if (!dialogs->GenerateCut(1, 0, rightClickX, rightClickY))
+    if (!dialogs->GenerateCut(1, 0, rightClickX, rightClickY)) {
+        document->cutFile.SetMixCoord(hadMixCoord);
         return;
+    }
     if (document->IsModified())
         document->OnFileSave();
     if (!document->IsModified())

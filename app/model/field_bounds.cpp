@@ -2,6 +2,7 @@
 
 #include "app/model/field_number.h"
 #include "app/model/program_constants.h"
+#include "app/model/string_utils.h"
 
 #include <cmath>
 #include <cstdio>
@@ -40,6 +41,16 @@ std::string Refusal(const FieldBound& bound, const std::string& given) {
 
 } // namespace
 
+const FieldBound MESH_COUNT_BOUND{
+    "", 1, true, 2147483647, true, "the converter needs at least one mesh interval"};
+const FieldBound MESH_RATIO_BOUND{"",       1e-300, true,
+                                  HUGE_VAL, false,  "the converter divides the mesh spacing by it"};
+
+FieldBound Named(FieldBound bound, const std::string& field) {
+    bound.field = field;
+    return bound;
+}
+
 std::string BoundProblem(const FieldBound& bound, double value) {
     const bool above = bound.lowestTaken ? value >= bound.lowest : value > bound.lowest;
     const bool fits =
@@ -52,6 +63,16 @@ std::string TextBoundProblem(const FieldBound& bound, const std::string& text) {
     if (!value)
         return Refusal(bound, text.empty() ? "an empty text" : "\"" + text + "\"");
     return BoundProblem(bound, *value);
+}
+
+std::string WholeTextBoundProblem(FieldBound bound, const std::string& text) {
+    bound.whole = true;
+    const std::string trimmed = Trim(text);
+    const std::size_t sign = !trimmed.empty() && (trimmed[0] == '+' || trimmed[0] == '-');
+    if (trimmed.size() == sign ||
+        trimmed.find_first_not_of("0123456789", sign) != std::string::npos)
+        return Refusal(bound, text.empty() ? "an empty text" : "\"" + text + "\"");
+    return TextBoundProblem(bound, trimmed);
 }
 
 std::string WordProblem(const std::string& field, const std::string& word,

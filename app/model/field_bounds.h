@@ -14,6 +14,15 @@ struct FieldBound {
     std::string reason;                                       // why the program needs it
 };
 
+// The bound with the name of the field that a dialog shows.
+FieldBound Named(FieldBound bound, const std::string& field);
+
+// A count of mesh lines or points, which the programs read as a 32-bit whole number.
+extern const FieldBound MESH_COUNT_BOUND;
+// A minimum-over-maximum mesh spacing ratio: the programs divide the spacing by it, and
+// below this bound its reciprocal would not be finite.
+extern const FieldBound MESH_RATIO_BOUND;
+
 // Empty when `value` lies within the bound; otherwise what the field must be, the value
 // that was given and the reason: "<field> must be at least 1, not -3: <reason>."
 std::string BoundProblem(const FieldBound& bound, double value);
@@ -21,6 +30,10 @@ std::string BoundProblem(const FieldBound& bound, double value);
 // The same for a typed text, which must first read whole as a finite number (a whole one
 // when the bound says so).
 std::string TextBoundProblem(const FieldBound& bound, const std::string& text);
+
+// The same for a text that a program reads as a whole number: it must be written as one
+// (an optional sign and digits, blanks around them allowed), not as "10.0" or "1e3".
+std::string WholeTextBoundProblem(FieldBound bound, const std::string& text);
 
 // Empty when `word` is one word that the console programs read whole: not empty, at most
 // CONVERTER_WORD_LIMIT characters, no blank and none of the characters their line splitter

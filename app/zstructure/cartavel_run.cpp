@@ -83,6 +83,20 @@ std::string AddSegmentDoping(const std::string& deck, const CBlockGeometry& geom
     return text;
 }
 
+CMeshBlock CartavelAnswerBlock(const CBlockGeometry& geometry, const std::string& material) {
+    CMeshBlock answers;
+    answers.texts[CMeshBlock::MATERIAL] = material;
+    answers.texts[CMeshBlock::SIZE_X] = Fixed(geometry.xSize);
+    answers.texts[CMeshBlock::THICKNESS] = Fixed(geometry.ySize);
+    answers.texts[CMeshBlock::MESH_POINT_X] = std::to_string(geometry.xMeshPoints);
+    answers.texts[CMeshBlock::MESH_RATIO_X] = Fixed(geometry.xSpacingRatio);
+    answers.texts[CMeshBlock::DENSIFY_X] = DensifyText(geometry.xDensify);
+    answers.texts[CMeshBlock::MESH_POINT_Y] = std::to_string(geometry.yMeshPoints);
+    answers.texts[CMeshBlock::MESH_RATIO_Y] = Fixed(geometry.ySpacingRatio);
+    answers.texts[CMeshBlock::DENSIFY_Y] = DensifyText(geometry.yDensify);
+    return answers;
+}
+
 int RunCartavel(const CKORVEXApp& app, const CDataBlock& block, const std::string& material,
                 const std::string& target) {
     const CBlockGeometry& geometry = block.geometry;
@@ -101,17 +115,7 @@ int RunCartavel(const CKORVEXApp& app, const CDataBlock& block, const std::strin
     const platform::PrivateFolder scratch("cartavel");
     const std::string answers =
         scratch.Path().empty() ? std::string() : scratch.Path() + ANSWER_FILE;
-    CMeshBlock answerBlock;
-    answerBlock.texts[CMeshBlock::MATERIAL] = material;
-    answerBlock.texts[CMeshBlock::SIZE_X] = Fixed(geometry.xSize);
-    answerBlock.texts[CMeshBlock::THICKNESS] = Fixed(geometry.ySize);
-    answerBlock.texts[CMeshBlock::MESH_POINT_X] = std::to_string(geometry.xMeshPoints);
-    answerBlock.texts[CMeshBlock::MESH_RATIO_X] = Fixed(geometry.xSpacingRatio);
-    answerBlock.texts[CMeshBlock::DENSIFY_X] = DensifyText(geometry.xDensify);
-    answerBlock.texts[CMeshBlock::MESH_POINT_Y] = std::to_string(geometry.yMeshPoints);
-    answerBlock.texts[CMeshBlock::MESH_RATIO_Y] = Fixed(geometry.ySpacingRatio);
-    answerBlock.texts[CMeshBlock::DENSIFY_Y] = DensifyText(geometry.yDensify);
-    if (!WriteVarnel2dAnswers(answers, answerBlock, "test"))
+    if (!WriteVarnel2dAnswers(answers, CartavelAnswerBlock(geometry, material), "test"))
         return Failed("Can't open file:" + answers + " to write!\n");
 
     platform::ChildProgram child;

@@ -8,6 +8,11 @@
 #include <string>
 
 class CKORVEXApp;
+struct CMeshBlock;
+
+// The answers Cartavel gets for the geometry and the material, in the slots of the setup
+// programs' block of answers: the texts it reads, as it reads them.
+CMeshBlock CartavelAnswerBlock(const CBlockGeometry& geometry, const std::string& material);
 
 // Writes the geometry deck of `block` with the material `material` to `target`; 1 when
 // the deck was written, 0 otherwise (reported). Cartavel comes from the program folder

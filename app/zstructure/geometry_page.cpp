@@ -1,7 +1,12 @@
 #include "app/zstructure/geometry_page.h"
 
+#include "app/editing/mesh_block_check.h"
+#include "app/model/field_bounds.h"
+#include "app/model/field_number.h"
+#include "app/model/string_utils.h"
 #include "app/model/text_helpers.h"
 #include "app/model/zsegment_work.h"
+#include "app/zstructure/cartavel_run.h"
 #include "app/zstructure/sheet_fields.h"
 #include "platform/message_box.h"
 
@@ -57,6 +62,31 @@ bool ReadRegion(const CDopingRowTexts& row, CUniformDopingRegion& region) {
     region.dopant = row[4];
     region.conc = std::atof(row[5].c_str());
     return true;
+}
+
+// Why the geometry would reach Cartavel's setup answers as other values than the page
+// shows, or be refused there: a densify word that is no whole number (its leading number
+// would be taken), or a size, count, ratio or position the setup program would refuse or
+// drop. Empty when it goes as given.
+std::string SetupAnswerProblem(const CBlockGeometry& geometry, const std::string& xDensify,
+                               const std::string& yDensify) {
+    using F = GeometryField;
+    for (const auto& [field, text] : {std::pair{F::XDensify, &xDensify}, {F::YDensify, &yDensify}})
+        for (const std::string& word : SplitString(*text, " "))
+            if (std::string problem = TextBoundProblem({GeometryFieldName(field)}, word);
+                !problem.empty())
+                return FieldMessage(problem, GeometryFieldName(field));
+    const auto problem =
+        CheckMeshBlock(CartavelAnswerBlock(geometry, {}), false,
+                       {{CMeshBlock::SIZE_X, GeometryFieldName(F::XSize)},
+                        {CMeshBlock::THICKNESS, GeometryFieldName(F::YSize)},
+                        {CMeshBlock::MESH_POINT_X, GeometryFieldName(F::XMeshPoints)},
+                        {CMeshBlock::MESH_RATIO_X, GeometryFieldName(F::XRatio)},
+                        {CMeshBlock::DENSIFY_X, GeometryFieldName(F::XDensify)},
+                        {CMeshBlock::MESH_POINT_Y, GeometryFieldName(F::YMeshPoints)},
+                        {CMeshBlock::MESH_RATIO_Y, GeometryFieldName(F::YRatio)},
+                        {CMeshBlock::DENSIFY_Y, GeometryFieldName(F::YDensify)}});
+    return problem ? FieldMessage(problem->message, problem->field) : std::string();
 }
 
 } // namespace
@@ -170,11 +200,10 @@ bool StoreGeometryPage(const CGeometryPageValues& values, CDataBlock& block) {
     if (!PassesNumberText(xDensify) || !PassesNumberText(yDensify) ||
         !PassesDopantName(values.dopant))
         return false;
-    CBlockGeometry& geometry = block.geometry;
+    CBlockGeometry geometry = block.geometry;
     geometry.xSize = values.xSize;
     geometry.ySize = values.ySize;
     geometry.thickness = values.thickness;
-    block.gap = values.gap;
     geometry.xMeshPoints = values.xMeshPoints;
     geometry.xSpacingRatio = values.xRatio;
     geometry.xDensify = DensifyPositions(xDensify);
@@ -185,6 +214,12 @@ bool StoreGeometryPage(const CGeometryPageValues& values, CDataBlock& block) {
     geometry.planeNumber = values.planeNumber;
     geometry.meshRatio = values.meshRatio;
     geometry.dopant = values.dopant;
+    if (const std::string problem = SetupAnswerProblem(geometry, xDensify, yDensify);
+        !problem.empty()) {
+        platform::ShowMessage(problem, platform::MessageKind::Ok, platform::MessageIcon::Warning);
+        return false;
+    }
+    block.gap = values.gap;
     geometry.uniformDoping.clear();
     for (const CDopingRowTexts& row : values.dopingRows) {
         if (std::any_of(row.begin(), row.end(),
@@ -194,5 +229,6 @@ bool StoreGeometryPage(const CGeometryPageValues& values, CDataBlock& block) {
         if (ReadRegion(row, region))
             geometry.uniformDoping.push_back(region);
     }
+    block.geometry = geometry;
     return true;
 }

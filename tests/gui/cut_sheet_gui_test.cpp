@@ -517,6 +517,60 @@ TEST_F(CutSheetTest, EditZMeshGeneratesAndOkGivesLineFeedText) {
     EXPECT_EQ(messages.Texts().back(), "Please select current folder first!");
 }
 
+// A text varnel2d would refuse or read otherwise stays in its field: Generate runs nothing,
+// OK keeps the dialog open, and the block keeps what it had; blanks around a text go.
+TEST_F(CutSheetTest, EditZMeshRefusesTextsOnTheirFields) {
+    WriteProgram("varnel2d", "cat > \"$0.stdin\"\nprintf 'region silicon\\r\\n' > geoX.in\n");
+    CDlgEditMesh editor(GetTessaryApp(), CDlgEditMesh::MODE_2D, &frame);
+    editor.SetFolder(folder.Text());
+    editor.SetProjectName("temp");
+    editor.SetResultText("region silicon\r\n");
+    editor.show();
+    QLineEdit* points = editor.findChild<QLineEdit*>("edit1157");
+    points->setText("1e6");
+    editor.OnGenerate();
+    EXPECT_FALSE(std::filesystem::exists(folder / "bin/varnel2d.stdin"));
+    editor.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    EXPECT_NE(editor.result(), QDialog::Accepted);
+    const std::string refusal =
+        "Mesh points in x-direction must be a whole number from 1 to 2147483647, not \"1e6\": "
+        "the converter needs at least one mesh interval.\nField: Mesh points in x-direction";
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{refusal, refusal}));
+    EXPECT_EQ(editor.focusWidget(), points);
+
+    points->setText(" 1000000 ");
+    editor.findChild<QComboBox*>("combo1165")->setEditText("  ");
+    editor.OnGenerate();
+    EXPECT_EQ(ReadFile(folder / "bin/varnel2d.stdin"),
+              "\r\n\r\n\r\n1000000\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\ntemp\r\n\r\n");
+    editor.accept();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(editor.GetBlock().texts[CMeshBlock::MESH_POINT_X], "1000000");
+    EXPECT_EQ(editor.GetBlock().texts[CMeshBlock::MATERIAL], "");
+}
+
+// The densified-mesh panel hands varnel2d only what it reads as typed.
+TEST_F(CutSheetTest, DensifiedMeshPanelRefusesTextsOnTheirFields) {
+    CDlgLocallyDensifiedMesh panel(nullptr);
+    int requests = 0;
+    QObject::connect(&panel, &CDlgLocallyDensifiedMesh::requested, [&requests]() { ++requests; });
+    panel.show();
+    QLineEdit* locations = panel.findChild<QLineEdit*>("edit1120");
+    locations->setText("1 9");
+    panel.findChild<QPushButton*>("button1205")->click();
+    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{
+                  "z-locations to densify mesh must be from 0 to 5, not 9: the program uses only "
+                  "positions from 0 to the thickness and drops the others.\nField: z-locations "
+                  "to densify mesh"});
+    EXPECT_EQ(panel.GetRecord().texts[CMeshBlock::DENSIFY_Y], "");
+    locations->setText("1 4.5");
+    panel.findChild<QPushButton*>("button1205")->click();
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(panel.GetRecord().texts[CMeshBlock::DENSIFY_Y], "1 4.5");
+}
+
 TEST_F(CutSheetTest, MeshesDialogEditsARowAndOkNamesAndWritesTheSegments) {
     CDlgMeshes meshes(GetTessaryApp(), &frame);
     meshes.SetSegments(std::vector<CMeshSegment>(2));

@@ -106,6 +106,7 @@ TEST(GenerateCutText, NumbersMustBeWholeAndFinite) {
 }
 
 TEST_F(GenerateCutTest, AStartPointGoesRightAfterTheLayerListOnce) {
+    document->cutFile.SetYRange(-2, 2.5); // the start lies on the area's edge
     for (const std::string lineEnd : {"\r\n", "\n"}) {
         std::string text = original;
         if (lineEnd == "\n")
@@ -134,6 +135,48 @@ TEST_F(GenerateCutTest, AStartPointGoesRightAfterTheLayerListOnce) {
         EXPECT_EQ(again.fields.initAngle, "90");
         EXPECT_EQ(again.OnOK(), CGenerateCutModel::OkResult::Close);
         EXPECT_EQ(ReadFile(cutPath), once);
+    }
+}
+
+// The path starts within the simulation area, its edges included, as every cut lies within
+// it; a start beside it is refused with the reason and nothing is written.
+TEST_F(GenerateCutTest, AStartPointOutsideTheSimulationAreaIsRefused) {
+    document->cutFile.SetXRange(0, 10);
+    document->cutFile.SetYRange(-1, 10);
+    const struct {
+        double x, y;
+        std::string message; // empty: taken
+    } cases[] = {
+        {25, 5,
+         "The start point (25, 5) lies outside the simulation area: it must lie within its "
+         "xrange 0 to 10 and yrange -1 to 10, or the cuts start beside it.\nField: start_left_xy"},
+        {5, -1.5,
+         "The start point (5, -1.5) lies outside the simulation area: it must lie within its "
+         "xrange 0 to 10 and yrange -1 to 10, or the cuts start beside it.\nField: start_left_xy"},
+        {0, 10, ""},
+        {10, -1, ""},
+    };
+    for (const auto& c : cases) {
+        WriteFile(cutPath, original);
+        document->cutFile.SetMixCoordStart(0, 0);
+        platform::ScriptedMessages seen;
+        CGenerateCutModel model(document.get(), 1, AddStartPoint);
+        model.SetStartPoint(c.x, c.y);
+        model.Init();
+        const auto result = model.OnOK();
+        double x = 0, y = 0;
+        document->cutFile.GetMixCoordStart(x, y);
+        if (c.message.empty()) {
+            EXPECT_EQ(result, CGenerateCutModel::OkResult::Close) << c.x << " " << c.y;
+            EXPECT_NE(Block(), "");
+            EXPECT_EQ(x, c.x);
+            EXPECT_TRUE(seen.Texts().empty());
+            continue;
+        }
+        EXPECT_EQ(result, CGenerateCutModel::OkResult::Stay) << c.message;
+        EXPECT_EQ(ReadFile(cutPath), original);
+        EXPECT_EQ(x, 0);
+        EXPECT_EQ(seen.Texts(), std::vector<std::string>{c.message});
     }
 }
 

@@ -573,7 +573,8 @@ TEST_F(LayerListGuiTest, BlockCommandsGoToTheCutLineGenerator) {
     EXPECT_EQ(call.mode, 0);
     EXPECT_NEAR(call.startX, 105, 0.5);
     EXPECT_NEAR(call.startY, 65, 0.5);
-    EXPECT_TRUE(project.cutFile.HasMixCoord());
+    // Cancelled, the start point leaves the project as it was.
+    EXPECT_FALSE(project.cutFile.HasMixCoord());
 }
 
 TEST_F(LayerListGuiTest, TheGeneratorCutsAgainAndDrawsWithTheViewKept) {

@@ -343,6 +343,27 @@ TEST_F(LayoutEditorTest, BlocksOfTheMixedCoordinatePath) {
     EXPECT_TRUE(cutFile.HasMixCoord());
 }
 
+// "Add start point" cancelled (or refused, then cancelled) on a project without a path
+// leaves the project as it was: Save still writes its simulation area and cuts.
+TEST_F(LayoutEditorTest, ACancelledStartPointKeepsTheTopViewOfTheNextSave) {
+    MakeTwoLayerProject();
+    document->cutFile.SetXRange(-1, 5);
+    CAddCuts cuts;
+    cuts.positions = {1.25f};
+    document->cutFile.SetAddCuts(cuts);
+    document->SetModifiedFlag();
+    ASSERT_TRUE(document->OnFileSave());
+    const std::string saved = ReadProject("chip.cut");
+    ASSERT_NE(saved.find("xrange -1 5"), std::string::npos);
+
+    editor.RunCommand(ADD_START_POINT);
+    EXPECT_EQ(Dialogs().generateCuts.back(), (std::pair<int, int>{1, 0}));
+    EXPECT_FALSE(document->cutFile.HasMixCoord());
+    document->SetModifiedFlag();
+    ASSERT_TRUE(document->OnFileSave());
+    EXPECT_EQ(ReadProject("chip.cut"), saved);
+}
+
 TEST_F(LayoutEditorTest, RepeatMakesOneRowAndOneColumnInOneLayer) {
     AddLayer(*document, 1, {Rectangle(0, 0, 1, 1)});
     AddLayer(*document, 2, {});

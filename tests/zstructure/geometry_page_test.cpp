@@ -73,6 +73,21 @@ TEST(GeometryPageStore, DensifyTextsBecomeListsOrRefuseTheStore) {
         {"", {}, ""},
         {"0.5 -1.5", {7}, "char:- is not a digit in string:0.5 -1.5"},
         {"1_5", {7}, "char:_ is not a digit in string:1_5"},
+        // Texts the number test lets through, that would be stored or passed as another
+        // value: the leading number of a word, a position the setup program drops.
+        {"1.2.3",
+         {7},
+         "Mesh design for x-direction: x-locations to densify mesh must be a number, not "
+         "\"1.2.3\".\nField: Mesh design for x-direction: x-locations to densify mesh"},
+        {"0.5 e",
+         {7},
+         "Mesh design for x-direction: x-locations to densify mesh must be a number, not "
+         "\"e\".\nField: Mesh design for x-direction: x-locations to densify mesh"},
+        {"0 2 2.5",
+         {7},
+         "Mesh design for x-direction: x-locations to densify mesh must be from 0 to 2, not "
+         "2.5: the program uses only positions from 0 to the x-size and drops the "
+         "others.\nField: Mesh design for x-direction: x-locations to densify mesh"},
     };
     for (const auto& c : cases) {
         CDataBlock block;
@@ -80,6 +95,7 @@ TEST(GeometryPageStore, DensifyTextsBecomeListsOrRefuseTheStore) {
         block.geometry.thickness = 3;
         CGeometryPageValues page = DefaultPage();
         page.xDensify = c.text;
+        page.xSize = 2;
         page.thickness = 2;
         platform::ScriptedMessages messages;
         const bool stored = StoreGeometryPage(page, block);
@@ -133,6 +149,41 @@ TEST(GeometryPageStore, EveryFieldReachesTheBlockAndTheDopantMustBeOffered) {
     EXPECT_EQ(geometry.planeNumber, 7);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{
                                     "dopant:arsenic is not one of no_doping, n_doping, p_doping"});
+}
+
+// What the number fields take but the setup answers of the segment could not carry as
+// given is refused, and nothing of the page is stored.
+TEST(GeometryPageStore, ValuesTheSetupAnswersCannotCarryAreRefused) {
+    const struct {
+        void (*set)(CGeometryPageValues&);
+        std::string message;
+    } cases[] = {
+        {[](CGeometryPageValues& page) { page.xSize = 0; },
+         "X-size(um) must be greater than 0, not 0: the program builds the mesh over it.\nField: "
+         "X-size(um)"},
+        // The answer carries six decimals.
+        {[](CGeometryPageValues& page) { page.ySize = 1e-7; },
+         "Y-size(um) must be greater than 0, not 0: the program builds the mesh over it.\nField: "
+         "Y-size(um)"},
+        {[](CGeometryPageValues& page) { page.yMeshPoints = 0; },
+         "Mesh design for y-direction: Mesh points in y-direction must be a whole number from 1 "
+         "to 2147483647, not 0: the converter needs at least one mesh interval.\nField: Mesh "
+         "design for y-direction: Mesh points in y-direction"},
+        {[](CGeometryPageValues& page) { page.xRatio = -0.1; },
+         "Mesh design for x-direction: Mininum_over_maximum mesh spacing ratio must be at least "
+         "1e-300, not -0.1: the converter divides the mesh spacing by it.\nField: Mesh design for "
+         "x-direction: Mininum_over_maximum mesh spacing ratio"},
+    };
+    for (const auto& c : cases) {
+        CDataBlock block;
+        CGeometryPageValues page = DefaultPage();
+        page.planeNumber = 9;
+        c.set(page);
+        platform::ScriptedMessages messages;
+        EXPECT_FALSE(StoreGeometryPage(page, block)) << c.message;
+        EXPECT_EQ(block.geometry.planeNumber, CDataBlock().geometry.planeNumber);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{c.message});
+    }
 }
 
 TEST(GeometryPageStore, FilledRowsBecomeRegionsAndRefusedRowsAreDropped) {

@@ -73,6 +73,19 @@ std::vector<std::pair<double, double>> CAddCuts::CutLineVertices(char direction,
     return vertices;
 }
 
+namespace {
+
+// The one test of both: a value within a range of the area, its ends included.
+bool WithinRange(double value, double low, double high) {
+    return value >= low && value <= high;
+}
+
+std::string RangeText(const char* name, double low, double high) {
+    return std::string(name) + " " + FormatReal(low) + " to " + FormatReal(high);
+}
+
+} // namespace
+
 std::string CutOutsideAreaProblem(char direction, double position, float x0, float x1, float y0,
                                   float y1) {
     if (direction != 'x' && direction != 'y')
@@ -80,9 +93,20 @@ std::string CutOutsideAreaProblem(char direction, double position, float x0, flo
     const bool alongX = direction == 'x';
     const double low = alongX ? y0 : x0;
     const double high = alongX ? y1 : x1;
-    if (position >= low && position <= high)
+    if (WithinRange(position, low, high))
         return {};
     return "The cut at " + FormatReal(position) + " lies outside the simulation area: cuts along " +
-           direction + " must lie within its " + (alongX ? "yrange " : "xrange ") +
-           FormatReal(low) + " to " + FormatReal(high) + ", or they cut through nothing of it.";
+           direction + " must lie within its " +
+           RangeText(alongX ? "yrange" : "xrange", low, high) +
+           ", or they cut through nothing of it.";
+}
+
+std::string PointOutsideAreaProblem(const std::string& what, double x, double y, float x0, float x1,
+                                    float y0, float y1) {
+    if (WithinRange(x, x0, x1) && WithinRange(y, y0, y1))
+        return {};
+    return "The " + what + " (" + FormatReal(x) + ", " + FormatReal(y) +
+           ") lies outside the simulation area: it must lie within its " +
+           RangeText("xrange", x0, x1) + " and " + RangeText("yrange", y0, y1) +
+           ", or the cuts start beside it.";
 }

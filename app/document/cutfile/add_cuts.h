@@ -47,3 +47,8 @@ public:
 // ends included, or for another direction.
 std::string CutOutsideAreaProblem(char direction, double position, float x0, float x1, float y0,
                                   float y1);
+// Why a point at (x, y) is refused as where the cuts start: it lies outside the simulation
+// area (x0..x1 by y0..y1, its edges included), so the cuts would start beside it. Empty
+// when it lies within.
+std::string PointOutsideAreaProblem(const std::string& what, double x, double y, float x0, float x1,
+                                    float y0, float y1);
