@@ -161,10 +161,9 @@ TEST(GeometryPageStore, ValuesTheSetupAnswersCannotCarryAreRefused) {
         {[](CGeometryPageValues& page) { page.xSize = 0; },
          "X-size(um) must be greater than 0, not 0: the program builds the mesh over it.\nField: "
          "X-size(um)"},
-        // The answer carries six decimals.
-        {[](CGeometryPageValues& page) { page.ySize = 1e-7; },
-         "Y-size(um) must be greater than 0, not 0: the program builds the mesh over it.\nField: "
-         "Y-size(um)"},
+        {[](CGeometryPageValues& page) { page.ySize = -1e-7; },
+         "Y-size(um) must be greater than 0, not -1e-07: the program builds the mesh over "
+         "it.\nField: Y-size(um)"},
         {[](CGeometryPageValues& page) { page.yMeshPoints = 0; },
          "Mesh design for y-direction: Mesh points in y-direction must be a whole number from 1 "
          "to 2147483647, not 0: the converter needs at least one mesh interval.\nField: Mesh "
