@@ -8,6 +8,7 @@
 #include "app/model/string_utils.h"
 #include "app/model/text_helpers.h"
 #include "app/zstructure/deck_number.h"
+#include "app/zstructure/sheet_fields.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
 #include "platform/message_box.h"
@@ -32,12 +33,10 @@ std::string TrimmedNumber(const char* format, double value) {
     return DeckNumber(format, value, true);
 }
 
-// Each position in "%lf" form without its trailing zeros, followed by a blank.
-std::string DensifyText(const std::vector<double>& positions) {
-    std::string text;
-    for (double position : positions)
-        text += TrimmedNumber("%lf", position) + " ";
-    return text;
+// The positions as the sheet shows them, each followed by a blank.
+std::string AnswerDensifyText(const std::vector<double>& positions) {
+    const std::string text = DensifyText(positions);
+    return text.empty() ? text : text + " ";
 }
 
 // The last folder separator of the path at position 2 or later: a file inside a folder.
@@ -90,10 +89,10 @@ CMeshBlock CartavelAnswerBlock(const CBlockGeometry& geometry, const std::string
     answers.texts[CMeshBlock::THICKNESS] = Fixed(geometry.ySize);
     answers.texts[CMeshBlock::MESH_POINT_X] = std::to_string(geometry.xMeshPoints);
     answers.texts[CMeshBlock::MESH_RATIO_X] = Fixed(geometry.xSpacingRatio);
-    answers.texts[CMeshBlock::DENSIFY_X] = DensifyText(geometry.xDensify);
+    answers.texts[CMeshBlock::DENSIFY_X] = AnswerDensifyText(geometry.xDensify);
     answers.texts[CMeshBlock::MESH_POINT_Y] = std::to_string(geometry.yMeshPoints);
     answers.texts[CMeshBlock::MESH_RATIO_Y] = Fixed(geometry.ySpacingRatio);
-    answers.texts[CMeshBlock::DENSIFY_Y] = DensifyText(geometry.yDensify);
+    answers.texts[CMeshBlock::DENSIFY_Y] = AnswerDensifyText(geometry.yDensify);
     return answers;
 }
 

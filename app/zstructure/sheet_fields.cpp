@@ -2,6 +2,7 @@
 
 #include "app/model/field_number.h"
 #include "app/model/text_helpers.h"
+#include "app/zstructure/deck_number.h"
 #include "platform/message_box.h"
 
 #include <cerrno>
@@ -51,11 +52,7 @@ bool PassesNumberText(const std::string& text) {
 }
 
 std::string ShortNumberText(double value, bool exponent) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, exponent ? "%e" : "%lf", value);
-    std::string text = buffer;
-    TrimNumberZeros(text);
-    return text;
+    return DeckNumber(exponent ? "%e" : "%lf", value, true);
 }
 
 std::string DensifyText(const std::vector<double>& positions) {

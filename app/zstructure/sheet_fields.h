@@ -18,7 +18,8 @@ std::string DensifyText(const std::vector<double>& positions);
 // split at blanks and every non-empty piece gives its leading number (atof).
 std::vector<double> DensifyPositions(const std::string& text);
 
-// "%lf" ("%e" when `exponent`) with its trailing zeros removed.
+// "%lf" ("%e" when `exponent`) with its trailing zeros removed; more digits where those
+// would not read back as the value (5e-07 is no "0").
 std::string ShortNumberText(double value, bool exponent = false);
 
 // --- number fields of data exchange ---
