@@ -45,6 +45,11 @@ TEST(ShortNumberText, TrailingZerosGoInFixedAndExponentForms) {
     EXPECT_EQ(ShortNumberText(3.0), "3");
     EXPECT_EQ(ShortNumberText(1e17, true), "1.e+17");
     EXPECT_EQ(ShortNumberText(2.5e16, true), "2.5e+16");
+    // A value the fixed form would show as another keeps its digits: OK stores what is shown.
+    EXPECT_EQ(ShortNumberText(5e-7), "5e-07");
+    EXPECT_EQ(ShortNumberText(0.1234567), "0.1234567");
+    EXPECT_EQ(DensifyPositions(DensifyText({5e-7, 1.0000001})),
+              (std::vector<double>{5e-7, 1.0000001}));
 }
 
 TEST(NumberFields, WholeNumbersAreReadAndEverythingElseRefused) {
