@@ -463,7 +463,7 @@ bool CStepPane::OnSaveLayerProperty() {
         platform::ShowMessage(reason);
         return false;
     }
-    if (const std::string message = IncompleteStepRowMessage(form.GetPurpose(), StepGridRows());
+    if (const std::string message = StepRowsProblem(form.GetPurpose(), StepGridRows());
         !message.empty()) {
         platform::ShowMessage(message);
         return false;
