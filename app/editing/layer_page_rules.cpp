@@ -1,6 +1,7 @@
 #include "app/editing/layer_page_rules.h"
 
 #include "app/document/korvex_doc.h"
+#include "app/geometry/polygon_text.h"
 #include "app/model/command_base.h"
 #include "app/model/field_bounds.h"
 #include "app/model/field_number.h"
@@ -154,7 +155,8 @@ bool Refuse(const std::string& message) {
 
 bool ValidateLayerPage(const CLayerPageValues& values) {
     if (Refuse(StepRowsProblem(FindPurpose(values.purposeText), values.rows)) ||
-        Refuse(BoundProblem(MASK_THICKNESS_BOUND, values.maskThickness)))
+        Refuse(BoundProblem(MASK_THICKNESS_BOUND, values.maskThickness)) ||
+        Refuse(polygontext::LayerNameProblem(values.label)))
         return false;
     if (values.bendedPlane)
         for (const auto& [side, name] :

@@ -72,11 +72,12 @@ void FollowLayerNumber(CKORVEXDoc& document, int layer, CLayerPageValues& values
 // "Bended plane" alone is checked) and the mergeinsert flag.
 CMaskLayer BuildMaskLayer(const CLayerPageValues& values);
 
-// Checks what OK would store: the step rows (StepRowsProblem), a mask thickness the cut file
-// keeps as the layer's own (above 1e-10, at or below which it counts as not set), and on each
-// checked insert side a range and spacing ratio that are numbers and a polyline count the converter
-// takes, when not empty. False after the message, which names the field ("row 2 Depth(um)", "InSide
-// Range").
+// Checks what OK would store: the step rows (StepRowsProblem), a mask thickness the cut
+// file keeps as the layer's own (above 1e-10, at or below which it counts as not set), a
+// label the converter reads as a name (polygontext::LayerNameProblem), and on each checked
+// insert side a range and spacing ratio that are numbers and a polyline count the converter
+// takes, when not empty. False after the message, which names the field ("row 2
+// Depth(um)", "InSide Range").
 bool ValidateLayerPage(const CLayerPageValues& values);
 
 // OK: the layout layer (when the layout has it) takes the colour, label and fill

@@ -76,6 +76,8 @@ std::string LabelRefusal(int layer, const std::string& label) {
     if (label == DefaultLabel(0))
         return "The label " + label + " names no layer: please enter another name for " +
                layerText + "." + notSaved;
+    if (const std::string problem = polygontext::LayerNameProblem(label); !problem.empty())
+        return problem + notSaved;
     return {};
 }
 

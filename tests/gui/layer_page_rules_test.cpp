@@ -329,6 +329,19 @@ TEST_F(LayerPageTest, ValuesTheCutFileCannotKeepAreRefusedNamingTheirField) {
         EXPECT_EQ(shown.Texts(), test.message.empty() ? std::vector<std::string>{}
                                                       : std::vector<std::string>{test.message});
     }
+    // A label holding the converter's hole mark as a word would make every polygon a hole.
+    for (const auto& [label, refused] : {std::pair{"-hole", true},
+                                         {"via -hole", true},
+                                         {"gate(-hole)", true},
+                                         {"-holes", false},
+                                         {"a-hole", false}}) {
+        platform::ScriptedMessages shown;
+        CLayerPageValues values = Loaded();
+        values.inside.polyline = "2";
+        values.label = label;
+        EXPECT_EQ(ValidateLayerPage(values), !refused) << label;
+        EXPECT_EQ(shown.Texts().size(), refused ? 1u : 0u) << label;
+    }
 }
 
 } // namespace
