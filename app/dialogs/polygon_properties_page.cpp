@@ -272,7 +272,7 @@ bool CProPagePolygonProperties::UpdateData(bool save) {
 }
 
 bool CProPagePolygonProperties::Validate() {
-    return !IsMade() || (UpdateData(true) && properties.Validate());
+    return !IsMade() || (UpdateData(true) && properties.Validate(document));
 }
 
 void CProPagePolygonProperties::OnApply() {

@@ -5,6 +5,7 @@
 #include "app/document/cutfile/number_text.h"
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/cutfile/whole_file.h"
+#include "app/document/gds_unit.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/staged_files.h"
 #include "app/geometry/gds_writer.h"
@@ -83,6 +84,11 @@ double PhysicalUnit(float unitFactor) {
 
 } // namespace
 
+double GdsFileUnit(float unitFactor) {
+    const double unit = PhysicalUnit(unitFactor);
+    return unit > 0 ? unit : 1;
+}
+
 std::string CKORVEXDoc::GdsCopyPath() const {
     const std::size_t dot = path_.rfind('.');
     if (path_.empty() || dot == std::string::npos)
@@ -120,7 +126,8 @@ std::string CKORVEXDoc::ComposeGdsCopy(const std::string& gdsPath, const std::st
     std::vector<gdsii::GdsOmission> omissions;
     // The file holds the physical size: a layout unit is unit_factor micrometres.
     const double unit = PhysicalUnit(cutFile.GetUnitFactor());
-    std::string stream = gdsii::BuildGdsStream(polygonText, &omissions, unit > 0 ? unit : 1);
+    std::string stream =
+        gdsii::BuildGdsStream(polygonText, &omissions, GdsFileUnit(cutFile.GetUnitFactor()));
     omissionText = omissions.empty() ? std::string() : OmissionText(gdsPath, omissions);
     if (unit <= 0)
         omissionText = "The project's unit factor (unit_factor " +

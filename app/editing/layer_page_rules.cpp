@@ -1,14 +1,22 @@
 #include "app/editing/layer_page_rules.h"
 
 #include "app/document/korvex_doc.h"
+#include "app/geometry/polygon_text.h"
 #include "app/model/command_base.h"
+#include "app/model/field_bounds.h"
 #include "app/model/field_number.h"
 #include "app/model/program_constants.h"
 #include "app/model/step_tables.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
 
+#include <cmath>
+
 namespace {
+
+// A layer's thickness at or below this counts as not set: the cut file's mask_thick line
+// for the layer (CMaskLayer::FormatMaskThick) then holds the global thickness.
+constexpr float UNSET_THICKNESS = 1e-10f;
 
 // A text that must be a number when it is not empty: refused, naming its field, when it is
 // none.
@@ -63,7 +71,7 @@ void LoadLayerPage(const CKORVEXDoc& document, int layer, CLayerPageValues& valu
     const int purpose = FindPurpose(record.GetStepType());
     values.purposeText = purpose >= 0 ? STEP_PURPOSES[std::size_t(purpose)] : record.GetStepType();
     values.maskThickness =
-        record.thickness > 1e-10f ? record.thickness : document.cutFile.GetMaskThickness();
+        record.thickness > UNSET_THICKNESS ? record.thickness : document.cutFile.GetMaskThickness();
     if (const auto found = document.editedLayout.layers.find(layer);
         found != document.editedLayout.layers.end()) {
         values.label = found->second.name;
@@ -117,37 +125,52 @@ CMaskLayer BuildMaskLayer(const CLayerPageValues& values) {
     return built;
 }
 
-bool ValidateLayerPage(const CLayerPageValues& values) {
-    const int purpose = FindPurpose(values.purposeText);
-    // The columns that hold numbers, by purpose.
-    std::vector<std::size_t> numberColumns;
-    if (purpose == 1)
-        numberColumns = {1, 2};
-    else if (purpose == 2)
-        numberColumns = {2, 3, 5};
-    if (const std::string message = IncompleteStepRowMessage(purpose, values.rows);
-        !message.empty()) {
-        platform::ShowMessage(message);
+namespace {
+
+const FieldBound MASK_THICKNESS_BOUND{"Mask thickness(um)",
+                                      double(UNSET_THICKNESS),
+                                      false,
+                                      HUGE_VAL,
+                                      false,
+                                      "a smaller one counts as not set, and Save would store the "
+                                      "cut file's global mask thickness instead"};
+// Each ring interval becomes a mesh plane of the converter.
+const FieldBound POLYLINE_BOUND{"",
+                                0,
+                                true,
+                                double(CONVERTER_PLANE_LIMIT),
+                                true,
+                                "the converter puts a mesh plane at every ring interval and "
+                                "plans at most " +
+                                    std::to_string(CONVERTER_PLANE_LIMIT) + " planes"};
+
+bool Refuse(const std::string& message) {
+    if (message.empty())
         return false;
-    }
-    for (std::size_t index = 0; index < values.rows.size(); ++index) {
-        const StepRow& row = values.rows[index];
-        if (row.empty() || Trim(row[0]).empty())
-            continue;
-        for (std::size_t column : numberColumns)
-            if (column < row.size() &&
-                RefuseNonNumber(row[column],
-                                "row " + std::to_string(index + 1) + " " +
-                                    Trim(STEP_COLUMN_TITLE_ROWS[std::size_t(purpose)][column])))
-                return false;
-    }
+    platform::ShowMessage(message);
+    return true;
+}
+
+} // namespace
+
+bool ValidateLayerPage(const CLayerPageValues& values) {
+    if (Refuse(StepRowsProblem(FindPurpose(values.purposeText), values.rows)) ||
+        Refuse(BoundProblem(MASK_THICKNESS_BOUND, values.maskThickness)) ||
+        Refuse(polygontext::LayerNameProblem(values.label)))
+        return false;
     if (values.bendedPlane)
         for (const auto& [side, name] :
-             {std::pair{&values.inside, "InSide"}, {&values.outside, "OutSide"}})
-            if (side->checked &&
-                (RefuseNonNumber(side->range, std::string(name) + " Range") ||
-                 RefuseNonNumber(side->spacingRatio, std::string(name) + " Spacing ratio")))
+             {std::pair{&values.inside, "InSide"}, {&values.outside, "OutSide"}}) {
+            if (!side->checked)
+                continue;
+            FieldBound polyline = POLYLINE_BOUND;
+            polyline.field = std::string(name) + " Add polyline";
+            if (RefuseNonNumber(side->range, std::string(name) + " Range") ||
+                RefuseNonNumber(side->spacingRatio, std::string(name) + " Spacing ratio") ||
+                (!Trim(side->polyline).empty() &&
+                 Refuse(TextBoundProblem(polyline, side->polyline))))
                 return false;
+        }
     return true;
 }
 

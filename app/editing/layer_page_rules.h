@@ -72,9 +72,11 @@ void FollowLayerNumber(CKORVEXDoc& document, int layer, CLayerPageValues& values
 // "Bended plane" alone is checked) and the mergeinsert flag.
 CMaskLayer BuildMaskLayer(const CLayerPageValues& values);
 
-// Checks that every change_material row names both materials, and the texts that must be
-// numbers (the step rows' depth, angle and concentration, the sides' range and spacing
-// ratio, when not empty); false after the message, which names the field ("row 2
+// Checks what OK would store: the step rows (StepRowsProblem), a mask thickness the cut
+// file keeps as the layer's own (above 1e-10, at or below which it counts as not set), a
+// label the converter reads as a name (polygontext::LayerNameProblem), and on each checked
+// insert side a range and spacing ratio that are numbers and a polyline count the converter
+// takes, when not empty. False after the message, which names the field ("row 2
 // Depth(um)", "InSide Range").
 bool ValidateLayerPage(const CLayerPageValues& values);
 

@@ -1,6 +1,8 @@
 #include "app/editing/mask_step_rows.h"
 
 #include "app/model/command_base.h"
+#include "app/model/field_bounds.h"
+#include "app/model/field_number.h"
 #include "app/model/step_tables.h"
 #include "app/model/string_utils.h"
 
@@ -70,9 +72,9 @@ void AddMaskStepRow(CMaskLayer& record, int purpose, const StepRow& row) {
         record.AddActionStep(kind, cell(0), cell(1), cell(3), cell(2), cell(4), cell(5));
 }
 
-std::string IncompleteStepRowMessage(int purpose, const std::vector<StepRow>& rows) {
-    if (purpose != 2)
-        return {};
+namespace {
+
+std::string IncompleteRowProblem(const std::vector<StepRow>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const StepRow& row = rows[i];
         auto filled = [&row](std::size_t column) {
@@ -85,6 +87,41 @@ std::string IncompleteStepRowMessage(int purpose, const std::vector<StepRow>& ro
             return "Row " + std::to_string(i + 1) +
                    " changes a material: it needs both the "
                    "material and the filling material.";
+    }
+    return {};
+}
+
+} // namespace
+
+std::string StepRowsProblem(int purpose, const std::vector<StepRow>& rows) {
+    if (purpose != 1 && purpose != 2)
+        return {};
+    if (purpose == 2)
+        if (std::string problem = IncompleteRowProblem(rows); !problem.empty())
+            return problem;
+    // The columns by purpose that the converter reads as numbers, and as single words.
+    const std::vector<std::size_t> numberColumns =
+        purpose == 1 ? std::vector<std::size_t>{1, 2} : std::vector<std::size_t>{2, 3, 5};
+    const std::vector<std::size_t> wordColumns =
+        purpose == 1 ? std::vector<std::size_t>{0} : std::vector<std::size_t>{0, 1, 4};
+    const auto& titles = STEP_COLUMN_TITLE_ROWS[std::size_t(purpose)];
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const StepRow& row = rows[index];
+        if (row.empty() || Trim(row[0]).empty())
+            continue;
+        const std::string at = "row " + std::to_string(index + 1) + " ";
+        for (std::size_t column : numberColumns)
+            if (column < row.size() && !Trim(row[column]).empty() && !ReadFieldNumber(row[column]))
+                return FieldMessage("Please enter a number.", at + Trim(titles[column]));
+        for (std::size_t column : wordColumns) {
+            const std::string word = column < row.size() ? Trim(row[column]) : std::string();
+            if (word.empty())
+                continue;
+            if (std::string problem = WordProblem(at + Trim(titles[column]), word,
+                                                  "the converter reads it as one word");
+                !problem.empty())
+                return problem;
+        }
     }
     return {};
 }

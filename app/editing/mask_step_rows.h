@@ -29,7 +29,10 @@ std::vector<StepRow> MaskStepRows(const CMaskLayer& record, int purpose);
 // first cell is empty, and every row of purpose 0, adds nothing.
 void AddMaskStepRow(CMaskLayer& record, int purpose, const StepRow& row);
 
-// The message for the first change_material row (purpose 2) that is not empty and lacks
-// its material or its filling material, naming the row (1-based); empty when every row is
-// complete or empty. Such a row would reach the cut file as a pair without a word.
-std::string IncompleteStepRowMessage(int purpose, const std::vector<StepRow>& rows);
+// The message for the first row the cut file could not keep as given, empty when there is
+// none: a change_material row (purpose 2) that is not empty and lacks its material or its
+// filling material (it would reach the cut file as a pair without a word), then, in a row
+// with a material, a number column (depth, angle, concentration) that holds text but no
+// number, or a material, filling material or dopant that is no single word (the converter
+// would read it as other words). Rows count from 1; the message names the row and column.
+std::string StepRowsProblem(int purpose, const std::vector<StepRow>& rows);

@@ -1,8 +1,11 @@
 #include "app/editing/polygon_properties.h"
 
+#include "app/document/gds_unit.h"
 #include "app/document/korvex_doc.h"
 #include "app/editing/step_pane.h"
+#include "app/geometry/gds_writer.h"
 #include "app/geometry/polygon_text.h"
+#include "app/model/field_bounds.h"
 #include "app/model/field_number.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
@@ -59,14 +62,47 @@ std::optional<int> VertexCount(const std::string& text, int least) {
 }
 
 std::optional<int> LayerNumber(const std::string& text) {
+    const FieldBound gdsLayers{LAYER_FIELD,
+                               1,
+                               true,
+                               double(gdsii::GDS_HIGHEST_LAYER),
+                               true,
+                               "the project's GDSII file holds layers up to " +
+                                   std::to_string(gdsii::GDS_HIGHEST_LAYER)};
     const auto value = ReadInteger(text);
     if (!value)
         platform::ShowMessage(FieldMessage(NOT_AN_INTEGER, LAYER_FIELD));
     else if (*value < 1)
         platform::ShowMessage(LAYER_NOT_POSITIVE);
+    else if (const std::string problem = BoundProblem(gdsLayers, *value); !problem.empty())
+        platform::ShowMessage(problem);
     else
         return value;
     return std::nullopt;
+}
+
+// Whether the project keeps `polygon` as it is: at least 3 points (or none, which deletes
+// it), each within the coordinates of the project's GDSII file; reported when not.
+bool FitsProject(const CPolyline& polygon, double gdsUnit) {
+    if (!polygon.empty() && polygon.size() < 3) {
+        platform::ShowMessage("The polygon has " + std::to_string(polygon.size()) +
+                              (polygon.size() == 1 ? " point" : " points") +
+                              ": it needs at least 3, and the project's GDSII file leaves out a "
+                              "polygon of fewer.");
+        return false;
+    }
+    for (const auto& point : polygon)
+        if (!gdsii::FitsGdsCoordinates(point.x, point.y, gdsUnit)) {
+            char text[256];
+            std::snprintf(text, sizeof text,
+                          "The polygon reaches (%g, %g): the project's GDSII file holds "
+                          "coordinates from -%g to %g at unit_factor %g.",
+                          point.x, point.y, gdsii::GDS_COORDINATE_LIMIT_UM / gdsUnit,
+                          gdsii::GDS_COORDINATE_LIMIT_UM / gdsUnit, gdsUnit);
+            platform::ShowMessage(text);
+            return false;
+        }
+    return true;
 }
 
 std::string Fixed4(double value) {
@@ -278,12 +314,13 @@ bool CPolygonProperties::RebuildPolygon(CKORVEXDoc* document, int kind, CPolylin
     return true;
 }
 
-bool CPolygonProperties::Validate() const {
+bool CPolygonProperties::Validate(const CKORVEXDoc& document) const {
     if (!LayerNumber(layerNumber))
         return false;
-    CPolyline scratch;
+    CPolyline scratch = polygon;
     return (shape == shownShape && ShapeTexts() == shownTexts) ||
-           RebuildPolygon(nullptr, shape, scratch);
+           (RebuildPolygon(nullptr, shape, scratch) &&
+            FitsProject(scratch, GdsFileUnit(document.cutFile.GetUnitFactor())));
 }
 
 bool CPolygonProperties::ApplyToDocument(CKORVEXDoc& document) {
@@ -293,7 +330,8 @@ bool CPolygonProperties::ApplyToDocument(CKORVEXDoc& document) {
     CPolyline stored = polygon;
     if (shape == shownShape && ShapeTexts() == shownTexts)
         document.GetLayerColor(*layer); // as a rebuild does
-    else if (!RebuildPolygon(&document, shape, stored))
+    else if (!RebuildPolygon(&document, shape, stored) ||
+             !FitsProject(stored, GdsFileUnit(document.cutFile.GetUnitFactor())))
         return false;
     stored.isHole = hole ? 1 : 0;
     if (const auto angle = ReadFieldNumber(vertexAngle))

@@ -43,8 +43,10 @@ public:
     // shape holds no number or the vertex number is out of range; the target is then
     // unchanged.
     bool RebuildPolygon(CKORVEXDoc* document, int shape, CPolyline& target) const;
-    // Checks every field OK reads: the layer number and the current shape's fields.
-    bool Validate() const;
+    // Checks every field OK reads: the layer number (1 to the highest GDSII layer) and the
+    // current shape's fields, and that a rebuilt polygon is one the project keeps: at least 3
+    // points, each within the coordinates of the document's GDSII file.
+    bool Validate(const CKORVEXDoc& document) const;
     // OK: the polygon of the current shape stored in the document's edited layout. False
     // (reported) when a field does not read; nothing is stored then.
     bool ApplyToDocument(CKORVEXDoc& document);

@@ -96,6 +96,8 @@ std::string LabelRefusal(int layer, const std::string& label) {
     if (label == DefaultLabel(0))
         return "The label " + label + " names no layer: please enter another name for " +
                layerText + "." + notSaved;
+    if (const std::string problem = polygontext::LayerNameProblem(label); !problem.empty())
+        return problem + notSaved;
     return {};
 }
 
@@ -483,7 +485,7 @@ bool CStepPane::OnSaveLayerProperty() {
         platform::ShowMessage(reason);
         return false;
     }
-    if (const std::string message = IncompleteStepRowMessage(form.GetPurpose(), StepGridRows());
+    if (const std::string message = StepRowsProblem(form.GetPurpose(), StepGridRows());
         !message.empty()) {
         platform::ShowMessage(message);
         return false;

@@ -19,6 +19,10 @@ namespace {
 // The database unit in user units (micrometres): one nanometre.
 constexpr double DATABASE_UNIT = 0.001;
 
+double DatabaseUnits(double coordinate, double unitFactor) {
+    return std::nearbyint(coordinate * unitFactor / DATABASE_UNIT);
+}
+
 struct Box {
     double minX = 0, maxX = 0, minY = 0, maxY = 0;
     bool Overlaps(const Box& other) const {
@@ -191,12 +195,10 @@ bool ToDatabaseUnits(const std::vector<Point>& points, double unitFactor, DbPoin
     out.clear();
     out.reserve(points.size());
     for (const Point& p : points) {
-        double x = std::nearbyint(p.x * unitFactor / DATABASE_UNIT);
-        double y = std::nearbyint(p.y * unitFactor / DATABASE_UNIT);
-        constexpr double LIMIT = std::numeric_limits<std::int32_t>::max();
-        if (!(std::fabs(x) <= LIMIT && std::fabs(y) <= LIMIT))
+        if (!FitsGdsCoordinates(p.x, p.y, unitFactor))
             return false;
-        out.emplace_back(std::int32_t(x), std::int32_t(y));
+        out.emplace_back(std::int32_t(DatabaseUnits(p.x, unitFactor)),
+                         std::int32_t(DatabaseUnits(p.y, unitFactor)));
     }
     return true;
 }
@@ -277,7 +279,7 @@ std::string BuildGdsStream(std::string_view polygonText, std::vector<GdsOmission
     std::string out;
     WriteLibraryStart(out);
     for (const LayerGroup& group : ReadLayerGroups(polygonText)) {
-        if (group.layer < 0 || group.layer > std::numeric_limits<std::int16_t>::max()) {
+        if (group.layer < 0 || group.layer > GDS_HIGHEST_LAYER) {
             found.Add(group.layer, GdsOmissionCause::LayerOutOfRange, group.polygons.size());
             continue;
         }
@@ -297,6 +299,12 @@ std::string BuildGdsStream(std::string_view polygonText, std::vector<GdsOmission
     if (omissions)
         *omissions = found.List();
     return out;
+}
+
+bool FitsGdsCoordinates(double x, double y, double unitFactor) {
+    constexpr double LIMIT = std::numeric_limits<std::int32_t>::max();
+    return std::fabs(DatabaseUnits(x, unitFactor)) <= LIMIT &&
+           std::fabs(DatabaseUnits(y, unitFactor)) <= LIMIT;
 }
 
 } // namespace gdsii

@@ -29,6 +29,16 @@ struct GdsOmission {
     bool operator==(const GdsOmission&) const = default;
 };
 
+// The highest layer number a stream holds (a signed 16-bit field).
+inline constexpr int GDS_HIGHEST_LAYER = 32767;
+
+// The largest coordinate a stream holds, in micrometres: 2^31 - 1 nanometres.
+inline constexpr double GDS_COORDINATE_LIMIT_UM = 2147483.647;
+
+// Whether a layout point (a unit is `unitFactor` micrometres) lies within the 32-bit
+// nanometre coordinates of a stream, rounded as the stream writes it.
+bool FitsGdsCoordinates(double x, double y, double unitFactor);
+
 // The stream of the polygon text (the main program's form of it). What cannot be written
 // as it is (a polygon out of range of the format, a hole that cannot be linked) is left
 // out and counted in `omissions`, by layer and then cause. A layout unit of the text is

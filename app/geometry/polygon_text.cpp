@@ -14,6 +14,9 @@ namespace polygontext {
 
 namespace {
 
+// The header word that marks a hole.
+const std::string HOLE_WORD = "-hole";
+
 // The number part of a token as a stream would read it: leading blanks (tabs stay in
 // tokens) and a plus sign skipped.
 std::string_view NumberPart(std::string_view text) {
@@ -184,6 +187,20 @@ std::string FormatLayerName(const std::string& name) {
     }
     quoted += '"';
     return quoted;
+}
+
+std::string LayerNameProblem(const std::string& name) {
+    // The separators of the converter's header words.
+    const std::string separators = " =()[]{},";
+    for (std::size_t begin = 0; begin < name.size();) {
+        const std::size_t end = std::min(name.find_first_of(separators, begin), name.size());
+        if (name.compare(begin, end - begin, HOLE_WORD) == 0)
+            return "The label \"" + name + "\" holds the word " + HOLE_WORD +
+                   ", which the converter reads in a polygon header as the mark of a hole: "
+                   "please enter another name.";
+        begin = end + 1;
+    }
+    return {};
 }
 
 bool IsHeaderLine(std::string_view line) {

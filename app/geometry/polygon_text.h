@@ -25,6 +25,11 @@ void AppendCoordinate(std::string& out, double value);
 // an ordinary word, else in double quotes with \\, \", \n and \r escaped.
 std::string FormatLayerName(const std::string& name);
 
+// Why a layer name cannot stand in a polygon header, empty when it can: a name that holds
+// the word "-hole" (between blanks, commas, "=" or brackets) would have the converter read
+// every polygon of the layer as a hole.
+std::string LayerNameProblem(const std::string& name);
+
 // A header line: after blanks or tabs, the word "polygon" and a blank, tab or comma.
 bool IsHeaderLine(std::string_view line);
 

@@ -31,6 +31,14 @@ std::string RangeText(const FieldBound& bound) {
     return text.empty() ? "a number" : text;
 }
 
+// Digits after an optional sign: the only form of a whole number that the programs' integer
+// readers take ("1e3" or "3.0" would be read as another number, or not at all).
+bool IsIntegerText(const std::string& text) {
+    const std::size_t digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    return text.size() > digits &&
+           text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
 std::string Refusal(const FieldBound& bound, const std::string& given) {
     const std::string kind = bound.whole ? "a whole number " : "";
     std::string text = bound.field + " must be " + kind + RangeText(bound) + ", not " + given;
@@ -60,7 +68,7 @@ std::string BoundProblem(const FieldBound& bound, double value) {
 
 std::string TextBoundProblem(const FieldBound& bound, const std::string& text) {
     const auto value = ReadFieldNumber(text);
-    if (!value)
+    if (!value || (bound.whole && !IsIntegerText(Trim(text))))
         return Refusal(bound, text.empty() ? "an empty text" : "\"" + text + "\"");
     return BoundProblem(bound, *value);
 }

@@ -27,8 +27,8 @@ extern const FieldBound MESH_RATIO_BOUND;
 // that was given and the reason: "<field> must be at least 1, not -3: <reason>."
 std::string BoundProblem(const FieldBound& bound, double value);
 
-// The same for a typed text, which must first read whole as a finite number (a whole one
-// when the bound says so).
+// The same for a typed text, which must first read whole as a finite number; when the bound
+// asks for a whole number, one written in digits after an optional sign.
 std::string TextBoundProblem(const FieldBound& bound, const std::string& text);
 
 // The same for a text that a program reads as a whole number: it must be written as one

@@ -394,6 +394,10 @@ TEST_F(DocumentTest, AMultipleCutOfMorePointsThanTheConverterPlansIsRefusedBefor
          "number of mesh points must be a whole number from 1 to 9996, not 100000000: each point "
          "becomes a cut plane, and the converter plans at most 9996."},
         {"9997", "1", ""},
+        // Read as a count it would be 1: only digits make a whole number.
+        {"1e3", "1",
+         "number of mesh points must be a whole number from 1 to 9996, not \"1e3\": each point "
+         "becomes a cut plane, and the converter plans at most 9996."},
         {"0", "1", ""},
         {"2.5", "1", ""},
         {"", "1", ""},

@@ -240,34 +240,107 @@ TEST_F(LayerPageTest, FollowingANewLayerTakesAPoolColourAndTheDefaultLabel) {
     EXPECT_EQ(values.label, "gate");
 }
 
-TEST_F(LayerPageTest, TextThatIsNoNumberIsRefusedNamingItsField) {
+// What the cut file could not keep as given, or the converter could not read, is refused
+// with a message that names the field; the rest passes without a word.
+TEST_F(LayerPageTest, ValuesTheCutFileCannotKeepAreRefusedNamingTheirField) {
+    const std::string number = "Please enter a number.\nField: ";
+    const std::string word = " must be one word of at most 68 characters, without blanks or any "
+                             "of = ( ) [ ] { } , $ &&: the converter reads it as one word.";
+    const std::string thin = "Mask thickness(um) must be greater than 1e-10, not ";
+    const std::string unset = ": a smaller one counts as not set, and Save would store the cut "
+                              "file's global mask thickness instead.";
+    const std::string rings = ": the converter puts a mesh plane at every ring interval and "
+                              "plans at most 9996 planes.";
     struct Case {
         std::string purpose;
         StepRow row;
-        std::string range;
-        std::string field; // empty: valid
+        std::string range, polyline;
+        float thickness;
+        std::string message; // empty: valid
     };
     const std::vector<Case> cases = {
-        {"etch", {"oxide", "0.5", "80"}, "0.2", ""},
-        {"etch", {"oxide", "deep", ""}, "", "row 1 Depth(um)"},
-        {"etch", {"oxide", "", "1e"}, "", "row 1 Angle(deg)"},
-        {"change_material", {"oxide", "silicon", "", "", "boron", "lots"}, "", "row 1 Conc(1/cm3)"},
+        {"etch", {"oxide", "0.5", "80"}, "0.2", "3", 1.0f, ""},
+        {"etch", {"oxide", "deep", ""}, "", "", 1.0f, number + "row 1 Depth(um)"},
+        {"etch", {"oxide", "", "1e"}, "", "", 1.0f, number + "row 1 Angle(deg)"},
+        {"change_material",
+         {"oxide", "silicon", "", "", "boron", "lots"},
+         "",
+         "",
+         1.0f,
+         number + "row 1 Conc(1/cm3)"},
         // A row without material is skipped, whatever its other cells hold.
-        {"etch", {"", "deep", "x"}, "", ""},
-        {"general", {"", "", ""}, "wide", "InSide Range"},
+        {"etch", {"", "deep", "x"}, "", "", 1.0f, ""},
+        {"general", {"", "", ""}, "wide", "", 1.0f, number + "InSide Range"},
+        // Materials and dopants are single words of the converter's lines.
+        {"etch", {"poly si", "0.5", ""}, "", "", 1.0f, "row 1 Etch mater" + word},
+        {"change_material",
+         {"oxide", "a=b", "", "", "", ""},
+         "",
+         "",
+         1.0f,
+         "row 1 Filling_mater" + word},
+        {"change_material",
+         {"oxide", "air", "", "", "bo ron", ""},
+         "",
+         "",
+         1.0f,
+         "row 1 Dopant" + word},
+        // A layer thickness at or below 1e-10 would be saved as the global one.
+        {"etch", {}, "", "", 0.0f, thin + "0" + unset},
+        {"etch", {}, "", "", -2.0f, thin + "-2" + unset},
+        {"etch", {}, "", "", 1e-10f, thin + "1e-10" + unset},
+        {"etch", {}, "", "", 3e-10f, ""},
+        // The ring count is a whole number of digits that the converter can hold.
+        {"general",
+         {},
+         "",
+         "-3",
+         1.0f,
+         "InSide Add polyline must be a whole number from 0 to 9996, not -3" + rings},
+        {"general",
+         {},
+         "",
+         "1e3",
+         1.0f,
+         "InSide Add polyline must be a whole number from 0 to 9996, not \"1e3\"" + rings},
+        {"general",
+         {},
+         "",
+         "2.0",
+         1.0f,
+         "InSide Add polyline must be a whole number from 0 to 9996, not \"2.0\"" + rings},
+        {"general",
+         {},
+         "",
+         "100000000",
+         1.0f,
+         "InSide Add polyline must be a whole number from 0 to 9996, not 100000000" + rings},
+        {"general", {}, "", " 9996 ", 1.0f, ""},
     };
     for (const Case& test : cases) {
         platform::ScriptedMessages shown;
         CLayerPageValues values = Loaded();
         values.purposeText = test.purpose;
         values.rows = {test.row};
+        values.maskThickness = test.thickness;
         values.inside.range = test.range;
-        EXPECT_EQ(ValidateLayerPage(values), test.field.empty()) << test.row[1] << test.range;
-        if (test.field.empty())
-            EXPECT_TRUE(shown.Texts().empty());
-        else
-            EXPECT_EQ(shown.Texts(),
-                      std::vector<std::string>{"Please enter a number.\nField: " + test.field});
+        values.inside.polyline = test.polyline;
+        EXPECT_EQ(ValidateLayerPage(values), test.message.empty()) << test.message;
+        EXPECT_EQ(shown.Texts(), test.message.empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{test.message});
+    }
+    // A label holding the converter's hole mark as a word would make every polygon a hole.
+    for (const auto& [label, refused] : {std::pair{"-hole", true},
+                                         {"via -hole", true},
+                                         {"gate(-hole)", true},
+                                         {"-holes", false},
+                                         {"a-hole", false}}) {
+        platform::ScriptedMessages shown;
+        CLayerPageValues values = Loaded();
+        values.inside.polyline = "2";
+        values.label = label;
+        EXPECT_EQ(ValidateLayerPage(values), !refused) << label;
+        EXPECT_EQ(shown.Texts().size(), refused ? 1u : 0u) << label;
     }
 }
 

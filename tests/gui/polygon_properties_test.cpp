@@ -4,7 +4,9 @@
 
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "app/geometry/layer_map.h"
 #include "platform/message_box.h"
+#include "tests/document/document_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +293,22 @@ TEST_F(PolygonPropertiesTest, FieldsThatDoNotReadStoreNothing) {
          "Please enter an integer between 4 and 100000.\nField: Vertex number"},
         {"arc angle not a number", Arc(20), [](CPolygonProperties& p) { p.endAngle = "abc"; },
          "Please enter a number.\nField: Sweep Angle End"},
+        // What the project's GDSII file cannot hold would be left out of it at every Save.
+        {"layer beyond GDSII", square, [](CPolygonProperties& p) { p.layerNumber = "32768"; },
+         "Layer number must be a whole number from 1 to 32767, not 32768: the project's GDSII "
+         "file holds layers up to 32767."},
+        {"rectangle beyond GDSII", square, [](CPolygonProperties& p) { p.values[0] = "3e6"; },
+         "The polygon reaches (3e+06, 0): the project's GDSII file holds coordinates from "
+         "-2.14748e+06 to 2.14748e+06 at unit_factor 1."},
+        {"circle beyond GDSII", Circle(0, 0, 1, 30),
+         [](CPolygonProperties& p) { p.values[2] = "1e7"; },
+         "The polygon reaches (1e+07, 5.46584e-16): the project's GDSII file holds coordinates "
+         "from "
+         "-2.14748e+06 to 2.14748e+06 at unit_factor 1."},
+        {"two vertex rows", Points({{0, 0}, {2, 0}, {1, 1}}),
+         [](CPolygonProperties& p) { p.ClearVertexRows(3, 3); },
+         "The polygon has 2 points: it needs at least 3, and the project's GDSII file leaves "
+         "out a polygon of fewer."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -300,12 +318,29 @@ TEST_F(PolygonPropertiesTest, FieldsThatDoNotReadStoreNothing) {
         CPolygonProperties page(&document, 2, 0);
         page.LoadFromPolygon();
         c.edit(page);
-        EXPECT_FALSE(page.Validate());
+        EXPECT_FALSE(page.Validate(document));
         EXPECT_FALSE(page.ApplyToDocument(document));
         EXPECT_EQ(scripted.Texts(), (std::vector<std::string>{c.message, c.message}));
         ASSERT_EQ(document.editedLayout.layers.size(), 1u);
         EXPECT_EQ(static_cast<const std::vector<Zentri::Drawing::CPlanePoint>&>(Polygons(2).at(0)),
                   static_cast<const std::vector<Zentri::Drawing::CPlanePoint>&>(c.polygon));
+    }
+}
+
+// The GDSII file holds physical sizes: the range of a layout coordinate follows unit_factor.
+TEST_F(PolygonPropertiesTest, TheCoordinateRangeFollowsTheUnitFactor) {
+    for (const auto& [unit, kept] : {std::pair{0.001f, true}, {2.0f, false}}) {
+        document.editedLayout.layers.clear();
+        document.cutFile.SetUnitFactor(unit);
+        AddLayer(2, {Points({{0, 0}, {1, 0}, {1, 1}, {0, 1}})});
+        platform::ScriptedMessages scripted;
+        CPolygonProperties page(&document, 2, 0);
+        page.LoadFromPolygon();
+        page.values[0] = "1.5e6";
+        EXPECT_EQ(page.Validate(document), kept) << unit;
+        EXPECT_EQ(page.ApplyToDocument(document), kept) << unit;
+        EXPECT_EQ(Polygons(2).at(0)[1].x, kept ? 1.5e6 : 1.0) << unit;
+        EXPECT_EQ(scripted.Texts().size(), kept ? 0u : 2u) << unit;
     }
 }
 
@@ -322,4 +357,39 @@ TEST_F(PolygonPropertiesTest, AHundredThousandVerticesFitTheRows) {
     ASSERT_TRUE(page.ApplyToDocument(document));
     ASSERT_EQ(Polygons(1)[0].size(), 100000u);
     EXPECT_EQ(Polygons(1)[0][5].y, 7);
+}
+
+// At unit_factor 0.5 a rectangle past the GDSII range used to stay in the polygon text while
+// every Save left it out of the .gds; now it is refused on the page, and one within the
+// range goes through Save, trovik's conversion of the .gds and a reopen at its size.
+TEST_F(DocumentTest, APolygonPageRectangleReachesTheGdsiiFileAndTheReopenedProject) {
+    MakeTwoLayerProject();
+    document->cutFile.SetUnitFactor(0.5f);
+    CPolygonProperties page(document.get(), 1, 0);
+    page.LoadFromPolygon();
+    page.values[CPolygonProperties::FIRST] = "5e6"; // 2.5 m: beyond the 32-bit nanometres
+    EXPECT_FALSE(page.Validate(*document));
+    page.values[CPolygonProperties::FIRST] = "4e6";
+    page.layerNumber = "40000";
+    EXPECT_FALSE(page.Validate(*document));
+    page.layerNumber = "1";
+    ASSERT_TRUE(page.Validate(*document));
+    ASSERT_TRUE(page.ApplyToDocument(*document));
+    ASSERT_EQ(messages.Texts().size(), 2u);
+    document->RecordChange();
+    ASSERT_TRUE(document->OnFileSave());
+    ASSERT_EQ(messages.Texts().size(), 2u) << messages.Texts().back();
+
+    const auto run =
+        testsupport::RunProgram("trovik", {"chip.gds", "-o", "converted.txt"}, projectFolder);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    CLayerMap converted;
+    ASSERT_TRUE(converted.ReadGdsText(Project("converted.txt")));
+    double minX, maxX, minY, maxY;
+    converted.GetExtents(minX, maxX, minY, maxY, true);
+    EXPECT_DOUBLE_EQ(maxX - minX, 2e6);
+
+    ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));
+    const CPolyline& reopened = document->editedLayout.layers.at(1).polygons.at(0);
+    EXPECT_DOUBLE_EQ(reopened[1].x - reopened[0].x, 4e6);
 }

@@ -196,3 +196,52 @@ TEST_F(ProcessStepsCutTest, ChangeRowsWithoutAMaterialAreRefused) {
     EXPECT_TRUE(ValidateLayerPage(values));
     EXPECT_EQ(messages.Texts().size(), shown);
 }
+
+// A value that Save could not keep is refused on the page and in the pane, and what was
+// stored before goes through Save, reopen and the converter as given: a layer thickness of 0
+// used to be saved as the global one, and a two-word material as a material and a stray word.
+TEST_F(ProcessStepsCutTest, RefusedValuesLeaveTheStoredOnesThroughSaveReopenAndConverter) {
+    document->cutFile.SetMaskThickness(2.5f);
+    const std::size_t earlier = messages.Texts().size();
+    CLayerPageValues values;
+    LoadLayerPage(*document, 1, values);
+    values.purposeText = "etch";
+    values.rows = {{"poly", "0.2", ""}};
+    values.maskThickness = 0.75f;
+    ASSERT_TRUE(ValidateLayerPage(values));
+    ApplySheet(values);
+
+    values.maskThickness = 0.0f;
+    EXPECT_FALSE(ValidateLayerPage(values));
+    values.maskThickness = 0.75f;
+    values.rows = {{"poly si", "0.2", ""}};
+    EXPECT_FALSE(ValidateLayerPage(values));
+    pane.LoadLayer(1, 0);
+    form.SetStepCell(1, 0, "poly si");
+    EXPECT_FALSE(pane.OnSaveLayerProperty());
+    form.SetStepCell(1, 0, "poly");
+    form.SetStepCell(1, 1, "deep");
+    EXPECT_FALSE(pane.OnSaveLayerProperty());
+    const std::vector<std::string> shown = messages.Texts();
+    const std::vector<std::string> refusals(shown.begin() + long(earlier), shown.end());
+    ASSERT_EQ(refusals.size(), 4u);
+    EXPECT_TRUE(refusals[0].starts_with("Mask thickness(um) must be greater than 1e-10, not 0"));
+    EXPECT_TRUE(refusals[1].starts_with("row 1 Etch mater must be one word"));
+    EXPECT_EQ(refusals[2], refusals[1]);
+    EXPECT_EQ(refusals[3], "Please enter a number.\nField: row 1 Depth(um)");
+
+    list.SaveAndCut(0);
+    ASSERT_EQ(messages.Texts().size(), earlier + 4) << messages.Texts().back();
+    const std::string cut = ReadProject("chip.cut");
+    EXPECT_NE(cut.find("mask_thick 0.75 layer=1"), std::string::npos) << cut;
+    const std::string deck = ReadProject("chip_mask1.msk");
+    EXPECT_NE(deck.find(" thick=0.75"), std::string::npos) << deck;
+    EXPECT_EQ(StepsByPlace(deck).begin()->second, std::vector<std::string>{"etch @ poly thick=0.2"})
+        << deck;
+
+    ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));
+    CLayerPageValues reopened;
+    LoadLayerPage(*document, 1, reopened);
+    EXPECT_FLOAT_EQ(reopened.maskThickness, 0.75f);
+    EXPECT_EQ(reopened.rows, (std::vector<StepRow>{{"poly", "0.2", ""}}));
+}

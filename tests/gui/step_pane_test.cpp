@@ -346,6 +346,10 @@ TEST_F(StepPaneTest, RefusedLabelsSayWhyAndAreNotTaken) {
              "saved."},
         {"masklayer0", "The label masklayer0 names no layer: please enter another name for layer "
                        "4. The layer property was not saved."},
+        // The converter would read every polygon of the layer as a hole.
+        {"via -hole", "The label \"via -hole\" holds the word -hole, which the converter reads "
+                      "in a polygon header as the mark of a hole: please enter another name. The "
+                      "layer property was not saved."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
