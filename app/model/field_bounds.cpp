@@ -76,9 +76,7 @@ std::string TextBoundProblem(const FieldBound& bound, const std::string& text) {
 std::string WholeTextBoundProblem(FieldBound bound, const std::string& text) {
     bound.whole = true;
     const std::string trimmed = Trim(text);
-    const std::size_t sign = !trimmed.empty() && (trimmed[0] == '+' || trimmed[0] == '-');
-    if (trimmed.size() == sign ||
-        trimmed.find_first_not_of("0123456789", sign) != std::string::npos)
+    if (!IsIntegerText(trimmed))
         return Refusal(bound, text.empty() ? "an empty text" : "\"" + text + "\"");
     return TextBoundProblem(bound, trimmed);
 }

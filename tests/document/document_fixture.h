@@ -5,6 +5,7 @@
 #include "app/document/cutfile/file_choice.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "app/geometry/layer_map.h"
 #include "platform/message_box.h"
 #include "tests/support/test_files.h"
 
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 // Every regular file of a folder with its bytes, to compare the folder before and after.
 inline std::map<std::string, std::string> FolderFiles(const std::string& folder) {
@@ -81,6 +83,20 @@ protected:
         document->SaveUndoSnapshot();
         ScriptedFileChoices choice({projectFolder + "chip.cut"});
         ASSERT_TRUE(document->OnFileSave());
+    }
+
+    // The width and height of the polygons the real trovik converts the project folder's
+    // GDSII file `gds` to.
+    std::pair<double, double> TrovikSize(const std::string& gds) {
+        const auto run =
+            testsupport::RunProgram("trovik", {gds, "-o", "converted.txt"}, projectFolder);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        CLayerMap converted;
+        EXPECT_TRUE(converted.ReadGdsText(Project("converted.txt")));
+        double minX = 0, maxX = 0, minY = 0, maxY = 0;
+        converted.GetExtents(minX, maxX, minY, maxY, true);
+        std::filesystem::remove(Project("converted.txt"));
+        return {maxX - minX, maxY - minY};
     }
 
     std::string Project(const std::string& name) const { return projectFolder + name; }

@@ -67,16 +67,9 @@ TEST_F(GdsCopyUnitTest, TheSavedGdsiiFileHoldsThePhysicalSize) {
         }
 
         // trovik, the project's own converter, gives micrometres of the physical size.
-        const auto run =
-            testsupport::RunProgram("trovik", {"chip.gds", "-o", "converted.txt"}, projectFolder);
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-        CLayerMap converted;
-        ASSERT_TRUE(converted.ReadGdsText(Project("converted.txt")));
-        double minX, maxX, minY, maxY;
-        converted.GetExtents(minX, maxX, minY, maxY, true);
-        EXPECT_DOUBLE_EQ(maxX - minX, 4000 * unit);
-        EXPECT_DOUBLE_EQ(maxY - minY, 2500 * unit);
-        std::filesystem::remove(Project("converted.txt"));
+        const auto [width, height] = TrovikSize("chip.gds");
+        EXPECT_DOUBLE_EQ(width, 4000 * unit);
+        EXPECT_DOUBLE_EQ(height, 2500 * unit);
 
         // Imported back into the project, the layout keeps its size.
         messages.Answer(platform::IDYES); // merge
@@ -85,6 +78,7 @@ TEST_F(GdsCopyUnitTest, TheSavedGdsiiFileHoldsThePhysicalSize) {
         document->OnImportCommand(ID_IMPORT_GDSII_DATA, dialog);
         const auto& polygons = document->editedLayout.layers.at(1).polygons;
         ASSERT_EQ(polygons.size(), 2u);
+        double minX, maxX, minY, maxY;
         polygons[1].GetExtents(minX, maxX, minY, maxY);
         EXPECT_NEAR(minX, 0, 1e-9);
         EXPECT_NEAR(maxX, 4000, 1e-9);

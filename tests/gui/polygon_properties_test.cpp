@@ -4,7 +4,6 @@
 
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/geometry/layer_map.h"
 #include "platform/message_box.h"
 #include "tests/document/document_fixture.h"
 
@@ -380,14 +379,7 @@ TEST_F(DocumentTest, APolygonPageRectangleReachesTheGdsiiFileAndTheReopenedProje
     ASSERT_TRUE(document->OnFileSave());
     ASSERT_EQ(messages.Texts().size(), 2u) << messages.Texts().back();
 
-    const auto run =
-        testsupport::RunProgram("trovik", {"chip.gds", "-o", "converted.txt"}, projectFolder);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    CLayerMap converted;
-    ASSERT_TRUE(converted.ReadGdsText(Project("converted.txt")));
-    double minX, maxX, minY, maxY;
-    converted.GetExtents(minX, maxX, minY, maxY, true);
-    EXPECT_DOUBLE_EQ(maxX - minX, 2e6);
+    EXPECT_DOUBLE_EQ(TrovikSize("chip.gds").first, 2e6);
 
     ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));
     const CPolyline& reopened = document->editedLayout.layers.at(1).polygons.at(0);
