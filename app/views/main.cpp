@@ -1,4 +1,5 @@
 // The main program tessary: the layout editor's window.
+#include "app/views/application_setup.h"
 #include "app/views/main_frame.h"
 #include "app/views/redraw_timing.h"
 #include "app/views/tessary_app.h"
@@ -7,28 +8,15 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QOpenGLWidget>
-#include <QSurfaceFormat>
 #include <QTimer>
 
 #include <cstdio>
-
-namespace {
-
-// The layout views draw with legacy OpenGL: a compatibility context with a depth buffer.
-void RequestLegacyOpenGL() {
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setDepthBufferSize(16);
-    QSurfaceFormat::setDefaultFormat(format);
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     const double startSeconds = MonotonicSeconds();
     RequestLegacyOpenGL();
     QApplication application(argc, argv);
+    KeepCNumberFormat();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const StartOptions options = ParseStartOptions(arguments);
     if (!options.valid) {

@@ -1,6 +1,7 @@
-// The GUI tests run inside one application object with the legacy OpenGL format the
-// program asks for. Listing the tests needs no display. A dialog that opens while a folder's
-// lock is held fails the test, as a message does (tests/support/no_message_under_lock.cpp).
+// The GUI tests run inside one application object set up as the program's own. Listing the tests
+// needs no display. A dialog that opens while a folder's lock is held fails the test, as a message
+// does (tests/support/no_message_under_lock.cpp).
+#include "app/views/application_setup.h"
 #include "app/views/gl_ruler_font.h"
 #include "platform/folder_lock.h"
 
@@ -8,7 +9,6 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QSurfaceFormat>
 
 #include <gtest/gtest.h>
 
@@ -56,11 +56,9 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     WaitForTheDisplay(argc, argv);
-    QSurfaceFormat format;
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setDepthBufferSize(16);
-    QSurfaceFormat::setDefaultFormat(format);
+    RequestLegacyOpenGL();
     QApplication application(argc, argv);
+    KeepCNumberFormat();
     InstallGLRulerFont();
     DialogsUnderLock dialogsUnderLock;
     application.installEventFilter(&dialogsUnderLock);
