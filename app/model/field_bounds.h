@@ -11,7 +11,7 @@ struct FieldBound {
     bool lowestTaken = true; // false: the value must lie above `lowest`
     double highest = std::numeric_limits<double>::infinity(); // always taken
     bool whole = false;                                       // a whole number only
-    std::string reason;                                       // why the program needs it
+    std::string reason = {};                                  // why the program needs it
 };
 
 // The bound with the name of the field that a dialog shows.

@@ -334,10 +334,11 @@ TEST_F(OutsideProgramsTest, AnImportReadsOnlyWhatItsToolsWroteThisTime) {
         EXPECT_EQ(shown.Texts(), c.messages);
         ExpectNothingImported();
         EXPECT_EQ(document->steps.steps.size(), steps);
-        if (c.tool)
+        if (c.tool) {
             EXPECT_EQ(Recorded(GetLayerToolPath(GetTessaryApp())),
                       projectFolder.substr(0, projectFolder.size() - 1) + "\n[" + projectFolder +
                           "ts89ui1t6.layer]\n");
+        }
         for (const char* name :
              {"ts89ui1t6.layer", "zmesh_tmp.zst", "geoX.in", "fabrion_template.in"})
             EXPECT_FALSE(std::filesystem::exists(Project(name))) << name;

@@ -301,8 +301,9 @@ TEST_F(SaveAsOwnProjectTest, SaveAsBesideAnotherProjectAsksForItsDeckAndShowsNon
         EXPECT_EQ(answers.Texts(), std::vector<std::string>{question});
     }
     for (const auto& [name, bytes] : before)
-        if (name != "temp.in")
+        if (name != "temp.in") {
             EXPECT_EQ(ReadFile(other + name), bytes) << name;
+        }
 
     platform::ScriptedMessages shown;
     ASSERT_TRUE(document->OnOpenDocument(other + "chip2.cut"));

@@ -109,8 +109,9 @@ TEST(WindowConversion, AGoodRunGivesTheConvertersFilesAndEachIsCleared) {
         const Files converted = FilesIn(alone.Path());
         EXPECT_TRUE(converted.contains("fabrion_taper_label.txt"));
         for (const auto& [name, bytes] : converted)
-            if (!before.contains(name))
+            if (!before.contains(name)) {
                 EXPECT_TRUE(results::IsConverterOutput(name, project.maskBase)) << name;
+            }
 
         WindowConversion window;
         window.SetConverterEnd("");

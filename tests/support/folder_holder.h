@@ -43,8 +43,9 @@ public:
             ::_exit(0);
         }
         char byte = 0;
-        if (after.empty())
+        if (after.empty()) {
             EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+        }
         ::close(ready[0]);
         ::close(ready[1]);
         ::close(go_[0]);
