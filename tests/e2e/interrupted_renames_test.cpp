@@ -399,15 +399,107 @@ TEST(OverlappingRuns, NeverLeaveAMarkerOverResultsOfBothRuns) {
                 EXPECT_EQ(firstOutcome.exitCode, 0) << firstOutcome.output;
                 EXPECT_EQ(secondOutcome.exitCode, 0) << secondOutcome.output;
                 EXPECT_EQ(Differences(found, sets.newSet), "");
+            } else if (at == sets.renames - 1) {
+                // The second run's set has replaced all that the first put in place before
+                // its markers: the first stands back and leaves that set whole.
+                EXPECT_EQ(firstOutcome.exitCode, 1) << firstOutcome.output;
+                EXPECT_TRUE(testsupport::Says(firstOutcome, "have replaced all that this run "
+                                                            "put in place"))
+                    << firstOutcome.output;
+                EXPECT_EQ(secondOutcome.exitCode, 0) << secondOutcome.output;
+                EXPECT_EQ(Differences(found, sets.newSet), "");
             } else if (at > 1 && at <= sets.renames) {
                 // Results of the second run stand among the first's: it stands back.
                 EXPECT_EQ(firstOutcome.exitCode, 1) << firstOutcome.output;
-                EXPECT_NE(firstOutcome.output.find("another run put its results in this folder "
-                                                   "at the same time"),
-                          std::string::npos)
+                EXPECT_TRUE(testsupport::Says(firstOutcome, "another run put its results in this "
+                                                            "folder at the same time"))
                     << firstOutcome.output;
                 EXPECT_FALSE(marked);
             }
+        }
+    }
+}
+
+// Where nothing can be locked, a run paused in its renames while another run puts its set
+// in place, then ended there, by a rename that fails or by a signal, exits non-zero and
+// leaves no temporary and no marker over results of both runs; the other run's set, where
+// it has replaced all that the run had put in place, stays whole with its markers. With the
+// folder locked, a signal in the renames leaves a set without markers and no temporary.
+TEST(OverlappingRuns, ARunEndedInItsRenamesLeavesNoMarkerOverAMix) {
+    const SetCase& oltrane = SetCases()[0];
+    TwoSets sets;
+    MakeTwoSets(oltrane, sets);
+    const std::string plotFilesOnly = "demo.cut\ny\n\n";
+    struct Ending {
+        std::string name;
+        long pausedAt;            // the rename the first run is paused before
+        std::string otherAnswers; // of the run in between; none without one
+        int signal;               // that ends the first run; 0: its rename of zmesh.zst fails
+        bool locked;
+        bool otherSetStays;
+        std::string says;
+    };
+    const std::vector<Ending> endings = {
+        {"a rename fails after the other run's set went in place", 1, OLTRANE_ANSWERS, 0, false,
+         false,
+         "Is a directory; the results put in place before it are incomplete without it, and no "
+         "zmesh.zst or viewlayer.gnu marks them finished (another run's markers, put in place "
+         "meanwhile, are removed)"},
+        {"SIGTERM after the other run's set replaced all of its own", sets.renames / 2,
+         OLTRANE_ANSWERS, SIGTERM, false, true,
+         "the run was ended (SIGTERM) while it put its results in place; another run's results, "
+         "put in this folder at the same time, have replaced all that this run put in place"},
+        {"SIGHUP after the other run's plot files went among its own", sets.renames, plotFilesOnly,
+         SIGHUP, false, false,
+         "the results put in place so far are incomplete, and no zmesh.zst or viewlayer.gnu "
+         "marks them finished (another run's markers"},
+        {"SIGINT with the folder locked", sets.renames / 2, "", SIGINT, true, false,
+         "the run was ended (SIGINT) while it put its results in place; the results put in "
+         "place so far are incomplete, and no zmesh.zst or viewlayer.gnu marks them finished"},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        TempFolder folder, firstScratch, secondScratch;
+        fs::copy(sets.earlier.Path(), folder.Path(), fs::copy_options::recursive);
+        const std::string otherCut = ReadFile(folder / "demo.cut");
+        WriteFile(folder / "demo.cut", ReadFile(DEMO / "demo.cut"));
+        std::map<std::string, std::string> variables = ending.locked
+                                                           ? std::map<std::string, std::string>{}
+                                                           : FailingLocks(std::to_string(ENOLCK));
+        WriteFile(firstScratch / "answers.txt", OLTRANE_ANSWERS);
+        auto first = variables;
+        first["TESSARY_TEST_STOP_AT_RENAME"] = std::to_string(ending.pausedAt);
+        const pid_t firstRun = Start("oltrane", {}, folder.Path(), firstScratch.Path(), first);
+        ASSERT_TRUE(WaitStopped(firstRun)) << ReadFile(firstScratch / "output.txt");
+        if (!ending.otherAnswers.empty()) {
+            WriteFile(folder / "demo.cut", otherCut);
+            const Outcome other =
+                RunIn("oltrane", {}, folder.Path(), ending.otherAnswers, variables);
+            EXPECT_EQ(other.exitCode, 0) << other.output;
+        }
+        if (ending.signal == 0) {
+            fs::remove(folder / "zmesh.zst");
+            fs::create_directory(folder / "zmesh.zst");
+        } else {
+            kill(firstRun, ending.signal);
+        }
+        kill(firstRun, SIGCONT);
+        const Outcome firstOutcome = Finish(firstRun, firstScratch.Path());
+        if (ending.signal == 0) {
+            EXPECT_EQ(firstOutcome.exitCode, 1) << firstOutcome.output;
+            fs::remove(folder / "zmesh.zst");
+        } else {
+            EXPECT_EQ(firstOutcome.signal, ending.signal) << firstOutcome.output;
+        }
+        EXPECT_TRUE(testsupport::Says(firstOutcome, ending.says)) << firstOutcome.output;
+        const Entries all = EntriesIn(folder.Path(), {.below = true});
+        const Entries found = WithoutTemporaries(all);
+        EXPECT_EQ(found.size(), all.size()) << "temporaries left";
+        if (ending.otherSetStays) {
+            EXPECT_EQ(Differences(found, sets.newSet), "");
+        } else {
+            for (const std::string& marker : oltrane.markers)
+                EXPECT_FALSE(found.contains(marker)) << marker << " over a mix";
         }
     }
 }
