@@ -6,6 +6,7 @@
 // of the user's like any other.
 #include "platform/folder_lock.h"
 #include "tests/support/folder_entries.h"
+#include "tests/support/folder_holder.h"
 #include "tests/support/guarded_run.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/process_tree.h"
@@ -724,38 +725,118 @@ TEST(HeldFolders, ARunNamesTheFolderItWaitsForAndFinishesWhenTheLockGoes) {
     EXPECT_TRUE(fs::exists(folder / "tmp1dmesh.txt"));
 }
 
-// trovik converting into a held folder with its standard output a pipe whose reader has
-// closed it: its notices are on standard error, so it is not killed by SIGPIPE; it waits,
-// and its result appears once the folder is free.
-TEST(HeldFolders, TrovikWithItsOutputClosedWaitsAndConverts) {
-    TempFolder folder, scratch;
-    fs::copy_file(DEMO / "demo.gds", folder / "demo.gds");
-    const pid_t holder = HoldFolder(folder.Path());
-    ASSERT_GT(holder, 0);
-    int output[2];
-    ASSERT_EQ(pipe(output), 0);
-    close(output[0]);
-    const std::string program = BinFolder() + "trovik", errors = (scratch / "output.txt").string();
-    const pid_t run = fork();
-    if (run == 0) {
-        alarm(60);
-        const int in = open("/dev/null", O_RDONLY);
-        const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(output[1], 1) < 0 || dup2(err, 2) < 0 ||
-            chdir(folder.Text().c_str()) != 0)
-            _exit(127);
+// Starts a program of build/bin in `folder`, standard input from `answers`, with one of its
+// standard output (1) and error (2) a pipe whose reader has gone and the other into
+// `output`, SIGPIPE with its default action, as a shell pipeline whose reader has ended
+// leaves it.
+pid_t StartWithReaderGone(const std::string& program, const std::vector<std::string>& args,
+                          const fs::path& folder, const std::string& answers, int gone,
+                          const fs::path& output,
+                          const std::map<std::string, std::string>& variables) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    close(pipeEnds[0]);
+    const std::string path = BinFolder() + program;
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(testsupport::HANG_GUARD_SECONDS);
+        const int in = open(answers.c_str(), O_RDONLY);
+        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(gone == 1 ? pipeEnds[1] : out, 1) < 0 ||
+            dup2(gone == 2 ? pipeEnds[1] : out, 2) < 0 || chdir(folder.c_str()) != 0)
+            _exit(testsupport::NO_SETUP);
+        // No descriptor of the test's other children (a folder holder's pipe) stays open.
+        close_range(3, ~0U, 0);
         signal(SIGPIPE, SIG_DFL);
-        execl(program.c_str(), program.c_str(), "demo.gds", static_cast<char*>(nullptr));
-        _exit(127);
+        setenv(platform::kTestRunVariable, std::to_string(getppid()).c_str(), 1);
+        for (const auto& [name, value] : variables)
+            setenv(name.c_str(), value.c_str(), 1);
+        execv(path.c_str(), argv.data());
+        _exit(testsupport::NO_SETUP);
     }
-    close(output[1]);
-    EXPECT_TRUE(SaysItWaits(scratch.Path(), folder.Path()));
-    EXPECT_FALSE(fs::exists(folder / "demo.gds.txt"));
-    EndProcess(holder);
-    const Outcome outcome = Finish(run, scratch.Path());
-    EXPECT_EQ(outcome.signal, 0) << outcome.output;
-    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
-    EXPECT_TRUE(fs::exists(folder / "demo.gds.txt"));
+    close(pipeEnds[1]);
+    return child;
+}
+
+// Whether the run has ended, or sleeps (state S in /proc) while the folder holds a temporary
+// file: it waits for the folder, after its notice.
+bool EndedOrWaits(pid_t run, const fs::path& folder) {
+    siginfo_t info{};
+    if (waitid(P_PID, run, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == run)
+        return true;
+    const std::string stat = ReadFile("/proc/" + std::to_string(run) + "/stat");
+    const auto state = stat.rfind(") ");
+    if (state == std::string::npos || stat[state + 2] != 'S')
+        return false;
+    const Entries entries = EntriesIn(folder);
+    return WithoutTemporaries(entries).size() < entries.size();
+}
+
+// trovik and oltrane with their standard output or error a pipe whose reader has gone: a
+// notice that the run waits for a held folder, or goes on without a lock where none can be
+// taken, is dropped, and the run goes on; it is not killed by SIGPIPE, its result stands
+// and no temporary is left.
+TEST(HeldFolders, NoticesToAReaderThatHasGoneNeverEndARun) {
+    struct Run {
+        const char* program;
+        std::vector<std::string> args;
+        std::string answers;
+        std::function<void(const fs::path&)> inputs;
+        const char* result;
+    };
+    const Run trovik{"trovik",
+                     {"demo.gds"},
+                     "",
+                     [](const fs::path& f) { fs::copy_file(DEMO / "demo.gds", f / "demo.gds"); },
+                     "demo.gds.txt"};
+    const Run oltrane{"oltrane", {}, OLTRANE_ANSWERS, CopyDemo, "zmesh.zst"};
+    struct Case {
+        const Run& run;
+        int gone;  // the standard stream whose reader has gone
+        bool held; // held for a while; otherwise no lock can be taken at all
+    };
+    for (const Case& c : std::vector<Case>{{trovik, 2, true},
+                                           {trovik, 1, true},
+                                           {trovik, 2, false},
+                                           {oltrane, 2, true},
+                                           {oltrane, 1, true},
+                                           {oltrane, 2, false},
+                                           {oltrane, 1, false}}) {
+        SCOPED_TRACE(std::string(c.run.program) + (c.gone == 1 ? ", output" : ", errors") +
+                     (c.held ? " gone, the folder held" : " gone, no lock at all"));
+        TempFolder folder, scratch;
+        c.run.inputs(folder.Path());
+        WriteFile(scratch / "answers.txt", c.run.answers);
+        std::optional<testsupport::FolderHolder> holder;
+        if (c.held)
+            holder.emplace(folder.Text(), LOCK_EX);
+        const pid_t run = StartWithReaderGone(
+            c.run.program, c.run.args, folder.Path(), (scratch / "answers.txt").string(), c.gone,
+            scratch / "output.txt",
+            c.held ? std::map<std::string, std::string>{} : FailingLocks(std::to_string(ENOLCK)));
+        ASSERT_GT(run, 0);
+        if (c.held) {
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return EndedOrWaits(run, folder.Path()); }));
+            // Where its errors can be read, the run has said that it waits.
+            if (c.gone == 1) {
+                EXPECT_NE(ReadFile(scratch / "output.txt").find("Waiting for another run"),
+                          std::string::npos);
+            }
+            EXPECT_FALSE(fs::exists(folder / c.run.result));
+            holder->Release();
+        }
+        const Outcome outcome = Finish(run, scratch.Path());
+        EXPECT_EQ(outcome.signal, 0) << outcome.output;
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+        EXPECT_TRUE(fs::exists(folder / c.run.result));
+        const Entries entries = EntriesIn(folder.Path(), {.below = true});
+        EXPECT_EQ(WithoutTemporaries(entries).size(), entries.size()) << "temporaries left";
+    }
 }
 
 // Held longer than the bound, the folder stops every program, whichever way it puts its
