@@ -6,6 +6,7 @@
 // of the user's like any other.
 #include "platform/folder_lock.h"
 #include "tests/support/folder_entries.h"
+#include "tests/support/folder_holder.h"
 #include "tests/support/guarded_run.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/process_tree.h"
@@ -399,15 +400,107 @@ TEST(OverlappingRuns, NeverLeaveAMarkerOverResultsOfBothRuns) {
                 EXPECT_EQ(firstOutcome.exitCode, 0) << firstOutcome.output;
                 EXPECT_EQ(secondOutcome.exitCode, 0) << secondOutcome.output;
                 EXPECT_EQ(Differences(found, sets.newSet), "");
+            } else if (at == sets.renames - 1) {
+                // The second run's set has replaced all that the first put in place before
+                // its markers: the first stands back and leaves that set whole.
+                EXPECT_EQ(firstOutcome.exitCode, 1) << firstOutcome.output;
+                EXPECT_TRUE(testsupport::Says(firstOutcome, "have replaced all that this run "
+                                                            "put in place"))
+                    << firstOutcome.output;
+                EXPECT_EQ(secondOutcome.exitCode, 0) << secondOutcome.output;
+                EXPECT_EQ(Differences(found, sets.newSet), "");
             } else if (at > 1 && at <= sets.renames) {
                 // Results of the second run stand among the first's: it stands back.
                 EXPECT_EQ(firstOutcome.exitCode, 1) << firstOutcome.output;
-                EXPECT_NE(firstOutcome.output.find("another run put its results in this folder "
-                                                   "at the same time"),
-                          std::string::npos)
+                EXPECT_TRUE(testsupport::Says(firstOutcome, "another run put its results in this "
+                                                            "folder at the same time"))
                     << firstOutcome.output;
                 EXPECT_FALSE(marked);
             }
+        }
+    }
+}
+
+// Where nothing can be locked, a run paused in its renames while another run puts its set
+// in place, then ended there, by a rename that fails or by a signal, exits non-zero and
+// leaves no temporary and no marker over results of both runs; the other run's set, where
+// it has replaced all that the run had put in place, stays whole with its markers. With the
+// folder locked, a signal in the renames leaves a set without markers and no temporary.
+TEST(OverlappingRuns, ARunEndedInItsRenamesLeavesNoMarkerOverAMix) {
+    const SetCase& oltrane = SetCases()[0];
+    TwoSets sets;
+    MakeTwoSets(oltrane, sets);
+    const std::string plotFilesOnly = "demo.cut\ny\n\n";
+    struct Ending {
+        std::string name;
+        long pausedAt;            // the rename the first run is paused before
+        std::string otherAnswers; // of the run in between; none without one
+        int signal;               // that ends the first run; 0: its rename of zmesh.zst fails
+        bool locked;
+        bool otherSetStays;
+        std::string says;
+    };
+    const std::vector<Ending> endings = {
+        {"a rename fails after the other run's set went in place", 1, OLTRANE_ANSWERS, 0, false,
+         false,
+         "Is a directory; the results put in place before it are incomplete without it, and no "
+         "zmesh.zst or viewlayer.gnu marks them finished (another run's markers, put in place "
+         "meanwhile, are removed)"},
+        {"SIGTERM after the other run's set replaced all of its own", sets.renames / 2,
+         OLTRANE_ANSWERS, SIGTERM, false, true,
+         "the run was ended (SIGTERM) while it put its results in place; another run's results, "
+         "put in this folder at the same time, have replaced all that this run put in place"},
+        {"SIGHUP after the other run's plot files went among its own", sets.renames, plotFilesOnly,
+         SIGHUP, false, false,
+         "the results put in place so far are incomplete, and no zmesh.zst or viewlayer.gnu "
+         "marks them finished (another run's markers"},
+        {"SIGINT with the folder locked", sets.renames / 2, "", SIGINT, true, false,
+         "the run was ended (SIGINT) while it put its results in place; the results put in "
+         "place so far are incomplete, and no zmesh.zst or viewlayer.gnu marks them finished"},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        TempFolder folder, firstScratch, secondScratch;
+        fs::copy(sets.earlier.Path(), folder.Path(), fs::copy_options::recursive);
+        const std::string otherCut = ReadFile(folder / "demo.cut");
+        WriteFile(folder / "demo.cut", ReadFile(DEMO / "demo.cut"));
+        std::map<std::string, std::string> variables = ending.locked
+                                                           ? std::map<std::string, std::string>{}
+                                                           : FailingLocks(std::to_string(ENOLCK));
+        WriteFile(firstScratch / "answers.txt", OLTRANE_ANSWERS);
+        auto first = variables;
+        first["TESSARY_TEST_STOP_AT_RENAME"] = std::to_string(ending.pausedAt);
+        const pid_t firstRun = Start("oltrane", {}, folder.Path(), firstScratch.Path(), first);
+        ASSERT_TRUE(WaitStopped(firstRun)) << ReadFile(firstScratch / "output.txt");
+        if (!ending.otherAnswers.empty()) {
+            WriteFile(folder / "demo.cut", otherCut);
+            const Outcome other =
+                RunIn("oltrane", {}, folder.Path(), ending.otherAnswers, variables);
+            EXPECT_EQ(other.exitCode, 0) << other.output;
+        }
+        if (ending.signal == 0) {
+            fs::remove(folder / "zmesh.zst");
+            fs::create_directory(folder / "zmesh.zst");
+        } else {
+            kill(firstRun, ending.signal);
+        }
+        kill(firstRun, SIGCONT);
+        const Outcome firstOutcome = Finish(firstRun, firstScratch.Path());
+        if (ending.signal == 0) {
+            EXPECT_EQ(firstOutcome.exitCode, 1) << firstOutcome.output;
+            fs::remove(folder / "zmesh.zst");
+        } else {
+            EXPECT_EQ(firstOutcome.signal, ending.signal) << firstOutcome.output;
+        }
+        EXPECT_TRUE(testsupport::Says(firstOutcome, ending.says)) << firstOutcome.output;
+        const Entries all = EntriesIn(folder.Path(), {.below = true});
+        const Entries found = WithoutTemporaries(all);
+        EXPECT_EQ(found.size(), all.size()) << "temporaries left";
+        if (ending.otherSetStays) {
+            EXPECT_EQ(Differences(found, sets.newSet), "");
+        } else {
+            for (const std::string& marker : oltrane.markers)
+                EXPECT_FALSE(found.contains(marker)) << marker << " over a mix";
         }
     }
 }
@@ -632,38 +725,118 @@ TEST(HeldFolders, ARunNamesTheFolderItWaitsForAndFinishesWhenTheLockGoes) {
     EXPECT_TRUE(fs::exists(folder / "tmp1dmesh.txt"));
 }
 
-// trovik converting into a held folder with its standard output a pipe whose reader has
-// closed it: its notices are on standard error, so it is not killed by SIGPIPE; it waits,
-// and its result appears once the folder is free.
-TEST(HeldFolders, TrovikWithItsOutputClosedWaitsAndConverts) {
-    TempFolder folder, scratch;
-    fs::copy_file(DEMO / "demo.gds", folder / "demo.gds");
-    const pid_t holder = HoldFolder(folder.Path());
-    ASSERT_GT(holder, 0);
-    int output[2];
-    ASSERT_EQ(pipe(output), 0);
-    close(output[0]);
-    const std::string program = BinFolder() + "trovik", errors = (scratch / "output.txt").string();
-    const pid_t run = fork();
-    if (run == 0) {
-        alarm(60);
-        const int in = open("/dev/null", O_RDONLY);
-        const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(output[1], 1) < 0 || dup2(err, 2) < 0 ||
-            chdir(folder.Text().c_str()) != 0)
-            _exit(127);
+// Starts a program of build/bin in `folder`, standard input from `answers`, with one of its
+// standard output (1) and error (2) a pipe whose reader has gone and the other into
+// `output`, SIGPIPE with its default action, as a shell pipeline whose reader has ended
+// leaves it.
+pid_t StartWithReaderGone(const std::string& program, const std::vector<std::string>& args,
+                          const fs::path& folder, const std::string& answers, int gone,
+                          const fs::path& output,
+                          const std::map<std::string, std::string>& variables) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    close(pipeEnds[0]);
+    const std::string path = BinFolder() + program;
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(testsupport::HANG_GUARD_SECONDS);
+        const int in = open(answers.c_str(), O_RDONLY);
+        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(gone == 1 ? pipeEnds[1] : out, 1) < 0 ||
+            dup2(gone == 2 ? pipeEnds[1] : out, 2) < 0 || chdir(folder.c_str()) != 0)
+            _exit(testsupport::NO_SETUP);
+        // No descriptor of the test's other children (a folder holder's pipe) stays open.
+        close_range(3, ~0U, 0);
         signal(SIGPIPE, SIG_DFL);
-        execl(program.c_str(), program.c_str(), "demo.gds", static_cast<char*>(nullptr));
-        _exit(127);
+        setenv(platform::kTestRunVariable, std::to_string(getppid()).c_str(), 1);
+        for (const auto& [name, value] : variables)
+            setenv(name.c_str(), value.c_str(), 1);
+        execv(path.c_str(), argv.data());
+        _exit(testsupport::NO_SETUP);
     }
-    close(output[1]);
-    EXPECT_TRUE(SaysItWaits(scratch.Path(), folder.Path()));
-    EXPECT_FALSE(fs::exists(folder / "demo.gds.txt"));
-    EndProcess(holder);
-    const Outcome outcome = Finish(run, scratch.Path());
-    EXPECT_EQ(outcome.signal, 0) << outcome.output;
-    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
-    EXPECT_TRUE(fs::exists(folder / "demo.gds.txt"));
+    close(pipeEnds[1]);
+    return child;
+}
+
+// Whether the run has ended, or sleeps (state S in /proc) while the folder holds a temporary
+// file: it waits for the folder, after its notice.
+bool EndedOrWaits(pid_t run, const fs::path& folder) {
+    siginfo_t info{};
+    if (waitid(P_PID, run, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == run)
+        return true;
+    const std::string stat = ReadFile("/proc/" + std::to_string(run) + "/stat");
+    const auto state = stat.rfind(") ");
+    if (state == std::string::npos || stat[state + 2] != 'S')
+        return false;
+    const Entries entries = EntriesIn(folder);
+    return WithoutTemporaries(entries).size() < entries.size();
+}
+
+// trovik and oltrane with their standard output or error a pipe whose reader has gone: a
+// notice that the run waits for a held folder, or goes on without a lock where none can be
+// taken, is dropped, and the run goes on; it is not killed by SIGPIPE, its result stands
+// and no temporary is left.
+TEST(HeldFolders, NoticesToAReaderThatHasGoneNeverEndARun) {
+    struct Run {
+        const char* program;
+        std::vector<std::string> args;
+        std::string answers;
+        std::function<void(const fs::path&)> inputs;
+        const char* result;
+    };
+    const Run trovik{"trovik",
+                     {"demo.gds"},
+                     "",
+                     [](const fs::path& f) { fs::copy_file(DEMO / "demo.gds", f / "demo.gds"); },
+                     "demo.gds.txt"};
+    const Run oltrane{"oltrane", {}, OLTRANE_ANSWERS, CopyDemo, "zmesh.zst"};
+    struct Case {
+        const Run& run;
+        int gone;  // the standard stream whose reader has gone
+        bool held; // held for a while; otherwise no lock can be taken at all
+    };
+    for (const Case& c : std::vector<Case>{{trovik, 2, true},
+                                           {trovik, 1, true},
+                                           {trovik, 2, false},
+                                           {oltrane, 2, true},
+                                           {oltrane, 1, true},
+                                           {oltrane, 2, false},
+                                           {oltrane, 1, false}}) {
+        SCOPED_TRACE(std::string(c.run.program) + (c.gone == 1 ? ", output" : ", errors") +
+                     (c.held ? " gone, the folder held" : " gone, no lock at all"));
+        TempFolder folder, scratch;
+        c.run.inputs(folder.Path());
+        WriteFile(scratch / "answers.txt", c.run.answers);
+        std::optional<testsupport::FolderHolder> holder;
+        if (c.held)
+            holder.emplace(folder.Text(), LOCK_EX);
+        const pid_t run = StartWithReaderGone(
+            c.run.program, c.run.args, folder.Path(), (scratch / "answers.txt").string(), c.gone,
+            scratch / "output.txt",
+            c.held ? std::map<std::string, std::string>{} : FailingLocks(std::to_string(ENOLCK)));
+        ASSERT_GT(run, 0);
+        if (c.held) {
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return EndedOrWaits(run, folder.Path()); }));
+            // Where its errors can be read, the run has said that it waits.
+            if (c.gone == 1) {
+                EXPECT_NE(ReadFile(scratch / "output.txt").find("Waiting for another run"),
+                          std::string::npos);
+            }
+            EXPECT_FALSE(fs::exists(folder / c.run.result));
+            holder->Release();
+        }
+        const Outcome outcome = Finish(run, scratch.Path());
+        EXPECT_EQ(outcome.signal, 0) << outcome.output;
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+        EXPECT_TRUE(fs::exists(folder / c.run.result));
+        const Entries entries = EntriesIn(folder.Path(), {.below = true});
+        EXPECT_EQ(WithoutTemporaries(entries).size(), entries.size()) << "temporaries left";
+    }
 }
 
 // Held longer than the bound, the folder stops every program, whichever way it puts its

@@ -2,6 +2,7 @@
 
 #include "platform/descriptor_write.h"
 #include "platform/test_hooks.h"
+#include "tools/common/held_end_signals.h"
 #include "tools/common/program_stop.h"
 
 #include <algorithm>
@@ -164,32 +165,6 @@ std::vector<std::string> RemoveEarlierMarkers(const std::vector<OutputPlace>& ma
     return removed;
 }
 
-// A rename that failed, after `done` others: the run stops saying what it left. After other
-// renames the set is neither the earlier nor the new one, and the markers this run had put
-// in place (the first `markersPut` of `markers`) go again, so that none stands beside it.
-[[noreturn]] void StopUnfinished(const std::string& name, int error, std::size_t done,
-                                 const std::vector<OutputPlace>& markers, std::size_t markersPut,
-                                 const std::vector<std::string>& earlierRemoved) {
-    std::vector<std::string> standing, markerNames;
-    for (std::size_t i = 0; i < markers.size(); ++i) {
-        markerNames.push_back(markers[i].name);
-        if (i < markersPut && ::unlink(markers[i].finalName.c_str()) != 0 && errno != ENOENT)
-            standing.push_back(markers[i].name + " (" + std::strerror(errno) + ")");
-    }
-    std::string reason = std::strerror(error);
-    if (done > 0) {
-        reason += "; the results put in place before it are incomplete without it";
-        reason += standing.empty()
-                      ? ", and no " + Listed(markerNames, " or ") + " marks them finished"
-                      : ", but " + Listed(standing, " and ") + " cannot be removed";
-    } else if (!earlierRemoved.empty()) {
-        reason += "; the earlier " + Listed(earlierRemoved, " and ") +
-                  (earlierRemoved.size() == 1 ? " has" : " have") +
-                  " been removed, so the earlier results are no longer marked finished";
-    }
-    STOP_ON_OUTPUT_ERROR(name, reason);
-}
-
 // A test ends or pauses the run at a chosen point of its renames, just before the n-th
 // rename or, at one more than their number, after the last one while the run still holds
 // its folders' locks: TESSARY_TEST_KILL_AT_RENAME=n kills it, TESSARY_TEST_STOP_AT_RENAME=n
@@ -206,33 +181,136 @@ void PointForTests(std::size_t point) {
         ::kill(::getpid(), SIGSTOP);
 }
 
-// Where a folder went unlocked, another run's renames may come between this run's: it
-// puts its markers in place only over names that all still hold the files it put there,
-// and checks again after, and otherwise removes the markers, so that no marker ever stands
-// over a set of two runs. Stops the run, saying so, when a name holds another file.
+// Whether the name holds the file that the run put there.
+bool HoldsOwnFile(const OutputPlace& place) {
+    struct stat status {};
+    return place.inPlace || (place.made && ::lstat(place.finalName.c_str(), &status) == 0 &&
+                             status.st_dev == place.madeDevice && status.st_ino == place.madeInode);
+}
+
+std::size_t OwnFilesAmong(const std::vector<OutputPlace>& placed) {
+    return static_cast<std::size_t>(std::count_if(placed.begin(), placed.end(), HoldsOwnFile));
+}
+
+std::vector<std::string> NamesOf(const std::vector<OutputPlace>& places) {
+    std::vector<std::string> names;
+    for (const OutputPlace& place : places)
+        names.push_back(place.name);
+    return names;
+}
+
+// Removes every success marker of the set that stands, this run's or another's, so that
+// none stays over a set that is neither run's whole. Returns those that cannot be removed,
+// with the reason; `othersRemoved` tells whether another run's marker went.
+std::vector<std::string> RemoveStandingMarkers(const std::vector<OutputPlace>& markers,
+                                               bool& othersRemoved) {
+    std::vector<std::string> standing;
+    othersRemoved = false;
+    for (const OutputPlace& marker : markers) {
+        struct stat status {};
+        if (::lstat(marker.finalName.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        const bool own = HoldsOwnFile(marker);
+        if (::unlink(marker.finalName.c_str()) != 0)
+            standing.push_back(marker.name + " (" + std::strerror(errno) + ")");
+        else
+            othersRemoved = othersRemoved || !own;
+    }
+    return standing;
+}
+
+const char* const kReplacedByAnotherRun =
+    "another run's results, put in this folder at the same time, have replaced all that this "
+    "run put in place; they are left as they are";
+
+// What a run that stops inside its renames leaves, said after `incomplete` (how the results
+// it put in place stand). Where a name still holds a file that the run put there, the set
+// is neither the earlier one nor another run's whole, and every marker over it goes; where
+// another run has replaced all that this run put in place, that run's set stays as it is.
+std::string UnfinishedReason(const std::string& incomplete, const std::vector<OutputPlace>& placed,
+                             const std::vector<OutputPlace>& markers,
+                             const std::vector<std::string>& earlierRemoved) {
+    if (OwnFilesAmong(placed) > 0) {
+        bool othersRemoved = false;
+        const std::vector<std::string> standing = RemoveStandingMarkers(markers, othersRemoved);
+        if (!standing.empty())
+            return incomplete + ", but " + Listed(standing, " and ") + " cannot be removed";
+        return incomplete + ", and no " + Listed(NamesOf(markers), " or ") +
+               " marks them finished" +
+               (othersRemoved ? " (another run's markers, put in place meanwhile, are removed)"
+                              : "");
+    }
+    if (!placed.empty())
+        return kReplacedByAnotherRun;
+    if (!earlierRemoved.empty())
+        return "the earlier " + Listed(earlierRemoved, " and ") +
+               (earlierRemoved.size() == 1 ? " has" : " have") +
+               " been removed, so the earlier results are no longer marked finished";
+    return {};
+}
+
+// A rename that failed, after those of `placed`: the run stops saying what it left.
+[[noreturn]] void StopUnfinished(const std::string& name, int error,
+                                 const std::vector<OutputPlace>& placed,
+                                 const std::vector<OutputPlace>& markers,
+                                 const std::vector<std::string>& earlierRemoved) {
+    const std::string left =
+        UnfinishedReason("the results put in place before it are incomplete without it", placed,
+                         markers, earlierRemoved);
+    STOP_ON_OUTPUT_ERROR(name, std::strerror(error) + (left.empty() ? "" : "; " + left));
+}
+
+const char* SignalName(int signal) {
+    switch (signal) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "SIGINT";
+    }
+}
+
+// A held signal that came while the run put its results in place: the run tidies up as
+// after a failed rename, removes its temporaries and ends by the signal.
+[[noreturn]] void EndUnfinished(HeldEndSignals& held, int signal,
+                                const std::vector<OutputPlace>& placed,
+                                const std::vector<OutputPlace>& markers,
+                                const std::vector<std::string>& earlierRemoved) {
+    const std::string left = UnfinishedReason("the results put in place so far are incomplete",
+                                              placed, markers, earlierRemoved);
+    const std::string message = " Error: the run was ended (" + std::string(SignalName(signal)) +
+                                ") while it put its results in place" +
+                                (left.empty() ? "" : "; " + left);
+    std::printf("%s\n", message.c_str());
+    std::fflush(stdout);
+    RemoveTemporaryFiles();
+    held.EndBy(signal);
+}
+
+// Another run may put its results in place between this run's renames where either could
+// not lock the folder: this run puts its markers in place only over names that all still
+// hold the files it put there, and checks again after. Where some do and some hold another
+// run's, no marker of the set stays, and the run stops saying so; where another run's
+// results have replaced all of this run's, that run's set and markers stay, and this run
+// stops.
 void StandBackWhenMixed(const std::vector<OutputPlace>& placed,
                         const std::vector<OutputPlace>& markers) {
-    for (const OutputPlace& place : placed) {
-        struct stat status {};
-        if (place.inPlace ||
-            (::lstat(place.finalName.c_str(), &status) == 0 && status.st_dev == place.madeDevice &&
-             status.st_ino == place.madeInode))
-            continue;
-        std::vector<std::string> names, standing;
-        for (const OutputPlace& marker : markers) {
-            names.push_back(marker.name);
-            if (::lstat(marker.finalName.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-                ::unlink(marker.finalName.c_str()) != 0)
-                standing.push_back(marker.name + " (" + std::strerror(errno) + ")");
-        }
-        STOP_ON_OUTPUT_ERROR(
-            place.name,
-            "another run put its results in this folder at the same time, and the folder "
-            "could not be locked; " +
-                (standing.empty()
-                     ? "no " + Listed(names, " or ") + " marks the mixed results finished"
-                     : "but " + Listed(standing, " and ") + " cannot be removed"));
-    }
+    const std::size_t own = OwnFilesAmong(placed);
+    if (own == placed.size())
+        return;
+    const auto other = std::find_if_not(placed.begin(), placed.end(), HoldsOwnFile);
+    if (own == 0)
+        STOP_ON_OUTPUT_ERROR(other->name, kReplacedByAnotherRun);
+    bool othersRemoved = false;
+    const std::vector<std::string> standing = RemoveStandingMarkers(markers, othersRemoved);
+    STOP_ON_OUTPUT_ERROR(
+        other->name,
+        "another run put its results in this folder at the same time, and one of the two "
+        "could not lock the folder; " +
+            (standing.empty()
+                 ? "no " + Listed(NamesOf(markers), " or ") + " marks the mixed results finished"
+                 : "but " + Listed(standing, " and ") + " cannot be removed"));
 }
 
 } // namespace
@@ -366,28 +444,34 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last) {
     // markers of results this run does not write go whenever it changes the set.
     std::vector<OutputPlace> going = renames > 1 ? markers : std::vector<OutputPlace>();
     going.insert(going.end(), unwritten.begin(), unwritten.end());
+    // Every marker that may stand over the set once this run has changed it.
+    std::vector<OutputPlace> over = markers;
+    over.insert(over.end(), unwritten.begin(), unwritten.end());
+    HeldEndSignals held;
     const std::vector<std::string> earlierRemoved = RemoveEarlierMarkers(going);
-    // Without a folder's lock, no marker stands over results of which one has been
-    // replaced by another run's: checked before the markers go in place and after.
-    const bool mayMix = !locks.LockedAll() && renames > 1;
+    // Where another run went without the folder's lock, or this one did, no marker stands
+    // over results of which some have been replaced by another run's: checked before the
+    // markers go in place and after.
+    const bool mayMix = renames > 1;
     std::vector<OutputPlace> placed;
     for (std::size_t done = 0; done < renames; ++done) {
         PointForTests(done + 1);
+        if (const int signal = held.Pending())
+            EndUnfinished(held, signal, placed, over, earlierRemoved);
         if (mayMix && done == firstMarker)
-            StandBackWhenMixed(placed, going);
+            StandBackWhenMixed(placed, over);
         const OutputPlace place = results.front().place;
         Files().byName.erase(place.finalName);
         results.pop_front();
         if (const int error = RENAME_OUTPUT_PLACE(place)) {
             std::error_code ignored;
             std::filesystem::remove(place.writeName, ignored);
-            StopUnfinished(place.name, error, done, markers,
-                           done > firstMarker ? done - firstMarker : 0, earlierRemoved);
+            StopUnfinished(place.name, error, placed, over, earlierRemoved);
         }
         placed.push_back(place);
     }
     if (mayMix)
-        StandBackWhenMixed(placed, going);
+        StandBackWhenMixed(placed, over);
     PointForTests(renames + 1);
     Files().inputs.clear();
     Files().outputs.clear();

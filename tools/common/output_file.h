@@ -75,12 +75,16 @@ void NOTE_INPUT_FILE(const std::string& name, int fd);
 // run before anything changes. Before the first of several renames the earlier files of the
 // markers' names are removed, and before any rename those of the markers the run does not
 // write, so that at every moment the folder holds the earlier set, the new one, or a set
-// without its markers. A rename that fails stops the run, and no marker of this run is
-// left beside the results put in place before it. Where a folder could not be locked, the
-// run puts its markers in place only while every result name holds the file it put there,
-// checked before the markers and after them, and otherwise stops with no marker of the set
-// left standing (another run's renames came between). The run's inputs and outputs are
-// forgotten.
+// without its markers. Another run that could not lock the folder, or that this one could
+// not, may put its results in place between these renames: the run puts its markers in
+// place only while every result name holds the file it put there, checked before the
+// markers and after them. Where some names hold another run's files, no marker of the set
+// is left standing, whichever run's; where another run's results have replaced all of this
+// run's, that run's set stays as it is. Either way the run stops. A rename that fails stops
+// the run, and no marker, this run's or another's, is left over a set that holds some of
+// this run's results. SIGTERM, SIGHUP and SIGINT are held during the renames; one that
+// comes ends the run at the next rename with the same tidying up, its temporaries removed,
+// by that signal. The run's inputs and outputs are forgotten.
 void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last = {});
 
 // Prints that the file could not be written, with the reason of the system error code

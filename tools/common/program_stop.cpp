@@ -1,5 +1,6 @@
 #include "tools/common/program_stop.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -32,6 +33,9 @@ void STOP_PROGRAM(int exitStatus) {
 
 int RUN_GUARDED(const std::function<int()>& routine,
                 const std::function<void(const std::string& reason)>& say) {
+    // A reader of the program's output that has gone is no reason to end the run: a write
+    // to it fails (EPIPE), and a notice that cannot be written is dropped.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
         return routine();
     } catch (const std::bad_alloc&) {

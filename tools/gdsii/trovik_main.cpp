@@ -113,9 +113,8 @@ std::optional<Arguments> ReadArguments(int argc, char** argv) {
     return arguments;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+// The whole run from the command line.
+int Run(int argc, char** argv) {
     if (argc < 2) {
         PrintUsage();
         return 0;
@@ -148,8 +147,15 @@ int main(int argc, char** argv) {
     }
     // A run that fails leaves an earlier file of the output's name as it was: the main
     // program moves that file aside itself before it runs this program.
-    return RUN_GUARDED([&] { return Convert(input, output, layerFilter); },
+    return Convert(input, output, layerFilter);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RUN_GUARDED([&] { return Run(argc, argv); },
                        [&](const std::string& reason) {
-                           std::cerr << input << ": cannot convert this file: " << reason << '\n';
+                           std::cerr << (argc > 1 ? argv[1] : "trovik")
+                                     << ": cannot convert this file: " << reason << '\n';
                        });
 }

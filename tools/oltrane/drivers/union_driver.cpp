@@ -7,7 +7,6 @@
 #include "tools/oltrane/union_run.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <sstream>
@@ -43,7 +42,5 @@ int UnionRun() {
 } // namespace
 
 int main() {
-    // A reader that has gone away is reported like any other failed write.
-    std::signal(SIGPIPE, SIG_IGN);
     return RUN_CONVERTER_PROGRAM(UnionRun);
 }
