@@ -202,7 +202,7 @@ TEST_F(PreviewTest, WhatCannotBeWrittenIsNamedWithTheReason) {
         "Copy Files Failed for Preview!!!\n" + (Work() / "temp.in").string() + ": ";
     EXPECT_TRUE(messages.Texts()[0].starts_with(copyFailed)) << messages.Texts()[0];
     EXPECT_GT(messages.Texts()[0].size(), copyFailed.size());
-    const std::string folderFailed = "Create Work Directory Failed!!!\n" + Work().string() + "/: ";
+    const std::string folderFailed = "Create Work Directory Failed!!!\n" + Work().string() + ": ";
     EXPECT_TRUE(messages.Texts()[1].starts_with(folderFailed)) << messages.Texts()[1];
     EXPECT_GT(messages.Texts()[1].size(), folderFailed.size());
 }
@@ -222,7 +222,7 @@ TEST_F(PreviewTest, APreviewFolderThatIsALinkIsRefusedAndCopiesKeepTheirClosure)
     RunToEnd(preview);
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0], "Create Work Directory Failed!!!\n" + Work().string() +
-                                       "/: it is a link, not a folder of the project's; please "
+                                       ": a link stands at the name, not a folder; please "
                                        "remove or rename it");
     EXPECT_TRUE(fs::is_symlink(Work()));
     std::vector<std::string> names;

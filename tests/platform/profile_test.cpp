@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 using platform::Profile;
 using testsupport::ReadFile;
@@ -66,6 +69,29 @@ TEST(Profile, ASaveWritesNoFileThroughALink) {
     struct stat status {};
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
+}
+
+// A link or a FIFO planted as the profile's folder is named and the setting is not saved;
+// nothing is written into the folder the link names.
+TEST(Profile, AFolderInTheWayOfTheProfileIsNamed) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "elsewhere");
+    std::filesystem::create_directory_symlink(folder / "elsewhere", folder / "linked");
+    platform::ScriptedMessages messages;
+    EXPECT_FALSE(Profile((folder / "linked/Tessary.ini").string()).WriteInt("Misc", "max", 1));
+    ASSERT_EQ(::mkfifo((folder / "Tessary").c_str(), 0600), 0);
+    const char* previous = std::getenv("XDG_CONFIG_HOME");
+    const std::string kept = previous ? previous : "";
+    ::setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+    EXPECT_FALSE(Profile().WriteInt("Misc", "max", 1));
+    previous ? ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{
+                  folder.Text() + "linked: a link stands at the name, not a folder; please "
+                                  "remove or rename it\nThe setting is not saved.",
+                  folder.Text() + "Tessary: a FIFO stands at the name, not a folder; please "
+                                  "remove or rename it\nThe setting is not saved."}));
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "elsewhere"));
 }
 
 TEST(Profile, DamagedFileReadsWhatIsValid) {
