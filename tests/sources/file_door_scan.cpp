@@ -96,15 +96,18 @@ Stripped Strip(const std::string& source) {
     return out;
 }
 
-// Preprocessor lines (#include <fstream>) are no use of a writer.
+// Preprocessor lines (#include <fstream>, #ifdef O_TMPFILE) are no use of a writer; a
+// macro's body (#define) is code.
 void BlankDirectives(Stripped& text) {
+    static const std::regex definition(R"(^\s*#\s*define\b)");
     std::size_t start = 0;
     while (start < text.bare.size()) {
         std::size_t end = text.bare.find('\n', start);
         if (end == std::string::npos)
             end = text.bare.size();
         const std::size_t first = text.bare.find_first_not_of(" \t", start);
-        if (first < end && text.bare[first] == '#')
+        if (first < end && text.bare[first] == '#' &&
+            !std::regex_search(text.bare.substr(start, end - start), definition))
             for (std::size_t i = start; i < end; ++i)
                 text.bare[i] = text.code[i] = ' ';
         start = end + 1;
@@ -290,6 +293,12 @@ std::vector<Rule> WriterRules(const Spellings& spellings) {
                      kCommonWriters,
                      Prefixed(""),
                      {}});
+    // Taken by address unqualified: only the names that no variable here bears (a `link`
+    // and a `truncate` flag do).
+    rules.push_back({std::regex(R"(&\s*(remove|rename|system)\b)"),
+                     {"remove", "rename", "system"},
+                     Prefixed(""),
+                     {}});
     rules.push_back({std::regex(plain + R"((fopen|fopen64|freopen)\s*\()"),
                      {"fopen"},
                      Prefixed(""),
@@ -313,8 +322,9 @@ std::vector<Rule> WriterRules(const Spellings& spellings) {
                      Prefixed("std::ios::"),
                      {}});
     rules.push_back(
-        {std::regex(R"(\b(QSaveFile|QTemporaryFile|QTemporaryDir|QLockFile|QProcess)\b)"),
-         {"qsavefile", "qtemporary", "qlockfile", "qprocess"},
+        {std::regex(
+             R"(\b(QSaveFile|QTemporaryFile|QTemporaryDir|QLockFile|QProcess|QDesktopServices)\b)"),
+         {"qsavefile", "qtemporary", "qlockfile", "qprocess", "qdesktopservices"},
          Prefixed(""),
          {}});
     rules.push_back(
@@ -325,7 +335,10 @@ std::vector<Rule> WriterRules(const Spellings& spellings) {
          },
          {}});
     rules.push_back(
-        {std::regex(R"(\b(QFile|QDir)\s*\(.*\)\s*\.\s*()" + kQtObjectWriters + R"()\s*\()"),
+        // A writer called on an object made or returned there: QDir(x).mkpath(y),
+        // QDir::current().rename(a, b).
+        {std::regex(R"(\b(QFile|QDir)\b(?:\s*::\s*\w+)?\s*\((?:[^()]|\([^()]*\))*\)\s*\.\s*()" +
+                    kQtObjectWriters + R"()\s*\()"),
          {"qfile", "qdir"},
          [](const std::smatch& match) { return match.str(1) + "::" + match.str(2); },
          {}});

@@ -215,9 +215,11 @@ TEST(FileDoors, TheScanFindsEverySpelling) {
          "3: clone\n3: syscall\n"},
         {"::mkdir(p, 0777); mkdirat(fd, n, 0700); mkstemp(t); mkdtemp(t); mkfifo(p, 0600);",
          "1: mkdir\n1: mkdirat\n1: mkstemp\n1: mkdtemp\n1: mkfifo\n"},
-        {"auto a = &::unlink; int (*b)(const char*) = unlink; auto c = &std::remove;\n"
+        {"#define RM(p) std::filesystem::remove(p)\nauto e = &rename;\n"
+         "auto a = &::unlink; int (*b)(const char*) = unlink; auto c = &std::remove;\n"
          "std::function<bool(const fs::path&)> d = fs::remove; using ::rename;",
-         "1: unlink\n1: unlink\n1: remove\n2: std::filesystem::remove\n2: rename\n"},
+         "1: std::filesystem::remove\n2: rename\n3: unlink\n3: unlink\n3: remove\n"
+         "4: std::filesystem::remove\n4: rename\n"},
         {"std::filebuf buf;\nbuf.open(p, std::ios::out);\nstd::ofstream o(p);\n"
          "std::fstream f(p, std::ios_base::in | std::ios_base::app);",
          "2: std::ios::out\n3: std::ofstream\n4: std::fstream\n4: std::ios::app\n"},
@@ -225,11 +227,13 @@ TEST(FileDoors, TheScanFindsEverySpelling) {
          "FILE* f = std::fopen(p, \"wb\"); FILE* m = fopen(p, mode);",
          "1: O_WRONLY\n1: O_CREAT\n2: O_RDWR\n3: fopen\n3: fopen\n"},
         {"QSaveFile s(n);\nQTemporaryFile t; QTemporaryDir d;\nQFile::remove(n);\n"
-         "QDir::root().mkpath(x); QDir(x).removeRecursively();\n"
-         "f.open(QIODeviceBase::WriteOnly); g.open(QIODevice::ReadWrite | QIODevice::Append);",
-         "1: QSaveFile\n2: QTemporaryFile\n2: QTemporaryDir\n3: QFile::remove\n4: mkpath()\n"
-         "4: QDir::removeRecursively\n5: QIODevice::WriteOnly\n5: QIODevice::ReadWrite\n"
-         "5: QIODevice::Append\n"},
+         "QDir::root().mkpath(x); QDir(x).removeRecursively(); QFile(p.c_str()).copy(b);\n"
+         "f.open(QIODeviceBase::WriteOnly); g.open(QIODevice::ReadWrite | QIODevice::Append);\n"
+         "QProcess::startDetached(p); QDesktopServices::openUrl(u); dir.mkpath(x);",
+         "1: QSaveFile\n2: QTemporaryFile\n2: QTemporaryDir\n3: QFile::remove\n4: QDir::mkpath\n"
+         "4: QDir::removeRecursively\n4: QFile::copy\n5: QIODevice::WriteOnly\n"
+         "5: QIODevice::ReadWrite\n5: QIODevice::Append\n6: QProcess\n6: QDesktopServices\n"
+         "6: mkpath()\n"},
         {"QDir folder(x);\nfolder.remove(n); folder.rename(a, b); folder.mkdir(n);\n"
          "QFile file(n);\nfile.remove(); image.save(path);",
          "2: QDir::remove\n2: QDir::rename\n2: mkdir()\n4: QFile::remove\n4: save()\n"},
