@@ -4,6 +4,10 @@
 // go through the checked input), whatever the spelling: through a namespace alias, a
 // using-declaration or using-directive, a qualified or global name, or a writer taken by
 // address.
+// Names that also mean ordinary things count only where they cannot be those things: a
+// plain `link` or `truncate` taken by address (variables bear those names), a member
+// `.remove()` or `.rename()` of an object not known as a QFile or a QDir, and QFile opened
+// without a mode for writing are no writers.
 #pragma once
 
 #include <string>
