@@ -148,28 +148,22 @@ const std::vector<std::string> kDistinctWriters = {
     "tmpfile64", "popen",    "execl",    "execle",    "execlp",      "execv",        "execve",
     "execvp",    "execvpe",  "execveat", "fexecve",   "posix_spawn", "posix_spawnp", "fork",
     "vfork",     "syscall"};
-// The file system library's writers, and those of them whose names mean nothing else.
-const std::vector<std::string> kFilesystemWriters = {"remove_all",
-                                                     "remove",
+// The file system library's writers; all but remove, rename and copy (see kCommonWriters,
+// std::copy) have names that mean nothing else.
+const std::vector<std::string> kFilesystemWriters = {"remove",
                                                      "rename",
+                                                     "copy",
+                                                     "remove_all",
                                                      "copy_file",
                                                      "copy_symlink",
-                                                     "copy",
                                                      "create_directories",
                                                      "create_directory_symlink",
                                                      "create_directory",
                                                      "create_symlink",
                                                      "create_hard_link",
                                                      "resize_file"};
-const std::vector<std::string> kDistinctFilesystemWriters = {"remove_all",
-                                                             "copy_file",
-                                                             "copy_symlink",
-                                                             "create_directories",
-                                                             "create_directory_symlink",
-                                                             "create_directory",
-                                                             "create_symlink",
-                                                             "create_hard_link",
-                                                             "resize_file"};
+const std::vector<std::string> kDistinctFilesystemWriters(kFilesystemWriters.begin() + 3,
+                                                          kFilesystemWriters.end());
 // Writers whose names also name ordinary things (a variable `link`, a member `remove`):
 // named when called as a plain name, or named with the standard or the global namespace.
 const std::vector<std::string> kCommonWriters = {"remove",   "rename", "link",
@@ -199,8 +193,8 @@ struct Spellings {
         std::string text = WithoutBlanks(qualified);
         if (text.starts_with("::"))
             text.erase(0, 2);
-        const std::string last =
-            text.substr(text.rfind(':') == std::string::npos ? 0 : text.rfind(':') + 1);
+        const std::size_t colon = text.rfind(':');
+        const std::string last = colon == std::string::npos ? text : text.substr(colon + 1);
         const auto has = [](const std::vector<std::string>& names, const std::string& name) {
             return std::find(names.begin(), names.end(), name) != names.end();
         };
@@ -219,10 +213,12 @@ Spellings SpellingsOf(const std::string& code) {
     static const std::regex declaration(R"(\busing\s+)" + kQualified + R"(\s*::\s*(\w+)\s*;)");
     static const std::regex qtObject(R"(\b(QFile|QDir|QFileDevice)\b\s*[*&]?\s*(\w+)\s*[({=;,)])");
     for (std::sregex_iterator match(code.begin(), code.end(), alias), end; match != end; ++match) {
+        if (!spellings.Resolve(match->str(1)).empty())
+            continue; // "fs" again
         const std::string resolved = spellings.Resolve(match->str(2));
-        if (spellings.Resolve(match->str(1)).empty() && resolved == "std")
+        if (resolved == "std")
             spellings.standard.push_back(match->str(1));
-        else if (spellings.Resolve(match->str(1)).empty() && resolved == "filesystem")
+        else if (resolved == "filesystem")
             spellings.filesystem.push_back(match->str(1));
     }
     for (std::sregex_iterator match(code.begin(), code.end(), directive), end; match != end;

@@ -1,7 +1,8 @@
 // Every file a program or the window creates, replaces, renames or removes goes through the
-// door of its side, and every file it opens by name through the checked input. This scan of
-// the programs' sources names every other writer, remover or reader, by file and line, so
-// that none can stand in the tree unnoticed.
+// door of its side, every folder through the folder door, every program it starts through
+// the child runner, and every file it opens by name through the checked input. This scan of
+// the programs' sources names every other writer, remover, folder maker, program starter or
+// reader, by file and line, so that none can stand in the tree unnoticed.
 #include "tests/sources/file_door_scan.h"
 #include "tests/support/test_files.h"
 
