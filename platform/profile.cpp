@@ -39,8 +39,14 @@ struct ProfileFolder {
 ProfileFolder DefaultFolder() {
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
         return {config, "Tessary"};
-    if (const char* home = std::getenv("HOME"); home && *home)
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        // The user's settings folder may be a link of the user's (to a folder of dotfiles).
+        const std::string config = std::string(home) + "/.config";
+        std::error_code error;
+        if (std::filesystem::is_directory(config, error))
+            return {config, "Tessary"};
         return {home, ".config/Tessary"};
+    }
     return {".", "Tessary"};
 }
 
