@@ -1,12 +1,13 @@
 #include "platform/private_folder.h"
 
+#include "platform/folder_door.h"
 #include "platform/fresh_file.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,18 @@ pid_t ProcessOf(const std::string& name, const std::string& prefix) {
         rest.find_first_not_of("0123456789") != dash || rest.size() != dash + 7)
         return 0;
     return static_cast<pid_t>(std::strtol(rest.c_str(), nullptr, 10));
+}
+
+// Six letters or digits that no one can foresee.
+std::string RandomSuffix() {
+    static const std::string letters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
+    std::string suffix(6, ' ');
+    for (char& c : suffix)
+        c = letters[pick(generator)];
+    return suffix;
 }
 
 bool IsOwnRealFolder(const std::string& path) {
@@ -66,13 +79,19 @@ PrivateFolder::PrivateFolder(const std::string& purpose) {
         return;
     }
     SweepEndedPrivateFolders(temporary.string(), purpose);
-    std::string pattern =
-        (temporary / (Prefix(purpose) + std::to_string(::getpid()) + "-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        error_ = pattern + ": " + std::strerror(errno);
+    const std::string stem = Prefix(purpose) + std::to_string(::getpid()) + "-";
+    MadeFolder made;
+    // A name that anything took (a link among them) is passed over for another.
+    for (int attempt = 0; attempt < 100 && !made.Made(); ++attempt) {
+        made = MakeFolder(temporary.string(), stem + RandomSuffix(), FolderUse::MakeNew, 0700);
+        if (!made.Made() && made.code != EEXIST)
+            break;
+    }
+    if (!made.Made()) {
+        error_ = made.error;
         return;
     }
-    path_ = pattern + "/";
+    path_ = made.path;
     mark_ = std::make_unique<RunMark>(path_);
 }
 

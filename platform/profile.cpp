@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 
+#include "platform/folder_door.h"
 #include "platform/fresh_file.h"
 #include "platform/input_file.h"
 #include "platform/line_reader.h"
@@ -26,15 +27,34 @@ Profile::Profile(std::string path) : path_(path.empty() ? DefaultPath() : std::m
     Load(readFailure_);
 }
 
-std::string Profile::DefaultPath() {
+namespace {
+
+// The profile's folder: the folder of the user's settings as the environment names it,
+// which exists or is made, and the folder of ours in it.
+struct ProfileFolder {
     std::string base;
+    std::string relative;
+};
+
+ProfileFolder DefaultFolder() {
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        base = config;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/.config";
-    else
-        base = ".";
-    return base + "/Tessary/Tessary.ini";
+        return {config, "Tessary"};
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        // The user's settings folder may be a link of the user's (to a folder of dotfiles).
+        const std::string config = std::string(home) + "/.config";
+        std::error_code error;
+        if (std::filesystem::is_directory(config, error))
+            return {config, "Tessary"};
+        return {home, ".config/Tessary"};
+    }
+    return {".", "Tessary"};
+}
+
+} // namespace
+
+std::string Profile::DefaultPath() {
+    const ProfileFolder folder = DefaultFolder();
+    return folder.base + "/" + folder.relative + "/Tessary.ini";
 }
 
 // Lines that are neither "[section]" nor "key=value" are ignored, so a damaged file
@@ -74,10 +94,18 @@ bool Profile::Load(std::string& failure) {
 }
 
 bool Profile::Save() const {
-    std::error_code failed;
-    std::filesystem::path file(path_);
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path(), failed);
+    // The profile's own folder is made, or taken, as a real folder of the user's: a link
+    // planted under its name is never followed. A profile named elsewhere goes into the
+    // folder that holds it.
+    const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+    const ProfileFolder place =
+        path_ == DefaultPath()
+            ? DefaultFolder()
+            : ProfileFolder{folder.parent_path().string(), folder.filename().string()};
+    if (const MadeFolder made = MakeFolder(place.base, place.relative); !made.Made()) {
+        ShowMessage(made.error + "\nThe setting is not saved.");
+        return false;
+    }
     std::string text;
     for (const auto& [section, keys] : sections_) {
         text += '[' + section + "]\n";

@@ -8,6 +8,7 @@
 #include "app/model/file_utils.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
+#include "platform/folder_door.h"
 #include "platform/fresh_file.h"
 #include "platform/profile.h"
 #include "platform/program_folder.h"
@@ -26,22 +27,23 @@ std::string RecentKey(int index) {
     return "File" + std::to_string(index + 1);
 }
 
-// A new, empty folder inside `folder` (ending with "/"); empty, with the system's reason in
-// `why`, when none can be made.
+// A new, empty folder inside `folder` (ending with "/"); empty, with the folder in the way
+// and why in `why`, when none can be made. A name taken by anything (a link among them) is passed
+// over.
 std::string MakeScratchFolder(const std::string& folder, std::string& why) {
-    why = "no folder is given";
+    why = "varnel2d: no folder is given";
     if (folder.empty())
         return {};
-    why = "no free folder name";
+    why = folder + ": no free folder name";
     for (int i = 1; i < 1000; ++i) {
-        const std::string path = JoinPath(folder, "varnel2d_run" + std::to_string(i));
-        std::error_code error;
-        if (std::filesystem::create_directory(path, error))
-            return path + "/";
-        if (error)
-            why = error.message();
-        if (!std::filesystem::exists(path, error))
+        const platform::MadeFolder made = platform::MakeFolder(
+            folder, "varnel2d_run" + std::to_string(i), platform::FolderUse::MakeNew);
+        if (made.Made())
+            return made.path;
+        if (made.code != EEXIST) {
+            why = made.error;
             return {};
+        }
     }
     return {};
 }
@@ -192,7 +194,7 @@ std::string CKORVEXApp::RunVarnel2d(const CMeshBlock& block, const std::string& 
     errno = 0;
     if (scratch.empty() || !WriteVarnel2dAnswers(answers, block, projectName)) {
         if (unwrittenAnswers)
-            *unwrittenAnswers = answers + ": " + (scratch.empty() ? why : LastSystemError());
+            *unwrittenAnswers = scratch.empty() ? why : answers + ": " + LastSystemError();
         if (!scratch.empty())
             platform::RemoveOwnFolder(scratch);
         return {};

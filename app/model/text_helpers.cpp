@@ -1,10 +1,10 @@
 #include "app/model/text_helpers.h"
 
+#include "platform/folder_door.h"
 #include "platform/program_folder.h"
 
 #include <cmath>
 #include <filesystem>
-#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -58,8 +58,10 @@ double WrapModulo(double& value, double period) {
 }
 
 bool CreateFolder(const std::string& path) {
-    std::error_code error;
-    return fs::create_directory(path, error) && !error;
+    const fs::path folder(path);
+    return platform::MakeFolder(folder.parent_path().string(), folder.filename().string(),
+                                platform::FolderUse::MakeNew)
+        .Made();
 }
 
 std::string GetExeAncestorFolder(int levels) {

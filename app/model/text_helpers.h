@@ -26,7 +26,8 @@ void TrimNumberZeros(std::string& text);
 // integer); returns the new value. For a positive period the result lies in [0, period).
 double WrapModulo(double& value, double period);
 
-// Creates one folder; false when it exists already or its parent is missing.
+// Creates one folder, never through a link under its name (see platform/folder_door.h);
+// false when anything stands under the name already or its parent is missing.
 bool CreateFolder(const std::string& path);
 
 // The folder `levels` levels above the running program's folder, ending with "/".

@@ -141,7 +141,12 @@ TEST_F(DocumentTest, Varnel2dGetsItsThirteenAnswers) {
         block.texts[slot] = values[slot];
     block.texts[CMeshBlock::MATERIAL] = "oxide\nsilicon"; // a line break cannot shift the answers
     WriteFile(Project("geoX.in"), "old deck");
+    // Names taken by a link and a file are passed over: nothing goes where the link points.
+    std::filesystem::create_directory(root.Text() + "elsewhere");
+    std::filesystem::create_directory_symlink(root.Text() + "elsewhere", Project("varnel2d_run1"));
+    WriteFile(Project("varnel2d_run2"), "a file\n");
     EXPECT_EQ(GetTessaryApp().RunVarnel2d(block, projectFolder, "temp"), "x 0 spacing=0.5\n");
+    EXPECT_TRUE(std::filesystem::is_empty(root.Text() + "elsewhere"));
     EXPECT_EQ(ReadFile(programFolder + "varnel2d.stdin"),
               "oxide silicon\r\n5\r\n2\r\n10\r\n0.3\r\n1 2.5\r\n12\r\n0.25\r\n0.5\r\n1\r\n2\r\n"
               "temp\r\n\r\n");
@@ -151,7 +156,7 @@ TEST_F(DocumentTest, Varnel2dGetsItsThirteenAnswers) {
     if (!pwd.empty() && pwd.back() == '\n')
         pwd.pop_back();
     const std::filesystem::path ranIn = pwd;
-    EXPECT_EQ(ranIn.parent_path().string() + "/", projectFolder);
+    EXPECT_EQ(ranIn.string(), Project("varnel2d_run3"));
     EXPECT_EQ(ReadFile(programFolder + "varnel2d.seen"), "screen_input_2d.txt\n");
     EXPECT_FALSE(std::filesystem::exists(ranIn));
     EXPECT_FALSE(std::filesystem::exists(Project("screen_input_2d.txt")));

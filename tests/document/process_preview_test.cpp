@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <thread>
 
 using testsupport::ReadFile;
@@ -187,7 +188,8 @@ TEST_F(PreviewTest, UnsavedProjectMissingProgramsAndStaleStructureGiveMessages) 
     EXPECT_EQ(preview.GetStep(), CProcessPreview::Step::Done);
 }
 
-// A copy or a work folder that cannot be made is named with the system's reason.
+// A copy or a work folder that cannot be made is named with the reason: a file or a FIFO
+// in the work folder's place.
 TEST_F(PreviewTest, WhatCannotBeWrittenIsNamedWithTheReason) {
     platform::ScriptedMessages messages;
     CProcessPreview preview(ProgramFolder());
@@ -197,14 +199,20 @@ TEST_F(PreviewTest, WhatCannotBeWrittenIsNamedWithTheReason) {
     fs::remove_all(Work());
     WriteFile(Work(), "a file in the work folder's place\n");
     preview.StartPreview(CutPath());
-    ASSERT_EQ(messages.Texts().size(), 2u);
+    fs::remove(Work());
+    ASSERT_EQ(::mkfifo(Work().c_str(), 0600), 0);
+    preview.StartPreview(CutPath()); // never waits on the FIFO
+    ASSERT_EQ(messages.Texts().size(), 3u);
     const std::string copyFailed =
         "Copy Files Failed for Preview!!!\n" + (Work() / "temp.in").string() + ": ";
     EXPECT_TRUE(messages.Texts()[0].starts_with(copyFailed)) << messages.Texts()[0];
     EXPECT_GT(messages.Texts()[0].size(), copyFailed.size());
-    const std::string folderFailed = "Create Work Directory Failed!!!\n" + Work().string() + "/: ";
-    EXPECT_TRUE(messages.Texts()[1].starts_with(folderFailed)) << messages.Texts()[1];
-    EXPECT_GT(messages.Texts()[1].size(), folderFailed.size());
+    EXPECT_EQ(messages.Texts()[1], "Create Work Directory Failed!!!\n" + Work().string() +
+                                       ": a file stands at the name, not a folder; please "
+                                       "remove or rename it");
+    EXPECT_EQ(messages.Texts()[2], "Create Work Directory Failed!!!\n" + Work().string() +
+                                       ": a FIFO stands at the name, not a folder; please "
+                                       "remove or rename it");
 }
 
 // A link planted as the Preview folder is refused with the reason: no copy, deck or log
@@ -222,7 +230,7 @@ TEST_F(PreviewTest, APreviewFolderThatIsALinkIsRefusedAndCopiesKeepTheirClosure)
     RunToEnd(preview);
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0], "Create Work Directory Failed!!!\n" + Work().string() +
-                                       "/: it is a link, not a folder of the project's; please "
+                                       ": a link stands at the name, not a folder; please "
                                        "remove or rename it");
     EXPECT_TRUE(fs::is_symlink(Work()));
     std::vector<std::string> names;

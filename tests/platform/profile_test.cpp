@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 using platform::Profile;
 using testsupport::ReadFile;
@@ -66,6 +69,55 @@ TEST(Profile, ASaveWritesNoFileThroughALink) {
     struct stat status {};
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
+}
+
+// Sets an environment variable while it lives; unset it when `value` is null.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        const char* previous = std::getenv(name);
+        had_ = previous != nullptr;
+        previous_ = had_ ? previous : "";
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedVariable() { had_ ? ::setenv(name_, previous_.c_str(), 1) : ::unsetenv(name_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string previous_;
+};
+
+// A link or a FIFO planted as the profile's folder is named and the setting is not saved;
+// nothing is written into the folder the link names. The user's own settings folder may be
+// a link.
+TEST(Profile, AFolderInTheWayOfTheProfileIsNamed) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "elsewhere");
+    std::filesystem::create_directory_symlink(folder / "elsewhere", folder / "linked");
+    platform::ScriptedMessages messages;
+    EXPECT_FALSE(Profile((folder / "linked/Tessary.ini").string()).WriteInt("Misc", "max", 1));
+    ASSERT_EQ(::mkfifo((folder / "Tessary").c_str(), 0600), 0);
+    {
+        const ScopedVariable config("XDG_CONFIG_HOME", folder.Path().c_str());
+        EXPECT_FALSE(Profile().WriteInt("Misc", "max", 1));
+    }
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{
+                  folder.Text() + "linked: a link stands at the name, not a folder; please "
+                                  "remove or rename it\nThe setting is not saved.",
+                  folder.Text() + "Tessary: a FIFO stands at the name, not a folder; please "
+                                  "remove or rename it\nThe setting is not saved."}));
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "elsewhere"));
+
+    std::filesystem::create_directory(folder / "home");
+    std::filesystem::create_directory_symlink(folder / "elsewhere", folder / "home/.config");
+    const ScopedVariable config("XDG_CONFIG_HOME", nullptr);
+    const ScopedVariable home("HOME", (folder / "home").c_str());
+    EXPECT_TRUE(Profile().WriteInt("Misc", "max", 1));
+    EXPECT_EQ(ReadFile(folder / "elsewhere/Tessary/Tessary.ini"), "[Misc]\nmax=1\n");
 }
 
 TEST(Profile, DamagedFileReadsWhatIsValid) {

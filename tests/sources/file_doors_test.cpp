@@ -1,14 +1,18 @@
 // Every file a program or the window creates, replaces, renames or removes goes through the
-// door of its side, and every file it opens by name through the checked input. This scan of
-// the programs' sources names every other writer, remover or reader, by file and line, so
-// that none can stand in the tree unnoticed.
+// door of its side, every folder through the folder door, every program it starts through
+// the child runner, and every file it opens by name through the checked input. This scan of
+// the programs' sources names every other writer, remover, folder maker, program starter or
+// reader, by file and line, so that none can stand in the tree unnoticed.
 #include "tests/sources/file_door_scan.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -19,24 +23,46 @@ using sourcescan::DoorHit;
 using sourcescan::FindFileReaders;
 using sourcescan::FindFileWriters;
 
-// The modules that own writing and removing files, and the few exceptions, each with its
-// reason. Nothing else in app/, tools/ or platform/ may write or remove a file.
-const std::map<std::string, std::string> kDoors = {
+// Each module that may write, replace, rename or remove a file, make a folder or start a
+// program, with the primitives it may use (as the scan names them) and why; the few
+// exceptions stand here too. Nothing else in app/, tools/ or platform/ may use any of them,
+// and an owner may use no other: a new kind of call in a door is named like any other. To
+// add an owner, add its file with the primitives the failure names for it and the reason.
+struct Owner {
+    std::set<std::string> primitives;
+    std::string reason;
+};
+const std::map<std::string, Owner> kDoors = {
     {"tools/common/output_place.cpp",
-     "the console's door: makes each result's fresh temporary and renames it into place"},
+     {{"O_CREAT", "O_WRONLY", "O_APPEND", "O_TRUNC", "std::filesystem::rename", "unlink",
+       "syscall"},
+      "the console's door: makes each result's fresh temporary (created exclusively), opens "
+      "it for writing, renames it into place and removes it when it fails; its one kernel "
+      "call (capget) asks the run's capabilities, to know which earlier results it may "
+      "replace"}},
     {"tools/common/output_file.cpp",
-     "the console's door: a run's results renamed together, markers last, temporaries "
-     "dropped"},
+     {{"std::filesystem::remove", "unlink"},
+      "the console's door: a run's results renamed together, markers last, its own "
+      "temporaries and the earlier markers of the set removed"}},
     {"platform/fresh_file.cpp",
-     "the window's and the platform's door: side files made fresh and renamed as names, "
-     "names removed as names"},
+     {{"O_CREAT", "O_RDWR", "rename", "link", "unlink", "std::filesystem::remove_all"},
+      "the window's and the platform's door: side files made fresh and renamed as names, "
+      "names removed as names, a process's own folder removed with what it holds"}},
+    {"platform/folder_door.cpp",
+     {{"mkdirat"}, "the door for folders: each name made below an open folder, no link followed"}},
+    {"platform/process_runner.cpp",
+     {{"posix_spawnp"}, "the child runner: the one place that starts a program, without a shell"}},
     {"app/document/staged_files.cpp",
-     "a project's Save: every file staged, then renamed together with kept copies"},
+     {{"O_CREAT", "O_WRONLY", "std::filesystem::create_hard_link", "std::filesystem::copy_file",
+       "std::filesystem::rename", "std::filesystem::remove"},
+      "a project's Save: every file staged, then renamed together with kept copies"}},
     {"platform/folder_lock.cpp",
-     "removes an ended run's leftover temporary by the narrow rule, and makes a folder's "
-     "lock file where the folder itself cannot be locked (a regular file of the user's only)"},
+     {{"O_CREAT", "O_RDWR", "unlink"},
+      "makes and opens a folder's lock file (a regular file of the user's only) and removes an "
+      "ended run's leftover temporary by the narrow rule"}},
     {"app/widgets/picture_file.cpp",
-     "encodes a picture into memory (a QBuffer); the file goes through platform/fresh_file"},
+     {{"QIODevice::WriteOnly", "save()"},
+      "encodes a picture into memory (a QBuffer); the file goes through platform/fresh_file"}},
 };
 
 // The modules that open files by name, each with its reason; every other reader goes
@@ -50,6 +76,7 @@ const std::map<std::string, std::string> kReaders = {
     {"tools/common/output_place.cpp",
      "opens the run's own temporaries and asks an earlier result's flags"},
     {"platform/fresh_file.cpp", "makes its own fresh temporaries"},
+    {"platform/folder_door.cpp", "opens folders, never through a link, to make names in them"},
     {"app/document/staged_files.cpp", "makes a save's own fresh temporaries"},
 };
 
@@ -73,82 +100,165 @@ std::string ReadWhole(const fs::path& path) {
     return text.str();
 }
 
-// Each primitive that `find` finds in the programs' sources outside `owners`, as
-// "file:line: primitive" lines.
-std::string FindOutside(const std::map<std::string, std::string>& owners,
-                        std::vector<DoorHit> (*find)(const std::string&)) {
-    const fs::path root = TESSARY_SOURCE_ROOT;
-    std::string found;
-    std::size_t scanned = 0;
+// Calls `take` with the name (below `root`) and text of each of the programs' sources, in
+// the order of their names. Returns how many there were.
+std::size_t ForEachSource(const fs::path& root,
+                          const std::function<void(const std::string&, const std::string&)>& take) {
+    std::set<std::string> names;
     for (const char* folder : kScannedFolders) {
+        if (!fs::is_directory(root / folder))
+            continue;
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-            if (!entry.is_regular_file() || !IsSource(entry.path()))
-                continue;
-            ++scanned;
             const std::string name = entry.path().lexically_relative(root).generic_string();
-            if (owners.contains(name) || IsFuzzHarness(name))
-                continue;
-            for (const DoorHit& hit : find(ReadWhole(entry.path())))
-                found += name + ":" + std::to_string(hit.line) + ": " + hit.what + "\n";
+            if (entry.is_regular_file() && IsSource(entry.path()) && !IsFuzzHarness(name))
+                names.insert(name);
         }
     }
-    EXPECT_GT(scanned, 100u) << "the sources were not found under " << root;
+    for (const std::string& name : names)
+        take(name, ReadWhole(root / name));
+    return names.size();
+}
+
+// Each writer in the sources under `root` that its file may not use, as
+// "file:line: primitive (spelling)" lines.
+std::string WritersOutsideTheirDoors(const fs::path& root, std::size_t* scanned = nullptr) {
+    std::string found;
+    const std::size_t count =
+        ForEachSource(root, [&](const std::string& name, const std::string& text) {
+            const auto owner = kDoors.find(name);
+            for (const DoorHit& hit : FindFileWriters(text))
+                if (owner == kDoors.end() || !owner->second.primitives.contains(hit.what))
+                    found += name + ":" + std::to_string(hit.line) + ": " + hit.what + " (" +
+                             hit.spelling + ")\n";
+        });
+    if (scanned)
+        *scanned = count;
     return found;
 }
 
+const fs::path kRoot = TESSARY_SOURCE_ROOT;
+
 TEST(FileDoors, NoSourceWritesOrRemovesAFileOutsideItsDoor) {
-    if (const std::string found = FindOutside(kDoors, FindFileWriters); !found.empty())
-        ADD_FAILURE() << "These lines write, replace, rename or remove a file outside the door "
-                         "of their side. Go through platform/fresh_file.h (the window and the "
-                         "platform) or tools/common/output_file.h (the console programs), or "
-                         "list the file with its reason in kDoors of "
+    std::size_t scanned = 0;
+    if (const std::string found = WritersOutsideTheirDoors(kRoot, &scanned); !found.empty())
+        ADD_FAILURE() << "These lines write, replace, rename or remove a file, make a folder or "
+                         "start a program outside the door of their side. Go through "
+                         "platform/fresh_file.h or platform/folder_door.h (the window and the "
+                         "platform), tools/common/output_file.h (the console programs) or "
+                         "platform/process_runner.h (programs), or list the primitive with "
+                         "its reason for the file in kDoors of "
                          "tests/sources/file_doors_test.cpp:\n"
                       << found;
+    EXPECT_GT(scanned, 100u) << "the sources were not found under " << kRoot;
 }
 
 TEST(FileDoors, NoSourceOpensAFileByNameOutsideTheCheckedInput) {
-    if (const std::string found = FindOutside(kReaders, FindFileReaders); !found.empty())
+    std::string found;
+    ForEachSource(kRoot, [&](const std::string& name, const std::string& text) {
+        if (!kReaders.contains(name))
+            for (const DoorHit& hit : FindFileReaders(text))
+                found += name + ":" + std::to_string(hit.line) + ": " + hit.what + "\n";
+    });
+    if (!found.empty())
         ADD_FAILURE() << "These lines open a file by its name outside the checked input. Go "
                          "through platform/input_file.h, or list the file with its reason in "
                          "kReaders of tests/sources/file_doors_test.cpp:\n"
                       << found;
 }
 
-TEST(FileDoors, EveryListedOwnerExists) {
-    for (const auto* owners : {&kDoors, &kReaders})
-        for (const auto& [name, reason] : *owners)
-            EXPECT_TRUE(fs::is_regular_file(fs::path(TESSARY_SOURCE_ROOT) / name)) << name;
+// Every listed owner exists and uses each primitive it is allowed: no allowance outlives
+// the call it was made for.
+TEST(FileDoors, EveryOwnerUsesWhatItIsAllowed) {
+    for (const auto& [name, owner] : kDoors) {
+        std::set<std::string> used;
+        for (const DoorHit& hit : FindFileWriters(ReadWhole(kRoot / name)))
+            used.insert(hit.what);
+        for (const std::string& primitive : owner.primitives)
+            EXPECT_TRUE(used.contains(primitive)) << name << " no longer uses " << primitive;
+    }
+    for (const auto& [name, reason] : kReaders)
+        EXPECT_TRUE(fs::is_regular_file(kRoot / name)) << name;
 }
 
-// The scan finds each kind of writer, and takes no comment, string or reader for one.
-TEST(FileDoors, TheScanFindsEveryKindOfWriterAndNothingElse) {
+// "line: primitive" for each writer the scan finds in `source`.
+std::string WritersIn(const std::string& source) {
+    std::string found;
+    for (const DoorHit& hit : FindFileWriters(source))
+        found += std::to_string(hit.line) + ": " + hit.what + "\n";
+    return found;
+}
+
+// The scan finds each spelling of a writer, remover, folder maker or program starter, with
+// its line.
+TEST(FileDoors, TheScanFindsEverySpelling) {
     const struct {
         const char* source;
-        const char* found; // the primitives found, one per line, or ""
+        const char* found;
     } cases[] = {
-        {"std::ofstream out(path);", "std::ofstream\n"},
-        {"void f() { std::filesystem::remove(p); fs::rename(a, b, e); }",
-         "filesystem::remove\nfs::rename\n"},
-        {"int fd = ::open(p, O_WRONLY | O_CREAT, 0644);", "O_CREAT\nopen\n"},
-        {"int fd = open(p, O_RDWR);", "open\n"},
-        {"int fd = ::open(p, O_RDONLY | O_CLOEXEC);", ""},
-        {"FILE* f = std::fopen(p, \"wb\");", "fopen\n"},
-        {"FILE* f = fopen(p, \"rb\");", ""},
-        {"if (::unlink(p) == 0) {}", "unlink\n"},
-        {"std::remove(p.c_str());", "remove\n"},
-        {"fs::copy_file(a, b); fs::remove_all(d);", "fs::copy_file\nfs::remove_all\n"},
-        {"QSaveFile file(name); image.save(path);", "QSaveFile\n.save\n"},
-        {"// std::ofstream in a comment\n/* ::unlink(p) */ x = \"rename(a, b)\";", ""},
-        {"#include <fstream>\nstd::ifstream in(p); auto l = fs::read_symlink(p);", ""},
-        {"list.erase(std::remove_if(a, b, c)); item->remove(x); map.rename(y);", ""},
-        {"const char* s = R\"(std::ofstream o; unlink(p);)\";", ""},
+        {"namespace sfs = std::filesystem;\nvoid f() {\n  sfs::remove(p);\n  sfs::copy_file(a, "
+         "b);\n}",
+         "3: std::filesystem::remove\n4: std::filesystem::copy_file\n"},
+        {"namespace s = std;\nnamespace f2 = s::filesystem;\nnamespace f3 = f2;\n"
+         "void f() { f3::rename(a, b); s::system(\"rm -f x\"); }",
+         "4: std::filesystem::rename\n4: system\n"},
+        {"using std::filesystem::copy_file;\nvoid f() {\n  copy_file(a, b);\n}",
+         "1: std::filesystem::copy_file\n3: std::filesystem::copy_file\n"},
+        {"using namespace std::filesystem;\nvoid f() { copy(a, b); create_directories(d);\n"
+         "  remove_all(d); rename(a, b); remove(a); }",
+         "2: std::filesystem::copy\n2: std::filesystem::create_directories\n"
+         "3: std::filesystem::remove_all\n3: rename\n3: remove\n"},
+        {"void f(const fs::path& p) { create_directory(p); }", // found by its argument
+         "1: std::filesystem::create_directory\n"},
+        {"std::system(\"rm -f x\"); FILE* p = popen(c, \"r\");\n"
+         "execvp(a, v); ::execl(a, b, nullptr); posix_spawn(&pid, a, 0, 0, v, e);\n"
+         "pid_t c = fork(); vfork(); clone(fn, stack, 0, 0); syscall(SYS_unlink, p);",
+         "1: system\n1: popen\n2: execvp\n2: execl\n2: posix_spawn\n3: fork\n3: vfork\n"
+         "3: clone\n3: syscall\n"},
+        {"::mkdir(p, 0777); mkdirat(fd, n, 0700); mkstemp(t); mkdtemp(t); mkfifo(p, 0600);",
+         "1: mkdir\n1: mkdirat\n1: mkstemp\n1: mkdtemp\n1: mkfifo\n"},
+        {"#define RM(p) std::filesystem::remove(p)\nauto e = &rename;\n"
+         "auto a = &::unlink; int (*b)(const char*) = unlink; auto c = &std::remove;\n"
+         "std::function<bool(const fs::path&)> d = fs::remove; using ::rename;",
+         "1: std::filesystem::remove\n2: rename\n3: unlink\n3: unlink\n3: remove\n"
+         "4: std::filesystem::remove\n4: rename\n"},
+        {"std::filebuf buf;\nbuf.open(p, std::ios::out);\nstd::ofstream o(p);\n"
+         "std::fstream f(p, std::ios_base::in | std::ios_base::app);",
+         "2: std::ios::out\n3: std::ofstream\n4: std::fstream\n4: std::ios::app\n"},
+        {"int fd = ::open(p, O_WRONLY | O_CREAT, 0644);\nint g = open(p, O_RDWR);\n"
+         "FILE* f = std::fopen(p, \"wb\"); FILE* m = fopen(p, mode);",
+         "1: O_WRONLY\n1: O_CREAT\n2: O_RDWR\n3: fopen\n3: fopen\n"},
+        {"QSaveFile s(n);\nQTemporaryFile t; QTemporaryDir d;\nQFile::remove(n);\n"
+         "QDir::root().mkpath(x); QDir(x).removeRecursively(); QFile(p.c_str()).copy(b);\n"
+         "f.open(QIODeviceBase::WriteOnly); g.open(QIODevice::ReadWrite | QIODevice::Append);\n"
+         "QProcess::startDetached(p); QDesktopServices::openUrl(u); dir.mkpath(x);",
+         "1: QSaveFile\n2: QTemporaryFile\n2: QTemporaryDir\n3: QFile::remove\n4: QDir::mkpath\n"
+         "4: QDir::removeRecursively\n4: QFile::copy\n5: QIODevice::WriteOnly\n"
+         "5: QIODevice::ReadWrite\n5: QIODevice::Append\n6: QProcess\n6: QDesktopServices\n"
+         "6: mkpath()\n"},
+        {"QDir folder(x);\nfolder.remove(n); folder.rename(a, b); folder.mkdir(n);\n"
+         "QFile file(n);\nfile.remove(); image.save(path);",
+         "2: QDir::remove\n2: QDir::rename\n2: mkdir()\n4: QFile::remove\n4: save()\n"},
     };
-    for (const auto& c : cases) {
-        std::string found;
-        for (const auto& hit : FindFileWriters(c.source))
-            found += hit.what + "\n";
-        EXPECT_EQ(found, c.found) << c.source;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(WritersIn(c.source), c.found) << c.source;
+}
+
+// Comments, strings, readers and ordinary names that look like writers are no writers.
+TEST(FileDoors, TheScanTakesNothingElseForAWriter) {
+    const char* const sources[] = {
+        "// std::ofstream in a comment\n/* ::unlink(p) */ x = \"rename(a, b)\";",
+        "#include <fstream>\nstd::ifstream in(p); auto l = fs::read_symlink(p);",
+        "list.erase(std::remove_if(a, b, c)); item->remove(x); map.rename(y);",
+        "const char* s = R\"(std::ofstream o; unlink(p);)\";",
+        "for (const Link& link : links) take(&link); CCommandParameter copy(&other);",
+        "std::copy(a, b, c); auto o = fs::copy_options::overwrite_existing;",
+        "QFile file(n); file.open(QIODevice::ReadOnly); QFileInfo(n).exists(); fs::is_symlink(p);",
+        "std::ostringstream text; std::error_code e = std::system_category();",
+        "int fd = ::open(p, O_RDONLY | O_CLOEXEC); FILE* f = fopen(p, \"rb\");",
+        "void Folder::remove(int x); obj.clone(); posix_spawn_file_actions_t a;",
+    };
+    for (const char* source : sources)
+        EXPECT_EQ(WritersIn(source), "") << source;
 }
 
 TEST(FileDoors, TheScanFindsEveryReaderByName) {
@@ -157,7 +267,8 @@ TEST(FileDoors, TheScanFindsEveryReaderByName) {
         const char* found;
     } cases[] = {
         {"std::ifstream in(p); FILE* f = fopen(p, \"r\");", "std::ifstream\nfopen\n"},
-        {"int fd = ::open(p, O_RDONLY); QFile file(name);", "open\nQFile\n"},
+        {"int fd = ::open(p, O_RDONLY); QFile file(name); std::filebuf b;",
+         "open\nQFile\nstd::filebuf\n"},
         {"fs::directory_iterator entries(p); reader.open(x); // fopen(p)", ""},
     };
     for (const auto& c : cases) {
@@ -166,6 +277,31 @@ TEST(FileDoors, TheScanFindsEveryReaderByName) {
             found += hit.what + "\n";
         EXPECT_EQ(found, c.found) << c.source;
     }
+}
+
+// Writers planted in unused functions of a tree's sources, in owners and elsewhere, fail
+// the scan, each named with its file and line; what the owners may use passes.
+TEST(FileDoors, PlantedWritersAreNamedWithTheirFileAndLine) {
+    const testsupport::TempFolder tree;
+    const auto plant = [&](const std::string& name, const std::string& text) {
+        fs::create_directories((tree / name).parent_path());
+        std::ofstream(tree / name) << text;
+    };
+    plant("app/document/document_file.cpp",
+          "#include <filesystem>\nnamespace sfs = std::filesystem;\n"
+          "void Unused() {\n    sfs::remove(\"x\");\n    std::system(\"rm -f x\");\n}\n");
+    plant("tools/oltrane/extra.cpp", "using namespace std::filesystem;\n"
+                                     "void Unused() { create_directories(\"d\"); }\n"
+                                     "auto taken = &::unlink;\n");
+    plant("platform/process_runner.cpp", "void Unused() { posix_spawnp(0, 0, 0, 0, 0, 0); }\n"
+                                         "void Other() { QDir(x).mkpath(y); }\n");
+    EXPECT_EQ(WritersOutsideTheirDoors(tree.Path()),
+              "app/document/document_file.cpp:4: std::filesystem::remove (sfs::remove)\n"
+              "app/document/document_file.cpp:5: system (std::system)\n"
+              "platform/process_runner.cpp:2: QDir::mkpath (QDir(x).mkpath)\n"
+              "tools/oltrane/extra.cpp:2: std::filesystem::create_directories "
+              "(create_directories)\n"
+              "tools/oltrane/extra.cpp:3: unlink (&::unlink)\n");
 }
 
 } // namespace

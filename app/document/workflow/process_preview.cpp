@@ -7,15 +7,12 @@
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
+#include "platform/folder_door.h"
 #include "platform/fresh_file.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -51,26 +48,6 @@ std::string ReadDeck(const std::string& path) {
     return ReadWholeFile(path, opened);
 }
 
-// Makes the folder `path`, or finds it a real folder of the user's: a link under the name
-// is refused, never followed, so that no file of the preview goes into the folder it names.
-// Empty, or why the folder cannot be used.
-std::string MakeWorkFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0777) == 0)
-        return {};
-    if (errno != EEXIST)
-        return std::strerror(errno);
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
-        return std::strerror(errno);
-    if (S_ISLNK(status.st_mode))
-        return "it is a link, not a folder of the project's; please remove or rename it";
-    if (!S_ISDIR(status.st_mode))
-        return "a file stands in its place";
-    if (status.st_uid != ::geteuid())
-        return "it is another user's folder";
-    return {};
-}
-
 bool IsExecutable(const std::string& path) {
     std::error_code error;
     auto status = fs::status(path, error);
@@ -98,8 +75,10 @@ void CProcessPreview::StartPreview(const std::string& cutPath) {
     }
     std::string projectFolder = GetFileFolder(cutPath);
     workFolder_ = projectFolder + "Preview/";
-    if (const std::string why = MakeWorkFolder(projectFolder + "Preview"); !why.empty()) {
-        Fail("Create Work Directory Failed!!!\n" + workFolder_ + ": " + why);
+    // A link at the name is refused, never followed, so that no file of the preview goes
+    // into the folder it names.
+    if (const auto made = platform::MakeFolder(projectFolder, "Preview"); !made.Made()) {
+        Fail("Create Work Directory Failed!!!\n" + made.error);
         return;
     }
     // A failure is said once the lock is released.
