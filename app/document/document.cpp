@@ -5,8 +5,10 @@
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/project_undo.h"
+#include "app/document/two_views.h"
 #include "app/document/workflow/converter_results.h"
 #include "app/model/file_utils.h"
+#include "platform/message_box.h"
 
 #include <algorithm>
 #include <limits>
@@ -105,6 +107,7 @@ void CKORVEXDoc::ResetContents() {
     unprocessedLayout.Clear();
     processedBase_.Clear();
     unprocessedBase_.Clear();
+    savedLayout_.Clear();
     gdsExportMark.clear();
 }
 
@@ -249,6 +252,18 @@ void CKORVEXDoc::OnPreviewView() {
     NamePolygonTextAfter(unprocessedLayout);
     StartFreshHistory();
     ShowOtherLayout();
+}
+
+bool CKORVEXDoc::MaySaveOverOtherViewSave() {
+    const CStoredLayout& base = processedView == 1 ? processedBase_ : unprocessedBase_;
+    const std::string takenBack = twoviews::TakenBackText(base, savedLayout_, editedLayout);
+    if (takenBack.empty())
+        return true;
+    const std::string saving = processedView == 1 ? "Processed View" : "Preview View";
+    const std::string other = processedView == 1 ? "Preview View" : "Processed View";
+    return platform::ShowMessage(twoviews::TakeBackQuestion(saving, other, takenBack),
+                                 platform::MessageKind::YesNo,
+                                 platform::MessageIcon::Warning) == platform::IDYES;
 }
 
 std::set<int> CKORVEXDoc::GetLayerListNumbers() const {
