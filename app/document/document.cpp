@@ -108,6 +108,8 @@ void CKORVEXDoc::ResetContents() {
     processedBase_.Clear();
     unprocessedBase_.Clear();
     savedLayout_.Clear();
+    for (CCutFile::Layers& entries : viewEntries_)
+        entries.clear();
     gdsExportMark.clear();
 }
 
@@ -225,13 +227,16 @@ void CKORVEXDoc::NamePolygonTextAfter(const CStoredLayout& layout) {
 }
 
 void CKORVEXDoc::OnProcessedView() {
-    if (processedView == 0)
+    if (processedView == 0) {
         unprocessedLayout = editedLayout;
+        viewEntries_[0] = cutFile.GetLayers();
+    }
     processedView = 1;
     NamePolygonTextAfter(processedLayout);
     editedLayout = processedLayout.Unpack();
     // Undo works within the layout shown: none of the other view's states comes back.
     StartFreshHistory();
+    twoviews::TickShownLayers(cutFile, editedLayout, viewEntries_[1]);
     ShowOtherLayout();
 }
 
@@ -245,12 +250,15 @@ CStoredLayout* CKORVEXDoc::OtherViewWithUnsavedEdit() {
 }
 
 void CKORVEXDoc::OnPreviewView() {
-    if (processedView == 1)
+    if (processedView == 1) {
         processedLayout = editedLayout;
+        viewEntries_[1] = cutFile.GetLayers();
+    }
     processedView = 0;
     editedLayout = unprocessedLayout.Unpack();
     NamePolygonTextAfter(unprocessedLayout);
     StartFreshHistory();
+    twoviews::TickShownLayers(cutFile, editedLayout, viewEntries_[0]);
     ShowOtherLayout();
 }
 
@@ -360,6 +368,8 @@ void CKORVEXDoc::ShowOtherLayout() {
     if (views_ == nullptr)
         return;
     views_->ClearLayoutSelection();
+    // The layer list shows the layers and ticks of the layout now shown.
+    views_->RefreshLayerGrid();
     views_->InvalidateLayoutView(true);
     views_->ReloadProcessPanel();
 }

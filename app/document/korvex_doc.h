@@ -421,6 +421,8 @@ private:
     CStoredLayout unprocessedBase_;
     // The project's layout as this window last opened or saved it, from either view.
     CStoredLayout savedLayout_;
+    // The cut file's layer entries as Preview View [0] and Processed View [1] were last left.
+    CCutFile::Layers viewEntries_[2];
     std::string path_;
     bool modified_ = false;
     // The stamp of the converter's result set that cutPlanes and the result layout show:

@@ -164,4 +164,21 @@ std::string TakeBackQuestion(const std::string& savingView, const std::string& o
            " as it is? No saves nothing.";
 }
 
+void TickShownLayers(CCutFile& cutFile, const CLayerMap& shown,
+                     const CCutFile::Layers& ownEntries) {
+    for (const auto& [number, layer] : shown.layers) {
+        auto entry = cutFile.FindLayer(number);
+        if (entry == cutFile.GetLayers().end()) {
+            const auto own = std::find_if(
+                ownEntries.begin(), ownEntries.end(),
+                [number](const CMaskLayer& kept) { return kept.layerNumber == number; });
+            cutFile.AddMissingLayers({number});
+            entry = cutFile.FindLayer(number);
+            if (own != ownEntries.end())
+                *entry = *own;
+        }
+        entry->used = layer.visible;
+    }
+}
+
 } // namespace twoviews

@@ -1,7 +1,7 @@
 // The document's two views, Preview View and Processed View, are two editors of one project:
 // each keeps a layout of its own, and both save into the project's one polygon text and .cut
 // file. These rules keep a save from one view from silently taking back what the other
-// saved.
+// saved, and keep the layer list's ticks with the layout shown.
 #pragma once
 
 #include "app/document/cutfile/cut_file.h"
@@ -27,5 +27,11 @@ std::string TakenBackText(const CStoredLayout& base, const CStoredLayout& saved,
 // the last save from `otherView`.
 std::string TakeBackQuestion(const std::string& savingView, const std::string& otherView,
                              const std::string& takenBack);
+
+// The view shown is what the layer list ticks and a conversion uses: every layer of `shown`
+// has its cut-file entry, used exactly when the layer is shown, so that what is drawn is
+// converted. A layer whose entry the other view deleted takes back the entry it had in
+// `ownEntries` (the cut file's entries as this view was last left), or a new one.
+void TickShownLayers(CCutFile& cutFile, const CLayerMap& shown, const CCutFile::Layers& ownEntries);
 
 } // namespace twoviews

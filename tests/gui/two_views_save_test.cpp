@@ -1,7 +1,8 @@
 // Preview View and Processed View are two editors of one project. A save from a view whose
 // layout was taken before the other view's last save names what it would take back of that
-// save and asks; No writes nothing. The shipped demo project is edited through the layer
-// list and the layout view as a user edits it.
+// save and asks; No writes nothing. The layer list ticks the layers of the view shown, so
+// that what a view draws is what "3D save and cut" converts. The shipped demo project is
+// edited through the layer list and the layout view as a user edits it.
 #include "app/document/two_views.h"
 #include "app/editing/command_table.h"
 #include "tests/document/document_fixture.h"
@@ -34,6 +35,17 @@ protected:
         editor.SelectPolygon(layer, index);
         messages.Answer(platform::IDOK);
         editor.RunCommand(DELETE_POLYGON);
+    }
+    // The layer's row right-clicked, "Delete" chosen and confirmed.
+    void DeleteLayer(int layer) {
+        list.menuAnswer = DELETE_LAYERS;
+        messages.Answer(platform::IDOK);
+        list.OnGridRightClick(RowOf(layer), ILayerGrid::NUMBER);
+    }
+    int RowOf(int layer) const {
+        const std::vector<int> rows = list.fakeGrid.RowLayers();
+        const auto found = std::find(rows.begin(), rows.end(), layer);
+        return found == rows.end() ? 0 : int(found - rows.begin()) + 1;
     }
     // The left x of each polygon of `layer` in the saved polygon text.
     std::vector<double> SavedLeftEdges(int layer) const {
@@ -108,6 +120,47 @@ TEST_F(TwoViewsSaveTest, AContactSavedAsDeletedInOneViewComesBackOnlyAsTheUserAg
     EXPECT_EQ(document->editedLayout.layers.at(3).polygons.size(), 1u);
     EXPECT_EQ(Save(saved), std::vector<std::string>{});
     EXPECT_TRUE(saved);
+}
+
+// The gate emptied in Processed View (its polygon or the whole layer deleted) and saved there,
+// which unticks or removes it; back in Preview View, which still draws the gate: the layer
+// list ticks it with its statements, and the save and the converter take it.
+TEST_F(TwoViewsSaveTest, ALayerThatHoldsPolygonsInTheSavingViewIsTickedAndConverted) {
+    GetTessaryApp().SetExeDir(testsupport::BinFolder());
+    for (const bool wholeLayer : {false, true}) {
+        SCOPED_TRACE(wholeLayer ? "layer deleted" : "polygon deleted");
+        OpenDemo();
+        DeletePolygon(3, 0);
+        document->OnProcessedView();
+        if (wholeLayer)
+            DeleteLayer(2);
+        else
+            DeletePolygon(2, 0);
+        ASSERT_TRUE(document->OnFileSave());
+        EXPECT_EQ(SavedLeftEdges(2), std::vector<double>{});
+
+        document->OnPreviewView();
+        ASSERT_NE(RowOf(2), 0);
+        EXPECT_TRUE(list.fakeGrid.GetCheck(RowOf(2), ILayerGrid::NUMBER));
+        bool saved = false;
+        const std::vector<std::string> asked = Save(saved, platform::IDYES);
+        ASSERT_TRUE(saved);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(asked[0].find("brings back layer 2: the polygon in x 9 to 11, y 0 to 10"),
+                  std::string::npos)
+            << asked[0];
+        EXPECT_EQ(SavedLeftEdges(2), std::vector<double>{9});
+        fs::remove(Project("demo_mask2.msk"));
+        list.SaveAndCut(0);
+        EXPECT_TRUE(fs::exists(Project("demo_mask2.msk")));
+
+        // The gate keeps its mask statements, also where the other view deleted them.
+        EXPECT_NE(ReadProject("demo.cut").find("\n2 n change_material poly  /air"),
+                  std::string::npos);
+        ASSERT_TRUE(document->OnOpenDocument(Project("demo.cut")));
+        EXPECT_TRUE(document->cutFile.FindLayer(2)->used);
+        EXPECT_TRUE(document->editedLayout.layers.at(2).visible);
+    }
 }
 
 // What a save takes back of the other view's save, named by layer and place: polygons it
