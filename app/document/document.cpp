@@ -234,9 +234,9 @@ void CKORVEXDoc::OnProcessedView() {
     processedView = 1;
     NamePolygonTextAfter(processedLayout);
     editedLayout = processedLayout.Unpack();
+    twoviews::TickShownLayers(cutFile, editedLayout, viewEntries_[1]);
     // Undo works within the layout shown: none of the other view's states comes back.
     StartFreshHistory();
-    twoviews::TickShownLayers(cutFile, editedLayout, viewEntries_[1]);
     ShowOtherLayout();
 }
 
@@ -257,8 +257,8 @@ void CKORVEXDoc::OnPreviewView() {
     processedView = 0;
     editedLayout = unprocessedLayout.Unpack();
     NamePolygonTextAfter(unprocessedLayout);
-    StartFreshHistory();
     twoviews::TickShownLayers(cutFile, editedLayout, viewEntries_[0]);
+    StartFreshHistory();
     ShowOtherLayout();
 }
 

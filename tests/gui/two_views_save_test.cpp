@@ -140,6 +140,9 @@ TEST_F(TwoViewsSaveTest, ALayerThatHoldsPolygonsInTheSavingViewIsTickedAndConver
         EXPECT_EQ(SavedLeftEdges(2), std::vector<double>{});
 
         document->OnPreviewView();
+        // An edit taken back returns to the view as it was shown, ticks included.
+        DeletePolygon(1, 0);
+        document->Undo();
         ASSERT_NE(RowOf(2), 0);
         EXPECT_TRUE(list.fakeGrid.GetCheck(RowOf(2), ILayerGrid::NUMBER));
         bool saved = false;
