@@ -5,8 +5,10 @@
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/project_undo.h"
+#include "app/document/two_views.h"
 #include "app/document/workflow/converter_results.h"
 #include "app/model/file_utils.h"
+#include "platform/message_box.h"
 
 #include <algorithm>
 #include <limits>
@@ -105,6 +107,9 @@ void CKORVEXDoc::ResetContents() {
     unprocessedLayout.Clear();
     processedBase_.Clear();
     unprocessedBase_.Clear();
+    savedLayout_.Clear();
+    for (CCutFile::Layers& entries : viewEntries_)
+        entries.clear();
     gdsExportMark.clear();
 }
 
@@ -222,11 +227,14 @@ void CKORVEXDoc::NamePolygonTextAfter(const CStoredLayout& layout) {
 }
 
 void CKORVEXDoc::OnProcessedView() {
-    if (processedView == 0)
+    if (processedView == 0) {
         unprocessedLayout = editedLayout;
+        viewEntries_[0] = cutFile.GetLayers();
+    }
     processedView = 1;
     NamePolygonTextAfter(processedLayout);
     editedLayout = processedLayout.Unpack();
+    twoviews::TickShownLayers(cutFile, editedLayout, viewEntries_[1]);
     // Undo works within the layout shown: none of the other view's states comes back.
     StartFreshHistory();
     ShowOtherLayout();
@@ -242,13 +250,28 @@ CStoredLayout* CKORVEXDoc::OtherViewWithUnsavedEdit() {
 }
 
 void CKORVEXDoc::OnPreviewView() {
-    if (processedView == 1)
+    if (processedView == 1) {
         processedLayout = editedLayout;
+        viewEntries_[1] = cutFile.GetLayers();
+    }
     processedView = 0;
     editedLayout = unprocessedLayout.Unpack();
     NamePolygonTextAfter(unprocessedLayout);
+    twoviews::TickShownLayers(cutFile, editedLayout, viewEntries_[0]);
     StartFreshHistory();
     ShowOtherLayout();
+}
+
+bool CKORVEXDoc::MaySaveOverOtherViewSave() {
+    const CStoredLayout& base = processedView == 1 ? processedBase_ : unprocessedBase_;
+    const std::string takenBack = twoviews::TakenBackText(base, savedLayout_, editedLayout);
+    if (takenBack.empty())
+        return true;
+    const std::string saving = processedView == 1 ? "Processed View" : "Preview View";
+    const std::string other = processedView == 1 ? "Preview View" : "Processed View";
+    return platform::ShowMessage(twoviews::TakeBackQuestion(saving, other, takenBack),
+                                 platform::MessageKind::YesNo,
+                                 platform::MessageIcon::Warning) == platform::IDYES;
 }
 
 std::set<int> CKORVEXDoc::GetLayerListNumbers() const {
@@ -345,6 +368,8 @@ void CKORVEXDoc::ShowOtherLayout() {
     if (views_ == nullptr)
         return;
     views_->ClearLayoutSelection();
+    // The layer list shows the layers and ticks of the layout now shown.
+    views_->RefreshLayerGrid();
     views_->InvalidateLayoutView(true);
     views_->ReloadProcessPanel();
 }

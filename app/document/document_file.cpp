@@ -236,6 +236,7 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     processedLayout = opened;
     unprocessedBase_ = opened;
     processedBase_ = opened;
+    savedLayout_ = opened;
     FitViewToLayout();
     if (views_ != nullptr)
         views_->ClearProcessPanel();
@@ -276,6 +277,10 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
     // What the save writes is what Undo goes back from: the current step takes what the
     // grid held and the defaults, and the last change stays the one an Undo takes back.
     RecordInCurrentStep();
+    // Saved into the project itself, a view taken before the other view's last save takes
+    // that save back only as the user agrees; No saves nothing.
+    if (ownPolygonText.empty() && !MaySaveOverOtherViewSave())
+        return false;
 
     // What the save changes in the document before the files are in place, put back
     // when they are not.
@@ -376,6 +381,7 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
         *layout = saved;
         *viewBase = saved;
     }
+    savedLayout_ = saved;
     cutFile.MarkWritten();
     FinishMeshTemplates(meshNames);
     if (views_ != nullptr)

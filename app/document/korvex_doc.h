@@ -410,11 +410,19 @@ private:
     // never saved (it differs from what that view was last opened, saved or loaded with);
     // else null.
     CStoredLayout* OtherViewWithUnsavedEdit();
+    // For a save in one view whose layout was taken before the other view's last save: the
+    // user hears what the save would take back of that save and agrees (Yes) or not. True
+    // when the save takes nothing back.
+    bool MaySaveOverOtherViewSave();
 
     std::map<std::string, FileStamp> diskStamps_;
     // What each view was last opened, saved or loaded with.
     CStoredLayout processedBase_;
     CStoredLayout unprocessedBase_;
+    // The project's layout as this window last opened or saved it, from either view.
+    CStoredLayout savedLayout_;
+    // The cut file's layer entries as Preview View [0] and Processed View [1] were last left.
+    CCutFile::Layers viewEntries_[2];
     std::string path_;
     bool modified_ = false;
     // The stamp of the converter's result set that cutPlanes and the result layout show:

@@ -180,8 +180,16 @@ TEST_F(SaveOverWhatWasReadTest, ASaveKeepsTheOtherViewsUnsavedEdit) {
     document->OnPreviewView();
     EXPECT_EQ(document->editedLayout.layers.at(3).polygons.size(), 1u);
     EXPECT_EQ(document->editedLayout.layers.at(1).polygons.size(), 1u);
-    // Saved in Preview View: the Processed View was saved as it is, nothing is left.
+    // Saved in Preview View, whose layout lacks the rectangle the Processed View saved: the
+    // save names it and, answered Yes, takes it out; the Processed View was saved as it is,
+    // nothing is left.
+    const std::size_t asked = messages.Texts().size();
     ASSERT_TRUE(document->OnFileSave());
+    ASSERT_EQ(messages.Texts().size(), asked + 1);
+    EXPECT_NE(
+        messages.Texts().back().find("removes layer 1: the polygon in x 1 to 2, y 0.5 to 1.5"),
+        std::string::npos)
+        << messages.Texts().back();
     EXPECT_FALSE(document->IsModified());
     document->OnProcessedView();
     EXPECT_EQ(document->editedLayout.layers.at(3).polygons.size(), 1u);
