@@ -70,7 +70,7 @@ public:
     explicit CDocumentReorganizeHost(CKORVEXDoc& doc) : doc_(doc) {}
     CLayerMap& EditedLayout() override { return doc_.editedLayout; }
     bool IsModified() const override { return doc_.IsModified(); }
-    void SaveDocument() override { doc_.OnFileSave(); }
+    bool SaveDocument() override { return doc_.OnFileSave(); }
     void RecordChange() override { doc_.RecordChange(); }
     std::string GetPathName() const override { return doc_.GetPathName(); }
     std::string GetGdsTxtFile() const override { return doc_.cutFile.GetGdsTxtFile(); }

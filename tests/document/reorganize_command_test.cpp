@@ -18,10 +18,13 @@ public:
         : path((folder / "chip.cut").string()), text((folder / "chip.txt").string()) {}
     CLayerMap& EditedLayout() override { return edited; }
     bool IsModified() const override { return modified; }
-    void SaveDocument() override {
+    bool SaveDocument() override {
+        ++saves;
+        if (!saving)
+            return false;
         WriteFile(text, edited.FormatGdsText());
         modified = false;
-        ++saves;
+        return true;
     }
     void RecordChange() override {
         ++undoSteps;
@@ -34,6 +37,7 @@ public:
     CLayerMap edited;
     std::string path, text;
     bool modified = false;
+    bool saving = true; // false: every Save is cancelled or fails
     int saves = 0, undoSteps = 0, cuts = 0;
     std::size_t recordedPolygons = 0;
 };
@@ -85,6 +89,37 @@ TEST(ReorganizeCommand, ABackupThatCannotBeMadeIsReportedAndTheResultSaved) {
     EXPECT_EQ(host.saves, 2);
     EXPECT_EQ(host.cuts, 1);
     EXPECT_NE(ReadFile(folder / "chip.txt").find("polygon, 8, 1"), std::string::npos);
+}
+
+// A Save that did not save (the user cancelled it, or it failed and said so) ends the
+// command: unsaved changes that the user would not save are not reorganised, and a
+// reorganised layout that was not saved is not cut.
+TEST(ReorganizeCommand, ASaveThatDidNotSaveEndsTheCommand) {
+    const struct {
+        bool modified;
+        int undoSteps;
+        std::size_t polygons;
+    } cases[] = {
+        {true, 0, 2},  // the changes before it: nothing is reorganised
+        {false, 1, 1}, // the reorganised layout: kept in the window, one Undo away
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.modified);
+        TempFolder folder;
+        FakeReorganizeHost host(folder);
+        host.edited.ReadGdsTextFrom("polygon, 4, 1\n0 0\n2 0\n2 2\n0 2\n\n"
+                                    "polygon, 4, 1\n1 1\n3 1\n3 3\n1 3\n\n");
+        host.modified = c.modified;
+        host.saving = false;
+        platform::ScriptedMessages messages;
+        OnReorganizeGdsData(host);
+        EXPECT_TRUE(messages.Texts().empty());
+        EXPECT_EQ(host.saves, 1);
+        EXPECT_EQ(host.undoSteps, c.undoSteps);
+        EXPECT_EQ(host.edited.layers.at(1).polygons.size(), c.polygons);
+        EXPECT_EQ(host.cuts, 0);
+        EXPECT_FALSE(std::filesystem::exists(folder / "chip.txt"));
+    }
 }
 
 } // namespace
