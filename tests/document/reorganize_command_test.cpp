@@ -1,3 +1,5 @@
+#include "document_fixture.h"
+
 #include "app/document/import/reorganize_command.h"
 #include "app/geometry/layer_map.h"
 #include "platform/message_box.h"
@@ -123,3 +125,26 @@ TEST(ReorganizeCommand, ASaveThatDidNotSaveEndsTheCommand) {
 }
 
 } // namespace
+
+// The window's Reorganize on a project never saved, whose Save As the user cancels: the
+// layout is not reorganised, and nothing is written or converted.
+TEST_F(DocumentTest, ReorganizeAfterACancelledSaveDoesNothing) {
+    WriteProgram("oltrane", "echo run > \"$0.runs\"\n");
+    CLayoutLayer& layer = document->editedLayout.layers[1];
+    layer.SetLayerNumber(1);
+    for (double shift : {0.0, 1.0}) {
+        CPolyline square;
+        for (auto [x, y] : {std::pair{0.0, 0.0}, {2.0, 0.0}, {2.0, 2.0}, {0.0, 2.0}})
+            square.emplace_back(x + shift, y + shift);
+        layer.AddPolygon(square);
+    }
+    document->SetModifiedFlag();
+    ScriptedFileChoices cancelled({std::nullopt});
+    document->OnReorganizeGdsData();
+    EXPECT_EQ(document->editedLayout.layers.at(1).polygons.size(), 2u);
+    EXPECT_FALSE(document->CanUndo());
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(std::filesystem::is_empty(projectFolder));
+    EXPECT_FALSE(std::filesystem::exists(programFolder + "oltrane.runs"));
+    EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
+}
