@@ -5,6 +5,7 @@
 #include "app/document/workflow/converter_outputs.h"
 #include "app/document/workflow/converter_results.h"
 #include "app/document/workflow/result_folder.h"
+#include "app/document/workflow/shown_result_set.h"
 #include "app/document/workflow/zmesh_file.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
@@ -245,4 +246,31 @@ void CKORVEXDoc::ReloadCutResults(const CCutFile& runFile) {
     results::ReloadCutResults(targets, runFile, editedLayout, crossSectionLayout);
     if (views_ != nullptr)
         views_->CutResultsChanged();
+}
+
+bool CKORVEXDoc::WithShownSet(platform::FolderLocks::Kind kind, const std::string& notDone,
+                              const std::function<void()>& work) {
+    std::string replaced;
+    {
+        // What is to be said waits until the lock is released.
+        platform::HeldBackMessages said;
+        const results::ShownSetHold hold(GetProjectFolder(), kind, shownSet_);
+        if (hold.Cancelled())
+            return false;
+        if (hold.Refusal().empty()) {
+            work();
+            return true;
+        }
+        if (!hold.SetReplaced()) {
+            platform::ShowMessage(hold.Refusal() + notDone, platform::MessageKind::Ok,
+                                  platform::MessageIcon::Warning);
+            return false;
+        }
+        replaced = hold.Refusal();
+    }
+    platform::ShowMessage(replaced + notDone +
+                              "\n\nThe results now in the folder are shown in their place.",
+                          platform::MessageKind::Ok, platform::MessageIcon::Warning);
+    ReloadCutResults();
+    return false;
 }
