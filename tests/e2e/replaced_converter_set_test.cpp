@@ -1,16 +1,24 @@
 // The window beside console runs of the real oltrane in its project folder: a command on the
 // converter's per-plane files acts only on the set the window shows, and shows the set now on
-// disk after it refused.
+// disk after it refused; and the window's clearing before a conversion, killed at any of its
+// removals, never leaves a success marker over a set that lacks some of its files.
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "platform/converter_sets.h"
 #include "platform/message_box.h"
+#include "platform/test_hooks.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testsupport::ReadFile;
 using testsupport::RunProgram;
@@ -138,4 +146,56 @@ TEST(ReplacedConverterSet, MeshDecksAreRefusedAndThePlanesOnDiskShown) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(GeoDecks(folder.Path()), expected);
     EXPECT_EQ(messages.Texts().size(), 1u) << testing::PrintToString(messages.Texts());
+}
+
+// The window killed before each removal of its clearing of the converter's results: a
+// success marker that still stands does so over every file of its set.
+TEST(ReplacedConverterSet, AClearingKilledAtAnyRemovalLeavesNoMarkerOverAPartOfItsSet) {
+    TempFolder converted;
+    WriteProject(converted.Path(), "0.1");
+    ConvertInConsole(converted.Path());
+    const std::set<std::string> markers = {std::string(platform::PLANES_MARKER),
+                                           std::string(platform::PLOT_MARKER)};
+    for (const std::string& marker : markers)
+        ASSERT_TRUE(fs::exists(converted.Path() / marker)) << marker;
+    ::setenv(platform::kTestRunVariable, std::to_string(::getpid()).c_str(), 1);
+
+    bool finished = false;
+    for (int removal = 1; !finished; ++removal) {
+        ASSERT_LT(removal, 1000);
+        SCOPED_TRACE("killed before removal " + std::to_string(removal));
+        TempFolder folder;
+        for (const auto& entry : fs::directory_iterator(converted.Path()))
+            fs::copy_file(entry.path(), folder.Path() / entry.path().filename());
+        platform::ScriptedMessages messages;
+        OpenProject window(folder.Path());
+        ASSERT_TRUE(window.opened);
+        const auto opened = Snapshot(folder.Path());
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("TESSARY_TEST_KILL_AT_CLEARING_REMOVAL", std::to_string(removal).c_str(), 1);
+            ::_exit(window.document.DeleteOltraneOutputs().empty() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const auto after = Snapshot(folder.Path());
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+            finished = true;
+            // Both markers and at least one file of the set went.
+            for (const std::string& marker : markers)
+                EXPECT_FALSE(after.count(marker)) << marker;
+            EXPECT_GT(removal, 3);
+            continue;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        for (const std::string& marker : markers) {
+            if (!after.count(marker))
+                continue;
+            for (const auto& [name, bytes] : opened)
+                EXPECT_TRUE(markers.count(name) || after.count(name))
+                    << marker << " stands, " << name << " is gone";
+        }
+    }
+    ::unsetenv(platform::kTestRunVariable);
 }
