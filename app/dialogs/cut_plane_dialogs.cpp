@@ -76,9 +76,14 @@ void CDlgCustomizeZPlanes::accept() {
     CKORVEXDoc* document = app.GetDocument();
     if (document == nullptr)
         return;
-    // When the files could not follow, the dialog stays open: OK again, or Cancel.
-    if (!ApplyZPlanes(*document))
+    // When the files could not follow, the dialog stays open: OK again, or Cancel. When a
+    // run had replaced the planes shown, it lists the planes now shown in their place.
+    const results::ResultSetStamp shown = document->ShownResultSet();
+    if (!ApplyZPlanes(*document)) {
+        if (document->ShownResultSet() != shown)
+            Fill();
         return;
+    }
     switches = {};
     QDialog::accept();
 }
@@ -106,8 +111,7 @@ CDlgDisplayCutMasks::CDlgDisplayCutMasks(CKORVEXApp& app, const CCutSegment& seg
     layout->addWidget(picture);
     layout->addWidget(DialogButtons(this));
     if (CKORVEXDoc* document = app.GetDocument())
-        picture->rows =
-            ReadCutMaskRows(document->cutFile, document->GetProjectFolder(), segment.plane);
+        picture->rows = ShownCutMaskRows(*document, segment.plane);
     picture->FitToData();
     picture->update();
 }

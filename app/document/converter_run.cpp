@@ -5,25 +5,44 @@
 #include "app/document/workflow/converter_outputs.h"
 #include "app/document/workflow/converter_results.h"
 #include "app/document/workflow/result_folder.h"
+#include "app/document/workflow/shown_result_set.h"
 #include "app/document/workflow/zmesh_file.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
+#include "platform/converter_sets.h"
 #include "platform/folder_lock.h"
 #include "platform/fresh_file.h"
+#include "platform/held_terminations.h"
 #include "platform/message_box.h"
+#include "platform/test_hooks.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
 const std::string ANSWER_FILE = "inp.txt";
 const std::string ZMESH_FILE = "zmesh.zst";
 const std::string VIEW_LAYER_FILE = "viewlayer.gnu";
+
+bool IsSuccessMarker(const std::filesystem::path& path) {
+    const std::string name = path.filename().string();
+    return name == platform::PLANES_MARKER || name == platform::PLOT_MARKER;
+}
+
+// A test kills the window just before the n-th removal of its clearing of the converter's
+// results: TESSARY_TEST_KILL_AT_CLEARING_REMOVAL=n (a hook of platform/test_hooks.h).
+void ClearingPointForTests(std::size_t removal) {
+    const auto at = platform::TestHookNumber("TESSARY_TEST_KILL_AT_CLEARING_REMOVAL", 1 << 20);
+    if (at && static_cast<std::size_t>(*at) == removal)
+        ::kill(::getpid(), SIGKILL);
+}
 
 std::string ExtensionOf(const std::string& path) {
     std::string folder, name, extension;
@@ -130,15 +149,27 @@ std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
             outputs.push_back(entry.path());
         }
     }
+    // The success markers go first: a stop at any removal leaves no marker standing over a
+    // set that lacks some of its files. Once begun, the removals end before a termination
+    // takes effect.
+    const auto markersEnd = std::stable_partition(outputs.begin(), outputs.end(), IsSuccessMarker);
+    const platform::TerminationsHeld held;
+    // Each output goes as a name: a link, never the file it points to.
+    std::string kept;
+    for (auto output = outputs.begin(); output != outputs.end(); ++output) {
+        ClearingPointForTests(std::size_t(output - outputs.begin()) + 1);
+        const int failed = platform::RemoveName(*output);
+        if (failed == 0 || !kept.empty())
+            continue;
+        kept = "Can not delete file " + output->string() + ": " + std::strerror(failed);
+        // A marker that stays vouches for the files beside it: they stay too.
+        if (output < markersEnd)
+            break;
+    }
     // Another run's temporary goes only when it is a leftover of an ended run: the user's
     // own file with no other name, in a folder that no live run marks.
     for (const auto& [name, process] : temporaries)
         platform::RemoveEndedRunLeftover(folder, name, process);
-    // Each output goes as a name: a link, never the file it points to.
-    std::string kept;
-    for (const auto& output : outputs)
-        if (const int failed = platform::RemoveName(output); failed != 0 && kept.empty())
-            kept = "Can not delete file " + output.string() + ": " + std::strerror(failed);
     return kept;
 }
 
@@ -245,4 +276,31 @@ void CKORVEXDoc::ReloadCutResults(const CCutFile& runFile) {
     results::ReloadCutResults(targets, runFile, editedLayout, crossSectionLayout);
     if (views_ != nullptr)
         views_->CutResultsChanged();
+}
+
+bool CKORVEXDoc::WithShownSet(platform::FolderLocks::Kind kind, const std::string& notDone,
+                              const std::function<void()>& work) {
+    std::string replaced;
+    {
+        // What is to be said waits until the lock is released.
+        platform::HeldBackMessages said;
+        const results::ShownSetHold hold(GetProjectFolder(), kind, shownSet_);
+        if (hold.Cancelled())
+            return false;
+        if (hold.Refusal().empty()) {
+            work();
+            return true;
+        }
+        if (!hold.SetReplaced()) {
+            platform::ShowMessage(hold.Refusal() + notDone, platform::MessageKind::Ok,
+                                  platform::MessageIcon::Warning);
+            return false;
+        }
+        replaced = hold.Refusal();
+    }
+    platform::ShowMessage(replaced + notDone +
+                              "\n\nThe results now in the folder are shown in their place.",
+                          platform::MessageKind::Ok, platform::MessageIcon::Warning);
+    ReloadCutResults();
+    return false;
 }

@@ -70,7 +70,7 @@ public:
     explicit CDocumentReorganizeHost(CKORVEXDoc& doc) : doc_(doc) {}
     CLayerMap& EditedLayout() override { return doc_.editedLayout; }
     bool IsModified() const override { return doc_.IsModified(); }
-    void SaveDocument() override { doc_.OnFileSave(); }
+    bool SaveDocument() override { return doc_.OnFileSave(); }
     void RecordChange() override { doc_.RecordChange(); }
     std::string GetPathName() const override { return doc_.GetPathName(); }
     std::string GetGdsTxtFile() const override { return doc_.cutFile.GetGdsTxtFile(); }
@@ -98,18 +98,26 @@ bool CKORVEXDoc::WriteGeoInputs() {
     }
     CCutLineSet::PlaneMap planes;
     cutPlanes.MapPlanesByPosition(planes);
+    if (!anyText || planes.empty())
+        return true;
     // Planes without a complete conversion behind them get no decks: the next conversion
     // writes them.
+    const std::string folder = GetProjectFolder();
     if (!HasCutResults()) {
-        if (anyText && !planes.empty())
-            platform::ShowMessage("The geometry decks geo*.in were not written: the project has "
-                                  "no complete conversion (" +
-                                      GetProjectFolder() +
-                                      "zmesh.zst is missing). \"3D save and cut\" writes them.",
-                                  platform::MessageKind::Ok, platform::MessageIcon::Warning);
+        platform::ShowMessage("The geometry decks geo*.in were not written: the project has "
+                              "no complete conversion (" +
+                                  folder +
+                                  "zmesh.zst is missing). \"3D save and cut\" writes them.",
+                              platform::MessageKind::Ok, platform::MessageIcon::Warning);
         return true;
     }
-    const std::string failure = results::WriteGeoInputs(GetProjectFolder(), cutPlanes, segments);
+    // The decks belong to the planes shown: they are written into that set only, while no
+    // console run puts its results in place.
+    std::string failure;
+    if (!WithShownSet(platform::FolderLocks::Kind::Exclusive,
+                      ". The geometry decks geo*.in were not written.",
+                      [&] { failure = results::WriteGeoInputs(folder, cutPlanes, segments); }))
+        return false;
     if (!failure.empty())
         platform::ShowMessage("Can not create file " + failure);
     return failure.empty();

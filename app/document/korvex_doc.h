@@ -19,6 +19,7 @@
 #include "app/model/text_helpers.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -230,6 +231,17 @@ public:
     // direction and area of the cut file the converter ran on (the document's own by default).
     void ReloadCutResults() { ReloadCutResults(cutFile); }
     void ReloadCutResults(const CCutFile& runFile);
+    // The stamp of the result set shown (results::StampResultSet when it was read), which a
+    // command on the converter's per-plane files compares with the set on disk.
+    const results::ResultSetStamp& ShownResultSet() const { return shownSet_; }
+    // Runs `work`, a command on the converter's per-plane files, while the project folder is
+    // held (a lock of `kind`) and the result set there is the one shown. Otherwise says why,
+    // followed by `notDone`, once the folder is released, and, when a run has replaced the
+    // set, shows the set now on disk in its place, so that the next command acts on that
+    // one. What `work` says is said once the folder is released. False when `work` did not
+    // run (also when the user cancelled the wait for the folder).
+    bool WithShownSet(platform::FolderLocks::Kind kind, const std::string& notDone,
+                      const std::function<void()>& work);
 
     // --- decks (process_deck.cpp) ---
     // Each writer of temp.in is false, the failure shown with the system's reason, when

@@ -271,17 +271,27 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
         return false;
     }
 
-    for (const CMaskLayer& entry : copy.GetLayers()) {
-        if (!entry.used)
-            continue;
-        const std::string deck = ResolveProjectFile(
-            folder, MaskDeckName(document.cutFile.GetMaskOutFile(), entry.layerNumber));
-        // A deck the converter did not write has nothing to keep.
-        if (std::string why;
-            !deck.empty() && !FilterMaskDeck(deck, segment, &why) && !why.empty()) {
-            platform::ShowMessage("Can not create file " + deck + ": " + why);
-            return false;
+    // The decks are files of the set this cut made and shows: they are filtered in that set
+    // only, while no console run puts its results in place.
+    std::string failure;
+    const auto filter = [&] {
+        for (const CMaskLayer& entry : copy.GetLayers()) {
+            if (!entry.used)
+                continue;
+            const std::string deck = ResolveProjectFile(
+                folder, MaskDeckName(document.cutFile.GetMaskOutFile(), entry.layerNumber));
+            // A deck the converter did not write has nothing to keep.
+            if (std::string why;
+                !deck.empty() && !FilterMaskDeck(deck, segment, &why) && !why.empty()) {
+                failure = deck + ": " + why;
+                return;
+            }
         }
-    }
-    return true;
+    };
+    if (!document.WithShownSet(platform::FolderLocks::Kind::Exclusive,
+                               ". The mask decks were not narrowed to the 2D cut's plane.", filter))
+        return false;
+    if (!failure.empty())
+        platform::ShowMessage("Can not create file " + failure);
+    return failure.empty();
 }

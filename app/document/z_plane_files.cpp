@@ -73,45 +73,10 @@ bool StageGeoDecks(StagedFileSet& files, const std::string& folder, const CPlane
     return true;
 }
 
-} // namespace
-
-bool CKORVEXDoc::WriteKeptPlaneFiles() {
-    const std::string folder = GetProjectFolder();
-    if (folder.empty())
-        return true;
-    // The planes of a failed or unfinished conversion are no result to edit, and
-    // composing zmesh.zst here would make one pass for a converted project.
-    if (!HasCutResults()) {
-        platform::ShowMessage("The project has no complete conversion: " + folder +
-                                  "zmesh.zst is missing or was not read. Please run \"3D save "
-                                  "and cut\" first" +
-                                  NOT_APPLIED,
-                              platform::MessageKind::Ok, platform::MessageIcon::Warning);
-        return false;
-    }
-    const results::FolderAction action;
-    // What is to be said waits until the lock is released.
-    platform::HeldBackMessages said;
-    // The set is read and rewritten while no console run puts its results in place.
-    const results::ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
-    if (lock.Cancelled())
-        return false;
-    if (!lock.Failure().empty()) {
-        platform::ShowMessage(lock.Failure() + NOT_APPLIED, platform::MessageKind::Ok,
-                              platform::MessageIcon::Warning);
-        return false;
-    }
-    // The choice was made on the planes shown: it applies to that set, never to one that a
-    // run put in their place since.
-    if (results::StampResultSet(folder) != shownSet_) {
-        platform::ShowMessage("The converter's results in " + folder +
-                                  " changed since they were shown: another run has replaced "
-                                  "or is replacing them. Please open \"Z planes\" again on "
-                                  "the results now there" +
-                                  NOT_APPLIED,
-                              platform::MessageKind::Ok, platform::MessageIcon::Warning);
-        return false;
-    }
+// Makes the set's files follow the planes that stay on, all together or none; a failure is
+// said and leaves every file as it was.
+bool RewriteKeptPlaneFiles(const std::string& folder, const CCutLineSet& cutPlanes,
+                           const CCutFile& cutFile) {
     const CPlaneRenumbering planes = CPlaneRenumbering::FromCutPlanes(cutPlanes);
     const std::string zmeshPath = folder + "zmesh.zst";
     bool opened = false;
@@ -137,4 +102,30 @@ bool CKORVEXDoc::WriteKeptPlaneFiles() {
             : "Can not change " + refused + ": it is not a regular file" + NOT_APPLIED,
         platform::MessageKind::Ok, platform::MessageIcon::Warning);
     return false;
+}
+
+} // namespace
+
+bool CKORVEXDoc::WriteKeptPlaneFiles() {
+    const std::string folder = GetProjectFolder();
+    if (folder.empty())
+        return true;
+    // The planes of a failed or unfinished conversion are no result to edit, and
+    // composing zmesh.zst here would make one pass for a converted project.
+    if (!HasCutResults()) {
+        platform::ShowMessage("The project has no complete conversion: " + folder +
+                                  "zmesh.zst is missing or was not read. Please run \"3D save "
+                                  "and cut\" first" +
+                                  NOT_APPLIED,
+                              platform::MessageKind::Ok, platform::MessageIcon::Warning);
+        return false;
+    }
+    const results::FolderAction action;
+    // The set is read and rewritten while no console run puts its results in place; the
+    // choice was made on the planes shown, and applies to that set, never to one that a run
+    // put in their place since.
+    bool rewritten = false;
+    return WithShownSet(platform::FolderLocks::Kind::Exclusive, NOT_APPLIED,
+                        [&] { rewritten = RewriteKeptPlaneFiles(folder, cutPlanes, cutFile); }) &&
+           rewritten;
 }

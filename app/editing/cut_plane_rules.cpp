@@ -139,6 +139,16 @@ std::vector<std::vector<double>> ReadCutMaskRows(const CCutFile& cutFile,
     return rows;
 }
 
+std::vector<std::vector<double>> ShownCutMaskRows(CKORVEXDoc& document, int plane) {
+    std::vector<std::vector<double>> rows;
+    const std::string folder = document.GetProjectFolder();
+    if (folder.empty())
+        return rows;
+    document.WithShownSet(platform::FolderLocks::Kind::Shared, ". The masks are not shown.",
+                          [&] { rows = ReadCutMaskRows(document.cutFile, folder, plane); });
+    return rows;
+}
+
 std::map<int, CutPlaneChoice> CutPlaneChoices(const CCutLineSet& planes) {
     std::map<int, CutPlaneChoice> choices;
     if (planes.lines.empty())

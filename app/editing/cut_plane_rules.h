@@ -59,6 +59,10 @@ bool ApplyZPlanes(CKORVEXDoc& document);
 // none either, with a message.
 std::vector<std::vector<double>> ReadCutMaskRows(const CCutFile& cutFile,
                                                  const std::string& projectFolder, int plane);
+// The rows of `plane` in the project's decks, read while the project folder is held and the
+// converter's set there is the one the document shows (CKORVEXDoc::WithShownSet); none when
+// it is another, or the folder could not be had: that is said.
+std::vector<std::vector<double>> ShownCutMaskRows(CKORVEXDoc& document, int plane);
 
 // --- Select one cut plane ---
 

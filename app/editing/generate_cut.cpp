@@ -372,7 +372,9 @@ CGenerateCutModel::OkResult CGenerateCutModel::OnOK() {
 
     std::string path = document->GetCutFilePath();
     if (path.empty()) {
-        document->OnFileSave();
+        // A Save that was cancelled, or failed and said so, keeps the dialog open.
+        if (!document->OnFileSave())
+            return OkResult::Stay;
         path = document->GetCutFilePath();
         if (path.empty())
             return OkResult::Stay;
@@ -474,7 +476,9 @@ void CGenerateCutModel::CutAgainKeepingTheView() {
     float x0, x1, y0, y1;
     document->cutFile.GetXRange(x0, x1);
     document->cutFile.GetYRange(y0, y1);
-    document->SaveAndReopen();
+    // What was not saved (or not opened again) is not cut.
+    if (!document->SaveAndReopen())
+        return;
     layerList->SaveAndCut(0);
     document->cutFile.SetXRange(x0, x1);
     document->cutFile.SetYRange(y0, y1);

@@ -421,7 +421,7 @@ void CLayoutEditor::OpenPontrel() {
 bool CLayoutEditor::PreparePreview() {
     if (!document)
         return false;
-    document->OnFileSave();
+    const bool saved = document->OnFileSave();
     if (document->IsLayoutEmpty()) {
         platform::ShowMessage("Empty Project!");
         return false;
@@ -430,6 +430,9 @@ bool CLayoutEditor::PreparePreview() {
         platform::ShowMessage("Please save the project first!");
         return false;
     }
+    // A Save that failed, and said so, ends the preview also when nothing was left unsaved.
+    if (!saved)
+        return false;
     if (layerList)
         layerList->SaveAndCut(0);
     // A conversion that failed has said so and left no result: nothing to preview.

@@ -238,7 +238,7 @@ void CKORVEXView::StartPreview() {
     previewDialog->move((screen.width() - previewDialog->width()) / 2,
                         (screen.height() - previewDialog->height()) / 2);
     previewDialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    previewDialog->StartPreview(document->GetCutFilePath());
+    previewDialog->StartPreview(document->GetCutFilePath(), document->ShownResultSet());
 }
 
 void CKORVEXView::StopPreview() {

@@ -25,10 +25,10 @@ CDlgPreview::CDlgPreview(const std::string& programFolder, QWidget* parent)
     });
 }
 
-void CDlgPreview::StartPreview(const std::string& cutPath) {
+void CDlgPreview::StartPreview(const std::string& cutPath, const results::ResultSetStamp& shown) {
     show();
     raise();
-    preview.StartPreview(cutPath);
+    preview.StartPreview(cutPath, shown);
     progressBar->setValue(preview.Progress());
     if (preview.GetStep() == CProcessPreview::Step::Copied)
         timer.start();

@@ -15,8 +15,9 @@ class CDlgPreview : public QDialog {
 public:
     CDlgPreview(const std::string& programFolder, QWidget* parent);
 
-    // Shows the dialog and starts a preview of the project saved at `cutPath`.
-    void StartPreview(const std::string& cutPath);
+    // Shows the dialog and starts a preview of the project saved at `cutPath`, whose
+    // converter results were shown as `shown` stamps them.
+    void StartPreview(const std::string& cutPath, const results::ResultSetStamp& shown);
     const CProcessPreview& Preview() const { return preview; }
     // Closes the dialog as its close button does: a running simulator stops with all it
     // started, and the viewer is not started.

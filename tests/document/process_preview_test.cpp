@@ -37,6 +37,10 @@ protected:
     std::string ProgramFolder() const { return (root / "bin").string() + "/"; }
     std::string CutPath() const { return (root / "project" / "chip.cut").string(); }
     fs::path Work() const { return root / "project" / "Preview"; }
+    // The converter's set in the project folder as the window shows it.
+    results::ResultSetStamp Shown() const {
+        return results::StampResultSet((root / "project").string() + "/");
+    }
     // Ticks until the preview has moved past the simulator (within the hang guard).
     void RunToEnd(CProcessPreview& preview) {
         const auto done = [&] { return preview.GetStep() == CProcessPreview::Step::Done; };
@@ -59,7 +63,7 @@ TEST_F(PreviewTest, CopiesRunsTheSimulatorThereAndOpensItsStructure) {
     Script("VeritaneView", "printf '%s|%s|%s\\n' \"$PWD\" \"$#\" \"$1\" > viewer.log\n");
     platform::ScriptedMessages messages;
     CProcessPreview preview(ProgramFolder());
-    preview.StartPreview(CutPath());
+    preview.StartPreview(CutPath(), Shown());
     for (const char* name : {"chip.cut", "layer1.MSK", "temp.in", "zmesh.zst"})
         EXPECT_TRUE(fs::exists(Work() / name)) << name;
     EXPECT_FALSE(fs::exists(Work() / "notes.txt"));
@@ -74,7 +78,7 @@ TEST_F(PreviewTest, CopiesRunsTheSimulatorThereAndOpensItsStructure) {
     EXPECT_FALSE(fs::exists(Work() / "PWN"));
     EXPECT_FALSE(fs::exists(root / "bin" / "fabrion.args"));
     // An existing Preview folder is reused.
-    preview.StartPreview(CutPath());
+    preview.StartPreview(CutPath(), Shown());
     EXPECT_EQ(preview.GetStep(), CProcessPreview::Step::Copied);
 }
 
@@ -96,7 +100,7 @@ TEST_F(PreviewTest, ASimulatorThatFailsAfterWritingItsStructureStartsNoViewer) {
     for (const auto& c : cases) {
         platform::ScriptedMessages messages;
         Script("fabrion", writeStructure + c.ending);
-        preview.StartPreview(CutPath());
+        preview.StartPreview(CutPath(), Shown());
         RunToEnd(preview);
         ASSERT_EQ(messages.Texts().size(), 1u) << c.reason;
         const std::string text = messages.Texts()[0];
@@ -112,7 +116,7 @@ TEST_F(PreviewTest, ASimulatorThatFailsAfterWritingItsStructureStartsNoViewer) {
     // viewer.
     platform::ScriptedMessages messages;
     Script("fabrion", writeStructure + "exit 0\n");
-    preview.StartPreview(CutPath());
+    preview.StartPreview(CutPath(), Shown());
     RunToEnd(preview);
     ASSERT_TRUE(WaitForFile(Work() / "viewer.log"));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -134,7 +138,7 @@ TEST_F(PreviewTest, ProgressCyclesWhileTheSimulatorRunsAndCloseEndsOnlyIt) {
     ASSERT_GT(other, 0) << error;
 
     CProcessPreview preview(ProgramFolder());
-    preview.StartPreview(CutPath());
+    preview.StartPreview(CutPath(), Shown());
     preview.Tick(); // starts the simulator
     std::vector<int> progress;
     for (int k = 0; k < 11; ++k) {
@@ -162,20 +166,20 @@ TEST_F(PreviewTest, UnsavedProjectMissingProgramsAndStaleStructureGiveMessages) 
     // Every failure closes the window before its message shows.
     std::vector<std::size_t> messagesAtFailure;
     preview.SetFailureHandler([&]() { messagesAtFailure.push_back(messages.Texts().size()); });
-    preview.StartPreview("");
+    preview.StartPreview("", {});
     EXPECT_TRUE(preview.IsHidden());
-    preview.StartPreview(CutPath());
+    preview.StartPreview(CutPath(), Shown());
     preview.Tick();
     // No simulator, then a simulator that ends without writing its structure, with its
     // reason, beside an old structure file.
     Script("fabrion", "echo 'fabrion: no licence' >&2\n");
     fs::create_directories(Work());
     WriteFile(Work() / "x&touch PWN.str", "old\n");
-    preview.StartPreview(CutPath());
+    preview.StartPreview(CutPath(), Shown());
     RunToEnd(preview);
     // A structure of this run without a viewer.
     Script("fabrion", "echo s > 'x&touch PWN.str'\n");
-    preview.StartPreview(CutPath());
+    preview.StartPreview(CutPath(), Shown());
     RunToEnd(preview);
     ASSERT_EQ(messages.Requests().size(), 4u);
     EXPECT_EQ(messages.Texts()[0], "Please save the project first!");
@@ -188,6 +192,26 @@ TEST_F(PreviewTest, UnsavedProjectMissingProgramsAndStaleStructureGiveMessages) 
     EXPECT_EQ(preview.GetStep(), CProcessPreview::Step::Done);
 }
 
+// A set that a run replaced since it was shown is not copied: the preview says why and how
+// to go on, and the Preview folder gets none of its files.
+TEST_F(PreviewTest, ASetReplacedSinceItWasShownIsNotCopied) {
+    platform::ScriptedMessages messages;
+    CProcessPreview preview(ProgramFolder());
+    const results::ResultSetStamp shown = Shown();
+    WriteFile(root / "project" / "zmesh.zst.new", "another run's planes\n");
+    fs::rename(root / "project" / "zmesh.zst.new", root / "project" / "zmesh.zst");
+    preview.StartPreview(CutPath(), shown);
+    EXPECT_EQ(preview.GetStep(), CProcessPreview::Step::Done);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0],
+              "Copy Files Failed for Preview!!!\nThe converter's results in " +
+                  (root / "project").string() +
+                  "/ changed since they were shown: another run has replaced or is replacing "
+                  "them. Please start the Preview again: it converts the project anew and "
+                  "shows that result.");
+    EXPECT_TRUE(fs::is_empty(Work()));
+}
+
 // A copy or a work folder that cannot be made is named with the reason: a file or a FIFO
 // in the work folder's place.
 TEST_F(PreviewTest, WhatCannotBeWrittenIsNamedWithTheReason) {
@@ -195,13 +219,13 @@ TEST_F(PreviewTest, WhatCannotBeWrittenIsNamedWithTheReason) {
     CProcessPreview preview(ProgramFolder());
     fs::create_directories(Work() / "temp.in");
     WriteFile(Work() / "temp.in" / "inside", "a file in a folder in the copy's place\n");
-    preview.StartPreview(CutPath());
+    preview.StartPreview(CutPath(), Shown());
     fs::remove_all(Work());
     WriteFile(Work(), "a file in the work folder's place\n");
-    preview.StartPreview(CutPath());
+    preview.StartPreview(CutPath(), Shown());
     fs::remove(Work());
     ASSERT_EQ(::mkfifo(Work().c_str(), 0600), 0);
-    preview.StartPreview(CutPath()); // never waits on the FIFO
+    preview.StartPreview(CutPath(), Shown()); // never waits on the FIFO
     ASSERT_EQ(messages.Texts().size(), 3u);
     const std::string copyFailed =
         "Copy Files Failed for Preview!!!\n" + (Work() / "temp.in").string() + ": ";
@@ -226,7 +250,7 @@ TEST_F(PreviewTest, APreviewFolderThatIsALinkIsRefusedAndCopiesKeepTheirClosure)
     fs::create_directory_symlink(root / "elsewhere", Work());
     platform::ScriptedMessages messages;
     CProcessPreview preview(ProgramFolder());
-    preview.StartPreview(CutPath());
+    preview.StartPreview(CutPath(), Shown());
     RunToEnd(preview);
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0], "Create Work Directory Failed!!!\n" + Work().string() +
@@ -242,7 +266,7 @@ TEST_F(PreviewTest, APreviewFolderThatIsALinkIsRefusedAndCopiesKeepTheirClosure)
 
     fs::remove(Work());
     fs::permissions(root / "project" / "chip.cut", fs::perms::owner_read | fs::perms::owner_write);
-    preview.StartPreview(CutPath());
+    preview.StartPreview(CutPath(), Shown());
     EXPECT_EQ(preview.GetStep(), CProcessPreview::Step::Copied);
     EXPECT_EQ(fs::status(Work() / "chip.cut").permissions() &
                   (fs::perms::group_all | fs::perms::others_all),

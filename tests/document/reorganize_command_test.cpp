@@ -1,3 +1,5 @@
+#include "document_fixture.h"
+
 #include "app/document/import/reorganize_command.h"
 #include "app/geometry/layer_map.h"
 #include "platform/message_box.h"
@@ -18,10 +20,13 @@ public:
         : path((folder / "chip.cut").string()), text((folder / "chip.txt").string()) {}
     CLayerMap& EditedLayout() override { return edited; }
     bool IsModified() const override { return modified; }
-    void SaveDocument() override {
+    bool SaveDocument() override {
+        ++saves;
+        if (!saving)
+            return false;
         WriteFile(text, edited.FormatGdsText());
         modified = false;
-        ++saves;
+        return true;
     }
     void RecordChange() override {
         ++undoSteps;
@@ -34,6 +39,7 @@ public:
     CLayerMap edited;
     std::string path, text;
     bool modified = false;
+    bool saving = true; // false: every Save is cancelled or fails
     int saves = 0, undoSteps = 0, cuts = 0;
     std::size_t recordedPolygons = 0;
 };
@@ -87,4 +93,58 @@ TEST(ReorganizeCommand, ABackupThatCannotBeMadeIsReportedAndTheResultSaved) {
     EXPECT_NE(ReadFile(folder / "chip.txt").find("polygon, 8, 1"), std::string::npos);
 }
 
+// A Save that did not save (the user cancelled it, or it failed and said so) ends the
+// command: unsaved changes that the user would not save are not reorganised, and a
+// reorganised layout that was not saved is not cut.
+TEST(ReorganizeCommand, ASaveThatDidNotSaveEndsTheCommand) {
+    const struct {
+        bool modified;
+        int undoSteps;
+        std::size_t polygons;
+    } cases[] = {
+        {true, 0, 2},  // the changes before it: nothing is reorganised
+        {false, 1, 1}, // the reorganised layout: kept in the window, one Undo away
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.modified);
+        TempFolder folder;
+        FakeReorganizeHost host(folder);
+        host.edited.ReadGdsTextFrom("polygon, 4, 1\n0 0\n2 0\n2 2\n0 2\n\n"
+                                    "polygon, 4, 1\n1 1\n3 1\n3 3\n1 3\n\n");
+        host.modified = c.modified;
+        host.saving = false;
+        platform::ScriptedMessages messages;
+        OnReorganizeGdsData(host);
+        EXPECT_TRUE(messages.Texts().empty());
+        EXPECT_EQ(host.saves, 1);
+        EXPECT_EQ(host.undoSteps, c.undoSteps);
+        EXPECT_EQ(host.edited.layers.at(1).polygons.size(), c.polygons);
+        EXPECT_EQ(host.cuts, 0);
+        EXPECT_FALSE(std::filesystem::exists(folder / "chip.txt"));
+    }
+}
+
 } // namespace
+
+// The window's Reorganize on a project never saved, whose Save As the user cancels: the
+// layout is not reorganised, and nothing is written or converted.
+TEST_F(DocumentTest, ReorganizeAfterACancelledSaveDoesNothing) {
+    WriteProgram("oltrane", "echo run > \"$0.runs\"\n");
+    CLayoutLayer& layer = document->editedLayout.layers[1];
+    layer.SetLayerNumber(1);
+    for (double shift : {0.0, 1.0}) {
+        CPolyline square;
+        for (auto [x, y] : {std::pair{0.0, 0.0}, {2.0, 0.0}, {2.0, 2.0}, {0.0, 2.0}})
+            square.emplace_back(x + shift, y + shift);
+        layer.AddPolygon(square);
+    }
+    document->SetModifiedFlag();
+    ScriptedFileChoices cancelled({std::nullopt});
+    document->OnReorganizeGdsData();
+    EXPECT_EQ(document->editedLayout.layers.at(1).polygons.size(), 2u);
+    EXPECT_FALSE(document->CanUndo());
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(std::filesystem::is_empty(projectFolder));
+    EXPECT_FALSE(std::filesystem::exists(programFolder + "oltrane.runs"));
+    EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
+}

@@ -155,15 +155,17 @@ TEST_F(WindowFolderTest, NoMessageIsShownWhileTheFolderIsLocked) {
     WriteFile(Project("zmesh.zst"), TWO_PLANES + "\r\n");
     EXPECT_FALSE(document->WriteKeptPlaneFiles());
     platform::SetMessageHandler(previous);
-    ASSERT_EQ(said.size(), 3u) << testing::PrintToString(said);
+    // The refusal shows the set now there, whose unreadable file is named again.
+    ASSERT_EQ(said.size(), 4u) << testing::PrintToString(said);
     EXPECT_NE(said[0].find("was interrupted"), std::string::npos) << said[0];
     EXPECT_NE(said[1].find("layer2.dat: it is a folder"), std::string::npos) << said[1];
     EXPECT_NE(said[2].find("changed since they were shown"), std::string::npos) << said[2];
+    EXPECT_NE(said[3].find("layer2.dat: it is a folder"), std::string::npos) << said[3];
 }
 
 // "Z planes" applies the user's choice to the set it showed and to no other: after another
-// run replaced zmesh.zst it refuses and changes nothing; read again, the set is rewritten,
-// and the marker stands last over decks of one numbering.
+// run replaced zmesh.zst it refuses, changes nothing and shows the set now there; opened
+// again on that set, it rewrites it, and the marker stands last over decks of one numbering.
 TEST_F(WindowFolderTest, ZPlanesRewriteOnlyTheSetTheyShowed) {
     MakeConvertedProject();
     WriteFile(Project("geo1.in"), "deck of plane 1");
@@ -182,7 +184,6 @@ TEST_F(WindowFolderTest, ZPlanesRewriteOnlyTheSetTheyShowed) {
     EXPECT_NE(messages.Texts()[0].find("changed since they were shown"), std::string::npos);
     EXPECT_EQ(FolderFiles(projectFolder), files);
 
-    document->ReloadCutResults();
     for (CCutLine& line : document->cutPlanes.lines)
         for (CCutSegment& segment : line.segments)
             if (segment.plane == 1)

@@ -246,8 +246,10 @@ TEST_F(ZPlaneFilesTest, AMarkerReplacedSinceTheyWereShownRefusesTheChange) {
     EXPECT_EQ(messages.Texts().front(),
               "The converter's results in " + projectFolder +
                   " changed since they were shown: another run has replaced or is replacing "
-                  "them. Please open \"Z planes\" again on the results now there! The z planes "
-                  "were not applied; the project files are as they were.");
+                  "them! The z planes were not applied; the project files are as they "
+                  "were.\n\nThe results now in the folder are shown in their place.");
+    // The stale planes are no longer shown: "Z planes" says there is no conversion.
+    EXPECT_FALSE(document->HasCutResults());
     // A folder in zmesh.zst's place reads as no file.
     EXPECT_NO_THROW(document->ReloadCutResults());
 }

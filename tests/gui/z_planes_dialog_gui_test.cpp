@@ -1,6 +1,7 @@
 // "Customize z planes" in the real window when the geometry decks cannot follow the planes,
-// or when a conversion failed while it was open: OK tells why, keeps the dialog open and
-// changes no file; Cancel then brings the plane back.
+// when a conversion failed while it was open, or when a console run replaced the set it
+// shows: OK tells why, keeps the dialog open and changes no file; Cancel then brings the
+// plane back, and a replaced set is listed as it now is.
 #include "app/dialogs/cut_plane_dialogs.h"
 #include "app/dialogs/grid_ctrl.h"
 #include "app/views/view_dialogs_qt.h"
@@ -78,4 +79,42 @@ TEST_F(ZPlanesDialogTest, AFailedConversionEmptiesTheOpenListAndOkSaysWhy) {
     EXPECT_NE(messages.Texts().back().find("no complete conversion"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder / "zmesh.zst"));
     planes->reject();
+}
+
+// A console run replaces the set while "Customize z planes" shows it: OK refuses, changes no
+// file and shows the set now on disk, which the dialog then lists; OK again applies to it.
+TEST_F(ZPlanesDialogTest, ASetReplacedWhileShownIsListedAfterTheRefusal) {
+    for (const char* name : {"layers.cut", "layers_polygon.txt"})
+        CopyFixture(name);
+    OpenProject("layers.cut");
+    const auto planesText = [](int count) {
+        std::string text = "begin_zst\r\n";
+        for (int plane = 1; plane <= count; ++plane)
+            text += "z_structure uniform_zseg_from=" + std::to_string(plane) +
+                    " uniform_zseg_to=" + std::to_string(plane) +
+                    " &&\r\nzplanes=1 zseg_num=" + std::to_string(plane) + "\r\n";
+        return text + "end_zst\r\n";
+    };
+    WriteFile(folder / "zmesh.zst", planesText(2));
+    project.ReloadCutResults();
+    CDlgCustomizeZPlanes planes(GetTessaryApp(), &frame);
+    planes.show();
+    planes.Fill();
+    planes.Grid()->item(1, 0)->setCheckState(Qt::Unchecked);
+
+    WriteFile(folder / "zmesh.zst.new", planesText(3));
+    std::filesystem::rename(folder / "zmesh.zst.new", folder / "zmesh.zst");
+    planes.accept();
+    EXPECT_TRUE(planes.isVisible());
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("changed since they were shown"), std::string::npos);
+    EXPECT_EQ(ReadFile(folder / "zmesh.zst"), planesText(3));
+    EXPECT_EQ(planes.Grid()->GetItemText(3, 0), "zseg_3 (3)");
+    EXPECT_EQ(planes.Grid()->item(1, 0)->checkState(), Qt::Checked);
+
+    planes.Grid()->item(3, 0)->setCheckState(Qt::Unchecked);
+    planes.accept();
+    EXPECT_FALSE(planes.isVisible());
+    EXPECT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(ReadFile(folder / "zmesh.zst").find("zseg_num=3"), std::string::npos);
 }

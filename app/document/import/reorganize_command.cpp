@@ -5,8 +5,9 @@
 #include "platform/message_box.h"
 
 void OnReorganizeGdsData(IReorganizeHost& host) {
-    if (host.IsModified())
-        host.SaveDocument();
+    // The unsaved changes are saved first; what the user would not save is not reorganised.
+    if (host.IsModified() && !host.SaveDocument())
+        return;
     switch (layoutcheck::ReorganizeLayout(host.EditedLayout())) {
     case layoutcheck::ReorganizeResult::Unchanged:
         return;
@@ -22,6 +23,7 @@ void OnReorganizeGdsData(IReorganizeHost& host) {
     if (std::string why;
         !BackupPolygonText(host.GetPathName(), host.GetGdsTxtFile(), &why) && !why.empty())
         platform::ShowMessage("Can not create file " + why);
-    host.SaveDocument();
-    host.SaveAndCut();
+    // The reorganised layout stays in the window, one Undo away, when it was not saved.
+    if (host.SaveDocument())
+        host.SaveAndCut();
 }

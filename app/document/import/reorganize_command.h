@@ -1,5 +1,6 @@
 // "Reorganize GDS Data" (command 32971): merges crossing polygons of each layer and drops
-// contained ones, then backs up the polygon text, saves the project and cuts it again.
+// contained ones, then backs up the polygon text, saves the project and cuts it again. A
+// Save that did not save (cancelled, or failed) ends the command there.
 #pragma once
 
 #include <string>
@@ -14,8 +15,9 @@ public:
     virtual ~IReorganizeHost() = default;
     virtual CLayerMap& EditedLayout() = 0;
     virtual bool IsModified() const = 0;
-    // The document's File Save: .cut file, polygon text, GDSII file and decks.
-    virtual void SaveDocument() = 0;
+    // The document's File Save: .cut file, polygon text, GDSII file and decks. False when
+    // nothing was saved: the user cancelled, or the failure has been reported.
+    virtual bool SaveDocument() = 0;
     // The layout changed: the project is modified and the change is one undo step.
     virtual void RecordChange() = 0;
     virtual std::string GetPathName() const = 0;

@@ -297,11 +297,6 @@ std::string WriteGeoInputs(const std::string& projectFolder, const CCutLineSet& 
     std::string failure;
     if (planes.empty() || projectFolder.empty())
         return failure;
-    // The decks are per-plane files of the converter's set: no console run puts its results
-    // in place while they are written.
-    const ResultFolderLock lock(projectFolder, platform::FolderLocks::Kind::Exclusive);
-    if (!lock.Failure().empty())
-        return projectFolder + "geo*.in: " + lock.Failure();
     for (const MeshSegmentText& segment : segments) {
         if (segment.text.empty())
             continue;

@@ -83,7 +83,8 @@ struct MeshSegmentText {
 // Writes "geo<plane>.in" for every plane of the cut planes inside a segment's range
 // (ends included), planes in descending number, segments in order. Returns "" when every
 // deck was written, else the first deck that could not be, with the system's reason
-// ("<path>: <reason>"); the other decks are still written.
+// ("<path>: <reason>"); the other decks are still written. The caller holds the folder
+// (ShownSetHold): the decks belong to the set whose planes it shows.
 std::string WriteGeoInputs(const std::string& projectFolder, const CCutLineSet& cutPlanes,
                            const std::vector<MeshSegmentText>& segments);
 

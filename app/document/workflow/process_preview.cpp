@@ -2,7 +2,7 @@
 
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/cutfile/whole_file.h"
-#include "app/document/workflow/result_folder.h"
+#include "app/document/workflow/shown_result_set.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
@@ -64,7 +64,8 @@ CProcessPreview::~CProcessPreview() {
     Close();
 }
 
-void CProcessPreview::StartPreview(const std::string& cutPath) {
+void CProcessPreview::StartPreview(const std::string& cutPath,
+                                   const results::ResultSetStamp& shown) {
     hidden_ = false;
     if (step_ == Step::Simulating)
         return; // one run at a time
@@ -84,14 +85,18 @@ void CProcessPreview::StartPreview(const std::string& cutPath) {
     // A failure is said once the lock is released.
     platform::HeldBackMessages said;
     std::error_code error;
-    // No console run puts its results in place while they are copied.
-    const results::ResultFolderLock lock(projectFolder, platform::FolderLocks::Kind::Shared);
-    if (lock.Cancelled()) {
+    // The copies are of the set shown, and no console run puts its results in place while
+    // they are made.
+    const results::ShownSetHold hold(projectFolder, platform::FolderLocks::Kind::Shared, shown);
+    if (hold.Cancelled()) {
         Fail({});
         return;
     }
-    if (!lock.Failure().empty()) {
-        Fail("Copy Files Failed for Preview!!!\n" + lock.Failure());
+    if (!hold.Refusal().empty()) {
+        Fail("Copy Files Failed for Preview!!!\n" + hold.Refusal() +
+             (hold.SetReplaced() ? ". Please start the Preview again: it converts the project "
+                                   "anew and shows that result."
+                                 : std::string()));
         return;
     }
     std::string failed;

@@ -5,6 +5,7 @@
 // thin shell that calls Tick once a second, shows Progress and closes once the step is Done.
 #pragma once
 
+#include "app/document/workflow/result_folder.h"
 #include "platform/child_log.h"
 
 #include <functional>
@@ -23,8 +24,9 @@ public:
     CProcessPreview& operator=(const CProcessPreview&) = delete;
 
     // Copies *.cut, *.msk, *.in and *.zst of the folder of `cutPath` into its "Preview/"
-    // folder; the simulator starts at the next tick.
-    void StartPreview(const std::string& cutPath);
+    // folder, when the converter's set there is the one shown (stamped `shown`); the
+    // simulator starts at the next tick.
+    void StartPreview(const std::string& cutPath, const results::ResultSetStamp& shown);
     // One timer tick: steps the progress and moves on when the current step has ended.
     void Tick();
     // The window is closed: nothing further starts; a running simulator (only the one this
