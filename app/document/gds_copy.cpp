@@ -159,7 +159,7 @@ bool CKORVEXDoc::WriteGdsCopy() {
     bool written = files.Stage(gdsPath, ComposeGdsCopy(gdsPath, polygonText, omissionText));
     if (written && gdsExportMark != previousMark)
         written = files.Stage(cutFile.GetPathName(), cutFile.Compose(this));
-    if (!written || !files.Commit()) {
+    if (!written || !files.LockAndCommit()) {
         files.Discard();
         gdsExportMark = previousMark;
         platform::ShowMessage("Can not write the file " + files.FailedTarget() + ": " +

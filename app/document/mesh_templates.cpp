@@ -173,7 +173,7 @@ bool CKORVEXDoc::WriteMeshTemplates() {
         return true;
     StagedFileSet files;
     std::set<std::string> names;
-    if (!StageMeshTemplates(files, names) || !files.Commit()) {
+    if (!StageMeshTemplates(files, names) || !files.LockAndCommit()) {
         files.Discard();
         // The meshes stay in the document, for Save to write them.
         SetModifiedFlag();
