@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -194,6 +195,54 @@ TEST_F(SaveKeepsWhatEachFileWasTest, APutBackThatFailsIsSaid) {
     EXPECT_NE(said[0].find("could not be put back"), std::string::npos) << said[0];
     EXPECT_NE(said[0].find(Project("chip_polygon.txt") + ":"), std::string::npos) << said[0];
     EXPECT_EQ(said[0].find(Project("chip.cut") + ":"), std::string::npos) << said[0];
+}
+
+// Saved by "nobody" in a sticky folder where temp.in is another user's link: the save says
+// that it cannot move the link aside before it writes anything, and every file stays.
+TEST_F(SaveKeepsWhatEachFileWasTest, AnotherUsersLinkInAStickyFolderIsSaidBeforeAnyWrite) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user is needed";
+    const uid_t nobody = 65534;
+    const std::string theirs = root.Text() + "theirs.in";
+    testsupport::WriteFile(theirs, "the other user's deck");
+    fs::remove(Project("temp.in"));
+    fs::create_symlink(theirs, Project("temp.in"));
+    for (const std::string& name : {"chip.cut", "chip_polygon.txt", "chip.gds"})
+        ASSERT_EQ(::chown(Project(name).c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chmod(projectFolder.c_str(), 01777), 0);
+    {
+        platform::ScriptedMessages quiet;
+        ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));
+    }
+    ChangeLayout();
+    const auto before = FolderFiles(projectFolder);
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(said[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            ::_exit(2);
+        platform::ScriptedMessages answers;
+        const bool saved = document->OnFileSave();
+        for (const std::string& text : answers.Texts())
+            (void)!::write(said[1], text.data(), text.size());
+        ::_exit(saved ? 1 : 0);
+    }
+    ::close(said[1]);
+    std::string text;
+    char piece[4096];
+    for (ssize_t got; (got = ::read(said[0], piece, sizeof piece)) > 0;)
+        text.append(piece, static_cast<std::size_t>(got));
+    ::close(said[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(text.find(Project("temp.in")), std::string::npos) << text;
+    EXPECT_NE(text.find("another user's link"), std::string::npos) << text;
+    EXPECT_EQ(FolderFiles(projectFolder), before);
+    EXPECT_EQ(fs::read_symlink(Project("temp.in")), theirs);
+    EXPECT_TRUE(SaveNames().empty()) << testing::PrintToString(SaveNames());
 }
 
 } // namespace
