@@ -406,12 +406,10 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
         const std::string why = named && !files->FailureReason().empty()
                                     ? " (" + files->FailureReason() + ")"
                                     : std::string();
-        std::string outcome = "Nothing was saved; the project files are as they were.";
-        if (!files->NotPutBack().empty()) {
-            outcome = "Nothing was saved, but these files could not be put back as they were:";
-            for (const std::string& line : files->NotPutBack())
-                outcome += "\n" + line;
-        }
+        const std::string notBack = files->PutBackFailures();
+        const std::string outcome = notBack.empty()
+                                        ? "Nothing was saved; the project files are as they were."
+                                        : "Nothing was saved." + notBack;
         putBack();
         platform::ShowMessage("Can not save " + failed + why + "! " + outcome);
         return false;

@@ -163,7 +163,8 @@ bool CKORVEXDoc::WriteGdsCopy() {
         files.Discard();
         gdsExportMark = previousMark;
         platform::ShowMessage("Can not write the file " + files.FailedTarget() + ": " +
-                              files.FailureReason() + "! Nothing of the GDSII copy was written.");
+                              files.FailureReason() + "! Nothing of the GDSII copy was written." +
+                              files.PutBackFailures());
         return false;
     }
     RecordPlacedFiles(files);

@@ -77,9 +77,9 @@ void CKORVEXDoc::SettleConvertedText(bool confirmed) {
         StagedFileSet files;
         if (!files.StageCopyOf(place, convertedGdsii.Text()) || !files.LockAndCommit()) {
             files.Discard();
-            platform::ShowMessage("Can't write the polygon text " + place + ": " +
-                                  files.FailureReason() +
-                                  "! The layout is imported; save the project to keep it.");
+            platform::ShowMessage(
+                "Can't write the polygon text " + place + ": " + files.FailureReason() +
+                "! The layout is imported; save the project to keep it." + files.PutBackFailures());
         } else {
             RecordPlacedFiles(files);
         }

@@ -177,9 +177,9 @@ bool CKORVEXDoc::WriteMeshTemplates() {
         files.Discard();
         // The meshes stay in the document, for Save to write them.
         SetModifiedFlag();
-        platform::ShowMessage("Can not create file " + files.FailedTarget() + ": " +
-                              files.FailureReason() +
-                              "! The meshes stay in the project: save it to write them.");
+        platform::ShowMessage(
+            "Can not create file " + files.FailedTarget() + ": " + files.FailureReason() +
+            "! The meshes stay in the project: save it to write them." + files.PutBackFailures());
         return false;
     }
     RecordPlacedFiles(files);

@@ -331,7 +331,8 @@ bool StagedFileSet::StageCopyOf(const std::string& target, const std::string& so
     }
     entries_.push_back(entry);
     entries_.back().stamp = StampOf(entry.temporary);
-    entries_.back().copy = true;
+    if (struct stat status{}; ::lstat(entry.temporary.c_str(), &status) == 0)
+        entries_.back().source = Closure{status.st_mode, status.st_gid};
     return true;
 }
 
@@ -339,6 +340,15 @@ void StagedFileSet::StageRemoval(const std::string& target) {
     Entry entry = MakeEntry(target);
     entry.temporary.clear();
     entries_.push_back(entry);
+}
+
+std::string StagedFileSet::PutBackFailures() const {
+    if (notPutBack_.empty())
+        return {};
+    std::string text = "\nThese files could not be put back as they were:";
+    for (const std::string& line : notPutBack_)
+        text += "\n" + line;
+    return text;
 }
 
 std::string StagedFileSet::WhyIrreplaceable(const Entry& entry) {
@@ -359,6 +369,17 @@ std::string StagedFileSet::WhyIrreplaceable(const Entry& entry) {
                                                    : "it is another user's file") +
                " in a folder where only its owner may move or replace it";
     return {};
+}
+
+int StagedFileSet::KeepEarlierMode(const Entry& entry, const struct stat& earlier) {
+    const int fd = ::open(entry.temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = platform::TakeModeOf(fd, earlier.st_mode, earlier.st_gid);
+    if (error == 0 && entry.source)
+        error = platform::NarrowModeTo(fd, entry.source->mode, entry.source->group);
+    ::close(fd);
+    return error;
 }
 
 bool StagedFileSet::Place(Entry& entry, std::string& why) {
@@ -402,11 +423,9 @@ bool StagedFileSet::Place(Entry& entry, std::string& why) {
         entry.keptMade = true;
     }
     if (!entry.temporary.empty()) {
-        // The new file takes the earlier regular file's mode and group; a copy's temporary
-        // is a second name of its source, whose mode stays its own.
-        const int failed =
-            entry.copy ? (::rename(entry.temporary.c_str(), entry.target.c_str()) == 0 ? 0 : errno)
-                       : platform::RenameName(entry.temporary, entry.target);
+        int failed = existed && S_ISREG(earlier.st_mode) ? KeepEarlierMode(entry, earlier) : 0;
+        if (failed == 0 && ::rename(entry.temporary.c_str(), entry.target.c_str()) != 0)
+            failed = errno;
         if (failed != 0) {
             why = std::strerror(failed);
             // An entry moved aside goes back with the put-back.

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -72,7 +73,7 @@ public:
     // else (a link) moved aside as it is, never copied. A replaced regular file's mode and
     // group go to its new file (platform::TakeModeOf). False when one could not be put in
     // place (FailedTarget() names it); every target is then as it was before, but for those
-    // NotPutBack() names. A target that cannot be replaced (a folder, another user's entry in
+    // PutBackFailures() names. A target that cannot be replaced (a folder, another user's entry in
     // a folder where only its owner may replace it) fails the commit before the first rename.
     // A SIGTERM, SIGHUP or SIGINT that comes while the renames run takes effect when they are
     // done.
@@ -86,20 +87,27 @@ public:
     const std::string& FailedTarget() const { return failed_; }
     // The system's reason why FailedTarget() could not be written or put in place.
     const std::string& FailureReason() const { return why_; }
-    // After a failed Commit: each target whose earlier entry could not be put back, with
-    // where that entry is kept and why.
-    const std::vector<std::string>& NotPutBack() const { return notPutBack_; }
+    // After a failed Commit, to end its failure message: a line that names each target whose
+    // earlier entry could not be put back, with where that entry is kept and why; empty when
+    // every target was put back.
+    std::string PutBackFailures() const;
     // Removes every staged file that is not in place, at once, so that nothing of the
     // save stays behind while its failure is reported.
     void Discard();
 
 private:
+    struct Closure {
+        mode_t mode;
+        gid_t group;
+    };
     struct Entry {
         std::string target;
         std::string temporary; // empty for a removal
         std::string kept;      // the target as it was, while the commit runs
         FileStamp stamp;       // of the temporary, once written
-        bool copy = false;     // the temporary is a second name of StageCopyOf's source
+        // StageCopyOf's source, as it was staged: a replacement opens to no one it was
+        // closed to.
+        std::optional<Closure> source;
         bool keptMade = false;
         bool placed = false;
     };
@@ -107,6 +115,9 @@ private:
     Entry MakeEntry(const std::string& target);
     void Clear();
     bool Place(Entry& entry, std::string& why);
+    // Gives `entry`'s temporary the mode and group of the regular file `earlier` that it
+    // replaces (platform::TakeModeOf), closed as its source is: 0, or the system's error.
+    static int KeepEarlierMode(const Entry& entry, const struct stat& earlier);
     // Why `entry`'s target cannot be replaced; empty when it can.
     static std::string WhyIrreplaceable(const Entry& entry);
     void Fail(const std::string& target, const std::string& why);
