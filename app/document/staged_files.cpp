@@ -172,8 +172,7 @@ std::optional<SaveFileName> ParseSaveFileName(const std::string& leaf) {
             continue;
         // "<tag>-<number>", then "-<target>" where the name has it.
         const std::string middle =
-            leaf.substr(SAVE_PREFIX.size(),
-                        leaf.size() - SAVE_PREFIX.size() - std::min(leaf.size(), suffix.size()));
+            leaf.substr(SAVE_PREFIX.size(), leaf.size() - SAVE_PREFIX.size() - suffix.size());
         const std::size_t dash = middle.find('-');
         const std::size_t targetDash =
             dash == std::string::npos ? std::string::npos : middle.find('-', dash + 1);
@@ -204,7 +203,7 @@ SaveLeftoverReport SweepSaveLeftovers(const std::string& folder,
         report.cancelled = lock.Cancelled();
         return report;
     }
-    const std::string place = folder.empty() ? "./" : platform::FolderForMessage(folder);
+    const std::string place = platform::FolderForMessage(folder);
     std::error_code error;
     std::vector<std::pair<std::string, pid_t>> sideFiles;
     std::map<pid_t, SaveLeftoverGroup> saves;

@@ -9,13 +9,17 @@
 #include "document_fixture.h"
 
 #include "platform/folder_wait.h"
+#include "tests/support/folder_holder.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 
+#include <optional>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -369,6 +373,35 @@ TEST_F(SaveOverWhatWasReadTest, AFileChangedWhileTheSaveAsksIsNamedBeforeItIsRep
     EXPECT_TRUE(Names(answers.texts[1], Project("demo_polygon.txt")));
     EXPECT_FALSE(Names(answers.texts[1], Project("demo.cut")));
     EXPECT_EQ(Files(), rewritten);
+    EXPECT_TRUE(window.IsModified());
+}
+
+// Another run takes the folder while the save's question is open: after the answer the save
+// waits for the folder, naming it, and Cancel writes nothing and says nothing more.
+TEST_F(SaveOverWhatWasReadTest, AWaitForTheFolderAfterTheQuestionsCanBeCancelled) {
+    WriteFile(Project("demo.gds"), "the user's own GDSII bytes");
+    CKORVEXDoc window{GetTessaryApp()};
+    ASSERT_TRUE(window.OnOpenDocument(Project("demo.cut")));
+    DeleteSecondSquare(window);
+    const auto before = Files();
+    std::optional<testsupport::FolderHolder> run;
+    AnsweringMessages answers([&](const std::string&) {
+        run.emplace(projectFolder, LOCK_EX);
+        return platform::IDYES;
+    });
+    std::vector<std::string> waits;
+    const platform::FolderWaitHook previous =
+        platform::SetFolderWaitHook([&](const std::string& text, const platform::FolderTry&) {
+            waits.push_back(text);
+            return ECANCELED;
+        });
+    EXPECT_FALSE(window.OnFileSave());
+    platform::SetFolderWaitHook(previous);
+    EXPECT_EQ(answers.texts.size(), 1u) << testing::PrintToString(answers.texts);
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_TRUE(Names(waits[0], projectFolder)) << waits[0];
+    EXPECT_EQ(Files(), before);
+    EXPECT_TRUE(SaveLeftovers().empty());
     EXPECT_TRUE(window.IsModified());
 }
 
