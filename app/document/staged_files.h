@@ -73,10 +73,10 @@ public:
     // else (a link) moved aside as it is, never copied. A replaced regular file's mode and
     // group go to its new file (platform::TakeModeOf). False when one could not be put in
     // place (FailedTarget() names it); every target is then as it was before, but for those
-    // PutBackFailures() names. A target that cannot be replaced (a folder, another user's entry in
-    // a folder where only its owner may replace it) fails the commit before the first rename.
-    // A SIGTERM, SIGHUP or SIGINT that comes while the renames run takes effect when they are
-    // done.
+    // PutBackFailures() names. A target that cannot be replaced (a folder, another user's
+    // entry in a folder where only its owner may replace it) fails the commit before the
+    // first rename. A SIGTERM, SIGHUP or SIGINT that comes while the renames run takes
+    // effect when they are done.
     bool Commit();
     // Commit under the exclusive lock of each folder it writes in, waited for as the action
     // under way allows (results::ResultFolderLock); a folder it cannot have fails the commit
