@@ -24,20 +24,16 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Gives the open file `fd` no permission bit that `mode` lacks, and no group permission
-// unless it can take `group`: 0, or the system's error code.
-int NarrowTo(int fd, mode_t mode, gid_t group) {
-    struct stat own {};
-    if (::fstat(fd, &own) != 0)
-        return errno;
-    mode_t kept = own.st_mode & mode & 07777;
-    // A group the user is no member of (EPERM) stays the user's own, closed.
+// Gives the open file `fd` (whose status is `own`) the permission bits `bits` and the group
+// `group`; a group the user may not give (EPERM) stays the user's own, with no group
+// permission. 0, or the system's error code.
+int GiveModeAndGroup(int fd, const struct stat& own, mode_t bits, gid_t group) {
     if (own.st_gid != group && ::fchown(fd, static_cast<uid_t>(-1), group) != 0) {
         if (errno != EPERM)
             return errno;
-        kept &= ~mode_t(S_IRWXG);
+        bits &= ~mode_t(S_IRWXG);
     }
-    if ((own.st_mode & 07777) != kept && ::fchmod(fd, kept) != 0)
+    if ((own.st_mode & 07777) != bits && ::fchmod(fd, bits) != 0)
         return errno;
     return 0;
 }
@@ -56,6 +52,20 @@ std::optional<unsigned long> DecimalOf(std::string_view text, std::size_t maxDig
 }
 
 } // namespace
+
+int NarrowModeTo(int fd, mode_t mode, gid_t group) {
+    struct stat own {};
+    if (::fstat(fd, &own) != 0)
+        return errno;
+    return GiveModeAndGroup(fd, own, own.st_mode & mode & 07777, group);
+}
+
+int TakeModeOf(int fd, mode_t mode, gid_t group) {
+    struct stat own {};
+    if (::fstat(fd, &own) != 0)
+        return errno;
+    return GiveModeAndGroup(fd, own, mode & 0777, group);
+}
 
 std::string MakeTemporaryName(std::string_view prefix, unsigned long number,
                               std::string_view suffix) {
@@ -131,8 +141,9 @@ bool FreshFile::Write(std::string_view text) {
 bool FreshFile::KeepClosureOf(mode_t mode, gid_t group) {
     if (fd_ < 0)
         return Fail(EBADF);
-    if (const int error = NarrowTo(fd_, mode, group); error != 0)
+    if (const int error = NarrowModeTo(fd_, mode, group); error != 0)
         return Fail(error);
+    source_ = SourceClosure{mode, group};
     return true;
 }
 
@@ -143,10 +154,15 @@ bool FreshFile::Place(bool replace) {
     const bool present = ::lstat(target_.c_str(), &status) == 0;
     if (present && S_ISDIR(status.st_mode))
         return Fail(EISDIR);
-    // A replacement opens to no one the earlier file was closed to.
-    if (replace && present && S_ISREG(status.st_mode) && fd_ >= 0 &&
-        !KeepClosureOf(status.st_mode, status.st_gid))
-        return false;
+    // A replacement keeps the earlier file's mode and group, and opens to no one its
+    // source was closed to.
+    if (replace && present && S_ISREG(status.st_mode) && fd_ >= 0) {
+        int error = TakeModeOf(fd_, status.st_mode, status.st_gid);
+        if (error == 0 && source_)
+            error = NarrowModeTo(fd_, source_->mode, source_->group);
+        if (error != 0)
+            return Fail(error);
+    }
     if (fd_ >= 0) {
         const int closed = ::close(fd_);
         fd_ = -1;
@@ -250,7 +266,7 @@ int RenameName(const std::string& from, const std::string& to) {
             const int fd = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             if (fd < 0)
                 return errno;
-            const int error = NarrowTo(fd, earlier.st_mode, earlier.st_gid);
+            const int error = TakeModeOf(fd, earlier.st_mode, earlier.st_gid);
             ::close(fd);
             if (error != 0)
                 return error;

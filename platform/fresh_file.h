@@ -56,17 +56,17 @@ public:
     bool Write(std::string_view text);
 
     // Closes the temporary file and gives it the target's name: replacing what stands there
-    // when `replace`, else only when the name is free. A regular file replaced keeps its
-    // closure (see KeepClosureOf). False, with Error() set, when it
-    // cannot (a folder or, without `replace`, any file under the name); the temporary file
-    // then stays under its own name until this object ends, or for good after Keep().
+    // when `replace`, else only when the name is free. A regular file replaced keeps its mode
+    // and group (see TakeModeOf), closed as the source of KeepClosureOf is. False, with Error()
+    // set, when it cannot (a folder or, without `replace`, any file under the name); the temporary
+    // file then stays under its own name until this object ends, or for good after Keep().
     bool Place(bool replace = true);
     // The temporary file stays when this object ends (a log that could not take its name).
     void Keep() { kept_ = true; }
 
     // Closes the open temporary file to everyone a file of mode `mode` and group `group` is
-    // closed to (a copy's source): it keeps no permission bit `mode` lacks, and no group
-    // permission unless it can take `group`. False, with Error() set, when it cannot.
+    // closed to (a copy's source), now and when it replaces a file (see NarrowModeTo). False,
+    // with Error() set, when it cannot.
     bool KeepClosureOf(mode_t mode, gid_t group);
 
     // Why the last step failed, in words, and the same after the target's name.
@@ -76,7 +76,12 @@ public:
 private:
     bool Fail(int error);
 
+    struct SourceClosure {
+        mode_t mode;
+        gid_t group;
+    };
     std::string target_;
+    std::optional<SourceClosure> source_;
     std::unique_ptr<RunMark> mark_;
     std::string temporary_;
     int fd_ = -1;
@@ -84,6 +89,15 @@ private:
     bool kept_ = false;
     std::string reason_;
 };
+
+// Gives the open file `fd` no permission bit that `mode` lacks, and no group permission
+// unless it can take `group`: 0, or the system's error code.
+int NarrowModeTo(int fd, mode_t mode, gid_t group);
+// Gives the open file `fd` that replaces a file of mode `mode` and group `group` what that
+// file had, as editors keep it: its permission bits and, where the user may give it, its
+// group (else no group permission, so that it opens to no one the earlier file was closed
+// to). 0, or the system's error code.
+int TakeModeOf(int fd, mode_t mode, gid_t group);
 
 // Writes `text` to `target` as a fresh file. False, with `why` set to the reason (without
 // the name) when given, when it cannot be written or put in place; the target is then as it
@@ -120,8 +134,8 @@ int RemoveName(const std::string& path);
 int RemoveNameOf(const std::string& path, FileIdentity made);
 
 // Gives the file `from` the name `to`, replacing what stands there as a name (a link, never
-// the file it points to); a regular file replaced keeps its closure (see
-// FreshFile::KeepClosureOf). A folder under `to` is refused (EISDIR). 0, or the system's
+// the file it points to); a regular file replaced keeps its mode and group (see
+// TakeModeOf). A folder under `to` is refused (EISDIR). 0, or the system's
 // error code with `from` as it was.
 int RenameName(const std::string& from, const std::string& to);
 

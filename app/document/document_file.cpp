@@ -78,18 +78,20 @@ bool MayTakeSaveAsFiles(const std::string& cutPath, const std::string& polygonPa
     return true;
 }
 
-// Whether the user agrees that the save replaces the files another writer `changed`.
-bool MayReplaceChangedFiles(const std::vector<std::string>& changed) {
+// Whether the user agrees that the save replaces the files another writer `changed` since
+// this window read or wrote them, or, `whileAsked`, while the save's questions were open.
+bool MayReplaceChangedFiles(const std::vector<std::string>& changed, bool whileAsked = false) {
     std::string named;
     for (const std::string& file : changed)
         named += "\n" + file;
-    return platform::ShowMessage("Since this project was opened or last saved in this window, "
-                                 "another window or program has changed:" +
-                                     named +
-                                     "\n\nSaving replaces what it wrote with this project. "
-                                     "Replace it? No saves nothing.",
-                                 platform::MessageKind::YesNo,
-                                 platform::MessageIcon::Warning) == platform::IDYES;
+    return platform::ShowMessage(
+               std::string(whileAsked ? "While this save's questions were open, "
+                                      : "Since this project was opened or last saved "
+                                        "in this window, ") +
+                   "another window or program has changed:" + named +
+                   "\n\nSaving replaces what it wrote with this project. "
+                   "Replace it? No saves nothing.",
+               platform::MessageKind::YesNo, platform::MessageIcon::Warning) == platform::IDYES;
 }
 
 } // namespace
@@ -102,6 +104,7 @@ bool CKORVEXDoc::OnNewDocument() {
     path_.clear();
     modified_ = false;
     diskStamps_.clear();
+    namedSaveLeftovers_.clear();
     ClearProjectSteps();
     ResetContents();
     if (views_ != nullptr) {
@@ -160,11 +163,11 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     // The recent-file list takes the project once it has opened.
     SetPathName(cutPath, false);
     // A save stopped between its renames left files of two saves: the user hears which.
-    if (const std::string interrupted =
-            RemoveStaleSaveFiles(GetProjectFolder(), SaveLeftovers::ReportInterrupted);
-        !interrupted.empty())
-        platform::ShowMessage(interrupted, platform::MessageKind::Ok,
-                              platform::MessageIcon::Warning);
+    if (std::string failure;
+        !LookForStoppedSaves(GetProjectFolder(), false, failure) && !failure.empty())
+        platform::ShowMessage("Could not look for the files of an interrupted save: " + failure +
+                                  ". Open the project again to look once more.",
+                              platform::MessageKind::Ok, platform::MessageIcon::Warning);
     RecordDiskStamp(cutPath);
     cutFile.Read(cutPath);
     if (cutFile.GetGdsTxtFile().empty()) {
@@ -261,11 +264,14 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
     std::string folder, base, extension;
     SplitPathName(name, folder, base, extension);
     const std::string cutPath = folder + base + ".cut";
-    // The save waits for its folder at most once, before it writes anything.
-    results::FolderAction action;
-    if (!action.WaitForFolder(folder) && action.Cancelled())
+    // Before anything is asked or written: what a stopped save left is said, or goes once
+    // it was said.
+    if (std::string failure; !LookForStoppedSaves(folder, true, failure)) {
+        if (!failure.empty())
+            platform::ShowMessage("Can not save " + cutPath + ": " + failure +
+                                  ". Nothing was saved.");
         return false;
-    RemoveStaleSaveFiles(folder);
+    }
     if (views_ != nullptr) {
         views_->CommitTypedFields();
         views_->StoreLayersInDocument();
@@ -335,7 +341,10 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
     };
     const std::string gdsPath = complete ? GdsCopyPath() : std::string();
     bool staged = stage(gdsPath);
+    // Every target as the questions saw it: the save writes over nothing else.
+    std::map<std::string, FileStamp> asked;
     if (staged) {
+        asked = StampsNow(files->Targets());
         // A file that another window or program changed since this window read or wrote it
         // is replaced only when the user agrees; refused, the save writes none of the files.
         const std::vector<std::string> changed = ChangedOnDisk(files->Targets());
@@ -358,13 +367,56 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
             return false;
         }
     }
-    if (!staged || !files->Commit()) {
-        const std::string failed = polygonPath.empty()
-                                       ? "the polygon text " + cutFile.GetGdsTxtFile()
-                                       : files->FailedTarget();
+    // The questions are over: under the folder's lock, each target is compared with what
+    // they saw and, unchanged, all are put in place before the lock goes. One changed in
+    // the meantime is named, with no lock held, before anything is replaced.
+    while (staged) {
+        std::map<std::string, FileStamp> now;
+        std::vector<std::string> changed;
+        std::string lockFailure;
+        bool cancelled = false;
+        {
+            const results::FolderAction action;
+            const results::ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+            lockFailure = lock.Failure();
+            cancelled = lock.Cancelled();
+            if (lockFailure.empty()) {
+                now = StampsNow(files->Targets());
+                for (const auto& [target, stamp] : now)
+                    if (!(asked[target] == stamp))
+                        changed.push_back(target);
+                if (changed.empty())
+                    staged = files->Commit();
+            }
+        }
+        if (!lockFailure.empty()) {
+            putBack();
+            if (!cancelled)
+                platform::ShowMessage("Can not save " + cutPath + ": " + lockFailure +
+                                      ". Nothing was saved.");
+            return false;
+        }
+        if (changed.empty())
+            break;
+        if (!MayReplaceChangedFiles(changed, true)) {
+            putBack();
+            return false;
+        }
+        asked = std::move(now);
+    }
+    if (!staged) {
+        const bool named = !polygonPath.empty();
+        const std::string failed =
+            named ? files->FailedTarget() : "the polygon text " + cutFile.GetGdsTxtFile();
+        const std::string why = named && !files->FailureReason().empty()
+                                    ? " (" + files->FailureReason() + ")"
+                                    : std::string();
+        const std::string notBack = files->PutBackFailures();
+        const std::string outcome = notBack.empty()
+                                        ? "Nothing was saved; the project files are as they were."
+                                        : "Nothing was saved." + notBack;
         putBack();
-        platform::ShowMessage("Can not save " + failed +
-                              "! Nothing was saved; the project files are as they were.");
+        platform::ShowMessage("Can not save " + failed + why + "! " + outcome);
         return false;
     }
     RecordPlacedFiles(*files);
@@ -432,6 +484,33 @@ std::vector<std::string> CKORVEXDoc::ChangedOnDisk(const std::vector<std::string
             changed.push_back(target);
     }
     return changed;
+}
+
+std::map<std::string, FileStamp> CKORVEXDoc::StampsNow(const std::vector<std::string>& targets) {
+    std::map<std::string, FileStamp> stamps;
+    for (const std::string& target : targets)
+        stamps[target] = StampOf(target);
+    return stamps;
+}
+
+bool CKORVEXDoc::LookForStoppedSaves(const std::string& folder, bool removeNamed,
+                                     std::string& failure) {
+    SaveLeftoverReport report;
+    {
+        const results::FolderAction action;
+        report = SweepSaveLeftovers(folder, removeNamed ? namedSaveLeftovers_
+                                                        : std::vector<platform::FileIdentity>());
+    }
+    failure = report.cancelled ? std::string() : report.failure;
+    if (!report.failure.empty() || report.cancelled)
+        return false;
+    if (!removeNamed)
+        namedSaveLeftovers_.clear();
+    namedSaveLeftovers_.insert(namedSaveLeftovers_.end(), report.named.begin(), report.named.end());
+    if (!report.message.empty())
+        platform::ShowMessage(report.message, platform::MessageKind::Ok,
+                              platform::MessageIcon::Warning);
+    return true;
 }
 
 bool CKORVEXDoc::SaveStructureFiles(IGL2dView& structureView) {

@@ -159,11 +159,12 @@ bool CKORVEXDoc::WriteGdsCopy() {
     bool written = files.Stage(gdsPath, ComposeGdsCopy(gdsPath, polygonText, omissionText));
     if (written && gdsExportMark != previousMark)
         written = files.Stage(cutFile.GetPathName(), cutFile.Compose(this));
-    if (!written || !files.Commit()) {
+    if (!written || !files.LockAndCommit()) {
         files.Discard();
         gdsExportMark = previousMark;
         platform::ShowMessage("Can not write the file " + files.FailedTarget() + ": " +
-                              files.FailureReason() + "! Nothing of the GDSII copy was written.");
+                              files.FailureReason() + "! Nothing of the GDSII copy was written." +
+                              files.PutBackFailures());
         return false;
     }
     RecordPlacedFiles(files);

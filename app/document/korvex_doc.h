@@ -427,7 +427,17 @@ private:
     // when the save takes nothing back.
     bool MaySaveOverOtherViewSave();
 
+    // What saves stopped by force left in `folder`, looked at under its lock: the files of a
+    // save stopped between its renames that this window has not named yet are named (and
+    // no save removes them before); with `removeNamed`, those it has named go. False when the
+    // folder could not be looked at: `failure` says why, empty when the user cancelled.
+    bool LookForStoppedSaves(const std::string& folder, bool removeNamed, std::string& failure);
+    // Of `targets`, each with the stamp of what stands under it now.
+    static std::map<std::string, FileStamp> StampsNow(const std::vector<std::string>& targets);
+
     std::map<std::string, FileStamp> diskStamps_;
+    // The files of interrupted saves that this window named to the user.
+    std::vector<platform::FileIdentity> namedSaveLeftovers_;
     // What each view was last opened, saved or loaded with.
     CStoredLayout processedBase_;
     CStoredLayout unprocessedBase_;

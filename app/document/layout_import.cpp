@@ -75,11 +75,11 @@ void CKORVEXDoc::SettleConvertedText(bool confirmed) {
     const std::string place = convertedGdsii.Place();
     if (confirmed && !place.empty()) {
         StagedFileSet files;
-        if (!files.StageCopyOf(place, convertedGdsii.Text()) || !files.Commit()) {
+        if (!files.StageCopyOf(place, convertedGdsii.Text()) || !files.LockAndCommit()) {
             files.Discard();
-            platform::ShowMessage("Can't write the polygon text " + place + ": " +
-                                  files.FailureReason() +
-                                  "! The layout is imported; save the project to keep it.");
+            platform::ShowMessage(
+                "Can't write the polygon text " + place + ": " + files.FailureReason() +
+                "! The layout is imported; save the project to keep it." + files.PutBackFailures());
         } else {
             RecordPlacedFiles(files);
         }

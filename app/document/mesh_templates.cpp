@@ -173,13 +173,13 @@ bool CKORVEXDoc::WriteMeshTemplates() {
         return true;
     StagedFileSet files;
     std::set<std::string> names;
-    if (!StageMeshTemplates(files, names) || !files.Commit()) {
+    if (!StageMeshTemplates(files, names) || !files.LockAndCommit()) {
         files.Discard();
         // The meshes stay in the document, for Save to write them.
         SetModifiedFlag();
-        platform::ShowMessage("Can not create file " + files.FailedTarget() + ": " +
-                              files.FailureReason() +
-                              "! The meshes stay in the project: save it to write them.");
+        platform::ShowMessage(
+            "Can not create file " + files.FailedTarget() + ": " + files.FailureReason() +
+            "! The meshes stay in the project: save it to write them." + files.PutBackFailures());
         return false;
     }
     RecordPlacedFiles(files);

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -31,10 +32,16 @@ std::string FolderOf(const std::string& target) {
     return slash == std::string::npos ? "" : target.substr(0, slash + 1);
 }
 
-// A short name in the target's folder that no project file uses, whatever the length of
-// the target's own name: ".tessary-save-<process>-<number>" + `suffix`.
+// A name in the target's folder that no project file uses, which names the target where
+// the folder can hold a name that long: ".tessary-save-<tag>-<number>-<target>" + `suffix`,
+// else without "-<target>".
 std::string SideName(const std::string& target, std::size_t number, std::string_view suffix) {
-    return FolderOf(target) + platform::MakeTemporaryName(SAVE_PREFIX, number, suffix);
+    const std::string leaf = target.substr(target.find_last_of('/') + 1);
+    std::string name =
+        platform::MakeTemporaryName(SAVE_PREFIX, number, "-" + leaf + std::string(suffix));
+    if (name.size() > NAME_MAX)
+        name = platform::MakeTemporaryName(SAVE_PREFIX, number, suffix);
+    return FolderOf(target) + name;
 }
 
 bool NameIsTaken(const std::string& path) {
@@ -112,29 +119,35 @@ void SavePointForTests(std::size_t point) {
     }
 }
 
-// The leftovers of one process's save in a folder.
+// The leftovers of one save in a folder, by their tag.
 struct SaveLeftoverGroup {
-    std::vector<std::string> fresh; // ".new": files it had not put in place
-    std::vector<std::string> kept;  // ".old": earlier files of the targets it had replaced
+    std::vector<std::pair<std::string, SaveFileName>> fresh; // ".new": not put in place
+    std::vector<std::pair<std::string, SaveFileName>> kept;  // ".old": earlier entries
 };
 
-std::string InterruptedSaveMessage(const std::string& folder, pid_t process,
-                                   const SaveLeftoverGroup& group) {
-    auto listed = [](const std::vector<std::string>& names) {
-        std::string text;
-        for (const std::string& name : names)
-            text += (text.empty() ? "" : ", ") + name;
-        return text;
+std::string InterruptedSaveMessage(const std::string& folder, const SaveLeftoverGroup& group) {
+    auto project = [](const SaveFileName& name) {
+        return name.target.empty() ? std::string("a project file whose name is too long to be kept")
+                                   : name.target;
     };
-    return "The last save in " + platform::FolderForMessage(folder) + " (process " +
-           std::to_string(process) +
-           ") was stopped between its renames: of the files it writes, some are from that save "
-           "and the others from the save before it. The earlier files that it had already "
-           "replaced are kept as " +
-           listed(group.kept) + "; the files of that save that it had not put in place yet, as " +
-           listed(group.fresh) +
-           ". They stay in the folder until the next save there; compare them with the "
-           "project's files before you save.";
+    std::string text = "The last save in " + platform::FolderForMessage(folder) +
+                       " was stopped between its renames: of the files it writes, some are from "
+                       "that save and the others from the save before it. It left:";
+    for (const auto& [name, parsed] : group.kept)
+        text += "\n" + name + ": the earlier " + project(parsed) + ", which that save replaced";
+    for (const auto& [name, parsed] : group.fresh)
+        text += "\n" + name + ": " + project(parsed) + " of that save, not put in place";
+    return text + "\nThey stay in the folder until a save there after this message; compare them "
+                  "with the project's files before you save.";
+}
+
+// Whether the entry `path` is the user's own and may go as a leftover: a regular file with
+// no other name, or a link.
+bool IsOwnLeftover(const std::string& path) {
+    struct stat status {};
+    return platform::IsOwnFileOfOneName(path) ||
+           (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode) &&
+            status.st_uid == ::geteuid());
 }
 
 } // namespace
@@ -153,10 +166,26 @@ FileStamp StampOf(const std::string& path) {
 }
 
 std::optional<SaveFileName> ParseSaveFileName(const std::string& leaf) {
-    for (const bool kept : {false, true})
-        if (const auto name =
-                platform::ParseTemporaryName(leaf, SAVE_PREFIX, kept ? KEPT_SUFFIX : NEW_SUFFIX))
-            return SaveFileName{name->process, name->number, kept};
+    for (const bool kept : {false, true}) {
+        const std::string_view suffix = kept ? KEPT_SUFFIX : NEW_SUFFIX;
+        if (!leaf.starts_with(SAVE_PREFIX) || !leaf.ends_with(suffix))
+            continue;
+        // "<tag>-<number>", then "-<target>" where the name has it.
+        const std::string middle =
+            leaf.substr(SAVE_PREFIX.size(), leaf.size() - SAVE_PREFIX.size() - suffix.size());
+        const std::size_t dash = middle.find('-');
+        const std::size_t targetDash =
+            dash == std::string::npos ? std::string::npos : middle.find('-', dash + 1);
+        const std::string target =
+            targetDash == std::string::npos ? std::string() : middle.substr(targetDash + 1);
+        if (targetDash != std::string::npos && target.empty())
+            continue;
+        const auto name = platform::ParseTemporaryName(
+            std::string(SAVE_PREFIX) + middle.substr(0, targetDash) + std::string(suffix),
+            SAVE_PREFIX, suffix);
+        if (name)
+            return SaveFileName{name->process, name->number, target, kept};
+    }
     return std::nullopt;
 }
 
@@ -165,11 +194,16 @@ void StagedFileSet::Fail(const std::string& target, const std::string& why) {
     why_ = why;
 }
 
-std::string RemoveStaleSaveFiles(const std::string& folder, SaveLeftovers mode) {
-    std::string message;
+SaveLeftoverReport SweepSaveLeftovers(const std::string& folder,
+                                      const std::vector<platform::FileIdentity>& told) {
+    SaveLeftoverReport report;
     const results::ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
-    if (!lock.Failure().empty())
-        return message; // the leftovers wait for another time
+    if (!lock.Failure().empty()) {
+        report.failure = lock.Failure();
+        report.cancelled = lock.Cancelled();
+        return report;
+    }
+    const std::string place = platform::FolderForMessage(folder);
     std::error_code error;
     std::vector<std::pair<std::string, pid_t>> sideFiles;
     std::map<pid_t, SaveLeftoverGroup> saves;
@@ -178,31 +212,41 @@ std::string RemoveStaleSaveFiles(const std::string& folder, SaveLeftovers mode) 
         if (const auto side = platform::ParseSideFileName(name))
             sideFiles.emplace_back(name, side->process);
         else if (const auto save = ParseSaveFileName(name))
-            (save->kept ? saves[save->process].kept : saves[save->process].fresh).push_back(name);
+            (save->kept ? saves[save->tag].kept : saves[save->tag].fresh).emplace_back(name, *save);
     }
     for (const auto& [name, process] : sideFiles)
         platform::RemoveEndedRunLeftover(folder, name, process);
-    for (auto& [saver, group] : saves) {
-        const pid_t process = saver; // a binding no lambda may capture
-        std::sort(group.fresh.begin(), group.fresh.end());
-        std::sort(group.kept.begin(), group.kept.end());
-        // Kept copies with no other name beside files not put in place: the save had
-        // renamed some of its files and not the others.
-        const bool interrupted =
-            !group.fresh.empty() &&
-            std::any_of(group.kept.begin(), group.kept.end(), [&](const std::string& name) {
-                return platform::IsEndedRunLeftover(folder, name, process);
-            });
-        if (interrupted && mode == SaveLeftovers::ReportInterrupted) {
-            message +=
-                (message.empty() ? "" : "\n\n") + InterruptedSaveMessage(folder, process, group);
+    // A live save's temporaries stand while it stages and asks, its kept copies only while
+    // it holds the lock: with the lock held here, no live save has any while none marks the
+    // folder.
+    const bool saveAtWork = platform::OtherRunIn(folder) != platform::RunPresence::None;
+    for (auto& [tag, group] : saves) {
+        for (auto* names : {&group.fresh, &group.kept})
+            std::sort(names->begin(), names->end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<platform::FileIdentity> files;
+        for (const auto* names : {&group.kept, &group.fresh})
+            for (const auto& [name, parsed] : *names)
+                files.push_back(platform::IdentityOf(place + name));
+        // Kept copies beside files not put in place: the save had put some of its files in
+        // place and not the others.
+        const bool interrupted = !group.fresh.empty() && !group.kept.empty();
+        if (interrupted && !std::all_of(files.begin(), files.end(), [&](const auto& file) {
+                return std::find(told.begin(), told.end(), file) != told.end();
+            })) {
+            report.message +=
+                (report.message.empty() ? "" : "\n\n") + InterruptedSaveMessage(folder, group);
+            report.named.insert(report.named.end(), files.begin(), files.end());
             continue;
         }
+        if (saveAtWork)
+            continue;
         for (const auto* names : {&group.fresh, &group.kept})
-            for (const std::string& name : *names)
-                platform::RemoveEndedRunLeftover(folder, name, process);
+            for (const auto& [name, parsed] : *names)
+                if (IsOwnLeftover(place + name))
+                    platform::RemoveName(place + name);
     }
-    return message;
+    return report;
 }
 
 StagedFileSet::~StagedFileSet() {
@@ -286,6 +330,8 @@ bool StagedFileSet::StageCopyOf(const std::string& target, const std::string& so
     }
     entries_.push_back(entry);
     entries_.back().stamp = StampOf(entry.temporary);
+    if (struct stat status{}; ::lstat(entry.temporary.c_str(), &status) == 0)
+        entries_.back().source = Closure{status.st_mode, status.st_gid};
     return true;
 }
 
@@ -295,46 +341,79 @@ void StagedFileSet::StageRemoval(const std::string& target) {
     entries_.push_back(entry);
 }
 
+std::string StagedFileSet::PutBackFailures() const {
+    if (notPutBack_.empty())
+        return {};
+    std::string text = "\nThese files could not be put back as they were:";
+    for (const std::string& line : notPutBack_)
+        text += "\n" + line;
+    return text;
+}
+
+std::string StagedFileSet::WhyIrreplaceable(const Entry& entry) {
+    struct stat status {};
+    if (::lstat(entry.target.c_str(), &status) != 0)
+        return {};
+    if (S_ISDIR(status.st_mode))
+        return "it is a folder";
+    // In a sticky folder only the entry's owner, the folder's owner or the superuser may move
+    // or replace an entry.
+    struct stat folder {};
+    const std::string folderName = FolderOf(entry.target);
+    const uid_t user = ::geteuid();
+    if (::stat(folderName.empty() ? "." : folderName.c_str(), &folder) == 0 &&
+        (folder.st_mode & S_ISVTX) != 0 && user != 0 && status.st_uid != user &&
+        folder.st_uid != user)
+        return std::string(S_ISLNK(status.st_mode) ? "it is another user's link"
+                                                   : "it is another user's file") +
+               " in a folder where only its owner may move or replace it";
+    return {};
+}
+
+int StagedFileSet::KeepEarlierMode(const Entry& entry, const struct stat& earlier) {
+    const int fd = ::open(entry.temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = platform::TakeModeOf(fd, earlier.st_mode, earlier.st_gid);
+    if (error == 0 && entry.source)
+        error = platform::NarrowModeTo(fd, entry.source->mode, entry.source->group);
+    ::close(fd);
+    return error;
+}
+
 bool StagedFileSet::Place(Entry& entry, std::string& why) {
-    std::error_code error;
-    why = "it is a folder";
-    const fs::file_status status = fs::symlink_status(entry.target, error);
-    entry.existed = fs::exists(status);
-    if (entry.temporary.empty()) {
-        // A removal: the target steps aside under its kept name, from which the end of
-        // the commit removes it.
-        if (entry.existed) {
-            if (fs::is_directory(status))
-                return false;
-            if (NameIsTaken(entry.kept)) {
-                why = TakenReason(entry.kept);
-                return false;
-            }
-            fs::rename(entry.target, entry.kept, error);
-            if (error) {
-                why = error.message();
-                return false;
-            }
-            entry.keptMade = true;
-        }
-        entry.placed = true;
-        return true;
+    struct stat earlier {};
+    const bool existed = ::lstat(entry.target.c_str(), &earlier) == 0;
+    if (existed && S_ISDIR(earlier.st_mode)) {
+        why = "it is a folder";
+        return false;
     }
-    if (entry.existed) {
-        if (fs::is_directory(status))
+    std::error_code error;
+    bool movedAside = false;
+    if (existed) {
+        if (NameIsTaken(entry.kept)) {
+            why = TakenReason(entry.kept);
             return false;
-        // A second name for the old file keeps it while the new one takes its place; the
-        // file of another user is kept as a copy of the user's own, which the next open or
-        // save can remove should the save be stopped (a second name of another user's file
-        // in a sticky folder could never be).
-        struct stat targetStatus {};
-        if (::lstat(entry.target.c_str(), &targetStatus) == 0 && targetStatus.st_uid == ::geteuid())
-            fs::create_hard_link(entry.target, entry.kept, error);
-        else
-            error = std::make_error_code(std::errc::operation_not_permitted);
-        if (error && error != std::errc::file_exists) {
-            error.clear();
-            fs::copy_file(entry.target, entry.kept, error);
+        }
+        if (entry.temporary.empty() || !S_ISREG(earlier.st_mode)) {
+            // A removal's target, and a link or any other entry that is no regular file,
+            // steps aside as it is: a link is kept as the link, never as a copy of what it
+            // points to.
+            fs::rename(entry.target, entry.kept, error);
+            movedAside = !error;
+        } else {
+            // A second name for the old file keeps it while the new one takes its place; the
+            // file of another user is kept as a copy of the user's own, which the next open
+            // or save can remove should the save be stopped (a second name of another user's
+            // file in a sticky folder could never be).
+            if (earlier.st_uid == ::geteuid())
+                fs::create_hard_link(entry.target, entry.kept, error);
+            else
+                error = std::make_error_code(std::errc::operation_not_permitted);
+            if (error && error != std::errc::file_exists) {
+                error.clear();
+                fs::copy_file(entry.target, entry.kept, error);
+            }
         }
         if (error) {
             why = error == std::errc::file_exists ? TakenReason(entry.kept) : error.message();
@@ -342,30 +421,54 @@ bool StagedFileSet::Place(Entry& entry, std::string& why) {
         }
         entry.keptMade = true;
     }
-    fs::rename(entry.temporary, entry.target, error);
-    if (error) {
-        why = error.message();
-        return false;
+    if (!entry.temporary.empty()) {
+        int failed = existed && S_ISREG(earlier.st_mode) ? KeepEarlierMode(entry, earlier) : 0;
+        if (failed == 0 && ::rename(entry.temporary.c_str(), entry.target.c_str()) != 0)
+            failed = errno;
+        if (failed != 0) {
+            why = std::strerror(failed);
+            // An entry moved aside goes back with the put-back.
+            entry.placed = movedAside;
+            return false;
+        }
     }
     entry.placed = true;
     return true;
 }
 
 void StagedFileSet::PutBack() {
-    std::error_code error;
     for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
         if (!entry->placed)
             continue;
-        if (entry->keptMade)
-            fs::rename(entry->kept, entry->target, error);
-        else if (!entry->temporary.empty())
-            fs::remove(entry->target, error);
         entry->placed = false;
+        int error = 0;
+        if (entry->keptMade) {
+            error = ::rename(entry->kept.c_str(), entry->target.c_str()) == 0 ? 0 : errno;
+            // Put back, or left where it is kept for the user: no longer the commit's to remove.
+            entry->keptMade = false;
+        } else if (!entry->temporary.empty()) {
+            error = platform::RemoveName(entry->target);
+        }
+        if (error != 0)
+            notPutBack_.push_back(entry->target +
+                                  (NameIsTaken(entry->kept)
+                                       ? " (its earlier file is kept as " + entry->kept + ")"
+                                       : std::string()) +
+                                  ": " + std::strerror(error));
     }
 }
 
 bool StagedFileSet::Commit() {
     placed_.clear();
+    notPutBack_.clear();
+    for (const Entry& entry : entries_) {
+        if (const std::string why = WhyIrreplaceable(entry); !why.empty()) {
+            Fail(entry.target, why);
+            RemoveLeftovers();
+            Clear();
+            return false;
+        }
+    }
     // A logout or a closed terminal waits until the files are all in place or all back.
     const TerminationsDeferred deferred;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -386,17 +489,34 @@ bool StagedFileSet::Commit() {
     return true;
 }
 
+bool StagedFileSet::LockAndCommit() {
+    std::vector<std::unique_ptr<results::ResultFolderLock>> locks;
+    for (const auto& [folder, mark] : marks_) {
+        locks.push_back(std::make_unique<results::ResultFolderLock>(
+            folder, platform::FolderLocks::Kind::Exclusive));
+        if (const std::string& failure = locks.back()->Failure(); !failure.empty()) {
+            const auto first =
+                std::find_if(entries_.begin(), entries_.end(),
+                             [&](const Entry& entry) { return FolderOf(entry.target) == folder; });
+            Fail(first != entries_.end() ? first->target : folder, failure);
+            RemoveLeftovers();
+            Clear();
+            return false;
+        }
+    }
+    return Commit();
+}
+
 void StagedFileSet::Discard() {
     RemoveLeftovers();
     Clear();
 }
 
 void StagedFileSet::RemoveLeftovers() {
-    std::error_code error;
     for (const Entry& entry : entries_) {
         if (!entry.placed && !entry.temporary.empty())
-            fs::remove(entry.temporary, error);
+            platform::RemoveName(entry.temporary);
         if (entry.keptMade)
-            fs::remove(entry.kept, error);
+            platform::RemoveName(entry.kept);
     }
 }

@@ -6,12 +6,14 @@
 #pragma once
 
 #include "platform/folder_lock.h"
+#include "platform/fresh_file.h"
 
 #include <cstddef>
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -30,12 +32,16 @@ struct FileStamp {
 // The stamp of what stands under `path` now (a link is stamped as the link).
 FileStamp StampOf(const std::string& path);
 
-// The temporary names of a save: ".tessary-save-<process>-<number>.new" for a file to be
-// put in place, ".old" for a target's earlier file kept while the renames run.
+// The temporary names of a save: ".tessary-save-<tag>-<number>-<target>.new" for a file to
+// be put in place, ".old" for a target's earlier entry kept while the renames run, where
+// <tag> tells one save's names from another's (the process number: it decides nothing) and
+// <target> is the name of the project file the entry belongs to (left out when it would make
+// the name too long).
 struct SaveFileName {
-    pid_t process = 0;
+    pid_t tag = 0;
     unsigned long number = 0;
-    bool kept = false; // ".old"
+    std::string target; // empty when left out
+    bool kept = false;  // ".old"
 };
 std::optional<SaveFileName> ParseSaveFileName(const std::string& leaf);
 
@@ -61,26 +67,47 @@ public:
     bool Has(const std::string& target) const;
     // The targets staged so far, in their order.
     std::vector<std::string> Targets() const;
-    // Renames every staged file onto its target. False when one could not be put in
-    // place (FailedTarget() names it); every target is then as it was before. A SIGTERM,
-    // SIGHUP or SIGINT that comes while the renames run takes effect when they are done.
+    // Renames every staged file onto its target; the caller holds the exclusive lock of
+    // each folder it writes in. Each target's earlier entry is kept aside until the last
+    // rename: a regular file by a second name (a copy when it is another user's), anything
+    // else (a link) moved aside as it is, never copied. A replaced regular file's mode and
+    // group go to its new file (platform::TakeModeOf). False when one could not be put in
+    // place (FailedTarget() names it); every target is then as it was before, but for those
+    // PutBackFailures() names. A target that cannot be replaced (a folder, another user's
+    // entry in a folder where only its owner may replace it) fails the commit before the
+    // first rename. A SIGTERM, SIGHUP or SIGINT that comes while the renames run takes
+    // effect when they are done.
     bool Commit();
+    // Commit under the exclusive lock of each folder it writes in, waited for as the action
+    // under way allows (results::ResultFolderLock); a folder it cannot have fails the commit
+    // with the reason, nothing renamed.
+    bool LockAndCommit();
     // After a Commit that succeeded: each target with the stamp of what it holds now.
     const std::vector<std::pair<std::string, FileStamp>>& Placed() const { return placed_; }
     const std::string& FailedTarget() const { return failed_; }
     // The system's reason why FailedTarget() could not be written or put in place.
     const std::string& FailureReason() const { return why_; }
+    // After a failed Commit, to end its failure message: a line that names each target whose
+    // earlier entry could not be put back, with where that entry is kept and why; empty when
+    // every target was put back.
+    std::string PutBackFailures() const;
     // Removes every staged file that is not in place, at once, so that nothing of the
     // save stays behind while its failure is reported.
     void Discard();
 
 private:
+    struct Closure {
+        mode_t mode;
+        gid_t group;
+    };
     struct Entry {
         std::string target;
         std::string temporary; // empty for a removal
         std::string kept;      // the target as it was, while the commit runs
         FileStamp stamp;       // of the temporary, once written
-        bool existed = false;
+        // StageCopyOf's source, as it was staged: a replacement opens to no one it was
+        // closed to.
+        std::optional<Closure> source;
         bool keptMade = false;
         bool placed = false;
     };
@@ -88,6 +115,11 @@ private:
     Entry MakeEntry(const std::string& target);
     void Clear();
     bool Place(Entry& entry, std::string& why);
+    // Gives `entry`'s temporary the mode and group of the regular file `earlier` that it
+    // replaces (platform::TakeModeOf), closed as its source is: 0, or the system's error.
+    static int KeepEarlierMode(const Entry& entry, const struct stat& earlier);
+    // Why `entry`'s target cannot be replaced; empty when it can.
+    static std::string WhyIrreplaceable(const Entry& entry);
     void Fail(const std::string& target, const std::string& why);
     void PutBack();
     void RemoveLeftovers();
@@ -97,27 +129,32 @@ private:
     std::vector<std::pair<std::string, std::unique_ptr<platform::RunMark>>> marks_;
     std::string failed_;
     std::string why_;
+    std::vector<std::string> notPutBack_;
     std::vector<std::pair<std::string, FileStamp>> placed_;
 };
 
-// What the next open or save does with the files that a save stopped by force left in a
-// folder.
-enum class SaveLeftovers {
-    // Removes them all (a save writes every file of the project anew).
-    Remove,
-    // Keeps those of a save stopped between its renames, which left the folder holding
-    // files of two saves, and says so; removes the others.
-    ReportInterrupted,
+// What SweepSaveLeftovers found of saves stopped by force in a folder.
+struct SaveLeftoverReport {
+    // Names the files of saves stopped between their renames that were kept, and the project
+    // file each belongs to; empty when there are none.
+    std::string message;
+    // The files of stopped saves that `message` names.
+    std::vector<platform::FileIdentity> named;
+    // Why the folder could not be looked at (its lock could not be had); empty when it was.
+    std::string failure;
+    // The user cancelled the wait for the folder.
+    bool cancelled = false;
 };
 
-// Sweeps, under `folder`'s exclusive lock, the temporaries and kept copies
-// (".tessary-save-<process>-<number>.new" and ".old") that a save left in `folder` when its
-// program was stopped before it could clear them, and the side files
-// (".tessary-side-<process>-<number>.new") of a log or answer file: only a leftover of an
-// ended run (platform::RemoveEndedRunLeftover: the user's own regular file with no other
-// name, its process known to have ended, no live run marking the folder). Nothing else in
-// the folder is touched. Returns, for ReportInterrupted, the message that names the files
-// of an interrupted save that were kept (empty when there is none), to be shown once the
-// lock is released.
-std::string RemoveStaleSaveFiles(const std::string& folder,
-                                 SaveLeftovers mode = SaveLeftovers::Remove);
+// Sweeps `folder` under its exclusive lock (waited for as the action under way allows) for
+// what saves stopped by force left there. Only the kernel's lock decides, never a process
+// number: kept copies (".old") beside files a save had not put in place (".new") while no one
+// holds the lock are the files of a save stopped between its renames, which left the project
+// with files of two saves; they go only when every one of them is in `told` (the user has
+// been told of them), else they stay and the report names them. Any other leftover of a save
+// (a save stopped before its first rename, or after its last) goes when it is the user's own
+// and no live run marks the folder. The side files (".tessary-side-<process>-<number>.new")
+// of a log or answer file go by platform::RemoveEndedRunLeftover. Nothing else in the folder
+// is touched. The report is to be shown once the lock is released (as it is on return).
+SaveLeftoverReport SweepSaveLeftovers(const std::string& folder,
+                                      const std::vector<platform::FileIdentity>& told);

@@ -5,6 +5,7 @@
 
 #include "app/document/staged_files.h"
 #include "platform/folder_lock.h"
+#include "tests/support/folder_holder.h"
 
 #include <csignal>
 #include <map>
@@ -177,43 +178,53 @@ TEST_F(SaveAllOrNothingTest, ASaveMarksItsFolderWhileItsTemporariesExist) {
 }
 
 // The temporaries that a save stopped by force left behind go at the next open or save of
-// the project: those of the user's own ended processes with no other name, and nothing else
-// (this process's own names may be a save of a process in another PID namespace).
+// the project, whatever process number their names carry: the user's own files with no
+// other name, while no live run marks the folder, and nothing else. So do the kept copies of
+// a save stopped after its last rename, which left no files of two saves.
 TEST_F(SaveAllOrNothingTest, LeftoversOfAStoppedSaveGoAtTheNextOpenOrSave) {
     MakeTwoLayerProject();
-    // Beyond every process number: a save's, a side file's (a log, an answer file) and the
-    // kept copy of a save that had put all its files in place.
-    const std::vector<std::string> ended = {".tessary-save-99999999-0.new",
-                                            ".tessary-side-99999999-0.new",
-                                            ".tessary-save-99999998-3.old"};
+    const std::string self = std::to_string(::getpid());
+    const std::vector<std::string> ended = {
+        ".tessary-save-99999999-0-chip.cut.new", ".tessary-save-" + self + "-7.new",
+        ".tessary-save-" + std::to_string(::getppid()) + "-0-chip.cut.new",
+        ".tessary-side-99999999-0.new", ".tessary-save-99999998-3-chip.gds.old"};
     const std::vector<std::string> kept = {
-        ".tessary-save-" + std::to_string(::getppid()) + "-0.new", // a save still running
-        ".tessary-side-" + std::to_string(::getppid()) + "-0.new",
-        ".tessary-save-" + std::to_string(::getpid()) + "-7.new", // this process's name
-        ".tessary-save-99999999-1.new",                           // another user's
-        "tessary-save-99999999-0.new",
-        ".tessary-save-99999999-0.new.txt",
-        ".tessary-save-x-0.new"};
+        ".tessary-save-99999997-1.new", // another user's
+        "tessary-save-99999999-0.new", ".tessary-save-99999999-0.new.txt", ".tessary-save-x-0.new"};
     const std::string linked = ".tessary-save-99999999-2.new"; // a hard link's name
     testsupport::WriteFile(root.Text() + "thesis.txt", "the user's thesis");
     std::filesystem::create_hard_link(root.Text() + "thesis.txt", Project(linked));
-    for (const bool byOpen : {true, false}) {
-        SCOPED_TRACE(byOpen ? "open" : "save");
+    auto plant = [&] {
         for (const std::string& name : kept)
             testsupport::WriteFile(Project(name), "kept");
         if (::geteuid() == 0) {
-            ASSERT_EQ(::chown(Project(kept[3]).c_str(), 65534, 65534), 0);
+            ASSERT_EQ(::chown(Project(kept[0]).c_str(), 65534, 65534), 0);
         }
         for (const std::string& name : ended)
             testsupport::WriteFile(Project(name), "left");
-        if (byOpen) {
-            CKORVEXDoc reopened{GetTessaryApp()};
-            GetTessaryApp().SetDocument(&reopened);
-            EXPECT_TRUE(reopened.OnOpenDocument(Project("chip.cut")));
-            GetTessaryApp().SetDocument(document.get());
-        } else {
+    };
+    auto reopen = [&] {
+        CKORVEXDoc reopened{GetTessaryApp()};
+        GetTessaryApp().SetDocument(&reopened);
+        EXPECT_TRUE(reopened.OnOpenDocument(Project("chip.cut")));
+        GetTessaryApp().SetDocument(document.get());
+    };
+    // A live run marks the folder: its temporaries may be any of these.
+    {
+        plant();
+        testsupport::FolderHolder run(projectFolder, 0);
+        reopen();
+        for (const std::string& name : ended)
+            if (name.starts_with(".tessary-save-"))
+                EXPECT_EQ(ReadProject(name), "left") << name;
+    }
+    for (const bool byOpen : {true, false}) {
+        SCOPED_TRACE(byOpen ? "open" : "save");
+        plant();
+        if (byOpen)
+            reopen();
+        else
             EXPECT_TRUE(document->OnFileSave());
-        }
         for (const std::string& name : ended)
             EXPECT_FALSE(std::filesystem::exists(Project(name))) << name;
         for (const std::string& name : kept)

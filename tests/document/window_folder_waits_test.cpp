@@ -90,8 +90,8 @@ protected:
 
 // An Open of a project whose folder another process holds waits once, naming the folder;
 // Cancel leaves the project shown and every file as they were. A holder that keeps the
-// folder past the bound costs one wait, not one per lock, and the project opens with one
-// word that its results are not shown.
+// folder past the bound costs one wait, not one per lock, and the project opens saying that
+// it could not look for an interrupted save and that its results are not shown.
 TEST_F(WindowFolderTest, AnOpenWaitsOnceAndCancelChangesNothing) {
     MakeConvertedProject();
     document->OnNewDocument();
@@ -124,10 +124,15 @@ TEST_F(WindowFolderTest, AnOpenWaitsOnceAndCancelChangesNothing) {
         EXPECT_TRUE(document->OnOpenDocument(cutPath));
         EXPECT_EQ(wait.texts.size(), 1u);
         EXPECT_FALSE(document->HasCutResults());
+        // It says that it could not look for an interrupted save, and why.
         const auto texts = messages.Texts();
-        ASSERT_EQ(texts.size(), 1u) << testing::PrintToString(texts);
-        EXPECT_NE(texts[0].find("too long"), std::string::npos) << texts[0];
-        EXPECT_NE(texts[0].find("not shown"), std::string::npos) << texts[0];
+        ASSERT_EQ(texts.size(), 2u) << testing::PrintToString(texts);
+        EXPECT_NE(texts[0].find("Could not look for the files of an interrupted save"),
+                  std::string::npos)
+            << texts[0];
+        for (const std::string& text : texts)
+            EXPECT_NE(text.find("too long"), std::string::npos) << text;
+        EXPECT_NE(texts[1].find("not shown"), std::string::npos) << texts[1];
     }
 }
 

@@ -40,7 +40,7 @@ private:
     mode_t previous_;
 };
 
-TEST(FreshFile, ACopyOrReplacementOpensToNoOneItsSourceOrTheEarlierFileWasClosedTo) {
+TEST(FreshFile, ACopyOpensToNoOneItsSourceWasClosedToAndAReplacementKeepsTheEarlierMode) {
     const Umask mask(022); // a new file would be 0644
     TempFolder folder;
     const std::string source = (folder / "source.txt").string();
@@ -61,14 +61,25 @@ TEST(FreshFile, ACopyOrReplacementOpensToNoOneItsSourceOrTheEarlierFileWasClosed
     ASSERT_TRUE(platform::CopyToFreshFile(source, copy, true, 1 << 20));
     EXPECT_EQ(ModeOf(copy), 0600u);
 
-    // A replacement written fresh keeps the earlier file's closure (a profile, a deck).
+    // A replacement written fresh keeps the earlier file's mode (a profile, a deck), wider
+    // than the umask's or narrower, and its group.
     const std::string earlier = (folder / "earlier.ini").string();
-    for (const mode_t mode : {0600, 0640}) {
+    for (const mode_t mode : {0600, 0640, 0664, 0400}) {
+        SCOPED_TRACE(mode);
         WriteFile(earlier, "old");
         ASSERT_EQ(::chmod(earlier.c_str(), mode), 0);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(earlier.c_str(), static_cast<uid_t>(-1), 4242), 0);
+        }
         ASSERT_TRUE(platform::WriteFreshFile(earlier, "new"));
-        EXPECT_EQ(ModeOf(earlier), mode);
+        struct stat status {};
+        ASSERT_EQ(::stat(earlier.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+        if (::geteuid() == 0) {
+            EXPECT_EQ(status.st_gid, 4242u);
+        }
         EXPECT_EQ(ReadFile(earlier), "new");
+        fs::remove(earlier);
     }
     // A link replaced as a name lends its target's mode to no one.
     const std::string outside = (folder / "outside.txt").string();

@@ -1,0 +1,248 @@
+// A save keeps what each project file was: a replaced file keeps its mode and group, a new
+// one takes the umask, and a project name that is a link is replaced as a name, its link
+// kept aside as the link (never a copy of what it points to) and put back as it was when
+// the save fails. A put-back that fails is said, naming the file.
+#include "document_fixture.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct stat StatusOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+class SaveKeepsWhatEachFileWasTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        MakeTwoLayerProject();
+    }
+
+    void ChangeLayout() {
+        CPolyline square;
+        for (auto [x, y] : {std::pair{5.0, 5.0}, {6.0, 5.0}, {6.0, 6.0}, {5.0, 6.0}})
+            square.emplace_back(x, y);
+        document->editedLayout.layers[1].AddPolygon(square);
+        document->SetModifiedFlag();
+    }
+
+    std::vector<std::string> SaveNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(projectFolder))
+            if (entry.path().filename().string().starts_with(".tessary-save-"))
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    // Saves in a child that stops before its rename number `point`; runs `whileStopped`,
+    // lets it go on and returns the messages it showed.
+    std::vector<std::string> SaveStoppedInChild(std::size_t point,
+                                                const std::function<void()>& whileStopped) {
+        int said[2];
+        EXPECT_EQ(::pipe(said), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(said[0]);
+            platform::ScriptedMessages answers;
+            testsupport::SetTestHook("TESSARY_TEST_STOP_AT_SAVE_RENAME", std::to_string(point));
+            document->OnFileSave();
+            std::string texts;
+            for (const std::string& text : answers.Texts())
+                texts += text + '\0';
+            (void)!::write(said[1], texts.data(), texts.size());
+            ::_exit(0);
+        }
+        ::close(said[1]);
+        int status = 0;
+        ::waitpid(child, &status, WUNTRACED);
+        EXPECT_TRUE(WIFSTOPPED(status)) << status;
+        whileStopped();
+        ::kill(child, SIGCONT);
+        std::string texts;
+        char piece[4096];
+        for (ssize_t got; (got = ::read(said[0], piece, sizeof piece)) > 0;)
+            texts.append(piece, static_cast<std::size_t>(got));
+        ::close(said[0]);
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        std::vector<std::string> messages;
+        for (std::size_t start = 0, end; (end = texts.find('\0', start)) != std::string::npos;
+             start = end + 1)
+            messages.push_back(texts.substr(start, end - start));
+        return messages;
+    }
+
+    const std::vector<std::string> projectFiles = {"chip.cut", "chip_polygon.txt", "chip.gds",
+                                                   "temp.in"};
+};
+
+// Files of mode 0600, 0640 (of another group) and 0400 keep mode and group through a save;
+// a file the save makes anew takes the umask.
+TEST_F(SaveKeepsWhatEachFileWasTest, AReplacedFileKeepsItsModeAndGroup) {
+    const gid_t group = ::geteuid() == 0 ? 4242 : ::getegid();
+    for (const mode_t mode : {0600, 0640, 0400}) {
+        SCOPED_TRACE(mode);
+        for (const std::string& name : projectFiles) {
+            ASSERT_EQ(::chown(Project(name).c_str(), static_cast<uid_t>(-1), group), 0);
+            ASSERT_EQ(::chmod(Project(name).c_str(), mode), 0);
+        }
+        ChangeLayout();
+        ASSERT_TRUE(document->OnFileSave());
+        for (const std::string& name : projectFiles) {
+            const struct stat status = StatusOf(Project(name));
+            EXPECT_EQ(status.st_mode & 07777, mode) << name;
+            EXPECT_EQ(status.st_gid, group) << name;
+        }
+    }
+    const mode_t before = ::umask(027);
+    fs::remove(Project("chip.gds"));
+    ChangeLayout();
+    const bool saved = document->OnFileSave();
+    ::umask(before);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(StatusOf(Project("chip.gds")).st_mode & 07777, 0640u);
+}
+
+// temp.in is another user's link to a 200 MB file in another folder. A save that fails at its
+// last rename (a folder in the way) keeps the link aside as the link, copies nothing of
+// what it points to, and puts the same link back; a save that goes through replaces the link
+// as a name. The other folder never changes.
+TEST_F(SaveKeepsWhatEachFileWasTest, ALinkIsKeptAsTheLinkAndPutBack) {
+    const std::string other = root.Text() + "other/";
+    fs::create_directories(other);
+    const std::string large = other + "large.in";
+    testsupport::WriteFile(large, "the other user's deck");
+    fs::resize_file(large, 200ull << 20);
+    const uid_t otherUser = ::geteuid() == 0 ? 65534 : ::geteuid();
+    ASSERT_EQ(::lchown(large.c_str(), otherUser, otherUser), 0);
+    fs::remove(Project("temp.in"));
+    fs::create_symlink(large, Project("temp.in"));
+    ASSERT_EQ(::lchown(Project("temp.in").c_str(), otherUser, otherUser), 0);
+    const struct stat link = StatusOf(Project("temp.in"));
+    {
+        platform::ScriptedMessages quiet;
+        ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));
+    }
+    const struct stat target = StatusOf(large);
+    auto expectOtherFolderAsItWas = [&] {
+        const struct stat now = StatusOf(large);
+        EXPECT_EQ(now.st_size, target.st_size);
+        EXPECT_EQ(now.st_blocks, target.st_blocks);
+        EXPECT_EQ(now.st_ino, target.st_ino);
+        EXPECT_EQ(now.st_mtim.tv_sec, target.st_mtim.tv_sec);
+        EXPECT_EQ(now.st_mtim.tv_nsec, target.st_mtim.tv_nsec);
+        EXPECT_EQ(std::distance(fs::directory_iterator(other), {}), 1);
+    };
+    // .cut, polygon text, temp.in, then the GDSII file: stopped before the last rename.
+    ChangeLayout();
+    const auto said = SaveStoppedInChild(3, [&] {
+        bool keptAsLink = false;
+        blkcnt_t blocks = 0;
+        for (const auto& entry : fs::directory_iterator(projectFolder)) {
+            const std::string name = entry.path().filename().string();
+            const struct stat status = StatusOf(entry.path());
+            blocks += status.st_blocks;
+            if (name.ends_with("-temp.in.old"))
+                keptAsLink = S_ISLNK(status.st_mode) && fs::read_symlink(entry.path()) == large &&
+                             status.st_uid == otherUser && status.st_ino == link.st_ino;
+        }
+        EXPECT_TRUE(keptAsLink) << testing::PrintToString(SaveNames());
+        EXPECT_LT(blocks, 2048); // 1 MB: nothing of the 200 MB was copied
+        fs::remove(Project("chip.gds"));
+        fs::create_directories(Project("chip.gds"));
+    });
+    ASSERT_EQ(said.size(), 1u) << testing::PrintToString(said);
+    EXPECT_NE(said[0].find(Project("chip.gds")), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("as they were"), std::string::npos) << said[0];
+    const struct stat back = StatusOf(Project("temp.in"));
+    EXPECT_TRUE(S_ISLNK(back.st_mode));
+    EXPECT_EQ(back.st_ino, link.st_ino);
+    EXPECT_EQ(back.st_uid, otherUser);
+    EXPECT_EQ(fs::read_symlink(Project("temp.in")), large);
+    EXPECT_TRUE(SaveNames().empty()) << testing::PrintToString(SaveNames());
+    expectOtherFolderAsItWas();
+
+    fs::remove(Project("chip.gds"));
+    ASSERT_TRUE(document->OnFileSave());
+    EXPECT_TRUE(S_ISREG(StatusOf(Project("temp.in")).st_mode));
+    expectOtherFolderAsItWas();
+}
+
+// A kept entry that cannot be put back (something removed it while the save was stopped):
+// the failed save names that file and where its earlier file is, instead of saying that the
+// files are as they were.
+TEST_F(SaveKeepsWhatEachFileWasTest, APutBackThatFailsIsSaid) {
+    ChangeLayout();
+    const auto said = SaveStoppedInChild(3, [&] {
+        for (const std::string& name : SaveNames())
+            if (name.ends_with("-chip_polygon.txt.old"))
+                fs::rename(Project(name), root.Text() + "taken.txt");
+        fs::remove(Project("chip.gds"));
+        fs::create_directories(Project("chip.gds"));
+    });
+    ASSERT_EQ(said.size(), 1u) << testing::PrintToString(said);
+    EXPECT_EQ(said[0].find("as they were."), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("could not be put back"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find(Project("chip_polygon.txt") + ":"), std::string::npos) << said[0];
+    EXPECT_EQ(said[0].find(Project("chip.cut") + ":"), std::string::npos) << said[0];
+}
+
+// Saved by "nobody" in a sticky folder where temp.in is another user's link: the save says
+// that it cannot move the link aside before it writes anything, and every file stays.
+TEST_F(SaveKeepsWhatEachFileWasTest, AnotherUsersLinkInAStickyFolderIsSaidBeforeAnyWrite) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user is needed";
+    const uid_t nobody = 65534;
+    const std::string theirs = root.Text() + "theirs.in";
+    testsupport::WriteFile(theirs, "the other user's deck");
+    fs::remove(Project("temp.in"));
+    fs::create_symlink(theirs, Project("temp.in"));
+    for (const std::string& name : {"chip.cut", "chip_polygon.txt", "chip.gds"})
+        ASSERT_EQ(::chown(Project(name).c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chmod(projectFolder.c_str(), 01777), 0);
+    {
+        platform::ScriptedMessages quiet;
+        ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));
+    }
+    ChangeLayout();
+    const auto before = FolderFiles(projectFolder);
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(said[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            ::_exit(2);
+        platform::ScriptedMessages answers;
+        const bool saved = document->OnFileSave();
+        for (const std::string& text : answers.Texts())
+            (void)!::write(said[1], text.data(), text.size());
+        ::_exit(saved ? 1 : 0);
+    }
+    ::close(said[1]);
+    std::string text;
+    char piece[4096];
+    for (ssize_t got; (got = ::read(said[0], piece, sizeof piece)) > 0;)
+        text.append(piece, static_cast<std::size_t>(got));
+    ::close(said[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(text.find(Project("temp.in")), std::string::npos) << text;
+    EXPECT_NE(text.find("another user's link"), std::string::npos) << text;
+    EXPECT_EQ(FolderFiles(projectFolder), before);
+    EXPECT_EQ(fs::read_symlink(Project("temp.in")), theirs);
+    EXPECT_TRUE(SaveNames().empty()) << testing::PrintToString(SaveNames());
+}
+
+} // namespace
