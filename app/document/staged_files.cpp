@@ -3,11 +3,10 @@
 #include "app/document/workflow/result_folder.h"
 #include "platform/descriptor_write.h"
 #include "platform/fresh_file.h"
+#include "platform/held_terminations.h"
 #include "platform/test_hooks.h"
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -63,47 +62,6 @@ FileStamp StampOfStatus(const struct stat& status) {
     stamp.modified = status.st_mtim;
     return stamp;
 }
-
-// SIGTERM, SIGHUP and SIGINT (a logout, a closed terminal, Ctrl+C) wait while this object
-// lives, in every thread of the program: each that comes is noted and raised again, with
-// the program's own handling, when the object ends. A signal the program ignores stays
-// ignored.
-class TerminationsDeferred {
-public:
-    TerminationsDeferred() {
-        struct sigaction noting {};
-        noting.sa_handler = &Note;
-        sigfillset(&noting.sa_mask);
-        for (std::size_t i = 0; i < SIGNALS.size(); ++i) {
-            struct sigaction current {};
-            installed_[i] = ::sigaction(SIGNALS[i], nullptr, &current) == 0 &&
-                            current.sa_handler != SIG_IGN &&
-                            ::sigaction(SIGNALS[i], &noting, &previous_[i]) == 0;
-        }
-    }
-    ~TerminationsDeferred() {
-        for (std::size_t i = 0; i < SIGNALS.size(); ++i) {
-            if (!installed_[i])
-                continue;
-            ::sigaction(SIGNALS[i], &previous_[i], nullptr);
-            if (noted_[i].exchange(false))
-                ::raise(SIGNALS[i]);
-        }
-    }
-    TerminationsDeferred(const TerminationsDeferred&) = delete;
-    TerminationsDeferred& operator=(const TerminationsDeferred&) = delete;
-
-private:
-    static constexpr std::array<int, 3> SIGNALS = {SIGTERM, SIGHUP, SIGINT};
-    static void Note(int signal) {
-        for (std::size_t i = 0; i < SIGNALS.size(); ++i)
-            if (SIGNALS[i] == signal)
-                noted_[i] = true;
-    }
-    static inline std::array<std::atomic<bool>, 3> noted_{};
-    std::array<struct sigaction, 3> previous_{};
-    std::array<bool, 3> installed_{};
-};
 
 // A test stops the window at a chosen point of a save's renames, just before the n-th
 // rename or, at their number, after the last one before the kept copies go:
@@ -470,7 +428,7 @@ bool StagedFileSet::Commit() {
         }
     }
     // A logout or a closed terminal waits until the files are all in place or all back.
-    const TerminationsDeferred deferred;
+    const platform::TerminationsHeld held;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         SavePointForTests(i);
         if (std::string why; !Place(entries_[i], why)) {
