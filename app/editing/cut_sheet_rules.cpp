@@ -94,8 +94,12 @@ using Field = SheetFieldProblem::Field;
 const FieldBound THICKNESS_BOUND{"Thickness(um)", 0,     false,
                                  HUGE_VAL,        false, "the substrate mesh spans the thickness"};
 const FieldBound VIRTUAL_ZSPACE_BOUND{
-    "virtual_zspace", 0,     true,
-    HUGE_VAL,         false, "the converter puts the planes beside an edge this far from it"};
+    "virtual_zspace",
+    0,
+    false,
+    HUGE_VAL,
+    false,
+    "the converter puts the planes beside an edge this far from it, and at 0 they fall together"};
 
 std::optional<SheetFieldProblem> Problem(Field field, const std::string& message) {
     if (message.empty())
@@ -129,6 +133,7 @@ std::optional<SheetFieldProblem> SubstrateProblem(const CSubstratePageValues& va
         {Field::XCount,
          BoundProblem(Named(MESH_COUNT_BOUND, "x-direction meshline number"), values.xCount)},
         {Field::Thickness, BoundProblem(THICKNESS_BOUND, values.thickness)},
+        {Field::Thickness, BoundProblem(Named(DECK_SIZE_BOUND, "Thickness(um)"), values.thickness)},
         {Field::XRatio,
          BoundProblem(Named(MESH_RATIO_BOUND, "x-direction min/max mesh spacing ratio"),
                       values.xRatio)},
@@ -150,7 +155,12 @@ std::optional<SheetFieldProblem> SubstrateProblem(const CSubstratePageValues& va
 }
 
 std::optional<SheetFieldProblem> OthersProblem(const COthersPageValues& values) {
-    return Problem(Field::VirtualZSpace, BoundProblem(VIRTUAL_ZSPACE_BOUND, values.virtualZSpace));
+    if (auto problem =
+            Problem(Field::VirtualZSpace, BoundProblem(VIRTUAL_ZSPACE_BOUND, values.virtualZSpace)))
+        return problem;
+    return Problem(Field::MaskThickness,
+                   BoundProblem(Named(MASK_THICKNESS_BOUND, "global mask thickness(um)"),
+                                values.maskThickness));
 }
 
 std::optional<SheetFieldProblem> AddCutProblem(const CAddCutPageValues& addCut,

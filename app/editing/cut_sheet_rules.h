@@ -98,6 +98,7 @@ struct SheetFieldProblem {
         CutDirection,
         AddCuts,
         VirtualZSpace,
+        MaskThickness,
         XCount,
         YCount,
         Thickness,
@@ -114,7 +115,7 @@ struct SheetFieldProblem {
 // The first value of the Substrate 2D mesh page that Save could not store for the converter
 // to read back as given; none when every one is stored as given.
 std::optional<SheetFieldProblem> SubstrateProblem(const CSubstratePageValues& values);
-// The same for the Others page (virtual_zspace).
+// The same for the Others page: virtual_zspace and the global mask thickness.
 std::optional<SheetFieldProblem> OthersProblem(const COthersPageValues& values);
 // The same for the Add Cut page: a direction other than x or y (an empty one keeps the
 // file's), more cuts than the converter plans, or a cut outside the simulation area.

@@ -61,31 +61,34 @@ TEST(GenerateMultipleCuts, RefusesWhatPelmoraRefusesBeforeItRuns) {
     std::filesystem::permissions(programs / "pelmora", std::filesystem::perms::owner_all);
     const struct {
         CMultipleCut entry;
+        const char* field;
         const char* message;
     } cases[] = {
-        {Entry("0", "1", "4", "0", "0"),
+        {Entry("0", "1", "4", "0", "0"), "ratio",
          "ratio: the mesh ratio \"0\" can not be used; enter a ratio other than 0 and -1."},
-        {Entry("0", "1", "4", " -1. ", "0"),
+        {Entry("0", "1", "4", " -1. ", "0"), "ratio",
          "ratio: the mesh ratio \"-1.\" can not be used; enter a ratio other than 0 and -1."},
-        {Entry("0", "1", "4", "-2", "0.7"),
+        {Entry("0", "1", "4", "-2", "0.7"), "shift of the center point",
          "shift of the center point: the shift \"0.7\" moves the center point outside x1..x2; "
          "with a negative ratio it must lie between -0.5 and 0.5."},
-        {Entry("2", "2d0", "4", "1", "0"),
+        {Entry("2", "2d0", "4", "1", "0"), "to",
          "to: x1 and x2 are the same position; no mesh point can be added."},
-        {Entry("0", "1e300", "4", "1", "0"),
+        {Entry("0", "1e300", "4", "1", "0"), "to",
          "to must be from -3.40282e+38 to 3.40282e+38, not 1e+300: the project keeps a cut "
          "position as a single-precision number."},
-        {Entry("0", "1", "4", "1,5", "0"), "ratio must be a number, not \"1,5\"."},
-        {Entry("0", "1", "0", "1", "0"),
+        {Entry("0", "1", "4", "1,5", "0"), "ratio", "ratio must be a number, not \"1,5\"."},
+        {Entry("0", "1", "0", "1", "0"), "number of mesh points",
          "number of mesh points must be a whole number from 1 to 9996, not 0: each point "
          "becomes a cut plane, and the converter plans at most 9996."},
-        {Entry("0", "1", "100000000", "1", "0"),
+        {Entry("0", "1", "100000000", "1", "0"), "number of mesh points",
          "number of mesh points must be a whole number from 1 to 9996, not 100000000: each "
          "point becomes a cut plane, and the converter plans at most 9996."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry.ToText());
-        EXPECT_EQ(MultipleCutProblem(c.entry), c.message);
+        std::string field;
+        EXPECT_EQ(MultipleCutProblem(c.entry, &field), c.message);
+        EXPECT_EQ(field, c.field);
         platform::ScriptedMessages messages;
         CAddCuts cuts;
         cuts.positions = {1.0f};

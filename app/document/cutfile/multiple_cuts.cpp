@@ -64,41 +64,51 @@ bool ReadMeshPoints(const std::string& path, long expected, std::vector<float>& 
 
 } // namespace
 
-std::string MultipleCutProblem(const CMultipleCut& entry) {
-    // The ends become cut positions, which the project keeps as single-precision numbers.
-    const FieldBound position{
-        "",      -FLT_MAX, true,
-        FLT_MAX, false,    "the project keeps a cut position as a single-precision number"};
-    const std::pair<FieldBound, const std::string*> numbers[] = {
-        {Named(position, "from"), &entry.from},
-        {Named(position, "to"), &entry.to},
-        {{"ratio"}, &entry.ratio},
-        {{"shift of the center point"}, &entry.shift}};
-    double read[std::size(numbers)] = {};
-    for (std::size_t k = 0; k < std::size(numbers); ++k) {
-        const auto& [bound, text] = numbers[k];
-        // pelmora reads each answer as a list-directed real ("1d3" is 1000).
-        if (!platform::ReadFortranReal(Trim(*text), read[k]))
-            return NotANumberProblem(bound, *text);
-        if (std::string problem = BoundProblem(bound, read[k]); !problem.empty())
-            return problem;
-    }
-    const auto [from, to, ratio, shift] = read;
-    for (const auto& [field, refusal] :
-         {std::pair{"ratio", platform::MeshRatioRefusal(Trim(entry.ratio), ratio)},
-          std::pair{"shift of the center point",
-                    platform::CentreShiftRefusal(Trim(entry.shift), shift, ratio)},
-          std::pair{"to", platform::MeshRangeRefusal(from, to)}})
-        if (!refusal.empty())
-            return std::string(field) + ": " + refusal;
-    const FieldBound count{"number of mesh points",
-                           1,
-                           true,
-                           double(CONVERTER_PLANE_LIMIT),
-                           true,
-                           "each point becomes a cut plane, and the converter plans at most " +
-                               std::to_string(CONVERTER_PLANE_LIMIT)};
-    return TextBoundProblem(count, entry.meshCount);
+std::string MultipleCutProblem(const CMultipleCut& entry, std::string* field) {
+    std::string refused;
+    const std::string problem = [&]() -> std::string {
+        // The ends become cut positions, which the project keeps as single-precision numbers.
+        const FieldBound position{
+            "",      -FLT_MAX, true,
+            FLT_MAX, false,    "the project keeps a cut position as a single-precision number"};
+        const std::pair<FieldBound, const std::string*> numbers[] = {
+            {Named(position, "from"), &entry.from},
+            {Named(position, "to"), &entry.to},
+            {{"ratio"}, &entry.ratio},
+            {{"shift of the center point"}, &entry.shift}};
+        double read[std::size(numbers)] = {};
+        for (std::size_t k = 0; k < std::size(numbers); ++k) {
+            const auto& [bound, text] = numbers[k];
+            refused = bound.field;
+            // pelmora reads each answer as a list-directed real ("1d3" is 1000).
+            if (!platform::ReadFortranReal(Trim(*text), read[k]))
+                return NotANumberProblem(bound, *text);
+            if (std::string problem = BoundProblem(bound, read[k]); !problem.empty())
+                return problem;
+        }
+        const auto [from, to, ratio, shift] = read;
+        for (const auto& [name, refusal] :
+             {std::pair{"ratio", platform::MeshRatioRefusal(Trim(entry.ratio), ratio)},
+              std::pair{"shift of the center point",
+                        platform::CentreShiftRefusal(Trim(entry.shift), shift, ratio)},
+              std::pair{"to", platform::MeshRangeRefusal(from, to)}}) {
+            refused = name;
+            if (!refusal.empty())
+                return refused + ": " + refusal;
+        }
+        const FieldBound count{"number of mesh points",
+                               1,
+                               true,
+                               double(CONVERTER_PLANE_LIMIT),
+                               true,
+                               "each point becomes a cut plane, and the converter plans at most " +
+                                   std::to_string(CONVERTER_PLANE_LIMIT)};
+        refused = count.field;
+        return TextBoundProblem(count, entry.meshCount);
+    }();
+    if (field != nullptr)
+        *field = problem.empty() ? std::string() : refused;
+    return problem;
 }
 
 void GenerateMultipleCuts(const std::string& projectFolder, const std::string& programFolder,

@@ -10,8 +10,9 @@ class CMultipleCut;
 // numbers as pelmora reads them (from and to within the single-precision range the project
 // keeps), none that pelmora refuses (platform/pelmora_rules.h), and the number of mesh
 // points a whole number from 1 to the most planes the converter plans (its points become
-// cut planes).
-std::string MultipleCutProblem(const CMultipleCut& entry);
+// cut planes). `field`, when given, receives the refused field's name as the problem names
+// it: "from", "to", "number of mesh points", "shift of the center point" or "ratio".
+std::string MultipleCutProblem(const CMultipleCut& entry, std::string* field = nullptr);
 
 // Empties `cuts`; without a project folder nothing runs, and an entry with a
 // MultipleCutProblem is reported and nothing runs. Runs pelmora of `programFolder` (ending
