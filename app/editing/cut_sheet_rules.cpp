@@ -8,6 +8,7 @@
 #include "app/model/field_number.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
+#include "platform/line_words.h"
 
 #include <charconv>
 #include <cmath>
@@ -241,7 +242,9 @@ std::string DensifyPositionText(const std::vector<CCommandBase>& designs) {
 
 std::vector<CCommandBase> DensifyStatements(const std::string& text, const std::string& name) {
     std::vector<CCommandBase> statements;
-    for (const std::string& word : SplitString(text, " \r\n")) {
+    // The converter's separators, as in every list the window hands it, and line ends.
+    for (const std::string& word :
+         SplitString(text, std::string(platform::WORD_SEPARATORS) + "\r\n")) {
         CCommandBase statement;
         statement.SetName(name);
         statement.AddParameter<std::string>("dense_loc", word, "=", true);

@@ -133,7 +133,8 @@ std::string AreaRangeProblem(const CAreaPageValues& area, char cutDirection);
 
 // The first "dense_loc" value of each statement, each followed by "\r\n".
 std::string DensifyPositionText(const std::vector<Zentri::Command::CCommandBase>& designs);
-// One statement `name` dense_loc=<word> per blank- or line-separated word of `text`.
+// One statement `name` dense_loc=<word> per word of `text`, its words separated as the
+// converter separates them (platform::WORD_SEPARATORS) and by line ends.
 std::vector<Zentri::Command::CCommandBase> DensifyStatements(const std::string& text,
                                                              const std::string& name);
 

@@ -326,6 +326,10 @@ TEST(CutSheetPages, DensifyTextsOfBlanksOnlyGiveNoStatements) {
     auto statements = DensifyStatements("2 abc", "hori_mesh_design");
     ASSERT_EQ(statements.size(), 2u); // words are not checked for numbers
     EXPECT_EQ(Text(statements[1]), "hori_mesh_design dense_loc=abc ");
+    // Commas and brackets separate, as the converter reads a list.
+    statements = DensifyStatements("[1, 2.5]\r\n3", "hori_mesh_design");
+    ASSERT_EQ(statements.size(), 3u);
+    EXPECT_EQ(Text(statements[1]), "hori_mesh_design dense_loc=2.5 ");
 }
 
 TEST(ChangeTracker, BaselineAtFirstInputThenModifiedExactlyWhileTheTextDiffers) {
