@@ -343,7 +343,7 @@ TEST_F(CutSheetTest, AnAddedCutThatIsNoNumberIsRefusedInItsDialog) {
             return;
         auto* edit = dialog->findChild<QLineEdit*>("edit1030");
         // Each refused text leaves the dialog open on it; a number then closes it.
-        for (const char* text : {"abc", "12abc", "nan", "1e400"}) {
+        for (const char* text : {"abc", "12abc", "nan", "1e400", "7.6543219"}) {
             edit->setText(text);
             dialog->accept();
             if (dialog->isVisible())
@@ -357,9 +357,13 @@ TEST_F(CutSheetTest, AnAddedCutThatIsNoNumberIsRefusedInItsDialog) {
     const QPoint prompt = list->visualItemRect(list->item(0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, prompt);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, prompt);
-    EXPECT_EQ(refused, (std::vector<std::string>{"abc", "12abc", "nan", "1e400"}));
-    EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>(4, "Please enter a number.\nField: add cut position (um)"));
+    EXPECT_EQ(refused, (std::vector<std::string>{"abc", "12abc", "nan", "1e400", "7.6543219"}));
+    std::vector<std::string> said(4, "Please enter a number.\nField: add cut position (um)");
+    // More digits than the project file keeps: the kept value is proposed.
+    said.push_back("The project file would keep 7.6543219 as 7.65432 (it keeps 6 significant "
+                   "digits): please enter 7.65432 or another number of at most 6 significant "
+                   "digits.\nField: add cut position (um)");
+    EXPECT_EQ(messages.Texts(), said);
     ASSERT_EQ(list->count(), 2);
     QTest::mouseClick(Apply(), Qt::LeftButton);
     EXPECT_EQ(project.cutFile.GetAddCuts().positions, std::vector<float>{-2.5f});
