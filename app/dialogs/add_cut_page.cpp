@@ -6,6 +6,7 @@
 #include "app/dialogs/line_edit_fields.h"
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/cutfile/multiple_cuts.h"
+#include "app/document/cutfile/number_text.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/editing/mesh_block_check.h"
@@ -82,6 +83,11 @@ void CDlgEditAddCut::accept() {
         RefuseField(edit, "Please enter a number.");
         return;
     }
+    // The project file keeps a cut position with six significant digits.
+    if (const std::string kept = KeptNumberProblem(text); !kept.empty()) {
+        RefuseField(edit, kept);
+        return;
+    }
     QDialog::accept();
 }
 
@@ -111,6 +117,17 @@ void CDlgMultipleCuts::SetRecord(const CMultipleCut& source) {
 void CDlgMultipleCuts::SetMode(int value) {
     mode = value;
     button->setText(mode == 0 ? "Add" : "Modify");
+}
+
+void CDlgMultipleCuts::Refuse(const std::string& field, const std::string& message) {
+    const char* names[] = {"from", "to", "number of mesh points", "shift of the center point",
+                           "ratio"};
+    for (int k = 0; k < 5; ++k)
+        if (field == names[k]) {
+            edits[k]->setFocus();
+            edits[k]->selectAll();
+        }
+    platform::ShowMessage(message);
 }
 
 void CDlgMultipleCuts::OnButton() {
@@ -379,9 +396,10 @@ void CProPageTopView::ShowDensifiedMeshPanel(const CMeshBlock& block, int mode) 
 void CProPageTopView::OnMultipleCutRequest(int mode) {
     CKORVEXDoc* document = app.GetDocument();
     const CMultipleCut& record = multipleCutPanel->GetRecord();
-    // Refused before it is listed or run.
-    if (const std::string problem = MultipleCutProblem(record); !problem.empty()) {
-        platform::ShowMessage(problem);
+    // Refused at its field before it is listed or run: nothing is stored.
+    std::string field;
+    if (const std::string problem = MultipleCutProblem(record, &field); !problem.empty()) {
+        multipleCutPanel->Refuse(field, problem);
         return;
     }
     if (mode == 0) {

@@ -43,6 +43,9 @@ public:
     const CMultipleCut& GetRecord() const { return record; }
     void SetMode(int mode);
     int GetMode() const { return mode; }
+    // Shows why the record is refused and puts the focus on `field` (MultipleCutProblem's
+    // name of it).
+    void Refuse(const std::string& field, const std::string& message);
 
 signals:
     // The Add/Modify button, with the mode it was pressed in.

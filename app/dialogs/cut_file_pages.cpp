@@ -1,6 +1,7 @@
 #include "app/dialogs/cut_file_pages.h"
 
 #include "app/dialogs/line_edit_fields.h"
+#include "app/document/cutfile/number_text.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/model/field_number.h"
@@ -36,6 +37,9 @@ bool ExchangeNumber(QLineEdit* edit, float& value, bool save) {
     const auto read = ReadFloat(edit);
     if (!read)
         return RefuseField(edit, "Please enter a number.");
+    // The project file keeps the value with six significant digits.
+    if (const std::string kept = KeptNumberProblem(edit->text().toStdString()); !kept.empty())
+        return RefuseField(edit, kept);
     value = WithoutNegativeZero(*read);
     return true;
 }
@@ -208,9 +212,12 @@ bool CProPageOthers::UpdateData(bool save) {
         taperConnect->setChecked(values.taperConnect == 1);
         return true;
     }
-    // The converter refuses a negative spacing; say so here, where it is entered.
+    // What the converter cannot use is said here, where it is entered.
     if (const auto problem = OthersProblem(read))
-        return RefuseField(virtualZSpace, problem->message);
+        return RefuseField(problem->field == SheetFieldProblem::Field::MaskThickness
+                               ? maskThickness
+                               : virtualZSpace,
+                           problem->message);
     read.taperConnect = taperConnect->isChecked() ? 1 : 0;
     values = read;
     return true;

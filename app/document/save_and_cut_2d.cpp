@@ -173,10 +173,10 @@ std::string Cut2DLocationProblem(const std::string& location) {
     const std::optional<double> read = ReadFieldNumber(location);
     if (!read || std::fabs(*read) > std::numeric_limits<float>::max())
         return "Please enter a number.";
-    const float value = static_cast<float>(*read);
-    if (static_cast<float>(AsWritten(value)) == value)
+    const std::optional<std::string> kept = KeptTextIfChanged(*read);
+    if (!kept)
         return {};
-    const std::string written = FormatReal(value);
+    const std::string& written = *kept;
     return "The cut location " + Trim(location) +
            " has more digits than the project file keeps (6 significant digits), so the "
            "converter would cut at " +

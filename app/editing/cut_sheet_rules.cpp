@@ -8,6 +8,7 @@
 #include "app/model/field_number.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
+#include "platform/line_words.h"
 
 #include <charconv>
 #include <cmath>
@@ -94,8 +95,12 @@ using Field = SheetFieldProblem::Field;
 const FieldBound THICKNESS_BOUND{"Thickness(um)", 0,     false,
                                  HUGE_VAL,        false, "the substrate mesh spans the thickness"};
 const FieldBound VIRTUAL_ZSPACE_BOUND{
-    "virtual_zspace", 0,     true,
-    HUGE_VAL,         false, "the converter puts the planes beside an edge this far from it"};
+    "virtual_zspace",
+    0,
+    false,
+    HUGE_VAL,
+    false,
+    "the converter puts the planes beside an edge this far from it, and at 0 they fall together"};
 
 std::optional<SheetFieldProblem> Problem(Field field, const std::string& message) {
     if (message.empty())
@@ -129,6 +134,7 @@ std::optional<SheetFieldProblem> SubstrateProblem(const CSubstratePageValues& va
         {Field::XCount,
          BoundProblem(Named(MESH_COUNT_BOUND, "x-direction meshline number"), values.xCount)},
         {Field::Thickness, BoundProblem(THICKNESS_BOUND, values.thickness)},
+        {Field::Thickness, BoundProblem(Named(DECK_SIZE_BOUND, "Thickness(um)"), values.thickness)},
         {Field::XRatio,
          BoundProblem(Named(MESH_RATIO_BOUND, "x-direction min/max mesh spacing ratio"),
                       values.xRatio)},
@@ -150,7 +156,12 @@ std::optional<SheetFieldProblem> SubstrateProblem(const CSubstratePageValues& va
 }
 
 std::optional<SheetFieldProblem> OthersProblem(const COthersPageValues& values) {
-    return Problem(Field::VirtualZSpace, BoundProblem(VIRTUAL_ZSPACE_BOUND, values.virtualZSpace));
+    if (auto problem =
+            Problem(Field::VirtualZSpace, BoundProblem(VIRTUAL_ZSPACE_BOUND, values.virtualZSpace)))
+        return problem;
+    return Problem(Field::MaskThickness,
+                   BoundProblem(Named(MASK_THICKNESS_BOUND, "global mask thickness(um)"),
+                                values.maskThickness));
 }
 
 std::optional<SheetFieldProblem> AddCutProblem(const CAddCutPageValues& addCut,
@@ -231,7 +242,9 @@ std::string DensifyPositionText(const std::vector<CCommandBase>& designs) {
 
 std::vector<CCommandBase> DensifyStatements(const std::string& text, const std::string& name) {
     std::vector<CCommandBase> statements;
-    for (const std::string& word : SplitString(text, " \r\n")) {
+    // The converter's separators, as in every list the window hands it, and line ends.
+    for (const std::string& word :
+         SplitString(text, std::string(platform::WORD_SEPARATORS) + "\r\n")) {
         CCommandBase statement;
         statement.SetName(name);
         statement.AddParameter<std::string>("dense_loc", word, "=", true);

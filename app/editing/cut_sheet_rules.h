@@ -98,6 +98,7 @@ struct SheetFieldProblem {
         CutDirection,
         AddCuts,
         VirtualZSpace,
+        MaskThickness,
         XCount,
         YCount,
         Thickness,
@@ -114,7 +115,7 @@ struct SheetFieldProblem {
 // The first value of the Substrate 2D mesh page that Save could not store for the converter
 // to read back as given; none when every one is stored as given.
 std::optional<SheetFieldProblem> SubstrateProblem(const CSubstratePageValues& values);
-// The same for the Others page (virtual_zspace).
+// The same for the Others page: virtual_zspace and the global mask thickness.
 std::optional<SheetFieldProblem> OthersProblem(const COthersPageValues& values);
 // The same for the Add Cut page: a direction other than x or y (an empty one keeps the
 // file's), more cuts than the converter plans, or a cut outside the simulation area.
@@ -132,7 +133,8 @@ std::string AreaRangeProblem(const CAreaPageValues& area, char cutDirection);
 
 // The first "dense_loc" value of each statement, each followed by "\r\n".
 std::string DensifyPositionText(const std::vector<Zentri::Command::CCommandBase>& designs);
-// One statement `name` dense_loc=<word> per blank- or line-separated word of `text`.
+// One statement `name` dense_loc=<word> per word of `text`, its words separated as the
+// converter separates them (platform::WORD_SEPARATORS) and by line ends.
 std::vector<Zentri::Command::CCommandBase> DensifyStatements(const std::string& text,
                                                              const std::string& name);
 

@@ -14,10 +14,6 @@
 
 namespace {
 
-// A layer's thickness at or below this counts as not set: the cut file's mask_thick line
-// for the layer (CMaskLayer::FormatMaskThick) then holds the global thickness.
-constexpr float UNSET_THICKNESS = 1e-10f;
-
 // A text that must be a number when it is not empty: refused, naming its field, when it is
 // none.
 bool RefuseNonNumber(const std::string& text, const std::string& field) {
@@ -70,8 +66,9 @@ void LoadLayerPage(const CKORVEXDoc& document, int layer, CLayerPageValues& valu
     values.polarityChoice = record.polarity == 'n' || record.polarity == 'N' ? 1 : 0;
     const int purpose = FindPurpose(record.GetStepType());
     values.purposeText = purpose >= 0 ? STEP_PURPOSES[std::size_t(purpose)] : record.GetStepType();
-    values.maskThickness =
-        record.thickness > UNSET_THICKNESS ? record.thickness : document.cutFile.GetMaskThickness();
+    values.maskThickness = record.thickness > UNSET_MASK_THICKNESS
+                               ? record.thickness
+                               : document.cutFile.GetMaskThickness();
     if (const auto found = document.editedLayout.layers.find(layer);
         found != document.editedLayout.layers.end()) {
         values.label = found->second.name;
@@ -127,13 +124,13 @@ CMaskLayer BuildMaskLayer(const CLayerPageValues& values) {
 
 namespace {
 
-const FieldBound MASK_THICKNESS_BOUND{"Mask thickness(um)",
-                                      double(UNSET_THICKNESS),
-                                      false,
-                                      HUGE_VAL,
-                                      false,
-                                      "a smaller one counts as not set, and Save would store the "
-                                      "cut file's global mask thickness instead"};
+// The layer's own thickness, within the bound of every mask thickness.
+FieldBound LayerThicknessBound() {
+    FieldBound bound = Named(MASK_THICKNESS_BOUND, "Mask thickness(um)");
+    bound.reason = "a smaller one counts as not set, and Save would store the cut file's "
+                   "global mask thickness instead";
+    return bound;
+}
 // Each ring interval becomes a mesh plane of the converter.
 const FieldBound POLYLINE_BOUND{"",
                                 0,
@@ -155,7 +152,7 @@ bool Refuse(const std::string& message) {
 
 bool ValidateLayerPage(const CLayerPageValues& values) {
     if (Refuse(StepRowsProblem(FindPurpose(values.purposeText), values.rows)) ||
-        Refuse(BoundProblem(MASK_THICKNESS_BOUND, values.maskThickness)) ||
+        Refuse(BoundProblem(LayerThicknessBound(), values.maskThickness)) ||
         Refuse(polygontext::LayerNameProblem(values.label)))
         return false;
     if (values.bendedPlane)

@@ -5,11 +5,13 @@
 #include "app/document/korvex_doc.h"
 #include "app/editing/command_table.h"
 #include "app/editing/layer_list.h"
+#include "app/editing/polygon_fit.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -23,6 +25,17 @@ namespace {
 // A number at the start of the text; 0 when there is none.
 double LeadingNumber(const std::string& text) {
     return std::strtod(text.c_str(), nullptr);
+}
+
+// The most copies one "Repeat shapes" makes: far more than a layout is drawn with, and few
+// enough for the window to hold and draw.
+constexpr int REPEAT_COPY_LIMIT = 100000;
+
+// A count of copies in full ("%.0f"), however large.
+std::string FormatCount(double count) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f", count);
+    return text;
 }
 
 // Pasting into a layer that the layout lacks is refused with a message; true then.
@@ -226,14 +239,30 @@ bool CLayoutEditor::GetClipboardCentre(double& x, double& y) const {
     return true;
 }
 
-void CLayoutEditor::PasteClipboard(double x, double y, int layer, bool asOffset) {
-    if (clipboard.empty() || !document)
-        return;
-    double dx = x, dy = y;
+std::pair<double, double> CLayoutEditor::PasteOffset(double x, double y, bool asOffset) const {
     double centreX = 0, centreY = 0;
-    if (!asOffset && GetClipboardCentre(centreX, centreY)) {
-        dx -= centreX;
-        dy -= centreY;
+    if (!asOffset && GetClipboardCentre(centreX, centreY))
+        return {x - centreX, y - centreY};
+    return {x, y};
+}
+
+std::string CLayoutEditor::PasteProblem(std::pair<double, double> offset) const {
+    for (const auto& [ownLayer, polygon] : clipboard) {
+        CPolyline copy = polygon;
+        copy.Offset(offset.first, offset.second);
+        if (std::string problem = PolygonFitProblem(copy, *document); !problem.empty())
+            return problem;
+    }
+    return {};
+}
+
+bool CLayoutEditor::PasteClipboard(double x, double y, int layer, bool asOffset) {
+    if (clipboard.empty() || !document)
+        return false;
+    const auto [dx, dy] = PasteOffset(x, y, asOffset);
+    if (const std::string problem = PasteProblem({dx, dy}); !problem.empty()) {
+        platform::ShowMessage(problem);
+        return false;
     }
     bool shown = false;
     for (const auto& [ownLayer, polygon] : clipboard) {
@@ -258,6 +287,7 @@ void CLayoutEditor::PasteClipboard(double x, double y, int layer, bool asOffset)
     if (shown)
         document->RefreshLayerList();
     Invalidate();
+    return true;
 }
 
 void CLayoutEditor::PastePolygons() {
@@ -267,8 +297,8 @@ void CLayoutEditor::PastePolygons() {
     for (const auto& [layer, polygon] : clipboard)
         if (RefuseMissingLayer(*document, layer))
             return;
-    PasteClipboard(rightClickX, rightClickY, -1, false);
-    document->SaveUndoSnapshot();
+    if (PasteClipboard(rightClickX, rightClickY, -1, false))
+        document->SaveUndoSnapshot();
 }
 
 void CLayoutEditor::PastePolygonsTo() {
@@ -285,9 +315,9 @@ void CLayoutEditor::PastePolygonsTo() {
     const auto answer = dialogs->PastePolygonsTo(values);
     if (!answer || RefuseMissingLayer(*document, answer->layer))
         return;
-    PasteClipboard(LeadingNumber(answer->targetX), LeadingNumber(answer->targetY), answer->layer,
-                   false);
-    document->SaveUndoSnapshot();
+    if (PasteClipboard(LeadingNumber(answer->targetX), LeadingNumber(answer->targetY),
+                       answer->layer, false))
+        document->SaveUndoSnapshot();
 }
 
 void CLayoutEditor::RepeatShapes() {
@@ -297,7 +327,23 @@ void CLayoutEditor::RepeatShapes() {
     const auto answer = dialogs->RepeatShape(selection.begin()->first);
     if (!answer || RefuseMissingLayer(*document, answer->layer))
         return;
-    // One row along x and one column along y from the originals, all in one layer.
+    // One row along x and one column along y from the originals, all in one layer: only as
+    // many copies as the window holds, and only when the farthest of each still fits the
+    // project (the nearer ones lie between it and the originals).
+    const double copies = (double(answer->xCount) + answer->yCount) * double(clipboard.size());
+    if (copies > REPEAT_COPY_LIMIT) {
+        platform::ShowMessage("Repeat shapes would make " + FormatCount(copies) +
+                              " copies: it makes at most " + std::to_string(REPEAT_COPY_LIMIT) +
+                              " at once, each a polygon that the window holds and the "
+                              "project's GDSII file keeps.");
+        return;
+    }
+    for (const auto& farthest : {std::pair{double(float(answer->xCount) * answer->xPitch), 0.0},
+                                 std::pair{0.0, double(float(answer->yCount) * answer->yPitch)}})
+        if (const std::string problem = PasteProblem(farthest); !problem.empty()) {
+            platform::ShowMessage(problem);
+            return;
+        }
     for (int i = 1; i <= answer->xCount; ++i)
         PasteClipboard(double(float(i) * answer->xPitch), 0, answer->layer, true);
     for (int j = 1; j <= answer->yCount; ++j)
@@ -313,6 +359,15 @@ void CLayoutEditor::MoveShapes() {
     const auto answer = dialogs->MoveShapes();
     if (!answer)
         return;
+    for (const auto& [layer, index] : selection)
+        if (const CPolyline* polygon = FindPolygon(layer, index)) {
+            CPolyline copy = *polygon;
+            copy.Offset(answer->dx, answer->dy);
+            if (const std::string problem = PolygonFitProblem(copy, *document); !problem.empty()) {
+                platform::ShowMessage(problem);
+                return;
+            }
+        }
     std::set<int> moved;
     for (const auto& [layer, index] : selection)
         if (FindPolygon(layer, index)) {

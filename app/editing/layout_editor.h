@@ -202,9 +202,14 @@ private:
     void ShowContextMenu(const MouseInput& input);
     void CopyPolygons();
     bool GetClipboardCentre(double& x, double& y) const;
+    // The offset that pastes the copies at (x, y), or by (x, y) when `asOffset`.
+    std::pair<double, double> PasteOffset(double x, double y, bool asOffset) const;
+    // Why the project could not keep the copies moved by the offset (PolygonFitProblem).
+    std::string PasteProblem(std::pair<double, double> offset) const;
     // Pastes the copies into layer `layer` (-1: each into its own); a hidden layer that
-    // takes a copy is shown, in the same undo step as the paste.
-    void PasteClipboard(double x, double y, int layer, bool asOffset);
+    // takes a copy is shown, in the same undo step as the paste. False, reported, when the
+    // project could not keep a copy: nothing is pasted then.
+    bool PasteClipboard(double x, double y, int layer, bool asOffset);
     void PastePolygons();
     void PastePolygonsTo();
     void RepeatShapes();

@@ -3,6 +3,7 @@
 #include "app/model/field_bounds.h"
 #include "app/model/field_number.h"
 #include "app/model/string_utils.h"
+#include "platform/densify_list.h"
 
 #include <cmath>
 #include <tuple>
@@ -14,10 +15,6 @@ using Slot = CMeshBlock::Slot;
 
 // What varnel2d takes for an empty size answer.
 constexpr double DEFAULT_SIZE = 5.0;
-// The setup programs read each answer as one line of at most this many characters ...
-constexpr std::size_t SETUP_LINE_LIMIT = 888;
-// ... holding at most this many words.
-constexpr int SETUP_WORD_COUNT_LIMIT = 299;
 // The most planes zmesh.zst holds.
 constexpr int SETUP_PLANE_LIMIT = 999;
 
@@ -59,28 +56,44 @@ double SizeOf(const std::string& text) {
     return ReadFieldNumber(text).value_or(DEFAULT_SIZE);
 }
 
-// Positions separated by blanks on one answer line, each within 0 to `size`: the program
-// drops the others without a word.
+// Why the setup programs would not read `text` as the positions typed: the list they refuse,
+// or positions outside 0 to `size`, which they drop without a word.
 std::string DensifyProblem(const std::string& field, const std::string& text, double size,
                            const std::string& sizeName) {
-    if (text.size() > SETUP_LINE_LIMIT)
-        return field + " may hold at most " + std::to_string(SETUP_LINE_LIMIT) +
-               " characters, not " + std::to_string(text.size()) +
-               ": the program reads no more of its line.";
-    const std::vector<std::string> words = SplitString(text, " ");
-    if (words.size() > std::size_t(SETUP_WORD_COUNT_LIMIT))
-        return field + " may hold at most " + std::to_string(SETUP_WORD_COUNT_LIMIT) +
-               " positions, not " + std::to_string(words.size()) +
-               ": the program reads no more words of a line.";
-    FieldBound bound{
+    using Stop = platform::LineWords::Stop;
+    const platform::DensifyList list = platform::ReadDensifyList(text);
+    const std::string noList = field + " is no list of positions that the program reads: ";
+    switch (list.split.stop) {
+    case Stop::None:
+        break;
+    case Stop::TooManyWords:
+        return noList + "it holds more than " + std::to_string(platform::DENSIFY_WORD_LIMIT) +
+               " positions.";
+    case Stop::TooLong:
+        return noList + "a position runs past character " +
+               std::to_string(platform::DENSIFY_LINE_LENGTH) + ", where its line ends.";
+    case Stop::ContinuationWithoutBlank:
+        return noList + "\"&&\" must follow a blank.";
+    }
+    if (!list.notNumber.empty())
+        return noList + "\"" + list.notNumber +
+               "\" is not a number (blanks, commas, \"=\" and brackets separate the "
+               "positions).";
+    if (list.split.shortened)
+        return field +
+               " holds text that the program would not read: it ends a line at \"$\" "
+               "and at \" &&\", and reads " +
+               std::to_string(platform::DENSIFY_LINE_LENGTH) + " characters of a line and " +
+               std::to_string(platform::DENSIFY_WORD_LENGTH) + " of a position.";
+    const FieldBound bound{
         field,
         0,
         true,
         size,
         false,
         "the program uses only positions from 0 to the " + sizeName + " and drops the others"};
-    for (const std::string& word : words)
-        if (std::string problem = TextBoundProblem(bound, word); !problem.empty())
+    for (double value : list.values)
+        if (std::string problem = BoundProblem(bound, value); !problem.empty())
             return problem;
     return {};
 }
@@ -110,6 +123,8 @@ std::optional<MeshBlockProblem> CheckMeshBlock(const CMeshBlock& block, bool pla
         case Slot::THICKNESS:
         case Slot::SIZE_Z:
             problem = TextBoundProblem(Named(SIZE_BOUND, field), text);
+            if (problem.empty())
+                problem = TextBoundProblem(Named(DECK_SIZE_BOUND, field), text);
             break;
         case Slot::MESH_POINT_X:
         case Slot::MESH_POINT_Y:

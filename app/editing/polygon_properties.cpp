@@ -1,7 +1,7 @@
 #include "app/editing/polygon_properties.h"
 
-#include "app/document/gds_unit.h"
 #include "app/document/korvex_doc.h"
+#include "app/editing/polygon_fit.h"
 #include "app/editing/step_pane.h"
 #include "app/geometry/gds_writer.h"
 #include "app/geometry/polygon_text.h"
@@ -46,6 +46,17 @@ std::optional<double> Number(const std::string& text, const std::string& field) 
     return value;
 }
 
+// A rectangle's width or height: a number above 0, or the rectangle would have no area.
+std::optional<double> Size(const std::string& text, const std::string& field) {
+    auto value = Number(text, field);
+    if (value && *value <= 0) {
+        platform::ShowMessage(
+            BoundProblem({field, 0, false, HUGE_VAL, false, "a rectangle needs an area"}, *value));
+        value.reset();
+    }
+    return value;
+}
+
 // The vertex number of a circle (at least 3) or an arc (at least 4 arc points).
 std::optional<int> VertexCount(const std::string& text, int least) {
     const auto value = ReadInteger(text);
@@ -81,28 +92,12 @@ std::optional<int> LayerNumber(const std::string& text) {
     return std::nullopt;
 }
 
-// Whether the project keeps `polygon` as it is: at least 3 points (or none, which deletes
-// it), each within the coordinates of the project's GDSII file; reported when not.
-bool FitsProject(const CPolyline& polygon, double gdsUnit) {
-    if (!polygon.empty() && polygon.size() < 3) {
-        platform::ShowMessage("The polygon has " + std::to_string(polygon.size()) +
-                              (polygon.size() == 1 ? " point" : " points") +
-                              ": it needs at least 3, and the project's GDSII file leaves out a "
-                              "polygon of fewer.");
-        return false;
-    }
-    for (const auto& point : polygon)
-        if (!gdsii::FitsGdsCoordinates(point.x, point.y, gdsUnit)) {
-            char text[256];
-            std::snprintf(text, sizeof text,
-                          "The polygon reaches (%g, %g): the project's GDSII file holds "
-                          "coordinates from -%g to %g at unit_factor %g.",
-                          point.x, point.y, gdsii::GDS_COORDINATE_LIMIT_UM / gdsUnit,
-                          gdsii::GDS_COORDINATE_LIMIT_UM / gdsUnit, gdsUnit);
-            platform::ShowMessage(text);
-            return false;
-        }
-    return true;
+// Whether the project keeps `polygon` as it is (PolygonFitProblem); reported when not.
+bool FitsProject(const CPolyline& polygon, const CKORVEXDoc& document) {
+    const std::string problem = PolygonFitProblem(polygon, document);
+    if (!problem.empty())
+        platform::ShowMessage(problem);
+    return problem.empty();
 }
 
 std::string Fixed4(double value) {
@@ -245,8 +240,8 @@ bool CPolygonProperties::RebuildPolygon(CKORVEXDoc* document, int kind, CPolylin
     built.isCircle = 0;
     switch (kind) {
     case CPolyline::SHAPE_RECTANGLE: {
-        const auto width = Number(values[FIRST], "Width");
-        const auto height = width ? Number(values[SECOND], "Height") : std::nullopt;
+        const auto width = Size(values[FIRST], "Width");
+        const auto height = width ? Size(values[SECOND], "Height") : std::nullopt;
         const auto left = height ? Number(values[THIRD], "Rect left") : std::nullopt;
         const auto bottom = left ? Number(values[FOURTH], "Rect bottom") : std::nullopt;
         if (!bottom)
@@ -319,8 +314,7 @@ bool CPolygonProperties::Validate(const CKORVEXDoc& document) const {
         return false;
     CPolyline scratch = polygon;
     return (shape == shownShape && ShapeTexts() == shownTexts) ||
-           (RebuildPolygon(nullptr, shape, scratch) &&
-            FitsProject(scratch, GdsFileUnit(document.cutFile.GetUnitFactor())));
+           (RebuildPolygon(nullptr, shape, scratch) && FitsProject(scratch, document));
 }
 
 bool CPolygonProperties::ApplyToDocument(CKORVEXDoc& document) {
@@ -330,8 +324,7 @@ bool CPolygonProperties::ApplyToDocument(CKORVEXDoc& document) {
     CPolyline stored = polygon;
     if (shape == shownShape && ShapeTexts() == shownTexts)
         document.GetLayerColor(*layer); // as a rebuild does
-    else if (!RebuildPolygon(&document, shape, stored) ||
-             !FitsProject(stored, GdsFileUnit(document.cutFile.GetUnitFactor())))
+    else if (!RebuildPolygon(&document, shape, stored) || !FitsProject(stored, document))
         return false;
     stored.isHole = hole ? 1 : 0;
     if (const auto angle = ReadFieldNumber(vertexAngle))

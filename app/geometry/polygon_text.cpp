@@ -2,6 +2,7 @@
 
 #include "app/geometry/layout_layer.h"
 #include "app/model/string_utils.h"
+#include "platform/line_words.h"
 
 #include <algorithm>
 #include <charconv>
@@ -191,7 +192,7 @@ std::string FormatLayerName(const std::string& name) {
 
 std::string LayerNameProblem(const std::string& name) {
     // The separators of the converter's header words.
-    const std::string separators = " =()[]{},";
+    const std::string separators(platform::WORD_SEPARATORS);
     for (std::size_t begin = 0; begin < name.size();) {
         const std::size_t end = std::min(name.find_first_of(separators, begin), name.size());
         if (name.compare(begin, end - begin, HOLE_WORD) == 0)

@@ -3,6 +3,7 @@
 #include "app/model/field_number.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
+#include "platform/line_words.h"
 
 #include <cmath>
 #include <cstdio>
@@ -54,6 +55,16 @@ const FieldBound MESH_COUNT_BOUND{
 const FieldBound MESH_RATIO_BOUND{"",       1e-300, true,
                                   HUGE_VAL, false,  "the converter divides the mesh spacing by it"};
 
+const FieldBound DECK_SIZE_BOUND{
+    "", 1e-99, true, 1e98, false, "the decks write it with at most two exponent digits"};
+const FieldBound MASK_THICKNESS_BOUND{"",
+                                      double(UNSET_MASK_THICKNESS),
+                                      false,
+                                      HUGE_VAL,
+                                      false,
+                                      "a smaller one counts as not set, and the mask decks "
+                                      "need a mask of some thickness"};
+
 FieldBound Named(FieldBound bound, const std::string& field) {
     bound.field = field;
     return bound;
@@ -66,10 +77,14 @@ std::string BoundProblem(const FieldBound& bound, double value) {
     return fits && !std::isnan(value) ? std::string() : Refusal(bound, Number(value));
 }
 
+std::string NotANumberProblem(const FieldBound& bound, const std::string& text) {
+    return Refusal(bound, text.empty() ? "an empty text" : "\"" + text + "\"");
+}
+
 std::string TextBoundProblem(const FieldBound& bound, const std::string& text) {
     const auto value = ReadFieldNumber(text);
     if (!value || (bound.whole && !IsIntegerText(Trim(text))))
-        return Refusal(bound, text.empty() ? "an empty text" : "\"" + text + "\"");
+        return NotANumberProblem(bound, text);
     return BoundProblem(bound, *value);
 }
 
@@ -77,14 +92,15 @@ std::string WholeTextBoundProblem(FieldBound bound, const std::string& text) {
     bound.whole = true;
     const std::string trimmed = Trim(text);
     if (!IsIntegerText(trimmed))
-        return Refusal(bound, text.empty() ? "an empty text" : "\"" + text + "\"");
+        return NotANumberProblem(bound, text);
     return TextBoundProblem(bound, trimmed);
 }
 
 std::string WordProblem(const std::string& field, const std::string& word,
                         const std::string& reason) {
     if (!word.empty() && word.size() <= CONVERTER_WORD_LIMIT &&
-        word.find_first_of(" \t\r\n=()[]{},$") == std::string::npos &&
+        word.find_first_of(std::string(platform::WORD_SEPARATORS) + "\t\r\n$") ==
+            std::string::npos &&
         word.find("&&") == std::string::npos)
         return {};
     return field + " must be one word of at most " + std::to_string(CONVERTER_WORD_LIMIT) +

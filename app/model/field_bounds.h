@@ -23,9 +23,21 @@ extern const FieldBound MESH_COUNT_BOUND;
 // below this bound its reciprocal would not be finite.
 extern const FieldBound MESH_RATIO_BOUND;
 
+// A size that the decks write in an exponent form of two exponent digits: a smaller or a
+// larger one would lose its exponent letter ("0.100000-100") or its value.
+extern const FieldBound DECK_SIZE_BOUND;
+
+// A mask thickness: the cut file takes one at or below UNSET_MASK_THICKNESS for none set
+// (a layer's then falls back to the global one), and the mask decks deposit masks this
+// thick.
+extern const FieldBound MASK_THICKNESS_BOUND;
+
 // Empty when `value` lies within the bound; otherwise what the field must be, the value
 // that was given and the reason: "<field> must be at least 1, not -3: <reason>."
 std::string BoundProblem(const FieldBound& bound, double value);
+
+// The refusal of a text that does not read as a number at all.
+std::string NotANumberProblem(const FieldBound& bound, const std::string& text);
 
 // The same for a typed text, which must first read whole as a finite number; when the bound
 // asks for a whole number, one written in digits after an optional sign.

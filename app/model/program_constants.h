@@ -58,5 +58,8 @@ inline CZstModelState ZSEG_MODEL_STATE;
 // The most cut planes the converter plans in one run: the cuts a dialog adds (add_cut
 // positions, the points of a multiple cut) are bounded by it.
 inline constexpr int CONVERTER_PLANE_LIMIT = 9996;
+// A mask thickness at or below this counts as not set: a layer's mask_thick line then holds
+// the cut file's global thickness.
+inline constexpr float UNSET_MASK_THICKNESS = 1e-10f;
 // The longest word the console programs read from a line; a longer one is cut.
 inline constexpr std::size_t CONVERTER_WORD_LIMIT = 68;

@@ -2,10 +2,14 @@
 #include "app/document/cutfile/multiple_cut.h"
 #include "app/document/cutfile/multiple_cuts.h"
 #include "platform/message_box.h"
+#include "tests/support/folder_entries.h"
 #include "tests/support/test_files.h"
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
+using testsupport::EntriesIn;
 using testsupport::ReadFile;
 using testsupport::TempFolder;
 using testsupport::WriteFile;
@@ -23,6 +27,8 @@ CMultipleCut Entry(const char* from, const char* to, const char* count, const ch
     return entry;
 }
 
+// The real pelmora, its answers read as it reads them ("1d0" is 1): the positions come back
+// and the project folder gets none of pelmora's files.
 TEST(GenerateMultipleCuts, RealPelmoraOnTheWorkedExamples) {
     struct Case {
         CMultipleCut entry;
@@ -32,6 +38,7 @@ TEST(GenerateMultipleCuts, RealPelmoraOnTheWorkedExamples) {
         {Entry("0", "7", "3", "2", "0"), {1.0f, 3.0f}},
         {Entry("0", "10", "5", "-2", "0"), {1.0f, 3.0f, 7.0f, 9.0f}},
         {Entry("0", "1", "1", "1", "0"), {}},
+        {Entry(" 0d0", "1D0 ", "4", "1d0", "0.0"), {0.25f, 0.5f, 0.75f}},
     };
     for (const Case& c : cases) {
         TempFolder project;
@@ -41,74 +48,107 @@ TEST(GenerateMultipleCuts, RealPelmoraOnTheWorkedExamples) {
         ASSERT_EQ(cuts.positions.size(), c.expected.size()) << c.entry.ToText();
         for (std::size_t k = 0; k < c.expected.size(); ++k)
             EXPECT_NEAR(cuts.positions[k], c.expected[k], 1e-6);
+        EXPECT_TRUE(EntriesIn(project.Path()).empty()) << c.entry.ToText();
     }
-    TempFolder project;
-    CAddCuts cuts;
-    GenerateMultipleCuts(project.Text(), TESSARY_BIN_DIR, Entry("0", "1", "10", "1", "0"), cuts);
-    EXPECT_EQ(ReadFile(project / "mesh_ratio.txt"), "0 1\r\n10\r\n1\r\n0\r\n\r\n\r\n");
-    EXPECT_EQ(cuts.positions.size(), 9u);
 }
 
+// What pelmora refuses, and what the project cannot keep, is refused with pelmora's own
+// reason before it runs: nothing is added and the project folder stays as it was.
+TEST(GenerateMultipleCuts, RefusesWhatPelmoraRefusesBeforeItRuns) {
+    TempFolder project;
+    TempFolder programs;
+    WriteFile(programs / "pelmora", "#!/bin/sh\ntouch \"$0.ran\"\n");
+    std::filesystem::permissions(programs / "pelmora", std::filesystem::perms::owner_all);
+    const struct {
+        CMultipleCut entry;
+        const char* field;
+        const char* message;
+    } cases[] = {
+        {Entry("0", "1", "4", "0", "0"), "ratio",
+         "ratio: the mesh ratio \"0\" can not be used; enter a ratio other than 0 and -1."},
+        {Entry("0", "1", "4", " -1. ", "0"), "ratio",
+         "ratio: the mesh ratio \"-1.\" can not be used; enter a ratio other than 0 and -1."},
+        {Entry("0", "1", "4", "-2", "0.7"), "shift of the center point",
+         "shift of the center point: the shift \"0.7\" moves the center point outside x1..x2; "
+         "with a negative ratio it must lie between -0.5 and 0.5."},
+        {Entry("2", "2d0", "4", "1", "0"), "to",
+         "to: x1 and x2 are the same position; no mesh point can be added."},
+        {Entry("0", "1e300", "4", "1", "0"), "to",
+         "to must be from -3.40282e+38 to 3.40282e+38, not 1e+300: the project keeps a cut "
+         "position as a single-precision number."},
+        {Entry("0", "1", "4", "1,5", "0"), "ratio", "ratio must be a number, not \"1,5\"."},
+        {Entry("0", "1", "0", "1", "0"), "number of mesh points",
+         "number of mesh points must be a whole number from 1 to 9996, not 0: each point "
+         "becomes a cut plane, and the converter plans at most 9996."},
+        {Entry("0", "1", "100000000", "1", "0"), "number of mesh points",
+         "number of mesh points must be a whole number from 1 to 9996, not 100000000: each "
+         "point becomes a cut plane, and the converter plans at most 9996."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry.ToText());
+        std::string field;
+        EXPECT_EQ(MultipleCutProblem(c.entry, &field), c.message);
+        EXPECT_EQ(field, c.field);
+        platform::ScriptedMessages messages;
+        CAddCuts cuts;
+        cuts.positions = {1.0f};
+        GenerateMultipleCuts(project.Text(), programs.Text(), c.entry, cuts);
+        EXPECT_TRUE(cuts.positions.empty());
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{c.message});
+        EXPECT_FALSE(std::filesystem::exists(programs / "pelmora.ran"));
+        EXPECT_TRUE(EntriesIn(project.Path()).empty());
+    }
+}
+
+// A missing program, or a result shorter than its count, gives nothing; a result in the
+// project folder is never read.
 TEST(GenerateMultipleCuts, NeverTakesAStaleOrShortResult) {
     TempFolder project;
     CAddCuts cuts;
-    // A count of 0, one that is no number and one beyond the planes the converter plans are
-    // refused before pelmora runs, with the bound; an earlier result is not read.
     platform::ScriptedMessages messages;
-    for (const char* count : {"0", "x", "100000000"}) {
-        WriteFile(project / "tmp1dmesh.txt", "-1\r\n");
-        GenerateMultipleCuts(project.Text(), TESSARY_BIN_DIR, Entry("0", "1", count, "1", "0"),
-                             cuts);
-        EXPECT_TRUE(cuts.positions.empty()) << count;
-        EXPECT_EQ(ReadFile(project / "tmp1dmesh.txt"), "-1\r\n") << count;
-        EXPECT_FALSE(std::filesystem::exists(project / "mesh_ratio.txt")) << count;
-    }
-    ASSERT_EQ(messages.Texts().size(), 3u);
-    EXPECT_EQ(messages.Texts()[2],
-              "number of mesh points must be a whole number from 1 to 9996, not 100000000: each "
-              "point becomes a cut plane, and the converter plans at most 9996.");
-    // A missing program leaves the list empty, and an old result is not read.
     WriteFile(project / "tmp1dmesh.txt", "2\r\n0.5\r\n0.7\r\n");
     cuts.positions = {1.0f};
     GenerateMultipleCuts(project.Text(), project.Text(), Entry("0", "1", "3", "1", "0"), cuts);
     EXPECT_TRUE(cuts.positions.empty());
-    // A result shorter than its count gives nothing.
     WriteFile(project / "pelmora", "#!/bin/sh\nprintf '2\\r\\n0.5\\r\\n' > tmp1dmesh.txt\n");
     std::filesystem::permissions(project / "pelmora", std::filesystem::perms::owner_all);
     GenerateMultipleCuts(project.Text(), project.Text(), Entry("0", "1", "3", "1", "0"), cuts);
-    EXPECT_EQ(ReadFile(project / "tmp1dmesh.txt"), "2\r\n0.5\r\n");
     EXPECT_TRUE(cuts.positions.empty());
+    EXPECT_EQ(ReadFile(project / "tmp1dmesh.txt"), "2\r\n0.5\r\n0.7\r\n");
 }
 
 // A pelmora that did its job but exited 1 (the real one, then a failing status) has failed:
-// its positions are not added and the failure is shown with its reason. Answers that
-// cannot be written are named with the system's reason, and nothing runs.
-TEST(GenerateMultipleCuts, AFailedRunOrUnwrittenAnswersAddNothingAndSayWhy) {
+// its positions are not added and the failure is shown with its reason and the end of its
+// log. A private folder that cannot be made is named with the reason, and nothing runs.
+TEST(GenerateMultipleCuts, AFailedRunOrNoPrivateFolderAddNothingAndSayWhy) {
     TempFolder project;
+    TempFolder programs;
     platform::ScriptedMessages messages;
-    WriteFile(project / "pelmora",
-              "#!/bin/sh\n\"" + std::string(TESSARY_BIN_DIR) + "pelmora\"\nexit 1\n");
-    std::filesystem::permissions(project / "pelmora", std::filesystem::perms::owner_all);
+    WriteFile(programs / "pelmora", "#!/bin/sh\ntouch \"$0.ran\"\n\"" +
+                                        std::string(TESSARY_BIN_DIR) + "pelmora\"\nexit 1\n");
+    std::filesystem::permissions(programs / "pelmora", std::filesystem::perms::owner_all);
     CAddCuts cuts;
-    GenerateMultipleCuts(project.Text(), project.Text(), Entry("0", "1", "4", "1", "0"), cuts);
+    GenerateMultipleCuts(project.Text(), programs.Text(), Entry("0", "1", "4", "1", "0"), cuts);
     EXPECT_TRUE(cuts.positions.empty());
-    EXPECT_TRUE(std::filesystem::exists(project / "tmp1dmesh.txt")); // the real run wrote it
+    EXPECT_TRUE(EntriesIn(project.Path()).empty());
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_TRUE(messages.Texts()[0].starts_with(
-        "The pelmora.exe runs incorrectly,please check and run again!\n\nThe last lines of " +
-        project.Text() + "pelmora.log:\n"))
+        "The pelmora.exe runs incorrectly,please check and run again!\n\nThe last lines of "))
         << messages.Texts()[0];
     EXPECT_TRUE(messages.Texts()[0].ends_with("\npelmora exited with status 1"))
         << messages.Texts()[0];
 
-    std::filesystem::remove(project / "mesh_ratio.txt");
-    std::filesystem::create_directory(project / "mesh_ratio.txt");
-    std::filesystem::remove(project / "tmp1dmesh.txt");
-    GenerateMultipleCuts(project.Text(), project.Text(), Entry("0", "1", "4", "1", "0"), cuts);
+    std::filesystem::remove(programs / "pelmora.ran");
+    const std::string temporary = (project / "no-such-folder").string();
+    const char* const kept = std::getenv("TMPDIR");
+    const std::string keptText = kept != nullptr ? kept : "";
+    setenv("TMPDIR", temporary.c_str(), 1);
+    GenerateMultipleCuts(project.Text(), programs.Text(), Entry("0", "1", "4", "1", "0"), cuts);
+    kept != nullptr ? setenv("TMPDIR", keptText.c_str(), 1) : unsetenv("TMPDIR");
     EXPECT_TRUE(cuts.positions.empty());
-    EXPECT_FALSE(std::filesystem::exists(project / "tmp1dmesh.txt"));
-    EXPECT_EQ(messages.Texts().back(),
-              "Can not create file " + project.Text() + "mesh_ratio.txt: it is a folder");
+    EXPECT_FALSE(std::filesystem::exists(programs / "pelmora.ran"));
+    ASSERT_EQ(messages.Texts().size(), 2u);
+    EXPECT_TRUE(messages.Texts()[1].starts_with("pelmora was not run: ")) << messages.Texts()[1];
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// Every console program, given one of its inputs empty (a file, or its standard input),
-// stops with a non-zero status and leaves the folder as it was: the results of an earlier
-// run stand, none is replaced by the same bytes and nothing is added.
+// Every console program, given one of its inputs empty (a file, or its standard input) or
+// holding nothing to do (blank lines, comments, a deck of only "quit"), stops with a non-zero
+// status and leaves the folder as it was: the results of an earlier run stand, none is replaced by
+// the same bytes and nothing is added.
 #include "app/geometry/gds_writer.h"
 #include "tests/skellan/skellan_run.h"
 #include "tests/support/folder_entries.h"
@@ -61,19 +62,28 @@ ProgramCase Trovik() {
 TEST(InputsHoldingNothing, StopTheProgramAndLeaveTheEarlierResults) {
     const struct {
         ProgramCase run;
-        std::vector<std::string> emptied; // "" stands for standard input
+        // The input made to hold nothing ("" stands for standard input), with what it holds.
+        std::vector<std::pair<std::string, std::string>> emptied;
     } cases[] = {
-        {{"varnel2d", {}, {}, Repeat("\n", 11) + "nmos\n\n"}, {""}},
-        {{"varnel3d", {}, {}, Repeat("\n", 17)}, {""}},
-        {{"pelmora", {}, {}, "0 1\n4\n1\n0\n\n"}, {""}},
-        {Skellan(), {"", "temp.in", "zmesh.zst", "geo2.in"}},
-        {Oltrane(), {"", "t.cut", "poly.txt"}},
-        {Trovik(), {"chip.gds"}},
+        {{"varnel2d", {}, {}, Repeat("\n", 11) + "nmos\n\n"}, {{"", ""}}},
+        {{"varnel3d", {}, {}, Repeat("\n", 17)}, {{"", ""}}},
+        {{"pelmora", {}, {}, "0 1\n4\n1\n0\n\n"}, {{"", ""}}},
+        {Skellan(),
+         {{"", ""},
+          {"temp.in", ""},
+          {"temp.in", "quit\n"},
+          {"temp.in", "# only a comment\n\n  quit  \n"},
+          {"temp.in", "\n \n\t\n"},
+          {"zmesh.zst", ""},
+          {"geo2.in", ""}}},
+        {Oltrane(), {{"", ""}, {"t.cut", ""}, {"t.cut", "# only a comment\n\n"}, {"poly.txt", ""}}},
+        {Trovik(), {{"chip.gds", ""}}},
     };
     for (const auto& c : cases) {
-        for (const std::string& emptied : c.emptied) {
+        for (const auto& [emptied, holding] : c.emptied) {
             SCOPED_TRACE(c.run.program + " with " +
-                         (emptied.empty() ? "an empty standard input" : "an empty " + emptied));
+                         (emptied.empty() ? "an empty standard input"
+                                          : emptied + " holding \"" + holding + "\""));
             TempFolder folder;
             for (const auto& [name, text] : c.run.files)
                 WriteFile(folder / name, text);
@@ -82,7 +92,7 @@ TEST(InputsHoldingNothing, StopTheProgramAndLeaveTheEarlierResults) {
                 RunProgram(c.run.program, c.run.args, folder.Path(), c.run.answers);
             ASSERT_EQ(earlier.exitCode, 0) << earlier.output;
             if (!emptied.empty())
-                WriteFile(folder / emptied, "");
+                WriteFile(folder / emptied, holding);
             const auto before = EntriesIn(folder.Path(), {.inodes = true});
             ASSERT_GT(before.size(), c.run.files.size()) << "the earlier run wrote nothing";
 

@@ -253,12 +253,28 @@ TEST_F(CutSheetTest, ValuesTheConverterWouldRefuseAreRefusedWhereTypedAndNothing
          "The yrange minimum must not exceed its maximum."},
         {3,
          {{"edit1015", "-0.5"}},
-         "virtual_zspace must be at least 0, not -0.5: the converter puts the planes beside an "
-         "edge this far from it.\nField: virtual_zspace"},
+         "virtual_zspace must be greater than 0, not -0.5: the converter puts the planes beside "
+         "an edge this far from it, and at 0 they fall together.\nField: virtual_zspace"},
         {3,
-         {{"edit1015", "-1e-30"}},
-         "virtual_zspace must be at least 0, not -1e-30: the converter puts the planes beside an "
-         "edge this far from it.\nField: virtual_zspace"},
+         {{"edit1015", "0"}},
+         "virtual_zspace must be greater than 0, not 0: the converter puts the planes beside "
+         "an edge this far from it, and at 0 they fall together.\nField: virtual_zspace"},
+        {3,
+         {{"edit1062", "0"}},
+         "global mask thickness(um) must be greater than 1e-10, not 0: a smaller one counts as "
+         "not set, and the mask decks need a mask of some thickness.\nField: global mask "
+         "thickness(um)"},
+        {3,
+         {{"edit1062", "-2"}},
+         "global mask thickness(um) must be greater than 1e-10, not -2: a smaller one counts as "
+         "not set, and the mask decks need a mask of some thickness.\nField: global mask "
+         "thickness(um)"},
+        // The project file keeps six significant digits: the kept value is proposed.
+        {ICutFileSheet::PAGE_SIMULATION_AREA,
+         {{"edit1022", "7.6543219"}},
+         "The project file would keep 7.6543219 as 7.65432 (it keeps 6 significant digits): "
+         "please enter 7.65432 or another number of at most 6 significant digits.\nField: yrange "
+         "max"},
         {3, {{"edit1062", "inf"}}, number + "global mask thickness(um)"},
         {ICutFileSheet::PAGE_SUBSTRATE,
          {{"edit1097", "1.5"}},
@@ -305,17 +321,14 @@ TEST_F(CutSheetTest, ValuesTheConverterWouldRefuseAreRefusedWhereTypedAndNothing
     // Across the cut lines an empty range is taken; "-0" is stored as 0.
     OpenSheet();
     Sheet()->SetActivePage(ICutFileSheet::PAGE_SIMULATION_AREA);
-    Retype(Control<QLineEdit>("edit1021"), "3");
-    Retype(Control<QLineEdit>("edit1022"), "3");
-    Sheet()->SetActivePage(3);
-    Retype(Control<QLineEdit>("edit1015"), "-0");
+    Retype(Control<QLineEdit>("edit1021"), "-0");
+    Retype(Control<QLineEdit>("edit1022"), "0");
     QTest::mouseClick(Sheet()->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
                       Qt::LeftButton);
     EXPECT_FALSE(Sheet()->isVisible());
     const std::string cut = composed();
-    EXPECT_NE(cut.find("yrange 3 3"), std::string::npos) << cut;
-    EXPECT_EQ(project.cutFile.GetVirtualZSpace(), 0.0f);
-    EXPECT_FALSE(std::signbit(project.cutFile.GetVirtualZSpace()));
+    EXPECT_NE(cut.find("yrange 0 0"), std::string::npos) << cut;
+    EXPECT_EQ(cut.find("-0"), std::string::npos) << cut;
 }
 
 TEST_F(CutSheetTest, AnAddedCutThatIsNoNumberIsRefusedInItsDialog) {
@@ -330,7 +343,7 @@ TEST_F(CutSheetTest, AnAddedCutThatIsNoNumberIsRefusedInItsDialog) {
             return;
         auto* edit = dialog->findChild<QLineEdit*>("edit1030");
         // Each refused text leaves the dialog open on it; a number then closes it.
-        for (const char* text : {"abc", "12abc", "nan", "1e400"}) {
+        for (const char* text : {"abc", "12abc", "nan", "1e400", "7.6543219"}) {
             edit->setText(text);
             dialog->accept();
             if (dialog->isVisible())
@@ -344,9 +357,13 @@ TEST_F(CutSheetTest, AnAddedCutThatIsNoNumberIsRefusedInItsDialog) {
     const QPoint prompt = list->visualItemRect(list->item(0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, prompt);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, prompt);
-    EXPECT_EQ(refused, (std::vector<std::string>{"abc", "12abc", "nan", "1e400"}));
-    EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>(4, "Please enter a number.\nField: add cut position (um)"));
+    EXPECT_EQ(refused, (std::vector<std::string>{"abc", "12abc", "nan", "1e400", "7.6543219"}));
+    std::vector<std::string> said(4, "Please enter a number.\nField: add cut position (um)");
+    // More digits than the project file keeps: the kept value is proposed.
+    said.push_back("The project file would keep 7.6543219 as 7.65432 (it keeps 6 significant "
+                   "digits): please enter 7.65432 or another number of at most 6 significant "
+                   "digits.\nField: add cut position (um)");
+    EXPECT_EQ(messages.Texts(), said);
     ASSERT_EQ(list->count(), 2);
     QTest::mouseClick(Apply(), Qt::LeftButton);
     EXPECT_EQ(project.cutFile.GetAddCuts().positions, std::vector<float>{-2.5f});
@@ -470,6 +487,53 @@ TEST_F(CutSheetTest, MultipleCutPositionsAreAppendedAfterTheExistingOnes) {
     EXPECT_EQ(lines, (QStringList{"7", "0.25", "0.5", QString::fromStdString(NEW_ROW_PROMPT)}));
     EXPECT_EQ(ReadFile(folder / "bin/pelmora.stdin"), "0 1\r\n3\r\n1\r\n0\r\n\r\n\r\n");
     EXPECT_EQ(Sheet()->GetAddCutPositions(), (std::vector<float>{7, 0.25f, 0.5f}));
+}
+
+// What pelmora refuses is refused at its field before it runs, and nothing is listed; an
+// Add that runs it, and a Cancel after it, leave none of its files in the project folder.
+TEST_F(CutSheetTest, MultipleCutsRefusedAtTheFieldAndNoScratchInTheProject) {
+    WriteProgram("pelmora", "touch \"$0.ran\"\nprintf '2\\n0.25\\n0.5\\n' > tmp1dmesh.txt\n");
+    OpenSheet();
+    Sheet()->SetActivePage(ICutFileSheet::PAGE_ADD_CUT);
+    auto* panel = Sheet()->findChild<CDlgMultipleCuts*>("dialog247");
+    ASSERT_NE(panel, nullptr);
+    auto* list = Control<QListWidget>("list1009");
+    const int rows = list->count();
+    const auto listed = [&]() {
+        QStringList lines;
+        for (int row = 0; row < list->count(); ++row)
+            lines << list->item(row)->text();
+        return lines;
+    };
+    const QStringList before = listed();
+    for (const auto& [edit, text] :
+         {std::pair{"edit1120", "0"}, {"edit1120", "-1"}, {"edit1061", "0"}}) {
+        SCOPED_TRACE(std::string(edit) + " " + text);
+        for (const auto& [name, typed] : {std::pair{"edit1182", "0"},
+                                          {"edit1061", "1"},
+                                          {"edit1134", "3"},
+                                          {"edit1119", "0"},
+                                          {"edit1120", "1"}})
+            panel->findChild<QLineEdit*>(name)->setText(typed);
+        QLineEdit* refused = panel->findChild<QLineEdit*>(edit);
+        refused->setText(text);
+        const std::size_t said = messages.Texts().size();
+        QTest::mouseClick(panel->findChild<QPushButton*>("button1205"), Qt::LeftButton);
+        EXPECT_EQ(messages.Texts().size(), said + 1);
+        EXPECT_EQ(Sheet()->focusWidget(), refused);
+        EXPECT_EQ(listed(), before);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "bin/pelmora.ran"));
+    EXPECT_EQ(list->count(), rows);
+
+    panel->findChild<QLineEdit*>("edit1061")->setText("1");
+    QTest::mouseClick(panel->findChild<QPushButton*>("button1205"), Qt::LeftButton);
+    EXPECT_TRUE(std::filesystem::exists(folder / "bin/pelmora.ran"));
+    EXPECT_EQ(list->count(), rows + 2);
+    QTest::mouseClick(Sheet()->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                      Qt::LeftButton);
+    for (const char* name : {"tmp1dmesh.txt", "mesh_ratio.txt", "pelmora.log"})
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
 }
 
 TEST_F(CutSheetTest, EditZMeshGeneratesAndOkGivesLineFeedText) {

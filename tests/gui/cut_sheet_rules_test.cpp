@@ -4,6 +4,7 @@
 
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/cutfile/multiple_cuts.h"
+#include "app/document/cutfile/number_text.h"
 #include "app/geometry/drawing_primitives.h"
 #include "app/model/program_constants.h"
 #include "tests/document/document_fixture.h"
@@ -214,11 +215,57 @@ TEST(CutSheetPages, SubstrateValuesTheConverterCannotUseAreRefusedWithFieldAndRe
         if (!c.message.empty())
             EXPECT_EQ(problem->message, c.message);
     }
-    COthersPageValues others;
-    EXPECT_FALSE(OthersProblem(others));
-    others.virtualZSpace = -0.5f;
-    ASSERT_TRUE(OthersProblem(others));
-    EXPECT_EQ(OthersProblem(others)->field, Field::VirtualZSpace);
+    // virtual_zspace above 0 (at 0 the planes beside an edge fall together) and the global
+    // mask thickness within the layer page's bound (the decks would deposit "thick=-2.").
+    EXPECT_FALSE(OthersProblem(COthersPageValues{}));
+    const struct {
+        float virtualZSpace, maskThickness;
+        std::optional<Field> field;
+    } others[] = {
+        {0.001f, 1.0f, std::nullopt},           {1e-6f, 1e-9f, std::nullopt},
+        {0.0f, 1.0f, Field::VirtualZSpace},     {-0.5f, 1.0f, Field::VirtualZSpace},
+        {0.001f, 0.0f, Field::MaskThickness},   {0.001f, -2.0f, Field::MaskThickness},
+        {0.001f, 1e-10f, Field::MaskThickness},
+    };
+    for (const auto& c : others) {
+        COthersPageValues values;
+        values.virtualZSpace = c.virtualZSpace;
+        values.maskThickness = c.maskThickness;
+        const auto problem = OthersProblem(values);
+        ASSERT_EQ(problem.has_value(), c.field.has_value())
+            << c.virtualZSpace << " " << c.maskThickness;
+        if (problem) {
+            EXPECT_EQ(problem->field, *c.field) << problem->message;
+        }
+    }
+    COthersPageValues thin;
+    thin.maskThickness = -2;
+    EXPECT_EQ(OthersProblem(thin)->message,
+              "global mask thickness(um) must be greater than 1e-10, not -2: a smaller one counts "
+              "as not set, and the mask decks need a mask of some thickness.");
+}
+
+// A typed number that the project file keeps with other digits is refused with the value
+// it keeps, in every field that writes one (the Add cut list, the area and Others pages).
+TEST(CutSheetPages, NumbersTheProjectFileKeepsOtherwiseAreRefusedWithTheKeptValue) {
+    const struct {
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"7.65432", ""},
+        {" -0.001 ", ""},
+        {"0", ""},
+        {"1e-40", ""},
+        {"no number", ""}, // its field refuses it as no number
+        {"7.6543219",
+         "The project file would keep 7.6543219 as 7.65432 (it keeps 6 significant digits): "
+         "please enter 7.65432 or another number of at most 6 significant digits."},
+        {"1e-100",
+         "The project file would keep 1e-100 as 0 (it keeps 6 significant digits): please "
+         "enter 0 or another number of at most 6 significant digits."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeptNumberProblem(c.typed), c.message) << c.typed;
 }
 
 TEST(CutSheetPages, AddCutsOutsideTheAreaOrBeyondTheConverterAreRefused) {
@@ -279,6 +326,10 @@ TEST(CutSheetPages, DensifyTextsOfBlanksOnlyGiveNoStatements) {
     auto statements = DensifyStatements("2 abc", "hori_mesh_design");
     ASSERT_EQ(statements.size(), 2u); // words are not checked for numbers
     EXPECT_EQ(Text(statements[1]), "hori_mesh_design dense_loc=abc ");
+    // Commas and brackets separate, as the converter reads a list.
+    statements = DensifyStatements("[1, 2.5]\r\n3", "hori_mesh_design");
+    ASSERT_EQ(statements.size(), 3u);
+    EXPECT_EQ(Text(statements[1]), "hori_mesh_design dense_loc=2.5 ");
 }
 
 TEST(ChangeTracker, BaselineAtFirstInputThenModifiedExactlyWhileTheTextDiffers) {
@@ -367,7 +418,8 @@ TEST(AddCutList, AClickAddsTheCrossCoordinateOnce) {
     EXPECT_EQ(cuts.positions, (std::vector<float>{4, 3}));
 }
 
-TEST_F(DocumentTest, MultipleCutPositionsComeFromPelmoraInTheProjectFolder) {
+// pelmora runs in a private folder: the project folder gets none of its files.
+TEST_F(DocumentTest, MultipleCutPositionsComeFromPelmoraInAPrivateFolder) {
     WriteProgram("pelmora", "cat > \"$0.stdin\"\npwd > \"$0.pwd\"\n"
                             "printf '3\\n0.25\\n0.5\\n0.75\\n' > tmp1dmesh.txt\n");
     CMultipleCut entry;
@@ -379,8 +431,10 @@ TEST_F(DocumentTest, MultipleCutPositionsComeFromPelmoraInTheProjectFolder) {
               (std::vector<float>{0.25f, 0.5f, 0.75f}));
     EXPECT_EQ(testsupport::ReadFile(programFolder + "pelmora.stdin"),
               "0 1\r\n4\r\n1\r\n0\r\n\r\n\r\n");
-    EXPECT_EQ(testsupport::ReadFile(programFolder + "pelmora.pwd"),
-              projectFolder.substr(0, projectFolder.size() - 1) + "\n");
+    EXPECT_NE(testsupport::ReadFile(programFolder + "pelmora.pwd").find("/tessary-pelmora-"),
+              std::string::npos);
+    for (const char* name : {"tmp1dmesh.txt", "mesh_ratio.txt", "pelmora.log"})
+        EXPECT_FALSE(std::filesystem::exists(projectFolder + name)) << name;
 }
 
 TEST_F(DocumentTest, AMultipleCutOfMorePointsThanTheConverterPlansIsRefusedBeforePelmoraRuns) {

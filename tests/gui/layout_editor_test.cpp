@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 using namespace command;
@@ -287,14 +288,14 @@ TEST_F(LayoutEditorTest, ContextMenuPicksFirstAndEnablesItsItems) {
     EXPECT_NEAR(editor.Transform().panX, 10, 1e-9);
 
     // The chosen command runs after the right-button handler; paste with an empty
-    // clipboard only records an undo step.
+    // clipboard changes nothing and records no undo step.
     const std::size_t steps = UndoSteps();
     editor.menuAnswer = PASTE_POLYGONS;
     RightClick(At(100, 50));
     EXPECT_EQ(editor.posted, std::vector<unsigned>{PASTE_POLYGONS});
     EXPECT_EQ(UndoSteps(), steps);
     editor.RunPosted();
-    EXPECT_EQ(UndoSteps(), steps + 1);
+    EXPECT_EQ(UndoSteps(), steps);
     EXPECT_EQ(Layer(1).polygons.size(), 1u);
 
     // Two selected entries disable "Polygon properties".
@@ -385,6 +386,65 @@ TEST_F(LayoutEditorTest, RepeatMakesOneRowAndOneColumnInOneLayer) {
               (std::vector<std::pair<double, double>>{{10, 0}, {20, 0}, {30, 0}, {0, 5}, {0, 10}}));
     EXPECT_EQ(UndoSteps(), steps + 1);
     EXPECT_EQ(editor.clipboard.size(), 1u);
+}
+
+// Copies the window could not hold, and offsets that carry a polygon beyond what the
+// project's GDSII file keeps, are refused at once with the reason (the check of Polygon
+// properties); nothing changes and no undo step is made.
+TEST_F(LayoutEditorTest, RepeatMoveAndPasteBeyondTheProjectAreRefused) {
+    AddLayer(*document, 1, {Rectangle(0, 0, 1, 1)});
+    editor.selection.emplace(1, 0);
+    editor.RunCommand(COPY_POLYGONS);
+    const std::string beyond = "The polygon reaches (1e+30, 0): the project's GDSII file holds "
+                               "coordinates from -2.14748e+06 to 2.14748e+06 at unit_factor 1.";
+    const std::string tooMany = "Repeat shapes would make 100000000 copies: it makes at most "
+                                "100000 at once, each a polygon that the window holds and the "
+                                "project's GDSII file keeps.";
+    RepeatShapeAnswer many;
+    many.layer = 1;
+    many.xCount = 100000000;
+    many.xPitch = 0;
+    RepeatShapeAnswer far = many;
+    far.xCount = 2;
+    far.xPitch = 5e29f;
+    PasteToValues pasteFar;
+    pasteFar.layer = 1;
+    pasteFar.targetX = "1e30";
+    pasteFar.targetY = "0.5";
+    const struct {
+        int command;
+        std::function<void()> answer;
+        std::string message;
+    } cases[] = {
+        {REPEAT_SHAPES, [&] { Dialogs().repeatAnswers = {many}; }, tooMany},
+        {REPEAT_SHAPES, [&] { Dialogs().repeatAnswers = {far}; },
+         "The polygon reaches (1e+30, 0): the project's GDSII file holds coordinates from "
+         "-2.14748e+06 to 2.14748e+06 at unit_factor 1."},
+        {MOVE_SHAPES,
+         [&] {
+             Dialogs().moveAnswers = {MoveShapesAnswer{1e30, 0}};
+         },
+         beyond},
+        {PASTE_POLYGONS_TO, [&] { Dialogs().pasteToAnswers = {pasteFar}; },
+         "The polygon reaches (1e+30, 0): the project's GDSII file holds coordinates from "
+         "-2.14748e+06 to 2.14748e+06 at unit_factor 1."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        editor.selection.Replace({{1, 0}});
+        document->SetModifiedFlag(false);
+        const std::size_t steps = UndoSteps();
+        c.answer();
+        const std::size_t said = messages.Texts().size();
+        editor.RunCommand(c.command);
+        const std::vector<std::string> texts = messages.Texts();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + long(said), texts.end()),
+                  std::vector<std::string>{c.message});
+        ASSERT_EQ(Layer(1).polygons.size(), 1u);
+        EXPECT_EQ(Layer(1).polygons[0][0].x, 0);
+        EXPECT_FALSE(document->IsModified());
+        EXPECT_EQ(UndoSteps(), steps);
+    }
 }
 
 TEST_F(LayoutEditorTest, PasteToReadsTheLeadingNumberOfEachText) {

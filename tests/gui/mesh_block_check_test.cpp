@@ -42,6 +42,9 @@ protected:
 } // namespace
 
 TEST(MeshBlockCheck, RefusesWhatVarnel2dWouldRefuseOrReadOtherwise) {
+    const std::string SHORTENED =
+        "x-locations to densify mesh holds text that the program would not read: it ends a "
+        "line at \"$\" and at \" &&\", and reads 888 characters of a line and 68 of a position.";
     const struct {
         CMeshBlock block;
         int slot;
@@ -53,6 +56,13 @@ TEST(MeshBlockCheck, RefusesWhatVarnel2dWouldRefuseOrReadOtherwise) {
         {BlockWith({{Slot::SIZE_X, "nan"}}), Slot::SIZE_X,
          "X-size of substrate must be greater than 0, not \"nan\": the program builds the mesh "
          "over it."},
+        // Beyond the exponents of the decks' number form ("0.100000-100").
+        {BlockWith({{Slot::THICKNESS, "1e-100"}}), Slot::THICKNESS,
+         "Thickness of substrate must be from 1e-99 to 1e+98, not 1e-100: the decks write it "
+         "with at most two exponent digits."},
+        {BlockWith({{Slot::SIZE_X, "2e98"}}), Slot::SIZE_X,
+         "X-size of substrate must be from 1e-99 to 1e+98, not 2e+98: the decks write it with "
+         "at most two exponent digits."},
         // varnel2d would take the first number only.
         {BlockWith({{Slot::SIZE_X, "5 6"}}), Slot::SIZE_X,
          "X-size of substrate must be greater than 0, not \"5 6\": the program builds the mesh "
@@ -80,15 +90,26 @@ TEST(MeshBlockCheck, RefusesWhatVarnel2dWouldRefuseOrReadOtherwise) {
         {BlockWith({{Slot::THICKNESS, "2"}, {Slot::DENSIFY_Y, "-0.5"}}), Slot::DENSIFY_Y,
          "y-locations to densify mesh must be from 0 to 2, not -0.5: the program uses only "
          "positions from 0 to the thickness and drops the others."},
-        {BlockWith({{Slot::DENSIFY_X, "1,2"}}), Slot::DENSIFY_X,
-         "x-locations to densify mesh must be from 0 to 5, not \"1,2\": the program uses only "
+        // The list as varnel2d reads it: blanks, commas, "=" and brackets separate, and
+        // "1d3" is a number (1000, beyond the x-size).
+        {BlockWith({{Slot::DENSIFY_X, "[1, 1d3]"}}), Slot::DENSIFY_X,
+         "x-locations to densify mesh must be from 0 to 5, not 1000: the program uses only "
          "positions from 0 to the x-size and drops the others."},
+        {BlockWith({{Slot::DENSIFY_X, "1;2"}}), Slot::DENSIFY_X,
+         "x-locations to densify mesh is no list of positions that the program reads: \"1;2\" "
+         "is not a number (blanks, commas, \"=\" and brackets separate the positions)."},
         {BlockWith({{Slot::DENSIFY_X, Repeated("1", 300)}}), Slot::DENSIFY_X,
-         "x-locations to densify mesh may hold at most 299 positions, not 300: the program "
-         "reads no more words of a line."},
-        {BlockWith({{Slot::DENSIFY_X, Repeated("1.00000", 150)}}), Slot::DENSIFY_X,
-         "x-locations to densify mesh may hold at most 888 characters, not 1199: the program "
-         "reads no more of its line."},
+         "x-locations to densify mesh is no list of positions that the program reads: it holds "
+         "more than 299 positions."},
+        {BlockWith({{Slot::DENSIFY_X, std::string(900, '1')}}), Slot::DENSIFY_X,
+         "x-locations to densify mesh is no list of positions that the program reads: a "
+         "position runs past character 888, where its line ends."},
+        {BlockWith({{Slot::DENSIFY_X, "1 2&&"}}), Slot::DENSIFY_X,
+         "x-locations to densify mesh is no list of positions that the program reads: \"&&\" "
+         "must follow a blank."},
+        {BlockWith({{Slot::DENSIFY_X, Repeated("1.00000", 150)}}), Slot::DENSIFY_X, SHORTENED},
+        {BlockWith({{Slot::DENSIFY_X, "1 $ 2"}}), Slot::DENSIFY_X, SHORTENED},
+        {BlockWith({{Slot::DENSIFY_X, "1 && 2"}}), Slot::DENSIFY_X, SHORTENED},
         {BlockWith({{Slot::MATERIAL, "poly silicon"}}), Slot::MATERIAL,
          "Substrate material must be one word of at most 68 characters, without blanks or any "
          "of = ( ) [ ] { } , $ &&: the geometry deck and the mesh list keep the material as one "
@@ -145,7 +166,7 @@ TEST_F(MeshBlockVarnelTest, WhatTheWindowTakesSurvivesSaveReopenAndVarnel2d) {
                    {Slot::THICKNESS, "2.5e0"},
                    {Slot::MESH_POINT_X, "+1000000000"},
                    {Slot::MESH_RATIO_X, "1e-3"},
-                   {Slot::DENSIFY_X, "0  1.5 4"},
+                   {Slot::DENSIFY_X, "0, 1.5d0 [4]"},
                    {Slot::MESH_POINT_Y, "1"},
                    {Slot::MESH_RATIO_Y, "2"},
                    {Slot::DENSIFY_Y, "2.5"},
@@ -177,4 +198,16 @@ TEST_F(MeshBlockVarnelTest, WhatTheWindowTakesSurvivesSaveReopenAndVarnel2d) {
         EXPECT_EQ(Deck(reopened.meshSegments[0].block), deck) << index;
         ++index;
     }
+}
+
+// "1, 2" is a list of two positions to varnel2d, as "1 2" is: the window takes it and hands
+// it over as typed.
+TEST_F(MeshBlockVarnelTest, ADensifyListWithCommasReachesVarnel2dAsItsPositions) {
+    const CMeshBlock commas = BlockWith({{Slot::DENSIFY_X, "1, 2"}});
+    EXPECT_FALSE(CheckMeshBlock(commas, false));
+    const std::string deck = Deck(commas);
+    ASSERT_FALSE(deck.empty());
+    EXPECT_EQ(deck, Deck(BlockWith({{Slot::DENSIFY_X, "1 2"}})));
+    EXPECT_NE(deck, Deck(BlockWith({{Slot::DENSIFY_X, "1"}})));
+    EXPECT_NE(deck, Deck(BlockWith({})));
 }

@@ -275,6 +275,11 @@ TEST_F(PolygonPropertiesTest, FieldsThatDoNotReadStoreNothing) {
          "Please enter an integer.\nField: Layer number"},
         {"width not a number", square, [](CPolygonProperties& p) { p.values[0] = "1,5"; },
          "Please enter a number.\nField: Width"},
+        // A rectangle of no width or height would be saved as a polygon of no area.
+        {"width 0", square, [](CPolygonProperties& p) { p.values[0] = "0"; },
+         "Width must be greater than 0, not 0: a rectangle needs an area."},
+        {"height below 0", square, [](CPolygonProperties& p) { p.values[1] = "-2.5"; },
+         "Height must be greater than 0, not -2.5: a rectangle needs an area."},
         {"bottom empty", square, [](CPolygonProperties& p) { p.values[3] = ""; },
          "Please enter a number.\nField: Rect bottom"},
         {"grid cell not a number", Points({{0, 0}, {2, 0}, {1, 1}}),

@@ -95,6 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         DeckCase{"DensifyBeyondTheSizeIsDropped",
                  "\n5\n5\n10\n0.2\n0, 2.5 9 -1\n" + Repeat("\n", 7),
                  Deck(RATIO5_EDGE_X, DEFAULT_Y)},
+        // Brackets and "=" separate too, and an exponent may be written with D.
+        DeckCase{"DensifyListWithBracketsAndFortranExponents",
+                 "\n5\n5\n10\n0.2\n[1d0=0.25D1]\n" + Repeat("\n", 7), Deck(RATIO5_X, DEFAULT_Y)},
         // The shared line splitter keeps a word that runs into the comment mark.
         DeckCase{"DensifyListEndsAtDollar", "\n5\n5\n10\n0.2\n1 2.5$ 4\n" + Repeat("\n", 7),
                  Deck(RATIO5_X, DEFAULT_Y)},
@@ -192,6 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"RatioWhoseReciprocalOverflows", "\n\n\n\n1e-320\n", 5,
                  " Error: the mesh spacing ratio is too small.\n"},
         StopCase{"DensifyWord", "\n\n\n\n\n1 two\n", 6, " Error: \"two\" is not a number.\n"},
+        // A tab belongs to a word: "1<tab>2" is no number, never the position 1 alone.
+        StopCase{"DensifyWordWithATab", "\n\n\n\n\n1\t2\n", 6,
+                 " Error: \"1\t2\" is not a number.\n"},
         StopCase{"ContinuationWithoutBlank", "\n\n\n\n\n1 2&&\n", 6,
                  " =====>Input string error:\n continuation character && must be preceded\n"
                  " by a blank space.\n"},

@@ -267,10 +267,11 @@ TEST(SkellanTables, ZmeshAndForeachBodyGrowWithTheInput) {
 
 namespace {
 
-// A 3D main input or a geometry deck that holds nothing but blank lines and comments gives
-// no 2D deck: the run stops naming it and what it lacks, and the earlier deck stays.
+// A 3D main input or a geometry deck that holds nothing but blank lines, comments and
+// "quit" gives no 2D deck: the run stops naming it and what it lacks, and the earlier deck
+// stays.
 TEST(SkellanEmptyInputs, StopBeforeTheEarlierDeckIsReplaced) {
-    const std::string nothing = " holds no statement, only blank lines or comments: ";
+    const std::string nothing = " holds no statement, only blank lines, comments or quit: ";
     const struct {
         std::string name, deck, geo2;
         std::string said;
@@ -280,6 +281,10 @@ TEST(SkellanEmptyInputs, StopBeforeTheEarlierDeckIsReplaced) {
         {"blank deck", "\n  \r\n\t\n", "region g2\n",
          "Error: \"temp.in\"" + nothing + "there is no 3D main input to extract a 2D deck from."},
         {"comments only", "# a deck\n  #mode quasi3d\n", "region g2\n",
+         "Error: \"temp.in\"" + nothing + "there is no 3D main input to extract a 2D deck from."},
+        {"quit only", "quit\n", "region g2\n",
+         "Error: \"temp.in\"" + nothing + "there is no 3D main input to extract a 2D deck from."},
+        {"comments and quit", "# a deck\n\t quit  \nquit\n", "region g2\n",
          "Error: \"temp.in\"" + nothing + "there is no 3D main input to extract a 2D deck from."},
         {"empty geometry", "3d_mesh inf=geo\n", "",
          "Error: \"geo2.in\"" + nothing + "segment 2 would have no 2D substrate definition."},

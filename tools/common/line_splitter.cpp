@@ -52,96 +52,45 @@ void WordTable::ClearFrom(int first) {
 }
 
 bool IS_WORD_SEPARATOR(char c) {
-    switch (c) {
-    case ' ':
-    case '=':
-    case '(':
-    case ')':
-    case '[':
-    case ']':
-    case '{':
-    case '}':
-    case ',':
-        return true;
-    default:
-        return false;
+    return platform::IsWordSeparator(c);
+}
+
+void STOP_ON_SPLIT_ERROR(const platform::LineWords& split, const std::string& line,
+                         int lineLength) {
+    switch (split.stop) {
+    case platform::LineWords::Stop::None:
+        return;
+    case platform::LineWords::Stop::TooManyWords:
+        StopWithLines(
+            {"error: too many parameters on one line.", "error: too many parameters on one line."},
+            true);
+    case platform::LineWords::Stop::TooLong: {
+        std::string text = line.substr(0, std::size_t(lineLength));
+        text.resize(std::size_t(lineLength), ' ');
+        StopWithLines({"error: input statements too long:", text}, true);
+    }
+    case platform::LineWords::Stop::ContinuationWithoutBlank:
+        StopWithLines({"=====>Input string error:", "continuation character && must be preceded",
+                       "by a blank space."},
+                      false);
     }
 }
 
 void CHSEP888(const std::string& line, int lineLength, WordTable& words, int wordLength, int limit,
               int first, int& last, int& continuation) {
-    // Position p (1-based) of the line as a blank-padded text of lineLength characters.
-    auto at = [&](int p) -> char {
-        return p <= static_cast<int>(line.size()) ? line[static_cast<std::size_t>(p - 1)] : ' ';
-    };
     words.ClearFrom(first);
-
-    bool blank = true;
-    for (int p = 1; p <= lineLength && p <= static_cast<int>(line.size()); ++p) {
-        if (line[static_cast<std::size_t>(p - 1)] != ' ') {
-            blank = false;
-            break;
-        }
-    }
-    if (blank) {
+    const platform::LineWords split =
+        platform::SplitLineWords(line, lineLength, wordLength, limit - first + 1);
+    if (split.blank) {
         last = 0;
         return;
     }
-
+    STOP_ON_SPLIT_ERROR(split, line, lineLength);
     int count = first - 1;
-    int start = 1;
-    int p = 1;
-    bool inWord = true;
-    continuation = 0;
-    // Stores the characters from the word start to the one before `end` as the next word.
-    auto storeWord = [&](int end) {
-        ++count;
-        if (count > limit)
-            StopWithLines({"error: too many parameters on one line.",
-                           "error: too many parameters on one line."},
-                          true);
-        std::string word;
-        for (int k = start; k < end && static_cast<int>(word.size()) < wordLength; ++k)
-            word += at(k);
-        words.Set(count, std::move(word));
-    };
-    while (true) {
-        if (p > lineLength) {
-            if (inWord) {
-                std::string text(static_cast<std::size_t>(lineLength), ' ');
-                for (int k = 1; k <= lineLength; ++k)
-                    text[static_cast<std::size_t>(k - 1)] = at(k);
-                StopWithLines({"error: input statements too long:", text}, true);
-            }
-            break;
-        }
-        const char c = at(p);
-        if (c == '$') {
-            // Text before the comment mark in the same word is kept as a word.
-            if (inWord && p > start)
-                storeWord(p);
-            break;
-        }
-        if (p >= 2 && c == '&' && at(p - 1) == '&') {
-            if (p - 1 == 1 || at(p - 2) != ' ')
-                StopWithLines({"=====>Input string error:",
-                               "continuation character && must be preceded", "by a blank space."},
-                              false);
-            continuation = 1;
-            break;
-        }
-        if (!IS_WORD_SEPARATOR(c)) {
-            inWord = true;
-            ++p;
-            continue;
-        }
-        if (p >= 2 && inWord)
-            storeWord(p);
-        inWord = false;
-        start = p + 1;
-        ++p;
-    }
+    for (const std::string& word : split.words)
+        words.Set(++count, word);
     last = count;
+    continuation = split.continuation ? 1 : 0;
 }
 
 void CHSEP888(const std::string& line, WordTable& words, int limit, int first, int& last,

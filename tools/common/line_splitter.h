@@ -9,6 +9,8 @@
 //    by a blank ends the line and marks a continuation.
 #pragma once
 
+#include "platform/line_words.h"
+
 #include <string>
 #include <vector>
 
@@ -28,8 +30,12 @@ private:
     std::vector<std::string> words_; // words_[0] is not used
 };
 
-// True for the characters that separate words.
+// True for the characters that separate words (platform::WORD_SEPARATORS).
 bool IS_WORD_SEPARATOR(char c);
+
+// Ends the program with the message of a line that stopped its splitting, as CHSEP888 does;
+// returns when the line split without a stop.
+void STOP_ON_SPLIT_ERROR(const platform::LineWords& split, const std::string& line, int lineLength);
 
 // Splits `line` (taken as `lineLength` characters, blank-padded or cut) into words of at
 // most `wordLength` characters stored from index `first` on; `last` receives the index of

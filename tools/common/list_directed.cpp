@@ -1,9 +1,7 @@
 #include "tools/common/list_directed.h"
 
-#include <cctype>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include "platform/fortran_real.h"
+
 #include <limits>
 
 namespace {
@@ -23,53 +21,10 @@ std::string_view FirstItem(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
-bool IsDigit(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
 } // namespace
 
 bool READ_LIST_REAL(std::string_view text, double& value) {
-    std::string_view item = FirstItem(text);
-    std::string normal;
-    std::size_t i = 0;
-    if (i < item.size() && (item[i] == '+' || item[i] == '-'))
-        normal += item[i++];
-    int digits = 0;
-    while (i < item.size() && IsDigit(item[i])) {
-        normal += item[i++];
-        ++digits;
-    }
-    if (i < item.size() && item[i] == '.') {
-        normal += item[i++];
-        while (i < item.size() && IsDigit(item[i])) {
-            normal += item[i++];
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return false;
-    if (i < item.size() && std::string_view("eEdDqQ").find(item[i]) != std::string_view::npos) {
-        normal += 'e';
-        ++i;
-        if (i < item.size() && (item[i] == '+' || item[i] == '-'))
-            normal += item[i++];
-        int exponentDigits = 0;
-        while (i < item.size() && IsDigit(item[i])) {
-            normal += item[i++];
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0)
-            return false;
-    }
-    if (i != item.size())
-        return false;
-    errno = 0;
-    double result = std::strtod(normal.c_str(), nullptr);
-    if (!std::isfinite(result))
-        return false;
-    value = result;
-    return true;
+    return platform::ReadFortranReal(FirstItem(text), value);
 }
 
 bool READ_LIST_INTEGER(std::string_view text, int& value) {
@@ -82,7 +37,7 @@ bool READ_LIST_INTEGER(std::string_view text, int& value) {
         return false;
     long long result = 0;
     for (; i < item.size(); ++i) {
-        if (!IsDigit(item[i]))
+        if (item[i] < '0' || item[i] > '9')
             return false;
         result = result * 10 + (item[i] - '0');
         if (result > static_cast<long long>(std::numeric_limits<int>::max()) + 1)

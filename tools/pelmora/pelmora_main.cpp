@@ -3,6 +3,7 @@
 // add, the mesh ratio, the shift of the centre point and one confirmation line. A run that
 // stops leaves an earlier "tmp1dmesh.txt" as it was (the main program removes that file
 // itself before each run).
+#include "platform/pelmora_rules.h"
 #include "tools/common/answer_input.h"
 #include "tools/common/free_format_input.h"
 #include "tools/common/list_directed.h"
@@ -77,21 +78,17 @@ void PELMORA_MAIN() {
     // A value that does not read as a finite number is refused by ToReal.
     const std::string ratioText = ReadValues(input, 1)[0];
     double ratio = ToReal(ratioText);
-    // Neither the growth formula nor the symmetric one has a step for these ratios.
-    if (ratio == 0.0 || ratio == -1.0)
-        throw PelmoraStop{"Error: the mesh ratio \"" + ratioText +
-                          "\" can not be used; enter a ratio other than 0 and -1."};
+    if (const std::string refusal = platform::MeshRatioRefusal(ratioText, ratio); !refusal.empty())
+        throw PelmoraStop{"Error: " + refusal};
     Say("Please enter shift of the center point");
     const std::string shiftText = ReadValues(input, 1)[0];
     const double shift = ToReal(shiftText);
-    // The symmetric pattern puts its centre at x1 + (x2 - x1) * (1 + 2 * shift) / 2.
-    if (ratio < 0.0 && !(shift > -0.5 && shift < 0.5))
-        throw PelmoraStop{"Error: the shift \"" + shiftText +
-                          "\" moves the center point outside x1..x2; with a negative ratio "
-                          "it must lie between -0.5 and 0.5."};
+    if (const std::string refusal = platform::CentreShiftRefusal(shiftText, shift, ratio);
+        !refusal.empty())
+        throw PelmoraStop{"Error: " + refusal};
 
-    if (x1 == x2)
-        throw PelmoraStop{"Error: x1 and x2 are the same position; no mesh point can be added."};
+    if (const std::string refusal = platform::MeshRangeRefusal(x1, x2); !refusal.empty())
+        throw PelmoraStop{"Error: " + refusal};
     if (count == std::numeric_limits<int>::max())
         throw PelmoraStop{"Error: too many mesh points."};
     std::vector<double> points;

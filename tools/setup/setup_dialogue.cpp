@@ -1,5 +1,6 @@
 #include "tools/setup/setup_dialogue.h"
 
+#include "platform/densify_list.h"
 #include "tools/common/line_splitter.h"
 #include "tools/common/list_directed.h"
 #include "tools/common/text_utils.h"
@@ -52,17 +53,13 @@ void ReadDensifyList(FreeFormatInput& input, double size, std::vector<double>& p
     const std::string line = ReadAnswerLine(input);
     if (IsBlankAnswer(line))
         return;
-    WordTable words;
-    int last = 0;
-    int continuation = 0;
-    CHSEP888(line, words, WORD_LIMIT_299, 1, last, continuation);
-    for (int i = 1; i <= last; ++i) {
-        double value = 0;
-        if (!READ_LIST_REAL(words[i], value))
-            throw SetupStop{{"Error: \"" + words[i] + "\" is not a number."}};
+    const platform::DensifyList list = platform::ReadDensifyList(line);
+    STOP_ON_SPLIT_ERROR(list.split, line, platform::DENSIFY_LINE_LENGTH);
+    if (!list.notNumber.empty())
+        throw SetupStop{{"Error: \"" + list.notNumber + "\" is not a number."}};
+    for (double value : list.values)
         if (value >= 0 && value <= size)
             positions.push_back(value);
-    }
     count = static_cast<int>(positions.size());
 }
 

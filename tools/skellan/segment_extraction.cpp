@@ -42,11 +42,19 @@ bool IsStatement(const std::string& line) {
     return first != std::string::npos && line[first] != '#';
 }
 
-// The stop for a deck that holds nothing but blank lines and comments.
+// A statement that gives the simulator something to do: "quit" only ends the deck.
+bool IsWork(const std::string& line) {
+    if (!IsStatement(line))
+        return false;
+    const std::size_t first = line.find_first_not_of(" \t");
+    return line.substr(first, line.find_first_of(" \t", first) - first) != "quit";
+}
+
+// The stop for a deck that holds nothing but blank lines, comments and "quit".
 SkellanStop NothingInDeck(const std::string& name, const std::string& lacks) {
     return SkellanStop{{"Error: " + Quoted(name) +
-                            " holds no statement, only blank lines or "
-                            "comments: " +
+                            " holds no statement, only blank lines, comments or "
+                            "quit: " +
                             lacks + ".",
                         ABORTING_LINE}};
 }
@@ -170,7 +178,7 @@ void EXTRACT_SEGMENT(platform::InputStream& input, const std::string& inputName,
     std::string line;
     bool statement = false;
     while (lines.Read(line)) {
-        statement = statement || IsStatement(line);
+        statement = statement || IsWork(line);
         bool rewritten = false;
         if (IsQuasi3dMode(line)) {
             out.WriteCommented(line);

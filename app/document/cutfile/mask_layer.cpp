@@ -340,7 +340,7 @@ void CMaskLayer::AddEtchSteps(const std::vector<std::string>& words) {
 }
 
 std::string CMaskLayer::FormatMaskThick(float defaultThickness) const {
-    const float value = thickness < 1e-10f ? defaultThickness : thickness;
+    const float value = thickness < UNSET_MASK_THICKNESS ? defaultThickness : thickness;
     return "mask_thick " + FormatReal(value) + " layer=" + std::to_string(layerNumber);
 }
 

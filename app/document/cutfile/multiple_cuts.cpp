@@ -3,21 +3,21 @@
 #include "app/document/cutfile/add_cuts.h"
 #include "app/document/cutfile/multiple_cut.h"
 #include "app/document/cutfile/whole_file.h"
-#include "app/document/workflow/result_folder.h"
 #include "app/model/field_bounds.h"
 #include "app/model/file_utils.h"
 #include "app/model/program_constants.h"
+#include "app/model/string_utils.h"
 #include "platform/child_log.h"
-#include "platform/child_outcome.h"
-#include "platform/fresh_file.h"
+#include "platform/fortran_real.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
+#include "platform/pelmora_rules.h"
+#include "platform/private_folder.h"
 #include "platform/process_runner.h"
 
+#include <cfloat>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <iterator>
 
 namespace {
 
@@ -64,23 +64,51 @@ bool ReadMeshPoints(const std::string& path, long expected, std::vector<float>& 
 
 } // namespace
 
-std::string MultipleCutProblem(const CMultipleCut& entry) {
-    const FieldBound count{"number of mesh points",
-                           1,
-                           true,
-                           double(CONVERTER_PLANE_LIMIT),
-                           true,
-                           "each point becomes a cut plane, and the converter plans at most " +
-                               std::to_string(CONVERTER_PLANE_LIMIT)};
-    const std::pair<std::string, const std::string*> numbers[] = {
-        {"from", &entry.from},
-        {"to", &entry.to},
-        {"shift of the center point", &entry.shift},
-        {"ratio", &entry.ratio}};
-    for (const auto& [field, text] : numbers)
-        if (std::string problem = TextBoundProblem({field}, *text); !problem.empty())
-            return problem;
-    return TextBoundProblem(count, entry.meshCount);
+std::string MultipleCutProblem(const CMultipleCut& entry, std::string* field) {
+    std::string refused;
+    const std::string problem = [&]() -> std::string {
+        // The ends become cut positions, which the project keeps as single-precision numbers.
+        const FieldBound position{
+            "",      -FLT_MAX, true,
+            FLT_MAX, false,    "the project keeps a cut position as a single-precision number"};
+        const std::pair<FieldBound, const std::string*> numbers[] = {
+            {Named(position, "from"), &entry.from},
+            {Named(position, "to"), &entry.to},
+            {{"ratio"}, &entry.ratio},
+            {{"shift of the center point"}, &entry.shift}};
+        double read[std::size(numbers)] = {};
+        for (std::size_t k = 0; k < std::size(numbers); ++k) {
+            const auto& [bound, text] = numbers[k];
+            refused = bound.field;
+            // pelmora reads each answer as a list-directed real ("1d3" is 1000).
+            if (!platform::ReadFortranReal(Trim(*text), read[k]))
+                return NotANumberProblem(bound, *text);
+            if (std::string problem = BoundProblem(bound, read[k]); !problem.empty())
+                return problem;
+        }
+        const auto [from, to, ratio, shift] = read;
+        for (const auto& [name, refusal] :
+             {std::pair{"ratio", platform::MeshRatioRefusal(Trim(entry.ratio), ratio)},
+              std::pair{"shift of the center point",
+                        platform::CentreShiftRefusal(Trim(entry.shift), shift, ratio)},
+              std::pair{"to", platform::MeshRangeRefusal(from, to)}}) {
+            refused = name;
+            if (!refusal.empty())
+                return refused + ": " + refusal;
+        }
+        const FieldBound count{"number of mesh points",
+                               1,
+                               true,
+                               double(CONVERTER_PLANE_LIMIT),
+                               true,
+                               "each point becomes a cut plane, and the converter plans at most " +
+                                   std::to_string(CONVERTER_PLANE_LIMIT)};
+        refused = count.field;
+        return TextBoundProblem(count, entry.meshCount);
+    }();
+    if (field != nullptr)
+        *field = problem.empty() ? std::string() : refused;
+    return problem;
 }
 
 void GenerateMultipleCuts(const std::string& projectFolder, const std::string& programFolder,
@@ -93,34 +121,24 @@ void GenerateMultipleCuts(const std::string& projectFolder, const std::string& p
         platform::ShowMessage(problem);
         return;
     }
-    const std::string answers = projectFolder + "mesh_ratio.txt";
-    const std::string result = projectFolder + "tmp1dmesh.txt";
+    // pelmora's answers, its mesh and its log stay out of the project folder: only the
+    // positions are taken back.
+    const platform::PrivateFolder scratch("pelmora");
+    if (scratch.Path().empty()) {
+        platform::ShowMessage("pelmora was not run: " + scratch.Error());
+        return;
+    }
+    const std::string answers = scratch.Path() + "mesh_ratio.txt";
     if (std::string why; !ReplaceFile(answers, MeshRatioText(entry), &why)) {
         platform::ShowMessage("Can not create file " + answers + ": " + why);
         return;
     }
-    // A result left by an earlier run must never be taken for this one.
-    // As a name, under the folder's lock: no console run puts its results in place meanwhile.
-    std::string locked;
-    {
-        const results::ResultFolderLock lock(projectFolder, platform::FolderLocks::Kind::Exclusive);
-        locked = lock.Failure();
-        if (locked.empty())
-            platform::RemoveName(result);
-    }
-    if (!locked.empty()) {
-        platform::ShowMessage(locked + ". pelmora was not run.");
-        return;
-    }
-    std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(result, error)))
-        return;
-    platform::ChildProgram pelmora{programFolder + "pelmora", {}, projectFolder, answers, {}};
-    if (!platform::RunChildReported(pelmora, projectFolder,
+    platform::ChildProgram pelmora{programFolder + "pelmora", {}, scratch.Path(), answers, {}};
+    if (!platform::RunChildReported(pelmora, scratch.Path(),
                                     "The pelmora.exe runs incorrectly,please check and run again!"))
         return;
     long meshCount = std::atol(entry.meshCount.c_str());
     std::vector<float> points;
-    if (ReadMeshPoints(result, meshCount - 1, points))
+    if (ReadMeshPoints(scratch.Path() + "tmp1dmesh.txt", meshCount - 1, points))
         cuts.positions = std::move(points);
 }

@@ -1,6 +1,11 @@
 #include "app/document/cutfile/number_text.h"
 
+#include "app/model/field_number.h"
+#include "app/model/string_utils.h"
+
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <locale>
 #include <sstream>
 
@@ -26,4 +31,23 @@ bool ReadLeadingNumber(const std::string& text, double& value) {
 double AsWritten(float value) {
     double read = value;
     return ReadLeadingNumber(FormatReal(value), read) ? read : double(value);
+}
+
+std::optional<std::string> KeptTextIfChanged(double value) {
+    const auto single = static_cast<float>(value);
+    if (static_cast<float>(AsWritten(single)) == single && (single != 0 || value == 0))
+        return std::nullopt;
+    return FormatReal(single);
+}
+
+std::string KeptNumberProblem(const std::string& text) {
+    const std::optional<double> value = ReadFieldNumber(text);
+    if (!value || std::fabs(*value) > std::numeric_limits<float>::max())
+        return {};
+    const std::optional<std::string> kept = KeptTextIfChanged(*value);
+    if (!kept)
+        return {};
+    return "The project file would keep " + Trim(text) + " as " + *kept +
+           " (it keeps 6 significant digits): please enter " + *kept +
+           " or another number of at most 6 significant digits.";
 }
