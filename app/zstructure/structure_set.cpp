@@ -58,11 +58,12 @@ std::string ReplaceStructureFiles(const std::string& folder, const std::string& 
         return CannotWrite(marker.Target(),
                            failed == EISDIR ? "it is a folder" : std::strerror(failed));
     static const std::regex deckName("geo[0-9]+\\.in");
-    std::set<std::string> kept;
+    // The decks of segments the new set has are replaced below; the others go.
+    std::set<std::string> replaced;
     for (std::size_t segment = 1; segment <= decks.size(); ++segment)
-        kept.insert("geo" + std::to_string(segment) + ".in");
+        replaced.insert(GeoDeckName("", static_cast<int>(segment)));
     const auto earlier = [&](const std::string& name) {
-        return std::regex_match(name, deckName) && kept.count(name) == 0;
+        return std::regex_match(name, deckName) && replaced.count(name) == 0;
     };
     for (const auto& path : results::OwnEarlierFiles(folder, earlier)) {
         StepForTests(++step);
