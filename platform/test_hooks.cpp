@@ -1,6 +1,7 @@
 #include "platform/test_hooks.h"
 
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <string_view>
 #include <unistd.h>
@@ -34,6 +35,12 @@ std::optional<long long> TestHookNumber(const char* name, long long high) {
     if (error == std::errc::result_out_of_range || value > high)
         return high;
     return value;
+}
+
+void KillAtTestPoint(const char* name, std::size_t point) {
+    const auto at = TestHookNumber(name, 1 << 20);
+    if (at && static_cast<std::size_t>(*at) == point)
+        ::kill(::getpid(), SIGKILL);
 }
 
 } // namespace platform

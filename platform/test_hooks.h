@@ -4,6 +4,7 @@
 // left in a user's shell changes no run of theirs.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -15,5 +16,9 @@ inline constexpr const char* kTestRunVariable = "TESSARY_TEST_RUN";
 // The hook's value as a whole number of at most `high` (a larger one is `high`); nothing
 // when it is unset, not set for this run, or anything but digits.
 std::optional<long long> TestHookNumber(const char* name, long long high);
+
+// Kills this process (SIGKILL) when the hook `name` holds `point`: a test ends a step that
+// must never stop half done just before its n-th change, as a kill or a power cut would.
+void KillAtTestPoint(const char* name, std::size_t point);
 
 } // namespace platform

@@ -19,7 +19,6 @@
 #include "platform/test_hooks.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -39,9 +38,7 @@ bool IsSuccessMarker(const std::filesystem::path& path) {
 // A test kills the window just before the n-th removal of its clearing of the converter's
 // results: TESSARY_TEST_KILL_AT_CLEARING_REMOVAL=n (a hook of platform/test_hooks.h).
 void ClearingPointForTests(std::size_t removal) {
-    const auto at = platform::TestHookNumber("TESSARY_TEST_KILL_AT_CLEARING_REMOVAL", 1 << 20);
-    if (at && static_cast<std::size_t>(*at) == removal)
-        ::kill(::getpid(), SIGKILL);
+    platform::KillAtTestPoint("TESSARY_TEST_KILL_AT_CLEARING_REMOVAL", removal);
 }
 
 std::string ExtensionOf(const std::string& path) {

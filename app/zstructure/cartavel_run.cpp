@@ -45,9 +45,9 @@ bool IsUsableProjectPath(const std::string& path) {
     return separator != std::string::npos && separator >= 2;
 }
 
-int Failed(const std::string& message) {
+bool Failed(const std::string& message) {
     platform::ShowMessage(message);
-    return 0;
+    return false;
 }
 
 } // namespace
@@ -96,12 +96,12 @@ CMeshBlock CartavelAnswerBlock(const CBlockGeometry& geometry, const std::string
     return answers;
 }
 
-int RunCartavel(const CKORVEXApp& app, const CDataBlock& block, const std::string& material,
-                const std::string& target) {
+bool RunCartavel(const CKORVEXApp& app, const CDataBlock& block, const std::string& material,
+                 const std::string& target, std::string& deck) {
     const CBlockGeometry& geometry = block.geometry;
     const CKORVEXDoc* document = app.GetDocument();
     if (document == nullptr)
-        return 0;
+        return false;
     if (!IsUsableProjectPath(document->GetPathName()))
         return Failed("geo path is error!\n");
 
@@ -127,10 +127,9 @@ int RunCartavel(const CKORVEXApp& app, const CDataBlock& block, const std::strin
         return Failed(run.FailureMessage("Save " + target + " failed!"));
 
     bool opened = false;
-    const std::string deck = ReadWholeFile(scratch.Path() + CARTAVEL_DECK, opened);
+    const std::string made = ReadWholeFile(scratch.Path() + CARTAVEL_DECK, opened);
     if (!opened)
         return Failed("Save " + target + " failed!");
-    if (std::string why; !ReplaceFile(target, AddSegmentDoping(deck, geometry), &why))
-        return Failed("Save " + target + " failed!\n" + why);
-    return 1;
+    deck = AddSegmentDoping(made, geometry);
+    return true;
 }

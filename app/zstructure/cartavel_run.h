@@ -14,13 +14,14 @@ struct CMeshBlock;
 // programs' block of answers: the texts it reads, as it reads them.
 CMeshBlock CartavelAnswerBlock(const CBlockGeometry& geometry, const std::string& material);
 
-// Writes the geometry deck of `block` with the material `material` to `target`; 1 when
-// the deck was written, 0 otherwise (reported). Cartavel comes from the program folder
-// and runs in a private temporary folder that is removed again, its output kept in
-// "Cartavel.log" beside `target`; `target` is replaced only by a complete deck of a run
-// that exited with status 0. `app` gives the open document and the program folder.
-int RunCartavel(const CKORVEXApp& app, const CDataBlock& block, const std::string& material,
-                const std::string& target);
+// Makes the geometry deck of `block` with the material `material` for `target`: true, with
+// the deck's text in `deck`, when a run exited with status 0 and left a complete deck;
+// false otherwise (reported, `target` named). Cartavel comes from the program folder and
+// runs in a private temporary folder that is removed again, its output kept in
+// "Cartavel.log" beside `target`; `target` itself is not written. `app` gives the open
+// document and the program folder.
+bool RunCartavel(const CKORVEXApp& app, const CDataBlock& block, const std::string& material,
+                 const std::string& target, std::string& deck);
 
 // The deck text of Cartavel's "geoX.in" completed with the block's doping: its dopant
 // and concentration on every "region" line (unless the dopant is "no_doping"), then one

@@ -1,8 +1,6 @@
 #include "app/zstructure/zst_files.h"
 
-#include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
-#include "app/document/workflow/result_folder.h"
 #include "app/model/command_base.h"
 #include "app/model/file_utils.h"
 #include "app/model/program_constants.h"
@@ -10,12 +8,9 @@
 #include "app/model/text_helpers.h"
 #include "app/zstructure/cartavel_run.h"
 #include "app/zstructure/deck_number.h"
+#include "app/zstructure/structure_set.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
-
-#include <filesystem>
-#include <fstream>
-#include <regex>
 
 namespace {
 
@@ -33,17 +28,6 @@ std::string UsableFolder(const std::string& path) {
     return path.substr(0, separator + 1);
 }
 
-std::string GeoDeckName(const std::string& folder, int segment) {
-    return folder + "geo" + std::to_string(segment) + ".in";
-}
-
-// Removes the folder's decks named exactly geo<n>.in.
-void DeleteOldGeoDecks(const std::string& folder) {
-    static const std::regex deckName("geo[0-9]+\\.in");
-    results::RemoveEarlierFiles(
-        folder, [](const std::string& name) { return std::regex_match(name, deckName); });
-}
-
 } // namespace
 
 CZstColumn* CZstStructureFiles::FirstColumn() {
@@ -53,7 +37,17 @@ CZstColumn* CZstStructureFiles::FirstColumn() {
 }
 
 bool CZstStructureFiles::SaveStructureFiles(const std::string& path) {
-    return WriteZstFile(path) && WriteSegmentGeoInputs(path);
+    // Every check and every deck comes first: nothing in the folder changes before each
+    // deck of the structure is made.
+    BuildZstDeck();
+    // A structure that fails the checks replaces no zmesh.zst.
+    if (zstDeck.empty())
+        return false;
+    const std::string folder = UsableFolder(path);
+    if (folder.empty())
+        return Failed("zmesh.zst path is error!\n");
+    std::vector<std::string> decks;
+    return MakeSegmentGeoInputs(folder, decks) && PlaceStructureFiles(folder, ZstText(), decks);
 }
 
 void CZstStructureFiles::BuildZstDeck() {
@@ -98,14 +92,7 @@ void CZstStructureFiles::BuildZstDeck() {
     zstDeck.push_back("end_zst");
 }
 
-bool CZstStructureFiles::WriteZstFile(const std::string& path) {
-    BuildZstDeck();
-    // A structure that fails the checks replaces no zmesh.zst.
-    if (zstDeck.empty())
-        return false;
-    const std::string folder = UsableFolder(path);
-    if (folder.empty())
-        return Failed("zmesh.zst path is error!\n");
+std::string CZstStructureFiles::ZstText() const {
     std::string text;
     for (const std::string& statement : zstDeck) {
         for (char c : statement + "\n") {
@@ -114,27 +101,22 @@ bool CZstStructureFiles::WriteZstFile(const std::string& path) {
             text += c;
         }
     }
-    const std::string file = folder + "zmesh.zst";
-    if (std::string why; !ReplaceFile(file, text, &why))
-        return Failed("Can't open file:" + file + " to write!\n" + why);
-    return true;
+    return text;
 }
 
-bool CZstStructureFiles::WriteSegmentGeoInputs(const std::string& path) {
+bool CZstStructureFiles::MakeSegmentGeoInputs(const std::string& folder,
+                                              std::vector<std::string>& decks) {
     if (app.GetDocument() == nullptr)
         return false;
-    const std::string folder = UsableFolder(path);
-    if (folder.empty())
-        return Failed("geo path is error!\n");
     const CZstColumn* column = FirstColumn();
     const int count = column != nullptr ? column->blockCount : 0;
     if (count != static_cast<int>(editor.dataBlocks.records.size()))
         return Failed("Data block array is not equ max_layernum");
-    // Every save makes the decks anew; only after the checks are the old ones deleted.
-    DeleteOldGeoDecks(folder);
+    decks.assign(static_cast<std::size_t>(count), {});
     for (int n = 1; n <= count; ++n) {
         const std::string material = editor.dataBlocks.records[n - 1].GetValue(MATERIAL_LABEL_KEY);
-        if (!RunCartavel(app, column->blocks[n - 1], material, GeoDeckName(folder, n)))
+        if (!RunCartavel(app, column->blocks[n - 1], material, GeoDeckName(folder, n),
+                         decks[n - 1]))
             return false;
     }
     return true;

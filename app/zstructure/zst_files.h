@@ -17,8 +17,9 @@ public:
     // `app` gives the open document and the program folder and outlives the files.
     CZstStructureFiles(CZstEditor& editor, const CKORVEXApp& app) : editor(editor), app(app) {}
 
-    // zmesh.zst, then the geometry decks; false when either failed (reported). A failed
-    // check leaves every file of the project folder as it was.
+    // Makes the geometry decks (Cartavel), then puts them and zmesh.zst in place as one set
+    // (PlaceStructureFiles); false when a check, a deck or the placing failed (reported). A
+    // failure before the placing leaves every file of the project folder as it was.
     bool SaveStructureFiles(const std::string& path);
     // The project was replaced or emptied: the structure and the deck built from it go,
     // so that no save writes them beside another project.
@@ -26,14 +27,10 @@ public:
         editor.ForgetStructure();
         zstDeck.clear();
     }
-    // Builds the zst deck and writes it to "zmesh.zst" in the folder of `path`.
-    bool WriteZstFile(const std::string& path);
     // The statements of zmesh.zst; empty (reported) when the structure is not one face
     // with one column of at least one block.
     void BuildZstDeck();
     const std::vector<std::string>& GetZstDeck() const { return zstDeck; }
-    // Deletes the folder's old "geo<n>.in" decks and runs Cartavel for every block.
-    bool WriteSegmentGeoInputs(const std::string& path);
 
     // Reads geometry deck `file` into z-segment `segment` (1, 2, ...) of the first column
     // of the first face; the column grows when it has fewer blocks.
@@ -43,6 +40,11 @@ public:
 
 private:
     CZstColumn* FirstColumn();
+    // The text of zmesh.zst from the built deck, with CR LF line ends.
+    std::string ZstText() const;
+    // Runs Cartavel for every block into `decks` (segment n at n - 1) for the decks of
+    // `folder`; false (reported) when a check or a run failed.
+    bool MakeSegmentGeoInputs(const std::string& folder, std::vector<std::string>& decks);
 
     CZstEditor& editor;
     const CKORVEXApp& app;

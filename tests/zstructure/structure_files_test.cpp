@@ -1,17 +1,23 @@
 // The structure files of application mode 1 with a stand-in Cartavel that records its
 // answers: zmesh.zst byte for byte, the geometry decks with their doping, the failure
-// texts, what a failed check leaves alone, and reading decks back into the blocks.
+// texts, what a failed check leaves alone, what a failed or killed save leaves, and reading
+// decks back into the blocks.
 #include "app/model/program_constants.h"
 #include "app/zstructure/cartavel_run.h"
 #include "app/zstructure/deck_number.h"
 #include "app/zstructure/zst_files.h"
+#include "platform/test_hooks.h"
 
 #include "tests/document/document_fixture.h"
 #include "tests/support/mode_one_views.h"
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
+#include <map>
 #include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -182,7 +188,6 @@ TEST_F(StructureFilesTest, FailedChecksLeaveTheOldFiles) {
         std::function<void(CZstEditor&)> shape;
         std::string path;
         std::vector<std::string> messages;
-        bool zstReplaced;
     };
     const std::string project = Project("chip.cut");
     const std::vector<Case> cases = {
@@ -192,44 +197,31 @@ TEST_F(StructureFilesTest, FailedChecksLeaveTheOldFiles) {
              ZSEG_MODEL_STATE.faceCount = 0;
          },
          project,
-         {"face num is not 1, please set zst layer info.!"},
-         false},
+         {"face num is not 1, please set zst layer info.!"}},
         {"two faces",
          [](CZstEditor& e) {
              e.faces.push_back(e.faces[0]);
              ZSEG_MODEL_STATE.faceCount = 2;
          },
          project,
-         {"face num is not 1, please set zst layer info.!"},
-         false},
+         {"face num is not 1, please set zst layer info.!"}},
         {"two columns",
          [](CZstEditor& e) {
              e.faces[0].columns.push_back(e.faces[0].columns[0]);
              e.faces[0].columnCount = 2;
          },
          project,
-         {"column num is not 1, please set zst layer info.!"},
-         false},
+         {"column num is not 1, please set zst layer info.!"}},
         {"no block",
          [](CZstEditor& e) { e.faces[0].columns[0].blockCount = 0; },
          project,
-         {"layer num is less than 1, please set zst layer info.!"},
-         false},
-        {"path in the root",
-         [](CZstEditor&) {},
-         "/chip.cut",
-         {"zmesh.zst path is error!\n"},
-         false},
-        {"path without folder",
-         [](CZstEditor&) {},
-         "chip.cut",
-         {"zmesh.zst path is error!\n"},
-         false},
+         {"layer num is less than 1, please set zst layer info.!"}},
+        {"path in the root", [](CZstEditor&) {}, "/chip.cut", {"zmesh.zst path is error!\n"}},
+        {"path without folder", [](CZstEditor&) {}, "chip.cut", {"zmesh.zst path is error!\n"}},
         {"data-block array out of step",
          [](CZstEditor& e) { e.dataBlocks.records.pop_back(); },
          project,
-         {"Data block array is not equ max_layernum"},
-         true},
+         {"Data block array is not equ max_layernum"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -240,7 +232,7 @@ TEST_F(StructureFilesTest, FailedChecksLeaveTheOldFiles) {
         platform::ScriptedMessages caseMessages;
         EXPECT_FALSE(files.SaveStructureFiles(c.path));
         EXPECT_EQ(caseMessages.Texts(), c.messages);
-        EXPECT_EQ(ReadProject("zmesh.zst") == "old zst\r\n", !c.zstReplaced);
+        EXPECT_EQ(ReadProject("zmesh.zst"), "old zst\r\n");
         EXPECT_EQ(ReadProject("geo1.in"), "old deck\r\n");
         EXPECT_EQ(RunCount(), 0u);
     }
@@ -271,17 +263,109 @@ TEST_F(StructureFilesTest, UnwritableZstAndFailedRunsAreReported) {
     EXPECT_FALSE(files.SaveStructureFiles(Project("chip.cut")));
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Can't open file:" + Project("zmesh.zst") +
                                                          " to write!\nit is a folder"});
+    EXPECT_FALSE(std::filesystem::exists(Project("geo1.in")));
     std::filesystem::remove(Project("zmesh.zst"));
 
-    // The second run ends well but leaves no geoX.in: its deck is not written, the run stops
-    // there.
-    InstallCartavel("if [ \"$n\" = 0 ]; then cp '" + root.Text() + "deck.txt' geoX.in; fi\n");
-    platform::ScriptedMessages runMessages;
+    // Every second run ends well but leaves no geoX.in: the save stops there, before anything
+    // in the folder changed. A first save leaves no zmesh.zst; a later one leaves the earlier
+    // set whole under its marker.
+    InstallCartavel("if [ $((n % 2)) = 0 ]; then cp '" + root.Text() + "deck.txt' geoX.in; fi\n");
+    platform::ScriptedMessages firstSave;
     EXPECT_FALSE(files.SaveStructureFiles(Project("chip.cut")));
-    EXPECT_EQ(runMessages.Texts(),
+    EXPECT_EQ(firstSave.Texts(),
               std::vector<std::string>{"Save " + Project("geo2.in") + " failed!"});
-    EXPECT_EQ(ReadProject("geo1.in"), DECK);
-    EXPECT_FALSE(std::filesystem::exists(Project("geo2.in")));
+    for (const char* name : {"zmesh.zst", "geo1.in", "geo2.in"})
+        EXPECT_FALSE(std::filesystem::exists(Project(name))) << name;
+
+    for (const char* name : {"zmesh.zst", "geo1.in", "geo2.in"})
+        WriteFile(Project(name), std::string("earlier ") + name);
+    platform::ScriptedMessages laterSave;
+    EXPECT_FALSE(files.SaveStructureFiles(Project("chip.cut")));
+    EXPECT_EQ(laterSave.Texts(),
+              std::vector<std::string>{"Save " + Project("geo2.in") + " failed!"});
+    for (const char* name : {"zmesh.zst", "geo1.in", "geo2.in"})
+        EXPECT_EQ(ReadProject(name), std::string("earlier ") + name);
+}
+
+// A deck that cannot be put in place once the earlier zmesh.zst went (a folder under its
+// name): no zmesh.zst stands over the decks that were written, and the message says so.
+TEST_F(StructureFilesTest, AFailedDeckLeavesNoMarkerOverThePartialSet) {
+    SetStructure({Block(1, 0, 2, 1), Block(2, 0, 2, 1), Block(3, 0, 2, 1)});
+    WriteFile(Project("zmesh.zst"), "earlier zst\r\n");
+    WriteFile(Project("geo1.in"), "earlier deck\r\n");
+    std::filesystem::create_directory(Project("geo2.in"));
+    EXPECT_FALSE(files.SaveStructureFiles(Project("chip.cut")));
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Save " + Project("geo2.in") +
+                                       " failed!\nit is a folder\n\nzmesh.zst was not "
+                                       "written: the structure files in " +
+                                       projectFolder + " are incomplete. Please save again."});
+    EXPECT_FALSE(std::filesystem::exists(Project("zmesh.zst")));
+    EXPECT_FALSE(std::filesystem::exists(Project("geo3.in")));
+}
+
+// Replaced structure files keep their closure: a 0600 zmesh.zst and deck stay 0600.
+TEST_F(StructureFilesTest, ReplacedStructureFilesKeepTheirModes) {
+    SetStructure({Block(1, 0, 2, 1)});
+    for (const char* name : {"zmesh.zst", "geo1.in"}) {
+        WriteFile(Project(name), "earlier\r\n");
+        std::filesystem::permissions(Project(name), std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::owner_write);
+    }
+    ASSERT_TRUE(files.SaveStructureFiles(Project("chip.cut")));
+    for (const char* name : {"zmesh.zst", "geo1.in"}) {
+        EXPECT_NE(ReadProject(name), "earlier\r\n") << name;
+        EXPECT_EQ(std::filesystem::status(Project(name)).permissions() &
+                      std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << name;
+    }
+}
+
+// The window killed before each change of a save's structure files: a zmesh.zst that
+// stands does so over every deck of its own save, the earlier one or the new one.
+TEST_F(StructureFilesTest, ASaveKilledAtAnyStepLeavesNoMarkerOverAnotherSet) {
+    SetStructure({Block(1, 0, 2, 1), Block(2, 0, 2, 1)});
+    const std::map<std::string, std::string> earlier = {{"zmesh.zst", "earlier zst\r\n"},
+                                                        {"geo1.in", "earlier 1\r\n"},
+                                                        {"geo2.in", "earlier 2\r\n"},
+                                                        {"geo3.in", "earlier 3\r\n"}};
+    bool finished = false;
+    int step = 1;
+    for (; !finished; ++step) {
+        ASSERT_LT(step, 100);
+        SCOPED_TRACE("killed before step " + std::to_string(step));
+        for (const auto& [name, text] : earlier)
+            WriteFile(Project(name), text);
+        const pid_t parent = ::getpid();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv(platform::kTestRunVariable, std::to_string(parent).c_str(), 1);
+            ::setenv("TESSARY_TEST_KILL_AT_STRUCTURE_STEP", std::to_string(step).c_str(), 1);
+            ::_exit(files.SaveStructureFiles(Project("chip.cut")) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+            finished = true;
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        }
+        if (!std::filesystem::exists(Project("zmesh.zst")))
+            continue;
+        if (ReadProject("zmesh.zst") == earlier.at("zmesh.zst")) {
+            for (const auto& [name, text] : earlier)
+                EXPECT_EQ(ReadProject(name), text) << name;
+        } else {
+            EXPECT_TRUE(finished) << "a new zmesh.zst stands before the save ended";
+            EXPECT_EQ(ReadProject("geo1.in"), DECK);
+            EXPECT_EQ(ReadProject("geo2.in"), DECK);
+            EXPECT_FALSE(std::filesystem::exists(Project("geo3.in")));
+        }
+    }
+    // The marker's removal, geo3.in's, two decks and the marker: the save ends at step 6.
+    EXPECT_EQ(step - 1, 6);
 }
 
 TEST_F(StructureFilesTest, CartavelGetsTheThirteenAnswersAndTheDeckItsDoping) {
@@ -297,17 +381,17 @@ TEST_F(StructureFilesTest, CartavelGetsTheThirteenAnswersAndTheDeckItsDoping) {
     g.dopant = "n_doping";
     g.concentration = 1e14f;
     g.uniformDoping = {{0, 1.5, 0.25, 2, "p_doping", 1.5e17}, {1, 2, 0, 0.5, "n_doping", 2e15}};
-    const std::string target = Project("geo5.in");
-    ASSERT_EQ(RunCartavel(GetTessaryApp(), block, "si", target), 1);
+    std::string deck;
+    ASSERT_TRUE(RunCartavel(GetTessaryApp(), block, "si", Project("geo5.in"), deck));
     EXPECT_EQ(Recorded(0).substr(0, Recorded(0).find('[')),
               "si\r\n2.500000\r\n1.000000\r\n20\r\n0.250000\r\n0.5 1.25 \r\n30\r\n0.100000\r\n"
               "\r\n\r\n\r\ntest\r\n\r\n");
-    EXPECT_EQ(ReadFile(target),
-              "line x loc=0 tag=lft\r\nline x loc=3 tag=rht\r\n"
-              "region silicon xlo=lft xhi=rht ylo=top yhi=bot n_doping conc=1.000000e+14\r\n"
-              "end\r\n"
-              "uniform_doping xlo=0 xhi=1.5 ylo=0.25 yhi=2 p_doping conc=1.5e+17\r\n"
-              "uniform_doping xlo=1 xhi=2 ylo=0 yhi=0.5 n_doping conc=2.e+15\r\n");
+    EXPECT_FALSE(std::filesystem::exists(Project("geo5.in")));
+    EXPECT_EQ(deck, "line x loc=0 tag=lft\r\nline x loc=3 tag=rht\r\n"
+                    "region silicon xlo=lft xhi=rht ylo=top yhi=bot n_doping conc=1.000000e+14\r\n"
+                    "end\r\n"
+                    "uniform_doping xlo=0 xhi=1.5 ylo=0.25 yhi=2 p_doping conc=1.5e+17\r\n"
+                    "uniform_doping xlo=1 xhi=2 ylo=0 yhi=0.5 n_doping conc=2.e+15\r\n");
 
     // "no_doping" leaves the region lines alone; a deck without a final line end gets
     // one before the appended lines.
@@ -318,39 +402,39 @@ TEST_F(StructureFilesTest, CartavelGetsTheThirteenAnswersAndTheDeckItsDoping) {
         "region a\nlast\r\nuniform_doping xlo=0 xhi=1.5 ylo=0.25 yhi=2 p_doping conc=1.5e+17\r\n");
 }
 
-TEST_F(StructureFilesTest, CartavelFailuresLeaveTheTargetAlone) {
+TEST_F(StructureFilesTest, CartavelFailuresGiveNoDeck) {
     const std::string target = Project("geo1.in");
     const CDataBlock block = Block(1, 0, 2, 1);
-    WriteFile(target, "kept\r\n");
+    std::string deck;
 
     std::filesystem::remove(programFolder + "Cartavel");
-    EXPECT_EQ(RunCartavel(GetTessaryApp(), block, "si", target), 0);
+    EXPECT_FALSE(RunCartavel(GetTessaryApp(), block, "si", target, deck));
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>{programFolder + "Cartavel is not exist, please check!"});
 
     InstallCartavel("true\n");
     platform::ScriptedMessages noDeck;
-    EXPECT_EQ(RunCartavel(GetTessaryApp(), block, "si", target), 0);
+    EXPECT_FALSE(RunCartavel(GetTessaryApp(), block, "si", target, deck));
     EXPECT_EQ(noDeck.Texts(), std::vector<std::string>{"Save " + target + " failed!"});
-    EXPECT_EQ(ReadFile(target), "kept\r\n");
+    EXPECT_EQ(deck, "");
 
     // A deck left by a run that failed is no result.
     InstallCartavel("cp '" + root.Text() +
                     "deck.txt' geoX.in\necho 'Cartavel: no mesh' >&2\n"
                     "exit 1\n");
     platform::ScriptedMessages failedRun;
-    EXPECT_EQ(RunCartavel(GetTessaryApp(), block, "si", target), 0);
+    EXPECT_FALSE(RunCartavel(GetTessaryApp(), block, "si", target, deck));
     ASSERT_EQ(failedRun.Texts().size(), 1u);
     EXPECT_EQ(failedRun.Texts()[0], "Save " + target + " failed!\n\nThe last lines of " +
                                         Project("Cartavel.log") +
                                         ":\nCartavel: no mesh\nCartavel exited with status 1");
-    EXPECT_EQ(ReadFile(target), "kept\r\n");
+    EXPECT_EQ(deck, "");
 
     document->SetPathName("/chip.cut", false);
     platform::ScriptedMessages badPath;
-    EXPECT_EQ(RunCartavel(GetTessaryApp(), block, "si", target), 0);
+    EXPECT_FALSE(RunCartavel(GetTessaryApp(), block, "si", target, deck));
     EXPECT_EQ(badPath.Texts(), std::vector<std::string>{"geo path is error!\n"});
-    EXPECT_EQ(ReadFile(target), "kept\r\n");
+    EXPECT_EQ(deck, "");
 }
 
 TEST_F(StructureFilesTest, HostileDecksAreCopiedWhole) {
@@ -362,9 +446,9 @@ TEST_F(StructureFilesTest, HostileDecksAreCopiedWhole) {
     WriteFile(root / "deck.txt", garbage + "\n" + longRegion);
     CDataBlock block = Block(1, 0, 2, 1);
     block.geometry.dopant = "p_doping";
-    ASSERT_EQ(
-        RunCartavel(GetTessaryApp(), block, "$(touch PWN); 'x' \"y\" & z", Project("geo1.in")), 1);
-    const std::string deck = ReadProject("geo1.in");
+    std::string deck;
+    ASSERT_TRUE(RunCartavel(GetTessaryApp(), block, "$(touch PWN); 'x' \"y\" & z",
+                            Project("geo1.in"), deck));
     EXPECT_NE(deck.find("region " + std::string(1 << 20, 'm') + " p_doping conc=1.000000e+14\r\n"),
               std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(programFolder + "PWN"));

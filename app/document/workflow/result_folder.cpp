@@ -220,11 +220,8 @@ ResultSetStamp StampResultSet(const std::string& folder) {
     return {stamp("zmesh.zst"), stamp("viewlayer.gnu")};
 }
 
-void RemoveEarlierFiles(const std::string& folder,
-                        const std::function<bool(const std::string& name)>& earlier) {
-    const ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
-    if (!lock.Failure().empty())
-        return;
+std::vector<fs::path> OwnEarlierFiles(const std::string& folder,
+                                      const std::function<bool(const std::string& name)>& earlier) {
     std::error_code error;
     std::vector<fs::path> old;
     for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end;
@@ -232,7 +229,15 @@ void RemoveEarlierFiles(const std::string& folder,
         if (earlier(entry->path().filename().string()) &&
             platform::IsOwnFileOfOneName(entry->path()))
             old.push_back(entry->path());
-    for (const fs::path& path : old)
+    return old;
+}
+
+void RemoveEarlierFiles(const std::string& folder,
+                        const std::function<bool(const std::string& name)>& earlier) {
+    const ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+    if (!lock.Failure().empty())
+        return;
+    for (const fs::path& path : OwnEarlierFiles(folder, earlier))
         platform::RemoveName(path);
 }
 

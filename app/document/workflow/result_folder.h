@@ -6,10 +6,12 @@
 
 #include "platform/folder_lock.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace results {
 
@@ -112,9 +114,16 @@ struct ResultSetStamp {
 };
 ResultSetStamp StampResultSet(const std::string& folder);
 
+// The files of `folder` whose names `earlier` accepts and that are regular files of the
+// running user with no other name (platform::IsOwnFileOfOneName): the earlier files the
+// window may remove there. The caller holds the folder's exclusive lock.
+std::vector<std::filesystem::path>
+OwnEarlierFiles(const std::string& folder,
+                const std::function<bool(const std::string& name)>& earlier);
+
 // Removes, under the folder's exclusive lock, the earlier files of `folder` whose names
 // `earlier` accepts, each only when it is a regular file of the running user with no other
-// name (platform::IsOwnFileOfOneName); nothing else is touched.
+// name (OwnEarlierFiles); nothing else is touched.
 void RemoveEarlierFiles(const std::string& folder,
                         const std::function<bool(const std::string& name)>& earlier);
 

@@ -1,0 +1,106 @@
+#include "app/zstructure/structure_set.h"
+
+#include "app/document/workflow/result_folder.h"
+#include "platform/converter_sets.h"
+#include "platform/folder_lock.h"
+#include "platform/fresh_file.h"
+#include "platform/held_terminations.h"
+#include "platform/message_box.h"
+#include "platform/test_hooks.h"
+
+#include <cerrno>
+#include <cstring>
+#include <regex>
+#include <set>
+#include <sys/stat.h>
+
+namespace {
+
+// A test kills the window just before the n-th change of a save's structure files:
+// TESSARY_TEST_KILL_AT_STRUCTURE_STEP=n (a hook of platform/test_hooks.h).
+void StepForTests(std::size_t step) {
+    platform::KillAtTestPoint("TESSARY_TEST_KILL_AT_STRUCTURE_STEP", step);
+}
+
+std::string CannotWrite(const std::string& file, const std::string& why) {
+    return "Can't open file:" + file + " to write!\n" + why;
+}
+
+std::string Incomplete(const std::string& folder) {
+    return "\n\n" + std::string(platform::PLANES_MARKER) +
+           " was not written: the structure files in " + platform::FolderForMessage(folder) +
+           " are incomplete. Please save again.";
+}
+
+// The marker's temporary, written before anything is changed and closed to everyone the
+// marker it replaces is closed to; empty when it is ready, else why not.
+std::string PrepareMarker(platform::FreshFile& marker, const std::string& text) {
+    if (!marker.Create() || !marker.Write(text))
+        return CannotWrite(marker.Target(), marker.Reason());
+    struct stat earlier {};
+    if (::lstat(marker.Target().c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode) &&
+        !marker.KeepClosureOf(earlier.st_mode, earlier.st_gid))
+        return CannotWrite(marker.Target(), marker.Reason());
+    return {};
+}
+
+// The changes themselves, under the folder's exclusive lock; empty, or why they stopped.
+std::string ReplaceStructureFiles(const std::string& folder, const std::string& zstText,
+                                  const std::vector<std::string>& decks) {
+    platform::FreshFile marker(folder + std::string(platform::PLANES_MARKER));
+    if (const std::string failure = PrepareMarker(marker, zstText); !failure.empty())
+        return failure;
+    // Once begun, the changes end before a termination takes effect.
+    const platform::TerminationsHeld held;
+    std::size_t step = 0;
+    StepForTests(++step);
+    if (const int failed = platform::RemoveName(marker.Target()); failed != 0)
+        return CannotWrite(marker.Target(),
+                           failed == EISDIR ? "it is a folder" : std::strerror(failed));
+    static const std::regex deckName("geo[0-9]+\\.in");
+    // The decks of segments the new set has are replaced below; the others go.
+    std::set<std::string> replaced;
+    for (std::size_t segment = 1; segment <= decks.size(); ++segment)
+        replaced.insert(GeoDeckName("", static_cast<int>(segment)));
+    const auto earlier = [&](const std::string& name) {
+        return std::regex_match(name, deckName) && replaced.count(name) == 0;
+    };
+    for (const auto& path : results::OwnEarlierFiles(folder, earlier)) {
+        StepForTests(++step);
+        platform::RemoveName(path);
+    }
+    for (std::size_t segment = 1; segment <= decks.size(); ++segment) {
+        StepForTests(++step);
+        const std::string deck = GeoDeckName(folder, static_cast<int>(segment));
+        // A fresh file: a link under the deck's name is replaced, never written through.
+        if (std::string why; !platform::WriteFreshFile(deck, decks[segment - 1], &why))
+            return "Save " + deck + " failed!\n" + why + Incomplete(folder);
+    }
+    StepForTests(++step);
+    if (!marker.Place())
+        return CannotWrite(marker.Target(), marker.Reason()) + Incomplete(folder);
+    return {};
+}
+
+} // namespace
+
+std::string GeoDeckName(const std::string& folder, int segment) {
+    return folder + "geo" + std::to_string(segment) + ".in";
+}
+
+bool PlaceStructureFiles(const std::string& folder, const std::string& zstText,
+                         const std::vector<std::string>& decks) {
+    std::string failure;
+    {
+        // What is to be said waits until the lock is released.
+        platform::HeldBackMessages said;
+        const results::ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+        if (lock.Cancelled())
+            return false;
+        failure = lock.Failure().empty() ? ReplaceStructureFiles(folder, zstText, decks)
+                                         : lock.Failure() + ". The structure files were not saved.";
+    }
+    if (!failure.empty())
+        platform::ShowMessage(failure);
+    return failure.empty();
+}
