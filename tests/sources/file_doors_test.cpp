@@ -54,7 +54,7 @@ const std::map<std::string, Owner> kDoors = {
      {{"posix_spawnp"}, "the child runner: the one place that starts a program, without a shell"}},
     {"app/document/staged_files.cpp",
      {{"O_CREAT", "O_WRONLY", "std::filesystem::create_hard_link", "std::filesystem::copy_file",
-       "std::filesystem::rename", "std::filesystem::remove"},
+       "std::filesystem::rename", "rename"},
       "a project's Save: every file staged, then renamed together with kept copies"}},
     {"platform/folder_lock.cpp",
      {{"O_CREAT", "O_RDWR", "unlink"},
