@@ -2,6 +2,7 @@
 
 #include "platform/descriptor_write.h"
 #include "platform/input_file.h"
+#include "platform/name_replacement.h"
 
 #include <atomic>
 #include <cerrno>
@@ -18,11 +19,6 @@ namespace platform {
 namespace {
 
 std::atomic<unsigned long> sideFileCount{0};
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // Gives the open file `fd` no permission bit that `mode` lacks, and no group permission
 // unless it can take `group`: 0, or the system's error code.
@@ -139,13 +135,12 @@ bool FreshFile::KeepClosureOf(mode_t mode, gid_t group) {
 bool FreshFile::Place(bool replace) {
     if (temporary_.empty())
         return Fail(ENOENT);
-    struct stat status {};
-    const bool present = ::lstat(target_.c_str(), &status) == 0;
-    if (present && S_ISDIR(status.st_mode))
-        return Fail(EISDIR);
+    const StandingName standing = WhatStandsAt(target_);
+    if (const int error = ReplacementRefusal(standing))
+        return Fail(error);
     // A replacement opens to no one the earlier file was closed to.
-    if (replace && present && S_ISREG(status.st_mode) && fd_ >= 0 &&
-        !KeepClosureOf(status.st_mode, status.st_gid))
+    if (replace && IsEarlierFile(standing) && fd_ >= 0 &&
+        !KeepClosureOf(standing.status.st_mode, standing.status.st_gid))
         return false;
     if (fd_ >= 0) {
         const int closed = ::close(fd_);
@@ -218,11 +213,11 @@ bool WriteFreshFile(const std::string& target, std::string_view text, std::strin
 }
 
 int RemoveName(const std::string& path) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
-        return errno == ENOENT ? 0 : errno;
-    if (S_ISDIR(status.st_mode))
-        return EISDIR;
+    const StandingName standing = WhatStandsAt(path);
+    if (standing.holder == NameHolder::Nothing)
+        return standing.error;
+    if (const int error = ReplacementRefusal(standing))
+        return error;
     return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
@@ -242,19 +237,17 @@ int RemoveNameOf(const std::string& path, FileIdentity made) {
 }
 
 int RenameName(const std::string& from, const std::string& to) {
-    struct stat earlier {};
-    if (::lstat(to.c_str(), &earlier) == 0) {
-        if (S_ISDIR(earlier.st_mode))
-            return EISDIR;
-        if (S_ISREG(earlier.st_mode)) {
-            const int fd = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0)
-                return errno;
-            const int error = NarrowTo(fd, earlier.st_mode, earlier.st_gid);
-            ::close(fd);
-            if (error != 0)
-                return error;
-        }
+    const StandingName earlier = WhatStandsAt(to);
+    if (const int error = ReplacementRefusal(earlier))
+        return error;
+    if (IsEarlierFile(earlier)) {
+        const int fd = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        const int error = NarrowTo(fd, earlier.status.st_mode, earlier.status.st_gid);
+        ::close(fd);
+        if (error != 0)
+            return error;
     }
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }

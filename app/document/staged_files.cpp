@@ -3,6 +3,7 @@
 #include "app/document/workflow/result_folder.h"
 #include "platform/descriptor_write.h"
 #include "platform/fresh_file.h"
+#include "platform/name_replacement.h"
 #include "platform/test_hooks.h"
 
 #include <algorithm>
@@ -22,14 +23,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using platform::FolderOf;
+
 constexpr std::string_view SAVE_PREFIX = ".tessary-save-";
 constexpr std::string_view NEW_SUFFIX = ".new";
 constexpr std::string_view KEPT_SUFFIX = ".old";
-
-std::string FolderOf(const std::string& target) {
-    const std::size_t slash = target.find_last_of('/');
-    return slash == std::string::npos ? "" : target.substr(0, slash + 1);
-}
 
 // A short name in the target's folder that no project file uses, whatever the length of
 // the target's own name: ".tessary-save-<process>-<number>" + `suffix`.
@@ -297,15 +295,18 @@ void StagedFileSet::StageRemoval(const std::string& target) {
 
 bool StagedFileSet::Place(Entry& entry, std::string& why) {
     std::error_code error;
-    why = "it is a folder";
-    const fs::file_status status = fs::symlink_status(entry.target, error);
-    entry.existed = fs::exists(status);
+    // Replaced or removed as a name, by the one rule of both sides: a link goes, never the
+    // file it leads to; a folder is refused.
+    const platform::StandingName standing = platform::WhatStandsAt(entry.target);
+    if (const int refusal = platform::ReplacementRefusal(standing)) {
+        why = refusal == EISDIR ? "it is a folder" : std::strerror(refusal);
+        return false;
+    }
+    entry.existed = standing.holder != platform::NameHolder::Nothing;
     if (entry.temporary.empty()) {
         // A removal: the target steps aside under its kept name, from which the end of
         // the commit removes it.
         if (entry.existed) {
-            if (fs::is_directory(status))
-                return false;
             if (NameIsTaken(entry.kept)) {
                 why = TakenReason(entry.kept);
                 return false;
@@ -321,14 +322,11 @@ bool StagedFileSet::Place(Entry& entry, std::string& why) {
         return true;
     }
     if (entry.existed) {
-        if (fs::is_directory(status))
-            return false;
         // A second name for the old file keeps it while the new one takes its place; the
         // file of another user is kept as a copy of the user's own, which the next open or
         // save can remove should the save be stopped (a second name of another user's file
         // in a sticky folder could never be).
-        struct stat targetStatus {};
-        if (::lstat(entry.target.c_str(), &targetStatus) == 0 && targetStatus.st_uid == ::geteuid())
+        if (standing.status.st_uid == ::geteuid())
             fs::create_hard_link(entry.target, entry.kept, error);
         else
             error = std::make_error_code(std::errc::operation_not_permitted);
