@@ -82,10 +82,8 @@ TEST_F(UnreadableLayerImportTest, AConvertedGdsiiFileIsRefusedLikeText) {
     // A stand-in converter that writes the polygon text it is asked for from source.txt.
     WriteProgram("trovik", "cat \"$(dirname \"$1\")/source.txt\" > \"$3\"\n");
     WriteFile(Project("chip.gds"), "gds");
-    // The converter's own form of a GDSII layer 0.
-    for (const auto& bad :
-         {BAD_HEADERS[0], BadHeader{"polygon 3 0 masklayer0", "layer 0 is refused: a layer number "
-                                                              "must be more than 0"}}) {
+    // (Layer 0 of the converter's text is left out of the import with a word, not refused.)
+    for (const auto& bad : {BAD_HEADERS[0], BAD_HEADERS[3]}) {
         WriteFile(Project("source.txt"), TextWith(bad.header));
         const std::size_t before = messages.Texts().size();
         CInitialImportAnswers dialog;
