@@ -10,6 +10,7 @@
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
+#include "platform/converter_sets.h"
 #include "platform/folder_lock.h"
 #include "platform/fresh_file.h"
 #include "platform/message_box.h"
@@ -22,8 +23,8 @@
 namespace {
 
 const std::string ANSWER_FILE = "inp.txt";
-const std::string ZMESH_FILE = "zmesh.zst";
-const std::string VIEW_LAYER_FILE = "viewlayer.gnu";
+const std::string ZMESH_FILE(platform::PLANES_MARKER);
+const std::string VIEW_LAYER_FILE(platform::PLOT_MARKER);
 
 std::string ExtensionOf(const std::string& path) {
     std::string folder, name, extension;
@@ -209,7 +210,7 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
         return false;
     }
     platform::ChildProgram converter;
-    converter.program = GetProgramFolder() + "oltrane";
+    converter.program = GetProgramFolder() + std::string(platform::CONVERTER_PROGRAM);
     converter.folder = folder;
     converter.stdinFile = answers;
     const platform::LoggedRun run = platform::RunChildLogged(converter, folder);
