@@ -3,6 +3,7 @@
 
 #include "platform/folder_lock.h"
 #include "platform/folder_wait.h"
+#include "tests/support/folder_holder.h"
 #include "tests/support/process_tree.h"
 
 #include <csignal>
@@ -388,24 +389,12 @@ TEST_F(DocumentTest, TheConverterRunWaitsForARunPuttingItsResultsInPlace) {
     WriteProgram("oltrane", "echo run >> \"$0.runs\"\n" + ConverterThatEnds(""));
     ASSERT_TRUE(document->RunOltrane(document->cutFile, false));
     const std::string zmesh = ReadProject("zmesh.zst");
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t run = ::fork();
-    if (run == 0) {
-        ::flock(::open(projectFolder.c_str(), O_RDONLY | O_DIRECTORY), LOCK_EX);
-        (void)!::write(ready[1], "x", 1);
-        ::pause();
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    testsupport::FolderHolder run(projectFolder, LOCK_EX);
     testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS", "300");
     platform::ScriptedFolderWaits waits;
     EXPECT_FALSE(document->RunOltrane(document->cutFile, false));
     ::unsetenv("TESSARY_TEST_LOCK_WAIT_MS");
-    ::kill(run, SIGKILL);
-    ::waitpid(run, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    run.Release();
     ASSERT_EQ(waits.Texts().size(), 1u);
     EXPECT_NE(waits.Texts()[0].find("Waiting for another run"), std::string::npos);
     const auto texts = messages.Texts();

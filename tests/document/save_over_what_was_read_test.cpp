@@ -39,7 +39,9 @@ protected:
     }
 
     // Every file of the project folder with its bytes, hidden ones included.
-    std::map<std::string, std::string> Files() const { return FolderFiles(projectFolder); }
+    std::map<std::string, std::string> Files() const {
+        return testsupport::EntriesIn(projectFolder);
+    }
 
     std::vector<std::string> SaveLeftovers() const {
         std::vector<std::string> names;

@@ -54,7 +54,7 @@ protected:
 TEST_F(UnreadableLayerImportTest, ImportingIntoAProjectChangesNothing) {
     MakeTwoLayerProject();
     const std::string state = DocumentState();
-    const auto files = FolderFiles(projectFolder);
+    const auto files = testsupport::EntriesIn(projectFolder);
     CInitialImportAnswers dialog;
     for (const auto& bad : BAD_HEADERS) {
         const std::string path = Project("import.txt");
@@ -74,7 +74,7 @@ TEST_F(UnreadableLayerImportTest, ImportingIntoAProjectChangesNothing) {
     ScriptedFileChoices choice({Project("chip.cut")});
     std::filesystem::remove(Project("import.txt"));
     ASSERT_TRUE(document->OnFileSave());
-    EXPECT_TRUE(FolderFiles(projectFolder) == files);
+    EXPECT_TRUE(testsupport::EntriesIn(projectFolder) == files);
     EXPECT_EQ(ReadProject("chip.cut").find("-1 "), std::string::npos);
 }
 
