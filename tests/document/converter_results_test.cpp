@@ -3,6 +3,7 @@
 #include "app/document/workflow/converter_results.h"
 #include "platform/folder_wait.h"
 #include "platform/message_box.h"
+#include "tests/support/folder_entries.h"
 #include "tests/support/folder_holder.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
@@ -329,13 +330,7 @@ TEST_F(ConverterResultsTest, AKilledConversionIsNoResultAndAJournalFoundIsNotAct
           std::string("notes.txt"), std::string("demo.cut")})
         journal += "1 0 0 0 0 0 9 " + std::to_string(name.size()) + "\ngone.part" + name + "\n";
     WriteFile(project / "tessary-renames.oltrane-999999999.journal", journal + "end\n");
-    auto files = [&] {
-        std::map<std::string, std::string> found;
-        for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
-            found[entry.path().string()] =
-                entry.is_regular_file() ? ReadFile(entry.path()) : std::string("<not a file>");
-        return found;
-    };
+    auto files = [&] { return testsupport::EntriesIn(folder.Path(), {.below = true}); };
     const auto before = files();
 
     platform::ScriptedMessages messages;

@@ -3,6 +3,7 @@
 
 #include "platform/folder_lock.h"
 #include "platform/folder_wait.h"
+#include "tests/support/folder_entries.h"
 #include "tests/support/folder_holder.h"
 #include "tests/support/process_tree.h"
 
@@ -99,19 +100,14 @@ TEST_F(DocumentTest, ConverterThatWritesNothingIsReported) {
     ASSERT_EQ(document->cutPlanes.lines.size(), 1u);
 
     WriteProgram("oltrane", "cat > /dev/null\n");
-    std::map<std::string, std::string> before;
-    for (const auto& entry : std::filesystem::directory_iterator(projectFolder))
-        if (entry.path().filename() != "zmesh.zst")
-            before[entry.path().filename().string()] = ReadFile(entry.path());
+    testsupport::Entries before = testsupport::EntriesIn(projectFolder);
+    before.erase("zmesh.zst");
     document->RunOltrane(document->cutFile, false);
 
     EXPECT_EQ(
         messages.Texts(),
         std::vector<std::string>{"The oltrane.exe runs incorrectly,please check and run again!"});
-    std::map<std::string, std::string> after;
-    for (const auto& entry : std::filesystem::directory_iterator(projectFolder))
-        after[entry.path().filename().string()] = ReadFile(entry.path());
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(testsupport::EntriesIn(projectFolder), before);
     // The planes of the last good run are no result of this one.
     EXPECT_TRUE(document->cutPlanes.lines.empty());
     EXPECT_FALSE(document->HasCutResults());

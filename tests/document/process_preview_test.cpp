@@ -1,5 +1,6 @@
 #include "app/document/workflow/process_preview.h"
 #include "platform/message_box.h"
+#include "tests/support/folder_entries.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
@@ -225,10 +226,7 @@ TEST_F(PreviewTest, APreviewFolderThatIsALinkIsRefusedAndCopiesKeepTheirClosure)
                                        "/: it is a link, not a folder of the project's; please "
                                        "remove or rename it");
     EXPECT_TRUE(fs::is_symlink(Work()));
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(root / "elsewhere"))
-        names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names.size(), 2u);
+    EXPECT_EQ(testsupport::NamesIn(root / "elsewhere").size(), 2u);
     EXPECT_EQ(ReadFile(root / "elsewhere" / "x&touch PWN.str"), "their structure\n");
     EXPECT_EQ(ReadFile(root / "elsewhere" / "temp.in"), "their deck\n");
 

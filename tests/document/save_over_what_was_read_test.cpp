@@ -5,6 +5,7 @@
 // saves apart, and a logout's or a terminal's signal waits for the renames. The shipped
 // demo project is opened as a user would open it.
 #include "document_fixture.h"
+#include "tests/support/folder_entries.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -45,9 +46,9 @@ protected:
 
     std::vector<std::string> SaveLeftovers() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(projectFolder))
-            if (entry.path().filename().string().rfind(".tessary-save-", 0) == 0)
-                names.push_back(entry.path().filename().string());
+        for (const std::string& name : testsupport::NamesIn(projectFolder))
+            if (name.starts_with(".tessary-save-"))
+                names.push_back(name);
         return names;
     }
 
