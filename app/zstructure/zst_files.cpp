@@ -10,6 +10,7 @@
 #include "app/model/text_helpers.h"
 #include "app/zstructure/cartavel_run.h"
 #include "app/zstructure/deck_number.h"
+#include "platform/converter_sets.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 
@@ -114,7 +115,7 @@ bool CZstStructureFiles::WriteZstFile(const std::string& path) {
             text += c;
         }
     }
-    const std::string file = folder + "zmesh.zst";
+    const std::string file = folder + std::string(platform::PLANES_MARKER);
     if (std::string why; !ReplaceFile(file, text, &why))
         return Failed("Can't open file:" + file + " to write!\n" + why);
     return true;
