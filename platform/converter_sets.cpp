@@ -10,12 +10,6 @@ bool IsDigits(std::string_view text) {
     return text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// "layer" and a digit, then anything, then the extension.
-bool IsLayerFile(std::string_view name, std::string_view extension) {
-    return name.size() > 5 + extension.size() && name.starts_with("layer") &&
-           std::isdigit(static_cast<unsigned char>(name[5])) && name.ends_with(extension);
-}
-
 bool IsRingSectionFile(std::string_view name) {
     const std::size_t underscore = name.find('_');
     if (!IsLayerFile(name, ".txt") || underscore == std::string_view::npos ||
@@ -30,6 +24,11 @@ bool IsRingSectionFile(std::string_view name) {
 }
 
 } // namespace
+
+bool IsLayerFile(std::string_view name, std::string_view extension) {
+    return name.size() > 5 + extension.size() && name.starts_with("layer") &&
+           std::isdigit(static_cast<unsigned char>(name[5])) && name.ends_with(extension);
+}
 
 bool IsNumberedName(std::string_view name, std::string_view stem, std::string_view extension,
                     bool digitsNeeded) {

@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// The converter's program, as the window starts it from the programs' folder.
+inline constexpr std::string_view CONVERTER_PROGRAM = "oltrane";
+
 enum class ConverterSet {
     None,   // no file of a result set
     Planes, // vouched for by zmesh.zst: the insert-ring cross-sections
@@ -27,6 +30,9 @@ inline constexpr std::string_view PLOT_MARKER = "viewlayer.gnu";
 // layer<L>_ixz*.txt, layer<L>_oxz*.txt and, for the rings k = 2, 3, ...,
 // layer<L>_<k>ixz*.txt and layer<L>_<k>oxz*.txt (Planes).
 ConverterSet ConverterSetOf(std::string_view name);
+
+// Whether `name` (without folder) is "layer", a digit, then anything, then `extension`.
+bool IsLayerFile(std::string_view name, std::string_view extension);
 
 // Whether `name` is `stem`, decimal digits and `extension`; `digitsNeeded` says whether
 // "<stem><extension>" passes too.

@@ -2,6 +2,7 @@
 
 #include "platform/descriptor_write.h"
 #include "platform/input_file.h"
+#include "platform/name_replacement.h"
 
 #include <atomic>
 #include <cerrno>
@@ -18,11 +19,6 @@ namespace platform {
 namespace {
 
 std::atomic<unsigned long> sideFileCount{0};
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // Gives the open file `fd` (whose status is `own`) the permission bits `bits` and the group
 // `group`; a group the user may not give (EPERM) stays the user's own, with no group
@@ -150,14 +146,13 @@ bool FreshFile::KeepClosureOf(mode_t mode, gid_t group) {
 bool FreshFile::Place(bool replace) {
     if (temporary_.empty())
         return Fail(ENOENT);
-    struct stat status {};
-    const bool present = ::lstat(target_.c_str(), &status) == 0;
-    if (present && S_ISDIR(status.st_mode))
-        return Fail(EISDIR);
+    const StandingName standing = WhatStandsAt(target_);
+    if (const int error = ReplacementRefusal(standing))
+        return Fail(error);
     // A replacement keeps the earlier file's mode and group, and opens to no one its
     // source was closed to.
-    if (replace && present && S_ISREG(status.st_mode) && fd_ >= 0) {
-        int error = TakeModeOf(fd_, status.st_mode, status.st_gid);
+    if (replace && IsEarlierFile(standing) && fd_ >= 0) {
+        int error = TakeModeOf(fd_, standing.status.st_mode, standing.status.st_gid);
         if (error == 0 && source_)
             error = NarrowModeTo(fd_, source_->mode, source_->group);
         if (error != 0)
@@ -234,11 +229,11 @@ bool WriteFreshFile(const std::string& target, std::string_view text, std::strin
 }
 
 int RemoveName(const std::string& path) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
-        return errno == ENOENT ? 0 : errno;
-    if (S_ISDIR(status.st_mode))
-        return EISDIR;
+    const StandingName standing = WhatStandsAt(path);
+    if (standing.holder == NameHolder::Nothing)
+        return standing.error;
+    if (const int error = ReplacementRefusal(standing))
+        return error;
     return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
@@ -258,19 +253,17 @@ int RemoveNameOf(const std::string& path, FileIdentity made) {
 }
 
 int RenameName(const std::string& from, const std::string& to) {
-    struct stat earlier {};
-    if (::lstat(to.c_str(), &earlier) == 0) {
-        if (S_ISDIR(earlier.st_mode))
-            return EISDIR;
-        if (S_ISREG(earlier.st_mode)) {
-            const int fd = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0)
-                return errno;
-            const int error = TakeModeOf(fd, earlier.st_mode, earlier.st_gid);
-            ::close(fd);
-            if (error != 0)
-                return error;
-        }
+    const StandingName earlier = WhatStandsAt(to);
+    if (const int error = ReplacementRefusal(earlier))
+        return error;
+    if (IsEarlierFile(earlier)) {
+        const int fd = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        const int error = TakeModeOf(fd, earlier.status.st_mode, earlier.status.st_gid);
+        ::close(fd);
+        if (error != 0)
+            return error;
     }
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }

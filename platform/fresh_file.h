@@ -3,7 +3,8 @@
 // through a link, then renamed onto the name when complete. Whatever stood under the name
 // (a link, a file of another run or user) is replaced as a name, never written through, so
 // a link planted there never makes the program write the file it points to. A folder
-// under the name is refused.
+// under the name is refused. The rule is platform/name_replacement.h's, which the console
+// programs' results follow too.
 #pragma once
 
 #include "platform/folder_lock.h"

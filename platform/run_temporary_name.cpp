@@ -12,12 +12,21 @@ namespace {
 constexpr std::string_view kTemporaryEnd = ".part";
 // The longest name of one folder entry.
 constexpr std::size_t kNameMax = NAME_MAX;
+constexpr std::size_t kTagMax = 32;
 
 bool IsTagCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
 } // namespace
+
+std::string RunTemporaryTag(std::string_view programName) {
+    std::string tag;
+    for (const char c : programName)
+        if (IsTagCharacter(c) && tag.size() < kTagMax)
+            tag += c;
+    return tag.empty() ? std::string("run") : tag;
+}
 
 std::string MakeRunTemporaryName(const std::string& finalName, std::string_view program,
                                  pid_t process, bool shortened, unsigned long& serial) {

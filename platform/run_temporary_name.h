@@ -17,6 +17,10 @@ namespace platform {
 std::string MakeRunTemporaryName(const std::string& finalName, std::string_view program,
                                  pid_t process, bool shortened, unsigned long& serial);
 
+// The tag that a program's temporary names hold: the letters, digits and "_" of the
+// program's name `programName` (without folder), at most 32 of them; "run" when it has none.
+std::string RunTemporaryTag(std::string_view programName);
+
 // A temporary name (without folder) taken apart: the name it was made for (whole, or cut
 // short and followed by "~<number>"), the program tag and the process.
 struct RunTemporaryParts {

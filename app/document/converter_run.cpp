@@ -27,8 +27,8 @@
 namespace {
 
 const std::string ANSWER_FILE = "inp.txt";
-const std::string ZMESH_FILE = "zmesh.zst";
-const std::string VIEW_LAYER_FILE = "viewlayer.gnu";
+const std::string ZMESH_FILE(platform::PLANES_MARKER);
+const std::string VIEW_LAYER_FILE(platform::PLOT_MARKER);
 
 bool IsSuccessMarker(const std::filesystem::path& path) {
     const std::string name = path.filename().string();
@@ -237,7 +237,7 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
         return false;
     }
     platform::ChildProgram converter;
-    converter.program = GetProgramFolder() + "oltrane";
+    converter.program = GetProgramFolder() + std::string(platform::CONVERTER_PROGRAM);
     converter.folder = folder;
     converter.stdinFile = answers;
     const platform::LoggedRun run = platform::RunChildLogged(converter, folder);

@@ -4,6 +4,7 @@
 #include "platform/descriptor_write.h"
 #include "platform/fresh_file.h"
 #include "platform/held_terminations.h"
+#include "platform/name_replacement.h"
 #include "platform/test_hooks.h"
 
 #include <algorithm>
@@ -22,14 +23,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using platform::FolderOf;
+
 constexpr std::string_view SAVE_PREFIX = ".tessary-save-";
 constexpr std::string_view NEW_SUFFIX = ".new";
 constexpr std::string_view KEPT_SUFFIX = ".old";
-
-std::string FolderOf(const std::string& target) {
-    const std::size_t slash = target.find_last_of('/');
-    return slash == std::string::npos ? "" : target.substr(0, slash + 1);
-}
 
 // A name in the target's folder that no project file uses, which names the target where
 // the folder can hold a name that long: ".tessary-save-<tag>-<number>-<target>" + `suffix`,
@@ -340,12 +338,15 @@ int StagedFileSet::KeepEarlierMode(const Entry& entry, const struct stat& earlie
 }
 
 bool StagedFileSet::Place(Entry& entry, std::string& why) {
-    struct stat earlier {};
-    const bool existed = ::lstat(entry.target.c_str(), &earlier) == 0;
-    if (existed && S_ISDIR(earlier.st_mode)) {
-        why = "it is a folder";
+    // Replaced or removed as a name, by the one rule of both sides: a link goes, never the
+    // file it leads to; a folder is refused.
+    const platform::StandingName standing = platform::WhatStandsAt(entry.target);
+    if (const int refusal = platform::ReplacementRefusal(standing)) {
+        why = refusal == EISDIR ? "it is a folder" : std::strerror(refusal);
         return false;
     }
+    const bool existed = standing.holder != platform::NameHolder::Nothing;
+    const struct stat& earlier = standing.status;
     std::error_code error;
     bool movedAside = false;
     if (existed) {

@@ -9,6 +9,7 @@
 #include "app/document/workflow/plane_renumbering.h"
 #include "app/document/workflow/result_folder.h"
 #include "app/document/workflow/zmesh_file.h"
+#include "platform/converter_sets.h"
 #include "platform/message_box.h"
 
 #include <filesystem>
@@ -78,7 +79,7 @@ bool StageGeoDecks(StagedFileSet& files, const std::string& folder, const CPlane
 bool RewriteKeptPlaneFiles(const std::string& folder, const CCutLineSet& cutPlanes,
                            const CCutFile& cutFile) {
     const CPlaneRenumbering planes = CPlaneRenumbering::FromCutPlanes(cutPlanes);
-    const std::string zmeshPath = folder + "zmesh.zst";
+    const std::string zmeshPath = folder + std::string(platform::PLANES_MARKER);
     bool opened = false;
     const std::string zmesh = ReadWholeFile(zmeshPath, opened);
     const std::string edited = ZMeshText(opened ? std::optional(zmesh) : std::nullopt, cutPlanes);

@@ -9,6 +9,7 @@
 #include "app/zstructure/cartavel_run.h"
 #include "app/zstructure/deck_number.h"
 #include "app/zstructure/structure_set.h"
+#include "platform/converter_sets.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 

@@ -2,6 +2,7 @@
 // file planted at its name is never written through; every result, however long its name,
 // has a temporary of its own; the leftovers of ended runs' results go, other files stay; and a
 // result that cannot get its name stops the run with no result in place.
+#include "tests/support/folder_entries.h"
 #include "tools/common/output_file.h"
 #include "tools/common/output_place.h"
 #include "tools/common/program_stop.h"
@@ -61,9 +62,9 @@ void WriteResults(const std::vector<std::pair<fs::path, std::string>>& results) 
 
 std::set<std::string> Temporaries(const fs::path& folder) {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().ends_with(".part"))
-            names.insert(entry.path().filename().string());
+    for (const std::string& name : testsupport::NamesIn(folder))
+        if (name.ends_with(".part"))
+            names.insert(name);
     return names;
 }
 

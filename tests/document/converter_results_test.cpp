@@ -3,12 +3,15 @@
 #include "app/document/workflow/converter_results.h"
 #include "platform/folder_wait.h"
 #include "platform/message_box.h"
+#include "tests/support/folder_entries.h"
+#include "tests/support/folder_holder.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +20,7 @@
 #include <map>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using testsupport::BinFolder;
@@ -326,13 +330,7 @@ TEST_F(ConverterResultsTest, AKilledConversionIsNoResultAndAJournalFoundIsNotAct
           std::string("notes.txt"), std::string("demo.cut")})
         journal += "1 0 0 0 0 0 9 " + std::to_string(name.size()) + "\ngone.part" + name + "\n";
     WriteFile(project / "tessary-renames.oltrane-999999999.journal", journal + "end\n");
-    auto files = [&] {
-        std::map<std::string, std::string> found;
-        for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
-            found[entry.path().string()] =
-                entry.is_regular_file() ? ReadFile(entry.path()) : std::string("<not a file>");
-        return found;
-    };
+    auto files = [&] { return testsupport::EntriesIn(folder.Path(), {.below = true}); };
     const auto before = files();
 
     platform::ScriptedMessages messages;
@@ -458,32 +456,22 @@ TEST_F(ConverterResultsTest, AReloadWaitsForARunPuttingItsResultsInPlace) {
     // or it holds the folder until the test ends it, past a wait of 300 ms.
     for (const bool letsGo : {true, false}) {
         SCOPED_TRACE(letsGo ? "the run lets the folder go" : "the run holds the folder");
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t run = ::fork();
-        ASSERT_GE(run, 0);
-        if (run == 0) {
-            ::flock(::open(folder.Text().c_str(), O_RDONLY | O_DIRECTORY), LOCK_EX);
-            (void)!::write(ready[1], "x", 1);
-            if (letsGo)
-                ::usleep(300 * 1000);
-            else
-                ::pause();
-            ::_exit(0);
-        }
-        char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-        ::close(ready[0]);
-        ::close(ready[1]);
+        testsupport::FolderHolder run(folder.Text(), LOCK_EX);
+        std::thread letGo;
+        if (letsGo)
+            letGo = std::thread([&run] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                run.Release();
+            });
         testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS",
                                  letsGo ? std::to_string(testsupport::HANG_GUARD_MS) : "300");
         platform::ScriptedMessages messages;
         platform::ScriptedFolderWaits waits;
         results::ReloadCutResults(Targets(), cutFile, edited, sections);
         ::unsetenv("TESSARY_TEST_LOCK_WAIT_MS");
-        if (!letsGo)
-            ::kill(run, SIGKILL);
-        ::waitpid(run, nullptr, 0);
+        if (letGo.joinable())
+            letGo.join();
+        run.Release();
         ASSERT_EQ(waits.Texts().size(), 1u);
         EXPECT_NE(waits.Texts()[0].find("Waiting for another run"), std::string::npos);
         EXPECT_NE(waits.Texts()[0].find(folder.Text()), std::string::npos) << waits.Texts()[0];

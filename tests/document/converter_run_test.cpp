@@ -3,6 +3,8 @@
 
 #include "platform/folder_lock.h"
 #include "platform/folder_wait.h"
+#include "tests/support/folder_entries.h"
+#include "tests/support/folder_holder.h"
 #include "tests/support/process_tree.h"
 
 #include <csignal>
@@ -98,19 +100,14 @@ TEST_F(DocumentTest, ConverterThatWritesNothingIsReported) {
     ASSERT_EQ(document->cutPlanes.lines.size(), 1u);
 
     WriteProgram("oltrane", "cat > /dev/null\n");
-    std::map<std::string, std::string> before;
-    for (const auto& entry : std::filesystem::directory_iterator(projectFolder))
-        if (entry.path().filename() != "zmesh.zst")
-            before[entry.path().filename().string()] = ReadFile(entry.path());
+    testsupport::Entries before = testsupport::EntriesIn(projectFolder);
+    before.erase("zmesh.zst");
     document->RunOltrane(document->cutFile, false);
 
     EXPECT_EQ(
         messages.Texts(),
         std::vector<std::string>{"The oltrane.exe runs incorrectly,please check and run again!"});
-    std::map<std::string, std::string> after;
-    for (const auto& entry : std::filesystem::directory_iterator(projectFolder))
-        after[entry.path().filename().string()] = ReadFile(entry.path());
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(testsupport::EntriesIn(projectFolder), before);
     // The planes of the last good run are no result of this one.
     EXPECT_TRUE(document->cutPlanes.lines.empty());
     EXPECT_FALSE(document->HasCutResults());
@@ -393,24 +390,12 @@ TEST_F(DocumentTest, TheConverterRunWaitsForARunPuttingItsResultsInPlace) {
     WriteProgram("oltrane", "echo run >> \"$0.runs\"\n" + ConverterThatEnds(""));
     ASSERT_TRUE(document->RunOltrane(document->cutFile, false));
     const std::string zmesh = ReadProject("zmesh.zst");
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t run = ::fork();
-    if (run == 0) {
-        ::flock(::open(projectFolder.c_str(), O_RDONLY | O_DIRECTORY), LOCK_EX);
-        (void)!::write(ready[1], "x", 1);
-        ::pause();
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    testsupport::FolderHolder run(projectFolder, LOCK_EX);
     testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS", "300");
     platform::ScriptedFolderWaits waits;
     EXPECT_FALSE(document->RunOltrane(document->cutFile, false));
     ::unsetenv("TESSARY_TEST_LOCK_WAIT_MS");
-    ::kill(run, SIGKILL);
-    ::waitpid(run, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    run.Release();
     ASSERT_EQ(waits.Texts().size(), 1u);
     EXPECT_NE(waits.Texts()[0].find("Waiting for another run"), std::string::npos);
     const auto texts = messages.Texts();

@@ -7,6 +7,7 @@
 #include "app/document/korvex_doc.h"
 #include "app/geometry/layer_map.h"
 #include "platform/message_box.h"
+#include "tests/support/folder_entries.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,6 @@
 #include <memory>
 #include <string>
 #include <utility>
-
-// Every regular file of a folder with its bytes, to compare the folder before and after.
-inline std::map<std::string, std::string> FolderFiles(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().filename().string()] = testsupport::ReadFile(entry.path());
-    return files;
-}
 
 class DocumentTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "app/geometry/gds_writer.h"
 #include "document_fixture.h"
 #include "tests/geometry/gds_record_reader.h"
+#include "tests/support/folder_entries.h"
 
 #include <map>
 
@@ -38,14 +39,6 @@ protected:
         for (const gdstest::Boundary& b : gdstest::ReadBoundaries(ReadFile(path)))
             layers.push_back(b.layer);
         return layers;
-    }
-
-    // Every file of a folder with its bytes.
-    static std::map<std::string, std::string> Files(const std::string& folder) {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            files[entry.path().filename().string()] = ReadFile(entry.path());
-        return files;
     }
 
     // Opens `cutPath` in a new document and saves it unchanged; gives the messages shown.
@@ -162,7 +155,7 @@ TEST_F(GdsCopyTest, SaveAsIntoAnEmptyFolderWritesTheWholeProjectAtOnce) {
     EXPECT_TRUE(messages.Texts().empty());
     // The copy has polygon text of its own, named after it; the GDSII file of the new name
     // is written from it with the rest, and the project file marks exactly that file.
-    const auto saved = Files(other);
+    const auto saved = testsupport::EntriesIn(other);
     EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "renamed_polygon.txt");
     for (const char* name : {"renamed.cut", "renamed_polygon.txt", "renamed.gds", "temp.in"})
         EXPECT_EQ(saved.count(name), 1u) << name;

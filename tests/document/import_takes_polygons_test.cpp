@@ -11,6 +11,7 @@
 #include <functional>
 
 using platform::IDYES;
+using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 namespace {
@@ -179,20 +180,24 @@ TEST_F(ImportTakesPolygonsTest, AnImportThatTakesNoLayerLeavesNoUndoStep) {
     }
 }
 
-// One rule for layer 0: the converter leaves layer 0 out and names the GDSII file the user
-// chose; the other layers are imported, or nothing is and the message says layer 0 is why.
+// Layer 0 is the window's rule: the converter writes it, the import leaves it out and names
+// the GDSII file the user chose; the other layers are imported, or nothing is and the
+// message says layer 0 is why. A text the import puts beside the GDSII file holds no
+// layer 0 either, so the project it makes opens again.
 TEST_F(ImportTakesPolygonsTest, LayerZeroOfAGdsiiFileIsNamedWithTheFile) {
-    MakeTwoLayerProject();
     const std::string box = "0 0\n4 0\n4 3\n0 3\n\n";
     const std::string both = root.Text() + "zero and two.gds";
-    WriteFile(both, gdsii::BuildGdsStream("polygon, 4, 0\n" + box + "polygon, 4, 2\n" + box));
+    WriteFile(both, gdsii::BuildGdsStream("polygon, 4, 0\n" + box + "polygon, 4, 2\n" + box +
+                                          "polygon, 4, 0\n" + box));
     const std::string zeroOnly = root.Text() + "zero.gds";
     WriteFile(zeroOnly, gdsii::BuildGdsStream("polygon, 4, 0\n" + box));
+    const std::string leftOut = ": the polygons on layer 0 are left out (a layout's layers are "
+                                "numbered from 1)";
 
+    MakeTwoLayerProject();
     std::vector<std::string> said = Import(ID_IMPORT_GDSII_DATA, both);
     ASSERT_EQ(said.size(), 2u);
-    EXPECT_EQ(said[1], both + ": the polygons on layer 0 are left out (a layout's layers are "
-                              "numbered from 1); the other layers are converted");
+    EXPECT_EQ(said[1], both + leftOut + "; the other layers are converted");
     EXPECT_EQ(document->editedLayout.layers.at(2).polygons.size(), 1u);
     EXPECT_EQ(document->editedLayout.layers.count(0), 0u);
     EXPECT_TRUE(document->IsModified());
@@ -202,14 +207,30 @@ TEST_F(ImportTakesPolygonsTest, LayerZeroOfAGdsiiFileIsNamedWithTheFile) {
     const std::string state = DocumentState();
     said = Import(ID_IMPORT_GDSII_DATA, zeroOnly);
     ASSERT_EQ(said.size(), 2u);
-    EXPECT_NE(said[1].find(zeroOnly + ": the polygons on layer 0 are left out (a layout's layers "
-                                      "are numbered from 1); it holds no polygon on another "
-                                      "layer: nothing written"),
-              std::string::npos)
-        << said[1];
-    EXPECT_NE(said[1].find("nothing is imported"), std::string::npos) << said[1];
+    EXPECT_EQ(said[1],
+              zeroOnly + leftOut + "; it holds no polygon on another layer: nothing is imported.");
     EXPECT_EQ(DocumentState(), state);
     EXPECT_FALSE(document->IsModified());
+}
+
+// Into the untitled document the GDSII file becomes the project, its text beside it: that
+// text holds no layer 0, so the project opens again.
+TEST_F(ImportTakesPolygonsTest, ATextPutBesideTheGdsiiFileHoldsNoLayerZero) {
+    const std::string box = "0 0\n4 0\n4 3\n0 3\n\n";
+    const std::string gds = root.Text() + "zero and two.gds";
+    WriteFile(gds, gdsii::BuildGdsStream("polygon, 4, 0\n" + box + "polygon, 4, 2\n" + box));
+    const std::vector<std::string> said = Import(ID_IMPORT_GDSII_DATA, gds);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], gds + ": the polygons on layer 0 are left out (a layout's layers are "
+                             "numbered from 1); the other layers are converted");
+    EXPECT_EQ(document->editedLayout.layers.count(0), 0u);
+    const std::string beside = root.Text() + "zero and two_polygon.txt";
+    const std::string text = ReadFile(beside);
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), "polygon 4 2 masklayer2") << text;
+    EXPECT_EQ(text.find("polygon 4 0 "), std::string::npos) << text;
+    CLayerMap reopened;
+    EXPECT_EQ(reopened.ReadGdsTextFile(beside, {}), GdsTextRead::Blocks);
+    EXPECT_EQ(reopened.layers.size(), 1u);
 }
 
 // A GDSII file without any polygon imports nothing: the message gives the converter's

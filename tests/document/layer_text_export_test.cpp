@@ -185,7 +185,7 @@ protected:
 };
 
 TEST_F(ProjectLayerExportTest, AFileOfAProjectIsRefusedWithTheReason) {
-    const auto files = FolderFiles(projectFolder);
+    const auto files = testsupport::EntriesIn(projectFolder);
     const struct {
         std::string name, role, project;
     } cases[] = {
@@ -209,7 +209,7 @@ TEST_F(ProjectLayerExportTest, AFileOfAProjectIsRefusedWithTheReason) {
                                                   ", is not replaced by an export. Please type "
                                                   "another output file name!"});
     }
-    EXPECT_EQ(FolderFiles(projectFolder), files);
+    EXPECT_EQ(testsupport::EntriesIn(projectFolder), files);
     // The project opens with its layers and the label its polygon text carries.
     ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));
     EXPECT_EQ(document->editedLayout.layers.size(), 2u);

@@ -27,7 +27,7 @@ protected:
                                    programFolder + "trovik");
         MakeTwoLayerProject(); // layer 3 carries the label "gate" in the polygon text
         WriteFile(Project("chip.gds"), gdsii::BuildGdsStream(CROSSING));
-        saved = FolderFiles(projectFolder);
+        saved = testsupport::EntriesIn(projectFolder);
     }
 
     // Import GDS of `gds`, merged, with `answers` for the questions after the merge
@@ -41,7 +41,7 @@ protected:
         texts.clear();
         auto checkFolders = [&watched](const std::string& moment) {
             for (const auto& [folder, files] : watched)
-                EXPECT_EQ(FolderFiles(folder), files) << moment << " in " << folder;
+                EXPECT_EQ(testsupport::EntriesIn(folder), files) << moment << " in " << folder;
         };
         const platform::MessageHandler previous =
             platform::SetMessageHandler([&](const platform::MessageRequest& request) {
@@ -65,7 +65,7 @@ protected:
     // The project as saved: every file of its folder byte for byte, the layout and the
     // modified flag as they were.
     void ExpectAsSaved() {
-        EXPECT_EQ(FolderFiles(projectFolder), saved);
+        EXPECT_EQ(testsupport::EntriesIn(projectFolder), saved);
         EXPECT_EQ(document->editedLayout.layers.count(5), 0u);
         EXPECT_FALSE(document->IsModified());
     }
@@ -89,7 +89,7 @@ TEST_F(OwnGdsiiImportTest, CancelledOrRefusedImportsLeaveTheProjectAsSaved) {
 
 TEST_F(OwnGdsiiImportTest, AKilledOrFailingTrovikLeavesTheProjectAsSaved) {
     WriteFile(Project("source.txt"), CROSSING);
-    saved = FolderFiles(projectFolder);
+    saved = testsupport::EntriesIn(projectFolder);
     for (const std::string end : {"kill -9 $$\n", "exit 1\n"}) {
         SCOPED_TRACE(end);
         std::filesystem::remove(programFolder + "trovik");
@@ -112,14 +112,14 @@ TEST_F(OwnGdsiiImportTest, AConfirmedImportChangesNoFileUntilSave) {
     Import(Project("chip.gds"), {IDYES}, false, {{projectFolder, saved}});
     EXPECT_EQ(document->editedLayout.layers.at(5).polygons.size(), 2u);
     EXPECT_TRUE(document->IsModified());
-    EXPECT_EQ(FolderFiles(projectFolder), saved);
+    EXPECT_EQ(testsupport::EntriesIn(projectFolder), saved);
 
     {
         platform::ScriptedMessages scripted({IDNO}); // do not save
         ASSERT_TRUE(document->SaveModified());
         document->OnNewDocument();
     }
-    EXPECT_EQ(FolderFiles(projectFolder), saved);
+    EXPECT_EQ(testsupport::EntriesIn(projectFolder), saved);
     ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));
     EXPECT_EQ(document->editedLayout.layers.size(), 2u);
     EXPECT_EQ(document->editedLayout.layers.at(3).name, "gate");
@@ -140,12 +140,12 @@ TEST_F(OwnGdsiiImportTest, ImportingAnotherProjectsGdsiiChangesNothingOfIt) {
     for (const auto& [name, bytes] : saved)
         WriteFile(other + name, bytes);
     WriteFile(other + "trovik.log", "the last conversion's log\n");
-    const Files otherFiles = FolderFiles(other);
+    const Files otherFiles = testsupport::EntriesIn(other);
     Import(other + "chip.gds", {IDYES}, false, {{projectFolder, saved}, {other, otherFiles}});
     EXPECT_EQ(texts.size(), 2u); // merge, crossing warning
     EXPECT_EQ(document->editedLayout.layers.at(5).polygons.size(), 2u);
-    EXPECT_EQ(FolderFiles(other), otherFiles);
-    EXPECT_EQ(FolderFiles(projectFolder), saved);
+    EXPECT_EQ(testsupport::EntriesIn(other), otherFiles);
+    EXPECT_EQ(testsupport::EntriesIn(projectFolder), saved);
     EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "chip_polygon.txt");
 }
 
@@ -165,13 +165,13 @@ TEST_F(OwnGdsiiImportTest, AnUntitledImportAsksBeforeTakingAnotherProjectsPolygo
         document->OnImportCommand(ID_IMPORT_GDSII_DATA, dialog);
         EXPECT_EQ(scripted.Texts(), std::vector<std::string>{question});
         EXPECT_TRUE(dialog.requests.empty());
-        EXPECT_EQ(FolderFiles(projectFolder), saved);
+        EXPECT_EQ(testsupport::EntriesIn(projectFolder), saved);
     }
     document->OnNewDocument();
     platform::ScriptedMessages scripted({IDYES, IDYES});
     ScriptedImportDialog dialog;
     dialog.change = [this](ImportDialogAnswer&) {
-        EXPECT_EQ(FolderFiles(projectFolder), saved); // a window killed now keeps it
+        EXPECT_EQ(testsupport::EntriesIn(projectFolder), saved); // a window killed now keeps it
     };
     ScriptedFileChoices choice({Project("chip.gds")});
     document->OnImportCommand(ID_IMPORT_GDSII_DATA, dialog);

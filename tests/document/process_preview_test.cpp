@@ -1,5 +1,6 @@
 #include "app/document/workflow/process_preview.h"
 #include "platform/message_box.h"
+#include "tests/support/folder_entries.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
@@ -257,10 +258,7 @@ TEST_F(PreviewTest, APreviewFolderThatIsALinkIsRefusedAndCopiesKeepTheirClosure)
                                        ": a link stands at the name, not a folder; please "
                                        "remove or rename it");
     EXPECT_TRUE(fs::is_symlink(Work()));
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(root / "elsewhere"))
-        names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names.size(), 2u);
+    EXPECT_EQ(testsupport::NamesIn(root / "elsewhere").size(), 2u);
     EXPECT_EQ(ReadFile(root / "elsewhere" / "x&touch PWN.str"), "their structure\n");
     EXPECT_EQ(ReadFile(root / "elsewhere" / "temp.in"), "their deck\n");
 

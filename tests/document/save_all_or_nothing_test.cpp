@@ -5,6 +5,7 @@
 
 #include "app/document/staged_files.h"
 #include "platform/folder_lock.h"
+#include "tests/support/folder_entries.h"
 #include "tests/support/folder_holder.h"
 
 #include <csignal>
@@ -20,16 +21,6 @@ namespace {
 
 class SaveAllOrNothingTest : public DocumentTest {
 protected:
-    // Every file of a folder (recursively) with its bytes.
-    static std::map<std::string, std::string> Files(const std::string& folder) {
-        std::map<std::string, std::string> files;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
-            if (entry.is_regular_file())
-                files[entry.path().lexically_relative(folder).string()] = ReadFile(entry.path());
-        return files;
-    }
-
     // A change that every project file written from the layout shows.
     void ChangeLayout() {
         CPolyline square;
@@ -67,7 +58,7 @@ TEST_F(SaveAllOrNothingTest, AFolderInThePlaceOfAnyFileLeavesEveryFileAsItWas) {
     MakeTwoLayerProject();
     // A mesh template list of its own, so that the save writes it too.
     testsupport::WriteFile(Project("zmesh.zms"), "");
-    const auto before = Files(projectFolder);
+    const auto before = testsupport::EntriesIn(projectFolder, {.below = true});
     ASSERT_TRUE(before.count("chip.cut") && before.count("chip_polygon.txt") &&
                 before.count("chip.gds") && before.count("temp.in"));
 
@@ -81,7 +72,7 @@ TEST_F(SaveAllOrNothingTest, AFolderInThePlaceOfAnyFileLeavesEveryFileAsItWas) {
         }
         const std::string kept = ReadProject(blocked);
         BlockWithFolder(blocked);
-        auto expected = Files(projectFolder);
+        auto expected = testsupport::EntriesIn(projectFolder, {.below = true});
         ChangeLayout();
         platform::ScriptedMessages shown;
         EXPECT_FALSE(document->OnFileSave());
@@ -89,10 +80,10 @@ TEST_F(SaveAllOrNothingTest, AFolderInThePlaceOfAnyFileLeavesEveryFileAsItWas) {
         const auto texts = shown.Texts();
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_NE(texts[0].find(Project(blocked)), std::string::npos) << texts[0];
-        EXPECT_EQ(Files(projectFolder), expected);
+        EXPECT_EQ(testsupport::EntriesIn(projectFolder, {.below = true}), expected);
         std::filesystem::remove_all(Project(blocked));
         testsupport::WriteFile(Project(blocked), kept);
-        EXPECT_EQ(Files(projectFolder), before);
+        EXPECT_EQ(testsupport::EntriesIn(projectFolder, {.below = true}), before);
     }
     // Nothing in the way: the save goes through and writes the changed layout.
     EXPECT_TRUE(document->OnFileSave());
@@ -102,7 +93,7 @@ TEST_F(SaveAllOrNothingTest, AFolderInThePlaceOfAnyFileLeavesEveryFileAsItWas) {
 
 TEST_F(SaveAllOrNothingTest, SaveAsIntoAFolderWithABlockedFileKeepsTheProjectWhereItWas) {
     MakeTwoLayerProject();
-    const auto before = Files(projectFolder);
+    const auto before = testsupport::EntriesIn(projectFolder, {.below = true});
     const std::string other = root.Text() + "other/";
     // The copy's own polygon text is named after it.
     std::filesystem::create_directories(other + "copy_polygon.txt");
@@ -113,9 +104,9 @@ TEST_F(SaveAllOrNothingTest, SaveAsIntoAFolderWithABlockedFileKeepsTheProjectWhe
     EXPECT_TRUE(document->IsModified());
     EXPECT_EQ(document->GetPathName(), Project("chip.cut"));
     EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "chip_polygon.txt");
-    EXPECT_EQ(Files(projectFolder), before);
-    EXPECT_TRUE(Files(other).empty());
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(other), {}), 1);
+    EXPECT_EQ(testsupport::EntriesIn(projectFolder, {.below = true}), before);
+    EXPECT_EQ(testsupport::NamesIn(other), std::set<std::string>{"copy_polygon.txt"});
+    EXPECT_TRUE(std::filesystem::is_directory(other + "copy_polygon.txt"));
 }
 
 // Were the program stopped while the failure is on the screen, nothing of the save

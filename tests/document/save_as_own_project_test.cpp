@@ -2,6 +2,7 @@
 // polygon text and GDSII file, so that no edit or save of either project changes the
 // other's files. The shipped demo project is opened as a user would open it.
 #include "document_fixture.h"
+#include "tests/support/folder_entries.h"
 
 #include <filesystem>
 #include <map>
@@ -276,12 +277,7 @@ TEST_F(SaveAsOwnProjectTest, SaveAsBesideAnotherProjectAsksForItsDeckAndShowsNon
     WriteFile(other + "temp.in", "the process deck of b\r\n");
     ASSERT_EQ(testsupport::RunProgram("oltrane", {}, other, "b.cut\nn\n\n").exitCode, 0);
     ASSERT_TRUE(fs::exists(other + "zmesh.zst"));
-    const auto folderFiles = [&] {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : fs::directory_iterator(other))
-            files[entry.path().filename().string()] = ReadFile(entry.path());
-        return files;
-    };
+    const auto folderFiles = [&] { return testsupport::EntriesIn(other); };
     const auto before = folderFiles();
     const std::string question = "The file " + other + "temp.in, the process deck of the project " +
                                  other + "b.cut, is replaced when the project is saved as " +

@@ -3,6 +3,7 @@
 // kept aside as the link (never a copy of what it points to) and put back as it was when
 // the save fails. A put-back that fails is said, naming the file.
 #include "document_fixture.h"
+#include "tests/support/folder_entries.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -215,7 +216,7 @@ TEST_F(SaveKeepsWhatEachFileWasTest, AnotherUsersLinkInAStickyFolderIsSaidBefore
         ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));
     }
     ChangeLayout();
-    const auto before = FolderFiles(projectFolder);
+    const auto before = testsupport::EntriesIn(projectFolder);
     int said[2];
     ASSERT_EQ(::pipe(said), 0);
     const pid_t child = ::fork();
@@ -240,7 +241,7 @@ TEST_F(SaveKeepsWhatEachFileWasTest, AnotherUsersLinkInAStickyFolderIsSaidBefore
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_NE(text.find(Project("temp.in")), std::string::npos) << text;
     EXPECT_NE(text.find("another user's link"), std::string::npos) << text;
-    EXPECT_EQ(FolderFiles(projectFolder), before);
+    EXPECT_EQ(testsupport::EntriesIn(projectFolder), before);
     EXPECT_EQ(fs::read_symlink(Project("temp.in")), theirs);
     EXPECT_TRUE(SaveNames().empty()) << testing::PrintToString(SaveNames());
 }

@@ -7,6 +7,7 @@
 // removes them before the window said so; a logout's or a terminal's signal waits for the
 // renames. The shipped demo project is opened as a user would open it.
 #include "document_fixture.h"
+#include "tests/support/folder_entries.h"
 
 #include "platform/folder_wait.h"
 #include "tests/support/folder_holder.h"
@@ -48,7 +49,9 @@ protected:
     }
 
     // Every file of the project folder with its bytes, hidden ones included.
-    std::map<std::string, std::string> Files() const { return FolderFiles(projectFolder); }
+    std::map<std::string, std::string> Files() const {
+        return testsupport::EntriesIn(projectFolder);
+    }
 
     // The same while a save runs: without the save's own temporaries.
     std::map<std::string, std::string> FilesBesideTheSave() const {
@@ -60,9 +63,9 @@ protected:
 
     std::vector<std::string> SaveLeftovers() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(projectFolder))
-            if (entry.path().filename().string().rfind(".tessary-save-", 0) == 0)
-                names.push_back(entry.path().filename().string());
+        for (const std::string& name : testsupport::NamesIn(projectFolder))
+            if (name.starts_with(".tessary-save-"))
+                names.push_back(name);
         return names;
     }
 

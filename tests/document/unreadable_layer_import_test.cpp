@@ -54,7 +54,7 @@ protected:
 TEST_F(UnreadableLayerImportTest, ImportingIntoAProjectChangesNothing) {
     MakeTwoLayerProject();
     const std::string state = DocumentState();
-    const auto files = FolderFiles(projectFolder);
+    const auto files = testsupport::EntriesIn(projectFolder);
     CInitialImportAnswers dialog;
     for (const auto& bad : BAD_HEADERS) {
         const std::string path = Project("import.txt");
@@ -74,7 +74,7 @@ TEST_F(UnreadableLayerImportTest, ImportingIntoAProjectChangesNothing) {
     ScriptedFileChoices choice({Project("chip.cut")});
     std::filesystem::remove(Project("import.txt"));
     ASSERT_TRUE(document->OnFileSave());
-    EXPECT_TRUE(FolderFiles(projectFolder) == files);
+    EXPECT_TRUE(testsupport::EntriesIn(projectFolder) == files);
     EXPECT_EQ(ReadProject("chip.cut").find("-1 "), std::string::npos);
 }
 
@@ -82,10 +82,8 @@ TEST_F(UnreadableLayerImportTest, AConvertedGdsiiFileIsRefusedLikeText) {
     // A stand-in converter that writes the polygon text it is asked for from source.txt.
     WriteProgram("trovik", "cat \"$(dirname \"$1\")/source.txt\" > \"$3\"\n");
     WriteFile(Project("chip.gds"), "gds");
-    // The converter's own form of a GDSII layer 0.
-    for (const auto& bad :
-         {BAD_HEADERS[0], BadHeader{"polygon 3 0 masklayer0", "layer 0 is refused: a layer number "
-                                                              "must be more than 0"}}) {
+    // (Layer 0 of the converter's text is left out of the import with a word, not refused.)
+    for (const auto& bad : {BAD_HEADERS[0], BAD_HEADERS[3]}) {
         WriteFile(Project("source.txt"), TextWith(bad.header));
         const std::size_t before = messages.Texts().size();
         CInitialImportAnswers dialog;

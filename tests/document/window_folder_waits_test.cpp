@@ -96,7 +96,7 @@ TEST_F(WindowFolderTest, AnOpenWaitsOnceAndCancelChangesNothing) {
     MakeConvertedProject();
     document->OnNewDocument();
     const std::string cutPath = Project("chip.cut");
-    const auto files = FolderFiles(projectFolder);
+    const auto files = testsupport::EntriesIn(projectFolder);
     {
         testsupport::FolderHolder run(projectFolder, LOCK_EX);
         ScriptedWait wait(nullptr, true);
@@ -106,7 +106,7 @@ TEST_F(WindowFolderTest, AnOpenWaitsOnceAndCancelChangesNothing) {
         EXPECT_TRUE(document->GetPathName().empty());
         EXPECT_TRUE(document->editedLayout.layers.empty());
         EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
-        EXPECT_EQ(FolderFiles(projectFolder), files);
+        EXPECT_EQ(testsupport::EntriesIn(projectFolder), files);
     }
     {
         testsupport::FolderHolder run(projectFolder, LOCK_EX);
@@ -178,7 +178,7 @@ TEST_F(WindowFolderTest, ZPlanesRewriteOnlyTheSetTheyShowed) {
     const std::string replaced = TWO_PLANES + "\r\n";
     WriteFile(Project("zmesh.zst.new"), replaced);
     std::filesystem::rename(Project("zmesh.zst.new"), Project("zmesh.zst"));
-    const auto files = FolderFiles(projectFolder);
+    const auto files = testsupport::EntriesIn(projectFolder);
     for (CCutLine& line : document->cutPlanes.lines)
         for (CCutSegment& segment : line.segments)
             if (segment.plane == 1)
@@ -187,7 +187,7 @@ TEST_F(WindowFolderTest, ZPlanesRewriteOnlyTheSetTheyShowed) {
     EXPECT_FALSE(document->WriteKeptPlaneFiles());
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_NE(messages.Texts()[0].find("changed since they were shown"), std::string::npos);
-    EXPECT_EQ(FolderFiles(projectFolder), files);
+    EXPECT_EQ(testsupport::EntriesIn(projectFolder), files);
 
     for (CCutLine& line : document->cutPlanes.lines)
         for (CCutSegment& segment : line.segments)
@@ -207,7 +207,7 @@ TEST_F(WindowFolderTest, ZPlanesRewriteOnlyTheSetTheyShowed) {
 // afterwards, as its results will replace the ones shown.
 TEST_F(WindowFolderTest, TheWindowsConversionIsTheLastOrSaysSo) {
     MakeConvertedProject();
-    const auto files = FolderFiles(projectFolder);
+    const auto files = testsupport::EntriesIn(projectFolder);
     {
         testsupport::FolderHolder run(projectFolder, 0);
         ScriptedWait wait(nullptr, true);
@@ -217,7 +217,7 @@ TEST_F(WindowFolderTest, TheWindowsConversionIsTheLastOrSaysSo) {
                   std::string::npos)
             << wait.texts[0];
         EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
-        EXPECT_EQ(FolderFiles(projectFolder), files);
+        EXPECT_EQ(testsupport::EntriesIn(projectFolder), files);
         EXPECT_EQ(Runs(), "run\n");
     }
     {

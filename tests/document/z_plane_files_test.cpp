@@ -5,6 +5,7 @@
 #include "app/document/workflow/geo_deck_moves.h"
 #include "app/document/workflow/plane_renumbering.h"
 #include "tests/document/document_fixture.h"
+#include "tests/support/folder_entries.h"
 
 #include <sys/stat.h>
 
@@ -38,17 +39,6 @@ std::string ZMesh() {
 std::string Deck(int plane) {
     return "line x loc=0.0 spacing=0." + std::to_string(plane) + " tag=lft\r\nregion silicon" +
            std::string(static_cast<std::size_t>(plane), ' ') + "\r\n";
-}
-
-// The regular files of the folder with their bytes, and the names of everything else.
-std::map<std::string, std::string> Snapshot(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        files[name] = entry.is_regular_file() && !entry.is_symlink() ? ReadFile(entry.path())
-                                                                     : "(not a regular file)";
-    }
-    return files;
 }
 
 class ZPlaneFilesTest : public DocumentTest {
@@ -125,7 +115,7 @@ TEST_F(ZPlaneFilesTest, GeometryDecksFollowTheKeptPlanes) {
             fs::remove_all(entry.path());
         MakeConvertedProject(c.withoutDeck);
         SwitchOff(c.dropped);
-        const auto before = Snapshot(projectFolder);
+        const auto before = testsupport::EntriesIn(projectFolder);
         ASSERT_TRUE(document->WriteKeptPlaneFiles());
 
         std::vector<int> kept;
@@ -159,7 +149,7 @@ TEST_F(ZPlaneFilesTest, GeometryDecksFollowTheKeptPlanes) {
                 << mask;
         }
         // Nothing of the change is left beside the files.
-        for (const auto& [name, bytes] : Snapshot(projectFolder))
+        for (const auto& [name, bytes] : testsupport::EntriesIn(projectFolder))
             EXPECT_FALSE(name.starts_with(".tessary-save")) << name;
         EXPECT_TRUE(messages.Texts().empty());
     }
@@ -175,10 +165,10 @@ TEST_F(ZPlaneFilesTest, NothingDroppedLeavesEveryFile) {
     zmesh.pop_back();
     WriteFile(Project("zmesh.zst"), zmesh);
     document->ReloadCutResults();
-    const auto before = Snapshot(projectFolder);
+    const auto before = testsupport::EntriesIn(projectFolder);
     const auto stamp = fs::last_write_time(Project("geo3.in"));
     ASSERT_TRUE(document->WriteKeptPlaneFiles());
-    EXPECT_EQ(Snapshot(projectFolder), before);
+    EXPECT_EQ(testsupport::EntriesIn(projectFolder), before);
     EXPECT_EQ(fs::last_write_time(Project("geo3.in")), stamp);
     EXPECT_TRUE(messages.Texts().empty());
 }
@@ -214,11 +204,11 @@ TEST_F(ZPlaneFilesTest, ADeckNameThatIsNoRegularFileRefusesTheChange) {
         else
             ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
         SwitchOff(c.dropped);
-        const auto before = Snapshot(projectFolder);
+        const auto before = testsupport::EntriesIn(projectFolder);
         const std::size_t shown = messages.Texts().size();
         EXPECT_EQ(document->WriteKeptPlaneFiles(), !c.refused);
         if (c.refused) {
-            EXPECT_EQ(Snapshot(projectFolder), before);
+            EXPECT_EQ(testsupport::EntriesIn(projectFolder), before);
             ASSERT_EQ(messages.Texts().size(), shown + 1);
             EXPECT_EQ(messages.Texts().back(),
                       "Can not change " + path +
@@ -239,9 +229,9 @@ TEST_F(ZPlaneFilesTest, AMarkerReplacedSinceTheyWereShownRefusesTheChange) {
     SwitchOff({1, 4});
     fs::remove(Project("zmesh.zst"));
     fs::create_directory(Project("zmesh.zst"));
-    const auto before = Snapshot(projectFolder);
+    const auto before = testsupport::EntriesIn(projectFolder);
     EXPECT_FALSE(document->WriteKeptPlaneFiles());
-    EXPECT_EQ(Snapshot(projectFolder), before);
+    EXPECT_EQ(testsupport::EntriesIn(projectFolder), before);
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts().front(),
               "The converter's results in " + projectFolder +

@@ -6,6 +6,7 @@
 #include "app/document/korvex_doc.h"
 #include "platform/message_box.h"
 #include "tests/document/fake_project.h"
+#include "tests/support/folder_entries.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -93,9 +94,6 @@ TEST(DemoProject, OpenAndSaveAskNothingAndChangeNoFile) {
         }
         const auto texts = OpenAndSave(folder / "demo.cut", edited);
         EXPECT_TRUE(texts.empty()) << texts.front();
-        std::map<std::string, std::string> after;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-            after[entry.path().filename().string()] = ReadFile(entry.path());
-        EXPECT_EQ(after, shipped);
+        EXPECT_EQ(testsupport::EntriesIn(folder.Path()), shipped);
     }
 }

@@ -118,7 +118,8 @@ TEST(DiagnosticFiles, Fort16OfAStoppedRunKeepsItsNameAndLinksAreWrittenThrough) 
             }
         }
         {
-            // A link to a file of the user's: that file gets the lines, the link stays.
+            // A link to a file of the user's: replaced as a name by the lines; the file
+            // it led to stays as it was.
             TempFolder folder;
             Prepare(stop, folder.Path());
             fs::create_directory(folder / "notes");
@@ -127,15 +128,16 @@ TEST(DiagnosticFiles, Fort16OfAStoppedRunKeepsItsNameAndLinksAreWrittenThrough) 
             const auto run =
                 RunGuarded(stop.program, {}, folder.Path(), {.path = folder / "answers.txt"});
             EXPECT_EQ(run.exitCode, 1) << run.output;
-            EXPECT_EQ(fs::read_symlink(folder / "fort.16"), "notes/splitter.txt");
-            EXPECT_EQ(ReadFile(folder / "notes" / "splitter.txt"), stop.fort16);
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "fort.16")));
+            EXPECT_EQ(ReadFile(folder / "fort.16"), stop.fort16);
+            EXPECT_EQ(ReadFile(folder / "notes" / "splitter.txt"), "old");
         }
     }
 }
 
 // The polygon text that the control file names is an input from the start: a stop in the
 // line splitter before its gdstxt_file line is read (in a statement or, in the pre-scan, in
-// the layer block) never writes over it through a link at fort.16.
+// the layer block) is refused at a link at fort.16 that leads to it.
 TEST(DiagnosticFiles, Fort16NeverOverwritesThePolygonTextNamedLater) {
     const fs::path demo = fs::path(testsupport::FixtureFolder()) / "../examples/demo";
     const std::string polygonLine = "gdstxt_file demo_polygon.txt\n";

@@ -7,6 +7,7 @@
 #include "app/document/workflow/converter_outputs.h"
 #include "app/editing/cut_plane_rules.h"
 #include "platform/message_box.h"
+#include "tests/support/folder_entries.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -27,15 +28,7 @@ namespace {
 
 const fs::path DEMO = fs::path(FixtureFolder()) / "../examples/demo";
 
-using Files = std::map<std::string, std::string>;
-
-Files FilesIn(const fs::path& folder) {
-    Files files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().filename().string()] = ReadFile(entry.path());
-    return files;
-}
+using Files = testsupport::Entries;
 
 // The demo project, or a project with an insert layer and tapers, in `folder`.
 void WriteDemo(const fs::path& folder) {
@@ -102,11 +95,11 @@ TEST(WindowConversion, AGoodRunGivesTheConvertersFilesAndEachIsCleared) {
         TempFolder alone, windowed;
         project.write(alone.Path());
         project.write(windowed.Path());
-        const Files before = FilesIn(alone.Path());
+        const Files before = testsupport::EntriesIn(alone.Path());
         const auto run = RunProgram("oltrane", {}, alone.Path(),
                                     std::string(project.cut) + "\r\nn\r\n\r\n\r\n\r\n\r\n\r\n");
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        const Files converted = FilesIn(alone.Path());
+        const Files converted = testsupport::EntriesIn(alone.Path());
         EXPECT_TRUE(converted.contains("fabrion_taper_label.txt"));
         for (const auto& [name, bytes] : converted)
             if (!before.contains(name)) {
@@ -121,7 +114,7 @@ TEST(WindowConversion, AGoodRunGivesTheConvertersFilesAndEachIsCleared) {
         EXPECT_TRUE(window.document.HasCutResults());
         // Beside the converter's files only the window's own: the log and the process deck
         // it makes when there is none.
-        Files result = FilesIn(windowed.Path());
+        Files result = testsupport::EntriesIn(windowed.Path());
         for (const auto& [name, bytes] : converted)
             EXPECT_EQ(result[name], bytes) << name;
         for (const auto& [name, bytes] : result)
@@ -152,7 +145,7 @@ TEST(WindowConversion, AFailedRunAfterAGoodOneLeavesNothingToEdit) {
         WindowConversion window;
         window.SetConverterEnd("");
         ASSERT_TRUE(window.Open(folder / "demo.cut"));
-        const Files opened = FilesIn(folder.Path());
+        const Files opened = testsupport::EntriesIn(folder.Path());
         ASSERT_TRUE(window.Convert());
         CCutLineSet::PlaneMap planes;
         window.document.cutPlanes.MapPlanesByPosition(planes);
@@ -164,7 +157,7 @@ TEST(WindowConversion, AFailedRunAfterAGoodOneLeavesNothingToEdit) {
         ASSERT_EQ(window.messages.Texts().size(), 1u);
         EXPECT_NE(window.messages.Texts()[0].find(c.reason), std::string::npos)
             << window.messages.Texts()[0];
-        Files left = FilesIn(folder.Path());
+        Files left = testsupport::EntriesIn(folder.Path());
         EXPECT_TRUE(left.erase("oltrane.log"));
         EXPECT_EQ(left, opened);
         EXPECT_TRUE(window.document.cutPlanes.lines.empty());

@@ -2,6 +2,7 @@
 // message naming a file it could not write, leaving no file under a result's name, or
 // ends with exit 0 and the very files of a run with room. Names the system refuses and
 // folders in a result's place end the run the same way.
+#include "tests/support/folder_entries.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -28,15 +29,7 @@ namespace fs = std::filesystem;
 
 const fs::path DEMO = fs::path(FixtureFolder()) / "../examples/demo";
 
-using Files = std::map<std::string, std::string>; // name -> bytes
-
-Files FilesIn(const fs::path& folder) {
-    Files files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        files[entry.path().filename().string()] =
-            entry.is_regular_file() ? ReadFile(entry.path()) : std::string("<folder>");
-    return files;
-}
+using Files = testsupport::Entries;
 
 // Runs a program in `folder`; its answers and its output live in `scratch`, which has room.
 testsupport::ProgramRun RunIn(const std::string& program, const std::vector<std::string>& args,
@@ -70,7 +63,7 @@ void Project3D(const fs::path& folder) {
     TempFolder scratch;
     ASSERT_EQ(RunIn("varnel3d", {}, made.Path(), std::string(17, '\n'), scratch.Path()).exitCode,
               0);
-    for (const auto& [name, bytes] : FilesIn(made.Path()))
+    for (const auto& [name, bytes] : testsupport::EntriesIn(made.Path()))
         WriteFile(folder / name, bytes);
 }
 
@@ -138,10 +131,10 @@ TEST_P(FullDisk, FailsWithTheFileNamedAndLeavesNoResultOrWritesAllOfIt) {
     const ProgramCase& c = GetParam();
     TempFolder roomy, scratch;
     c.inputs(roomy.Path());
-    const Files inputs = FilesIn(roomy.Path());
+    const Files inputs = testsupport::EntriesIn(roomy.Path());
     const auto full = RunIn(c.program, c.args, roomy.Path(), c.answers, scratch.Path());
     ASSERT_EQ(full.exitCode, 0) << full.output;
-    Files results = FilesIn(roomy.Path());
+    Files results = testsupport::EntriesIn(roomy.Path());
     for (const auto& [name, bytes] : inputs)
         if (results[name] == bytes)
             results.erase(name);
@@ -155,9 +148,9 @@ TEST_P(FullDisk, FailsWithTheFileNamedAndLeavesNoResultOrWritesAllOfIt) {
             GTEST_SKIP() << "no tmpfs can be mounted here";
         c.inputs(base / "small");
         small.LeaveFree(freeKb * 1024);
-        Files before = FilesIn(base / "small");
+        Files before = testsupport::EntriesIn(base / "small");
         const auto run = RunIn(c.program, c.args, base / "small", c.answers, scratch.Path());
-        Files after = FilesIn(base / "small");
+        Files after = testsupport::EntriesIn(base / "small");
         if (run.exitCode == 0) {
             for (const auto& [name, bytes] : results)
                 EXPECT_EQ(after[name], bytes) << name;
@@ -183,10 +176,10 @@ TEST(ResultNames, AFolderInAResultsPlaceStopsTheRunAndLeavesNothing) {
     for (const ProgramCase& c : Cases()) {
         TempFolder roomy, scratch;
         c.inputs(roomy.Path());
-        const Files inputs = FilesIn(roomy.Path());
+        const Files inputs = testsupport::EntriesIn(roomy.Path());
         ASSERT_EQ(RunIn(c.program, c.args, roomy.Path(), c.answers, scratch.Path()).exitCode, 0);
         std::set<std::string> results;
-        for (const auto& [name, bytes] : FilesIn(roomy.Path()))
+        for (const auto& [name, bytes] : testsupport::EntriesIn(roomy.Path()))
             if (!inputs.contains(name))
                 results.insert(name);
         // The taper-label file is written only when there is none of that name yet.
@@ -196,11 +189,11 @@ TEST(ResultNames, AFolderInAResultsPlaceStopsTheRunAndLeavesNothing) {
             TempFolder folder;
             c.inputs(folder.Path());
             fs::create_directory(folder / blocked);
-            const Files before = FilesIn(folder.Path());
+            const Files before = testsupport::EntriesIn(folder.Path());
             const auto run = RunIn(c.program, c.args, folder.Path(), c.answers, scratch.Path());
             EXPECT_EQ(run.exitCode, 1) << run.output;
             EXPECT_NE(run.output.find(blocked), std::string::npos) << run.output;
-            EXPECT_EQ(FilesIn(folder.Path()), before) << run.output;
+            EXPECT_EQ(testsupport::EntriesIn(folder.Path()), before) << run.output;
         }
     }
 }
@@ -219,12 +212,12 @@ TEST(ResultNames, NamesTooLongAreRefusedAndTheLongestNameWorks) {
         SCOPED_TRACE(c.name.size());
         TempFolder folder, scratch;
         Project3D(folder.Path());
-        const Files before = FilesIn(folder.Path());
+        const Files before = testsupport::EntriesIn(folder.Path());
         const std::string& name = c.name;
         const auto run =
             RunIn("skellan", {}, folder.Path(), "untitled.in\n1\n" + name + "\n\n", scratch.Path());
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
-        Files after = FilesIn(folder.Path());
+        Files after = testsupport::EntriesIn(folder.Path());
         if (c.exitCode == 0) {
             EXPECT_TRUE(after.contains(name + ".in"));
             after.erase(name + ".in");
@@ -246,7 +239,7 @@ TEST(ResultNames, NamesTooLongAreRefusedAndTheLongestNameWorks) {
         EXPECT_EQ(varnel2d.exitCode, 1) << varnel2d.output;
         EXPECT_NE(varnel2d.output.find("File name too long"), std::string::npos);
     }
-    EXPECT_EQ(FilesIn(folder.Path()).size(), 1u);
+    EXPECT_EQ(testsupport::EntriesIn(folder.Path()).size(), 1u);
 }
 
 } // namespace

@@ -521,8 +521,9 @@ TEST(OverlappingRuns, ManyResultsInOneFolderTakeOneLock) {
 }
 
 // A success marker that is a link into another folder, on this file system or on another,
-// keeps its link: its target goes before the renames and comes back with the new result.
-TEST(KilledRenames, AMarkerThatIsALinkKeepsItsLink) {
+// goes as a name before the renames, and the new marker takes its place; the file it led
+// to stays as it was.
+TEST(KilledRenames, AMarkerThatIsALinkGoesAsANameItsTargetStays) {
     TwoSets sets;
     MakeTwoSets(SetCases()[0], sets);
     TempFolder sameSystem, otherSystem;
@@ -547,19 +548,21 @@ TEST(KilledRenames, AMarkerThatIsALinkKeepsItsLink) {
             fs::copy(sets.earlier.Path(), folder.Path(), fs::copy_options::recursive);
             fs::copy_file(folder / "zmesh.zst", elsewhere / "zmesh.zst",
                           fs::copy_options::overwrite_existing);
+            const std::string earlierMarker = ReadFile(elsewhere / "zmesh.zst");
             fs::remove(folder / "zmesh.zst");
             fs::create_symlink(elsewhere / "zmesh.zst", folder / "zmesh.zst");
             const Outcome run =
                 RunIn("oltrane", {}, folder.Path(), OLTRANE_ANSWERS,
                       killAt < 0 ? std::map<std::string, std::string>{} : KillAt(killAt));
-            EXPECT_TRUE(fs::is_symlink(folder / "zmesh.zst"));
+            EXPECT_EQ(ReadFile(elsewhere / "zmesh.zst"), earlierMarker);
+            for (const auto& entry : fs::directory_iterator(elsewhere))
+                EXPECT_FALSE(entry.path().string().ends_with(".part")) << entry.path();
             if (killAt < 0) {
                 EXPECT_EQ(run.exitCode, 0) << run.output;
-                EXPECT_EQ(ReadFile(elsewhere / "zmesh.zst"), sets.newSet.at("zmesh.zst"));
-                for (const auto& entry : fs::directory_iterator(elsewhere))
-                    EXPECT_FALSE(entry.path().string().ends_with(".part")) << entry.path();
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "zmesh.zst")));
+                EXPECT_EQ(ReadFile(folder / "zmesh.zst"), sets.newSet.at("zmesh.zst"));
             } else {
-                EXPECT_FALSE(fs::exists(elsewhere / "zmesh.zst"));
+                EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "zmesh.zst")));
             }
         }
     }
@@ -935,23 +938,11 @@ TEST(LeftoverSweep, KeepsTemporariesInAFolderThatALiveRunMarks) {
     const std::string leftover =
         "tmp1dmesh.txt.pelmora-" + std::to_string(EndedProcess()) + ".part";
     WriteFile(folder / leftover, "cut off");
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t marking = fork();
-    if (marking == 0) {
-        platform::MarkRunIn(folder.Path().string());
-        (void)!write(ready[1], "m", 1);
-        for (;;)
-            pause();
-    }
-    char byte = 0;
-    close(ready[1]);
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
+    testsupport::FolderHolder marking(folder.Text(), 0);
     const std::string answers = "0 1\n40\n1.1\n0\n\n";
     EXPECT_EQ(RunIn("pelmora", {}, folder.Path(), answers).exitCode, 0);
     EXPECT_EQ(ReadFile(folder / leftover), "cut off");
-    EndProcess(marking);
+    marking.Release();
     EXPECT_EQ(RunIn("pelmora", {}, folder.Path(), answers).exitCode, 0);
     EXPECT_FALSE(fs::exists(folder / leftover));
 }

@@ -1,7 +1,8 @@
-// The console programs never harm a file they were not asked to write: a device, FIFO or
-// link in a result's place stays what it is, an output that is one of the run's inputs is
-// refused before anything is written, a failing run leaves the earlier results as they
-// were, and a killed run leaves no cut-off result under its name.
+// The console programs never harm a file they were not asked to write: a device or FIFO in
+// a result's place stays what it is, a link there goes as a name (its target untouched), an
+// output that is one of the run's inputs is refused before anything is written, a failing
+// run leaves the earlier results as they were, and a killed run leaves no cut-off result
+// under its name.
 #include "tests/support/folder_entries.h"
 #include "tests/support/guarded_run.h"
 #include "tests/support/hang_guard.h"
@@ -91,7 +92,7 @@ std::vector<Writer> Writers() {
     };
 }
 
-TEST(OutputNames, DevicesFifosAndLinksInAResultsPlaceAreNeverReplaced) {
+TEST(OutputNames, DevicesAndFifosInAResultsPlaceAreNeverReplacedALinkIsAsAName) {
     for (const Writer& w : Writers()) {
         SCOPED_TRACE(w.name);
         TempFolder plain, scratch;
@@ -124,7 +125,7 @@ TEST(OutputNames, DevicesFifosAndLinksInAResultsPlaceAreNeverReplaced) {
             EXPECT_EQ(EntriesIn(folder.Path()), before);
         }
         for (const bool targetExists : {true, false}) {
-            // A link: its target gets the result, the link stays.
+            // A link: replaced as a name by the result; the file it led to stays as it was.
             SCOPED_TRACE(targetExists ? "link to a file" : "link to no file yet");
             TempFolder folder;
             w.inputs(folder.Path());
@@ -134,9 +135,10 @@ TEST(OutputNames, DevicesFifosAndLinksInAResultsPlaceAreNeverReplaced) {
             fs::create_symlink("real/target", folder / w.output);
             const auto run = RunIn(w.program, w.args, folder.Path(), w.answers, scratch.Path());
             EXPECT_EQ(run.exitCode, 0) << run.output;
-            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / w.output)));
-            EXPECT_EQ(ReadFile(folder / "real" / "target"), result);
-            EXPECT_EQ(fs::read_symlink(folder / w.output), "real/target");
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / w.output)));
+            EXPECT_EQ(ReadFile(folder / w.output), result);
+            const Entries real = targetExists ? Entries{{"target", "old"}} : Entries{};
+            EXPECT_EQ(EntriesIn(folder / "real"), real);
         }
     }
 }
@@ -326,12 +328,12 @@ TEST(FailedRuns, LeaveTheEarlierCompleteResultAsItWas) {
          [](const fs::path& f) { fs::create_directory(f / "bad.in"); }},
         {"varnel3d", "varnel3d", std::string(17, '\n'), "\n3\n" + std::string(13, '\n') + "bad\n\n",
          [](const fs::path& f) { fs::create_directory(f / "bad.in"); }},
-        // Another outline, and fort.911 a link into a folder that does not exist.
+        // Another outline, and a folder in fort.911's place.
         {"holesep_driver", "holesep_driver", "", "",
          [](const fs::path& f) {
              WriteFile(f / "tmp.txt", "0 0\n2 0\n2 2\n0 2\n0 0\n");
              fs::remove(f / "fort.911");
-             fs::create_symlink("missing/fort.911", f / "fort.911");
+             fs::create_directory(f / "fort.911");
          }},
     };
     for (const Case& c : cases) {

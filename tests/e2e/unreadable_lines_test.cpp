@@ -2,6 +2,7 @@
 // fails (the process's own memory file gives an I/O error at its start), an endless device
 // (/dev/zero, refused at the open) and a huge comment line under a limit on the address space.
 // No such input is ever taken for the end of the file.
+#include "tests/support/folder_entries.h"
 #include "tests/support/guarded_run.h"
 #include "tests/support/test_files.h"
 
@@ -39,15 +40,6 @@ const std::string CUT_ANSWERS = "demo.cut\nn\n\n";
 void CopyDemo(const fs::path& folder) {
     for (const char* name : {"demo.cut", "demo_polygon.txt"})
         fs::copy_file(DEMO / name, folder / name);
-}
-
-// The regular files of a folder with their bytes.
-std::map<std::string, std::string> FilesIn(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().filename().string()] = ReadFile(entry.path());
-    return files;
 }
 
 // A file whose first read fails with an I/O error: the reading process's own memory at
@@ -143,7 +135,7 @@ TEST(UnreadableLines, AHugeCommentLineCostsBoundedMemoryAndChangesNoDeck) {
     TempFolder reference;
     CopyDemo(reference.Path());
     ASSERT_EQ(RunWithAnswers("oltrane", {}, reference.Path(), CUT_ANSWERS).exitCode, 0);
-    auto expected = FilesIn(reference.Path());
+    auto expected = testsupport::EntriesIn(reference.Path());
     expected.erase("demo.cut");
     ASSERT_TRUE(expected.count("zmesh.zst"));
     // A comment line before gdstxt_file, and one inside the begin_layer block.
@@ -155,7 +147,7 @@ TEST(UnreadableLines, AHugeCommentLineCostsBoundedMemoryAndChangesNoDeck) {
         const GuardedRun run = RunWithAnswers("oltrane", {}, folder.Path(), CUT_ANSWERS,
                                               {.addressLimit = LONG_LINE_ADDRESS_LIMIT});
         EXPECT_EQ(run.exitCode, 0) << run.output;
-        auto files = FilesIn(folder.Path());
+        auto files = testsupport::EntriesIn(folder.Path());
         files.erase("demo.cut");
         EXPECT_TRUE(files == expected);
     }

@@ -2,6 +2,7 @@
 // project's own files (its process deck temp.in, its geo1.in) keep their bytes.
 #include "app/document/korvex_app.h"
 #include "app/document/mesh_block.h"
+#include "tests/support/folder_entries.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -45,9 +46,7 @@ TEST(Varnel2dRun, ReturnsTheDeckAndKeepsTheProjectFiles) {
                     "region silicon xlo=lft xhi=rht ylo=top yhi=bot\r\n"
                     "bound exposed xlo=lft xhi=rht ylo=top yhi=top\r\n"
                     "bound backside xlo=lft xhi=rht ylo=bot yhi=bot\r\n");
-    std::set<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-        left.insert(entry.path().filename().string());
+    const std::set<std::string> left = testsupport::NamesIn(folder.Path());
     // The run's own log stays beside the project's files, which are untouched.
     EXPECT_EQ(left, (std::set<std::string>{"temp.in", "geo1.in", "varnel2d.log"}));
     EXPECT_EQ(ReadFile(folder / "temp.in"), "the project's process deck\r\n");

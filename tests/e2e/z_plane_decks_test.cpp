@@ -6,6 +6,7 @@
 #include "app/document/korvex_doc.h"
 #include "app/editing/cut_plane_rules.h"
 #include "platform/message_box.h"
+#include "tests/support/folder_entries.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -29,14 +30,6 @@ constexpr int PLANES = 10; // the demo's planes
 
 std::string Deck(const fs::path& folder, int plane) {
     return ReadFile(folder / ("geo" + std::to_string(plane) + ".in"));
-}
-
-// Every file of the folder with its bytes.
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        files[entry.path().filename().string()] = ReadFile(entry.path());
-    return files;
 }
 
 class ZPlaneDecks : public ::testing::Test {
@@ -74,7 +67,7 @@ protected:
         GetTessaryApp().SetDocument(&document);
         ASSERT_TRUE(document.OnOpenDocument((folder / "demo.cut").string()));
         // The open's own files (the processed polygon text) are not the planes' business.
-        before = Snapshot(folder.Path());
+        before = testsupport::EntriesIn(folder.Path());
         CZPlaneSwitches switches;
         for (int plane : dropped)
             ASSERT_TRUE(switches.Switch(document.cutPlanes, plane, false));
@@ -98,7 +91,7 @@ TempFolder* ZPlaneDecks::converted = nullptr;
 
 TEST_F(ZPlaneDecks, NothingDroppedChangesNoFile) {
     DropPlanes({});
-    EXPECT_EQ(Snapshot(folder.Path()), before);
+    EXPECT_EQ(testsupport::EntriesIn(folder.Path()), before);
     EXPECT_TRUE(messages.Texts().empty());
 }
 
@@ -134,7 +127,7 @@ TEST_F(ZPlaneDecks, EachSegmentGetsTheDeckOfItsKeptPlane) {
             }
         }
         // The other files are either as they were or the renumbered zmesh.zst and mask decks.
-        for (const auto& [name, bytes] : Snapshot(folder.Path())) {
+        for (const auto& [name, bytes] : testsupport::EntriesIn(folder.Path())) {
             if (name.starts_with("geo") && name != "geoX.in")
                 continue;
             EXPECT_TRUE(before.count(name) &&

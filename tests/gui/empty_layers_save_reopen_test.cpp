@@ -4,6 +4,7 @@
 #include "app/editing/command_table.h"
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
+#include "tests/support/folder_entries.h"
 
 #include <filesystem>
 #include <map>
@@ -29,12 +30,6 @@ protected:
         DocumentTest::TearDown();
     }
 
-    std::map<std::string, std::string> FolderFiles() const {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(projectFolder))
-            files[entry.path().filename().string()] = testsupport::ReadFile(entry.path());
-        return files;
-    }
     int RowOf(int layer) const {
         const std::vector<int> rows = list.fakeGrid.RowLayers();
         const auto found = std::find(rows.begin(), rows.end(), layer);
@@ -59,13 +54,13 @@ protected:
     // Saves, then reopens and saves `cycles` times: each save writes what the first wrote.
     void ExpectFixedPoint(int cycles = 2) {
         ASSERT_TRUE(document->OnFileSave());
-        const auto first = FolderFiles();
+        const auto first = testsupport::EntriesIn(projectFolder);
         for (int cycle = 0; cycle < cycles; ++cycle) {
             document->OnNewDocument(); // Close
             ASSERT_TRUE(document->OnOpenDocument(Project("demo.cut")));
             document->SetModifiedFlag();
             ASSERT_TRUE(document->OnFileSave());
-            for (const auto& [name, bytes] : FolderFiles())
+            for (const auto& [name, bytes] : testsupport::EntriesIn(projectFolder))
                 EXPECT_EQ(bytes, first.count(name) ? first.at(name) : "<new>")
                     << name << ", cycle " << cycle;
         }
@@ -141,12 +136,12 @@ TEST_F(EmptyLayersTest, LayersEmptiedByMovesUndoAndRedoStayFixedPoints) {
 
     // Undo after the reopen goes no further back than the opened project; an undone
     // label edit saves the project as it was.
-    const auto saved = FolderFiles();
+    const auto saved = testsupport::EntriesIn(projectFolder);
     list.fakeGrid.SetItemText(RowOf(2), ILayerGrid::LABEL, "other");
     list.ApplyCellEdit(RowOf(2), ILayerGrid::LABEL);
     document->Undo();
     ASSERT_TRUE(document->OnFileSave());
-    EXPECT_EQ(FolderFiles(), saved);
+    EXPECT_EQ(testsupport::EntriesIn(projectFolder), saved);
 }
 
 TEST_F(EmptyLayersTest, TheLookOfALayerWithoutPolygonsReadsBackWhole) {

@@ -14,6 +14,7 @@
 #include "app/views/view_dialogs_qt.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "tests/support/folder_entries.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
@@ -561,24 +562,20 @@ TEST_F(MainFrameTest, CancellingTheSaveQuestionKeepsTheModifiedProjectAtEveryEnd
     }
     AddSquareLayer(project, 9);
     project.SetModifiedFlag();
-    const auto filesBefore = [&] {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-            if (entry.is_regular_file() && entry.path().filename() != "Tessary.ini")
-                files[entry.path().filename().string()] = ReadFile(entry.path());
-        return files;
-    }();
+    // The folder's entries besides the profile.
+    const auto projectEntries = [&] {
+        testsupport::Entries entries = testsupport::EntriesIn(folder.Path());
+        entries.erase("Tessary.ini");
+        return entries;
+    };
+    const auto filesBefore = projectEntries();
     auto expectKept = [&](const std::string& end) {
         SCOPED_TRACE(end);
         EXPECT_EQ(project.GetPathName(), opened);
         EXPECT_TRUE(project.IsModified());
         EXPECT_EQ(project.editedLayout.layers.count(9), 1u);
         EXPECT_TRUE(frame.isVisible());
-        std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-            if (entry.is_regular_file() && entry.path().filename() != "Tessary.ini")
-                files[entry.path().filename().string()] = ReadFile(entry.path());
-        EXPECT_EQ(files, filesBefore);
+        EXPECT_EQ(projectEntries(), filesBefore);
     };
     auto dropOther = [&] {
         QMimeData data;

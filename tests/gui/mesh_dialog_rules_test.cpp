@@ -3,6 +3,7 @@
 #include "app/editing/mesh_dialog_rules.h"
 
 #include "tests/document/document_fixture.h"
+#include "tests/support/folder_entries.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,15 +16,6 @@ namespace {
 // A stand-in varnel2d that records its answers and folder and writes `deck` as geoX.in.
 std::string Varnel2dWriting(const std::string& deck) {
     return "cat > \"$0.stdin\"\npwd > \"$0.pwd\"\nprintf '" + deck + "' > geoX.in\n";
-}
-
-// Every file of the folder (not below it) with its bytes.
-std::map<std::string, std::string> FilesOf(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().filename().string()] = ReadFile(entry.path());
-    return files;
 }
 
 } // namespace
@@ -50,7 +42,7 @@ TEST_F(DocumentTest, GenerateRunsVarnel2dOnTheBlockAndShowsItsDeckWithCrLf) {
     EXPECT_TRUE(messages.Texts().empty());
     // No batch file and no command text: the folder's odd name reached only the child's
     // working folder.
-    for (const auto& [name, bytes] : FilesOf(projectFolder))
+    for (const auto& [name, bytes] : testsupport::EntriesIn(projectFolder))
         EXPECT_FALSE(name.ends_with(".bat")) << name;
     EXPECT_FALSE(std::filesystem::exists(root.Path() / "PWN"));
     EXPECT_FALSE(std::filesystem::exists(Project("PWN")));

@@ -12,6 +12,7 @@
 #include "app/views/view_dialogs_qt.h"
 #include "platform/message_box.h"
 #include "tests/gui/project_frame_test.h"
+#include "tests/support/folder_entries.h"
 
 #include <QAction>
 #include <QLabel>
@@ -37,14 +38,6 @@ std::string ProjectText(const std::string& name) {
            "_mask\r\nbegin_layer\r\n1 n\r\n2 p\r\n3 n\r\n4 n\r\nend_layer\r\n"
            "begin_topview\r\ncut_dir x\r\nxrange 0 100\r\nyrange -10 70\r\nend_topview\r\n"
            "unit_factor 1\r\nquit\r\n";
-}
-
-std::map<std::string, std::string> FilesOf(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().filename().string()] = ReadFile(entry.path());
-    return files;
 }
 
 class ProjectWindowsTest : public ProjectFrameTest {
@@ -120,7 +113,7 @@ TEST_F(ProjectWindowsTest, EveryWindowOfAProjectClosesWhenTheProjectIsReplacedOr
     const std::string a = PathOf("a"), b = PathOf("b");
     ASSERT_TRUE(project.OnOpenDocument(a));
     ASSERT_TRUE(project.OnOpenDocument(b)); // B is a recent file
-    const std::map<std::string, std::string> filesOfA = FilesOf(folder / "a");
+    const std::map<std::string, std::string> filesOfA = testsupport::EntriesIn(folder / "a");
     std::vector<ProjectEvent> events = ReplacingEvents(b);
     // The program ends with A as its project.
     events.push_back({"Exit", [&]() { frame.FireCommand(command::APP_EXIT); }, a});
@@ -154,7 +147,7 @@ TEST_F(ProjectWindowsTest, EveryWindowOfAProjectClosesWhenTheProjectIsReplacedOr
         EXPECT_NE(savedB.find("gdstxt_file b_polygon.txt"), std::string::npos) << savedB;
         EXPECT_EQ(savedB.find("a_"), std::string::npos) << savedB;
         EXPECT_EQ(savedB.find("diffuse"), std::string::npos) << savedB;
-        EXPECT_EQ(FilesOf(folder / "a"), filesOfA);
+        EXPECT_EQ(testsupport::EntriesIn(folder / "a"), filesOfA);
     }
     EXPECT_FALSE(frame.isVisible());
 }

@@ -4,6 +4,7 @@
 #include "app/document/cutfile/cut_file.h"
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
+#include "tests/support/folder_entries.h"
 
 #include <cerrno>
 #include <cstring>
@@ -76,13 +77,6 @@ protected:
         list.OnButton(layerbutton::SAVE_AND_CUT_2D);
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(Project(name)); }
-    std::vector<std::string> ProjectFiles() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(projectFolder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     // The cut file the converter was given.
     CCutFile ConverterCutFile() const {
         CCutFile file;
@@ -131,7 +125,7 @@ TEST_F(SaveAndCut2DTest, CutsOneLineAndKeepsTheSegmentsStatementsInTheProjectsDe
     const std::string filtered = "mask thick=1 x1.from=0 x1.to=4 \r\netch photoresist all \r\n";
     EXPECT_EQ(ReadProject("chip_mask1.msk"), filtered);
     EXPECT_EQ(ReadProject("chip_mask3.msk"), filtered);
-    for (const std::string& name : ProjectFiles())
+    for (const std::string& name : testsupport::NamesIn(projectFolder))
         EXPECT_FALSE(StartsWith(name, "cutfile_temp")) << name;
     // The document keeps only the plane at the location; the view is fitted.
     ASSERT_EQ(document->cutPlanes.lines.size(), 1u);
@@ -287,7 +281,7 @@ TEST_F(SaveAndCut2DTest, NoSingleSegmentAtTheLocationStopsBeforeTheAnswerFile) {
 
 // Nothing to do: the project folder and the document stay as they were.
 TEST_F(SaveAndCut2DTest, CancelMixedCoordinatesAndUnsavedProjectsDoNothing) {
-    const std::vector<std::string> files = ProjectFiles();
+    const std::set<std::string> files = testsupport::NamesIn(projectFolder);
     views->dialogs.cut2DAnswers.push_back(std::nullopt);
     list.OnButton(layerbutton::SAVE_AND_CUT_2D);
     EXPECT_EQ(views->dialogs.cut2DRequests, 1);
@@ -296,7 +290,7 @@ TEST_F(SaveAndCut2DTest, CancelMixedCoordinatesAndUnsavedProjectsDoNothing) {
     Run("x", 2.5f);
     EXPECT_EQ(views->dialogs.cut2DRequests, 1);
     EXPECT_TRUE(messages.Texts().empty());
-    EXPECT_EQ(ProjectFiles(), files);
+    EXPECT_EQ(testsupport::NamesIn(projectFolder), files);
     EXPECT_FALSE(std::filesystem::exists(programFolder + "oltrane.cut"));
     EXPECT_FALSE(document->IsModified());
 
@@ -316,7 +310,7 @@ TEST_F(SaveAndCut2DTest, CancelMixedCoordinatesAndUnsavedProjectsDoNothing) {
     Run("x", 2.5f);
     EXPECT_EQ(views->dialogs.cut2DRequests, 2);
     EXPECT_EQ(messages.Texts().back(), "Save the project first!");
-    EXPECT_EQ(ProjectFiles(), files);
+    EXPECT_EQ(testsupport::NamesIn(projectFolder), files);
 }
 
 // The filter reads CR LF and LF decks alike; an unreadable deck is left alone.

@@ -3,6 +3,7 @@
 #include "app/editing/process_input_rules.h"
 #include "app/model/step_tables.h"
 #include "tests/document/document_fixture.h"
+#include "tests/support/folder_entries.h"
 
 #include <filesystem>
 #include <map>
@@ -42,13 +43,6 @@ protected:
         ASSERT_TRUE(CommitProcessSteps(*document, layer, perLayer, list));
         document->SetModifiedFlag();
     }
-
-    std::map<std::string, std::string> FolderFiles() const {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(projectFolder))
-            files[entry.path().filename().string()] = testsupport::ReadFile(entry.path());
-        return files;
-    }
 };
 
 } // namespace
@@ -63,7 +57,7 @@ TEST_F(StepsSaveReopenTest, ReopenAndSaveWriteWhatTheFirstSaveWrote) {
     AddOnPage(0, false,
               {TemplateStep(StepTemplateKind::InterfaceLabel, INTERFACE_LABEL_DEFAULTS), other});
     ASSERT_TRUE(document->OnFileSave());
-    const auto first = FolderFiles();
+    const auto first = testsupport::EntriesIn(projectFolder);
     ASSERT_NE(first.at("demo.cut").find("#fabrion_cmd_layer1 implant boron"), std::string::npos);
     ASSERT_NE(first.at("temp.in").find("implant boron"), std::string::npos);
 
@@ -71,7 +65,7 @@ TEST_F(StepsSaveReopenTest, ReopenAndSaveWriteWhatTheFirstSaveWrote) {
         ASSERT_TRUE(document->OnOpenDocument(Project("demo.cut")));
         EXPECT_EQ(document->GetLayerStepTexts().at(1).size(), 2u);
         ASSERT_TRUE(document->OnFileSave());
-        for (const auto& [name, bytes] : FolderFiles())
+        for (const auto& [name, bytes] : testsupport::EntriesIn(projectFolder))
             EXPECT_EQ(bytes, first.count(name) ? first.at(name) : "<new>")
                 << name << ", round " << round;
     }

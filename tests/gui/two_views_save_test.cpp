@@ -7,6 +7,7 @@
 #include "app/editing/command_table.h"
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
+#include "tests/support/folder_entries.h"
 
 #include <filesystem>
 #include <optional>
@@ -95,7 +96,7 @@ TEST_F(TwoViewsSaveTest, AContactSavedAsDeletedInOneViewComesBackOnlyAsTheUserAg
     EXPECT_EQ(Save(saved), std::vector<std::string>{});
     ASSERT_TRUE(saved);
     EXPECT_EQ(SavedLeftEdges(3), std::vector<double>{4});
-    const auto savedInProcessed = FolderFiles(projectFolder);
+    const auto savedInProcessed = testsupport::EntriesIn(projectFolder);
 
     document->OnPreviewView();
     const std::vector<std::string> asked = Save(saved, platform::IDNO);
@@ -108,7 +109,7 @@ TEST_F(TwoViewsSaveTest, AContactSavedAsDeletedInOneViewComesBackOnlyAsTheUserAg
         << question;
     // The view's own deletion is its edit, not something it takes back.
     EXPECT_EQ(question.find("x 4 to 6"), std::string::npos) << question;
-    EXPECT_EQ(FolderFiles(projectFolder), savedInProcessed);
+    EXPECT_EQ(testsupport::EntriesIn(projectFolder), savedInProcessed);
     EXPECT_TRUE(document->IsModified());
 
     // Asked again, Yes saves the view as it is; both views show it from then on.

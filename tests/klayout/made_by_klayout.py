@@ -104,7 +104,28 @@ def hierarchy(layout):
                                  vec(40000, 0), vec(0, 45000), 2, 2))
 
 
-STREAMS = {"hierarchy": hierarchy, "wires": wires}
+# Shapes on layer 0, the default layer of common layout libraries: a polygon in a cell
+# placed twice, a box and a path; with a square on layer 4 in "layer_zero", alone in
+# "layer_zero_only".
+def layer_zero(layout, other=True):
+    top = layout.create_cell("TOP")
+    cell = layout.create_cell("PAD")
+    zero = layout.layer(0, 0)
+    cell.shapes(zero).insert(pya.Polygon(points((0, 0), (3000, 0), (3000, 2000), (1000, 3000))))
+    top.insert(pya.CellInstArray(cell.cell_index(), pya.Trans(0, False, 0, 0)))
+    top.insert(pya.CellInstArray(cell.cell_index(), pya.Trans(1, True, 10000, 0)))
+    top.shapes(zero).insert(pya.Box(-5000, -5000, -2000, -1000))
+    top.shapes(zero).insert(pya.Path(points((0, -8000), (6000, -8000), (6000, -3000)), 400))
+    if other:
+        top.shapes(layout.layer(4, 0)).insert(pya.Box(20000, 0, 22000, 2000))
+
+
+STREAMS = {
+    "hierarchy": hierarchy,
+    "wires": wires,
+    "layer_zero": layer_zero,
+    "layer_zero_only": lambda layout: layer_zero(layout, False),
+}
 
 
 # The stream read back, with the ends of round-ended paths made flush.

@@ -1,5 +1,6 @@
 // End-to-end runs of oltrane: control file and polygon text in, planes and decks out.
 #include "tests/oltrane_cut/oltrane_run.h"
+#include "tests/support/folder_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -239,7 +240,7 @@ TEST(CutRun, FailedRunsLeaveNoZmesh) {
         EXPECT_EQ(run.exitCode, 1) << c.topview;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_EQ(ReadFile(folder / "zmesh.zst"), "an earlier run\n") << c.topview;
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3)
+        EXPECT_EQ(testsupport::EntriesIn(folder.Path()).size(), 3u)
             << c.topview; // t.cut, the polygon text and zmesh.zst
     }
 }

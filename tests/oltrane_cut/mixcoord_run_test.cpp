@@ -1,5 +1,6 @@
 // End-to-end runs of oltrane on mixed-coordinate paths: planes, fort.818, cut lines, mask
 // decks and geometry decks, and the input it refuses.
+#include "tests/support/folder_entries.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -223,7 +224,7 @@ TEST(MixcoordRun, RefusedPathsLeaveNoZmesh) {
         EXPECT_EQ(run.exitCode, 1) << c.message;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_EQ(ReadFile(folder / "zmesh.zst"), "an earlier run\n") << c.message;
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3)
+        EXPECT_EQ(testsupport::EntriesIn(folder.Path()).size(), 3u)
             << c.message; // t.cut, the polygon text and zmesh.zst
     }
 }

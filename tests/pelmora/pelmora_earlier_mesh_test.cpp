@@ -1,5 +1,6 @@
 // pelmora never harms an earlier "tmp1dmesh.txt" it has not replaced with a complete one,
 // nor the answer file it reads.
+#include "tests/support/folder_entries.h"
 #include "tests/support/guarded_run.h"
 #include "tests/support/test_files.h"
 
@@ -83,8 +84,7 @@ TEST(PelmoraEarlierMesh, TheAnswerFileIsNeverWrittenOver) {
             << output;
         EXPECT_EQ(ReadFile(folder / "mesh_ratio.txt"), answers);
         EXPECT_EQ(fs::is_symlink(fs::symlink_status(folder / "tmp1dmesh.txt")), !hard);
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()),
-                  2);
+        EXPECT_EQ(testsupport::EntriesIn(folder.Path()).size(), 2u);
     }
 }
 

@@ -1,5 +1,6 @@
 // pelmora: the dialogue, "tmp1dmesh.txt" for the spacing patterns, and the stops that
 // leave the mesh file of an earlier run as it was.
+#include "tests/support/folder_entries.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -103,8 +104,7 @@ TEST_P(PelmoraStops, KeepTheEarlierMeshFile) {
     EXPECT_EQ(run.output, c.console);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(ReadFile(folder / "tmp1dmesh.txt"), "old");
-    const auto entries = std::filesystem::directory_iterator(folder.Path());
-    EXPECT_EQ(std::distance(entries, std::filesystem::directory_iterator()), 1); // no temporary
+    EXPECT_EQ(testsupport::EntriesIn(folder.Path()).size(), 1u); // no temporary
 }
 
 const std::string UP_TO_X = DIALOGUE.substr(0, DIALOGUE.find(" Please enter number"));

@@ -1,6 +1,7 @@
 // Running varnel2d and varnel3d in a scratch folder, and the texts they print and write.
 #pragma once
 
+#include "tests/support/folder_entries.h"
 #include "tests/support/test_files.h"
 
 #include <filesystem>
@@ -68,14 +69,6 @@ inline const std::string DEFAULT_X = "line x loc=   0.00000     spacing=  0.5000
 inline const std::string DEFAULT_Y = "line y loc=   0.00000     spacing=  0.500000     tag=top\n"
                                      "line y loc=   5.00000     spacing=  0.500000     tag=bot\n";
 inline const std::string DEFAULT_DECK = Deck(DEFAULT_X, DEFAULT_Y);
-
-// The names in the folder.
-inline std::set<std::string> FilesIn(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 // `count` lines of `text` each.
 inline std::string Repeat(const std::string& line, int count) {

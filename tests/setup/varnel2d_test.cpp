@@ -75,7 +75,7 @@ TEST_P(Varnel2dDeck, WritesTheDeckItsCopyAndTheSetupFile) {
         const auto run = RunProgram("varnel2d", {}, folder.Path(), answers);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.output, DIALOGUE_2D);
-        EXPECT_EQ(FilesIn(folder.Path()),
+        EXPECT_EQ(testsupport::NamesIn(folder.Path()),
                   (std::set<std::string>{"geoX.in", "geo1.in", c.setupFile}));
         EXPECT_EQ(ReadFile(folder / "geoX.in"), WithCrLf(c.deck));
         EXPECT_EQ(ReadFile(folder / "geo1.in"), WithCrLf(c.deck));
@@ -161,7 +161,7 @@ TEST_P(Varnel2dStop, EndsWithStatusOneAndWritesNothing) {
     const auto run = RunProgram("varnel2d", {}, folder.Path(), c.answers);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output, DialogueUpTo(c.answersRead) + c.message);
-    EXPECT_EQ(FilesIn(folder.Path()),
+    EXPECT_EQ(testsupport::NamesIn(folder.Path()),
               c.fort16 ? std::set<std::string>{"fort.16"} : std::set<std::string>{});
 }
 
@@ -226,7 +226,7 @@ TEST(Varnel2d, EndOfInputAtEveryQuestionWritesNothing) {
         const auto run = RunProgram("varnel2d", {}, folder.Path(), Repeat("\r\n", given));
         EXPECT_EQ(run.exitCode, 1) << given;
         EXPECT_EQ(run.output, DialogueUpTo(given + 1) + ENDED) << given;
-        EXPECT_TRUE(FilesIn(folder.Path()).empty()) << given;
+        EXPECT_TRUE(testsupport::NamesIn(folder.Path()).empty()) << given;
     }
 }
 
@@ -240,7 +240,7 @@ TEST(Varnel2d, SetupFileThatCannotBeWrittenLeavesNoDeck) {
     EXPECT_EQ(run.output,
               DIALOGUE_2D + " Error: cannot write the file \"nmos.in\": Is a directory\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "geoX.in"));
-    for (const std::string& name : FilesIn(folder.Path()))
+    for (const std::string& name : testsupport::NamesIn(folder.Path()))
         EXPECT_EQ(name.find(".part"), std::string::npos) << name;
 }
 

@@ -75,7 +75,7 @@ TEST(Varnel3d, SeventeenEmptyLinesGiveOneBlockOfTwoPlanes) {
     const auto run = RunProgram("varnel3d", {}, folder.Path(), Repeat("\n", 17));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output, Dialogue3D(1));
-    EXPECT_EQ(FilesIn(folder.Path()),
+    EXPECT_EQ(testsupport::NamesIn(folder.Path()),
               (std::set<std::string>{"geoX.in", "geo1.in", "geo2.in", "zmesh.zst", "untitled.in"}));
     for (const char* name : {"geoX.in", "geo1.in", "geo2.in"})
         EXPECT_EQ(ReadFile(folder / name), WithCrLf(DEFAULT_DECK)) << name;
@@ -111,7 +111,7 @@ TEST(Varnel3d, TwoBlocksLeaveAGapBeforeTheSecond) {
         const auto run = RunProgram("varnel3d", {}, folder.Path(), answers);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.output, Dialogue3D(2));
-        EXPECT_EQ(FilesIn(folder.Path()),
+        EXPECT_EQ(testsupport::NamesIn(folder.Path()),
                   (std::set<std::string>{"geoX.in", "geo1.in", "geo2.in", "geo3.in", "geo4.in",
                                          "geo5.in", "zmesh.zst", "nmos.in"}));
         for (const char* name : {"geo1.in", "geo2.in", "geo3.in"})
@@ -225,7 +225,7 @@ TEST(Varnel3d, NineHundredNinetyNinePlanesFitTheFields) {
           "  zplanes=1 zseg_num=999\r\n"})
         EXPECT_NE(zmesh.find(line), std::string::npos) << line;
     EXPECT_EQ(ReadFile(folder / "geo999.in"), WithCrLf(DEFAULT_DECK));
-    EXPECT_EQ(FilesIn(folder.Path()).size(), 999u + 3u);
+    EXPECT_EQ(testsupport::NamesIn(folder.Path()).size(), 999u + 3u);
 }
 
 // A base name may not name one of the run's own geometry decks.
@@ -244,7 +244,7 @@ TEST(Varnel3d, EndOfInputAtEveryQuestionWritesNothing) {
         EXPECT_TRUE(
             run.output.ends_with(" Error: the input ended before all answers were given.\n"))
             << given;
-        EXPECT_TRUE(FilesIn(folder.Path()).empty()) << given;
+        EXPECT_TRUE(testsupport::NamesIn(folder.Path()).empty()) << given;
     }
 }
 
@@ -266,7 +266,7 @@ TEST_P(Varnel3dStop, EndsWithStatusOneAndWritesNothing) {
     const auto run = RunProgram("varnel3d", {}, folder.Path(), c.answers);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output, c.output);
-    EXPECT_TRUE(FilesIn(folder.Path()).empty());
+    EXPECT_TRUE(testsupport::NamesIn(folder.Path()).empty());
 }
 
 const std::string ALLOCATION = " Mesh allocation error:\n"

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 namespace testsupport {
@@ -40,7 +41,8 @@ inline Entries EntriesIn(const std::filesystem::path& folder, EntryDetail detail
                 (detail.inodes ? std::to_string(status.st_ino) + ":" : "") + ReadFile(entry.path());
         else
             text += "<kind " + std::to_string(status.st_mode & S_IFMT) + ">";
-        entries[fs::relative(entry.path(), folder).string()] = text;
+        // By its own name: a link is never followed to the name of what it leads to.
+        entries[entry.path().lexically_relative(folder).string()] = text;
     };
     if (detail.below)
         for (const auto& entry : fs::recursive_directory_iterator(folder))
@@ -49,6 +51,14 @@ inline Entries EntriesIn(const std::filesystem::path& folder, EntryDetail detail
         for (const auto& entry : fs::directory_iterator(folder))
             add(entry);
     return entries;
+}
+
+// The names of a folder's entries, as EntriesIn takes them.
+inline std::set<std::string> NamesIn(const std::filesystem::path& folder, EntryDetail detail = {}) {
+    std::set<std::string> names;
+    for (const auto& [name, what] : EntriesIn(folder, detail))
+        names.insert(name);
+    return names;
 }
 
 } // namespace testsupport

@@ -1,4 +1,5 @@
 // trovik's command line, messages, profile setting and exit status.
+#include "tests/support/folder_entries.h"
 #include "trovik_run.h"
 
 #include <sys/mount.h>
@@ -45,9 +46,8 @@ TEST_P(CommandLine, FollowsTheArgumentRules) {
     EXPECT_EQ(run.exitCode, c.exitCode);
     if (c.outputFile.empty()) {
         EXPECT_EQ(run.output, USAGE);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
-                                std::filesystem::directory_iterator()),
-                  1); // chip.gds alone
+        EXPECT_EQ(testsupport::EntriesIn(folder_.Path()).size(),
+                  1u); // chip.gds alone
         return;
     }
     EXPECT_EQ(run.output, "");
@@ -320,11 +320,11 @@ TEST_F(TrovikTest, WithoutADatabaseUnitEveryCoordinateIsZero) {
 namespace gdstest {
 namespace {
 
-// Layer 0 is no layer of a layout: its polygons are left out, and the warning names the
-// GDSII file. A file that leaves no polygon to write (none at all, none on the layer asked
-// for, or only layer 0) gives no polygon text: the refusal names the file and why, and an
+// Layer 0, the default layer of common layout libraries, is converted like every other
+// layer, without a word. A file that leaves no polygon to write (none at all, or none on
+// the layer asked for) gives no polygon text: the refusal names the file and why, and an
 // earlier text stays as it was.
-TEST_F(TrovikTest, LayerZeroIsLeftOutAndAFileWithoutAPolygonIsRefused) {
+TEST_F(TrovikTest, LayerZeroIsConvertedAndAFileWithoutAPolygonIsRefused) {
     const std::vector<Point> square = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
     Writer withTwo;
     withTwo.BeginLibrary().BeginStructure("TOP").Boundary(0, square).Box(2, square);
@@ -341,14 +341,22 @@ TEST_F(TrovikTest, LayerZeroIsLeftOutAndAFileWithoutAPolygonIsRefused) {
     textOnly.BeginLibrary().BeginStructure("TOP").Text(3, {0, 0}, "label").EndStructure();
     Write("text.gds", textOnly.EndLibrary().Bytes());
 
-    const std::string leftOut =
-        ": the polygons on layer 0 are left out (a layout's layers are numbered from 1)";
-    auto run = RunSeparately({"zero and two.gds", "-o", "out.txt"});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.standardOutput, "");
-    EXPECT_EQ(run.standardError,
-              "zero and two.gds" + leftOut + "; the other layers are converted\n");
-    EXPECT_EQ(Layers(ParsePolygonText(Read("out.txt"))), std::vector<int>{2});
+    const struct {
+        std::vector<std::string> args;
+        std::vector<int> layers; // of each polygon
+    } converted[] = {
+        {{"zero and two.gds", "-o", "out.txt"}, {0, 0, 2}},
+        {{"zero and two.gds", "-o", "out.txt", "-l", "0"}, {0, 0}},
+        {{"zero.gds", "-o", "out.txt"}, {0}},
+    };
+    for (const auto& c : converted) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 3 ? " -l " + c.args[4] : ""));
+        const auto run = RunSeparately(c.args);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.standardOutput, "");
+        EXPECT_EQ(run.standardError, "");
+        EXPECT_EQ(Layers(ParsePolygonText(Read("out.txt"))), c.layers);
+    }
 
     const std::string earlier = Read("out.txt");
     const std::string none = ": the file holds no polygon (boundary, box or path)";
@@ -356,28 +364,22 @@ TEST_F(TrovikTest, LayerZeroIsLeftOutAndAFileWithoutAPolygonIsRefused) {
         std::vector<std::string> args;
         std::string said;
     } refused[] = {
-        {{"zero.gds", "-o", "out.txt"},
-         "zero.gds" + leftOut + "; it holds no polygon on another layer: nothing written\n"},
-        {{"zero and two.gds", "-o", "out.txt", "-l", "0"},
-         "zero and two.gds" + leftOut + "; no other layer was asked for: nothing written\n"},
         {{"empty cell.gds", "-o", "out.txt"}, "empty cell.gds" + none + ": nothing written\n"},
         {{"text.gds", "-o", "out.txt"}, "text.gds" + none + ": nothing written\n"},
         {{"zero and two.gds", "-o", "out.txt", "-l", "5"},
          "zero and two.gds" + none + " on layer 5: nothing written\n"},
     };
     for (const auto& c : refused) {
-        run = RunSeparately(c.args);
+        const auto run = RunSeparately(c.args);
         EXPECT_EQ(run.exitCode, 1) << c.args[0];
         EXPECT_EQ(run.standardOutput, "");
         EXPECT_EQ(run.standardError, c.said);
         EXPECT_EQ(Read("out.txt"), earlier);
     }
     // Without an earlier text, none is made.
-    run = RunSeparately({"empty cell.gds"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
-                            std::filesystem::directory_iterator()),
-              5); // the four streams and out.txt: no temporary is left
+    EXPECT_EQ(RunSeparately({"empty cell.gds"}).exitCode, 1);
+    EXPECT_EQ(testsupport::EntriesIn(folder_.Path()).size(),
+              5u); // the four streams and out.txt: no temporary is left
 }
 
 } // namespace

@@ -181,13 +181,23 @@ TEST_F(KlayoutComparison, StreamsMadeByKlayout) {
         {"trovik=" + testsupport::BinFolder() + "trovik", "folder=" + folder_.Text()},
         folder_.Text());
     const auto compared = klayouttest::ParseComparisons(output);
-    for (const std::string stream : {"hierarchy", "wires"}) {
+    for (const std::string stream : {"hierarchy", "wires", "layer_zero", "layer_zero_only"}) {
         SCOPED_TRACE(stream);
         EXPECT_NE(output.find("stream " + stream + "\ntrovik 0\n"), std::string::npos) << output;
         ASSERT_EQ(compared.count(stream), 1u) << output;
         ExpectWithinGridBand(compared.at(stream), output);
     }
     EXPECT_EQ(compared.at("wires").size(), 36u) << output;
+    // Layer 0 is converted like every other layer, as klayout reads it.
+    for (const auto& [stream, layers] : std::map<std::string, std::vector<int>>{
+             {"layer_zero", {0, 4}}, {"layer_zero_only", {0}}}) {
+        std::vector<int> found;
+        for (const auto& [layer, comparison] : compared.at(stream)) {
+            found.push_back(layer);
+            EXPECT_GT(comparison.text, 0) << stream << " layer " << layer;
+        }
+        EXPECT_EQ(found, layers) << stream;
+    }
 }
 
 } // namespace

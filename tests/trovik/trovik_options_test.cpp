@@ -1,5 +1,6 @@
 // trovik's options each take a value, and a run that fails or is killed leaves the polygon
 // text of an earlier run as it was.
+#include "tests/support/folder_entries.h"
 #include "tests/support/hang_guard.h"
 #include "trovik_run.h"
 
@@ -74,12 +75,9 @@ protected:
     }
     // The names in the folder besides the run's console files and the profile folder.
     std::set<std::string> Names() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_.Path())) {
-            const std::string name = entry.path().filename().string();
-            if (name != ".stdout" && name != ".stderr" && name != "config")
-                names.insert(name);
-        }
+        std::set<std::string> names = testsupport::NamesIn(folder_.Path());
+        for (const char* runFile : {".stdout", ".stderr", "config"})
+            names.erase(runFile);
         return names;
     }
 };

@@ -9,6 +9,7 @@
 #include "platform/test_hooks.h"
 
 #include "tests/document/document_fixture.h"
+#include "tests/support/folder_entries.h"
 #include "tests/support/mode_one_views.h"
 
 #include <algorithm>
@@ -96,10 +97,7 @@ protected:
     std::string Recorded(int run) const {
         return ReadFile(records + "run" + std::to_string(run) + ".txt");
     }
-    std::size_t RunCount() const {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(records),
-                                                      std::filesystem::directory_iterator()));
-    }
+    std::size_t RunCount() const { return testsupport::EntriesIn(records).size(); }
 
     // One face with one column of these blocks.
     void SetStructure(const std::vector<CDataBlock>& blocks) {
@@ -144,9 +142,7 @@ TEST_F(StructureFilesTest, OneBlockGivesTheTwelveLinesAndItsDeck) {
     EXPECT_EQ(answers.substr(0, answers.find("\r\n")), "algaas");
     const std::string runFolder = answers.substr(answers.find('[') + 1);
     EXPECT_FALSE(std::filesystem::exists(runFolder.substr(0, runFolder.find(']'))));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(programFolder),
-                            std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(testsupport::EntriesIn(programFolder).size(), 1u);
 }
 
 TEST_F(StructureFilesTest, ThreeBlocksReplaceEveryOldDeckByName) {

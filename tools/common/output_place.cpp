@@ -1,5 +1,6 @@
 #include "tools/common/output_place.h"
 
+#include "platform/name_replacement.h"
 #include "platform/run_temporary_name.h"
 
 #include <cerrno>
@@ -22,23 +23,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+using platform::FolderOf;
 
 // The longest name of one folder entry.
 constexpr std::size_t kNameMax = NAME_MAX;
-constexpr int kLinkHops = 40;
 // How many fresh temporary names a run tries, while files are in the way, before it gives up.
 constexpr int kTemporaryTries = 100;
-constexpr std::size_t kTagMax = 32;
 
 // The program's own name as it may stand in a file name.
 const std::string& ProgramTag() {
-    static const std::string tag = [] {
-        std::string text;
-        for (const char c : std::string(program_invocation_short_name))
-            if ((std::isalnum(static_cast<unsigned char>(c)) || c == '_') && text.size() < kTagMax)
-                text += c;
-        return text.empty() ? std::string("run") : text;
-    }();
+    static const std::string tag = platform::RunTemporaryTag(program_invocation_short_name);
     return tag;
 }
 
@@ -48,8 +42,16 @@ std::string Whole(const std::string& name) {
     return error ? name : whole.string();
 }
 
-std::string FolderOf(const std::string& whole) {
-    return fs::path(whole).parent_path().string();
+// The name with its folder made whole, the name itself never followed: the entry that a
+// rename replaces.
+std::string NameInWholeFolder(const std::string& name) {
+    const fs::path path(name);
+    const fs::path leaf = path.filename();
+    if (leaf.empty() || leaf == "." || leaf == "..")
+        return Whole(name);
+    std::error_code error;
+    const fs::path folder = fs::canonical(path.has_parent_path() ? path.parent_path() : ".", error);
+    return error ? Whole(name) : (folder / leaf).string();
 }
 
 std::string LeafOf(const std::string& whole) {
@@ -133,26 +135,6 @@ void RemoveLeftoversOf(const std::string& finalName) {
 std::string TemporaryName(const std::string& finalName, bool shortened) {
     static unsigned long serial = 0;
     return platform::MakeRunTemporaryName(finalName, ProgramTag(), ::getpid(), shortened, serial);
-}
-
-// The file that a chain of links ending nowhere would create; `linked` tells whether the
-// name is a link.
-int DanglingTarget(std::string path, std::string& target, bool& linked) {
-    linked = false;
-    for (int hop = 0; hop < kLinkHops; ++hop) {
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            target = Whole(path);
-            return 0;
-        }
-        linked = true;
-        std::error_code error;
-        const fs::path link = fs::read_symlink(path, error);
-        if (error)
-            return error.value();
-        path = link.is_absolute() ? link.string() : (fs::path(path).parent_path() / link).string();
-    }
-    return ELOOP;
 }
 
 bool DeniedError(int error) {
@@ -272,10 +254,6 @@ int CheckEarlier(OutputPlace& place, bool taken) {
         return error == ENOENT ? 0 : error;
     if (S_ISDIR(status.stx_mode))
         return EISDIR;
-    struct stat followed {};
-    if (S_ISLNK(status.stx_mode) && ::stat(place.finalName.c_str(), &followed) == 0 &&
-        S_ISDIR(followed.st_mode))
-        return EISDIR;
     auto stop = [&](OutputObstacle obstacle, int error) {
         place.obstacle = obstacle;
         return error;
@@ -306,7 +284,7 @@ void MarkRunInFolderOf(const OutputPlace& place) {
 // The new temporary file takes the earlier file's group, where the user may set it, and
 // its permissions, so a replacement opens to no one the earlier file was closed to.
 int KeepEarlierMode(const OutputPlace& place, int fd) {
-    if (!place.exists)
+    if (!place.replacesFile)
         return 0;
     // A group the user is no member of (EPERM) stays the user's own.
     if (::fchown(fd, static_cast<uid_t>(-1), place.group) != 0 && errno != EPERM)
@@ -369,35 +347,37 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place) {
     place.name = name;
     if (name.empty())
         return ENOENT;
-    bool linked = false;
-    struct stat status {};
-    if (::stat(name.c_str(), &status) == 0) {
-        if (S_ISDIR(status.st_mode))
-            return EISDIR;
+    const platform::StandingName standing = platform::WhatStandsAt(name);
+    if (const int error = platform::ReplacementRefusal(standing))
+        return error;
+    if (standing.holder == platform::NameHolder::Special) {
+        place.inPlace = true;
         place.exists = true;
-        place.device = status.st_dev;
-        place.inode = status.st_ino;
-        if (!S_ISREG(status.st_mode)) {
-            place.inPlace = true;
-            place.finalName = name;
-            place.writeName = name;
-            return 0;
-        }
-        place.mode = status.st_mode & 0777;
-        place.group = status.st_gid;
-        std::error_code error;
-        const fs::path target = fs::canonical(name, error);
-        place.finalName = error ? Whole(name) : target.string();
-    } else if (errno == ENOENT) {
-        if (const int error = DanglingTarget(name, place.finalName, linked))
-            return error;
-    } else {
-        return errno;
+        place.device = standing.status.st_dev;
+        place.inode = standing.status.st_ino;
+        place.finalName = name;
+        place.writeName = name;
+        return 0;
     }
-    if (const int error = CheckEarlier(place, place.exists || linked))
+    // The file the name leads to, a link's target among them, is what a reader of the
+    // name reads: its identity tells whether the name is one of the run's inputs.
+    struct stat followed {};
+    if (standing.holder != platform::NameHolder::Nothing && ::stat(name.c_str(), &followed) == 0) {
+        place.exists = true;
+        place.device = followed.st_dev;
+        place.inode = followed.st_ino;
+    }
+    if (platform::IsEarlierFile(standing)) {
+        place.replacesFile = true;
+        place.mode = standing.status.st_mode & 0777;
+        place.group = standing.status.st_gid;
+    }
+    place.finalName = NameInWholeFolder(name);
+    if (const int error = CheckEarlier(place, standing.holder != platform::NameHolder::Nothing))
         return error;
     // A file the user may not write is not replaced either.
-    if (place.exists && ::faccessat(AT_FDCWD, place.finalName.c_str(), W_OK, AT_EACCESS) != 0 &&
+    if (place.replacesFile &&
+        ::faccessat(AT_FDCWD, place.finalName.c_str(), W_OK, AT_EACCESS) != 0 &&
         (errno == EACCES || errno == EPERM))
         return errno;
     place.writeName = TemporaryName(place.finalName, false);

@@ -1,8 +1,9 @@
 // Where a console program writes a file it was asked to write. A regular file (or a name
 // not yet taken) is written under a temporary name beside it and renamed over it at the
 // end, so that a run that fails or is killed never leaves a cut-off file under the name.
-// A name that is a link gets its target written, the link stays. A device, a FIFO or a
-// socket is written through in place and stays what it is. A folder is refused.
+// A name that is a link is replaced as a name, by the rule of platform/name_replacement.h:
+// the link goes, and the file it leads to stays as it was. A device, a FIFO or a socket is
+// written through in place and stays what it is. A folder is refused.
 //
 // The temporary file is made fresh (never a file that was there before) and gets the mode
 // and, where the user may set it, the group of the file it replaces; a file the user may
@@ -42,14 +43,15 @@ enum class OutputObstacle {
 
 struct OutputPlace {
     std::string name;      // the name as the program gave it
-    std::string finalName; // the file that gets the result (a link's target), whole
+    std::string finalName; // the name that gets the result, in its whole folder
     std::string writeName; // the temporary name beside finalName, or `name` when in place
     bool inPlace = false;  // a device, FIFO or socket: written through, never renamed
-    bool exists = false;   // something of that name exists: its identity follows
-    dev_t device = 0;
+    bool exists = false;   // the name leads to a file (through a link too): its identity
+    dev_t device = 0;      // follows, by which an input of the run is told
     ino_t inode = 0;
-    mode_t mode = 0;   // an earlier regular file's permissions, which its replacement keeps
-    gid_t group = 0;   // and its group
+    bool replacesFile = false; // a regular file stands at the name itself:
+    mode_t mode = 0;           // its permissions, which its replacement keeps
+    gid_t group = 0;           // and its group
     bool made = false; // the temporary file has been made under writeName: its identity follows
     dev_t madeDevice = 0;
     ino_t madeInode = 0;
@@ -57,7 +59,8 @@ struct OutputPlace {
 };
 
 // Finds where `name` is written. Returns 0, or the system error code of why it cannot be
-// (EISDIR for a folder, EACCES for a file or folder the user may not write).
+// (EISDIR for a folder, never for a link to one; EACCES for a file or folder the user may
+// not write).
 int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place);
 
 // Opens the place for writing. The first time, the temporary file is made, new and empty,

@@ -55,10 +55,6 @@ CGDSConvertor::ConvertResult CGDSConvertor::Convert(const std::string& fileName,
         const std::vector<bool> holds = index.Holding(layer);
         if (!holds[top->Index()])
             continue;
-        if (layer == 0) {
-            leftOutLayerZero_ = true;
-            continue;
-        }
         FlattenLayer(*top, Placement{}, layer, index, holds, text);
         if (text.Failed())
             break;

@@ -29,20 +29,17 @@ public:
 
     // CannotOpen: the file could not be made; WriteFailed: it was, but the text could not
     // be written in full or given its name.
-    // NoPolygon: no polygon asked for is left to write (none at all, or all on layer 0).
+    // NoPolygon: the file holds no polygon of the layers asked for.
     enum class ConvertResult { Written, NoTopStructure, CannotOpen, WriteFailed, NoPolygon };
 
     // Flattens the top structure and writes the polygons of `layerFilter` (-1: all) to
-    // `fileName`, layer by layer in ascending order. Polygons on layer 0 are left out: a
-    // layout's layers are numbered from 1 (LeftOutLayerZero tells). Writes nothing when
+    // `fileName`, layer by layer in ascending order, layer 0 among them. Writes nothing when
     // there is no top structure or no polygon to write, and leaves the file of that name as
     // it was when the text cannot be written in full.
     ConvertResult Convert(const std::string& fileName, long long layerFilter);
     // After CannotOpen or WriteFailed: why the writing stopped, as the output routine says
     // it (naming a folder that cannot be written).
     const std::string& GetWriteErrorText() const { return writeErrorText_; }
-    // After Convert: polygons on layer 0 were left out.
-    bool LeftOutLayerZero() const { return leftOutLayerZero_; }
 
 private:
     // Writes the polygons of `layer` that `structure` placed by `placement` makes, in
@@ -64,7 +61,6 @@ private:
 
     UnitScale scale_;
     std::string writeErrorText_;
-    bool leftOutLayerZero_ = false;
     std::vector<CCoord> work_; // the transformed points of one element
 };
 

@@ -26,10 +26,6 @@ void PrintUsage() {
                stdout);
 }
 
-// Layer 0 is no layer of a layout, whose layers are numbered from 1.
-const char* const LAYER_ZERO_TEXT =
-    "the polygons on layer 0 are left out (a layout's layers are numbered from 1)";
-
 int Convert(const std::string& input, const std::string& output, long long layerFilter) {
     using trovik::CGDSConvertor;
     using trovik::ReadProblem;
@@ -58,21 +54,13 @@ int Convert(const std::string& input, const std::string& output, long long layer
         return 1;
     case CGDSConvertor::ConvertResult::NoPolygon:
         // An empty polygon text would read as a layout of nothing: the earlier one stays.
-        if (convertor.LeftOutLayerZero())
-            std::cerr << input << ": " << LAYER_ZERO_TEXT
-                      << (layerFilter == -1 ? "; it holds no polygon on another layer"
-                                            : "; no other layer was asked for")
-                      << ": nothing written\n";
-        else
-            std::cerr << input << ": the file holds no polygon (boundary, box or path)"
-                      << (layerFilter == -1 ? "" : " on layer " + std::to_string(layerFilter))
-                      << ": nothing written\n";
+        std::cerr << input << ": the file holds no polygon (boundary, box or path)"
+                  << (layerFilter == -1 ? "" : " on layer " + std::to_string(layerFilter))
+                  << ": nothing written\n";
         return 1;
     case CGDSConvertor::ConvertResult::Written:
         break;
     }
-    if (convertor.LeftOutLayerZero())
-        std::cerr << input << ": " << LAYER_ZERO_TEXT << "; the other layers are converted\n";
     return 0;
 }
 
@@ -139,7 +127,7 @@ int Run(int argc, char** argv) {
     // An empty name is no name: the default one.
     const std::string output =
         arguments->output.value_or("").empty() ? input + ".txt" : *arguments->output;
-    // The same file under another name or through a link would lose the layout it holds.
+    // An output that is the input, under another name or through a link, is refused.
     std::error_code notSameFile;
     if (std::filesystem::equivalent(input, output, notSameFile)) {
         std::cerr << output << ": this is the input file itself; it is not overwritten\n";

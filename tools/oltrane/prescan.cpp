@@ -42,8 +42,8 @@ void ScanLayerBlock(ControlPass& pass) {
 }
 
 // Every polygon file that a gdstxt_file line names is one of the run's inputs from the
-// start: a diagnostic that a later line causes, before the polygon file is read, must never
-// be written over it (through a link at fort.16, say).
+// start: a diagnostic that a later line causes, before the polygon file is read, is refused
+// at a name that leads to it (a link at fort.16, say), as every output is.
 void NoteNamedInputs(platform::InputStream& file, const std::string& fileName) {
     ControlPass pass;
     START_CONTROL_PASS(pass, file, fileName);

@@ -1,5 +1,7 @@
 #include "tools/skellan/skellan_dialogue.h"
 
+#include "platform/converter_sets.h"
+#include "platform/name_replacement.h"
 #include "tools/common/output_file.h"
 #include "tools/skellan/deck_text.h"
 #include "tools/skellan/segment_extraction.h"
@@ -13,7 +15,7 @@
 
 namespace {
 
-const std::string ZMESH_NAME = "zmesh.zst";
+const std::string ZMESH_NAME(platform::PLANES_MARKER);
 const std::string CHECKED_LINE = ".......";
 
 bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
@@ -161,9 +163,10 @@ void ASK_OUTPUT_FILE(FreeFormatInput& input, SkellanAnswers& answers) {
     answers.outputName = NormaliseDeckName(
         ReadNameAnswer(input), "Error: output filename is empty. Program is aborting...",
         "Error: output filename is wrong. Program is aborting...");
-    // A name that cannot be written for other reasons stops when the deck is written.
+    // A name that cannot be written for other reasons stops when the deck is written; a
+    // link, to a folder too, is replaced as a name.
     std::error_code unknown;
-    if (std::filesystem::is_directory(answers.outputName, unknown))
+    if (platform::WhatStandsAt(answers.outputName).holder == platform::NameHolder::Folder)
         throw SkellanStop{{"Error: output filename " + Quoted(answers.outputName) +
                            " is a folder. Program is aborting..."}};
     const std::filesystem::path folder = std::filesystem::path(answers.outputName).parent_path();

@@ -1,6 +1,7 @@
 #include "app/document/import/gdsii_conversion.h"
 
 #include "app/document/cutfile/project_paths.h"
+#include "app/document/import/layer_zero.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
@@ -33,6 +34,26 @@ void ShowConversionWarnings(const std::string& log) {
         text += "\n...\n(trovik printed more than these lines.)";
     platform::ShowMessage(
         {text, "Warning", platform::MessageKind::Ok, platform::MessageIcon::Warning});
+}
+
+// Leaves layer 0 out of the converted text, saying so; false, after the message, when
+// nothing is left to import.
+bool LeaveOutLayerZeroOf(const std::string& gdsPath, const std::string& text) {
+    const LayerZeroOmission omission = LeaveOutLayerZero(text);
+    if (!omission.error.empty()) {
+        platform::ShowMessage("Can't read the polygon text converted from " + gdsPath + ": " +
+                              omission.error + "; nothing is imported!");
+        return false;
+    }
+    if (omission.leftOut == 0)
+        return true;
+    if (omission.kept == 0) {
+        platform::ShowMessage(LayerZeroWord(gdsPath, omission));
+        return false;
+    }
+    platform::ShowMessage({LayerZeroWord(gdsPath, omission), "Warning", platform::MessageKind::Ok,
+                           platform::MessageIcon::Warning});
+    return true;
 }
 
 const char* const REPLACE_QUESTION =
@@ -82,6 +103,8 @@ ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& pro
     const bool written = fs::is_regular_file(fs::symlink_status(text, error));
     if (written && run.Succeeded()) {
         ShowConversionWarnings(run.log);
+        if (!LeaveOutLayerZeroOf(gdsPath, text))
+            return ConversionResult::Failed;
         converted.folder_ = std::move(folder);
         converted.text_ = text;
         converted.place_ = besideGds ? output : std::string();

@@ -1,11 +1,9 @@
 #include "app/document/workflow/converter_outputs.h"
 
-#include "app/model/string_utils.h"
 #include "platform/converter_sets.h"
 #include "platform/run_temporary_name.h"
 
 #include <array>
-#include <cctype>
 #include <string_view>
 
 namespace results {
@@ -24,14 +22,9 @@ constexpr std::array<std::string_view, 9> FIXED_NAMES = {platform::PLOT_MARKER,
                                                          "fort.183",
                                                          "fort.818"};
 
-// The converter's tag in the temporary names it writes its files under.
-constexpr std::string_view CONVERTER_TAG = "oltrane";
-
-// "layer" and a digit, then anything, then the extension.
-bool IsLayerFile(const std::string& name, const std::string& extension) {
-    return name.size() > 5 + extension.size() && StartsWith(name, "layer") &&
-           std::isdigit(static_cast<unsigned char>(name[5])) && EndsWith(name, extension);
-}
+// The converter's tag in the temporary names it writes its files under, as it makes it from
+// its own name.
+const std::string CONVERTER_TAG = platform::RunTemporaryTag(platform::CONVERTER_PROGRAM);
 
 bool IsTemporaryFile(const std::string& name) {
     std::string result;
@@ -55,7 +48,7 @@ bool IsConverterOutput(const std::string& name, const std::string& maskBase) {
         if (name == fixed)
             return true;
     return platform::ConverterSetOf(name) != platform::ConverterSet::None ||
-           IsLayerFile(name, ".in") || IsLayerFile(name, ".msh") ||
+           platform::IsLayerFile(name, ".in") || platform::IsLayerFile(name, ".msh") ||
            platform::IsNumberedName(name, "geo", ".in", true) || IsTemporaryFile(name) ||
            (!maskBase.empty() && platform::IsNumberedName(name, maskBase, ".msk", true));
 }

@@ -10,6 +10,7 @@
 #include "app/model/file_utils.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
+#include "platform/converter_sets.h"
 #include "platform/fresh_file.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
@@ -129,7 +130,8 @@ void LoadPlotFiles(const ResultTargets& targets) {
     if (targets.projectFolder.empty())
         return;
     bool opened = false;
-    const std::string script = ReadWholeFile(targets.projectFolder + "viewlayer.gnu", opened);
+    const std::string script =
+        ReadWholeFile(targets.projectFolder + std::string(platform::PLOT_MARKER), opened);
     if (!opened)
         return;
     for (const std::string& name : PlotFileNames(script)) {
@@ -285,7 +287,8 @@ void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
     }
     if (set.planesWhole) {
         if (targets.cutPlanes)
-            ReadZStructure(folder + "zmesh.zst", cutFile, *targets.cutPlanes);
+            ReadZStructure(folder + std::string(platform::PLANES_MARKER), cutFile,
+                           *targets.cutPlanes);
         ReloadInsertRingSections(folder, cutFile, editedLayout, crossSections);
     }
 }

@@ -217,7 +217,7 @@ ResultSetStamp StampResultSet(const std::string& folder) {
         }
         return marker;
     };
-    return {stamp("zmesh.zst"), stamp("viewlayer.gnu")};
+    return {stamp(std::string(platform::PLANES_MARKER)), stamp(std::string(platform::PLOT_MARKER))};
 }
 
 std::vector<fs::path> OwnEarlierFiles(const std::string& folder,

@@ -7,6 +7,7 @@
 #include "app/model/command_base.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
+#include "platform/converter_sets.h"
 
 #include <cctype>
 #include <set>
@@ -199,7 +200,7 @@ std::string ZMeshText(const std::optional<std::string>& existing, const CCutLine
 bool WriteZMeshFile(const std::string& projectFolder, const CCutLineSet& set) {
     if (projectFolder.empty())
         return false;
-    const std::string path = JoinPath(projectFolder, "zmesh.zst");
+    const std::string path = JoinPath(projectFolder, std::string(platform::PLANES_MARKER));
     bool opened = false;
     const std::string original = ReadWholeFile(path, opened);
     return ReplaceFile(path, ZMeshText(opened ? std::optional(original) : std::nullopt, set));
