@@ -4,7 +4,6 @@
 #include "app/document/korvex_doc.h"
 #include "app/document/workflow/converter_outputs.h"
 #include "app/document/workflow/converter_results.h"
-#include "app/document/workflow/result_folder.h"
 #include "app/document/workflow/zmesh_file.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
@@ -13,6 +12,7 @@
 #include "platform/folder_lock.h"
 #include "platform/fresh_file.h"
 #include "platform/message_box.h"
+#include "platform/project_folder_lock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -107,7 +107,7 @@ std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
         return {};
     const std::string folder = GetProjectFolder();
     // No console run puts its results in place while they are cleared.
-    const results::ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+    const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
     if (!lock.Failure().empty())
         return lock.Failure() + ". The earlier results were not cleared.";
     // The run's mask decks, and the project's that a narrowed run's decks replace.
@@ -178,7 +178,7 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     }
     const std::string folder = GetProjectFolder();
     // The window's conversion is the folder's last: a run at work there ends first.
-    results::FolderAction action;
+    platform::FolderAction action;
     if (!action.WaitForOtherRuns(folder)) {
         if (!action.Cancelled())
             platform::ShowMessage(action.Failure() + ". The converter was not run.");

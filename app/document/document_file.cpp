@@ -6,11 +6,11 @@
 #include "app/document/korvex_doc.h"
 #include "app/document/project_names.h"
 #include "app/document/staged_files.h"
-#include "app/document/workflow/result_folder.h"
 #include "app/geometry/import_checks.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
+#include "platform/project_folder_lock.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -148,7 +148,7 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
         return true;
     // The open waits for its folder at most once, before it changes anything; a wait the
     // user cancels leaves the project shown as it was.
-    results::FolderAction action;
+    platform::FolderAction action;
     if (!action.WaitForFolder(GetFileFolder(path)) && action.Cancelled())
         return false;
 
@@ -261,7 +261,7 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
     SplitPathName(name, folder, base, extension);
     const std::string cutPath = folder + base + ".cut";
     // The save waits for its folder at most once, before it writes anything.
-    results::FolderAction action;
+    platform::FolderAction action;
     if (!action.WaitForFolder(folder) && action.Cancelled())
         return false;
     RemoveStaleSaveFiles(folder);

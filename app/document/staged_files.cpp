@@ -1,8 +1,8 @@
 #include "app/document/staged_files.h"
 
-#include "app/document/workflow/result_folder.h"
 #include "platform/descriptor_write.h"
 #include "platform/fresh_file.h"
+#include "platform/project_folder_lock.h"
 #include "platform/test_hooks.h"
 
 #include <algorithm>
@@ -167,7 +167,7 @@ void StagedFileSet::Fail(const std::string& target, const std::string& why) {
 
 std::string RemoveStaleSaveFiles(const std::string& folder, SaveLeftovers mode) {
     std::string message;
-    const results::ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+    const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
     if (!lock.Failure().empty())
         return message; // the leftovers wait for another time
     std::error_code error;

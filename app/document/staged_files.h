@@ -115,7 +115,7 @@ enum class SaveLeftovers {
 // program was stopped before it could clear them, and the side files
 // (".tessary-side-<process>-<number>.new") of a log or answer file: only a leftover of an
 // ended run (platform::RemoveEndedRunLeftover: the user's own regular file with no other
-// name, its process known to have ended, no live run marking the folder). Nothing else in
+// name, not this process's, no live run marking the folder's lock file). Nothing else in
 // the folder is touched. Returns, for ReportInterrupted, the message that names the files
 // of an interrupted save that were kept (empty when there is none), to be shown once the
 // lock is released.

@@ -10,6 +10,7 @@
 #include "app/document/workflow/result_folder.h"
 #include "app/document/workflow/zmesh_file.h"
 #include "platform/message_box.h"
+#include "platform/project_folder_lock.h"
 
 #include <filesystem>
 #include <optional>
@@ -89,11 +90,11 @@ bool CKORVEXDoc::WriteKeptPlaneFiles() {
                               platform::MessageKind::Ok, platform::MessageIcon::Warning);
         return false;
     }
-    const results::FolderAction action;
+    const platform::FolderAction action;
     // What is to be said waits until the lock is released.
     platform::HeldBackMessages said;
     // The set is read and rewritten while no console run puts its results in place.
-    const results::ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+    const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
     if (lock.Cancelled())
         return false;
     if (!lock.Failure().empty()) {

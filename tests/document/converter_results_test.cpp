@@ -3,6 +3,7 @@
 #include "app/document/workflow/converter_results.h"
 #include "platform/folder_wait.h"
 #include "platform/message_box.h"
+#include "tests/support/folder_holder.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
@@ -463,7 +464,7 @@ TEST_F(ConverterResultsTest, AReloadWaitsForARunPuttingItsResultsInPlace) {
         const pid_t run = ::fork();
         ASSERT_GE(run, 0);
         if (run == 0) {
-            ::flock(::open(folder.Text().c_str(), O_RDONLY | O_DIRECTORY), LOCK_EX);
+            testsupport::TakeFolderLock(folder.Text(), LOCK_EX);
             (void)!::write(ready[1], "x", 1);
             if (letsGo)
                 ::usleep(300 * 1000);

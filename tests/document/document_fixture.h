@@ -6,6 +6,7 @@
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/geometry/layer_map.h"
+#include "platform/folder_lock.h"
 #include "platform/message_box.h"
 #include "tests/support/test_files.h"
 
@@ -17,11 +18,12 @@
 #include <string>
 #include <utility>
 
-// Every regular file of a folder with its bytes, to compare the folder before and after.
+// Every regular file of a folder with its bytes, to compare the folder before and after;
+// the folder's lock file (platform/folder_lock.h), which locking it may leave, is none.
 inline std::map<std::string, std::string> FolderFiles(const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.is_regular_file())
+        if (entry.is_regular_file() && entry.path().filename() != platform::kFolderLockFileName)
             files[entry.path().filename().string()] = testsupport::ReadFile(entry.path());
     return files;
 }

@@ -19,12 +19,12 @@ namespace {
 
 class SaveAllOrNothingTest : public DocumentTest {
 protected:
-    // Every file of a folder (recursively) with its bytes.
+    // Every file of a folder (recursively) with its bytes, but for the folder's lock file.
     static std::map<std::string, std::string> Files(const std::string& folder) {
         std::map<std::string, std::string> files;
         std::error_code error;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
-            if (entry.is_regular_file())
+            if (entry.is_regular_file() && entry.path().filename() != platform::kFolderLockFileName)
                 files[entry.path().lexically_relative(folder).string()] = ReadFile(entry.path());
         return files;
     }
@@ -114,7 +114,7 @@ TEST_F(SaveAllOrNothingTest, SaveAsIntoAFolderWithABlockedFileKeepsTheProjectWhe
     EXPECT_EQ(document->cutFile.GetGdsTxtFile(), "chip_polygon.txt");
     EXPECT_EQ(Files(projectFolder), before);
     EXPECT_TRUE(Files(other).empty());
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(other), {}), 1);
+    EXPECT_EQ(std::filesystem::directory_iterator(other)->path().filename(), "copy_polygon.txt");
 }
 
 // Were the program stopped while the failure is on the screen, nothing of the save
@@ -177,23 +177,22 @@ TEST_F(SaveAllOrNothingTest, ASaveMarksItsFolderWhileItsTemporariesExist) {
 }
 
 // The temporaries that a save stopped by force left behind go at the next open or save of
-// the project: those of the user's own ended processes with no other name, and nothing else
-// (this process's own names may be a save of a process in another PID namespace).
+// the project: the user's own with no other name, in a folder that no live save marks,
+// whatever process number they carry, and nothing else (this process's own names stay).
 TEST_F(SaveAllOrNothingTest, LeftoversOfAStoppedSaveGoAtTheNextOpenOrSave) {
     MakeTwoLayerProject();
     // Beyond every process number: a save's, a side file's (a log, an answer file) and the
     // kept copy of a save that had put all its files in place.
-    const std::vector<std::string> ended = {".tessary-save-99999999-0.new",
-                                            ".tessary-side-99999999-0.new",
-                                            ".tessary-save-99999998-3.old"};
+    // The number of a live process decides nothing: on another machine, or in another PID
+    // namespace, it names another process; a save still running marks the folder.
+    const std::vector<std::string> ended = {
+        ".tessary-save-99999999-0.new", ".tessary-side-99999999-0.new",
+        ".tessary-save-99999998-3.old", ".tessary-save-" + std::to_string(::getppid()) + "-0.new",
+        ".tessary-side-" + std::to_string(::getppid()) + "-0.new"};
     const std::vector<std::string> kept = {
-        ".tessary-save-" + std::to_string(::getppid()) + "-0.new", // a save still running
-        ".tessary-side-" + std::to_string(::getppid()) + "-0.new",
         ".tessary-save-" + std::to_string(::getpid()) + "-7.new", // this process's name
         ".tessary-save-99999999-1.new",                           // another user's
-        "tessary-save-99999999-0.new",
-        ".tessary-save-99999999-0.new.txt",
-        ".tessary-save-x-0.new"};
+        "tessary-save-99999999-0.new", ".tessary-save-99999999-0.new.txt", ".tessary-save-x-0.new"};
     const std::string linked = ".tessary-save-99999999-2.new"; // a hard link's name
     testsupport::WriteFile(root.Text() + "thesis.txt", "the user's thesis");
     std::filesystem::create_hard_link(root.Text() + "thesis.txt", Project(linked));
@@ -202,7 +201,7 @@ TEST_F(SaveAllOrNothingTest, LeftoversOfAStoppedSaveGoAtTheNextOpenOrSave) {
         for (const std::string& name : kept)
             testsupport::WriteFile(Project(name), "kept");
         if (::geteuid() == 0) {
-            ASSERT_EQ(::chown(Project(kept[3]).c_str(), 65534, 65534), 0);
+            ASSERT_EQ(::chown(Project(kept[1]).c_str(), 65534, 65534), 0);
         }
         for (const std::string& name : ended)
             testsupport::WriteFile(Project(name), "left");

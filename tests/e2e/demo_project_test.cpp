@@ -4,6 +4,7 @@
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "platform/folder_lock.h"
 #include "platform/message_box.h"
 #include "tests/document/fake_project.h"
 #include "tests/support/test_files.h"
@@ -95,7 +96,8 @@ TEST(DemoProject, OpenAndSaveAskNothingAndChangeNoFile) {
         EXPECT_TRUE(texts.empty()) << texts.front();
         std::map<std::string, std::string> after;
         for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-            after[entry.path().filename().string()] = ReadFile(entry.path());
+            if (entry.path().filename() != platform::kFolderLockFileName) // the folder's lock
+                after[entry.path().filename().string()] = ReadFile(entry.path());
         EXPECT_EQ(after, shipped);
     }
 }

@@ -6,6 +6,7 @@
 #include "app/document/korvex_doc.h"
 #include "app/document/workflow/converter_outputs.h"
 #include "app/editing/cut_plane_rules.h"
+#include "platform/folder_lock.h"
 #include "platform/message_box.h"
 #include "tests/support/test_files.h"
 
@@ -29,10 +30,11 @@ const fs::path DEMO = fs::path(FixtureFolder()) / "../examples/demo";
 
 using Files = std::map<std::string, std::string>;
 
+// The folder's lock file, which every run makes, is none of them.
 Files FilesIn(const fs::path& folder) {
     Files files;
     for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.is_regular_file())
+        if (entry.is_regular_file() && entry.path().filename() != platform::kFolderLockFileName)
             files[entry.path().filename().string()] = ReadFile(entry.path());
     return files;
 }

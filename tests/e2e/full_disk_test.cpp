@@ -2,6 +2,7 @@
 // message naming a file it could not write, leaving no file under a result's name, or
 // ends with exit 0 and the very files of a run with room. Names the system refuses and
 // folders in a result's place end the run the same way.
+#include "platform/folder_lock.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,13 @@ const fs::path DEMO = fs::path(FixtureFolder()) / "../examples/demo";
 
 using Files = std::map<std::string, std::string>; // name -> bytes
 
+// The folder's lock file, which every run makes, is none of them.
 Files FilesIn(const fs::path& folder) {
     Files files;
     for (const auto& entry : fs::directory_iterator(folder))
-        files[entry.path().filename().string()] =
-            entry.is_regular_file() ? ReadFile(entry.path()) : std::string("<folder>");
+        if (entry.path().filename() != platform::kFolderLockFileName)
+            files[entry.path().filename().string()] =
+                entry.is_regular_file() ? ReadFile(entry.path()) : std::string("<folder>");
     return files;
 }
 

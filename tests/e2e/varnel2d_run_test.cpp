@@ -2,6 +2,7 @@
 // project's own files (its process deck temp.in, its geo1.in) keep their bytes.
 #include "app/document/korvex_app.h"
 #include "app/document/mesh_block.h"
+#include "platform/folder_lock.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +49,10 @@ TEST(Varnel2dRun, ReturnsTheDeckAndKeepsTheProjectFiles) {
     std::set<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         left.insert(entry.path().filename().string());
-    // The run's own log stays beside the project's files, which are untouched.
-    EXPECT_EQ(left, (std::set<std::string>{"temp.in", "geo1.in", "varnel2d.log"}));
+    // The run's own log stays beside the project's files, which are untouched, and the
+    // folder's lock file.
+    EXPECT_EQ(left, (std::set<std::string>{"temp.in", "geo1.in", "varnel2d.log",
+                                           platform::kFolderLockFileName}));
     EXPECT_EQ(ReadFile(folder / "temp.in"), "the project's process deck\r\n");
     EXPECT_EQ(ReadFile(folder / "geo1.in"), "the project's geometry\r\n");
 }

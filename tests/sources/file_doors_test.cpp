@@ -33,8 +33,8 @@ const std::map<std::string, std::string> kDoors = {
     {"app/document/staged_files.cpp",
      "a project's Save: every file staged, then renamed together with kept copies"},
     {"platform/folder_lock.cpp",
-     "removes an ended run's leftover temporary by the narrow rule, and makes a folder's "
-     "lock file where the folder itself cannot be locked (a regular file of the user's only)"},
+     "removes an ended run's leftover temporary by the narrow rule, and makes each folder's "
+     "lock file, removed again as the file it made when no lock on it could be had"},
     {"app/widgets/picture_file.cpp",
      "encodes a picture into memory (a QBuffer); the file goes through platform/fresh_file"},
 };
@@ -46,7 +46,8 @@ const std::map<std::string, std::string> kReaders = {
     {"platform/input_file.cpp",
      "the checked input: a named file opened without waiting, refused unless regular"},
     {"platform/folder_lock.cpp",
-     "opens folders, and the lock file where a folder refuses, for their locks and run marks"},
+     "opens each folder's lock file, never anything but a regular file, for its locks and run "
+     "marks"},
     {"tools/common/output_place.cpp",
      "opens the run's own temporaries and asks an earlier result's flags"},
     {"platform/fresh_file.cpp", "makes its own fresh temporaries"},

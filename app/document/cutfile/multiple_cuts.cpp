@@ -3,7 +3,6 @@
 #include "app/document/cutfile/add_cuts.h"
 #include "app/document/cutfile/multiple_cut.h"
 #include "app/document/cutfile/whole_file.h"
-#include "app/document/workflow/result_folder.h"
 #include "app/model/field_bounds.h"
 #include "app/model/file_utils.h"
 #include "app/model/program_constants.h"
@@ -13,6 +12,7 @@
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
+#include "platform/project_folder_lock.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -103,7 +103,8 @@ void GenerateMultipleCuts(const std::string& projectFolder, const std::string& p
     // As a name, under the folder's lock: no console run puts its results in place meanwhile.
     std::string locked;
     {
-        const results::ResultFolderLock lock(projectFolder, platform::FolderLocks::Kind::Exclusive);
+        const platform::ProjectFolderLock lock(projectFolder,
+                                               platform::FolderLocks::Kind::Exclusive);
         locked = lock.Failure();
         if (locked.empty())
             platform::RemoveName(result);

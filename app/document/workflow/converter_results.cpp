@@ -13,6 +13,7 @@
 #include "platform/fresh_file.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
+#include "platform/project_folder_lock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -262,7 +263,7 @@ void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
     // lock is released.
     platform::HeldBackMessages said;
     // Held while the set is read: a run that puts its results in place waits for it.
-    const ResultFolderLock lock(folder, platform::FolderLocks::Kind::Shared);
+    const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Shared);
     if (lock.Cancelled())
         return;
     if (!lock.Failure().empty()) {
@@ -299,7 +300,7 @@ std::string WriteGeoInputs(const std::string& projectFolder, const CCutLineSet& 
         return failure;
     // The decks are per-plane files of the converter's set: no console run puts its results
     // in place while they are written.
-    const ResultFolderLock lock(projectFolder, platform::FolderLocks::Kind::Exclusive);
+    const platform::ProjectFolderLock lock(projectFolder, platform::FolderLocks::Kind::Exclusive);
     if (!lock.Failure().empty())
         return projectFolder + "geo*.in: " + lock.Failure();
     for (const MeshSegmentText& segment : segments) {

@@ -2,7 +2,6 @@
 
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/cutfile/whole_file.h"
-#include "app/document/workflow/result_folder.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
@@ -10,6 +9,7 @@
 #include "platform/fresh_file.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
+#include "platform/project_folder_lock.h"
 
 #include <cerrno>
 #include <cstring>
@@ -106,7 +106,7 @@ void CProcessPreview::StartPreview(const std::string& cutPath) {
     platform::HeldBackMessages said;
     std::error_code error;
     // No console run puts its results in place while they are copied.
-    const results::ResultFolderLock lock(projectFolder, platform::FolderLocks::Kind::Shared);
+    const platform::ProjectFolderLock lock(projectFolder, platform::FolderLocks::Kind::Shared);
     if (lock.Cancelled()) {
         Fail({});
         return;
