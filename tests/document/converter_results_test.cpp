@@ -330,8 +330,9 @@ TEST_F(ConverterResultsTest, AKilledConversionIsNoResultAndAJournalFoundIsNotAct
     auto files = [&] {
         std::map<std::string, std::string> found;
         for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
-            found[entry.path().string()] =
-                entry.is_regular_file() ? ReadFile(entry.path()) : std::string("<not a file>");
+            if (entry.path().filename() != platform::kFolderLockFileName) // the read's lock
+                found[entry.path().string()] =
+                    entry.is_regular_file() ? ReadFile(entry.path()) : std::string("<not a file>");
         return found;
     };
     const auto before = files();

@@ -1,4 +1,5 @@
 // trovik's command line, messages, profile setting and exit status.
+#include "platform/folder_lock.h"
 #include "trovik_run.h"
 
 #include <sys/mount.h>
@@ -377,7 +378,7 @@ TEST_F(TrovikTest, LayerZeroIsLeftOutAndAFileWithoutAPolygonIsRefused) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
                             std::filesystem::directory_iterator()),
-              5); // the four streams and out.txt: no temporary is left
+              6); // the four streams, out.txt and the folder's lock: no temporary is left
 }
 
 } // namespace

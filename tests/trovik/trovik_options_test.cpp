@@ -1,5 +1,6 @@
 // trovik's options each take a value, and a run that fails or is killed leaves the polygon
 // text of an earlier run as it was.
+#include "platform/folder_lock.h"
 #include "tests/support/hang_guard.h"
 #include "trovik_run.h"
 
@@ -77,7 +78,8 @@ protected:
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder_.Path())) {
             const std::string name = entry.path().filename().string();
-            if (name != ".stdout" && name != ".stderr" && name != "config")
+            if (name != ".stdout" && name != ".stderr" && name != "config" &&
+                name != platform::kFolderLockFileName)
                 names.insert(name);
         }
         return names;
