@@ -2,7 +2,6 @@
 // console's and the folder locks.
 #pragma once
 
-#include <compare>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -17,7 +16,12 @@ struct FileIdentity {
     ino_t inode = 0;
     long long changed = 0; // nanoseconds
     bool operator==(const FileIdentity&) const = default;
-    auto operator<=>(const FileIdentity&) const = default;
+    // An order, for maps of folders.
+    bool operator<(const FileIdentity& other) const {
+        if (device != other.device)
+            return device < other.device;
+        return inode != other.inode ? inode < other.inode : changed < other.changed;
+    }
 };
 
 // The identity of the entry `path` itself (never through a link); all zero when there is
