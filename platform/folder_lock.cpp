@@ -4,17 +4,14 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
-#include <utility>
 
 namespace platform {
 
@@ -22,134 +19,138 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Identity = std::pair<dev_t, ino_t>;
-
 constexpr std::chrono::milliseconds kWaitBound = std::chrono::minutes(2);
 constexpr std::chrono::milliseconds kPollInterval(20);
 // The bytes of the lock file that hold the rename lock and the run marks: apart, so that a
 // run's own mark never stands in the way of its renames.
 constexpr off_t kRenameByte = 0;
 constexpr off_t kMarkByte = 1;
+// How often a lock file that another process makes or removes at the same moment is tried.
+constexpr int kOpenTries = 3;
+// The error of a name under the lock file's that is no regular file: never opened.
+constexpr int kNotRegular = -1;
 
 std::string FolderPath(const std::string& folder) {
     return folder.empty() ? "." : folder;
 }
 
-int OpenFolder(const std::string& folder) {
-    return ::open(FolderPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+std::string LockFilePath(const std::string& folder) {
+    return FolderPath(folder) + "/" + kFolderLockFileName;
 }
 
-// The folder's identity, also of a folder that cannot be opened for reading.
-bool IdentityOf(const std::string& folder, Identity& identity) {
-    struct stat status {};
-    if (::stat(FolderPath(folder).c_str(), &status) != 0)
-        return false;
-    if (!S_ISDIR(status.st_mode)) {
-        errno = ENOTDIR;
-        return false;
-    }
-    identity = {status.st_dev, status.st_ino};
-    return true;
-}
-
-bool IsOwnRegularFile(const struct stat& status) {
-    return S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
-}
-
-// Opens the folder's lock file for reading and writing, made when `make` and missing; -1
-// when it cannot be. A name that is anything but a regular file of the running user is
-// never opened: no link is followed, and nothing that could block or become a terminal.
-int OpenLockFile(const std::string& folder, bool make) {
-    const std::string path = FolderPath(folder) + "/" + kFolderLockFileName;
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) == 0) {
-        if (!IsOwnRegularFile(status)) {
-            errno = EPERM;
-            return -1;
-        }
-    } else if (!make) {
-        return -1; // with the error of lstat: ENOENT where there is none
-    }
-    const int fd = ::open(
-        path.c_str(),
-        O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (make ? O_CREAT : 0), 0600);
-    if (fd >= 0 && (::fstat(fd, &status) != 0 || !IsOwnRegularFile(status))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// How a lock is taken on a descriptor: flock, or a lock of one byte on the open file
-// description (which an NFS client takes on the server, on a descriptor open for writing).
-enum class Way { Flock, Range };
-
-// A lock taken, or the one to wait for.
-struct Hold {
+// The folder's lock file, open for reading and writing; `made` when this process made it.
+struct LockFile {
     int fd = -1;
-    Way way = Way::Flock;
+    bool made = false;
 };
+
+// Opens the folder's lock file for reading and writing, made when missing: exclusively,
+// then opened to everyone (whatever the umask) so that every user who may write the folder
+// can lock it. An existing file is opened without O_CREAT, which a sticky folder refuses
+// for another user's file. A name that is no regular file is never opened: no link is
+// followed, and nothing that could block or become a terminal. No descriptor, with
+// `error` set (kNotRegular for such a name), when it cannot be.
+LockFile OpenLockFile(const std::string& folder, int& error) {
+    const std::string path = LockFilePath(folder);
+    constexpr int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    error = ENOENT;
+    for (int attempt = 0; attempt < kOpenTries; ++attempt) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0) {
+            if (errno != ENOENT) {
+                error = errno;
+                return {};
+            }
+            if (const int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666); fd >= 0) {
+                ::fchmod(fd, 0666); // a file of mode 0600 would still lock for its maker
+                return {fd, true};
+            }
+            error = errno;
+            if (error != EEXIST)
+                return {};
+            continue; // made by another process just now
+        }
+        if (!S_ISREG(status.st_mode)) {
+            error = kNotRegular;
+            return {};
+        }
+        const int fd = ::open(path.c_str(), flags);
+        if (fd < 0) {
+            error = errno;
+            if (error == ENOENT)
+                continue; // removed by another process just now
+            return {};
+        }
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(fd);
+            error = kNotRegular;
+            return {};
+        }
+        return {fd, false};
+    }
+    return {};
+}
+
+// Closes the lock file; one that this process made is removed again, as a name and only
+// while it is still the file made, when `unused` (no lock on it could be had).
+void CloseLockFile(const std::string& folder, const LockFile& file, bool unused) {
+    if (file.fd < 0)
+        return;
+    if (file.made && unused) {
+        const std::string path = LockFilePath(folder);
+        struct stat made {
+        }, now{};
+        if (::fstat(file.fd, &made) == 0 && ::lstat(path.c_str(), &now) == 0 &&
+            made.st_dev == now.st_dev && made.st_ino == now.st_ino)
+            ::unlink(path.c_str());
+    }
+    ::close(file.fd);
+}
 
 // Whether a lock call's error says that another process holds the lock.
 bool HeldElsewhere(int error) {
     return error == EWOULDBLOCK || error == EAGAIN;
 }
 
-// Takes the lock without waiting: 0, or the error code.
-int TryLock(const Hold& hold, FolderLocks::Kind kind) {
-    const bool shared = kind == FolderLocks::Kind::Shared;
-    if (hold.way == Way::Flock) {
-        while (::flock(hold.fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0)
-            if (errno != EINTR)
-                return errno;
-        return 0;
-    }
+// A lock of one byte of the lock file.
+struct flock ByteRange(short type, off_t byte) {
     struct flock range {};
-    range.l_type = shared ? F_RDLCK : F_WRLCK;
+    range.l_type = type;
     range.l_whence = SEEK_SET;
-    range.l_start = kRenameByte;
+    range.l_start = byte;
     range.l_len = 1;
-    if (::fcntl(hold.fd, F_OFD_SETLK, &range) == 0)
+    return range;
+}
+
+// Takes the rename lock without waiting: 0, or the error code.
+int TryLock(int fd, FolderLocks::Kind kind) {
+    struct flock range =
+        ByteRange(kind == FolderLocks::Kind::Shared ? F_RDLCK : F_WRLCK, kRenameByte);
+    if (::fcntl(fd, F_OFD_SETLK, &range) == 0)
         return 0;
     return errno == EACCES ? EAGAIN : errno; // both say that the lock is held
 }
 
-// Takes the folder's lock without waiting, the first way that works: flock on the folder,
-// or, where the folder refuses (it cannot be read, or its file system locks no folders),
-// a lock of one byte or flock on the lock file. Returns 0 with `hold` set, an error of
-// HeldElsewhere with `hold` the lock to wait for, or the folder's own error with nothing
-// held.
-int TryTake(const std::string& folder, FolderLocks::Kind kind, Hold& hold) {
-    int folderError = 0;
-    if (const int fd = OpenFolder(folder); fd >= 0) {
-        hold = {fd, Way::Flock};
-        folderError = TryLock(hold, kind);
-        if (folderError == 0 || HeldElsewhere(folderError))
-            return folderError;
-        ::close(fd);
-        hold = {};
-    } else {
-        folderError = errno;
+// Takes the folder's rename lock without waiting. Returns 0 with `file` open, an error of
+// HeldElsewhere with `file` the lock file to wait on, or the error with nothing open.
+int TryTake(const std::string& folder, FolderLocks::Kind kind, LockFile& file) {
+    int error = 0;
+    file = OpenLockFile(folder, error);
+    if (file.fd < 0)
+        return error;
+    error = TryLock(file.fd, kind);
+    if (error != 0 && !HeldElsewhere(error)) {
+        CloseLockFile(folder, file, true);
+        file = {};
     }
-    const int fd = OpenLockFile(folder, true);
-    if (fd < 0)
-        return folderError;
-    for (const Way way : {Way::Range, Way::Flock}) {
-        hold = {fd, way};
-        const int error = TryLock(hold, kind);
-        if (error == 0 || HeldElsewhere(error))
-            return error;
-    }
-    ::close(fd);
-    hold = {};
-    return folderError;
+    return error;
 }
 
 // Waits for another process's lock, up to the bound: 0 or ETIMEDOUT or the error code.
-int WaitForLock(const Hold& hold, FolderLocks::Kind kind) {
+int WaitForLock(int fd, FolderLocks::Kind kind) {
     const auto end = std::chrono::steady_clock::now() + FolderLockWaitBound();
     for (;;) {
-        const int error = TryLock(hold, kind);
+        const int error = TryLock(fd, kind);
         if (!HeldElsewhere(error))
             return error;
         if (std::chrono::steady_clock::now() >= end)
@@ -159,23 +160,20 @@ int WaitForLock(const Hold& hold, FolderLocks::Kind kind) {
 }
 
 std::string WithoutLock(const std::string& folder, int error) {
-    return "The folder \"" + FolderForMessage(folder) + "\" cannot be locked (" +
-           std::strerror(error) + "): going on without its lock.";
+    const std::string why = error == kNotRegular
+                                ? std::string(kFolderLockFileName) + " there is no regular file"
+                                : std::strerror(error);
+    return "The folder \"" + FolderForMessage(folder) + "\" cannot be locked (" + why +
+           "): going on without its lock.";
 }
 
 std::atomic<std::size_t> heldLocks{0};
 
-// A run's mark: a read lock on an open file description, of the whole folder or, where the
-// folder refuses it, of the mark's byte of the lock file.
-struct Mark {
-    int fd = -1;
-    bool onLockFile = false;
-};
-
-// The marks this process holds until it ends, by folder identity.
+// The marks this process holds until it ends (MarkRunIn): the lock file of each folder, by
+// folder identity.
 struct ProcessMarks {
     std::mutex mutex;
-    std::map<Identity, Mark> marks;
+    std::map<FileIdentity, int> marks;
 };
 
 ProcessMarks& Marks() {
@@ -183,48 +181,17 @@ ProcessMarks& Marks() {
     return *marks;
 }
 
-// The lock that marks a run, or that asks for marks (a write lock).
-struct flock MarkRange(short type, bool onLockFile) {
-    struct flock range {};
-    range.l_type = type;
-    range.l_whence = SEEK_SET;
-    range.l_start = onLockFile ? kMarkByte : 0;
-    range.l_len = onLockFile ? 1 : 0;
-    return range;
-}
-
-// Marks the folder; no descriptor when it can be marked neither way.
-Mark PutMark(const std::string& folder) {
-    if (const int fd = OpenFolder(folder); fd >= 0) {
-        struct flock mark = MarkRange(F_RDLCK, false);
-        if (::fcntl(fd, F_OFD_SETLK, &mark) == 0)
-            return {fd, false};
-        ::close(fd);
-    }
-    const int fd = OpenLockFile(folder, true);
-    struct flock mark = MarkRange(F_RDLCK, true);
-    if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &mark) == 0)
-        return {fd, true};
-    if (fd >= 0)
-        ::close(fd);
-    return {};
-}
-
-// Whether a mark other than this process's own (asked on `own`, which never conflicts
-// with itself, where it is one of that kind) stands on the folder or its lock file: 1 or 0,
-// -1 when that cannot be asked (no lock file either).
-int MarkSeen(const std::string& folder, bool onLockFile, const Mark& own) {
-    int fd = own.fd >= 0 && own.onLockFile == onLockFile ? own.fd : -1;
-    const bool fresh = fd < 0;
-    if (fresh)
-        fd = onLockFile ? OpenLockFile(folder, false) : OpenFolder(folder);
-    if (fd < 0)
+// Marks the folder: the lock file it stays on, or no descriptor when it cannot be marked.
+int PutMark(const std::string& folder) {
+    int error = 0;
+    const LockFile file = OpenLockFile(folder, error);
+    if (file.fd < 0)
         return -1;
-    struct flock probe = MarkRange(F_WRLCK, onLockFile);
-    const bool known = ::fcntl(fd, F_OFD_GETLK, &probe) == 0;
-    if (fresh)
-        ::close(fd);
-    return !known ? -1 : probe.l_type != F_UNLCK ? 1 : 0;
+    struct flock mark = ByteRange(F_RDLCK, kMarkByte);
+    const bool marked = ::fcntl(file.fd, F_OFD_SETLK, &mark) == 0;
+    if (!marked)
+        CloseLockFile(folder, file, true);
+    return marked ? file.fd : -1;
 }
 
 // "120", or "0.3" for a bound that tests shorten.
@@ -276,7 +243,7 @@ int FolderLocks::Take(const std::vector<std::string>& folders, Kind kind,
                       const FolderLockNotice& notice, std::size_t& failed, bool wait) {
     // Each folder once (two locks of one folder would wait on each other), in the order of
     // the identities.
-    std::map<Identity, std::size_t> byIdentity;
+    std::map<FileIdentity, std::size_t> byIdentity;
     auto say = [&](const std::string& line) {
         if (notice)
             notice(line);
@@ -286,28 +253,27 @@ int FolderLocks::Take(const std::vector<std::string>& folders, Kind kind,
         say(WithoutLock(folders[index], error));
     };
     for (std::size_t index = 0; index < folders.size(); ++index) {
-        Identity identity;
-        if (IdentityOf(folders[index], identity))
-            byIdentity.try_emplace(identity, index);
+        if (const auto identity = FolderIdentityOf(folders[index]))
+            byIdentity.try_emplace(*identity, index);
         else
             goWithout(index, errno);
     }
     for (const auto& [identity, index] : byIdentity) {
-        Hold hold;
-        int error = TryTake(folders[index], kind, hold);
+        LockFile file;
+        int error = TryTake(folders[index], kind, file);
         if (HeldElsewhere(error) && wait) {
             say(FolderWaitLine(folders[index]));
-            error = WaitForLock(hold, kind);
+            error = WaitForLock(file.fd, kind);
         }
         if (error == 0) {
             if (descriptors_.empty())
                 ++heldLocks;
-            descriptors_.push_back(hold.fd);
+            descriptors_.push_back(file.fd);
             continue;
         }
-        if (hold.fd >= 0)
-            ::close(hold.fd);
-        if (error != ETIMEDOUT && !HeldElsewhere(error)) {
+        const bool taken = HeldElsewhere(error) || error == ETIMEDOUT;
+        CloseLockFile(folders[index], file, !taken);
+        if (!taken) {
             goWithout(index, error); // a file system without locks
             continue;
         }
@@ -341,7 +307,7 @@ std::string FolderLockFailure(const std::string& folder, int error) {
            "\" cannot be locked: " + std::strerror(error);
 }
 
-RunMark::RunMark(const std::string& folder) : descriptor_(PutMark(folder).fd) {}
+RunMark::RunMark(const std::string& folder) : descriptor_(PutMark(folder)) {}
 
 RunMark::~RunMark() {
     if (descriptor_ >= 0)
@@ -349,38 +315,44 @@ RunMark::~RunMark() {
 }
 
 void MarkRunIn(const std::string& folder) {
-    Identity identity;
-    if (!IdentityOf(folder, identity))
+    const auto identity = FolderIdentityOf(folder);
+    if (!identity)
         return;
     ProcessMarks& marks = Marks();
     const std::lock_guard guard(marks.mutex);
-    if (marks.marks.contains(identity))
+    if (marks.marks.contains(*identity))
         return;
-    if (const Mark mark = PutMark(folder); mark.fd >= 0)
-        marks.marks.emplace(identity, mark);
+    if (const int fd = PutMark(folder); fd >= 0)
+        marks.marks.emplace(*identity, fd);
 }
 
 RunPresence OtherRunIn(const std::string& folder) {
-    Mark own;
-    if (Identity identity; IdentityOf(folder, identity)) {
+    // Asked on the descriptor of this process's own mark, where it has one, which never
+    // conflicts with itself.
+    int own = -1;
+    if (const auto identity = FolderIdentityOf(folder)) {
         ProcessMarks& marks = Marks();
         const std::lock_guard guard(marks.mutex);
-        if (const auto found = marks.marks.find(identity); found != marks.marks.end())
+        if (const auto found = marks.marks.find(*identity); found != marks.marks.end())
             own = found->second;
     }
-    const int onFolder = MarkSeen(folder, false, own);
-    const int onLockFile = MarkSeen(folder, true, own);
-    if (onFolder == 1 || onLockFile == 1)
-        return RunPresence::Live;
-    return onFolder < 0 && onLockFile < 0 ? RunPresence::Unknown : RunPresence::None;
+    LockFile file{own, false};
+    int error = 0;
+    if (own < 0)
+        file = OpenLockFile(folder, error);
+    if (file.fd < 0)
+        return RunPresence::Unknown;
+    struct flock probe = ByteRange(F_WRLCK, kMarkByte);
+    const bool known = ::fcntl(file.fd, F_OFD_GETLK, &probe) == 0;
+    if (own < 0)
+        CloseLockFile(folder, file, !known);
+    return !known                    ? RunPresence::Unknown
+           : probe.l_type != F_UNLCK ? RunPresence::Live
+                                     : RunPresence::None;
 }
 
 bool AnotherRunIn(const std::string& folder) {
     return OtherRunIn(folder) != RunPresence::None;
-}
-
-bool ProcessHasEnded(pid_t process) {
-    return process > 0 && process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
 }
 
 bool IsOwnFileOfOneName(const std::string& path) {
@@ -390,14 +362,14 @@ bool IsOwnFileOfOneName(const std::string& path) {
 }
 
 bool IsEndedRunLeftover(const std::string& folder, const std::string& leaf, pid_t process) {
-    const fs::path path = fs::path(folder.empty() ? "." : folder) / leaf;
-    return IsOwnFileOfOneName(path) && ProcessHasEnded(process) && !AnotherRunIn(folder);
+    const fs::path path = fs::path(FolderPath(folder)) / leaf;
+    return process != ::getpid() && IsOwnFileOfOneName(path) && !AnotherRunIn(folder);
 }
 
 bool RemoveEndedRunLeftover(const std::string& folder, const std::string& leaf, pid_t process) {
     if (!IsEndedRunLeftover(folder, leaf, process))
         return false;
-    const fs::path path = fs::path(folder.empty() ? "." : folder) / leaf;
+    const fs::path path = fs::path(FolderPath(folder)) / leaf;
     return ::unlink(path.c_str()) == 0;
 }
 

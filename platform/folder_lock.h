@@ -1,20 +1,25 @@
 // Advisory locks on the folders that runs put results in, shared by the console programs
-// and the window. Both go with the process that holds them, whatever PID namespace it runs
-// in, and only the kernel's lock decides: no file's existence, content, age or owner.
-// - the rename lock: held exclusively while a run puts its results in place or clears a
-//   folder, shared while the window reads a result set, so that no reader sees a set half
-//   renamed and the renames of two runs never interleave. It is flock on the folder itself
-//   or, where the folder refuses that (a folder the user may write but not read, a file
-//   system that locks no folders, as NFS), a lock on the folder's lock file (below). It is
-//   an aid, not a condition: a folder that cannot be locked at all is used without it, and
-//   the run says so.
-// - the run mark (an open-file-description read lock): held from a run's first temporary
-//   file in a folder until the run ends, so that no other process takes that run's
-//   temporaries for leftovers of a run that has ended. On the folder itself or, where it
-//   refuses, on a byte of the lock file apart from the rename lock's.
-// The lock file is a regular file of the running user, made when missing and left in
-// place; a name that is anything else is never opened, and the folder goes unlocked.
+// and the window. Every process, whoever it runs as and on whichever machine, locks a folder
+// on one object: the regular file ".tessary-lock" in it, opened for reading and writing,
+// with open-file-description locks of one byte, which a network file system carries to its
+// server. The folder itself is never locked (on NFS a lock on a folder holds on one machine
+// only). The locks go with the process that holds them, and only the kernel's lock decides:
+// no file's existence, content, age or owner, and no process id.
+// - the rename lock (byte 0): held exclusively while a run puts its results in place or
+//   clears a folder, shared while the window reads a result set, so that no reader sees a
+//   set half renamed and the renames of two runs never interleave. It is an aid, not a
+//   condition: a folder whose lock file cannot be opened for writing or locked is used
+//   without it, and the run says so.
+// - the run mark (a read lock on byte 1): held from a run's first temporary file in a folder
+//   until the run ends, so that no other process takes that run's temporaries for
+//   leftovers of a run that has ended.
+// The lock file is made where missing, readable and writable by everyone (whatever the
+// umask), so that every user who may write the folder locks the same file; a lock file
+// that this process made and could not lock is removed again. A name that is anything but
+// a regular file (a link, a FIFO, a folder, a device) is never opened for it.
 #pragma once
+
+#include "platform/file_identity.h"
 
 #include <chrono>
 #include <cstddef>
@@ -46,8 +51,8 @@ public:
     FolderLocks& operator=(const FolderLocks&) = delete;
 
     // Locks each folder ("" is the current one) once, by its identity and in the order of
-    // the identities, so that two runs never wait on each other. A folder that can be
-    // locked neither itself nor by its lock file is used without its lock, with a notice. A folder
+    // the identities, so that two runs never wait on each other. A folder whose lock file
+    // cannot be opened or locked is used without its lock, with a notice. A folder
     // that another process holds gets a notice at once and is waited for up to
     // FolderLockWaitBound(). Returns 0, or ETIMEDOUT (the wait ran out) or another system error
     // code with `failed` the index of that folder; nothing is then held.
@@ -66,7 +71,7 @@ private:
     int Take(const std::vector<std::string>& folders, Kind kind, const FolderLockNotice& notice,
              std::size_t& failed, bool wait);
 
-    std::vector<int> descriptors_;
+    std::vector<int> descriptors_; // the lock files held
     bool unlocked_ = false;
 };
 
@@ -85,7 +90,7 @@ std::string FolderWaitLine(const std::string& folder);
 std::string FolderLockFailure(const std::string& folder, int error);
 
 // Marks that this process may have temporaries in `folder` while the mark lives; a folder
-// that can be marked neither itself nor by its lock file goes unmarked.
+// whose lock file cannot be opened or locked goes unmarked.
 class RunMark {
 public:
     explicit RunMark(const std::string& folder);
@@ -100,18 +105,15 @@ private:
 // Marks `folder` from now until the process ends (once per folder): a console run's mark.
 void MarkRunIn(const std::string& folder);
 
-// Whether another process, live, has marked `folder`, or whether that cannot be known (the
-// folder cannot be opened, or its file system keeps no such locks).
+// Whether another process, live, has marked `folder` (a mark of this process held apart from
+// MarkRunIn counts too), or whether that cannot be known (its lock file cannot be opened,
+// or its file system keeps no such locks).
 enum class RunPresence { None, Live, Unknown };
 RunPresence OtherRunIn(const std::string& folder);
 
 // Whether another process, live, has marked `folder`; true also when that cannot be
-// known (neither the folder nor its lock file can be asked).
+// known.
 bool AnotherRunIn(const std::string& folder);
-
-// Whether `process` is another process than this one that no longer exists (in this PID
-// namespace: a process of another may only seem ended).
-bool ProcessHasEnded(pid_t process);
 
 // Whether `path` is a regular file of the running user with no other name (never a link,
 // a folder, another user's file or one name of a file that has more).
@@ -119,9 +121,10 @@ bool IsOwnFileOfOneName(const std::string& path);
 
 // Whether the file `leaf` in `folder`, a temporary named for process `process`, is a
 // leftover of an ended run that may be removed: a regular file of the running user with
-// no other name, made by a process other than this one that no longer exists, in a
-// folder that no other live run marks (so a run in another PID namespace, which kill()
-// cannot see, is never taken for ended).
+// no other name, not named for this process, in a folder whose lock file no other live
+// run marks. Where the marks cannot be asked, nothing is a leftover. The process in the
+// name decides nothing else: on another machine or in another PID namespace the same
+// number is another process.
 bool IsEndedRunLeftover(const std::string& folder, const std::string& leaf, pid_t process);
 
 // Removes the file when IsEndedRunLeftover says so; whether it did.

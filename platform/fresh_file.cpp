@@ -237,14 +237,6 @@ int RemoveName(const std::string& path) {
     return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
-FileIdentity IdentityOf(const std::string& path) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
-        return {};
-    return {status.st_dev, status.st_ino,
-            static_cast<long long>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec};
-}
-
 int RemoveNameOf(const std::string& path, FileIdentity made) {
     const FileIdentity now = IdentityOf(path);
     if (now == FileIdentity{})

@@ -7,6 +7,7 @@
 // programs' results follow too.
 #pragma once
 
+#include "platform/file_identity.h"
 #include "platform/folder_lock.h"
 
 #include <cstdint>
@@ -114,17 +115,6 @@ bool WriteFreshFile(const std::string& target, std::string_view text, std::strin
 // The copy is closed to everyone the source is closed to (see KeepClosureOf).
 bool CopyToFreshFile(const std::string& source, const std::string& target, bool replace,
                      std::uintmax_t sizeLimit, std::string* why = nullptr);
-
-// Which file stands under a name (never through a link): a file's identity, with the time
-// of its last change, so that a new file that got the number of a removed one differs.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    long long changed = 0; // nanoseconds
-    bool operator==(const FileIdentity&) const = default;
-};
-// The identity of the entry `path` itself; all zero when there is none.
-FileIdentity IdentityOf(const std::string& path);
 
 // Removes the entry `path` as a name: a link goes, never the file it points to. A folder is
 // refused (EISDIR). 0 when the name is gone (or was never there), else the system's error

@@ -4,7 +4,6 @@
 #include "platform/fresh_file.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -51,6 +50,14 @@ bool IsOwnRealFolder(const std::string& path) {
            status.st_uid == ::geteuid();
 }
 
+// Whether the folder has had its mark (see RunMark): a folder without its lock file is
+// one that its process has only just made.
+bool IsMarkedOnce(const std::string& path) {
+    struct stat status {};
+    return ::lstat((path + "/" + kFolderLockFileName).c_str(), &status) == 0 &&
+           S_ISREG(status.st_mode);
+}
+
 } // namespace
 
 int SweepEndedPrivateFolders(const std::string& temporary, const std::string& purpose) {
@@ -62,8 +69,8 @@ int SweepEndedPrivateFolders(const std::string& temporary, const std::string& pu
         const std::string name = entry->path().filename().string();
         const pid_t process = ProcessOf(name, prefix);
         const std::string path = entry->path().string();
-        if (process == 0 || !IsOwnRealFolder(path) || !ProcessHasEnded(process) ||
-            AnotherRunIn(path))
+        if (process == 0 || process == ::getpid() || !IsOwnRealFolder(path) ||
+            !IsMarkedOnce(path) || AnotherRunIn(path))
             continue;
         RemoveOwnFolder(path);
         ++removed;

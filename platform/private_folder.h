@@ -1,7 +1,8 @@
 // A fresh folder under the system's temporary folder that only its owner uses: made with
 // a name no other file has, removed with everything in it when the object goes. Its name
 // carries the process that made it, and the process marks it while it lives (see RunMark),
-// so that what a killed process left is known for a leftover and swept by the next one.
+// so that what a killed process left is known for a leftover, by its mark that has gone,
+// and swept by the next one.
 #pragma once
 
 #include "platform/folder_lock.h"
@@ -33,10 +34,10 @@ private:
 };
 
 // Removes, from the folder `temporary`, the private folders of `purpose` that an ended
-// process left: each only when it is a real folder of the running user (never a link), made
-// by another process that no longer exists, and marked by no live process (so a process in
-// another PID namespace, which kill() cannot see, is never taken for ended). Returns how
-// many it removed.
+// process left: each only when it is a real folder of the running user (never a link), not
+// named for this process, that has been marked (its lock file is there) and that no live
+// process marks now, whatever machine or PID namespace it runs in; the process named in it
+// decides nothing else. Returns how many it removed.
 int SweepEndedPrivateFolders(const std::string& temporary, const std::string& purpose);
 
 } // namespace platform

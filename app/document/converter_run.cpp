@@ -16,6 +16,7 @@
 #include "platform/fresh_file.h"
 #include "platform/held_terminations.h"
 #include "platform/message_box.h"
+#include "platform/project_folder_lock.h"
 #include "platform/test_hooks.h"
 
 #include <algorithm>
@@ -123,7 +124,7 @@ std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
         return {};
     const std::string folder = GetProjectFolder();
     // No console run puts its results in place while they are cleared.
-    const results::ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+    const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
     if (!lock.Failure().empty())
         return lock.Failure() + ". The earlier results were not cleared.";
     // The run's mask decks, and the project's that a narrowed run's decks replace.
@@ -206,7 +207,7 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     }
     const std::string folder = GetProjectFolder();
     // The window's conversion is the folder's last: a run at work there ends first.
-    results::FolderAction action;
+    platform::FolderAction action;
     if (!action.WaitForOtherRuns(folder)) {
         if (!action.Cancelled())
             platform::ShowMessage(action.Failure() + ". The converter was not run.");

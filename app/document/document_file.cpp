@@ -6,11 +6,11 @@
 #include "app/document/korvex_doc.h"
 #include "app/document/project_names.h"
 #include "app/document/staged_files.h"
-#include "app/document/workflow/result_folder.h"
 #include "app/geometry/import_checks.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/message_box.h"
+#include "platform/project_folder_lock.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -151,7 +151,7 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
         return true;
     // The open waits for its folder at most once, before it changes anything; a wait the
     // user cancels leaves the project shown as it was.
-    results::FolderAction action;
+    platform::FolderAction action;
     if (!action.WaitForFolder(GetFileFolder(path)) && action.Cancelled())
         return false;
 
@@ -376,8 +376,8 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
         std::string lockFailure;
         bool cancelled = false;
         {
-            const results::FolderAction action;
-            const results::ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+            const platform::FolderAction action;
+            const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
             lockFailure = lock.Failure();
             cancelled = lock.Cancelled();
             if (lockFailure.empty()) {
@@ -497,7 +497,7 @@ bool CKORVEXDoc::LookForStoppedSaves(const std::string& folder, bool removeNamed
                                      std::string& failure) {
     SaveLeftoverReport report;
     {
-        const results::FolderAction action;
+        const platform::FolderAction action;
         report = SweepSaveLeftovers(folder, removeNamed ? namedSaveLeftovers_
                                                         : std::vector<platform::FileIdentity>());
     }

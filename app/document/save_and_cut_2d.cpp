@@ -5,7 +5,6 @@
 #include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
-#include "app/document/workflow/result_folder.h"
 #include "app/model/command_base.h"
 #include "app/model/field_number.h"
 #include "app/model/string_utils.h"
@@ -13,6 +12,7 @@
 #include "platform/child_outcome.h"
 #include "platform/fresh_file.h"
 #include "platform/message_box.h"
+#include "platform/project_folder_lock.h"
 
 #include <cerrno>
 #include <charconv>
@@ -40,7 +40,7 @@ std::string ReplaceProjectDecks(const std::string& folder, const std::string& te
                                 const std::string& projectBase) {
     // No console run puts its results in place meanwhile; a deck of this run is a file of
     // the user's with one name, and nothing else found under such a name is moved.
-    const results::ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+    const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
     if (!lock.Failure().empty())
         return folder + projectBase + "*.msk: " + lock.Failure();
     std::error_code error;
@@ -76,7 +76,7 @@ std::string ReplaceProjectDecks(const std::string& folder, const std::string& te
 // Removes the 2D deck as a name (a folder there is no one's deck), under the folder's lock:
 // no console run puts its results in place meanwhile.
 void RemoveDeck2d(const std::string& folder, const std::string& deck2d) {
-    const results::ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+    const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
     if (lock.Failure().empty())
         platform::RemoveName(deck2d);
 }
@@ -201,7 +201,7 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
     }
     const std::string folder = document.GetProjectFolder();
     // The cut waits for its folder and a run at work in it once, before it writes anything.
-    results::FolderAction action;
+    platform::FolderAction action;
     if (!action.WaitForOtherRuns(folder)) {
         if (!action.Cancelled())
             platform::ShowMessage(action.Failure() + ". The converter was not run.");

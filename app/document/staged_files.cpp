@@ -1,10 +1,10 @@
 #include "app/document/staged_files.h"
 
-#include "app/document/workflow/result_folder.h"
 #include "platform/descriptor_write.h"
 #include "platform/fresh_file.h"
 #include "platform/held_terminations.h"
 #include "platform/name_replacement.h"
+#include "platform/project_folder_lock.h"
 #include "platform/test_hooks.h"
 
 #include <algorithm>
@@ -153,7 +153,7 @@ void StagedFileSet::Fail(const std::string& target, const std::string& why) {
 SaveLeftoverReport SweepSaveLeftovers(const std::string& folder,
                                       const std::vector<platform::FileIdentity>& told) {
     SaveLeftoverReport report;
-    const results::ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+    const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
     if (!lock.Failure().empty()) {
         report.failure = lock.Failure();
         report.cancelled = lock.Cancelled();
@@ -449,9 +449,9 @@ bool StagedFileSet::Commit() {
 }
 
 bool StagedFileSet::LockAndCommit() {
-    std::vector<std::unique_ptr<results::ResultFolderLock>> locks;
+    std::vector<std::unique_ptr<platform::ProjectFolderLock>> locks;
     for (const auto& [folder, mark] : marks_) {
-        locks.push_back(std::make_unique<results::ResultFolderLock>(
+        locks.push_back(std::make_unique<platform::ProjectFolderLock>(
             folder, platform::FolderLocks::Kind::Exclusive));
         if (const std::string& failure = locks.back()->Failure(); !failure.empty()) {
             const auto first =

@@ -79,7 +79,7 @@ public:
     // effect when they are done.
     bool Commit();
     // Commit under the exclusive lock of each folder it writes in, waited for as the action
-    // under way allows (results::ResultFolderLock); a folder it cannot have fails the commit
+    // under way allows (platform::ProjectFolderLock); a folder it cannot have fails the commit
     // with the reason, nothing renamed.
     bool LockAndCommit();
     // After a Commit that succeeded: each target with the stamp of what it holds now.

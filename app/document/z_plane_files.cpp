@@ -11,6 +11,7 @@
 #include "app/document/workflow/zmesh_file.h"
 #include "platform/converter_sets.h"
 #include "platform/message_box.h"
+#include "platform/project_folder_lock.h"
 
 #include <filesystem>
 #include <optional>
@@ -121,7 +122,7 @@ bool CKORVEXDoc::WriteKeptPlaneFiles() {
                               platform::MessageKind::Ok, platform::MessageIcon::Warning);
         return false;
     }
-    const results::FolderAction action;
+    const platform::FolderAction action;
     // The set is read and rewritten while no console run puts its results in place; the
     // choice was made on the planes shown, and applies to that set, never to one that a run
     // put in their place since.

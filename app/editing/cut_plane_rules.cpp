@@ -8,6 +8,7 @@
 #include "app/model/file_utils.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
+#include "platform/project_folder_lock.h"
 
 #include <cmath>
 #include <cstdio>
@@ -86,7 +87,7 @@ void CZPlaneSwitches::Revert(CCutLineSet& planes) {
 
 bool ApplyZPlanes(CKORVEXDoc& document) {
     // The rewrite and the reading back wait for the folder once.
-    const results::FolderAction action;
+    const platform::FolderAction action;
     if (!document.WriteKeptPlaneFiles())
         return false;
     document.ReloadCutResults();

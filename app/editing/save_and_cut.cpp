@@ -3,10 +3,10 @@
 #include "app/document/cutfile/default_cut_file.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/save_and_cut_2d.h"
-#include "app/document/workflow/result_folder.h"
 #include "app/editing/layer_list.h"
 #include "app/editing/layout_editor.h"
 #include "platform/message_box.h"
+#include "platform/project_folder_lock.h"
 
 void CLayerList::SaveAndCut(int mode) {
     if (!document || mode != 0)
@@ -17,7 +17,7 @@ void CLayerList::SaveAndCut(int mode) {
     } else {
         // The save and the conversion wait once, before either begins, for the folder and
         // for a run at work in it, so that the window's conversion is the folder's last.
-        results::FolderAction action;
+        platform::FolderAction action;
         if (!action.WaitForOtherRuns(document->GetProjectFolder())) {
             if (!action.Cancelled())
                 platform::ShowMessage(action.Failure() + ". The converter was not run.");

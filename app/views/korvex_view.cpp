@@ -2,13 +2,13 @@
 #include "app/views/korvex_view.h"
 
 #include "app/document/korvex_doc.h"
-#include "app/document/workflow/result_folder.h"
 #include "app/editing/command_table.h"
 #include "app/geometry/polyline_gl.h"
 #include "app/views/preview_dialog.h"
 #include "app/views/resources/app_cursors.h"
 #include "app/views/side_panes.h"
 #include "app/views/view_overlays_gl.h"
+#include "platform/project_folder_lock.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -227,7 +227,7 @@ void CKORVEXView::DrawRuler() {
 
 void CKORVEXView::StartPreview() {
     // The save, the conversion and the copy wait for the project folder once.
-    const results::FolderAction action;
+    const platform::FolderAction action;
     if (!PreparePreview())
         return;
     if (!previewDialog)

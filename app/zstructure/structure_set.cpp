@@ -94,7 +94,7 @@ bool PlaceStructureFiles(const std::string& folder, const std::string& zstText,
     {
         // What is to be said waits until the lock is released.
         platform::HeldBackMessages said;
-        const results::ResultFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+        const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
         if (lock.Cancelled())
             return false;
         failure = lock.Failure().empty() ? ReplaceStructureFiles(folder, zstText, decks)

@@ -255,7 +255,8 @@ TEST_F(DocumentTest, AKilledOrFailingConverterLeavesNoResultWhateverItWrote) {
         for (const auto& entry : std::filesystem::directory_iterator(projectFolder)) {
             const std::string name = entry.path().filename().string();
             EXPECT_TRUE(name == "chip.cut" || name == "chip_polygon.txt" || name == "chip.gds" ||
-                        name == "temp.in" || name == "oltrane.log")
+                        name == "temp.in" || name == "oltrane.log" ||
+                        name == platform::kFolderLockFileName)
                 << name << " is left";
         }
         EXPECT_TRUE(document->cutPlanes.lines.empty());
@@ -323,28 +324,30 @@ TEST_F(DocumentTest, AnswersThatCannotBeWrittenSayWhere) {
 
 // "3D save and cut" clears earlier results, but of other runs' temporaries only the leftover
 // of an ended run of its own user, with one name, of a result the converter writes, and
-// only while no live run marks the folder: a live run's, another user's, a hard link's and
-// a name of no result stay as they are.
+// only while no live run marks the folder: another user's, a hard link's and a name of no
+// result stay as they are.
 TEST_F(DocumentTest, TheConverterRunTouchesNoFileOfAnotherRunUserOrProcess) {
     MakeTwoLayerProject();
     WriteFile(programFolder + "zmesh.zst", STAND_IN_ZMESH);
     WriteProgram("oltrane", ConverterThatEnds(""));
     const std::string ended = std::to_string(EndedProcess());
     const std::string leftover = "layer1.dat.oltrane-" + ended + ".part";
+    // The number of a live process decides nothing: on another machine, or in another PID
+    // namespace, it names another process; only the marks do.
+    const std::string ofNumberInUse = "zmesh.zst.oltrane-" + std::to_string(::getppid()) + ".part";
     std::vector<std::string> kept = {
-        "zmesh.zst.oltrane-" + std::to_string(::getppid()) + ".part", // a live run's
-        "layer2.dat.oltrane-" + ended + ".part",                      // a hard link
-        "notes.txt.oltrane-" + ended + ".part",                       // of no result
+        "layer2.dat.oltrane-" + ended + ".part", // a hard link
+        "notes.txt.oltrane-" + ended + ".part",  // of no result
     };
     WriteFile(root.Text() + "thesis.txt", "the user's thesis");
-    std::filesystem::create_hard_link(root.Text() + "thesis.txt", Project(kept[1]));
+    std::filesystem::create_hard_link(root.Text() + "thesis.txt", Project(kept[0]));
     if (::geteuid() == 0) {
         kept.push_back("viewlayer.gnu.oltrane-" + ended + ".part"); // another user's
         WriteFile(Project(kept.back()), "another user's");
         ASSERT_EQ(::chown(Project(kept.back()).c_str(), 65534, 65534), 0);
     }
     for (std::size_t i = 0; i < kept.size(); ++i)
-        if (i != 1 && i != 3)
+        if (i != 0 && i != 2)
             WriteFile(Project(kept[i]), "kept");
     auto contents = [&] {
         std::vector<std::string> found;
@@ -357,6 +360,7 @@ TEST_F(DocumentTest, TheConverterRunTouchesNoFileOfAnotherRunUserOrProcess) {
     // A live run marks the folder (whatever PID namespace it runs in): even the ended
     // run's leftover stays.
     WriteFile(Project(leftover), "left");
+    WriteFile(Project(ofNumberInUse), "left");
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t marking = ::fork();
@@ -369,6 +373,7 @@ TEST_F(DocumentTest, TheConverterRunTouchesNoFileOfAnotherRunUserOrProcess) {
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     EXPECT_EQ(document->DeleteOltraneOutputs(), "");
     EXPECT_EQ(ReadProject(leftover), "left");
+    EXPECT_EQ(ReadProject(ofNumberInUse), "left");
     ::kill(marking, SIGKILL);
     ::waitpid(marking, nullptr, 0);
     ::close(ready[0]);
@@ -376,6 +381,7 @@ TEST_F(DocumentTest, TheConverterRunTouchesNoFileOfAnotherRunUserOrProcess) {
 
     EXPECT_TRUE(document->RunOltrane(document->cutFile, false));
     EXPECT_FALSE(std::filesystem::exists(Project(leftover)));
+    EXPECT_FALSE(std::filesystem::exists(Project(ofNumberInUse)));
     EXPECT_EQ(contents(), before);
     EXPECT_EQ(testsupport::ReadFile(root.Text() + "thesis.txt"), "the user's thesis");
     EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());

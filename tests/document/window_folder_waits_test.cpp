@@ -40,7 +40,7 @@ const std::string CONVERTER = "cat > /dev/null\n"
 bool OthersCanLock(const std::string& folder) {
     const pid_t child = ::fork();
     if (child == 0)
-        ::_exit(::flock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY), LOCK_EX | LOCK_NB));
+        ::_exit(testsupport::TakeFolderLock(folder, LOCK_EX | LOCK_NB) ? 0 : 1);
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -243,11 +243,12 @@ TEST_F(WindowFolderTest, TheWindowsConversionIsTheLastOrSaysSo) {
         << texts[0];
 }
 
-// Where no folder can be locked (flock fails as on a file system without locks), the window
-// says so once for its folder, not at every Open, Save and conversion.
+// Where no folder can be locked (every lock fails as on a file system without locks), the
+// window says so once for its folder, not at every Open, Save and conversion, and leaves
+// no lock file behind.
 TEST_F(WindowFolderTest, AFolderThatCannotBeLockedIsSaidOnce) {
     if (std::getenv("TESSARY_TEST_FLOCK_ERRNO") == nullptr) {
-        // This test again, in a process whose flock always fails.
+        // This test again, in a process whose every lock fails.
         const char* sanitizer = std::getenv("ASAN_OPTIONS");
         std::vector<std::string> settings = {std::string("LD_PRELOAD=") + TESSARY_FLOCK_FAILING,
                                              "TESSARY_TEST_FLOCK_ERRNO=" + std::to_string(ENOLCK),
@@ -285,6 +286,8 @@ TEST_F(WindowFolderTest, AFolderThatCannotBeLockedIsSaidOnce) {
             said.push_back(text);
     ASSERT_EQ(said.size(), 1u) << testing::PrintToString(messages.Texts());
     EXPECT_NE(said[0].find(projectFolder), std::string::npos) << said[0];
+    // No lock file is left that could not be locked.
+    EXPECT_FALSE(std::filesystem::exists(Project(platform::kFolderLockFileName)));
 }
 
 } // namespace

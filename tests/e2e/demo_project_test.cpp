@@ -4,6 +4,7 @@
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "platform/folder_lock.h"
 #include "platform/message_box.h"
 #include "tests/document/fake_project.h"
 #include "tests/support/folder_entries.h"

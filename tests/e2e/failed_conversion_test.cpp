@@ -6,6 +6,7 @@
 #include "app/document/korvex_doc.h"
 #include "app/document/workflow/converter_outputs.h"
 #include "app/editing/cut_plane_rules.h"
+#include "platform/folder_lock.h"
 #include "platform/message_box.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/test_files.h"

@@ -222,7 +222,8 @@ TEST(InsertRingsEndToEnd, AReloadNeverShowsARunPuttingItsResultsInPlace) {
     ASSERT_EQ(timedOut.messages.size(), 1u);
     EXPECT_NE(timedOut.messages[0].find("not shown"), std::string::npos);
 
-    testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS", std::to_string(testsupport::HANG_GUARD_MS));
+    testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS",
+                             std::to_string(testsupport::HANG_GUARD_MS));
     std::thread resume([paused] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ::kill(paused, SIGCONT);

@@ -31,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -326,96 +327,134 @@ void WaitEndedOrWaiting(pid_t child, const fs::path& scratch) {
     }
 }
 
-// Two oltrane runs of two layouts overlap in one folder, the first paused at each point of
-// its renames while the second runs. Where the folder is locked (flock on it, or its lock
-// file where locks fail as on NFS or the folder is a drop folder of an ordinary user), the
-// second waits and its set is the one that stands; where nothing can be locked, the folder
-// may end without markers, but never with a marker over results of both runs.
-TEST(OverlappingRuns, NeverLeaveAMarkerOverResultsOfBothRuns) {
+// What two overlapping oltrane runs left (OverlapRuns).
+struct Overlap {
+    Outcome first, second;
+    Entries found;       // the results, without temporaries
+    bool marked = false; // a success marker stands
+    bool waited = false; // the second said that it waits for the folder
+};
+
+// Two oltrane runs of two layouts overlap in a folder that holds the earlier set: the
+// first, of the demo's layout, paused before its rename `at` while the second, of the other
+// layout, starts and runs or waits; then the first goes on. `share` readies the folder for
+// the runs' users before they start.
+Overlap OverlapRuns(const TwoSets& sets, long at, testsupport::GuardedSettings first,
+                    testsupport::GuardedSettings second,
+                    const std::function<void(const fs::path&)>& share = {}) {
     const SetCase& oltrane = SetCases()[0];
+    TempFolder folder, firstScratch, secondScratch;
+    fs::copy(sets.earlier.Path(), folder.Path(), fs::copy_options::recursive);
+    fs::remove(folder / platform::kFolderLockFileName); // the runs make their own
+    const std::string otherCut = ReadFile(folder / "demo.cut");
+    WriteFile(folder / "demo.cut", ReadFile(DEMO / "demo.cut"));
+    if (share)
+        share(folder.Path());
+    WriteFile(firstScratch / "answers.txt", OLTRANE_ANSWERS);
+    WriteFile(secondScratch / "answers.txt", OLTRANE_ANSWERS);
+    first.variables["TESSARY_TEST_STOP_AT_RENAME"] = std::to_string(at);
+    Overlap overlap;
+    const pid_t firstRun = testsupport::StartGuarded("oltrane", {}, folder.Path(),
+                                                     {.path = firstScratch / "answers.txt"},
+                                                     firstScratch / "output.txt", first);
+    if (!WaitStopped(firstRun)) {
+        ADD_FAILURE() << "the first run did not pause: " << ReadFile(firstScratch / "output.txt");
+        return overlap;
+    }
+    // The second run reads the other layout's control file.
+    WriteFile(folder / "demo.cut", otherCut);
+    second.variables["TESSARY_TEST_LOCK_WAIT_MS"] = "30000";
+    const pid_t secondRun = testsupport::StartGuarded("oltrane", {}, folder.Path(),
+                                                      {.path = secondScratch / "answers.txt"},
+                                                      secondScratch / "output.txt", second);
+    WaitEndedOrWaiting(secondRun, secondScratch.Path());
+    kill(firstRun, SIGCONT);
+    overlap.first = Finish(firstRun, firstScratch.Path());
+    overlap.second = Finish(secondRun, secondScratch.Path());
+    chmod(folder.Path().c_str(), 0755);
+    overlap.found = WithoutTemporaries(EntriesIn(folder.Path(), {.below = true}));
+    overlap.marked =
+        std::any_of(oltrane.markers.begin(), oltrane.markers.end(),
+                    [&](const std::string& marker) { return overlap.found.contains(marker); });
+    overlap.waited = overlap.second.output.find("Waiting for another run") != std::string::npos;
+    if (overlap.marked)
+        EXPECT_TRUE(overlap.found == sets.earlierSet || overlap.found == sets.newSet)
+            << "a marker over results of both runs:" << Differences(overlap.found, sets.newSet)
+            << "\n"
+            << overlap.first.output << overlap.second.output;
+    return overlap;
+}
+
+// Both runs took the one lock of the folder: the second waited, and its set stands.
+void ExpectOneLock(const Overlap& overlap, const TwoSets& sets) {
+    EXPECT_TRUE(overlap.waited) << overlap.second.output;
+    EXPECT_EQ(overlap.first.exitCode, 0) << overlap.first.output;
+    EXPECT_EQ(overlap.second.exitCode, 0) << overlap.second.output;
+    EXPECT_EQ(Differences(overlap.found, sets.newSet), "");
+}
+
+// Two oltrane runs of two layouts overlap in one folder, the first paused at each point of
+// its renames while the second runs. Where the folder's lock file can be locked (as on
+// NFS, where a lock on a folder is one machine's only, with each run on a machine of its
+// own; or in a drop folder of an ordinary user), the second waits and its set is the one
+// that stands; where nothing can be locked, the folder may end without markers, but never
+// with a marker over results of both runs.
+TEST(OverlappingRuns, NeverLeaveAMarkerOverResultsOfBothRuns) {
     TwoSets sets;
-    MakeTwoSets(oltrane, sets);
+    MakeTwoSets(SetCases()[0], sets);
     struct LockWay {
         std::string name;
-        std::map<std::string, std::string> variables;
+        testsupport::GuardedSettings settings;
         bool locked;
         bool dropFolder;
     };
     std::vector<LockWay> ways = {
-        {"no lock at all", FailingLocks(std::to_string(ENOLCK)), false, false},
-        {"locks as on NFS", FailingLocks("nfs"), true, false},
+        {"no lock at all", {.variables = FailingLocks(std::to_string(ENOLCK))}, false, false},
+        {"locks as on NFS", {.variables = FailingLocks("nfs")}, true, false},
     };
+    if (geteuid() == 0)
+        ways.push_back({"locks as on NFS, each run on a machine of its own",
+                        {.variables = FailingLocks("nfs"), .ownPidNamespace = true},
+                        true,
+                        false});
     std::optional<testsupport::RunUser> nobody;
     if (const passwd* user = getpwnam("nobody"); user != nullptr && geteuid() == 0) {
         nobody = testsupport::RunUser{user->pw_uid, user->pw_gid};
-        ways.push_back({"a drop folder of an ordinary user", {}, true, true});
+        ways.push_back({"a drop folder of an ordinary user", {.user = nobody}, true, true});
     }
     for (const LockWay& way : ways) {
         for (const long at :
              {1L, 2L, sets.renames / 2, sets.renames - 1, sets.renames, sets.renames + 1}) {
             SCOPED_TRACE(way.name + ", the first paused before rename " + std::to_string(at) +
                          " of " + std::to_string(sets.renames));
-            TempFolder folder, firstScratch, secondScratch;
-            fs::copy(sets.earlier.Path(), folder.Path(), fs::copy_options::recursive);
-            const std::string otherCut = ReadFile(folder / "demo.cut");
-            WriteFile(folder / "demo.cut", ReadFile(DEMO / "demo.cut"));
-            testsupport::GuardedSettings settings{.variables = way.variables};
-            if (way.dropFolder) {
-                settings.user = nobody;
-                for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
+            auto share = [&](const fs::path& folder) {
+                if (!way.dropFolder)
+                    return;
+                for (const auto& entry : fs::recursive_directory_iterator(folder))
                     ASSERT_EQ(lchown(entry.path().c_str(), nobody->uid, nobody->gid), 0);
-                ASSERT_EQ(chown(folder.Path().c_str(), nobody->uid, nobody->gid), 0);
-                ASSERT_EQ(chmod(folder.Path().c_str(), 0333), 0);
-            }
-            WriteFile(firstScratch / "answers.txt", OLTRANE_ANSWERS);
-            WriteFile(secondScratch / "answers.txt", OLTRANE_ANSWERS);
-            auto first = settings;
-            first.variables["TESSARY_TEST_STOP_AT_RENAME"] = std::to_string(at);
-            const pid_t firstRun = testsupport::StartGuarded("oltrane", {}, folder.Path(),
-                                                             {.path = firstScratch / "answers.txt"},
-                                                             firstScratch / "output.txt", first);
-            ASSERT_TRUE(WaitStopped(firstRun)) << ReadFile(firstScratch / "output.txt");
-            // The second run reads the other layout's control file.
-            WriteFile(folder / "demo.cut", otherCut);
-            auto second = settings;
-            second.variables["TESSARY_TEST_LOCK_WAIT_MS"] = "30000";
-            const pid_t secondRun = testsupport::StartGuarded(
-                "oltrane", {}, folder.Path(), {.path = secondScratch / "answers.txt"},
-                secondScratch / "output.txt", second);
-            WaitEndedOrWaiting(secondRun, secondScratch.Path());
-            kill(firstRun, SIGCONT);
-            const Outcome firstOutcome = Finish(firstRun, firstScratch.Path());
-            const Outcome secondOutcome = Finish(secondRun, secondScratch.Path());
-            chmod(folder.Path().c_str(), 0755);
-            const Entries found = WithoutTemporaries(EntriesIn(folder.Path(), {.below = true}));
-            const bool marked =
-                std::any_of(oltrane.markers.begin(), oltrane.markers.end(),
-                            [&](const std::string& marker) { return found.contains(marker); });
-            if (marked)
-                EXPECT_TRUE(found == sets.earlierSet || found == sets.newSet)
-                    << "a marker over results of both runs:" << Differences(found, sets.newSet)
-                    << "\n"
-                    << firstOutcome.output << secondOutcome.output;
+                ASSERT_EQ(chown(folder.c_str(), nobody->uid, nobody->gid), 0);
+                ASSERT_EQ(chmod(folder.c_str(), 0333), 0);
+            };
+            const Overlap overlap = OverlapRuns(sets, at, way.settings, way.settings, share);
             if (way.locked) {
-                EXPECT_EQ(firstOutcome.exitCode, 0) << firstOutcome.output;
-                EXPECT_EQ(secondOutcome.exitCode, 0) << secondOutcome.output;
-                EXPECT_EQ(Differences(found, sets.newSet), "");
+                ExpectOneLock(overlap, sets);
             } else if (at == sets.renames - 1) {
                 // The second run's set has replaced all that the first put in place before
                 // its markers: the first stands back and leaves that set whole.
-                EXPECT_EQ(firstOutcome.exitCode, 1) << firstOutcome.output;
-                EXPECT_TRUE(testsupport::Says(firstOutcome, "have replaced all that this run "
-                                                            "put in place"))
-                    << firstOutcome.output;
-                EXPECT_EQ(secondOutcome.exitCode, 0) << secondOutcome.output;
-                EXPECT_EQ(Differences(found, sets.newSet), "");
+                EXPECT_EQ(overlap.first.exitCode, 1) << overlap.first.output;
+                EXPECT_TRUE(testsupport::Says(overlap.first, "have replaced all that this run "
+                                                             "put in place"))
+                    << overlap.first.output;
+                EXPECT_EQ(overlap.second.exitCode, 0) << overlap.second.output;
+                EXPECT_EQ(Differences(overlap.found, sets.newSet), "");
             } else if (at > 1 && at <= sets.renames) {
                 // Results of the second run stand among the first's: it stands back.
-                EXPECT_EQ(firstOutcome.exitCode, 1) << firstOutcome.output;
-                EXPECT_TRUE(testsupport::Says(firstOutcome, "another run put its results in this "
-                                                            "folder at the same time"))
-                    << firstOutcome.output;
-                EXPECT_FALSE(marked);
+                EXPECT_EQ(overlap.first.exitCode, 1) << overlap.first.output;
+                EXPECT_NE(overlap.first.output.find("another run put its results in this "
+                                                    "folder at the same time"),
+                          std::string::npos)
+                    << overlap.first.output;
+                EXPECT_FALSE(overlap.marked);
             }
         }
     }
@@ -503,6 +542,49 @@ TEST(OverlappingRuns, ARunEndedInItsRenamesLeavesNoMarkerOverAMix) {
                 EXPECT_FALSE(found.contains(marker)) << marker << " over a mix";
         }
     }
+}
+
+std::string Octal(mode_t mode) {
+    std::ostringstream text;
+    text << '0' << std::oct << mode;
+    return text.str();
+}
+
+// Two users' runs overlap in a folder that both may write but only its owner, or no one,
+// may read (0733, 0333), in both orders and whatever their umask: both lock the one lock
+// file that the first made open to every user, so the second waits and its set stands.
+TEST(OverlappingRuns, TwoUsersInASharedFolderTakeOneLock) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run as other users";
+    std::map<std::string, std::optional<testsupport::RunUser>> users = {{"root", std::nullopt}};
+    for (const char* name : {"nobody", "daemon"}) {
+        const passwd* user = getpwnam(name);
+        if (user == nullptr)
+            GTEST_SKIP() << "no user " << name;
+        users[name] = testsupport::RunUser{user->pw_uid, user->pw_gid};
+    }
+    TwoSets sets;
+    MakeTwoSets(SetCases()[0], sets);
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"root", "nobody"}, {"nobody", "root"}, {"nobody", "daemon"}, {"daemon", "nobody"}};
+    for (const auto& [firstUser, secondUser] : pairs)
+        for (const mode_t folderMode : {0733, 0333})
+            for (const mode_t mask : {0, 022, 077}) {
+                SCOPED_TRACE(firstUser + " then " + secondUser + ", folder mode " +
+                             Octal(folderMode) + ", umask " + Octal(mask));
+                // The folder is the ordinary user's of the pair; its files open to both.
+                const auto owner = users.at(firstUser) ? users.at(firstUser) : users.at(secondUser);
+                auto share = [&](const fs::path& folder) {
+                    for (const auto& entry : fs::recursive_directory_iterator(folder))
+                        ASSERT_EQ(chmod(entry.path().c_str(), 0666), 0);
+                    ASSERT_EQ(chown(folder.c_str(), owner->uid, owner->gid), 0);
+                    ASSERT_EQ(chmod(folder.c_str(), folderMode), 0);
+                };
+                const Overlap overlap = OverlapRuns(
+                    sets, sets.renames / 2, {.user = users.at(firstUser), .umask = mask},
+                    {.user = users.at(secondUser), .umask = mask}, share);
+                ExpectOneLock(overlap, sets);
+            }
 }
 
 // The renames lock each result folder once, however many results it gets: 600 results go
@@ -686,16 +768,15 @@ TEST(LeftoverSweep, TakesOnlyTemporariesOfTheRunsOwnResults) {
     EXPECT_TRUE(fs::exists(folder / "tmp1dmesh.txt"));
 }
 
-// A process that holds the folder's rename lock, as another user's "flock DIR" or a run
-// stopped in its renames would, until it is killed.
+// A process that holds the folder's rename lock, as a run stopped in its renames would,
+// until it is killed.
 pid_t HoldFolder(const fs::path& folder) {
     int ready[2];
     if (pipe(ready) != 0)
         return -1;
     const pid_t holder = fork();
     if (holder == 0) {
-        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-        const char held = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 1 : 0;
+        const char held = testsupport::TakeFolderLock(folder.string(), LOCK_EX) ? 1 : 0;
         (void)!write(ready[1], &held, 1);
         for (;;)
             pause();

@@ -20,6 +20,7 @@
 #include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -322,9 +323,9 @@ TEST(LongResultNames, EachMaskDeckHoldsItsOwnLayerOrTheRunIsRefused) {
     }
 }
 
-// A drop folder (write and search, no read) cannot be locked itself: a run takes the lock
-// on the folder's lock file, a file of the user's, and puts its results, or its diagnostic
-// file, in place.
+// In a drop folder (write and search, no read) a run takes the lock on the folder's lock
+// file, which it makes open to every user who may write the folder, and puts its results,
+// or its diagnostic file, in place.
 TEST(FoldersWithoutALock, AnOrdinaryUserPutsResultsInADropFolder) {
     const std::optional<User> user = OrdinaryUser();
     if (!user || geteuid() != 0)
@@ -377,6 +378,7 @@ TEST(FoldersWithoutALock, AnOrdinaryUserPutsResultsInADropFolder) {
         ASSERT_EQ(lstat((folder / platform::kFolderLockFileName).c_str(), &lockFile), 0);
         EXPECT_TRUE(S_ISREG(lockFile.st_mode));
         EXPECT_EQ(lockFile.st_uid, user->uid);
+        EXPECT_EQ(lockFile.st_mode & 07777, 0666u);
         for (const std::string& result : drop.results)
             EXPECT_EQ(ReadFile(folder / result), ReadFile(reference / result)) << result;
         for (const auto& [name, entry] : EntriesIn(folder.Path(), {.modes = true}))
@@ -384,21 +386,41 @@ TEST(FoldersWithoutALock, AnOrdinaryUserPutsResultsInADropFolder) {
     }
 }
 
-// In a drop folder, a name under the lock file's that is no regular file of the user's (a
-// FIFO, a link, another user's file) is never opened: the run goes on without the lock,
-// says so, and leaves the name as it was.
+// In a drop folder, a name under the lock file's that is no regular file (a FIFO, a link, a
+// folder, a device) is never opened, and another user's lock file that the user may not
+// open for writing cannot be locked: the run goes on without the lock, says why, and
+// leaves the name as it was.
 TEST(FoldersWithoutALock, ADropFolderWithAPlantedLockNameGoesOnWithoutTheLock) {
     const std::optional<User> user = OrdinaryUser();
     if (!user || geteuid() != 0)
         GTEST_SKIP() << "needs root to run as an ordinary user";
     TempFolder outside;
     WriteFile(outside / "thesis.txt", "the user's thesis");
-    const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> plants = {
-        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0666), 0); }},
-        {"a link", [&](const fs::path& at) { fs::create_symlink(outside / "thesis.txt", at); }},
-        {"another user's file", [](const fs::path& at) { WriteFile(at, "root's"); }},
+    const std::string notRegular = "(.tessary-lock there is no regular file)";
+    const std::string denied = "(Permission denied)";
+    auto othersFile = [](mode_t mode) {
+        return [mode](const fs::path& at) {
+            WriteFile(at, "root's");
+            ASSERT_EQ(chmod(at.c_str(), mode), 0);
+        };
     };
-    for (const auto& [name, plant] : plants) {
+    struct Plant {
+        std::string name;
+        std::function<void(const fs::path&)> plant;
+        std::string reason;
+    };
+    const std::vector<Plant> plants = {
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0666), 0); }, notRegular},
+        {"a link", [&](const fs::path& at) { fs::create_symlink(outside / "thesis.txt", at); },
+         notRegular},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, notRegular},
+        {"a device",
+         [](const fs::path& at) { ASSERT_EQ(mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); },
+         notRegular},
+        {"another user's file of mode 0600", othersFile(0600), denied},
+        {"another user's file of mode 0644", othersFile(0644), denied},
+    };
+    for (const auto& [name, plant, reason] : plants) {
         SCOPED_TRACE(name);
         TempFolder folder;
         CopyDemo(folder.Path());
@@ -411,8 +433,7 @@ TEST(FoldersWithoutALock, ADropFolderWithAPlantedLockNameGoesOnWithoutTheLock) {
         const Outcome run = RunAs(user, "oltrane", {}, folder.Path(), CUT_ANSWERS);
         ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
         EXPECT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_NE(run.output.find("cannot be locked (Permission denied): going on without its "
-                                  "lock."),
+        EXPECT_NE(run.output.find("cannot be locked " + reason + ": going on without its lock."),
                   std::string::npos)
             << run.output;
         EXPECT_TRUE(fs::exists(folder / "zmesh.zst"));
@@ -426,10 +447,10 @@ TEST(FoldersWithoutALock, ADropFolderWithAPlantedLockNameGoesOnWithoutTheLock) {
     }
 }
 
-// Where the file system locks nothing, a run goes on without the lock and says why. Where,
-// as on NFS, a folder takes no lock, the run takes it on the folder's lock file, and says
-// nothing; but a name there that is anything other than a regular file of the user's is
-// never opened, and stays as it was.
+// Where the file system locks nothing, a run goes on without the lock, says why, and leaves
+// no lock file it made. On NFS the run takes the lock on the folder's lock file, another
+// user's too where it may open it for writing, and says nothing; but a name there that is
+// no regular file is never opened, and stays as it was.
 TEST(FoldersWithoutALock, OltraneGoesOnWhereLocksFail) {
     TempFolder reference, outside;
     CopyDemo(reference.Path());
@@ -450,20 +471,24 @@ TEST(FoldersWithoutALock, OltraneGoesOnWhereLocksFail) {
     for (const int error : {ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL})
         ways.push_back({strerror(error), std::to_string(error), nothing, strerror(error)});
     ways.push_back({"NFS", "nfs", nothing, ""});
+    const std::string notRegular = ".tessary-lock there is no regular file";
     ways.push_back({"NFS, a FIFO planted", "nfs",
                     [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0666), 0); },
-                    strerror(EBADF)});
+                    notRegular});
     ways.push_back({"NFS, a link planted", "nfs",
                     [&](const fs::path& at) { fs::create_symlink(outside / "thesis.txt", at); },
-                    strerror(EBADF)});
+                    notRegular});
     const std::optional<User> user = OrdinaryUser();
     if (geteuid() == 0 && user)
-        ways.push_back({"NFS, another user's file planted", "nfs",
-                        [&](const fs::path& at) {
-                            WriteFile(at, "another user's");
-                            ASSERT_EQ(chown(at.c_str(), user->uid, user->gid), 0);
-                        },
-                        strerror(EBADF)});
+        for (const mode_t mode : {0600, 0644})
+            ways.push_back({"NFS, another user's file of mode " + std::to_string(mode) + " planted",
+                            "nfs",
+                            [&, mode](const fs::path& at) {
+                                WriteFile(at, "another user's");
+                                ASSERT_EQ(chown(at.c_str(), user->uid, user->gid), 0);
+                                ASSERT_EQ(chmod(at.c_str(), mode), 0);
+                            },
+                            ""});
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         TempFolder folder;
@@ -492,6 +517,8 @@ TEST(FoldersWithoutALock, OltraneGoesOnWhereLocksFail) {
             EXPECT_EQ(after.st_mode, before.st_mode);
             EXPECT_EQ(after.st_ino, before.st_ino);
             EXPECT_EQ(after.st_size, before.st_size);
+        } else if (!way.reason.empty()) { // a lock file made in vain goes again
+            EXPECT_EQ(after.st_ino, 0u);
         }
         EXPECT_EQ(ReadFile(outside / "thesis.txt"), "the user's thesis");
     }

@@ -7,6 +7,7 @@
 #include "platform/converter_sets.h"
 #include "platform/message_box.h"
 #include "platform/test_hooks.h"
+#include "tests/support/folder_entries.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -54,17 +55,9 @@ void ConvertInConsole(const fs::path& folder) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
 }
 
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().filename().string()] = ReadFile(entry.path());
-    return files;
-}
-
 std::vector<std::string> GeoDecks(const fs::path& folder) {
     std::vector<std::string> decks;
-    for (const auto& [name, bytes] : Snapshot(folder))
+    for (const auto& [name, bytes] : testsupport::EntriesIn(folder))
         if (name.starts_with("geo") && name.ends_with(".in"))
             decks.push_back(name);
     return decks;
@@ -113,7 +106,7 @@ TEST(ReplacedConverterSet, MeshDecksAreRefusedAndThePlanesOnDiskShown) {
 
     WriteProject(folder.Path(), "0.3");
     ConvertInConsole(folder.Path());
-    const auto onDisk = Snapshot(folder.Path());
+    const auto onDisk = testsupport::EntriesIn(folder.Path());
     CMeshSegment segment;
     segment.block.from = -100;
     segment.block.to = 100;
@@ -127,7 +120,7 @@ TEST(ReplacedConverterSet, MeshDecksAreRefusedAndThePlanesOnDiskShown) {
                   " changed since they were shown: another run has replaced or is replacing "
                   "them. The geometry decks geo*.in were not written.\n\nThe results now in "
                   "the folder are shown in their place.");
-    EXPECT_EQ(Snapshot(folder.Path()), onDisk);
+    EXPECT_EQ(testsupport::EntriesIn(folder.Path()), onDisk);
 
     // What the window shows now is what a window opening the project afresh shows.
     std::map<int, double> fresh;
@@ -170,7 +163,7 @@ TEST(ReplacedConverterSet, AClearingKilledAtAnyRemovalLeavesNoMarkerOverAPartOfI
         platform::ScriptedMessages messages;
         OpenProject window(folder.Path());
         ASSERT_TRUE(window.opened);
-        const auto opened = Snapshot(folder.Path());
+        const auto opened = testsupport::EntriesIn(folder.Path());
         const pid_t child = ::fork();
         if (child == 0) {
             ::setenv("TESSARY_TEST_KILL_AT_CLEARING_REMOVAL", std::to_string(removal).c_str(), 1);
@@ -178,7 +171,7 @@ TEST(ReplacedConverterSet, AClearingKilledAtAnyRemovalLeavesNoMarkerOverAPartOfI
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        const auto after = Snapshot(folder.Path());
+        const auto after = testsupport::EntriesIn(folder.Path());
         if (WIFEXITED(status)) {
             ASSERT_EQ(WEXITSTATUS(status), 0);
             finished = true;

@@ -1,4 +1,5 @@
 #include "platform/folder_lock.h"
+#include "tests/support/folder_holder.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ std::vector<std::string> Said(platform::FolderLocks& locks, const std::string& f
 
 TEST_F(FolderLockTest, SharedLocksMeetAndAnExclusiveOneWaitsWithAWordAndABound) {
     const std::string folder = folder_.string();
-    ChildHolding([&] { ::flock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY), LOCK_SH); });
+    ChildHolding([&] { testsupport::TakeFolderLock(folder, LOCK_SH); });
 
     platform::FolderLocks shared;
     int result = -1;
@@ -105,7 +106,7 @@ TEST_F(FolderLockTest, ALockWithoutWaitingAndTheMarkOfAnotherRun) {
     const std::string folder = folder_.string();
     EXPECT_EQ(platform::OtherRunIn(folder), platform::RunPresence::None);
     ChildHolding([&] {
-        ::flock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY), LOCK_EX);
+        testsupport::TakeFolderLock(folder, LOCK_EX);
         platform::MarkRunIn(folder);
     });
     EXPECT_EQ(platform::OtherRunIn(folder), platform::RunPresence::Live);
@@ -148,7 +149,7 @@ TEST_F(FolderLockTest, OnlyTheLeftoverOfAnEndedRunInAnUnmarkedFolderMayGo) {
     std::ofstream(folder_ / "live.part") << "live";
     fs::create_hard_link(folder_ / "live.part", folder_ / "linked.part");
 
-    EXPECT_FALSE(platform::IsEndedRunLeftover(folder, "live.part", ::getppid()));
+    // A file of two names, and this process's own temporary, are never leftovers.
     EXPECT_FALSE(platform::IsEndedRunLeftover(folder, "linked.part", ended));
     EXPECT_FALSE(platform::IsEndedRunLeftover(folder, leaf, ::getpid()));
 

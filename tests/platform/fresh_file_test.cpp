@@ -181,9 +181,10 @@ TEST(PrivateFolder, NamesItsProcessAndGoesWithItsObject) {
     EXPECT_FALSE(fs::exists(path));
 }
 
-// What a killed window left is swept by the narrow rule: a real folder of the user's whose
-// process has ended and that no live process marks; everything else stays.
-TEST(PrivateFolder, TheSweepRemovesOnlyTheFoldersOfEndedProcesses) {
+// What a killed window left is swept by the narrow rule: a real folder of the user's, once
+// marked (its lock file is there), that no live process marks now, whatever number its
+// name carries; everything else stays.
+TEST(PrivateFolder, TheSweepRemovesOnlyTheFoldersThatNoLiveProcessMarks) {
     TempFolder temporary;
     const std::string ended = std::to_string(EndedProcess());
     const pid_t live = ::fork();
@@ -191,17 +192,23 @@ TEST(PrivateFolder, TheSweepRemovesOnlyTheFoldersOfEndedProcesses) {
         ::pause();
         ::_exit(0);
     }
-    auto folderOf = [&](const std::string& name) {
+    auto folderOf = [&](const std::string& name, bool marked = true) {
         fs::create_directory(temporary / name);
         WriteFile(temporary / name / "chip_polygon.txt", "a whole conversion");
+        if (marked)
+            platform::RunMark{(temporary / name).string()}; // put, and let go
         return temporary / name;
     };
     const fs::path leftover = folderOf("tessary-import-" + ended + "-a1b2c3");
-    const fs::path ofLive = folderOf("tessary-import-" + std::to_string(live) + "-a1b2c3");
+    // A live process's number: a process on another machine, or in another PID namespace,
+    // may have left it.
+    const fs::path ofNumberInUse = folderOf("tessary-import-" + std::to_string(live) + "-a1b2c3");
     const fs::path own = folderOf("tessary-import-" + std::to_string(::getpid()) + "-a1b2c3");
-    // Marked by a live process: one in another PID namespace, whose number means nothing here.
+    // Marked by a live process, whatever the number in its name.
     const fs::path marked = folderOf("tessary-import-" + ended + "-d4e5f6");
     const platform::RunMark mark(marked.string());
+    // Made a moment ago, not yet marked.
+    const fs::path young = folderOf("tessary-import-" + ended + "-m3n4o5", false);
     const fs::path otherPurpose = folderOf("tessary-cartavel-" + ended + "-a1b2c3");
     const fs::path oldName = folderOf("tessary-import-a1b2c3");
     const fs::path userFolder = folderOf("notes");
@@ -209,11 +216,12 @@ TEST(PrivateFolder, TheSweepRemovesOnlyTheFoldersOfEndedProcesses) {
     fs::create_directory_symlink(userFolder, link);
     WriteFile(temporary / ("tessary-import-" + ended + "-j0k1l2"), "a file");
 
-    EXPECT_EQ(platform::SweepEndedPrivateFolders(temporary.Text(), "import"), 1);
+    EXPECT_EQ(platform::SweepEndedPrivateFolders(temporary.Text(), "import"), 2);
     ::kill(live, SIGKILL);
     ::waitpid(live, nullptr, 0);
     EXPECT_FALSE(fs::exists(leftover));
-    for (const fs::path& kept : {ofLive, own, marked, otherPurpose, oldName, userFolder})
+    EXPECT_FALSE(fs::exists(ofNumberInUse));
+    for (const fs::path& kept : {own, marked, young, otherPurpose, oldName, userFolder})
         EXPECT_EQ(ReadFile(kept / "chip_polygon.txt"), "a whole conversion") << kept;
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadFile(temporary / ("tessary-import-" + ended + "-j0k1l2")), "a file");

@@ -58,8 +58,9 @@ const std::map<std::string, Owner> kDoors = {
       "a project's Save: every file staged, then renamed together with kept copies"}},
     {"platform/folder_lock.cpp",
      {{"O_CREAT", "O_RDWR", "unlink"},
-      "makes and opens a folder's lock file (a regular file of the user's only) and removes an "
-      "ended run's leftover temporary by the narrow rule"}},
+      "makes and opens each folder's lock file, removed again as the file it made when no "
+      "lock on it could be had, and removes an ended run's leftover temporary by the narrow "
+      "rule"}},
     {"app/widgets/picture_file.cpp",
      {{"QIODevice::WriteOnly", "save()"},
       "encodes a picture into memory (a QBuffer); the file goes through platform/fresh_file"}},
@@ -72,7 +73,8 @@ const std::map<std::string, std::string> kReaders = {
     {"platform/input_file.cpp",
      "the checked input: a named file opened without waiting, refused unless regular"},
     {"platform/folder_lock.cpp",
-     "opens folders, and the lock file where a folder refuses, for their locks and run marks"},
+     "opens each folder's lock file, never anything but a regular file, for its locks and run "
+     "marks"},
     {"tools/common/output_place.cpp",
      "opens the run's own temporaries and asks an earlier result's flags"},
     {"platform/fresh_file.cpp", "makes its own fresh temporaries"},

@@ -1,4 +1,5 @@
-// Another process that holds a folder while a test acts on it.
+// Another process that holds a folder while a test acts on it, as a run holds it: by a lock
+// of the folder's lock file (platform/folder_lock.h), taken here by hand.
 #pragma once
 
 #include "platform/folder_lock.h"
@@ -15,9 +16,31 @@
 
 namespace testsupport {
 
+// Takes the folder's rename lock in this process, as a run does: an open-file-description
+// lock of byte 0 of the folder's lock file, made readable and writable by everyone where
+// missing. `operation` is flock's: LOCK_EX or LOCK_SH, with LOCK_NB not to wait. Whether
+// it holds the lock; it holds it until the process ends or `fd` is closed.
+inline bool TakeFolderLock(const std::string& folder, int operation, int* fd = nullptr) {
+    const std::string path = folder + "/" + platform::kFolderLockFileName;
+    const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (file < 0 || ::fchmod(file, 0666) != 0)
+        return false;
+    struct flock range {};
+    range.l_type = (operation & LOCK_EX) != 0 ? F_WRLCK : F_RDLCK;
+    range.l_whence = SEEK_SET;
+    range.l_len = 1;
+    if (::fcntl(file, (operation & LOCK_NB) != 0 ? F_OFD_SETLK : F_OFD_SETLKW, &range) != 0) {
+        ::close(file);
+        return false;
+    }
+    if (fd != nullptr)
+        *fd = file;
+    return true;
+}
+
 // Another process that holds a folder, as a console run does: by the folder's lock
-// (`operation` for flock) or by its run mark (operation 0), until Release(). With `after`,
-// it takes the folder only once a file of that name is there, and then makes `after` +
+// (`operation` as TakeFolderLock's) or by its run mark (operation 0), until Release(). With
+// `after`, it takes the folder only once a file of that name is there, and then makes `after` +
 // ".held"; the constructor returns at once.
 class FolderHolder {
 public:
@@ -31,7 +54,7 @@ public:
                  ++tries)
                 ::usleep(10000);
             if (operation != 0)
-                ::flock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY), operation);
+                TakeFolderLock(folder, operation);
             else
                 platform::MarkRunIn(folder);
             if (!after.empty())

@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,10 @@ struct GuardedSettings {
     std::map<std::string, std::string> variables; // set in its environment
     std::optional<RunUser> user;                  // taken when the tests run as root
     bool withoutProc = false; // /proc covered by an empty folder, as in a chroot
+    std::optional<mode_t> umask;
+    // The program runs in a PID namespace of its own, as on a machine of its own (see
+    // EnterOwnPidNamespace).
+    bool ownPidNamespace = false;
 };
 
 // Exit codes of a child that could not be set up as asked.
@@ -81,6 +86,58 @@ inline std::optional<bool> CheckWithoutProc(const std::function<bool()>& check) 
     return WEXITSTATUS(status) == 0;
 }
 
+// Puts the rest of a forked child in a PID namespace of its own: it returns in the process
+// that goes on to run the program, number 2 there (the namespace's first process ignores
+// the signals it sends itself, as the test hooks' stops and kills). The child it was called
+// in stays outside and mirrors that process for the test: it stops when the program stops,
+// lets it go on when continued, and ends as it ends (a program ended by a signal ends it
+// by the same signal).
+inline void EnterOwnPidNamespace() {
+    int stopped[2], resumed[2];
+    if (unshare(CLONE_NEWPID) != 0 || pipe(stopped) != 0 || pipe(resumed) != 0)
+        _exit(NO_SETUP);
+    const pid_t first = fork();
+    if (first < 0)
+        _exit(NO_SETUP);
+    if (first == 0) {
+        const pid_t program = fork();
+        if (program == 0) {
+            for (const int fd : {stopped[0], stopped[1], resumed[0], resumed[1]})
+                close(fd);
+            return;
+        }
+        close(stopped[0]);
+        close(resumed[1]);
+        for (;;) {
+            int status = 0;
+            if (waitpid(program, &status, WUNTRACED) != program)
+                _exit(NO_SETUP);
+            if (!WIFSTOPPED(status))
+                _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+            char byte = 0;
+            if (write(stopped[1], "s", 1) != 1 || read(resumed[0], &byte, 1) != 1)
+                _exit(NO_SETUP);
+            kill(program, SIGCONT);
+        }
+    }
+    close(stopped[1]);
+    close(resumed[0]);
+    char byte = 0;
+    while (read(stopped[0], &byte, 1) == 1) {
+        raise(SIGSTOP);
+        if (write(resumed[1], "c", 1) != 1)
+            break;
+    }
+    int status = 0;
+    if (waitpid(first, &status, 0) != first || !WIFEXITED(status))
+        _exit(NO_SETUP);
+    if (WEXITSTATUS(status) > 128) {
+        signal(WEXITSTATUS(status) - 128, SIG_DFL);
+        raise(WEXITSTATUS(status) - 128);
+    }
+    _exit(WEXITSTATUS(status));
+}
+
 // Starts a program of build/bin in `folder` with `args`, standard input from `input` and
 // standard output and error into `output`; returns its process id.
 inline pid_t StartGuarded(const std::string& program, const std::vector<std::string>& args,
@@ -95,7 +152,11 @@ inline pid_t StartGuarded(const std::string& program, const std::vector<std::str
     const pid_t child = fork();
     if (child != 0)
         return child;
+    if (settings.ownPidNamespace)
+        EnterOwnPidNamespace();
     alarm(settings.alarmSeconds);
+    if (settings.umask)
+        ::umask(*settings.umask);
     const rlimit limit{settings.addressLimit, settings.addressLimit};
     const int in = input.fd >= 0 ? input.fd : open(input.path.c_str(), O_RDONLY);
     const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -2,6 +2,7 @@
 // and running a built program on an answer file.
 #pragma once
 
+#include "platform/folder_lock.h"
 #include "platform/process_runner.h"
 #include "platform/test_hooks.h"
 #include "tests/support/hang_guard.h"
@@ -97,6 +98,11 @@ inline ProgramRun RunProgram(const std::string& name, const std::vector<std::str
     ProgramRun run{result.finished ? result.exitCode : -1, ReadFile(outputFile)};
     std::filesystem::remove(answerFile);
     std::filesystem::remove(outputFile);
+    // The folder's lock file, which the output file's making and the run's locks leave
+    // (platform/folder_lock.h), is no file of the run's: the tests count the others.
+    const auto lockFile = folder / platform::kFolderLockFileName;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(lockFile)))
+        std::filesystem::remove(lockFile);
     return run;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/fresh_file.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
+#include "platform/project_folder_lock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -264,7 +265,7 @@ void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
     // lock is released.
     platform::HeldBackMessages said;
     // Held while the set is read: a run that puts its results in place waits for it.
-    const ResultFolderLock lock(folder, platform::FolderLocks::Kind::Shared);
+    const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Shared);
     if (lock.Cancelled())
         return;
     if (!lock.Failure().empty()) {

@@ -11,6 +11,7 @@
 #include "platform/fresh_file.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
+#include "platform/project_folder_lock.h"
 
 #include <filesystem>
 

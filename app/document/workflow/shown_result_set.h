@@ -11,7 +11,7 @@ namespace results {
 
 class ShownSetHold {
 public:
-    // Takes the folder's lock of `kind` (see ResultFolderLock) and, once it holds it,
+    // Takes the folder's lock of `kind` (see platform::ProjectFolderLock) and, once it holds it,
     // compares the set in `folder` with `shown`, the stamp taken when the set was read.
     ShownSetHold(const std::string& folder, platform::FolderLocks::Kind kind,
                  const ResultSetStamp& shown);
@@ -25,7 +25,7 @@ public:
     bool SetReplaced() const { return replaced_; }
 
 private:
-    ResultFolderLock lock_;
+    platform::ProjectFolderLock lock_;
     std::string refusal_;
     bool replaced_ = false;
 };
