@@ -49,6 +49,15 @@ protected:
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     }
 
+    // A change that every project file written from the layout shows: a square on layer 1.
+    void ChangeLayout() {
+        CPolyline square;
+        for (auto [x, y] : {std::pair{5.0, 5.0}, {6.0, 5.0}, {6.0, 6.0}, {5.0, 6.0}})
+            square.emplace_back(x, y);
+        document->editedLayout.layers[1].AddPolygon(square);
+        document->SetModifiedFlag();
+    }
+
     // Two layers: 1 (a rectangle) and 3 named `layer3Name` (a triangle), both used in the
     // cut file; saved as projectFolder + "chip.cut" through Save As.
     void MakeTwoLayerProject(const std::string& layer3Name = "gate") {

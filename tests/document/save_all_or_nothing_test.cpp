@@ -21,15 +21,6 @@ namespace {
 
 class SaveAllOrNothingTest : public DocumentTest {
 protected:
-    // A change that every project file written from the layout shows.
-    void ChangeLayout() {
-        CPolyline square;
-        for (auto [x, y] : {std::pair{5.0, 5.0}, {6.0, 5.0}, {6.0, 6.0}, {5.0, 6.0}})
-            square.emplace_back(x, y);
-        document->editedLayout.layers[1].AddPolygon(square);
-        document->SetModifiedFlag();
-    }
-
     // Puts a folder holding a file in the place of the project's file `name`.
     void BlockWithFolder(const std::string& name) {
         std::filesystem::remove(Project(name));

@@ -29,14 +29,6 @@ protected:
         MakeTwoLayerProject();
     }
 
-    void ChangeLayout() {
-        CPolyline square;
-        for (auto [x, y] : {std::pair{5.0, 5.0}, {6.0, 5.0}, {6.0, 6.0}, {5.0, 6.0}})
-            square.emplace_back(x, y);
-        document->editedLayout.layers[1].AddPolygon(square);
-        document->SetModifiedFlag();
-    }
-
     std::vector<std::string> SaveNames() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(projectFolder))
