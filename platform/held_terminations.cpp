@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdlib>
 
 namespace platform {
 
@@ -22,6 +23,7 @@ void Note(int signal) {
 TerminationsHeld::TerminationsHeld() {
     struct sigaction noting {};
     noting.sa_handler = &Note;
+    noting.sa_flags = SA_RESTART;
     sigfillset(&noting.sa_mask);
     for (std::size_t i = 0; i < HELD.size(); ++i) {
         struct sigaction current {};
@@ -32,13 +34,33 @@ TerminationsHeld::TerminationsHeld() {
 }
 
 TerminationsHeld::~TerminationsHeld() {
+    Release();
+}
+
+void TerminationsHeld::Release() {
     for (std::size_t i = 0; i < HELD.size(); ++i) {
         if (!installed_[i])
             continue;
+        installed_[i] = false;
         ::sigaction(HELD[i], &previous_[i], nullptr);
         if (noted[i].exchange(false))
             ::raise(HELD[i]);
     }
+}
+
+int TerminationsHeld::Pending() const {
+    for (std::size_t i = 0; i < HELD.size(); ++i)
+        if (installed_[i] && noted[i])
+            return HELD[i];
+    return 0;
+}
+
+void TerminationsHeld::EndBy(int signal) {
+    Release();
+    // A handler of the program's own that did not end it: the signal's usual status.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+    std::_Exit(128 + signal);
 }
 
 } // namespace platform

@@ -1,8 +1,8 @@
 #include "tools/common/output_file.h"
 
 #include "platform/descriptor_write.h"
+#include "platform/held_terminations.h"
 #include "platform/test_hooks.h"
-#include "tools/common/held_end_signals.h"
 #include "tools/common/program_stop.h"
 
 #include <algorithm>
@@ -273,7 +273,7 @@ const char* SignalName(int signal) {
 
 // A held signal that came while the run put its results in place: the run tidies up as
 // after a failed rename, removes its temporaries and ends by the signal.
-[[noreturn]] void EndUnfinished(HeldEndSignals& held, int signal,
+[[noreturn]] void EndUnfinished(platform::TerminationsHeld& held, int signal,
                                 const std::vector<OutputPlace>& placed,
                                 const std::vector<OutputPlace>& markers,
                                 const std::vector<std::string>& earlierRemoved) {
@@ -447,7 +447,7 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last) {
     // Every marker that may stand over the set once this run has changed it.
     std::vector<OutputPlace> over = markers;
     over.insert(over.end(), unwritten.begin(), unwritten.end());
-    HeldEndSignals held;
+    platform::TerminationsHeld held;
     const std::vector<std::string> earlierRemoved = RemoveEarlierMarkers(going);
     // Where another run went without the folder's lock, or this one did, no marker stands
     // over results of which some have been replaced by another run's: checked before the
