@@ -454,9 +454,9 @@ bool StagedFileSet::LockAndCommit() {
         locks.push_back(std::make_unique<platform::ProjectFolderLock>(
             folder, platform::FolderLocks::Kind::Exclusive));
         if (const std::string& failure = locks.back()->Failure(); !failure.empty()) {
-            const auto first =
-                std::find_if(entries_.begin(), entries_.end(),
-                             [&](const Entry& entry) { return FolderOf(entry.target) == folder; });
+            const auto first = std::find_if(
+                entries_.begin(), entries_.end(),
+                [&place = folder](const Entry& entry) { return FolderOf(entry.target) == place; });
             Fail(first != entries_.end() ? first->target : folder, failure);
             RemoveLeftovers();
             Clear();

@@ -171,7 +171,7 @@ void TickShownLayers(CCutFile& cutFile, const CLayerMap& shown,
         if (entry == cutFile.GetLayers().end()) {
             const auto own = std::find_if(
                 ownEntries.begin(), ownEntries.end(),
-                [number](const CMaskLayer& kept) { return kept.layerNumber == number; });
+                [n = number](const CMaskLayer& kept) { return kept.layerNumber == n; });
             cutFile.AddMissingLayers({number});
             entry = cutFile.FindLayer(number);
             if (own != ownEntries.end())
