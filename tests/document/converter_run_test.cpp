@@ -7,8 +7,10 @@
 #include "tests/support/folder_holder.h"
 #include "tests/support/process_tree.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <set>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,10 +29,10 @@ const std::string STAND_IN_ZMESH = "z_structure uniform_zseg_from=0.5 uniform_zs
 
 // True when a file named PWN exists anywhere below `folder`.
 bool HasPwnFile(const std::filesystem::path& folder) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.path().filename() == "PWN")
-            return true;
-    return false;
+    const auto names = testsupport::NamesIn(folder, {.below = true});
+    return std::any_of(names.begin(), names.end(), [](const std::string& name) {
+        return std::filesystem::path(name).filename() == "PWN";
+    });
 }
 
 } // namespace
@@ -252,13 +254,10 @@ TEST_F(DocumentTest, AKilledOrFailingConverterLeavesNoResultWhateverItWrote) {
         EXPECT_TRUE(
             message.starts_with("The oltrane.exe runs incorrectly,please check and run again!"));
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-        for (const auto& entry : std::filesystem::directory_iterator(projectFolder)) {
-            const std::string name = entry.path().filename().string();
-            EXPECT_TRUE(name == "chip.cut" || name == "chip_polygon.txt" || name == "chip.gds" ||
-                        name == "temp.in" || name == "oltrane.log" ||
-                        name == platform::kFolderLockFileName)
-                << name << " is left";
-        }
+        const std::set<std::string> kept{"chip.cut", "chip_polygon.txt", "chip.gds", "temp.in",
+                                         "oltrane.log"};
+        for (const std::string& name : testsupport::NamesIn(projectFolder))
+            EXPECT_TRUE(kept.count(name) != 0) << name << " is left";
         EXPECT_TRUE(document->cutPlanes.lines.empty());
         EXPECT_TRUE(document->resultLayout.layers.empty());
         EXPECT_FALSE(document->HasCutResults());
@@ -361,23 +360,11 @@ TEST_F(DocumentTest, TheConverterRunTouchesNoFileOfAnotherRunUserOrProcess) {
     // run's leftover stays.
     WriteFile(Project(leftover), "left");
     WriteFile(Project(ofNumberInUse), "left");
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t marking = ::fork();
-    if (marking == 0) {
-        platform::MarkRunIn(projectFolder);
-        (void)!::write(ready[1], "x", 1);
-        ::pause();
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    testsupport::FolderHolder marking(projectFolder, 0);
     EXPECT_EQ(document->DeleteOltraneOutputs(), "");
     EXPECT_EQ(ReadProject(leftover), "left");
     EXPECT_EQ(ReadProject(ofNumberInUse), "left");
-    ::kill(marking, SIGKILL);
-    ::waitpid(marking, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    marking.Release();
 
     EXPECT_TRUE(document->RunOltrane(document->cutFile, false));
     EXPECT_FALSE(std::filesystem::exists(Project(leftover)));

@@ -2,6 +2,7 @@
 // the hand-written original.
 #include "app/document/cutfile/cut_file.h"
 #include "hand_edited_projects.h"
+#include "tests/support/folder_entries.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +49,9 @@ std::map<std::string, std::string> ConverterDecks(const TempFolder& folder) {
     const auto run = RunProgram("oltrane", {}, folder.Path(), "demo.cut\nn\n\n\n\n\n\n");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     std::map<std::string, std::string> decks;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-        const std::string name = entry.path().filename().string();
-        if (name == "zmesh.zst" || entry.path().extension() == ".msk")
-            decks[name] = ReadFile(entry.path());
-    }
+    for (const auto& [name, bytes] : testsupport::EntriesIn(folder.Path()))
+        if (name == "zmesh.zst" || name.ends_with(".msk"))
+            decks[name] = bytes;
     return decks;
 }
 

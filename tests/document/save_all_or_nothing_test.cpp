@@ -31,11 +31,9 @@ protected:
     // The names of the save's temporaries in the project folder.
     std::vector<std::string> SaveTemporaries() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(projectFolder)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind(".tessary-save-", 0) == 0 && entry.is_regular_file())
+        for (const std::string& name : testsupport::NamesIn(projectFolder))
+            if (name.starts_with(".tessary-save-"))
                 names.push_back(name);
-        }
         return names;
     }
 

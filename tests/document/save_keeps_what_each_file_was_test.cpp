@@ -31,9 +31,9 @@ protected:
 
     std::vector<std::string> SaveNames() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(projectFolder))
-            if (entry.path().filename().string().starts_with(".tessary-save-"))
-                names.push_back(entry.path().filename().string());
+        for (const std::string& name : testsupport::NamesIn(projectFolder))
+            if (name.starts_with(".tessary-save-"))
+                names.push_back(name);
         return names;
     }
 
@@ -134,7 +134,7 @@ TEST_F(SaveKeepsWhatEachFileWasTest, ALinkIsKeptAsTheLinkAndPutBack) {
         EXPECT_EQ(now.st_ino, target.st_ino);
         EXPECT_EQ(now.st_mtim.tv_sec, target.st_mtim.tv_sec);
         EXPECT_EQ(now.st_mtim.tv_nsec, target.st_mtim.tv_nsec);
-        EXPECT_EQ(std::distance(fs::directory_iterator(other), {}), 1);
+        EXPECT_EQ(testsupport::NamesIn(other).size(), 1u);
     };
     // .cut, polygon text, temp.in, then the GDSII file: stopped before the last rename.
     ChangeLayout();

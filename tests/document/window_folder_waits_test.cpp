@@ -197,9 +197,8 @@ TEST_F(WindowFolderTest, ZPlanesRewriteOnlyTheSetTheyShowed) {
     EXPECT_EQ(ReadProject("geo1.in"), "deck of plane 2");
     EXPECT_FALSE(std::filesystem::exists(Project("geo2.in")));
     EXPECT_EQ(ReadProject("zmesh.zst").find("zseg_num=2"), std::string::npos);
-    for (const auto& entry : std::filesystem::directory_iterator(projectFolder))
-        EXPECT_EQ(entry.path().filename().string().find(".tessary-save-"), std::string::npos)
-            << entry.path();
+    for (const std::string& name : testsupport::NamesIn(projectFolder))
+        EXPECT_FALSE(name.starts_with(".tessary-save-")) << name;
 }
 
 // "3D save and cut" while a console run is at work in the folder waits for it, saying so,

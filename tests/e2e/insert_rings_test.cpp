@@ -4,6 +4,7 @@
 #include "app/document/workflow/converter_results.h"
 #include "platform/folder_wait.h"
 #include "platform/message_box.h"
+#include "tests/support/folder_entries.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
@@ -182,8 +183,8 @@ TEST(InsertRingsEndToEnd, PlotFilesOnlyAfterAFullRunAreNoInterruptedConversion) 
         fs::copy(folder.Path(), copy.Path(), fs::copy_options::recursive);
         int status = 0;
         ::waitpid(StartOltrane(copy, "TESSARY_TEST_KILL_AT_RENAME", "1"), &status, 0);
-        for (const auto& entry : fs::directory_iterator(copy.Path()))
-            renames += entry.path().filename().string().ends_with(".part");
+        for (const std::string& name : testsupport::NamesIn(copy.Path()))
+            renames += name.ends_with(".part");
     }
     ASSERT_GT(renames, 2);
     int status = 0;

@@ -637,8 +637,8 @@ TEST(KilledRenames, AMarkerThatIsALinkGoesAsANameItsTargetStays) {
                 RunIn("oltrane", {}, folder.Path(), OLTRANE_ANSWERS,
                       killAt < 0 ? std::map<std::string, std::string>{} : KillAt(killAt));
             EXPECT_EQ(ReadFile(elsewhere / "zmesh.zst"), earlierMarker);
-            for (const auto& entry : fs::directory_iterator(elsewhere))
-                EXPECT_FALSE(entry.path().string().ends_with(".part")) << entry.path();
+            for (const std::string& name : testsupport::NamesIn(elsewhere))
+                EXPECT_FALSE(name.ends_with(".part")) << name;
             if (killAt < 0) {
                 EXPECT_EQ(run.exitCode, 0) << run.output;
                 EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "zmesh.zst")));
@@ -768,42 +768,16 @@ TEST(LeftoverSweep, TakesOnlyTemporariesOfTheRunsOwnResults) {
     EXPECT_TRUE(fs::exists(folder / "tmp1dmesh.txt"));
 }
 
-// A process that holds the folder's rename lock, as a run stopped in its renames would,
-// until it is killed.
-pid_t HoldFolder(const fs::path& folder) {
-    int ready[2];
-    if (pipe(ready) != 0)
-        return -1;
-    const pid_t holder = fork();
-    if (holder == 0) {
-        const char held = testsupport::TakeFolderLock(folder.string(), LOCK_EX) ? 1 : 0;
-        (void)!write(ready[1], &held, 1);
-        for (;;)
-            pause();
-    }
-    char held = 0;
-    close(ready[1]);
-    const bool ok = read(ready[0], &held, 1) == 1 && held == 1;
-    close(ready[0]);
-    return ok ? holder : -1;
-}
-
-void EndProcess(pid_t process) {
-    kill(process, SIGKILL);
-    waitpid(process, nullptr, 0);
-}
-
 // A run that finds its folder held says at once which folder it waits for, and finishes
 // when the holder lets go.
 TEST(HeldFolders, ARunNamesTheFolderItWaitsForAndFinishesWhenTheLockGoes) {
     TempFolder folder, scratch;
-    const pid_t holder = HoldFolder(folder.Path());
-    ASSERT_GT(holder, 0);
+    testsupport::FolderHolder holder(folder.Text(), LOCK_EX);
     WriteFile(scratch / "answers.txt", "0 1\n40\n1.1\n0\n\n");
     const pid_t run = Start("pelmora", {}, folder.Path(), scratch.Path());
     EXPECT_TRUE(SaysItWaits(scratch.Path(), folder.Path()));
     EXPECT_FALSE(fs::exists(folder / "tmp1dmesh.txt"));
-    EndProcess(holder);
+    holder.Release();
     const Outcome outcome = Finish(run, scratch.Path());
     EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
     EXPECT_TRUE(fs::exists(folder / "tmp1dmesh.txt"));
@@ -949,12 +923,11 @@ TEST(HeldFolders, ARunStopsAfterTheBoundWithTheFolderAsItWas) {
         // Run once, so that an earlier set is there.
         ASSERT_EQ(RunIn(held.program, held.args, folder.Path(), held.answers).exitCode, 0);
         const Entries before = EntriesIn(folder.Path(), {.below = true});
-        const pid_t holder = HoldFolder(folder.Path());
-        ASSERT_GT(holder, 0);
+        testsupport::FolderHolder holder(folder.Text(), LOCK_EX);
         const auto start = std::chrono::steady_clock::now();
         const Outcome run = RunIn(held.program, held.args, folder.Path(), held.answers,
                                   {{"TESSARY_TEST_LOCK_WAIT_MS", "300"}});
-        EndProcess(holder);
+        holder.Release();
         // The wait the test asks for ends the run, far sooner than a real wait would.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(100));
         EXPECT_EQ(run.exitCode, 1) << run.output;

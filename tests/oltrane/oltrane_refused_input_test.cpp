@@ -1,10 +1,12 @@
 // Runs of oltrane on input it refuses: each stops with its message and status 1 and leaves
 // neither zmesh.zst nor viewlayer.gnu (not even those of an earlier run); the valid
 // neighbour of each input runs to the end and writes both.
+#include "tests/support/folder_entries.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -108,10 +110,9 @@ std::vector<RefusedInput> RefusedInputs() {
 }
 
 bool HoldsTemporaryFile(const TempFolder& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-        if (entry.path().extension() == ".part")
-            return true;
-    return false;
+    const auto names = testsupport::NamesIn(folder.Path());
+    return std::any_of(names.begin(), names.end(),
+                       [](const std::string& name) { return name.ends_with(".part"); });
 }
 
 TEST(OltraneRefusedInputTest, RefusedInputStopsAndItsValidNeighbourRuns) {

@@ -1,6 +1,7 @@
 // End-to-end runs of oltrane on inserted layers: the ring files of their polygons, the
 // insert_mesh_plane lines of zmesh.zst and the ring steps at the head of the mask deck.
 #include "tests/oltrane_cut/oltrane_run.h"
+#include "tests/support/folder_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,9 @@ std::string RingLinesAndTail(const TempFolder& folder) {
 std::vector<std::string> RingFiles(const TempFolder& folder) {
     std::vector<std::string> names;
     const std::regex ring("layer[0-9]+_[0-9]*[io]x[yz][0-9]+\\.(txt|msh)");
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-        if (std::regex_match(entry.path().filename().string(), ring))
-            names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
+    for (const std::string& name : testsupport::NamesIn(folder.Path()))
+        if (std::regex_match(name, ring))
+            names.push_back(name);
     return names;
 }
 

@@ -32,8 +32,8 @@ std::string Header() {
 // No file of the folder holds a number that is not finite.
 void ExpectOnlyFiniteNumbers(const TempFolder& folder) {
     const std::regex notFinite(R"(\bnan\b|\binf\b|infinity)", std::regex::icase);
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-        EXPECT_FALSE(std::regex_search(ReadFile(entry.path()), notFinite)) << entry.path();
+    for (const auto& [name, bytes] : testsupport::EntriesIn(folder.Path()))
+        EXPECT_FALSE(std::regex_search(bytes, notFinite)) << name;
 }
 
 // Lines first .. first + count - 1 (1-based) of a CR LF text, without their line ends.

@@ -25,39 +25,47 @@ struct EntryDetail {
     bool below = false;  // the entries of the subfolders too, by their names below it
 };
 
-inline Entries EntriesIn(const std::filesystem::path& folder, EntryDetail detail = {}) {
+// Calls `visit` with the path and name of each entry of `folder` (of its subfolders too with
+// `below`), the lock file left out.
+template <typename Visit>
+void VisitEntries(const std::filesystem::path& folder, bool below, Visit visit) {
     namespace fs = std::filesystem;
-    Entries entries;
-    auto add = [&](const fs::directory_entry& entry) {
-        if (entry.path().filename() == platform::kFolderLockFileName)
-            return;
-        struct stat status {};
-        lstat(entry.path().c_str(), &status);
-        std::string text = detail.modes ? std::to_string(status.st_mode) + " " : "";
-        if (S_ISLNK(status.st_mode))
-            text += "-> " + fs::read_symlink(entry.path()).string();
-        else if (S_ISREG(status.st_mode))
-            text +=
-                (detail.inodes ? std::to_string(status.st_ino) + ":" : "") + ReadFile(entry.path());
-        else
-            text += "<kind " + std::to_string(status.st_mode & S_IFMT) + ">";
-        // By its own name: a link is never followed to the name of what it leads to.
-        entries[entry.path().lexically_relative(folder).string()] = text;
+    auto take = [&](const fs::directory_entry& entry) {
+        if (entry.path().filename() != platform::kFolderLockFileName)
+            // By its own name: a link is never followed to the name of what it leads to.
+            visit(entry.path(), entry.path().lexically_relative(folder).string());
     };
-    if (detail.below)
+    if (below)
         for (const auto& entry : fs::recursive_directory_iterator(folder))
-            add(entry);
+            take(entry);
     else
         for (const auto& entry : fs::directory_iterator(folder))
-            add(entry);
+            take(entry);
+}
+
+inline Entries EntriesIn(const std::filesystem::path& folder, EntryDetail detail = {}) {
+    Entries entries;
+    VisitEntries(folder, detail.below, [&](const std::filesystem::path& path, std::string name) {
+        struct stat status {};
+        lstat(path.c_str(), &status);
+        std::string text = detail.modes ? std::to_string(status.st_mode) + " " : "";
+        if (S_ISLNK(status.st_mode))
+            text += "-> " + std::filesystem::read_symlink(path).string();
+        else if (S_ISREG(status.st_mode))
+            text += (detail.inodes ? std::to_string(status.st_ino) + ":" : "") + ReadFile(path);
+        else
+            text += "<kind " + std::to_string(status.st_mode & S_IFMT) + ">";
+        entries[std::move(name)] = text;
+    });
     return entries;
 }
 
-// The names of a folder's entries, as EntriesIn takes them.
+// The names of a folder's entries, as EntriesIn takes them, without reading any file.
 inline std::set<std::string> NamesIn(const std::filesystem::path& folder, EntryDetail detail = {}) {
     std::set<std::string> names;
-    for (const auto& [name, what] : EntriesIn(folder, detail))
-        names.insert(name);
+    VisitEntries(folder, detail.below, [&](const std::filesystem::path&, std::string name) {
+        names.insert(std::move(name));
+    });
     return names;
 }
 

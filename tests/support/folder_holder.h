@@ -41,13 +41,14 @@ inline bool TakeFolderLock(const std::string& folder, int operation, int* fd = n
 // Another process that holds a folder, as a console run does: by the folder's lock
 // (`operation` as TakeFolderLock's) or by its run mark (operation 0), until Release(). With
 // `after`, it takes the folder only once a file of that name is there, and then makes `after` +
-// ".held"; the constructor returns at once.
+// ".held"; the constructor returns at once. Its pipes are closed on exec, so a program the test
+// starts meanwhile keeps no end of them and Release() frees the folder while that program runs.
 class FolderHolder {
 public:
     FolderHolder(const std::string& folder, int operation, const std::string& after = {}) {
         int ready[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        EXPECT_EQ(::pipe(go_), 0);
+        EXPECT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+        EXPECT_EQ(::pipe2(go_, O_CLOEXEC), 0);
         child_ = ::fork();
         if (child_ == 0) {
             for (int tries = 0; !after.empty() && !std::filesystem::exists(after) && tries < 3000;

@@ -1,8 +1,10 @@
 // trovik on small streams: polygon text, placements, arrays, paths, sorting.
+#include "tests/support/folder_entries.h"
 #include "trovik_run.h"
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace gdstest {
 namespace {
@@ -95,12 +97,9 @@ TEST_F(TrovikTest, ManyLayersOfLargeOutputComeOutAsEachLayerAlone) {
     }
     EXPECT_GT(layerByLayer.size(), 32u << 20);
     EXPECT_TRUE(Read("all.txt") == layerByLayer);
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
-        const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == "in.gds" || name == "all.txt" || name == "in.gds.txt" ||
-                    name == "config")
-            << "file left: " << entry.path();
-    }
+    const std::set<std::string> outputs{"in.gds", "all.txt", "in.gds.txt", "config"};
+    for (const std::string& name : testsupport::NamesIn(folder_.Path()))
+        EXPECT_TRUE(outputs.count(name) != 0) << "file left: " << name;
 }
 
 TEST_F(TrovikTest, LayerNumbersAboveThe1023OfOldToolsAreKept) {
