@@ -377,11 +377,12 @@ Overlap OverlapRuns(const TwoSets& sets, long at, testsupport::GuardedSettings f
         std::any_of(oltrane.markers.begin(), oltrane.markers.end(),
                     [&](const std::string& marker) { return overlap.found.contains(marker); });
     overlap.waited = overlap.second.output.find("Waiting for another run") != std::string::npos;
-    if (overlap.marked)
+    if (overlap.marked) {
         EXPECT_TRUE(overlap.found == sets.earlierSet || overlap.found == sets.newSet)
             << "a marker over results of both runs:" << Differences(overlap.found, sets.newSet)
             << "\n"
             << overlap.first.output << overlap.second.output;
+    }
     return overlap;
 }
 
@@ -783,44 +784,6 @@ TEST(HeldFolders, ARunNamesTheFolderItWaitsForAndFinishesWhenTheLockGoes) {
     EXPECT_TRUE(fs::exists(folder / "tmp1dmesh.txt"));
 }
 
-// Starts a program of build/bin in `folder`, standard input from `answers`, with one of its
-// standard output (1) and error (2) a pipe whose reader has gone and the other into
-// `output`, SIGPIPE with its default action, as a shell pipeline whose reader has ended
-// leaves it.
-pid_t StartWithReaderGone(const std::string& program, const std::vector<std::string>& args,
-                          const fs::path& folder, const std::string& answers, int gone,
-                          const fs::path& output,
-                          const std::map<std::string, std::string>& variables) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return -1;
-    close(pipeEnds[0]);
-    const std::string path = BinFolder() + program;
-    std::vector<char*> argv{const_cast<char*>(path.c_str())};
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        alarm(testsupport::HANG_GUARD_SECONDS);
-        const int in = open(answers.c_str(), O_RDONLY);
-        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(gone == 1 ? pipeEnds[1] : out, 1) < 0 ||
-            dup2(gone == 2 ? pipeEnds[1] : out, 2) < 0 || chdir(folder.c_str()) != 0)
-            _exit(testsupport::NO_SETUP);
-        // No descriptor of the test's other children (a folder holder's pipe) stays open.
-        close_range(3, ~0U, 0);
-        signal(SIGPIPE, SIG_DFL);
-        setenv(platform::kTestRunVariable, std::to_string(getppid()).c_str(), 1);
-        for (const auto& [name, value] : variables)
-            setenv(name.c_str(), value.c_str(), 1);
-        execv(path.c_str(), argv.data());
-        _exit(testsupport::NO_SETUP);
-    }
-    close(pipeEnds[1]);
-    return child;
-}
-
 // Whether the run has ended, or sleeps (state S in /proc) while the folder holds a temporary
 // file: it waits for the folder, after its notice.
 bool EndedOrWaits(pid_t run, const fs::path& folder) {
@@ -873,10 +836,12 @@ TEST(HeldFolders, NoticesToAReaderThatHasGoneNeverEndARun) {
         std::optional<testsupport::FolderHolder> holder;
         if (c.held)
             holder.emplace(folder.Text(), LOCK_EX);
-        const pid_t run = StartWithReaderGone(
-            c.run.program, c.run.args, folder.Path(), (scratch / "answers.txt").string(), c.gone,
-            scratch / "output.txt",
-            c.held ? std::map<std::string, std::string>{} : FailingLocks(std::to_string(ENOLCK)));
+        const pid_t run =
+            testsupport::StartGuarded(c.run.program, c.run.args, folder.Path(),
+                                      {.path = scratch / "answers.txt"}, scratch / "output.txt",
+                                      {.variables = c.held ? std::map<std::string, std::string>{}
+                                                           : FailingLocks(std::to_string(ENOLCK)),
+                                       .readerGone = c.gone});
         ASSERT_GT(run, 0);
         if (c.held) {
             ASSERT_TRUE(testsupport::WaitUntil([&] { return EndedOrWaits(run, folder.Path()); }));
@@ -975,7 +940,7 @@ TEST(PartialRuns, PlotFilesOnlyLeaveNoEarlierZmeshBesideThem) {
             EXPECT_EQ(run.exitCode, 0) << run.output;
             EXPECT_NE(found.at("layer1.dat"), earlierSet.at("layer1.dat"));
             Entries kept = earlierSet; // everything but the markers and the plot files
-            for (const std::string& name :
+            for (const char* name :
                  {"zmesh.zst", "viewlayer.gnu", "layer1.dat", "layer2.dat", "layer3.dat"})
                 kept.erase(name);
             for (const auto& [name, bytes] : kept)

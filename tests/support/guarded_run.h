@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
@@ -37,7 +38,7 @@ struct GuardedRun {
 // (a FIFO too) that the program's own process opens, within its alarm.
 struct GuardedInput {
     int fd = -1;
-    std::filesystem::path path;
+    std::filesystem::path path{};
 };
 
 struct RunUser {
@@ -49,13 +50,16 @@ struct RunUser {
 struct GuardedSettings {
     rlim_t addressLimit = 0; // bytes of address space, 0: no limit
     unsigned alarmSeconds = HANG_GUARD_SECONDS;
-    std::map<std::string, std::string> variables; // set in its environment
-    std::optional<RunUser> user;                  // taken when the tests run as root
+    std::map<std::string, std::string> variables{}; // set in its environment
+    std::optional<RunUser> user{};                  // taken when the tests run as root
     bool withoutProc = false; // /proc covered by an empty folder, as in a chroot
-    std::optional<mode_t> umask;
+    std::optional<mode_t> umask{};
     // The program runs in a PID namespace of its own, as on a machine of its own (see
     // EnterOwnPidNamespace).
     bool ownPidNamespace = false;
+    // 1 or 2: that standard stream (output or error) is a pipe whose reader has gone, and
+    // SIGPIPE has its default action, as a shell pipeline whose reader has ended leaves it.
+    int readerGone = 0;
 };
 
 // Exit codes of a child that could not be set up as asked.
@@ -163,6 +167,13 @@ inline pid_t StartGuarded(const std::string& program, const std::vector<std::str
     if ((settings.addressLimit != 0 && setrlimit(RLIMIT_AS, &limit) != 0) || in < 0 || out < 0 ||
         dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
         _exit(NO_SETUP);
+    if (settings.readerGone != 0) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0 || close(pipeEnds[0]) != 0 ||
+            dup2(pipeEnds[1], settings.readerGone) < 0)
+            _exit(NO_SETUP);
+        signal(SIGPIPE, SIG_DFL);
+    }
     if (settings.withoutProc && !HideProc())
         _exit(NO_HIDDEN);
     const RunUser* user = settings.user ? &*settings.user : nullptr;
