@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 scripts/setup.sh
-xvfb-run -a -s "-screen 0 1600x1200x24" \
+# -noreset: the server would otherwise reset whenever its last client leaves, refusing
+# every test program that connects meanwhile.
+xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" \
   ctest --test-dir build --output-on-failure -j "$jobs"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE=ON -DTESSARY_GUI=OFF
