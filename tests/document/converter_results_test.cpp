@@ -489,3 +489,23 @@ TEST_F(ConverterResultsTest, AReloadWaitsForARunPuttingItsResultsInPlace) {
 }
 
 } // namespace
+
+// A holder's process keeps no end of another holder's pipe and no lock of the test's own:
+// the first of two holders lets its folder go while the second still holds, and a lock
+// the test drops is free although a holder started while the test held it.
+TEST(FolderHolders, LetGoInAnyOrderAndKeepNoLockOfTheTest) {
+    TempFolder first, second, third;
+    int ownLock = -1;
+    ASSERT_TRUE(testsupport::TakeFolderLock(third.Text(), LOCK_EX, &ownLock));
+    testsupport::FolderHolder holdsFirst(first.Text(), LOCK_EX);
+    testsupport::FolderHolder holdsSecond(second.Text(), LOCK_EX);
+    ::close(ownLock);
+    holdsFirst.Release();
+    for (const TempFolder* folder : {&first, &third}) {
+        int fd = -1;
+        EXPECT_TRUE(testsupport::TakeFolderLock(folder->Text(), LOCK_EX | LOCK_NB, &fd))
+            << folder->Text();
+        ::close(fd);
+    }
+    EXPECT_FALSE(testsupport::TakeFolderLock(second.Text(), LOCK_EX | LOCK_NB));
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -42,7 +43,8 @@ inline bool TakeFolderLock(const std::string& folder, int operation, int* fd = n
 // (`operation` as TakeFolderLock's) or by its run mark (operation 0), until Release(). With
 // `after`, it takes the folder only once a file of that name is there, and then makes `after` +
 // ".held"; the constructor returns at once. Its pipes are closed on exec, so a program the test
-// starts meanwhile keeps no end of them and Release() frees the folder while that program runs.
+// starts meanwhile keeps no end of them and Release() frees the folder while that program runs;
+// holders may be released in any order.
 class FolderHolder {
 public:
     FolderHolder(const std::string& folder, int operation, const std::string& after = {}) {
@@ -51,6 +53,7 @@ public:
         EXPECT_EQ(::pipe2(go_, O_CLOEXEC), 0);
         child_ = ::fork();
         if (child_ == 0) {
+            KeepOnly(ready[1], go_[0]);
             for (int tries = 0; !after.empty() && !std::filesystem::exists(after) && tries < 3000;
                  ++tries)
                 ::usleep(10000);
@@ -60,7 +63,8 @@ public:
                 platform::MarkRunIn(folder);
             if (!after.empty())
                 WriteFile(after + ".held", "");
-            (void)!::write(ready[1], "x", 1);
+            if (after.empty()) // else the test has closed its end already
+                (void)!::write(ready[1], "x", 1);
             char byte = 0;
             ::close(go_[1]);
             (void)!::read(go_[0], &byte, 1); // until the test closes its end
@@ -84,6 +88,17 @@ public:
     }
 
 private:
+    // Closes every descriptor the child inherited but the two it uses, so that it keeps no
+    // end of another holder's pipe (which would keep that holder from ending) and no lock
+    // the test itself holds.
+    static void KeepOnly(int first, int second) {
+        const auto low = static_cast<unsigned>(std::min(first, second));
+        const auto high = static_cast<unsigned>(std::max(first, second));
+        ::close_range(3, low - 1, 0);
+        ::close_range(low + 1, high - 1, 0);
+        ::close_range(high + 1, ~0U, 0);
+    }
+
     pid_t child_ = 0;
     int go_[2] = {-1, -1};
 };
