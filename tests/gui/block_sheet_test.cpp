@@ -9,6 +9,7 @@
 #include "app/zstructure/zst_editor.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "tests/gui/modal_answer.h"
 #include "tests/support/test_files.h"
 
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -69,18 +69,15 @@ protected:
     }
 
     // Answers the next modal sheet: x size and thickness typed, then OK (or Cancel).
-    static void AnswerSheet(const char* xSize, const char* thickness, bool ok, bool& answered) {
-        QTimer::singleShot(100, [=, &answered]() {
-            auto* sheet = qobject_cast<CGeneral*>(QApplication::activeModalWidget());
-            if (sheet == nullptr)
-                return;
-            answered = true;
-            sheet->findChild<QLineEdit*>("edit1155")->setText(xSize);
-            sheet->findChild<QLineEdit*>("edit1130")->setText(thickness);
+    static testsupport::ModalAnswer<CGeneral> AnswerSheet(const char* xSize, const char* thickness,
+                                                          bool ok) {
+        return testsupport::ModalAnswer<CGeneral>([=](CGeneral& sheet) {
+            sheet.findChild<QLineEdit*>("edit1155")->setText(xSize);
+            sheet.findChild<QLineEdit*>("edit1130")->setText(thickness);
             if (ok)
-                ClickOk(*sheet);
+                ClickOk(sheet);
             else
-                sheet->reject();
+                sheet.reject();
         });
     }
 
@@ -214,25 +211,20 @@ TEST_F(BlockSheetTest, NewSegmentSheetResetsTheMaterialAndTheGradingDialogStores
     EXPECT_EQ(Control<QLineEdit>(sheet.get(), "edit1006")->text(), "algaas");
     EXPECT_TRUE(Control<QRadioButton>(sheet.get(), "radio1009")->isChecked());
 
-    bool shown = false;
     bool refusedWhileOpen = false;
     platform::ScriptedMessages messages;
-    QTimer::singleShot(100, [&]() {
-        auto* grading = qobject_cast<CGrading*>(QApplication::activeModalWidget());
-        if (grading == nullptr)
-            return;
-        shown = true;
-        grading->findChild<QLineEdit*>("edit1035")->setText("0.1");
+    const testsupport::ModalAnswer<CGrading> answer([&](CGrading& grading) {
+        grading.findChild<QLineEdit*>("edit1035")->setText("0.1");
         // A text that is no number is refused, naming its field, and the dialog stays.
-        grading->findChild<QLineEdit*>("edit1036")->setText("0,3");
-        grading->accept();
-        refusedWhileOpen = grading->isVisible();
-        grading->findChild<QLineEdit*>("edit1036")->setText("0.3");
-        grading->findChild<QRadioButton*>("radio1032")->setChecked(true);
-        grading->accept();
+        grading.findChild<QLineEdit*>("edit1036")->setText("0,3");
+        grading.accept();
+        refusedWhileOpen = grading.isVisible();
+        grading.findChild<QLineEdit*>("edit1036")->setText("0.3");
+        grading.findChild<QRadioButton*>("radio1032")->setChecked(true);
+        grading.accept();
     });
     Control<QRadioButton>(sheet.get(), "radio1011")->click();
-    EXPECT_TRUE(shown);
+    EXPECT_TRUE(answer.Answered());
     EXPECT_TRUE(refusedWhileOpen);
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>{"Please enter a number.\nField: grading_to"});
@@ -279,16 +271,15 @@ TEST_F(BlockSheetTest, NewZSegmentCommandOpensTheSheetAndTakesTheAcceptedSize) {
     CZstEditor editor(host, opener);
     ZSEG_MODEL_STATE = CZstModelState();
 
-    bool answered = false;
-    AnswerSheet("4", "3", false, answered);
+    {
+        const auto cancel = AnswerSheet("4", "3", false);
+        ASSERT_TRUE(editor.Execute(ID_ZSEG_NEW));
+        EXPECT_TRUE(cancel.Answered());
+        EXPECT_EQ(ZSEG_MODEL_STATE.faceCount, 0); // cancelled
+    }
+    const auto ok = AnswerSheet("4", "3", true);
     ASSERT_TRUE(editor.Execute(ID_ZSEG_NEW));
-    EXPECT_TRUE(answered);
-    EXPECT_EQ(ZSEG_MODEL_STATE.faceCount, 0); // cancelled
-
-    answered = false;
-    AnswerSheet("4", "3", true, answered);
-    ASSERT_TRUE(editor.Execute(ID_ZSEG_NEW));
-    EXPECT_TRUE(answered);
+    EXPECT_TRUE(ok.Answered());
     ASSERT_EQ(ZSEG_MODEL_STATE.faceCount, 1);
     ASSERT_FALSE(editor.faces.empty());
     ASSERT_FALSE(editor.faces[0].columns.empty());

@@ -1,6 +1,7 @@
 // Outside programs that start programs of their own, used from the main window: closing
 // the preview or the window ends the whole tree, and the window waits for a save and cut
 // whose converter is still running, so nothing of its tree outlives it.
+#include "app/dialogs/cut_2d_dialog.h"
 #include "app/document/cutfile/file_choice.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
@@ -11,12 +12,12 @@
 #include "app/views/main_frame.h"
 #include "app/views/preview_dialog.h"
 #include "platform/message_box.h"
+#include "tests/gui/modal_answer.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/process_tree.h"
 #include "tests/support/test_files.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -169,12 +170,10 @@ TEST_F(ChildTreeTest, ExitAndCloseWaitForTheSaveAndCutTree) {
         WriteWaitingConverter();
         bool closed = true;
         bool converterRunning = false;
-        QTimer::singleShot(300, [&]() {
-            // The 2D run asks for its cut line first.
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                dialog->findChild<QLineEdit*>("edit1198")->setText("30");
-                dialog->accept();
-            }
+        // The 2D run asks for its cut line first.
+        const testsupport::ModalAnswer<CDlg2DCut> cutLine([](CDlg2DCut& dialog) {
+            dialog.findChild<QLineEdit*>("edit1198")->setText("30");
+            dialog.accept();
         });
         // Once the converter has started its process: Close, then Exit, then "go".
         QTimer poll;

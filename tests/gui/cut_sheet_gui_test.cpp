@@ -16,6 +16,7 @@
 #include "app/views/view_dialogs_qt.h"
 #include "app/widgets/gl_static.h"
 #include "platform/message_box.h"
+#include "tests/gui/modal_answer.h"
 #include "tests/gui/project_frame_test.h"
 #include "tests/support/test_files.h"
 
@@ -84,13 +85,6 @@ protected:
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
-    }
-    // Answers the next modal dialog with `answer` once it is up.
-    static void WhenModal(std::function<void(QWidget*)> answer) {
-        QTimer::singleShot(50, [answer]() {
-            if (QWidget* modal = QApplication::activeModalWidget())
-                answer(modal);
-        });
     }
 };
 
@@ -336,24 +330,18 @@ TEST_F(CutSheetTest, AnAddedCutThatIsNoNumberIsRefusedInItsDialog) {
     Sheet()->SetActivePage(ICutFileSheet::PAGE_ADD_CUT);
     auto* list = Control<QListWidget>("list1009");
     std::vector<std::string> refused;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&]() {
-        auto* dialog = qobject_cast<CDlgEditAddCut*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return;
-        auto* edit = dialog->findChild<QLineEdit*>("edit1030");
+    const testsupport::ModalAnswer<CDlgEditAddCut> answer([&](CDlgEditAddCut& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>("edit1030");
         // Each refused text leaves the dialog open on it; a number then closes it.
         for (const char* text : {"abc", "12abc", "nan", "1e400", "7.6543219"}) {
             edit->setText(text);
-            dialog->accept();
-            if (dialog->isVisible())
+            dialog.accept();
+            if (dialog.isVisible())
                 refused.push_back(text);
         }
         edit->setText(" -2.5 ");
-        dialog->accept();
-        answer.stop();
+        dialog.accept();
     });
-    answer.start(50);
     const QPoint prompt = list->visualItemRect(list->item(0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, prompt);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, prompt);
@@ -385,9 +373,9 @@ TEST_F(CutSheetTest, AnAddedCutOutsideTheSimulationAreaIsRefusedWithTheReason) {
     Sheet()->AddCutAtPosition(5, y1); // on the area's edge: taken
     EXPECT_EQ(list->count(), 2);
 
-    WhenModal([](QWidget* dialog) {
-        dialog->findChild<QLineEdit*>("edit1030")->setText("25000");
-        static_cast<QDialog*>(dialog)->accept();
+    const testsupport::ModalAnswer<CDlgEditAddCut> answer([](CDlgEditAddCut& dialog) {
+        dialog.findChild<QLineEdit*>("edit1030")->setText("25000");
+        dialog.accept();
     });
     const QPoint prompt = list->visualItemRect(list->item(1)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, prompt);
@@ -427,11 +415,11 @@ TEST_F(CutSheetTest, AddCutListEditsAndItsLinesAppearInTheView) {
     EXPECT_EQ(messages.Texts().back(), "Please do not delete this item!");
 
     // Double-clicking the prompt edits an empty text; a number and OK add it.
-    WhenModal([](QWidget* dialog) {
-        auto* edit = dialog->findChild<QLineEdit*>("edit1030");
+    const testsupport::ModalAnswer<CDlgEditAddCut> answer([](CDlgEditAddCut& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>("edit1030");
         EXPECT_TRUE(edit->text().isEmpty());
         edit->setText("30");
-        static_cast<QDialog*>(dialog)->accept();
+        dialog.accept();
     });
     const QPoint prompt = list->visualItemRect(list->item(0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, prompt);

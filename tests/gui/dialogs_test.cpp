@@ -1,10 +1,10 @@
 #include "app/views/file_choice_qt.h"
 #include "app/views/folder_dialog.h"
 #include "platform/message_box.h"
+#include "tests/gui/modal_answer.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,7 @@ TEST(DialogFilter, FilterTextsBecomeDialogFilters) {
 
 TEST(FolderDialog, CancelledGivesIdCancelAndNoFolder) {
     // The user cancels as soon as the dialog is up.
-    QTimer cancel;
-    QObject::connect(&cancel, &QTimer::timeout, []() {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            dialog->reject();
-    });
-    cancel.start(100);
+    const testsupport::ModalAnswer<QDialog> cancel([](QDialog& dialog) { dialog.reject(); });
     CFolderDialog dialog("Choose a folder", "/tmp");
     EXPECT_EQ(dialog.DoModal(), platform::IDCANCEL);
     EXPECT_TRUE(dialog.GetFolderPath().empty());

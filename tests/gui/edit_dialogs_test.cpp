@@ -5,6 +5,7 @@
 #include "app/dialogs/halvex_dialog.h"
 #include "app/dialogs/layout_dialogs.h"
 #include "app/editing/command_table.h"
+#include "tests/gui/modal_answer.h"
 #include "tests/gui/project_frame_test.h"
 
 #include <QCheckBox>
@@ -12,7 +13,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <map>
 
@@ -156,35 +156,29 @@ using HalvexTest = ProjectFrameTest;
 
 TEST_F(HalvexTest, TheFormIsShownByItsCommandAndItsValuesGoNowhere) {
     bool shown = false;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&]() {
-        auto* dialog = qobject_cast<CDlgHalvex*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer.stop();
+    const testsupport::ModalAnswer<CDlgHalvex> answer([&](CDlgHalvex& dialog) {
         shown = true;
-        auto* numbers = dialog->findChild<QGroupBox*>("group1101");
-        auto* spacings = dialog->findChild<QGroupBox*>("group1102");
+        auto* numbers = dialog.findChild<QGroupBox*>("group1101");
+        auto* spacings = dialog.findChild<QGroupBox*>("group1102");
         EXPECT_TRUE(numbers->isVisible());
         EXPECT_FALSE(spacings->isVisible());
-        EXPECT_TRUE(dialog->findChild<QRadioButton*>("radio1077")->isChecked());
-        dialog->findChild<QRadioButton*>("radio1078")->click();
+        EXPECT_TRUE(dialog.findChild<QRadioButton*>("radio1077")->isChecked());
+        dialog.findChild<QRadioButton*>("radio1078")->click();
         EXPECT_FALSE(numbers->isVisible());
         EXPECT_TRUE(spacings->isVisible());
-        EXPECT_EQ(Edit(*dialog, 1080)->text().toStdString(), "0");
-        EXPECT_EQ(Press(*dialog, {{1080, "5."}, {1097, "thirty"}}),
+        EXPECT_EQ(Edit(dialog, 1080)->text().toStdString(), "0");
+        EXPECT_EQ(Press(dialog, {{1080, "5."}, {1097, "thirty"}}),
                   Texts{"Please enter an integer.\nField: Vertical and horizontal meshline "
                         "numbers(eg:50 30): Hori"});
-        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialog.isVisible());
         EXPECT_TRUE(
-            Press(*dialog, {{1097, "30"}, {1089, "0.1"}, {1083, "2. 3."}, {1086, "15"}}).empty());
-        EXPECT_EQ(dialog->GetOptions().xSize, 5);
-        EXPECT_EQ(dialog->GetOptions().xDensifyMin, "2. 3.");
-        EXPECT_EQ(dialog->GetOptions().meshLineControl, 1);
-        if (dialog->isVisible())
-            dialog->reject();
+            Press(dialog, {{1097, "30"}, {1089, "0.1"}, {1083, "2. 3."}, {1086, "15"}}).empty());
+        EXPECT_EQ(dialog.GetOptions().xSize, 5);
+        EXPECT_EQ(dialog.GetOptions().xDensifyMin, "2. 3.");
+        EXPECT_EQ(dialog.GetOptions().meshLineControl, 1);
+        if (dialog.isVisible())
+            dialog.reject();
     });
-    timer.start(50);
     frame.FireCommand(command::HALVEX);
     EXPECT_TRUE(shown);
     EXPECT_FALSE(project.IsModified());

@@ -5,6 +5,7 @@
 #include "app/document/korvex_doc.h"
 #include "app/views/korvex_view.h"
 #include "platform/message_box.h"
+#include "tests/gui/modal_answer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -161,16 +161,11 @@ TEST_F(GridDialogTest, ChangeTakesTheChosenColour) {
     CDlgGrid dialog(record, &view, nullptr);
     Control<QLineEdit>(dialog, "edit1038")->setText("1e6");
     Control<QLineEdit>(dialog, "edit1039")->setText("1e6");
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&timer]() {
-        if (auto* colours = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
-            timer.stop();
-            EXPECT_EQ(colours->currentColor(), QColor(255, 0, 0));
-            colours->setCurrentColor(QColor(1, 2, 3));
-            colours->accept();
-        }
+    const testsupport::ModalAnswer<QColorDialog> choose([](QColorDialog& colours) {
+        EXPECT_EQ(colours.currentColor(), QColor(255, 0, 0));
+        colours.setCurrentColor(QColor(1, 2, 3));
+        colours.accept();
     });
-    timer.start(50);
     Control<QPushButton>(dialog, "button1006")->click();
     EXPECT_EQ(record.colour, 0x0000FFu) << "stored only by OK";
     dialog.accept();

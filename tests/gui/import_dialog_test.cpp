@@ -6,13 +6,13 @@
 #include "app/editing/command_table.h"
 #include "app/geometry/gds_writer.h"
 #include "app/views/view_dialogs_qt.h"
+#include "tests/gui/modal_answer.h"
 #include "tests/gui/project_frame_test.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -33,16 +33,11 @@ protected:
     }
     // Runs the import command; `act` handles the dialog once it is up.
     void Import(std::function<void(CDlgImportData*)> act) {
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&]() {
-            if (auto* dialog = qobject_cast<CDlgImportData*>(QApplication::activeModalWidget())) {
-                timer.stop();
-                act(dialog);
-                if (dialog->isVisible())
-                    dialog->reject(); // a failed step does not leave the test waiting
-            }
+        const testsupport::ModalAnswer<CDlgImportData> answer([&act](CDlgImportData& dialog) {
+            act(&dialog);
+            if (dialog.isVisible())
+                dialog.reject(); // a failed step does not leave the test waiting
         });
-        timer.start(50);
         ScriptedFileChoices choice({gds});
         frame.FireCommand(command::IMPORT_GDSII);
     }

@@ -17,6 +17,7 @@
 #include "app/views/side_panes.h"
 #include "app/views/view_dialogs_qt.h"
 #include "platform/message_box.h"
+#include "tests/gui/modal_answer.h"
 #include "tests/gui/project_frame_test.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
@@ -34,7 +35,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -107,14 +107,8 @@ TEST_F(LayerListGuiTest, UndoAndRedoStayWithinTheProjectShown) {
     const auto enabled = [this](unsigned id) { return frame.FindAction(id)->isEnabled(); };
     // Draws a rectangle with the mouse; the layer sheet takes it with OK.
     const auto drawRectangle = [this](double x0, double y0, double x1, double y1) {
-        QTimer accept;
-        QObject::connect(&accept, &QTimer::timeout, [&accept]() {
-            if (auto* sheet = qobject_cast<CLayerGeneral*>(QApplication::activeModalWidget())) {
-                accept.stop();
-                sheet->accept();
-            }
-        });
-        accept.start(50);
+        const testsupport::ModalAnswer<CLayerGeneral> accept(
+            [](CLayerGeneral& sheet) { sheet.accept(); });
         frame.FireCommand(command::DRAW_RECTANGLE);
         QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, Pixel(x0, y0));
         QMouseEvent move(QEvent::MouseMove, Pixel(x1, y1), View()->mapToGlobal(Pixel(x1, y1)),
@@ -262,18 +256,12 @@ TEST_F(LayerListGuiTest, OfTwoStackedPolygonsDeleteRemovesOnlyTheOneChosen) {
     // At (27, 50) the stripe of layer 2 lies on the plate of layer 1: "Layer select" asks
     // which one is meant, and the stripe is chosen.
     QStringList rows;
-    QTimer choose;
-    QObject::connect(&choose, &QTimer::timeout, [&]() {
-        auto* dialog = qobject_cast<CDlgLayerSelect*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return;
-        choose.stop();
-        for (auto* button : dialog->findChildren<QRadioButton*>())
+    const testsupport::ModalAnswer<CDlgLayerSelect> choose([&](CDlgLayerSelect& dialog) {
+        for (auto* button : dialog.findChildren<QRadioButton*>())
             rows << button->text();
-        QTest::mouseClick(dialog->findChild<QRadioButton*>("radio10202"), Qt::LeftButton);
-        dialog->accept();
+        QTest::mouseClick(dialog.findChild<QRadioButton*>("radio10202"), Qt::LeftButton);
+        dialog.accept();
     });
-    choose.start(50);
     const QImage before = View()->grabFramebuffer();
     QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, Pixel(27, 50));
     EXPECT_EQ(rows, (QStringList{"1-0", "2-0"}));
@@ -385,11 +373,9 @@ TEST_F(LayerListGuiTest, CellsShowHideFillRecolourAndRelabel) {
     EXPECT_TRUE(Grid()->GetCheck(3, ILayerGrid::NUMBER));
 
     // The colour cell opens the colour dialog.
-    QTimer::singleShot(300, []() {
-        if (auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
-            dialog->setCurrentColor(QColor(10, 200, 30));
-            dialog->accept();
-        }
+    const testsupport::ModalAnswer<QColorDialog> colours([](QColorDialog& dialog) {
+        dialog.setCurrentColor(QColor(10, 200, 30));
+        dialog.accept();
     });
     DoubleClickCell(3, ILayerGrid::COLOUR);
     EXPECT_EQ(layer.GetColor(), RGB(10, 200, 30));
@@ -466,21 +452,18 @@ TEST_F(LayerListGuiTest, PreviewOfAModifiedProjectSavesAndCutsFirst) {
 
 namespace {
 
-// The texts of the popup menu that the next event loop shows, and whether each is enabled;
-// then `choose` (a text) is triggered, or the menu is closed.
+// The texts of the next popup menu, and whether each is enabled; then `choose` (a text) is
+// triggered, or the menu is closed.
 struct MenuSeen {
     QStringList texts;
     QStringList disabled;
     int separators = 0;
 };
 
-void WatchNextMenu(MenuSeen& seen, const QString& choose) {
-    QTimer::singleShot(200, [&seen, choose]() {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
+testsupport::ModalAnswer<QMenu> WatchNextMenu(MenuSeen& seen, const QString& choose) {
+    return testsupport::ModalAnswer<QMenu>([&seen, choose](QMenu& menu) {
         QAction* chosen = nullptr;
-        QList<QAction*> actions = menu->actions();
+        QList<QAction*> actions = menu.actions();
         for (int i = 0; i < actions.size(); ++i) {
             QAction* action = actions[i];
             if (action->isSeparator()) {
@@ -498,8 +481,8 @@ void WatchNextMenu(MenuSeen& seen, const QString& choose) {
                 chosen = action;
         }
         if (chosen)
-            menu->setActiveAction(chosen);
-        QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+            menu.setActiveAction(chosen);
+        QTest::keyClick(&menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
     });
 }
 
@@ -507,7 +490,7 @@ void WatchNextMenu(MenuSeen& seen, const QString& choose) {
 
 TEST_F(LayerListGuiTest, LayerMenuLeavesOutItsRemovedItems) {
     MenuSeen seen;
-    WatchNextMenu(seen, "Move Highlight Bottom");
+    const auto menu = WatchNextMenu(seen, "Move Highlight Bottom");
     const QPoint cell = CellCentre(1, ILayerGrid::LABEL);
     QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
     QContextMenuEvent click(QContextMenuEvent::Mouse, cell, Grid()->viewport()->mapToGlobal(cell));
@@ -523,7 +506,7 @@ TEST_F(LayerListGuiTest, LayerMenuLeavesOutItsRemovedItems) {
 
 TEST_F(LayerListGuiTest, PolygonMenuRunsItsCommandAfterTheRightClick) {
     MenuSeen seen;
-    WatchNextMenu(seen, "Delete polygon");
+    const auto menu = WatchNextMenu(seen, "Delete polygon");
     QTest::mouseClick(View(), Qt::RightButton, Qt::NoModifier, Pixel(121, 31));
     EXPECT_EQ(View()->selection, (CLayoutEditor::Selection{{4, 0}}));
     EXPECT_EQ(seen.disabled, (QStringList{"Paste polygons", "Paste polygons to...", "Add new block",
@@ -556,14 +539,10 @@ TEST_F(LayerListGuiTest, OverlaysShowTheConverterPathAndThePolygonBeingDrawn) {
 TEST_F(LayerListGuiTest, BlockCommandsGoToTheCutLineGenerator) {
     project.cutFile.SetMixCoord(false);
     // The generator's dialog is cancelled as soon as it is up.
-    QTimer cancel;
-    QObject::connect(&cancel, &QTimer::timeout, []() {
-        if (auto* dialog = qobject_cast<CGenerateCut*>(QApplication::activeModalWidget()))
-            dialog->reject();
-    });
-    cancel.start(100);
+    const testsupport::ModalAnswer<CGenerateCut> cancel(
+        [](CGenerateCut& dialog) { dialog.reject(); });
     MenuSeen seen;
-    WatchNextMenu(seen, "Add start point");
+    const auto menu = WatchNextMenu(seen, "Add start point");
     QTest::mouseClick(View(), Qt::RightButton, Qt::NoModifier, Pixel(105, 65));
     EXPECT_TRUE(seen.disabled.contains("Add new block"));
     EXPECT_TRUE(QTest::qWaitFor([&]() { return !frame.Dialogs().GenerateCutCalls().empty(); },
@@ -590,20 +569,14 @@ TEST_F(LayerListGuiTest, TheGeneratorCutsAgainAndDrawsWithTheViewKept) {
     View()->SetStretch(2, 1);
     const CViewTransform kept = View()->Transform();
 
-    QTimer fill;
-    QObject::connect(&fill, &QTimer::timeout, [&fill]() {
-        auto* dialog = qobject_cast<CGenerateCut*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        fill.stop();
-        EXPECT_FALSE(dialog->Control(1224)->isEnabled()) << "the start point is read back";
-        static_cast<QLineEdit*>(dialog->Control(1237))->setText("60");
-        static_cast<QLineEdit*>(dialog->Control(1072))->setText("5");
-        QTest::mouseClick(static_cast<QPushButton*>(dialog->Control(1122)), Qt::LeftButton);
-        EXPECT_EQ(dialog->List()->count(), 3);
-        dialog->accept();
+    const testsupport::ModalAnswer<CGenerateCut> fill([](CGenerateCut& dialog) {
+        EXPECT_FALSE(dialog.Control(1224)->isEnabled()) << "the start point is read back";
+        static_cast<QLineEdit*>(dialog.Control(1237))->setText("60");
+        static_cast<QLineEdit*>(dialog.Control(1072))->setText("5");
+        QTest::mouseClick(static_cast<QPushButton*>(dialog.Control(1122)), Qt::LeftButton);
+        EXPECT_EQ(dialog.List()->count(), 3);
+        dialog.accept();
     });
-    fill.start(100);
     EXPECT_TRUE(frame.Dialogs().GenerateCut(0, AddBlock, 0, 0));
     EXPECT_NE(ReadFile(cutPath).find("straight_cut total_distance=60\r\n"), std::string::npos);
     EXPECT_NE(ReadFile(cutPath).find("cut distance=45.000000\r\nend_topview_mixcoord"),

@@ -6,6 +6,7 @@
 #include "app/model/command_base.h"
 #include "app/model/string_utils.h"
 #include "tests/document/document_fixture.h"
+#include "tests/gui/modal_answer.h"
 #include "tests/gui/views_fakes.h"
 
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -219,14 +219,11 @@ TEST_F(LayerPagesGuiTest, InputPreviewShowsTempInAndEnterKeepsItOpen) {
     Show();
     QString shown;
     bool stayedOpen = false;
-    QTimer::singleShot(200, [&]() {
-        auto* preview = qobject_cast<CDlgInPutPreview*>(QApplication::activeModalWidget());
-        if (!preview)
-            return;
-        shown = preview->findChild<QPlainTextEdit*>("edit32970")->toPlainText();
-        QTest::keyClick(preview, Qt::Key_Return);
-        stayedOpen = preview->isVisible();
-        preview->reject();
+    const testsupport::ModalAnswer<CDlgInPutPreview> answer([&](CDlgInPutPreview& preview) {
+        shown = preview.findChild<QPlainTextEdit*>("edit32970")->toPlainText();
+        QTest::keyClick(&preview, Qt::Key_Return);
+        stayedOpen = preview.isVisible();
+        preview.reject();
     });
     QTest::mouseClick(Control<QPushButton>("button32969"), Qt::LeftButton);
     EXPECT_EQ(shown, "mode quasi3d\ninit\n");

@@ -10,6 +10,7 @@
 #include "app/views/layer_grid_widget.h"
 #include "app/views/left_view.h"
 #include "app/views/side_panes.h"
+#include "tests/gui/modal_answer.h"
 #include "tests/gui/project_frame_test.h"
 
 #include <QComboBox>
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <functional>
 
@@ -56,18 +56,13 @@ protected:
     }
     // Runs a layer-list command; `onSheet` acts on the sheet once it is up (it must close it).
     void RunWithSheet(unsigned command, const std::function<void(CLayerGeneral&)>& onSheet) {
-        bool seen = false;
-        QTimer::singleShot(100, [&]() {
-            auto* sheet = qobject_cast<CLayerGeneral*>(QApplication::activeModalWidget());
-            if (!sheet)
-                return;
-            seen = true;
-            onSheet(*sheet);
-            if (sheet->isVisible())
-                sheet->reject();
+        const testsupport::ModalAnswer<CLayerGeneral> answer([&](CLayerGeneral& sheet) {
+            onSheet(sheet);
+            if (sheet.isVisible())
+                sheet.reject();
         });
         frame.GetLeftView()->RunCommand(command);
-        EXPECT_TRUE(seen);
+        EXPECT_TRUE(answer.Answered());
     }
     static QStringList TabTexts(CLayerGeneral& sheet) {
         QStringList texts;

@@ -14,6 +14,7 @@
 #include "app/views/view_dialogs_qt.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "tests/gui/modal_answer.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
@@ -346,17 +347,6 @@ void CollectMenuIds(const std::vector<MenuEntry>& entries, std::vector<unsigned>
     }
 }
 
-// Runs `act` on the next modal dialog of type T once it is up.
-template <typename T> void OnNextDialog(QTimer& timer, std::function<void(T*)> act) {
-    QObject::connect(&timer, &QTimer::timeout, [&timer, act]() {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer.stop();
-            act(dialog);
-        }
-    });
-    timer.start(50);
-}
-
 } // namespace
 
 TEST_F(MainFrameTest, EveryEnabledMenuAndToolbarCommandHasAHandler) {
@@ -437,11 +427,10 @@ TEST_F(MainFrameTest, ExtractGdsLayerWithoutLayersOnlyNotifies) {
 
 TEST_F(MainFrameTest, SettingsDialogsStoreTheirValuesOnOkOnly) {
     // Global settings: both boxes into the cut file, and the project is modified.
-    QTimer timer;
-    OnNextDialog<CDlgGlobalSettings>(timer, [](CDlgGlobalSettings* dialog) {
-        dialog->TaperConnect()->setChecked(true);
-        dialog->NoAutocut()->setChecked(true);
-        dialog->accept();
+    const testsupport::ModalAnswer<CDlgGlobalSettings> settings([](CDlgGlobalSettings& dialog) {
+        dialog.TaperConnect()->setChecked(true);
+        dialog.NoAutocut()->setChecked(true);
+        dialog.accept();
     });
     frame.FireCommand(command::GLOBAL_SETTINGS);
     EXPECT_TRUE(project.cutFile.GetTaperConnect());
@@ -449,22 +438,20 @@ TEST_F(MainFrameTest, SettingsDialogsStoreTheirValuesOnOkOnly) {
     EXPECT_TRUE(project.IsModified());
 
     project.SetModifiedFlag(false);
-    QTimer cancel;
-    OnNextDialog<CDlgGlobalSettings>(cancel, [](CDlgGlobalSettings* dialog) {
-        EXPECT_TRUE(dialog->TaperConnect()->isChecked());
-        dialog->TaperConnect()->setChecked(false);
-        dialog->reject();
+    const testsupport::ModalAnswer<CDlgGlobalSettings> cancel([](CDlgGlobalSettings& dialog) {
+        EXPECT_TRUE(dialog.TaperConnect()->isChecked());
+        dialog.TaperConnect()->setChecked(false);
+        dialog.reject();
     });
     frame.FireCommand(command::GLOBAL_SETTINGS);
     EXPECT_TRUE(project.cutFile.GetTaperConnect());
     EXPECT_FALSE(project.IsModified());
 
     // Axis scale: the view's stretch factors.
-    QTimer scale;
-    OnNextDialog<CDlgZoomFactor>(scale, [](CDlgZoomFactor* dialog) {
-        dialog->findChild<QLineEdit*>("edit1040")->setText("2");
-        dialog->findChild<QLineEdit*>("edit1039")->setText("0.5");
-        dialog->accept();
+    const testsupport::ModalAnswer<CDlgZoomFactor> scale([](CDlgZoomFactor& dialog) {
+        dialog.findChild<QLineEdit*>("edit1040")->setText("2");
+        dialog.findChild<QLineEdit*>("edit1039")->setText("0.5");
+        dialog.accept();
     });
     frame.FireCommand(command::ZOOM_FACTOR);
     EXPECT_EQ(frame.GetLayoutView()->Transform().stretchX, 2);
@@ -474,10 +461,9 @@ TEST_F(MainFrameTest, SettingsDialogsStoreTheirValuesOnOkOnly) {
     // raise no question.)
     project.ruler.shown = false;
     project.ruler.grid.xSpacing = project.ruler.grid.ySpacing = 1e6;
-    QTimer grid;
-    OnNextDialog<QDialog>(grid, [](QDialog* dialog) {
-        dialog->findChild<QCheckBox*>("check1035")->setChecked(true);
-        dialog->accept();
+    const testsupport::ModalAnswer<QDialog> grid([](QDialog& dialog) {
+        dialog.findChild<QCheckBox*>("check1035")->setChecked(true);
+        dialog.accept();
     });
     frame.FireCommand(command::GRID_PROPERTIES);
     EXPECT_TRUE(project.ruler.shown);
@@ -503,14 +489,13 @@ TEST_F(MainFrameTest, ModelessMeshAndZPlaneDialogsAreMadeOnce) {
 }
 
 TEST_F(MainFrameTest, AboutShowsTheVersion) {
-    QTimer timer;
     std::string version, description;
     bool hiddenLabel = true;
-    OnNextDialog<CAboutDlg>(timer, [&](CAboutDlg* dialog) {
-        version = dialog->Control(1113)->text().toStdString();
-        description = dialog->Control(1118)->text().toStdString();
-        hiddenLabel = dialog->Control(1117)->isVisible();
-        dialog->accept();
+    const testsupport::ModalAnswer<CAboutDlg> about([&](CAboutDlg& dialog) {
+        version = dialog.Control(1113)->text().toStdString();
+        description = dialog.Control(1118)->text().toStdString();
+        hiddenLabel = dialog.Control(1117)->isVisible();
+        dialog.accept();
     });
     frame.FireCommand(command::APP_ABOUT);
     EXPECT_EQ(version, TESSARY_VERSION);
@@ -614,14 +599,13 @@ TEST_F(MainFrameTest, CancellingTheSaveQuestionKeepsTheModifiedProjectAtEveryEnd
     platform::MessageHandler previous = platform::SetMessageHandler(nullptr);
     InstallMessageBoxHandler();
     for (const bool escape : {true, false}) {
-        QTimer timer;
         bool shown = false;
-        OnNextDialog<QMessageBox>(timer, [&](QMessageBox* box) {
+        const testsupport::ModalAnswer<QMessageBox> question([&](QMessageBox& box) {
             shown = true;
             if (escape)
-                QTest::keyClick(box, Qt::Key_Escape);
+                QTest::keyClick(&box, Qt::Key_Escape);
             else
-                box->close();
+                box.close();
         });
         frame.FireCommand(command::FILE_CLOSE);
         EXPECT_TRUE(shown);

@@ -1,6 +1,7 @@
 // The process-step pane, its colour swatch, its process-input dialog and "2D save and cut"
 // in the main window, used as a new user would, with stand-ins for the converter and
 // skellan in the program folder.
+#include "app/dialogs/cut_2d_dialog.h"
 #include "app/dialogs/grid_ctrl.h"
 #include "app/dialogs/process_input_dialog.h"
 #include "app/document/korvex_app.h"
@@ -14,6 +15,7 @@
 #include "app/widgets/my_tooltip.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "tests/gui/modal_answer.h"
 #include "tests/gui/project_frame_test.h"
 #include "tests/support/test_files.h"
 
@@ -26,7 +28,6 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -270,16 +271,13 @@ TEST_F(StepPaneGuiTest, ALabelStoredWithSaveLayerPropertyIsOneUndoStep) {
 TEST_F(StepPaneGuiTest, TwoDSaveAndCutLeavesTheAnswerFileAndTheFilteredDeck) {
     project.cutFile.FindLayer(4)->used = true;
     bool filled = false;
-    QTimer::singleShot(300, [&filled]() {
-        QDialog* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->windowTitle() != "2D Simulation")
-            return;
-        auto* location = dialog->findChild<QLineEdit*>("edit1198");
+    const testsupport::ModalAnswer<CDlg2DCut> answer([&filled](CDlg2DCut& dialog) {
+        auto* location = dialog.findChild<QLineEdit*>("edit1198");
         location->setText("nothing");
-        dialog->accept(); // refused: stays open
+        dialog.accept(); // refused: stays open
         location->setText("30");
-        filled = dialog->isVisible();
-        dialog->accept();
+        filled = dialog.isVisible();
+        dialog.accept();
     });
     QTest::mouseClick(frame.GetLeftView()->FindButton(layerbutton::SAVE_AND_CUT_2D),
                       Qt::LeftButton);

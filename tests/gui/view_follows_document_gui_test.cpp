@@ -7,6 +7,7 @@
 #include "app/editing/command_table.h"
 #include "app/views/korvex_view.h"
 #include "app/views/side_panes.h"
+#include "tests/gui/modal_answer.h"
 #include "tests/gui/project_frame_test.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -55,15 +55,8 @@ protected:
     }
     // Runs `act` and answers the first modal dialog of type T with `answer`.
     template <typename T>
-    void AnswerModal(const std::function<void(T*)>& answer, const std::function<void()>& act) {
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&]() {
-            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                timer.stop();
-                answer(dialog);
-            }
-        });
-        timer.start(50);
+    void AnswerModal(const std::function<void(T&)>& answer, const std::function<void()>& act) {
+        const testsupport::ModalAnswer<T> modal(answer);
         act();
         QApplication::processEvents();
     }
@@ -92,9 +85,9 @@ TEST_F(ViewFollowsDocumentGuiTest, AfterLayerSelectAndOpenNothingUnselectedIsHig
     // its outline is highlighted where it stands alone.
     const QColor plain = ColourAt(20, 65);
     AnswerModal<CDlgLayerSelect>(
-        [](CDlgLayerSelect* dialog) {
-            QTest::mouseClick(dialog->findChild<QRadioButton*>("radio10202"), Qt::LeftButton);
-            dialog->accept();
+        [](CDlgLayerSelect& dialog) {
+            QTest::mouseClick(dialog.findChild<QRadioButton*>("radio10202"), Qt::LeftButton);
+            dialog.accept();
         },
         [&]() { QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, Pixel(27, 50)); });
     ASSERT_EQ(View()->selection, (CLayoutEditor::Selection{{2, 0}}));
@@ -117,9 +110,9 @@ TEST_F(ViewFollowsDocumentGuiTest, AfterLayerSelectAndOpenNothingUnselectedIsHig
     // "Layer select" again, then a window around the two squares: the stripe is no longer
     // highlighted, and Delete asks for and removes the two squares only.
     AnswerModal<CDlgLayerSelect>(
-        [](CDlgLayerSelect* dialog) {
-            QTest::mouseClick(dialog->findChild<QRadioButton*>("radio10202"), Qt::LeftButton);
-            dialog->accept();
+        [](CDlgLayerSelect& dialog) {
+            QTest::mouseClick(dialog.findChild<QRadioButton*>("radio10202"), Qt::LeftButton);
+            dialog.accept();
         },
         [&]() { QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, Pixel(27, 50)); });
     ASSERT_EQ(ColourAt(20, 65), highlighted);
@@ -137,7 +130,7 @@ TEST_F(ViewFollowsDocumentGuiTest, AfterLayerSelectAndOpenNothingUnselectedIsHig
 }
 
 TEST_F(ViewFollowsDocumentGuiTest, AnUndoneCircleLeavesThePaneAndRedoOutlivesItsSave) {
-    AnswerModal<CLayerGeneral>([](CLayerGeneral* sheet) { sheet->accept(); },
+    AnswerModal<CLayerGeneral>([](CLayerGeneral& sheet) { sheet.accept(); },
                                [&]() {
                                    Fire(command::DRAW_CIRCLE);
                                    Drag(60, 65, 65, 65);
