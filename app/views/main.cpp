@@ -4,6 +4,7 @@
 #include "app/views/redraw_timing.h"
 #include "app/views/tessary_app.h"
 #include "app/widgets/picture_file.h"
+#include "platform/standard_streams.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    platform::OpenClosedStandardStreams();
     const double startSeconds = MonotonicSeconds();
     RequestLegacyOpenGL();
     QApplication application(argc, argv);

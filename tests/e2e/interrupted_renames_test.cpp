@@ -862,6 +862,50 @@ TEST(HeldFolders, NoticesToAReaderThatHasGoneNeverEndARun) {
     }
 }
 
+// A program started with its standard output or error closed writes its prompts and notices
+// nowhere: the first files it opens (the folder's lock file, a result) would otherwise take
+// the closed stream's number and receive them. Every file is the one a run with open
+// streams leaves, and the lock file stays empty.
+TEST(HeldFolders, PromptsAndNoticesOfAClosedStreamGoNowhere) {
+    struct Case {
+        const char* program;
+        std::vector<std::string> args;
+        std::string answers;
+        std::vector<int> closed;
+        bool held; // held for a while, so that the run says that it waits
+    };
+    for (const Case& c : std::vector<Case>{{"oltrane", {}, OLTRANE_ANSWERS, {1}, false},
+                                           {"oltrane", {}, OLTRANE_ANSWERS, {2}, true},
+                                           {"oltrane", {}, OLTRANE_ANSWERS, {1, 2}, true},
+                                           {"trovik", {"demo.gds"}, "", {0, 1, 2}, true}}) {
+        SCOPED_TRACE(std::string(c.program) + " with " + testing::PrintToString(c.closed) +
+                     " closed" + (c.held ? ", the folder held" : ""));
+        TempFolder expected, folder, scratch;
+        for (const TempFolder* project : {&expected, &folder}) {
+            CopyDemo(project->Path());
+            fs::copy_file(DEMO / "demo.gds", project->Path() / "demo.gds");
+        }
+        const Outcome open = RunIn(c.program, c.args, expected.Path(), c.answers);
+        ASSERT_EQ(open.exitCode, 0) << open.output;
+        WriteFile(scratch / "answers.txt", c.answers);
+        std::optional<testsupport::FolderHolder> holder;
+        if (c.held)
+            holder.emplace(folder.Text(), LOCK_EX);
+        const pid_t run = testsupport::StartGuarded(
+            c.program, c.args, folder.Path(), {.path = scratch / "answers.txt"},
+            scratch / "output.txt", {.closedStreams = c.closed});
+        if (c.held) {
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return EndedOrWaits(run, folder.Path()); }));
+            holder->Release();
+        }
+        const Outcome closed = Finish(run, scratch.Path());
+        EXPECT_EQ(closed.exitCode, 0) << closed.output;
+        EXPECT_EQ(EntriesIn(folder.Path(), {.below = true}),
+                  EntriesIn(expected.Path(), {.below = true}));
+        EXPECT_EQ(ReadFile(folder / platform::kFolderLockFileName), "");
+    }
+}
+
 // Held longer than the bound, the folder stops every program, whichever way it puts its
 // results in place, with a message naming the folder; its temporaries go and the earlier
 // set stays as it was.

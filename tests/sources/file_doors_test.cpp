@@ -61,6 +61,10 @@ const std::map<std::string, Owner> kDoors = {
       "makes and opens each folder's lock file, removed again as the file it made when no "
       "lock on it could be had, and removes an ended run's leftover temporary by the narrow "
       "rule"}},
+    {"platform/standard_streams.cpp",
+     {{"O_RDWR"},
+      "opens a standard stream the program was started without on /dev/null, so that no "
+      "file of the run takes its number"}},
     {"app/widgets/picture_file.cpp",
      {{"QIODevice::WriteOnly", "save()"},
       "encodes a picture into memory (a QBuffer); the file goes through platform/fresh_file"}},
@@ -80,6 +84,8 @@ const std::map<std::string, std::string> kReaders = {
     {"platform/fresh_file.cpp", "makes its own fresh temporaries"},
     {"platform/folder_door.cpp", "opens folders, never through a link, to make names in them"},
     {"app/document/staged_files.cpp", "makes a save's own fresh temporaries"},
+    {"platform/standard_streams.cpp",
+     "opens /dev/null (or the root folder) for a standard stream that is closed"},
 };
 
 const char* const kScannedFolders[] = {"app", "tools", "platform"};

@@ -60,6 +60,8 @@ struct GuardedSettings {
     // 1 or 2: that standard stream (output or error) is a pipe whose reader has gone, and
     // SIGPIPE has its default action, as a shell pipeline whose reader has ended leaves it.
     int readerGone = 0;
+    // The standard streams (0, 1, 2) that are closed when the program starts.
+    std::vector<int> closedStreams{};
 };
 
 // Exit codes of a child that could not be set up as asked.
@@ -174,6 +176,11 @@ inline pid_t StartGuarded(const std::string& program, const std::vector<std::str
             _exit(NO_SETUP);
         signal(SIGPIPE, SIG_DFL);
     }
+    for (const int fd : {in, out})
+        if (fd > 2)
+            close(fd);
+    for (const int stream : settings.closedStreams)
+        close(stream);
     if (settings.withoutProc && !HideProc())
         _exit(NO_HIDDEN);
     const RunUser* user = settings.user ? &*settings.user : nullptr;

@@ -1,5 +1,7 @@
 #include "tools/common/program_stop.h"
 
+#include "platform/standard_streams.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <exception>
@@ -33,6 +35,7 @@ void STOP_PROGRAM(int exitStatus) {
 
 int RUN_GUARDED(const std::function<int()>& routine,
                 const std::function<void(const std::string& reason)>& say) {
+    platform::OpenClosedStandardStreams();
     // A reader of the program's output that has gone is no reason to end the run: a write
     // to it fails (EPIPE), and a notice that cannot be written is dropped.
     std::signal(SIGPIPE, SIG_IGN);

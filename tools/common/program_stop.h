@@ -18,6 +18,7 @@ StopHook SET_STOP_HOOK(StopHook hook);
 // other exception that escapes the routine, is told through `say` with the reason in words
 // ("out of memory", or the exception's own text) and gives the status 1: a run never ends
 // in an abort. Nor does it end when a reader of its standard output or error has gone
-// (SIGPIPE is ignored): its notices are then dropped, and the run goes on.
+// (SIGPIPE is ignored): its notices are then dropped, and the run goes on. A standard
+// stream that is closed is first opened on /dev/null (platform::OpenClosedStandardStreams).
 int RUN_GUARDED(const std::function<int()>& routine,
                 const std::function<void(const std::string& reason)>& say);
