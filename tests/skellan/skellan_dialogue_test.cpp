@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         DialogueCase{"ZmeshWithoutSegments", "temp.in\n1\n", UpToStep2() + SEGMENT_NOT_FOUND,
                      "begin_zst\nend_zst\n"},
         DialogueCase{"ZmeshCommentsDoNotCount", "temp.in\n7\n", UpToStep2() + SEGMENT_NOT_FOUND,
-                     "$ zseg_num=7\n  # zseg_num=7\nzplanes=1 zseg_num=1\n"},
+                     "$ zseg_num=7\n  # zseg_num=7\n\t$ zseg_num=7\n \t#zseg_num=7\n"
+                     "zplanes=1 zseg_num=1\n"},
         DialogueCase{"ZmeshBadFormatAfterAMatch", "temp.in\n1\n",
                      UpToStep2() + Console({"\"zmesh.zst\" has wrong format in line   12. "
                                             "Program is aborting..."}),

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace skellantest;
@@ -110,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "#etch seg=1\netch\n#  etch seg=2 thick=0.1\n  etch thick=0.1\n"
                  "#etch segm = 2 thick=0.1\netch thick=0.1\netch seg=a\n#etch seg=2\netch \n"
                  "#$ etch seg=2 time=5\n$ etch time=5\n#etch seg=3 t=1\n"},
-        RuleCase{"SegWordWithoutOptionIsCopied", "$ three segments here\n", 2,
-                 "$ three segments here\n"},
+        RuleCase{"SegWordWithoutOptionIsCopied", "$ three segments here\ninit\n", 2,
+                 "$ three segments here\ninit\n"},
         RuleCase{"LongLinesStayWhole",
                  LONG_TEXT + " seg=4 " + LONG_TEXT + "\nmode quasi " + LONG_TEXT + "\n", 4,
                  "#" + LONG_TEXT + " seg=4 " + LONG_TEXT + "\n" + LONG_TEXT + " " + LONG_TEXT +
@@ -300,6 +303,51 @@ TEST(SkellanEmptyInputs, StopBeforeTheEarlierDeckIsReplaced) {
         EXPECT_TRUE(run.output.ends_with(Console({c.said, ABORTING}))) << run.output;
         EXPECT_EQ(run.output.find("successfully"), std::string::npos);
     }
+}
+
+// The lines skellan passes over as saying nothing, as its reader of zmesh.zst passes over
+// them, and "quit": a main deck of any mix of them (each pair in both orders, and all at
+// once with CR LF) stops the run, and the earlier deck stays; one real statement among
+// them is a deck again.
+TEST(SkellanEmptyInputs, CommentsBlanksTabsAndQuitInEveryMixAreNoDeck) {
+    const std::string kinds[] = {"$ a comment",
+                                 "$",
+                                 "  $mode quasi3d",
+                                 "\t$ tabbed",
+                                 "# a comment",
+                                 "\t #x",
+                                 "",
+                                 "   ",
+                                 "\t",
+                                 " \t ",
+                                 "quit",
+                                 "\t quit  "};
+    std::vector<std::string> decks;
+    std::string all;
+    for (const std::string& first : kinds) {
+        all += first + "\r\n";
+        for (const std::string& second : kinds)
+            decks.push_back(first + "\n" + second + "\n");
+    }
+    decks.push_back(all);
+    const std::string said = "Error: \"temp.in\" holds no statement, only blank lines, comments "
+                             "or quit: there is no 3D main input to extract a 2D deck from.";
+    for (const std::string& deck : decks) {
+        SCOPED_TRACE(testing::PrintToString(deck));
+        SmallProject project(deck, {{"plane2.in", "older deck\r\n"}});
+        const auto run = RunSkellan(project.folder, "temp.in\n2\nplane2.in\n");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.output.ends_with(Console({said, ABORTING}))) << run.output;
+        EXPECT_EQ(ReadFile(project.folder / "plane2.in"), "older deck\r\n");
+    }
+
+    SmallProject project(all + "init material=si\n", {{"plane2.in", "older deck\r\n"}});
+    const auto run = RunSkellan(project.folder, "temp.in\n2\nplane2.in\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadFile(project.folder / "plane2.in"), WithCrLf("$ a comment\n$\n  $mode quasi3d\n"
+                                                               "\t$ tabbed\n# a comment\n\t #x\n"
+                                                               "\n\n\t\n \t\nquit\n\t quit\n"
+                                                               "init material=si\n"));
 }
 
 } // namespace

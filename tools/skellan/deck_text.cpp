@@ -18,6 +18,11 @@ bool IsBlankText(const std::string& text) {
     return text.find_first_not_of(' ') == std::string::npos;
 }
 
+bool IsCommentOrBlankLine(const std::string& line) {
+    const auto first = line.find_first_not_of(" \t");
+    return first == std::string::npos || line[first] == '$' || line[first] == '#';
+}
+
 bool BeginsWith(const std::string& line, const std::string& word) {
     return TrimLeading(line).compare(0, word.size(), word) == 0;
 }

@@ -14,6 +14,9 @@ std::string TrimLeading(const std::string& text);
 std::string TrimTrailing(const std::string& text);
 // True when the text holds nothing but blanks.
 bool IsBlankText(const std::string& text);
+// True for a line that skellan's readers pass over as saying nothing: empty, blanks and tabs
+// only, or a comment, whose first character after its blanks and tabs is "$" or "#".
+bool IsCommentOrBlankLine(const std::string& line);
 // True when the first characters after the leading blanks are `word`.
 bool BeginsWith(const std::string& line, const std::string& word);
 // The text up to the first blank.

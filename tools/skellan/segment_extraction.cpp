@@ -36,15 +36,9 @@ std::string NamedFile(const std::string& line, const std::string& key) {
     return StoredFileName(name);
 }
 
-// A line that says something: neither blank (spaces and tabs) nor a "#" comment.
-bool IsStatement(const std::string& line) {
-    const std::size_t first = line.find_first_not_of(" \t");
-    return first != std::string::npos && line[first] != '#';
-}
-
 // A statement that gives the simulator something to do: "quit" only ends the deck.
 bool IsWork(const std::string& line) {
-    if (!IsStatement(line))
+    if (IsCommentOrBlankLine(line))
         return false;
     const std::size_t first = line.find_first_not_of(" \t");
     return line.substr(first, line.find_first_of(" \t", first) - first) != "quit";
@@ -100,7 +94,7 @@ void INSERT_SUBSTRATE_GEO(const std::string& line, int segment, DeckWriter& out)
     std::string geometryLine;
     bool statement = false;
     while (geometryLines.Read(geometryLine)) {
-        statement = statement || IsStatement(geometryLine);
+        statement = statement || !IsCommentOrBlankLine(geometryLine);
         out.Write(geometryLine);
     }
     if (!statement)

@@ -63,9 +63,9 @@ SkellanStop PositiveIntegerStop() {
 
 // The segment number of a "zseg_num" line of "zmesh.zst", or nothing for other lines.
 std::optional<int> ZmeshSegmentNumber(const std::string& text, std::size_t lineNumber) {
-    const std::string line = TrimLeading(text);
-    if (line.empty() || line[0] == '$' || line[0] == '#')
+    if (IsCommentOrBlankLine(text))
         return std::nullopt;
+    const std::string line = TrimLeading(text);
     const auto keyPos = line.find("zseg_num");
     if (keyPos == std::string::npos)
         return std::nullopt;
