@@ -6,6 +6,8 @@ namespace platform {
 
 namespace {
 
+constexpr std::string_view GEOMETRY_DECK_EXTENSION = ".in";
+
 bool IsDigits(std::string_view text) {
     return text.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -38,6 +40,15 @@ bool IsNumberedName(std::string_view name, std::string_view stem, std::string_vi
     const std::string_view digits =
         name.substr(stem.size(), name.size() - stem.size() - extension.size());
     return IsDigits(digits) && !(digitsNeeded && digits.empty());
+}
+
+std::string GeometryDeckName(int plane) {
+    return std::string(GEOMETRY_DECK_STEM) + std::to_string(plane) +
+           std::string(GEOMETRY_DECK_EXTENSION);
+}
+
+bool IsPlaneGeometryDeck(std::string_view name) {
+    return IsNumberedName(name, GEOMETRY_DECK_STEM, GEOMETRY_DECK_EXTENSION, true);
 }
 
 ConverterSet ConverterSetOf(std::string_view name) {

@@ -1,9 +1,11 @@
 // The converter oltrane's result sets and the success markers that stand for them: one table
 // for the converter, which puts every file of a run in place before the markers and the
 // markers last in the order below, and for the window, which reads a set only while its
-// marker stands.
+// marker stands; and the names of the geometry decks that the converter, the setup programs
+// and the window share.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -38,5 +40,15 @@ bool IsLayerFile(std::string_view name, std::string_view extension);
 // "<stem><extension>" passes too.
 bool IsNumberedName(std::string_view name, std::string_view stem, std::string_view extension,
                     bool digitsNeeded);
+
+// The geometry decks: GEOMETRY_DECK is the 2D substrate deck that a setup run puts in place
+// last, as its sign of success, and that the window reads; the deck of plane or segment n is
+// "geo<n>.in", the stem and the number, which the 3D decks name by the stem alone.
+inline constexpr std::string_view GEOMETRY_DECK = "geoX.in";
+inline constexpr std::string_view GEOMETRY_DECK_STEM = "geo";
+// "geo<plane>.in".
+std::string GeometryDeckName(int plane);
+// Whether `name` is the deck of some plane: "geo", decimal digits, ".in".
+bool IsPlaneGeometryDeck(std::string_view name);
 
 } // namespace platform

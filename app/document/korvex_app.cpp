@@ -8,6 +8,7 @@
 #include "app/model/file_utils.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
+#include "platform/converter_sets.h"
 #include "platform/folder_door.h"
 #include "platform/fresh_file.h"
 #include "platform/profile.h"
@@ -21,7 +22,7 @@ namespace {
 
 const std::string RECENT_SECTION = "Recent File List";
 const std::string VARNEL2D_ANSWERS = "screen_input_2d.txt";
-const std::string VARNEL2D_DECK = "geoX.in";
+const std::string VARNEL2D_DECK(platform::GEOMETRY_DECK);
 
 std::string RecentKey(int index) {
     return "File" + std::to_string(index + 1);

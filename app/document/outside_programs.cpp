@@ -8,6 +8,7 @@
 #include "app/model/file_utils.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
+#include "platform/converter_sets.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 #include "platform/process_runner.h"
@@ -82,7 +83,7 @@ void ImportIntoZSegmentView(CKORVEXDoc& document, const std::string& folder) {
         return;
     int segment = 1;
     for (; segment < 500; ++segment) {
-        const std::string path = folder + "geo" + std::to_string(segment) + ".in";
+        const std::string path = folder + platform::GeometryDeckName(segment);
         if (!FileExists(path))
             break;
         view->ImportSegmentGeometry(segment, path);
@@ -95,8 +96,8 @@ void ImportIntoZSegmentView(CKORVEXDoc& document, const std::string& folder) {
 
 // The files the layer builder ("ts89ui1t6.layer") and the layer tool leave in the project
 // folder for the layer-structure import to read.
-const std::array<std::string, 4> IMPORT_TOOL_OUTPUTS = {LAYER_FILE, "zmesh_tmp.zst", "geoX.in",
-                                                        "fabrion_template.in"};
+const std::array<std::string, 4> IMPORT_TOOL_OUTPUTS = {
+    LAYER_FILE, "zmesh_tmp.zst", std::string(platform::GEOMETRY_DECK), "fabrion_template.in"};
 
 // Clears what the tools of an earlier import left, so that the import reads only what its
 // tools write this time. False, with a message naming it, when one of them stays (a link, a
@@ -243,13 +244,14 @@ void ReadZmeshTmpRange(const CKORVEXDoc& document, const std::string& folder, do
 
 bool ReadGeoXRange(const std::string& folder, double& xmin, double& xmax) {
     xmin = xmax = 0;
+    const std::string deck = folder + std::string(platform::GEOMETRY_DECK);
     platform::InputStream in;
     // A missing file gives no range; one that is there but cannot be read is named.
-    if (!OpenTextFile(folder + "geoX.in", in))
-        return !std::filesystem::exists(std::filesystem::symlink_status(folder + "geoX.in"));
+    if (!OpenTextFile(deck, in))
+        return !std::filesystem::exists(std::filesystem::symlink_status(deck));
     std::vector<double> locations;
     std::vector<std::string> lines;
-    if (!ReadLines(folder + "geoX.in", in, lines))
+    if (!ReadLines(deck, in, lines))
         return false;
     for (const std::string& line : lines) {
         if (line.empty())

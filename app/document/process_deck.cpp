@@ -4,6 +4,7 @@
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/model/string_utils.h"
+#include "platform/converter_sets.h"
 #include "platform/message_box.h"
 
 #include <cctype>
@@ -101,7 +102,7 @@ std::optional<std::string> CKORVEXDoc::ComposeTempDeck() const {
     SplitPathName(path_, folder, name, extension);
     std::string deck;
     AppendLine(deck, "mode quasi3d");
-    AppendLine(deck, "3d_mesh inf=geo");
+    AppendLine(deck, "3d_mesh inf=" + std::string(platform::GEOMETRY_DECK_STEM));
     AppendLine(deck, "#restart file=xxxx.str");
     AppendLine(deck, "init");
     for (int number : GetLayerListNumbers()) {

@@ -56,8 +56,9 @@ bool StageMaskDecks(StagedFileSet& files, const CCutFile& cutFile, const std::st
 bool StageGeoDecks(StagedFileSet& files, const std::string& folder, const CPlaneRenumbering& planes,
                    std::string& refused) {
     for (const SegmentDeckMove& move : SegmentDeckMoves(planes)) {
-        const std::string target = folder + GeoDeckName(move.segment);
-        const std::string source = move.plane == 0 ? "" : folder + GeoDeckName(move.plane);
+        const std::string target = folder + platform::GeometryDeckName(move.segment);
+        const std::string source =
+            move.plane == 0 ? "" : folder + platform::GeometryDeckName(move.plane);
         for (const std::string& path : {target, source}) {
             const fs::file_status status = StatusOf(path);
             if (!path.empty() && fs::exists(status) && !fs::is_regular_file(status)) {

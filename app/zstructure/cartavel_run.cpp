@@ -11,6 +11,7 @@
 #include "app/zstructure/sheet_fields.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
+#include "platform/converter_sets.h"
 #include "platform/message_box.h"
 #include "platform/private_folder.h"
 #include "platform/process_runner.h"
@@ -22,7 +23,7 @@ namespace {
 
 const std::string CARTAVEL_PROGRAM = "Cartavel";
 const std::string ANSWER_FILE = "screen_input_2d.txt";
-const std::string CARTAVEL_DECK = "geoX.in";
+const std::string CARTAVEL_DECK(platform::GEOMETRY_DECK);
 const std::string LINE_END = "\r\n";
 
 std::string Fixed(double value) {

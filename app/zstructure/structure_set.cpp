@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <regex>
 #include <set>
 #include <sys/stat.h>
 
@@ -57,13 +56,12 @@ std::string ReplaceStructureFiles(const std::string& folder, const std::string& 
     if (const int failed = platform::RemoveName(marker.Target()); failed != 0)
         return CannotWrite(marker.Target(),
                            failed == EISDIR ? "it is a folder" : std::strerror(failed));
-    static const std::regex deckName("geo[0-9]+\\.in");
     // The decks of segments the new set has are replaced below; the others go.
     std::set<std::string> replaced;
     for (std::size_t segment = 1; segment <= decks.size(); ++segment)
-        replaced.insert(GeoDeckName("", static_cast<int>(segment)));
+        replaced.insert(platform::GeometryDeckName(static_cast<int>(segment)));
     const auto earlier = [&](const std::string& name) {
-        return std::regex_match(name, deckName) && replaced.count(name) == 0;
+        return platform::IsPlaneGeometryDeck(name) && replaced.count(name) == 0;
     };
     for (const auto& path : results::OwnEarlierFiles(folder, earlier)) {
         StepForTests(++step);
@@ -71,7 +69,7 @@ std::string ReplaceStructureFiles(const std::string& folder, const std::string& 
     }
     for (std::size_t segment = 1; segment <= decks.size(); ++segment) {
         StepForTests(++step);
-        const std::string deck = GeoDeckName(folder, static_cast<int>(segment));
+        const std::string deck = folder + platform::GeometryDeckName(static_cast<int>(segment));
         // A fresh file: a link under the deck's name is replaced, never written through.
         if (std::string why; !platform::WriteFreshFile(deck, decks[segment - 1], &why))
             return "Save " + deck + " failed!\n" + why + Incomplete(folder);
@@ -83,10 +81,6 @@ std::string ReplaceStructureFiles(const std::string& folder, const std::string& 
 }
 
 } // namespace
-
-std::string GeoDeckName(const std::string& folder, int segment) {
-    return folder + "geo" + std::to_string(segment) + ".in";
-}
 
 bool PlaceStructureFiles(const std::string& folder, const std::string& zstText,
                          const std::vector<std::string>& decks) {

@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-// "geo<segment>.in" in `folder` (which ends with "/").
-std::string GeoDeckName(const std::string& folder, int segment);
-
 // Replaces the structure files in `folder` with `zstText` and `decks` (the deck of segment
 // n at n - 1), under the folder's exclusive lock with terminations held: the earlier
 // zmesh.zst goes first, then the earlier decks of no segment, then each deck is put in

@@ -116,8 +116,8 @@ bool CZstStructureFiles::MakeSegmentGeoInputs(const std::string& folder,
     decks.assign(static_cast<std::size_t>(count), {});
     for (int n = 1; n <= count; ++n) {
         const std::string material = editor.dataBlocks.records[n - 1].GetValue(MATERIAL_LABEL_KEY);
-        if (!RunCartavel(app, column->blocks[n - 1], material, GeoDeckName(folder, n),
-                         decks[n - 1]))
+        if (!RunCartavel(app, column->blocks[n - 1], material,
+                         folder + platform::GeometryDeckName(n), decks[n - 1]))
             return false;
     }
     return true;

@@ -4,6 +4,7 @@
 // at all.
 #include "app/document/workflow/geo_deck_moves.h"
 #include "app/document/workflow/plane_renumbering.h"
+#include "platform/converter_sets.h"
 #include "tests/document/document_fixture.h"
 #include "tests/support/folder_entries.h"
 
@@ -56,7 +57,7 @@ protected:
         WriteFile(Project(document->cutFile.GetMaskOutFile() + "1.msk"), mask);
         for (int k = 1; k <= PLANES; ++k)
             if (!withoutDeck.count(k))
-                WriteFile(Project(GeoDeckName(k)), Deck(k));
+                WriteFile(Project(platform::GeometryDeckName(k)), Deck(k));
         WriteFile(Project("geoX.in"), Deck(PLANES));
         WriteFile(Project("geo7.in"), "not a segment's deck\r\n");
         document->ReloadCutResults();
@@ -123,7 +124,7 @@ TEST_F(ZPlaneFilesTest, GeometryDecksFollowTheKeptPlanes) {
             if (!c.dropped.count(plane))
                 kept.push_back(plane);
         for (int segment = 1; segment <= PLANES; ++segment) {
-            const std::string name = GeoDeckName(segment);
+            const std::string name = platform::GeometryDeckName(segment);
             const bool hasPlane = segment <= static_cast<int>(kept.size());
             if (hasPlane && !c.withoutDeck.count(kept[segment - 1]))
                 EXPECT_EQ(ReadProject(name), Deck(kept[segment - 1])) << name;

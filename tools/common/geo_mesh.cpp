@@ -1,5 +1,6 @@
 #include "tools/common/geo_mesh.h"
 
+#include "platform/converter_sets.h"
 #include "tools/common/number_texts.h"
 #include "tools/common/output_file.h"
 #include "tools/common/text_utils.h"
@@ -142,7 +143,7 @@ void GEO_MESH(double XLEN, double THICK, int NXMESH, int NYMESH, std::vector<dou
               double X00) {
     const std::string deck = GEO_MESH_TEXT(XLEN, THICK, NXMESH, NYMESH, XDENS, NXDENS, YDENS,
                                            NYDENS, YELIM, IELIM, CHSUB, RATX, RATY, X00);
-    WriteDeck("geoX.in", deck);
+    WriteDeck(std::string(platform::GEOMETRY_DECK), deck);
     for (int iseg = ISEG_FIRST; iseg <= ISEG_LAST; ++iseg)
-        WriteDeck("geo" + std::to_string(iseg) + ".in", deck);
+        WriteDeck(platform::GeometryDeckName(iseg), deck);
 }

@@ -1,5 +1,6 @@
 #include "tools/oltrane/polygon_reader.h"
 
+#include "platform/converter_sets.h"
 #include "platform/input_file.h"
 #include "platform/line_reader.h"
 #include "tools/common/line_splitter.h"
@@ -288,7 +289,7 @@ void READ_GDS_TXT(PolygonFile& file, int jprintGnu, std::optional<OutputFile>& g
     using namespace XYCUTCM;
     PolygonText text(file);
     if (jprintGnu == 1)
-        gnu.emplace("viewlayer.gnu", OutputFile::Mode::Direct);
+        gnu.emplace(std::string(platform::PLOT_MARKER), OutputFile::Mode::Direct);
     const bool withTags = CUT_CONTROL::JSIDE_INFO == 1;
     int numLong = 0;
     int plotLayer = -1; // layer whose plot file is open

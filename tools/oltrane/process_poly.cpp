@@ -1,5 +1,6 @@
 // PROCESS_POLY: plans the cut planes over the listed layers and writes zmesh.zst,
 // cut_zsegment.txt, one mask deck per listed layer and the taper-label include file.
+#include "platform/converter_sets.h"
 #include "tools/oltrane/cut_line_file.h"
 #include "tools/oltrane/cut_planner.h"
 #include "tools/oltrane/cut_stop.h"
@@ -265,7 +266,7 @@ void PROCESS_POLY() {
     const CutPlan plan = PLAN_CUT_PLANES(PLAN_SETTINGS(), layers);
     const TaperSettings taper = TAPER_SETTINGS();
 
-    CrLfFile zmesh("zmesh.zst");
+    CrLfFile zmesh(std::string(platform::PLANES_MARKER));
     WRITE_PLANES(zmesh, plan, taper);
 
     std::vector<LayerCrossing> savedCrossings;

@@ -1,5 +1,6 @@
 #include "tools/setup/setup_files.h"
 
+#include "platform/converter_sets.h"
 #include "tools/common/number_texts.h"
 #include "tools/common/output_file.h"
 #include "tools/setup/setup_console.h"
@@ -23,9 +24,9 @@ std::string SetupDeckName(const std::string& baseName) {
 
 void CheckSetupDeckName(const std::string& baseName, int planeCount) {
     const std::string deckName = SetupDeckName(baseName);
-    bool taken = deckName == "geoX.in";
+    bool taken = deckName == platform::GEOMETRY_DECK;
     for (int plane = 1; plane <= planeCount && !taken; ++plane)
-        taken = deckName == "geo" + std::to_string(plane) + ".in";
+        taken = deckName == platform::GeometryDeckName(plane);
     if (taken)
         throw SetupStop{{"Error: the file base name \"" + baseName +
                          "\" would give the setup file the name of a geometry deck."}};
@@ -33,15 +34,16 @@ void CheckSetupDeckName(const std::string& baseName, int planeCount) {
 
 std::string SetupDeckText2D() {
     return Lines({"#mater_define material_label=NiSi macro_name=nisi", "#define @Lgate 0.1",
-                  "#define @Ndose 1.e14", "include file=geo1.in", "#restart file=12_etch_si.str",
-                  "init boron conc=1.0e15", "structure outf=00_sub.str",
-                  "# process command starts from here", "  ", "quit"});
+                  "#define @Ndose 1.e14", "include file=" + platform::GeometryDeckName(1),
+                  "#restart file=12_etch_si.str", "init boron conc=1.0e15",
+                  "structure outf=00_sub.str", "# process command starts from here", "  ", "quit"});
 }
 
 std::string SetupDeckText3D(int planeCount) {
     return Lines({"#mater_define material_label=NiSi macro_name=nisi", "#define @Lgate 0.1",
                   "#define @Ndose 1.e14", "mode quasi3d", "#mode three.dim",
-                  "3d_mesh nsegm=" + IntegerEdit(planeCount, 3) + " inf=geo",
+                  "3d_mesh nsegm=" + IntegerEdit(planeCount, 3) +
+                      " inf=" + std::string(platform::GEOMETRY_DECK_STEM),
                   "#restart file=12_etch_si.str", "init boron conc=1.0e15",
                   "structure outf=00_sub.str", "# process command starts from here", "  ", "quit"});
 }

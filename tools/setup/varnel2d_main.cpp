@@ -1,6 +1,7 @@
 // varnel2d: sets up a 2D process-simulation structure from thirteen answers on standard
 // input and writes the substrate geometry deck geoX.in, its copy geo1.in and the setup
 // project file <base name>.in in the current folder.
+#include "platform/converter_sets.h"
 #include "tools/common/answer_input.h"
 #include "tools/common/geo_mesh.h"
 #include "tools/setup/setup_console.h"
@@ -31,9 +32,9 @@ void VARNEL2D_MAIN() {
     CheckSetupDeckName(baseName, 1);
     const std::string deck = GEO_MESH2D(block);
     PendingFiles files;
-    files.Add("geo1.in", deck);
+    files.Add(platform::GeometryDeckName(1), deck);
     files.Add(SetupDeckName(baseName), SetupDeckText2D());
-    files.Add("geoX.in", deck);
+    files.Add(std::string(platform::GEOMETRY_DECK), deck);
     files.WriteAll();
 }
 
@@ -41,5 +42,5 @@ void VARNEL2D_MAIN() {
 
 int main() {
     // The main program takes geoX.in as the sign of success.
-    return RunSetupProgram(VARNEL2D_MAIN, {"geoX.in"});
+    return RunSetupProgram(VARNEL2D_MAIN, {platform::GEOMETRY_DECK});
 }

@@ -2,6 +2,7 @@
 // from answers on standard input (fifteen per block, then the base name and a
 // confirmation) and writes one geometry deck per plane (geo<i>.in, with geoX.in as the
 // working copy), the z-slicing file zmesh.zst and the setup project file <base name>.in.
+#include "platform/converter_sets.h"
 #include "tools/common/answer_input.h"
 #include "tools/common/geo_mesh.h"
 #include "tools/setup/mesh1d_excl_bpnt.h"
@@ -127,7 +128,7 @@ void VARNEL3D_MAIN() {
     }
     PendingFiles files;
     files.Add(SetupDeckName(baseName), SetupDeckText3D(planeCount));
-    files.Add("zmesh.zst", ZmeshText(ZPLN));
+    files.Add(std::string(platform::PLANES_MARKER), ZmeshText(ZPLN));
     files.WriteAll();
 }
 
@@ -135,5 +136,5 @@ void VARNEL3D_MAIN() {
 
 int main() {
     // The simulator takes zmesh.zst as the sign of a finished setup.
-    return RunSetupProgram(VARNEL3D_MAIN, {"zmesh.zst"});
+    return RunSetupProgram(VARNEL3D_MAIN, {platform::PLANES_MARKER});
 }

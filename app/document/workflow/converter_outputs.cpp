@@ -17,7 +17,7 @@ constexpr std::array<std::string_view, 9> FIXED_NAMES = {platform::PLOT_MARKER,
                                                          "cut_zsegment.txt",
                                                          "fabrion_taper_label.txt",
                                                          "all_zsegment_cuts.dat",
-                                                         "geoX.in",
+                                                         platform::GEOMETRY_DECK,
                                                          "fort.16",
                                                          "fort.183",
                                                          "fort.818"};
@@ -49,7 +49,7 @@ bool IsConverterOutput(const std::string& name, const std::string& maskBase) {
             return true;
     return platform::ConverterSetOf(name) != platform::ConverterSet::None ||
            platform::IsLayerFile(name, ".in") || platform::IsLayerFile(name, ".msh") ||
-           platform::IsNumberedName(name, "geo", ".in", true) || IsTemporaryFile(name) ||
+           platform::IsPlaneGeometryDeck(name) || IsTemporaryFile(name) ||
            (!maskBase.empty() && platform::IsNumberedName(name, maskBase, ".msk", true));
 }
 

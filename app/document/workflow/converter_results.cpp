@@ -308,7 +308,7 @@ std::string WriteGeoInputs(const std::string& projectFolder, const CCutLineSet& 
             double position = it->second.first;
             if (!(segment.from <= position && position <= segment.to))
                 continue;
-            const std::string deck = projectFolder + "geo" + std::to_string(it->first) + ".in";
+            const std::string deck = projectFolder + platform::GeometryDeckName(it->first);
             // A fresh file: a link under the deck's name is replaced, never written through.
             if (std::string why;
                 !platform::WriteFreshFile(deck, segment.text, &why) && failure.empty())

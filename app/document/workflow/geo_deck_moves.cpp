@@ -4,10 +4,6 @@
 
 #include <set>
 
-std::string GeoDeckName(int segment) {
-    return "geo" + std::to_string(segment) + ".in";
-}
-
 std::vector<SegmentDeckMove> SegmentDeckMoves(const CPlaneRenumbering& planes) {
     std::vector<SegmentDeckMove> moves;
     std::set<int> taken; // the segment numbers that a kept plane takes

@@ -3,13 +3,9 @@
 // deck stays under a number that no segment has any more.
 #pragma once
 
-#include <string>
 #include <vector>
 
 class CPlaneRenumbering;
-
-// "geo" + the segment number + ".in".
-std::string GeoDeckName(int segment);
 
 // Segment `segment` gets the deck that plane `plane` had; plane 0: the segment is gone,
 // and so is its deck.
