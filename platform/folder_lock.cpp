@@ -21,10 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr std::chrono::milliseconds kWaitBound = std::chrono::minutes(2);
 constexpr std::chrono::milliseconds kPollInterval(20);
-// The bytes of the lock file that hold the rename lock and the run marks: apart, so that a
-// run's own mark never stands in the way of its renames.
-constexpr off_t kRenameByte = 0;
-constexpr off_t kMarkByte = 1;
 // How often a lock file that another process makes or removes at the same moment is tried.
 constexpr int kOpenTries = 3;
 // The error of a name under the lock file's that is no regular file: never opened.
@@ -125,7 +121,7 @@ struct flock ByteRange(short type, off_t byte) {
 // Takes the rename lock without waiting: 0, or the error code.
 int TryLock(int fd, FolderLocks::Kind kind) {
     struct flock range =
-        ByteRange(kind == FolderLocks::Kind::Shared ? F_RDLCK : F_WRLCK, kRenameByte);
+        ByteRange(kind == FolderLocks::Kind::Shared ? F_RDLCK : F_WRLCK, kFolderRenameLockByte);
     if (::fcntl(fd, F_OFD_SETLK, &range) == 0)
         return 0;
     return errno == EACCES ? EAGAIN : errno; // both say that the lock is held
@@ -187,7 +183,7 @@ int PutMark(const std::string& folder) {
     const LockFile file = OpenLockFile(folder, error);
     if (file.fd < 0)
         return -1;
-    struct flock mark = ByteRange(F_RDLCK, kMarkByte);
+    struct flock mark = ByteRange(F_RDLCK, kFolderRunMarkByte);
     const bool marked = ::fcntl(file.fd, F_OFD_SETLK, &mark) == 0;
     if (!marked)
         CloseLockFile(folder, file, true);
@@ -342,7 +338,7 @@ RunPresence OtherRunIn(const std::string& folder) {
         file = OpenLockFile(folder, error);
     if (file.fd < 0)
         return RunPresence::Unknown;
-    struct flock probe = ByteRange(F_WRLCK, kMarkByte);
+    struct flock probe = ByteRange(F_WRLCK, kFolderRunMarkByte);
     const bool known = ::fcntl(file.fd, F_OFD_GETLK, &probe) == 0;
     if (own < 0)
         CloseLockFile(folder, file, !known);

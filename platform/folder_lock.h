@@ -32,6 +32,10 @@ namespace platform {
 
 // The name of a folder's lock file, which no listing of results or leftovers takes for one.
 inline constexpr const char* kFolderLockFileName = ".tessary-lock";
+// The bytes of the lock file that hold the rename lock and the run marks: apart, so that a
+// run's own mark never stands in the way of its renames.
+inline constexpr off_t kFolderRenameLockByte = 0;
+inline constexpr off_t kFolderRunMarkByte = 1;
 
 // One line for the user, said at once: which folder a run waits for, or that it goes on
 // without a folder's lock, and why.

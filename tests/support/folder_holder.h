@@ -18,7 +18,7 @@
 namespace testsupport {
 
 // Takes the folder's rename lock in this process, as a run does: an open-file-description
-// lock of byte 0 of the folder's lock file, made readable and writable by everyone where
+// lock of its byte of the folder's lock file, made readable and writable by everyone where
 // missing. `operation` is flock's: LOCK_EX or LOCK_SH, with LOCK_NB not to wait. Whether
 // it holds the lock; it holds it until the process ends or `fd` is closed.
 inline bool TakeFolderLock(const std::string& folder, int operation, int* fd = nullptr) {
@@ -29,6 +29,7 @@ inline bool TakeFolderLock(const std::string& folder, int operation, int* fd = n
     struct flock range {};
     range.l_type = (operation & LOCK_EX) != 0 ? F_WRLCK : F_RDLCK;
     range.l_whence = SEEK_SET;
+    range.l_start = platform::kFolderRenameLockByte;
     range.l_len = 1;
     if (::fcntl(file, (operation & LOCK_NB) != 0 ? F_OFD_SETLK : F_OFD_SETLKW, &range) != 0) {
         ::close(file);
