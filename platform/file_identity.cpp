@@ -1,26 +1,19 @@
 #include "platform/file_identity.h"
 
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace platform {
 
-namespace {
-
-FileIdentity IdentityOfStatus(const struct stat& status, bool withTime) {
-    return {status.st_dev, status.st_ino,
-            withTime ? static_cast<long long>(status.st_ctim.tv_sec) * 1000000000 +
-                           status.st_ctim.tv_nsec
-                     : 0};
+FileStamp StampOfStatus(const struct stat& status) {
+    return {true,
+            {status.st_dev, status.st_ino},
+            status.st_size,
+            static_cast<long long>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
 
-} // namespace
-
-FileIdentity IdentityOf(const std::string& path) {
+FileStamp StampOf(const std::string& path) {
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
-        return {};
-    return IdentityOfStatus(status, true);
+    return ::lstat(path.c_str(), &status) == 0 ? StampOfStatus(status) : FileStamp{};
 }
 
 std::optional<FileIdentity> FolderIdentityOf(const std::string& folder) {
@@ -31,7 +24,7 @@ std::optional<FileIdentity> FolderIdentityOf(const std::string& folder) {
         errno = ENOTDIR;
         return std::nullopt;
     }
-    return IdentityOfStatus(status, false);
+    return FileIdentity{status.st_dev, status.st_ino};
 }
 
 } // namespace platform

@@ -237,9 +237,9 @@ int RemoveName(const std::string& path) {
     return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
-int RemoveNameOf(const std::string& path, FileIdentity made) {
-    const FileIdentity now = IdentityOf(path);
-    if (now == FileIdentity{})
+int RemoveNameOf(const std::string& path, const FileStamp& made) {
+    const FileStamp now = StampOf(path);
+    if (!now.exists)
         return 0;
     return now == made ? RemoveName(path) : EEXIST;
 }

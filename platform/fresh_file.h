@@ -122,7 +122,7 @@ bool CopyToFreshFile(const std::string& source, const std::string& target, bool 
 int RemoveName(const std::string& path);
 // Removes the name `path` only while it is the file `made` (one this process put there):
 // a file that took the name since is never removed as if it were this process's own.
-int RemoveNameOf(const std::string& path, FileIdentity made);
+int RemoveNameOf(const std::string& path, const FileStamp& made);
 
 // Gives the file `from` the name `to`, replacing what stands there as a name (a link, never
 // the file it points to); a regular file replaced keeps its mode and group (see

@@ -223,7 +223,7 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     const std::string answers = runFile.WriteOltraneAnswers(viewsOnly, folder, &reason);
     // Only the file put there now is removed after the run: a name that something else took
     // meanwhile is never removed as if it were the window's own.
-    const platform::FileIdentity written = platform::IdentityOf(answers);
+    const platform::FileStamp written = platform::StampOf(answers);
     if (!FileExists(answers))
         return FailConversion("Generate input file error!\n\nThe converter's answer file " +
                                   ANSWER_FILE + " cannot be written in the folder " + folder +

@@ -498,8 +498,8 @@ bool CKORVEXDoc::LookForStoppedSaves(const std::string& folder, bool removeNamed
     SaveLeftoverReport report;
     {
         const platform::FolderAction action;
-        report = SweepSaveLeftovers(folder, removeNamed ? namedSaveLeftovers_
-                                                        : std::vector<platform::FileIdentity>());
+        report = SweepSaveLeftovers(folder,
+                                    removeNamed ? namedSaveLeftovers_ : std::vector<FileStamp>());
     }
     failure = report.cancelled ? std::string() : report.failure;
     if (!report.failure.empty() || report.cancelled)

@@ -437,7 +437,7 @@ private:
 
     std::map<std::string, FileStamp> diskStamps_;
     // The files of interrupted saves that this window named to the user.
-    std::vector<platform::FileIdentity> namedSaveLeftovers_;
+    std::vector<FileStamp> namedSaveLeftovers_;
     // What each view was last opened, saved or loaded with.
     CStoredLayout processedBase_;
     CStoredLayout unprocessedBase_;

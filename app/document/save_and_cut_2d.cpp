@@ -233,7 +233,7 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
         return false;
     }
     // Only the copy written now is removed: a file that took its name meanwhile stays.
-    const platform::FileIdentity written = platform::IdentityOf(tempCutFile);
+    const platform::FileStamp written = platform::StampOf(tempCutFile);
     const bool converted = document.RunOltrane(copy, false);
     platform::RemoveNameOf(tempCutFile, written);
     const std::string unreplaced =

@@ -51,16 +51,6 @@ std::string TakenReason(const std::string& path) {
     return "something else has taken the name " + path;
 }
 
-FileStamp StampOfStatus(const struct stat& status) {
-    FileStamp stamp;
-    stamp.exists = true;
-    stamp.device = status.st_dev;
-    stamp.inode = status.st_ino;
-    stamp.size = status.st_size;
-    stamp.modified = status.st_mtim;
-    return stamp;
-}
-
 // A test stops the window at a chosen point of a save's renames, just before the n-th
 // rename or, at their number, after the last one before the kept copies go:
 // TESSARY_TEST_KILL_AT_SAVE_RENAME=n kills it, TESSARY_TEST_STOP_AT_SAVE_RENAME=n stops it
@@ -108,19 +98,6 @@ bool IsOwnLeftover(const std::string& path) {
 
 } // namespace
 
-bool FileStamp::operator==(const FileStamp& other) const {
-    if (exists != other.exists)
-        return false;
-    return !exists ||
-           (device == other.device && inode == other.inode && size == other.size &&
-            modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec);
-}
-
-FileStamp StampOf(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 ? StampOfStatus(status) : FileStamp{};
-}
-
 std::optional<SaveFileName> ParseSaveFileName(const std::string& leaf) {
     for (const bool kept : {false, true}) {
         const std::string_view suffix = kept ? KEPT_SUFFIX : NEW_SUFFIX;
@@ -151,7 +128,7 @@ void StagedFileSet::Fail(const std::string& target, const std::string& why) {
 }
 
 SaveLeftoverReport SweepSaveLeftovers(const std::string& folder,
-                                      const std::vector<platform::FileIdentity>& told) {
+                                      const std::vector<FileStamp>& told) {
     SaveLeftoverReport report;
     const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
     if (!lock.Failure().empty()) {
@@ -180,10 +157,10 @@ SaveLeftoverReport SweepSaveLeftovers(const std::string& folder,
         for (auto* names : {&group.fresh, &group.kept})
             std::sort(names->begin(), names->end(),
                       [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<platform::FileIdentity> files;
+        std::vector<FileStamp> files;
         for (const auto* names : {&group.kept, &group.fresh})
             for (const auto& [name, parsed] : *names)
-                files.push_back(platform::IdentityOf(place + name));
+                files.push_back(StampOf(place + name));
         // Kept copies beside files not put in place: the save had put some of its files in
         // place and not the others.
         const bool interrupted = !group.fresh.empty() && !group.kept.empty();
@@ -258,7 +235,7 @@ bool StagedFileSet::Stage(const std::string& target, const std::string& bytes) {
     entries_.push_back(entry);
     int error = platform::WriteAll(fd, bytes);
     if (struct stat status{}; error == 0 && ::fstat(fd, &status) == 0)
-        entries_.back().stamp = StampOfStatus(status);
+        entries_.back().stamp = platform::StampOfStatus(status);
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0)

@@ -5,11 +5,11 @@
 // also take another file as it is, or go.
 #pragma once
 
+#include "platform/file_identity.h"
 #include "platform/folder_lock.h"
 #include "platform/fresh_file.h"
 
 #include <cstddef>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,20 +17,10 @@
 #include <sys/types.h>
 #include <vector>
 
-// What a file under a name was when it was read or written: which file (device and inode),
-// its size and its last change of content; a name with nothing under it has a stamp too.
-// Two stamps differ when another writer replaced or rewrote the file in between.
-struct FileStamp {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-
-    bool operator==(const FileStamp& other) const;
-};
-// The stamp of what stands under `path` now (a link is stamped as the link).
-FileStamp StampOf(const std::string& path);
+// What a file under a name was when it was read or written, by the one judgement of whether
+// it changed.
+using platform::FileStamp;
+using platform::StampOf;
 
 // The temporary names of a save: ".tessary-save-<tag>-<number>-<target>.new" for a file to
 // be put in place, ".old" for a target's earlier entry kept while the renames run, where
@@ -139,7 +129,7 @@ struct SaveLeftoverReport {
     // file each belongs to; empty when there are none.
     std::string message;
     // The files of stopped saves that `message` names.
-    std::vector<platform::FileIdentity> named;
+    std::vector<FileStamp> named;
     // Why the folder could not be looked at (its lock could not be had); empty when it was.
     std::string failure;
     // The user cancelled the wait for the folder.
@@ -157,4 +147,4 @@ struct SaveLeftoverReport {
 // of a log or answer file go by platform::RemoveEndedRunLeftover. Nothing else in the folder
 // is touched. The report is to be shown once the lock is released (as it is on return).
 SaveLeftoverReport SweepSaveLeftovers(const std::string& folder,
-                                      const std::vector<platform::FileIdentity>& told);
+                                      const std::vector<FileStamp>& told);

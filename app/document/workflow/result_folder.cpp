@@ -66,19 +66,8 @@ ConverterSet JudgeConverterSet(const std::string& folder, const std::string& mas
 }
 
 ResultSetStamp StampResultSet(const std::string& folder) {
-    auto stamp = [&](const std::string& name) {
-        ResultSetStamp::Marker marker;
-        struct stat status {};
-        if (::lstat((folder + name).c_str(), &status) == 0) {
-            marker.there = true;
-            marker.device = status.st_dev;
-            marker.inode = status.st_ino;
-            marker.size = status.st_size;
-            marker.changed = status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec;
-        }
-        return marker;
-    };
-    return {stamp(std::string(platform::PLANES_MARKER)), stamp(std::string(platform::PLOT_MARKER))};
+    return {platform::StampOf(folder + std::string(platform::PLANES_MARKER)),
+            platform::StampOf(folder + std::string(platform::PLOT_MARKER))};
 }
 
 std::vector<fs::path> OwnEarlierFiles(const std::string& folder,

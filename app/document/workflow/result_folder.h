@@ -5,12 +5,12 @@
 // clearing.
 #pragma once
 
+#include "platform/file_identity.h"
 #include "platform/project_folder_lock.h"
 
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace results {
@@ -35,20 +35,12 @@ struct ConverterSet {
 // whole. An empty `maskBase` (a project whose runs write no mask decks) judges no set so.
 ConverterSet JudgeConverterSet(const std::string& folder, const std::string& maskBase);
 
-// What tells the converter's result sets in a folder apart, as its success markers
-// zmesh.zst and viewlayer.gnu stand (identity, size and time of change of each): a set
-// that a run replaced, or that is half replaced, has another stamp.
+// What tells the converter's result sets in a folder apart: the stamps of its success
+// markers zmesh.zst and viewlayer.gnu as they stand. A set that a run replaced, or that is
+// half replaced, has another stamp.
 struct ResultSetStamp {
-    struct Marker {
-        bool there = false;
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        long long changed = 0; // nanoseconds
-        bool operator==(const Marker&) const = default;
-    };
-    Marker planes;
-    Marker plots;
+    platform::FileStamp planes;
+    platform::FileStamp plots;
     bool operator==(const ResultSetStamp&) const = default;
 };
 ResultSetStamp StampResultSet(const std::string& folder);
