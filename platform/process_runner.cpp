@@ -7,12 +7,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -383,37 +381,6 @@ void RunProgramInThread(const std::string& program, const std::vector<std::strin
         if (pid != 0)
             WaitForChild(pid, -1, ignored);
     }).detach();
-}
-
-void TerminateProcessesByName(const std::string& name) {
-    DIR* proc = opendir("/proc");
-    if (!proc)
-        return;
-    const pid_t self = getpid();
-    const uid_t user = getuid();
-    while (dirent* entry = readdir(proc)) {
-        char* end = nullptr;
-        long pid = std::strtol(entry->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0' || pid == self)
-            continue;
-        std::string base = std::string("/proc/") + entry->d_name;
-        struct stat info {};
-        if (stat(base.c_str(), &info) != 0 || info.st_uid != user)
-            continue;
-        std::error_code failed;
-        auto exe = std::filesystem::read_symlink(base + "/exe", failed);
-        if (failed)
-            continue;
-        if (exe.filename().string() != name)
-            continue;
-        // A program that leads a group of its own (as every child started here does) is
-        // ended with the processes it started.
-        if (getpgid(pid_t(pid)) == pid && pid != getpgrp())
-            SignalGroup(pid_t(pid), SIGKILL);
-        else
-            ::kill(pid_t(pid), SIGKILL);
-    }
-    closedir(proc);
 }
 
 } // namespace platform

@@ -84,10 +84,4 @@ int RunProcessWithTimeout(const std::string& program, const std::string& argumen
 void RunProgramInThread(const std::string& program, const std::vector<std::string>& arguments,
                         const std::string& folder, unsigned short show);
 
-// Ends every process of the current user whose executable file name equals `name`
-// exactly (case significant); one that leads a process group of its own is ended with
-// its group. The processes are found in /proc, the system's only list of them: where /proc
-// is missing no process is found and none is ended.
-void TerminateProcessesByName(const std::string& name);
-
 } // namespace platform

@@ -118,19 +118,6 @@ void CKORVEXDoc::ClearProjectSteps() {
     cutFile.SetMixCoord(false);
 }
 
-bool CKORVEXDoc::WriteCutFile() {
-    if (views_ != nullptr)
-        views_->StoreLayersInDocument();
-    // What the grid held joins the last change: writing adds no undo step.
-    RecordInCurrentStep();
-    const bool written = cutFile.Write(this);
-    if (written)
-        RecordDiskStamp(cutFile.GetPathName());
-    if (views_ != nullptr)
-        views_->ReloadCutFileSheet();
-    return written;
-}
-
 void CKORVEXDoc::ApplyMaskLayerVisibility() {
     for (auto& [number, layer] : editedLayout.layers) {
         const auto mask = cutFile.FindLayer(number);

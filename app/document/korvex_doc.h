@@ -153,7 +153,6 @@ public:
     // --- contents (document.cpp) ---
     void ResetContents();
     void ClearProjectSteps();
-    bool WriteCutFile();
     void ApplyMaskLayerVisibility();
     // Each layout layer takes the polarity of its project entry.
     void ApplyMaskLayerPolarities();

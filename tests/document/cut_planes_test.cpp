@@ -166,7 +166,7 @@ TEST(ZMesh, WritingBackFollowsTheDroppedPlanes) {
     CCutLineSet set;
     ReadZStructure((folder / "zmesh.zst").string(), cutFile, set);
     set.lines[0].segments[0].enabled = false; // untick plane 1
-    ASSERT_TRUE(WriteZMeshFile(folder.Text(), set));
+    WriteFile(folder / "zmesh.zst", ZMeshText(ReadFile(folder / "zmesh.zst"), set));
 
     std::string expected = CONVERTER_ZMESH;
     auto replace = [&expected](const std::string& from, const std::string& to) {
@@ -193,7 +193,6 @@ TEST(ZMesh, WritingBackFollowsTheDroppedPlanes) {
 }
 
 TEST(ZMesh, WithoutAConverterFileTheEnabledPlanesAreWritten) {
-    TempFolder folder;
     CCutLineSet set;
     set.Clear();
     CCutLine planes;
@@ -202,9 +201,7 @@ TEST(ZMesh, WithoutAConverterFileTheEnabledPlanesAreWritten) {
                        Segment(0, 12.3456789, 10, 12.3456789, 3)};
     planes.segments[1].enabled = false;
     set.lines = {planes};
-    EXPECT_FALSE(WriteZMeshFile("", set));
-    ASSERT_TRUE(WriteZMeshFile(folder.Text(), set));
-    EXPECT_EQ(ReadFile(folder / "zmesh.zst"), WithCrLf(R"(begin_zst
+    EXPECT_EQ(ZMeshText(std::nullopt, set), WithCrLf(R"(begin_zst
 3d_solution_method 3d_flow=yes
 include file=fabrion_taper_label.txt
 z_structure uniform_zseg_from=0.0001 uniform_zseg_to=0.0001&&

@@ -10,10 +10,7 @@
 
 #include <cstdio>
 
-using testsupport::ReadFile;
-using testsupport::TempFolder;
 using testsupport::WithCrLf;
-using testsupport::WriteFile;
 
 namespace {
 
@@ -132,10 +129,8 @@ TEST(PlaneRenumbering, DecksAndZMeshDescribeTheKeptPlanes) {
         EXPECT_EQ(RenumberMaskDeck(WithCrLf(EtchDeck(all)), planes), WithCrLf(expectedDeck))
             << name;
 
-        TempFolder folder;
-        WriteFile(folder / "zmesh.zst", WithCrLf(ZMesh(all, {1, 2, 3, 4}, TAPERS)));
-        ASSERT_TRUE(WriteZMeshFile(folder.Text(), PlaneSet(dropped)));
-        EXPECT_EQ(ReadFile(folder / "zmesh.zst"), WithCrLf(ZMesh(kept, keptOuter, keptTapers)))
+        EXPECT_EQ(ZMeshText(WithCrLf(ZMesh(all, {1, 2, 3, 4}, TAPERS)), PlaneSet(dropped)),
+                  WithCrLf(ZMesh(kept, keptOuter, keptTapers)))
             << name;
     }
 }

@@ -66,22 +66,4 @@ TEST(StopChild, AChildThatHasEndedIsReapedAndItsLeftoversEnded) {
     EXPECT_TRUE(ProcessesGone(sleeper));
 }
 
-TEST(TerminateProcessesByName, EndsTheProcessesANamedChildStarted) {
-    TempFolder folder;
-    const auto shell = folder / "tessary-tree-shell";
-    std::filesystem::copy_file("/bin/sh", shell);
-    std::string error;
-    const int pid = StartChild(
-        {shell.string(), {"-c", TreeScriptBody(folder / "tree.pids")}, folder.Text(), {}, {}},
-        &error);
-    ASSERT_GT(pid, 0) << error;
-    const std::vector<int> tree = TreeProcessIds(folder / "tree.pids");
-    ASSERT_EQ(tree.size(), 2u);
-    TerminateProcessesByName("tessary-tree-shell");
-    ChildResult result;
-    WaitForChild(pid, -1, result);
-    EXPECT_EQ(result.signal, SIGKILL);
-    EXPECT_TRUE(ProcessesGone(tree));
-}
-
 } // namespace

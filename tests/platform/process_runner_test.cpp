@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -98,11 +99,9 @@ TEST(RunProgramInThread, RunsTheProgramDetachedInTheFolder) {
     EXPECT_EQ(ReadFile(folder / "started.txt").rfind("arg:a b\narg:$x\nfolder:", 0), 0u);
 }
 
-TEST(RunChild, TimeOutLeavesChildRunningAndTerminateEndsItByExactName) {
+TEST(RunChild, TimeOutLeavesChildRunning) {
     TempFolder folder;
-    auto victim = folder / "tessary-sleeper";
-    std::filesystem::copy_file("/bin/sleep", victim);
-    ChildProgram child{victim.string(), {"30"}, folder.Text(), {}, {}};
+    ChildProgram child{"/bin/sleep", {"30"}, folder.Text(), {}, {}};
     std::string error;
     int pid = StartChild(child, &error);
     ASSERT_NE(pid, 0) << error;
@@ -110,11 +109,7 @@ TEST(RunChild, TimeOutLeavesChildRunningAndTerminateEndsItByExactName) {
     WaitForChild(pid, 0, waited);
     EXPECT_FALSE(waited.finished);
 
-    TerminateProcessesByName("TESSARY-SLEEPER"); // other case: left running
-    WaitForChild(pid, 0, waited);
-    EXPECT_FALSE(waited.finished);
-
-    TerminateProcessesByName("tessary-sleeper");
+    ::kill(pid, SIGKILL);
     WaitForChild(pid, -1, waited);
     EXPECT_TRUE(waited.finished);
 }

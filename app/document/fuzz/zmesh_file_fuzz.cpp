@@ -1,5 +1,6 @@
 // libFuzzer target: zmesh.zst read into a cut-plane set, every second plane dropped, the
-// file rewritten by the editor and read again; the same bytes rewritten as a mask deck.
+// file's text edited as the window rewrites it and read again; the same bytes rewritten as
+// a mask deck.
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/cutfile/cut_line_set.h"
 #include "app/document/workflow/mask_deck_renumbering.h"
@@ -18,11 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (CCutLine& line : planes.lines)
         for (CCutSegment& segment : line.segments)
             segment.enabled = keep = !keep;
-    if (WriteZMeshFile(fuzzsupport::ScratchFolder().string(), planes)) {
-        CCutLineSet again;
-        ReadZStructure(path, cutFile, again);
-    }
-    RenumberMaskDeck(std::string(reinterpret_cast<const char*>(data), size),
+    const std::string edited = ZMeshText(std::string(fuzzsupport::Text(data, size)), planes);
+    CCutLineSet again;
+    ReadZStructure(fuzzsupport::WriteInput("zmesh.zst",
+                                           reinterpret_cast<const std::uint8_t*>(edited.data()),
+                                           edited.size()),
+                   cutFile, again);
+    RenumberMaskDeck(std::string(fuzzsupport::Text(data, size)),
                      CPlaneRenumbering::FromCutPlanes(planes));
     return 0;
 }

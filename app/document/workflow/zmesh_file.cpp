@@ -5,9 +5,7 @@
 #include "app/document/cutfile/whole_file.h"
 #include "app/document/workflow/plane_renumbering.h"
 #include "app/model/command_base.h"
-#include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
-#include "platform/converter_sets.h"
 
 #include <cctype>
 #include <set>
@@ -195,13 +193,4 @@ void ReadZStructure(const std::string& path, const CCutFile& cutFile, CCutLineSe
 std::string ZMeshText(const std::optional<std::string>& existing, const CCutLineSet& set) {
     return existing ? EditZMesh(*existing, CPlaneRenumbering::FromCutPlanes(set))
                     : ComposeZMesh(set);
-}
-
-bool WriteZMeshFile(const std::string& projectFolder, const CCutLineSet& set) {
-    if (projectFolder.empty())
-        return false;
-    const std::string path = JoinPath(projectFolder, std::string(platform::PLANES_MARKER));
-    bool opened = false;
-    const std::string original = ReadWholeFile(path, opened);
-    return ReplaceFile(path, ZMeshText(opened ? std::optional(original) : std::nullopt, set));
 }

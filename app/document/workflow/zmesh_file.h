@@ -21,7 +21,3 @@ void ReadZStructure(const std::string& path, const CCutFile& cutFile, CCutLineSe
 // dropped the text stays as it is. Without a file, the text is made from the enabled
 // segments.
 std::string ZMeshText(const std::optional<std::string>& existing, const CCutLineSet& set);
-
-// Rewrites "zmesh.zst" in `projectFolder` with `ZMeshText` of the file there. False when
-// nothing was written.
-bool WriteZMeshFile(const std::string& projectFolder, const CCutLineSet& set);
