@@ -119,7 +119,23 @@ std::string CKORVEXDoc::DeleteOltraneOutputs() {
     return ClearConverterOutputs(cutFile);
 }
 
-std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
+std::map<std::string, platform::FileIdentity>
+CKORVEXDoc::ConverterFilesNow(const CCutFile& runFile) const {
+    std::map<std::string, platform::FileIdentity> files;
+    if (path_.empty())
+        return files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(GetProjectFolder(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (results::IsConverterOutput(name, runFile.GetMaskOutFile()) ||
+            results::IsConverterOutput(name, cutFile.GetMaskOutFile()))
+            files.emplace(name, platform::IdentityOf(entry.path().string()));
+    }
+    return files;
+}
+
+std::string CKORVEXDoc::ClearConverterOutputs(
+    const CCutFile& runFile, const std::map<std::string, platform::FileIdentity>* placedSince) {
     if (path_.empty())
         return {};
     const std::string folder = GetProjectFolder();
@@ -133,6 +149,18 @@ std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
                results::IsConverterOutput(name, cutFile.GetMaskOutFile());
     };
     std::error_code error;
+    // After a failed run: a finished set stands, another run's, and every file beside it
+    // stays; else what was put in the folder since the run began goes.
+    const bool finishedSetStands =
+        placedSince != nullptr && std::filesystem::is_regular_file(std::filesystem::symlink_status(
+                                      folder + VIEW_LAYER_FILE, error));
+    auto placedByTheRun = [&](const std::filesystem::path& path) {
+        if (placedSince == nullptr)
+            return true;
+        const auto before = placedSince->find(path.filename().string());
+        return !finishedSetStands && (before == placedSince->end() ||
+                                      !(before->second == platform::IdentityOf(path.string())));
+    };
     std::vector<std::filesystem::path> outputs;
     std::vector<std::pair<std::string, pid_t>> temporaries;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -143,7 +171,8 @@ std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
         if (results::ParseConverterTemporary(name, result, process)) {
             if (isOutput(result) && !results::ParseConverterTemporary(result, inner, innerProcess))
                 temporaries.emplace_back(name, process);
-        } else if (!ownFile && !entry.is_directory(error) && isOutput(name)) {
+        } else if (!ownFile && !entry.is_directory(error) && isOutput(name) &&
+                   placedByTheRun(entry.path())) {
             outputs.push_back(entry.path());
         }
     }
@@ -190,10 +219,22 @@ void CKORVEXDoc::ForgetCutResults() {
 }
 
 bool CKORVEXDoc::FailConversion(const std::string& message, const CCutFile& runFile) {
-    ClearConverterOutputs(runFile);
+    ClearConverterOutputs(runFile, &filesBeforeConversion_);
     ForgetCutResults();
+    // A finished set put in place since the run began is said, as it stays.
+    const std::string plotScript = GetProjectFolder() + VIEW_LAYER_FILE;
+    const auto before = filesBeforeConversion_.find(VIEW_LAYER_FILE);
+    const bool finishedSetLeft = !path_.empty() && WhyUnreadable(plotScript).empty() &&
+                                 (before == filesBeforeConversion_.end() ||
+                                  !(before->second == platform::IdentityOf(plotScript)));
     if (!message.empty())
-        platform::ShowMessage(message);
+        platform::ShowMessage(
+            message + (finishedSetLeft
+                           ? "\n\nA finished set of results, which another run may have put "
+                             "in " +
+                                 platform::FolderForMessage(GetProjectFolder()) +
+                                 " meanwhile, is left as it is."
+                           : ""));
     return false;
 }
 
@@ -215,6 +256,8 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     }
     // Nothing of an earlier run may pass for this run's result.
     const std::string kept = ClearConverterOutputs(runFile);
+    // What a failure of this run removes is what was put in the folder from now on.
+    filesBeforeConversion_ = ConverterFilesNow(runFile);
     EnsureTempDeck();
     if (views_ != nullptr)
         views_->SetConverterMode(viewsOnly);
@@ -277,12 +320,13 @@ void CKORVEXDoc::ReloadCutResults(const CCutFile& runFile) {
 }
 
 bool CKORVEXDoc::WithShownSet(platform::FolderLocks::Kind kind, const std::string& notDone,
-                              const std::function<void()>& work) {
+                              const std::function<void()>& work,
+                              const std::vector<std::string>& alsoFolders) {
     std::string replaced;
     {
         // What is to be said waits until the lock is released.
         platform::HeldBackMessages said;
-        const results::ShownSetHold hold(GetProjectFolder(), kind, shownSet_);
+        const results::ShownSetHold hold(GetProjectFolder(), kind, shownSet_, alsoFolders);
         if (hold.Cancelled())
             return false;
         if (hold.Refusal().empty()) {

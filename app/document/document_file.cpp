@@ -376,8 +376,10 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
         std::string lockFailure;
         bool cancelled = false;
         {
+            // Every folder the save writes in, the project's and any below it, is held.
             const platform::FolderAction action;
-            const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+            const platform::ProjectFolderLock lock(files->Folders(),
+                                                   platform::FolderLocks::Kind::Exclusive);
             lockFailure = lock.Failure();
             cancelled = lock.Cancelled();
             if (lockFailure.empty()) {

@@ -239,9 +239,11 @@ public:
     // followed by `notDone`, once the folder is released, and, when a run has replaced the
     // set, shows the set now on disk in its place, so that the next command acts on that
     // one. What `work` says is said once the folder is released. False when `work` did not
-    // run (also when the user cancelled the wait for the folder).
+    // run (also when the user cancelled the wait for the folder). The folders `alsoFolders`,
+    // where `work` writes too, are held with the project folder.
     bool WithShownSet(platform::FolderLocks::Kind kind, const std::string& notDone,
-                      const std::function<void()>& work);
+                      const std::function<void()>& work,
+                      const std::vector<std::string>& alsoFolders = {});
 
     // --- decks (process_deck.cpp) ---
     // Each writer of temp.in is false, the failure shown with the system's reason, when
@@ -356,11 +358,24 @@ public:
     ConvertedGdsii convertedGdsii;
 
 private:
-    // DeleteOltraneOutputs for a run on `runFile`: its mask decks go too.
-    std::string ClearConverterOutputs(const CCutFile& runFile);
-    // A conversion on `runFile` that failed: nothing it left stays, the earlier results are
-    // forgotten and the message (when not empty) is shown. False.
+    // DeleteOltraneOutputs for a run on `runFile`: its mask decks go too. With `placedSince`,
+    // the files the folder held when a conversion began (ConverterFilesNow), only what was
+    // put there since goes, and nothing while a finished set stands (see FailConversion).
+    std::string ClearConverterOutputs(
+        const CCutFile& runFile,
+        const std::map<std::string, platform::FileIdentity>* placedSince = nullptr);
+    // The converter's files in the project folder now, by name: what a conversion begun now
+    // finds there.
+    std::map<std::string, platform::FileIdentity> ConverterFilesNow(const CCutFile& runFile) const;
+    // A conversion on `runFile` that failed or was cancelled: what its child placed goes (the
+    // converter's files put in the folder since the conversion began, and the leftover
+    // temporaries of ended runs), but never a finished set, whose plot script, put in place
+    // last by every run, stands: a run that fails removes its own markers, so that set is
+    // another run's, and it stays as it is. The results shown are forgotten and the message
+    // (when not empty) is shown. False.
     bool FailConversion(const std::string& message, const CCutFile& runFile);
+    // ConverterFilesNow when the conversion under way began.
+    std::map<std::string, platform::FileIdentity> filesBeforeConversion_;
     // Application mode 1: the z-segment structure files in place of the project files;
     // titles the main window "Plexamar". False (the document stays modified) on failure.
     bool SaveStructureFiles(IGL2dView& structureView);

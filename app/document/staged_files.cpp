@@ -448,20 +448,20 @@ bool StagedFileSet::Commit() {
     return true;
 }
 
+std::vector<std::string> StagedFileSet::Folders() const {
+    std::vector<std::string> folders;
+    for (const auto& [folder, mark] : marks_)
+        folders.push_back(folder);
+    return folders;
+}
+
 bool StagedFileSet::LockAndCommit() {
-    std::vector<std::unique_ptr<platform::ProjectFolderLock>> locks;
-    for (const auto& [folder, mark] : marks_) {
-        locks.push_back(std::make_unique<platform::ProjectFolderLock>(
-            folder, platform::FolderLocks::Kind::Exclusive));
-        if (const std::string& failure = locks.back()->Failure(); !failure.empty()) {
-            const auto first = std::find_if(
-                entries_.begin(), entries_.end(),
-                [&place = folder](const Entry& entry) { return FolderOf(entry.target) == place; });
-            Fail(first != entries_.end() ? first->target : folder, failure);
-            RemoveLeftovers();
-            Clear();
-            return false;
-        }
+    const platform::ProjectFolderLock lock(Folders(), platform::FolderLocks::Kind::Exclusive);
+    if (!lock.Failure().empty()) {
+        Fail(entries_.empty() ? std::string() : entries_.front().target, lock.Failure());
+        RemoveLeftovers();
+        Clear();
+        return false;
     }
     return Commit();
 }

@@ -78,10 +78,14 @@ public:
     // first rename. A SIGTERM, SIGHUP or SIGINT that comes while the renames run takes
     // effect when they are done.
     bool Commit();
-    // Commit under the exclusive lock of each folder it writes in, waited for as the action
-    // under way allows (platform::ProjectFolderLock); a folder it cannot have fails the commit
-    // with the reason, nothing renamed.
+    // Commit under the exclusive lock of each folder it writes in, each once by its identity
+    // and in the order of the identities, waited for as the action under way allows
+    // (platform::ProjectFolderLock); a folder it cannot have fails the commit with the
+    // reason, nothing renamed.
     bool LockAndCommit();
+    // The folders the staged targets are in, as their names were given (a folder may be
+    // named two ways): those whose exclusive locks a Commit needs.
+    std::vector<std::string> Folders() const;
     // After a Commit that succeeded: each target with the stamp of what it holds now.
     const std::vector<std::pair<std::string, FileStamp>>& Placed() const { return placed_; }
     const std::string& FailedTarget() const { return failed_; }
