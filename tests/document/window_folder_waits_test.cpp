@@ -7,6 +7,7 @@
 #include "platform/folder_lock.h"
 #include "platform/folder_wait.h"
 #include "tests/support/folder_holder.h"
+#include "tests/support/hang_guard.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -230,8 +231,10 @@ TEST_F(WindowFolderTest, TheWindowsConversionIsTheLastOrSaysSo) {
     // Another run marks the folder while the window's converter works.
     WriteProgram("oltrane", "echo run >> \"$0.runs\"\n"
                             "touch started\n"
-                            "n=0; while [ ! -e started.held ] && [ $n -lt 600 ]; do sleep 0.05; "
-                            "n=$((n+1)); done\n" +
+                            "n=0; while [ ! -e started.held ] && [ $n -lt " +
+                                std::to_string(testsupport::HANG_GUARD_SECONDS * 20) +
+                                " ]; do sleep 0.05; "
+                                "n=$((n+1)); done\n" +
                                 CONVERTER);
     testsupport::FolderHolder later(projectFolder, 0, Project("started"));
     EXPECT_TRUE(document->RunOltrane(document->cutFile, false));
