@@ -5,27 +5,23 @@
 #include "app/document/cutfile/mask_layer.h"
 #include "app/editing/cut_sheet_rules.h"
 #include "app/geometry/layer_map.h"
+#include "tests/gui/views_fakes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-CPolyline Outline(std::initializer_list<std::pair<double, double>> points) {
-    CPolyline polygon;
-    for (auto [x, y] : points)
-        polygon.emplace_back(x, y);
-    return polygon;
-}
-
 // The demo's layout: a wide rectangle, a bar across the whole area and two squares.
 CLayerMap DemoLayout() {
     CLayerMap layout;
-    layout.layers[1].polygons = {Outline({{2, 2}, {18, 2}, {18, 8}, {2, 8}})};
-    layout.layers[2].polygons = {Outline({{9, 0}, {11, 0}, {11, 10}, {9, 10}})};
-    layout.layers[3].polygons = {Outline({{4, 4}, {6, 4}, {6, 6}, {4, 6}}),
-                                 Outline({{14, 4}, {16, 4}, {16, 6}, {14, 6}})};
+    layout.layers[1].polygons = {Rectangle(2, 2, 18, 8)};
+    layout.layers[2].polygons = {Rectangle(9, 0, 11, 10)};
+    layout.layers[3].polygons = {Rectangle(4, 4, 6, 6), Rectangle(14, 4, 16, 6)};
     // Slanted edges (more than a degree) add no pair of planes; its upright one does across y.
-    layout.layers[4].polygons = {Outline({{1, 1}, {3, 5}, {1, 7}})};
+    CPolyline triangle;
+    for (auto [x, y] : {std::pair{1.0, 1.0}, {3.0, 5.0}, {1.0, 7.0}})
+        triangle.emplace_back(x, y);
+    layout.layers[4].polygons = {triangle};
     return layout;
 }
 
