@@ -150,6 +150,16 @@ public:
     bool SaveModified();
     bool SaveAndReopen();
 
+    // A project file written outside a Save, as a Save puts its files in place: `text` is
+    // written in full beside `path`, then, under the folder's exclusive lock and only while
+    // the file is still what it was at `read` (the stamp taken before the text was read),
+    // renamed over it. The new file becomes this window's record of it when the record was
+    // `read` (or there was none), so that the next Save asks about the file only when
+    // another window or program changed it. False when nothing was written: `failure` then
+    // says why, or is empty when the user cancelled the wait for the folder.
+    bool ReplaceProjectFile(const std::string& path, const std::string& text, const FileStamp& read,
+                            std::string& failure);
+
     // --- contents (document.cpp) ---
     void ResetContents();
     void ClearProjectSteps();
