@@ -45,8 +45,11 @@ std::string LeafOf(const std::string& path) {
 // The program's own descriptor that the entry `leaf` of `wholeFolder` is, as
 // /proc/<this process>/fd/<n> or /proc/<this process>/task/<thread>/fd/<n>; -1 for none.
 int OwnDescriptorAt(const std::string& wholeFolder, const std::string& leaf) {
-    static const std::string own = WholeFolderOf("/proc/self/.");
-    if (own.empty() || !IsAllDigits(leaf) || !wholeFolder.starts_with(own + "/"))
+    if (!IsAllDigits(leaf) || !wholeFolder.starts_with("/proc/"))
+        return -1;
+    // This process as /proc names it, found afresh: a forked process is another.
+    const std::string own = WholeFolderOf("/proc/self/.");
+    if (own.empty() || !wholeFolder.starts_with(own + "/"))
         return -1;
     const std::string rest = wholeFolder.substr(own.size());
     const bool inTask = rest.starts_with("/task/") && rest.ends_with("/fd") &&

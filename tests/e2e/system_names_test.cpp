@@ -15,6 +15,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -284,8 +285,12 @@ TEST(SystemNames, ManyResultsInADeepFolderFollowTheFolderOnce) {
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    // The leak checker of a sanitized build cannot work under a tracer.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string leaksOff = (options ? std::string(options) + ":" : "") + "detect_leaks=0";
     const pid_t child = fork();
     if (child == 0) {
+        setenv("ASAN_OPTIONS", leaksOff.c_str(), 1);
         const int in = open((scratch / "answers.txt").c_str(), O_RDONLY);
         const int out = open((scratch / "output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 ||
