@@ -16,6 +16,7 @@
 #include "platform/fresh_file.h"
 #include "platform/held_terminations.h"
 #include "platform/message_box.h"
+#include "platform/name_replacement.h"
 #include "platform/project_folder_lock.h"
 #include "platform/test_hooks.h"
 
@@ -188,7 +189,8 @@ std::string CKORVEXDoc::ClearConverterOutputs(
         const int failed = platform::RemoveName(*output);
         if (failed == 0 || !kept.empty())
             continue;
-        kept = "Can not delete file " + output->string() + ": " + std::strerror(failed);
+        kept = "Can not delete file " + output->string() + ": " +
+               platform::NameErrorReason(output->string(), failed);
         // A marker that stays vouches for the files beside it: they stay too.
         if (output < markersEnd)
             break;

@@ -339,10 +339,11 @@ int StagedFileSet::KeepEarlierMode(const Entry& entry, const struct stat& earlie
 
 bool StagedFileSet::Place(Entry& entry, std::string& why) {
     // Replaced or removed as a name, by the one rule of both sides: a link goes, never the
-    // file it leads to; a folder is refused.
+    // file it leads to; a folder, a name of the system (a device, FIFO, socket or stream)
+    // and any name under /dev, /proc or /sys are refused.
     const platform::StandingName standing = platform::WhatStandsAt(entry.target);
     if (const int refusal = platform::ReplacementRefusal(standing)) {
-        why = refusal == EISDIR ? "it is a folder" : std::strerror(refusal);
+        why = platform::RefusalReason(standing, refusal);
         return false;
     }
     const bool existed = standing.holder != platform::NameHolder::Nothing;
