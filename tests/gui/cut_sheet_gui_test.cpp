@@ -343,6 +343,13 @@ TEST_F(CutSheetTest, AVirtualZSpaceThatPutsPlanesOutsideTheAreaIsRefused) {
     QTest::mouseClick(Apply(), Qt::LeftButton);
     EXPECT_EQ(messages.Texts().size(), 1u);
     EXPECT_FLOAT_EQ(project.cutFile.GetVirtualZSpace(), 0.002f);
+    // Below what the project file keeps, the planes would fall together.
+    Retype(Control<QLineEdit>("edit1015"), "1e-300");
+    QTest::mouseClick(Apply(), Qt::LeftButton);
+    ASSERT_EQ(messages.Texts().size(), 2u);
+    EXPECT_EQ(messages.Texts()[1].rfind("The project file would keep 1e-300 as 0", 0), 0u)
+        << messages.Texts()[1];
+    EXPECT_FLOAT_EQ(project.cutFile.GetVirtualZSpace(), 0.002f);
 }
 
 TEST_F(CutSheetTest, AnAddedCutThatIsNoNumberIsRefusedInItsDialog) {

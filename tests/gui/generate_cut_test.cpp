@@ -501,6 +501,21 @@ TEST_F(GenerateCutTest, TheNextSaveAsksOnlyAboutAnotherProgramsChange) {
     EXPECT_EQ(ReadFile(cutPath), removed);
 }
 
+// A project file that another writer changed after the dialog read it is not written over,
+// and nothing of the write is left in the folder.
+TEST_F(GenerateCutTest, AFileChangedAfterItWasReadIsNotWrittenOver) {
+    const FileStamp read = StampOf(cutPath);
+    WriteFile(cutPath, original + "# another program's line\r\n");
+    std::string failure;
+    EXPECT_FALSE(document->ReplaceProjectFile(cutPath, "edited\r\n", read, failure));
+    EXPECT_EQ(failure, "Another window or program changed " + cutPath +
+                           " while it was edited here. Nothing was written: please try again.");
+    EXPECT_EQ(ReadFile(cutPath), original + "# another program's line\r\n");
+    for (const auto& entry : std::filesystem::directory_iterator(projectFolder))
+        EXPECT_EQ(entry.path().filename().string().find(".tessary-save"), std::string::npos)
+            << entry.path();
+}
+
 TEST_F(GenerateCutTest, AFileThatCannotBeWrittenKeepsTheDialogOpen) {
     // A folder stands in the place of the file.
     for (int mode : {AddStartPoint, DeleteLastBlock}) {
