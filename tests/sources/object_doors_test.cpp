@@ -216,12 +216,8 @@ TEST(ObjectDoors, PlantedWritersAreNamedFromTheirObjects) {
                                           "        unlink(p);\n"
                                           "    return ::open(p, 0101, 0644);\n"
                                           "}\n"},
-        {"tools/common/plant_stream.cpp", "#include <fstream>\n"
-                                          "void PlantStream(const char* p) {\n"
-                                          "    std::ofstream(p) << 1;\n"
-                                          "}\n"},
         // Owners: the child runner may start a program but not fork; the folder door may
-        // make a folder and open one.
+        // make a folder and open one; the checked input may open a file but not write one.
         {"platform/process_runner.cpp", "#include <spawn.h>\n"
                                         "#include <unistd.h>\n"
                                         "int Plant(pid_t* pid, char* const* argv) {\n"
@@ -230,6 +226,10 @@ TEST(ObjectDoors, PlantedWritersAreNamedFromTheirObjects) {
                                         "    return posix_spawnp(pid, argv[0], nullptr, "
                                         "nullptr, argv, nullptr);\n"
                                         "}\n"},
+        {"platform/input_file.cpp", "#include <fstream>\n"
+                                    "void PlantStream(const char* p) {\n"
+                                    "    std::ofstream(p) << 1;\n"
+                                    "}\n"},
         {"platform/folder_door.cpp", "#include <fcntl.h>\n"
                                      "#include <sys/stat.h>\n"
                                      "int Plant(const char* p) {\n"
@@ -255,10 +255,9 @@ TEST(ObjectDoors, PlantedWritersAreNamedFromTheirObjects) {
                     "app/widgets/plant_qt.cpp: QImageWriter\n"
                     "app/widgets/plant_qt.cpp: QSettings\n";
     }
-    expected += "platform/plant_reexport.cpp: std::filesystem::create_directories\n"
+    expected += "platform/input_file.cpp: std::ofstream\n"
+                "platform/plant_reexport.cpp: std::filesystem::create_directories\n"
                 "platform/process_runner.cpp: fork\n"
-                "tools/common/plant_stream.cpp: std::filebuf\n"
-                "tools/common/plant_stream.cpp: std::ofstream\n"
                 "tools/oltrane/plant_lines.cpp: open\n"
                 "tools/oltrane/plant_lines.cpp: unlink\n";
     for (const auto& [name, text] : plants) {
