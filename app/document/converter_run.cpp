@@ -289,10 +289,14 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     const platform::LoggedRun run = platform::RunChildLogged(converter, folder);
     platform::RemoveNameOf(answers, written);
 
-    // A run that was killed or exited non-zero failed, whatever files it left.
+    // A run that was killed or exited non-zero failed, whatever files it left; one the user
+    // cancelled ends as such a run does, without a word.
     if (!run.Succeeded() || !FileExists(folder + (viewsOnly ? VIEW_LAYER_FILE : ZMESH_FILE)))
         return FailConversion(
-            run.FailureMessage("The oltrane.exe runs incorrectly,please check and run again!"),
+            run.result.stopped
+                ? std::string()
+                : run.FailureMessage(
+                      "The oltrane.exe runs incorrectly,please check and run again!"),
             runFile);
     ReloadCutResults(runFile);
     WriteGeoInputs();
