@@ -341,7 +341,10 @@ bool StagedFileSet::Place(Entry& entry, std::string& why) {
     // Replaced or removed as a name, by the one rule of both sides: a link goes, never the
     // file it leads to; a folder, a name of the system (a device, FIFO, socket or stream)
     // and any name under /dev, /proc or /sys are refused.
-    const platform::StandingName standing = platform::WhatStandsAt(entry.target);
+    const auto [folder, fresh] = wholeFolders_.try_emplace(platform::FolderOf(entry.target));
+    if (fresh)
+        folder->second = platform::WholeFolderOf(entry.target);
+    const platform::StandingName standing = platform::WhatStandsAt(entry.target, folder->second);
     if (const int refusal = platform::ReplacementRefusal(standing)) {
         why = platform::RefusalReason(standing, refusal);
         return false;
@@ -421,6 +424,7 @@ void StagedFileSet::PutBack() {
 bool StagedFileSet::Commit() {
     placed_.clear();
     notPutBack_.clear();
+    wholeFolders_.clear();
     for (const Entry& entry : entries_) {
         if (const std::string why = WhyIrreplaceable(entry); !why.empty()) {
             Fail(entry.target, why);

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -135,6 +136,8 @@ private:
     std::string why_;
     std::vector<std::string> notPutBack_;
     std::vector<std::pair<std::string, FileStamp>> placed_;
+    // The target folders made whole (platform::WholeFolderOf) while a commit runs, each once.
+    std::map<std::string, std::string> wholeFolders_;
 };
 
 // What SweepSaveLeftovers found of saves stopped by force in a folder.
