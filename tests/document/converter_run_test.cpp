@@ -104,6 +104,7 @@ TEST_F(DocumentTest, ConverterThatWritesNothingIsReported) {
     WriteProgram("oltrane", "cat > /dev/null\n");
     testsupport::Entries before = testsupport::EntriesIn(projectFolder);
     before.erase("zmesh.zst");
+    before.erase(std::string(platform::SOURCE_RECORD));
     document->RunOltrane(document->cutFile, false);
 
     EXPECT_EQ(
@@ -277,6 +278,7 @@ TEST_F(DocumentTest, AKilledOrFailingConverterLeavesNoResultWhateverItWrote) {
 TEST_F(DocumentTest, PlanesWithoutTheirZmeshAreNotEdited) {
     MakeTwoLayerProject();
     WriteFile(Project("zmesh.zst"), STAND_IN_ZMESH);
+    RecordConversion();
     document->ReloadCutResults();
     ASSERT_TRUE(document->HasCutResults());
     std::filesystem::remove(Project("zmesh.zst"));
