@@ -619,8 +619,9 @@ bool CKORVEXDoc::SaveAsChosenName(SaveExtent extent) {
     if (!SaveProject(cutPath, SaveExtent::Complete, polygonText))
         return false;
     // The converter's results belong to the project they were converted from: the project
-    // saved under a new name has none until it is cut, and a set in its folder is said.
-    if (!pathBefore.empty() && !IsSameFile(pathBefore, cutPath)) {
+    // saved under a new name, or for the first time, has none until it is cut, and a set
+    // in its folder is said.
+    if (pathBefore.empty() || !IsSameFile(pathBefore, cutPath)) {
         ForgetCutResults();
         TakeForeignSet(SavedAsSetReason(GetProjectFolder(), {cutPath, cutFile.GetMaskOutFile()}));
     }
