@@ -216,6 +216,7 @@ void CKORVEXDoc::ForgetCutResults() {
     crossSectionLayout.Clear();
     cutFile.ClearCutSegmentEnds();
     shownSet_ = {};
+    foreignSet_.clear();
     if (views_ != nullptr)
         views_->CutResultsChanged();
 }
@@ -320,14 +321,34 @@ void CKORVEXDoc::ReloadCutResults(const CCutFile& runFile) {
     targets.segmentEnds = &cutFile;
     targets.cutFilePath = GetCutFilePath();
     targets.shownSet = &shownSet_;
+    std::string notOwn;
+    targets.notOwn = &notOwn;
     results::ReloadCutResults(targets, runFile, editedLayout, crossSectionLayout);
     if (views_ != nullptr)
         views_->CutResultsChanged();
+    TakeForeignSet(std::move(notOwn));
+}
+
+void CKORVEXDoc::TakeForeignSet(std::string notOwn) {
+    // Another project's set is said once, not at every reading that finds it again.
+    const bool news = !notOwn.empty() && notOwn != foreignSet_;
+    foreignSet_ = std::move(notOwn);
+    if (news)
+        platform::ShowMessage(foreignSet_ + ".\n\nThey are not shown as results of " +
+                                  FileNameOf(GetCutFilePath()) +
+                                  ", and no command writes the converter's files from them; "
+                                  "\"3D save and cut\" converts this project in their place.",
+                              platform::MessageKind::Ok, platform::MessageIcon::Warning);
 }
 
 bool CKORVEXDoc::WithShownSet(platform::FolderLocks::Kind kind, const std::string& notDone,
                               const std::function<void()>& work,
                               const std::vector<std::string>& alsoFolders) {
+    if (!foreignSet_.empty()) {
+        platform::ShowMessage(foreignSet_ + notDone, platform::MessageKind::Ok,
+                              platform::MessageIcon::Warning);
+        return false;
+    }
     std::string replaced;
     {
         // What is to be said waits until the lock is released.

@@ -241,6 +241,11 @@ public:
     // direction and area of the cut file the converter ran on (the document's own by default).
     void ReloadCutResults() { ReloadCutResults(cutFile); }
     void ReloadCutResults(const CCutFile& runFile);
+    // Why the converter's set in the project folder is not this project's, as the last
+    // reading found (results::ConverterSet::notOwn), a sentence without its full stop; empty
+    // when it is, or when none stands. Every command that writes the converter's files
+    // refuses with it.
+    const std::string& ForeignSetReason() const { return foreignSet_; }
     // The stamp of the result set shown (results::StampResultSet when it was read), which a
     // command on the converter's per-plane files compares with the set on disk.
     const results::ResultSetStamp& ShownResultSet() const { return shownSet_; }
@@ -475,6 +480,10 @@ private:
     // The stamp of the converter's result set that cutPlanes and the result layout show:
     // "Z planes" rewrites that set or none.
     results::ResultSetStamp shownSet_;
+    std::string foreignSet_;
+    // Takes `notOwn` as the reason the folder's set is not this project's, and says it
+    // when it is news.
+    void TakeForeignSet(std::string notOwn);
     CKORVEXApp& app_;
     IDocumentViews* views_ = nullptr;
 };

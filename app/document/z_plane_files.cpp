@@ -134,9 +134,11 @@ bool CKORVEXDoc::WriteKeptPlaneFiles() {
     // The planes of a failed or unfinished conversion are no result to edit, and
     // composing zmesh.zst here would make one pass for a converted project.
     if (!HasCutResults()) {
-        platform::ShowMessage("The project has no complete conversion: " + folder +
-                                  "zmesh.zst is missing or was not read. Please run \"3D save "
-                                  "and cut\" first" +
+        platform::ShowMessage((ForeignSetReason().empty()
+                                   ? "The project has no complete conversion: " + folder +
+                                         "zmesh.zst is missing or was not read. Please run "
+                                         "\"3D save and cut\" first"
+                                   : ForeignSetReason()) +
                                   NOT_APPLIED,
                               platform::MessageKind::Ok, platform::MessageIcon::Warning);
         return false;

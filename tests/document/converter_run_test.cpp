@@ -104,6 +104,7 @@ TEST_F(DocumentTest, ConverterThatWritesNothingIsReported) {
     WriteProgram("oltrane", "cat > /dev/null\n");
     testsupport::Entries before = testsupport::EntriesIn(projectFolder);
     before.erase("zmesh.zst");
+    before.erase(std::string(platform::SOURCE_RECORD));
     document->RunOltrane(document->cutFile, false);
 
     EXPECT_EQ(
@@ -286,6 +287,7 @@ TEST_F(DocumentTest, AKilledOrFailingConverterLeavesNoResultWhateverItWrote) {
 TEST_F(DocumentTest, PlanesWithoutTheirZmeshAreNotEdited) {
     MakeTwoLayerProject();
     WriteFile(Project("zmesh.zst"), STAND_IN_ZMESH);
+    RecordConversion();
     document->ReloadCutResults();
     ASSERT_TRUE(document->HasCutResults());
     std::filesystem::remove(Project("zmesh.zst"));
@@ -408,4 +410,22 @@ TEST_F(DocumentTest, TheConverterRunWaitsForARunPuttingItsResultsInPlace) {
     EXPECT_EQ(testsupport::ReadFile(programFolder + "oltrane.runs"), "run\n");
     EXPECT_FALSE(std::filesystem::exists(Project("inp.txt")));
     EXPECT_TRUE(document->HasCutResults());
+}
+
+// A project saved for the first time into a folder that holds another project's set is told
+// once whose set it is, shows none of it, and "Z planes" refuses to touch it.
+TEST_F(DocumentTest, AFirstSaveBesideAnotherProjectsSetSaysWhoseItIs) {
+    WriteFile(Project("zmesh.zst"), STAND_IN_ZMESH);
+    testsupport::WriteSourceRecord(Project("other.cut"), "other_mask");
+    MakeTwoLayerProject();
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    const std::string reason = "The converter's results in " + projectFolder +
+                               " are another project's: they were converted from " +
+                               Project("other.cut");
+    EXPECT_TRUE(messages.Texts()[0].starts_with(reason + ".\n\n")) << messages.Texts()[0];
+    EXPECT_FALSE(document->HasCutResults());
+    EXPECT_FALSE(document->WriteKeptPlaneFiles());
+    ASSERT_EQ(messages.Texts().size(), 2u);
+    EXPECT_TRUE(messages.Texts()[1].starts_with(reason + "!")) << messages.Texts()[1];
+    EXPECT_EQ(ReadProject("zmesh.zst"), STAND_IN_ZMESH);
 }

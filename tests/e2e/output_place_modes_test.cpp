@@ -319,6 +319,8 @@ TEST(LongResultNames, EachMaskDeckHoldsItsOwnLayerOrTheRunIsRefused) {
             expected[base + layer + ".msk"] = expected.at(deck);
             expected.erase(deck);
         }
+        std::string& record = expected.at(std::string(platform::SOURCE_RECORD));
+        record.replace(record.find("mask_outfile demo_mask"), 22, "mask_outfile " + base);
         EXPECT_EQ(EntriesIn(folder.Path(), {.modes = true}), expected);
     }
 }

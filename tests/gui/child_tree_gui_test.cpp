@@ -65,8 +65,7 @@ protected:
     }
 
     void WriteScript(const fs::path& path, const std::string& body) {
-        WriteFile(path, "#!/bin/sh\n" + body);
-        fs::permissions(path, fs::perms::owner_all);
+        testsupport::WriteStandInProgram(path, body);
     }
     // A converter that leaves planes at once, and a simulator that starts a sleeper and
     // waits for it.

@@ -75,9 +75,7 @@ protected:
     }
     QPushButton* Apply() const { return Sheet()->ApplyButton(); }
     void WriteProgram(const std::string& name, const std::string& body) {
-        const auto path = folder / "bin" / name;
-        WriteFile(path, "#!/bin/sh\n" + body);
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        testsupport::WriteStandInProgram(folder / "bin" / name, body);
     }
     // Replaces an edit's text by typing, as a user would.
     static void Retype(QWidget* edit, const QString& text) {
@@ -770,6 +768,7 @@ TEST_F(CutSheetTest, ZPlanesUntickedAndOkRewriteTheFilesCancelLeavesThem) {
                               "end_zst\r\n";
     const std::string deck = "mask segm=1 x1.from=0 x1.to=1\r\nmask segm=2 x1.from=1 x1.to=2\r\n";
     WriteFile(folder / "zmesh.zst", zmesh);
+    testsupport::WriteSourceRecord(folder / "layers.cut", "layers_mask");
     WriteFile(folder / "layers_mask1.msk", deck);
     project.ReloadCutResults();
 
@@ -801,6 +800,7 @@ TEST_F(CutSheetTest, SelectOneCutPlaneOpensTheMaskDisplayOfTheChosenPlane) {
               std::vector<std::string>{
                   "There is no cut plane to select: please cut the project into planes first."});
 
+    testsupport::WriteSourceRecord(folder / "layers.cut", "layers_mask");
     WriteFile(folder / "zmesh.zst", "begin_zst\r\n"
                                     "z_structure uniform_zseg_from=2 uniform_zseg_to=2 &&\r\n"
                                     "zplanes=1 zseg_num=1\r\nend_zst\r\n");
