@@ -1,5 +1,6 @@
 #include "app/document/staged_files.h"
 
+#include "platform/converter_sets.h"
 #include "platform/descriptor_write.h"
 #include "platform/fresh_file.h"
 #include "platform/held_terminations.h"
@@ -161,17 +162,17 @@ SaveLeftoverReport SweepSaveLeftovers(const std::string& folder,
     }
     const std::string place = platform::FolderForMessage(folder);
     std::error_code error;
-    std::vector<std::pair<std::string, pid_t>> sideFiles;
+    std::vector<std::string> sideFiles;
     std::map<pid_t, SaveLeftoverGroup> saves;
     for (const auto& entry : fs::directory_iterator(folder.empty() ? "." : folder, error)) {
         const std::string name = entry.path().filename().string();
-        if (const auto side = platform::ParseSideFileName(name))
-            sideFiles.emplace_back(name, side->process);
+        if (platform::ParseSideFileName(name))
+            sideFiles.push_back(name);
         else if (const auto save = ParseSaveFileName(name))
             (save->kept ? saves[save->tag].kept : saves[save->tag].fresh).emplace_back(name, *save);
     }
-    for (const auto& [name, process] : sideFiles)
-        platform::RemoveEndedRunLeftover(folder, name, process);
+    for (const std::string& name : sideFiles)
+        platform::RemoveEndedRunLeftover(folder, name);
     // A live save's temporaries stand while it stages and asks, its kept copies only while
     // it holds the lock: with the lock held here, no live save has any while none marks the
     // folder.
@@ -428,6 +429,13 @@ bool StagedFileSet::Commit() {
             return false;
         }
     }
+    if (const auto [target, lost] = LostFolderLock("the files of this change were staged");
+        !lost.empty()) {
+        Fail(target, lost);
+        RemoveLeftovers();
+        Clear();
+        return false;
+    }
     // A logout or a closed terminal waits until the files are all in place or all back.
     const platform::TerminationsHeld held;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -441,11 +449,61 @@ bool StagedFileSet::Commit() {
         }
     }
     SavePointForTests(entries_.size());
+    if (const auto [target, why] = MixedAfterRenames(); !why.empty()) {
+        Fail(target, why);
+        RemoveLeftovers();
+        Clear();
+        return false;
+    }
     for (const Entry& entry : entries_)
         placed_.emplace_back(entry.target, entry.temporary.empty() ? FileStamp{} : entry.stamp);
     RemoveLeftovers();
     Clear();
     return true;
+}
+
+std::pair<std::string, std::string> StagedFileSet::LostFolderLock(const std::string& what) const {
+    for (const Entry& entry : entries_) {
+        const std::string folder = FolderOf(entry.target);
+        if (platform::FolderLocks::KeepHeldLocksOf(folder) != 0)
+            return {entry.target, platform::LockFileLostLine(folder, what)};
+    }
+    return {};
+}
+
+std::pair<std::string, std::string> StagedFileSet::MixedAfterRenames() const {
+    // Which files of the commit still stand under their names.
+    std::size_t own = 0, written = 0;
+    std::string replaced;
+    for (const Entry& entry : entries_) {
+        if (entry.temporary.empty())
+            continue;
+        ++written;
+        const FileStamp now = StampOf(entry.target);
+        if (now.exists && now.device == entry.stamp.device && now.inode == entry.stamp.inode)
+            ++own;
+        else if (replaced.empty())
+            replaced = entry.target;
+    }
+    auto [target, why] = LostFolderLock("the files of this change were put in place");
+    if (why.empty() && own == written)
+        return {};
+    if (why.empty()) {
+        target = replaced;
+        why = "another program put its files in the folder at the same time";
+    }
+    // No success marker stays over a set that holds files of this commit and another's,
+    // whoever put it there; a set that another has replaced whole stays as it is.
+    std::vector<std::string> removed;
+    for (const Entry& entry : entries_) {
+        const std::string leaf = entry.target.substr(entry.target.find_last_of('/') + 1);
+        if (own > 0 && (leaf == platform::PLANES_MARKER || leaf == platform::PLOT_MARKER) &&
+            NameIsTaken(entry.target) && platform::RemoveName(entry.target) == 0)
+            removed.push_back(entry.target);
+    }
+    for (const std::string& marker : removed)
+        why += "; " + marker + " is removed, so that it marks no mix of two programs' files";
+    return {target, why};
 }
 
 bool StagedFileSet::LockAndCommit() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 // What a file under a name was when it was read or written: which file (device and inode),
@@ -76,7 +77,13 @@ public:
     // PutBackFailures() names. A target that cannot be replaced (a folder, another user's
     // entry in a folder where only its owner may replace it) fails the commit before the
     // first rename. A SIGTERM, SIGHUP or SIGINT that comes while the renames run takes
-    // effect when they are done.
+    // effect when they are done. Before the first rename and after the last, each folder's
+    // lock is checked (platform::FolderLocks::KeepHeldLocksOf): where its lock file was
+    // removed or replaced meanwhile and the file the name holds now cannot be locked, or
+    // where a file of the commit no longer stands under its target after the renames, the
+    // commit fails saying so; its success markers (the converter's, platform/
+    // converter_sets.h) then go, whoever put them there, unless another has replaced all
+    // that the commit put in place.
     bool Commit();
     // Commit under the exclusive lock of each folder it writes in, waited for as the action
     // under way allows (platform::ProjectFolderLock); a folder it cannot have fails the commit
@@ -121,6 +128,12 @@ private:
     // Why `entry`'s target cannot be replaced; empty when it can.
     static std::string WhyIrreplaceable(const Entry& entry);
     void Fail(const std::string& target, const std::string& why);
+    // A target and the sentence that says its folder's lock was lost (see Commit) while
+    // `what`; empty when every lock holds or is taken again.
+    std::pair<std::string, std::string> LostFolderLock(const std::string& what) const;
+    // After the renames: a target and why the commit cannot vouch for what it placed, with
+    // the markers removed; empty when it can.
+    std::pair<std::string, std::string> MixedAfterRenames() const;
     void PutBack();
     void RemoveLeftovers();
 

@@ -82,9 +82,14 @@ void NOTE_INPUT_FILE(const std::string& name, int fd);
 // is left standing, whichever run's; where another run's results have replaced all of this
 // run's, that run's set stays as it is. Either way the run stops. A rename that fails stops
 // the run, and no marker, this run's or another's, is left over a set that holds some of
-// this run's results. SIGTERM, SIGHUP and SIGINT are held during the renames; one that
-// comes ends the run at the next rename with the same tidying up, its temporaries removed,
-// by that signal. The run's inputs and outputs are forgotten.
+// this run's results. The locks are checked again before the markers' renames and after the
+// last: where a folder's lock file was removed or replaced meanwhile (so that another run may
+// have locked the file the name holds now), the run goes on only when it can lock that file
+// and finds every result it put in place still there; otherwise it stops saying that the
+// lock file was removed, with the same tidying up. SIGTERM, SIGHUP and SIGINT are held
+// during the wait for the folders and the renames; one that comes ends the run, while it
+// waits or at the next rename with the same tidying up, its temporaries removed, by that
+// signal. The run's inputs and outputs are forgotten.
 void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last = {});
 
 // Prints that the file could not be written, with the reason of the system error code
