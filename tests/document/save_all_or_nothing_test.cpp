@@ -190,6 +190,48 @@ TEST_F(SaveAllOrNothingTest, ACommitWhoseLockFileLeftItsNameChecksTheNameFirst) 
     }
 }
 
+// A commit whose lock file is removed between its renames and its end, while another program
+// replaces one of its files and holds the new lock file, fails saying why, and leaves no
+// success marker over the mix.
+TEST_F(SaveAllOrNothingTest, ACommitThatLostItsLockLeavesNoMarkerOverAMix) {
+    const std::string deck = Project("geo1.in"), marker = Project("zmesh.zst");
+    testsupport::WriteFile(deck, "earlier deck");
+    testsupport::WriteFile(marker, "earlier planes");
+    const std::string reasonFile = root.Text() + "reason.txt";
+    testsupport::SetTestHook("TESSARY_TEST_STOP_AT_SAVE_RENAME", "2");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const platform::ProjectFolderLock lock(projectFolder,
+                                               platform::FolderLocks::Kind::Exclusive);
+        StagedFileSet files;
+        const bool committed =
+            files.Stage(deck, "new deck") && files.Stage(marker, "new planes") && files.Commit();
+        testsupport::WriteFile(reasonFile, files.FailureReason());
+        ::_exit(committed ? 0 : 1);
+    }
+    ::unsetenv("TESSARY_TEST_STOP_AT_SAVE_RENAME");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    // Another program, going by a fresh lock file, puts its deck in place.
+    std::filesystem::remove(projectFolder + platform::kFolderLockFileName);
+    testsupport::FolderHolder other(projectFolder, LOCK_EX);
+    testsupport::WriteFile(Project("other.new"), "another program's deck");
+    std::filesystem::rename(Project("other.new"), deck);
+    ::kill(child, SIGCONT);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(ReadFile(reasonFile)
+                  .find(".tessary-lock\" was removed or replaced while the "
+                        "files of this change were put in place"),
+              std::string::npos)
+        << ReadFile(reasonFile);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_EQ(ReadFile(deck), "another program's deck");
+    EXPECT_TRUE(SaveTemporaries().empty());
+}
+
 // The temporaries that a save stopped by force left behind go at the next open or save of
 // the project, whatever process number their names carry: the user's own files with no
 // other name, while no live run marks the folder, and nothing else. So do the kept copies of
