@@ -46,6 +46,13 @@ const std::string& RunToken() {
     return token;
 }
 
+bool IsRunToken(std::string_view text) {
+    if (text.size() == kTokenSize && std::all_of(text.begin(), text.end(), IsTokenCharacter))
+        return true;
+    return !text.empty() && text.size() <= kProcessDigits &&
+           text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 std::string RunTemporaryTag(std::string_view programName) {
     std::string tag;
     for (const char c : programName)
@@ -78,12 +85,8 @@ bool ParseRunTemporaryName(std::string_view leaf, RunTemporaryParts& parts) {
     const std::size_t dash = body.rfind('-');
     if (dash == std::string_view::npos || dash + 1 == body.size())
         return false;
-    // A run's token, or the process id an earlier build's names held.
     const std::string_view token = body.substr(dash + 1);
-    const bool isToken =
-        token.size() == kTokenSize && std::all_of(token.begin(), token.end(), IsTokenCharacter);
-    if (!isToken && (token.size() > kProcessDigits ||
-                     token.find_first_not_of("0123456789") != std::string_view::npos))
+    if (!IsRunToken(token))
         return false;
     const std::size_t dot = body.rfind('.', dash);
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == dash ||

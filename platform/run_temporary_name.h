@@ -13,6 +13,10 @@ namespace platform {
 // at random when the process first asks.
 const std::string& RunToken();
 
+// Whether `text` is a run's token (RunToken), or the process id (one to nine digits) that an
+// earlier build's temporary names held in its place.
+bool IsRunToken(std::string_view text);
+
 // The temporary name beside `finalName` (a path) for the run `token` of `program` (a tag of
 // letters, digits and "_"): finalName followed by ".<program>-<token>.part" when that fits
 // in one folder entry and `shortened` is false; otherwise the name cut short (never inside

@@ -141,7 +141,7 @@ std::optional<SaveFileName> ParseSaveFileName(const std::string& leaf) {
             std::string(SAVE_PREFIX) + middle.substr(0, targetDash) + std::string(suffix),
             SAVE_PREFIX, suffix);
         if (name)
-            return SaveFileName{name->process, name->number, target, kept};
+            return SaveFileName{name->run, name->number, target, kept};
     }
     return std::nullopt;
 }
@@ -163,7 +163,7 @@ SaveLeftoverReport SweepSaveLeftovers(const std::string& folder,
     const std::string place = platform::FolderForMessage(folder);
     std::error_code error;
     std::vector<std::string> sideFiles;
-    std::map<pid_t, SaveLeftoverGroup> saves;
+    std::map<std::string, SaveLeftoverGroup> saves;
     for (const auto& entry : fs::directory_iterator(folder.empty() ? "." : folder, error)) {
         const std::string name = entry.path().filename().string();
         if (platform::ParseSideFileName(name))

@@ -35,11 +35,11 @@ FileStamp StampOf(const std::string& path);
 
 // The temporary names of a save: ".tessary-save-<tag>-<number>-<target>.new" for a file to
 // be put in place, ".old" for a target's earlier entry kept while the renames run, where
-// <tag> tells one save's names from another's (the process number: it decides nothing) and
+// <tag> tells one save's names from another's (the run's token: it decides nothing) and
 // <target> is the name of the project file the entry belongs to (left out when it would make
 // the name too long).
 struct SaveFileName {
-    pid_t tag = 0;
+    std::string tag;
     unsigned long number = 0;
     std::string target; // empty when left out
     bool kept = false;  // ".old"
