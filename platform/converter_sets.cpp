@@ -50,4 +50,10 @@ ConverterSet ConverterSetOf(std::string_view name) {
     return ConverterSet::None;
 }
 
+bool VouchesFor(std::string_view marker, std::string_view name) {
+    const ConverterSet set = ConverterSetOf(name);
+    return (set == ConverterSet::Planes && marker == PLANES_MARKER) ||
+           (set == ConverterSet::Plot && marker == PLOT_MARKER);
+}
+
 } // namespace platform

@@ -31,6 +31,11 @@ inline constexpr std::string_view PLOT_MARKER = "viewlayer.gnu";
 // layer<L>_<k>ixz*.txt and layer<L>_<k>oxz*.txt (Planes).
 ConverterSet ConverterSetOf(std::string_view name);
 
+// Whether the success marker `marker` vouches for the file `name` (both without folder):
+// zmesh.zst for the files of the planes set, viewlayer.gnu for those of the plot set. No
+// marker vouches for a name outside both sets (the decks, the taper labels).
+bool VouchesFor(std::string_view marker, std::string_view name);
+
 // Whether `name` (without folder) is "layer", a digit, then anything, then `extension`.
 bool IsLayerFile(std::string_view name, std::string_view extension);
 

@@ -100,7 +100,7 @@ FreshFile::~FreshFile() {
 }
 
 bool FreshFile::Fail(int error) {
-    reason_ = error == EISDIR ? "it is a folder" : std::strerror(error);
+    reason_ = std::strerror(error);
     return false;
 }
 
@@ -147,8 +147,10 @@ bool FreshFile::Place(bool replace) {
     if (temporary_.empty())
         return Fail(ENOENT);
     const StandingName standing = WhatStandsAt(target_);
-    if (const int error = ReplacementRefusal(standing))
-        return Fail(error);
+    if (const int error = ReplacementRefusal(standing)) {
+        reason_ = RefusalReason(standing, error);
+        return false;
+    }
     // A replacement keeps the earlier file's mode and group, and opens to no one its
     // source was closed to.
     if (replace && IsEarlierFile(standing) && fd_ >= 0) {

@@ -2,9 +2,10 @@
 // written under a new temporary name beside their name, created exclusively and never
 // through a link, then renamed onto the name when complete. Whatever stood under the name
 // (a link, a file of another run or user) is replaced as a name, never written through, so
-// a link planted there never makes the program write the file it points to. A folder
-// under the name is refused. The rule is platform/name_replacement.h's, which the console
-// programs' results follow too.
+// a link planted there never makes the program write the file it points to. A folder, a
+// name that leads to a device, FIFO, socket or stream, and any name under /dev, /proc or
+// /sys are refused. The rule is platform/name_replacement.h's, which the console programs'
+// results follow too.
 #pragma once
 
 #include "platform/file_identity.h"

@@ -16,6 +16,7 @@
 #include "platform/fresh_file.h"
 #include "platform/held_terminations.h"
 #include "platform/message_box.h"
+#include "platform/name_replacement.h"
 #include "platform/project_folder_lock.h"
 #include "platform/test_hooks.h"
 
@@ -119,7 +120,23 @@ std::string CKORVEXDoc::DeleteOltraneOutputs() {
     return ClearConverterOutputs(cutFile);
 }
 
-std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
+std::map<std::string, platform::FileIdentity>
+CKORVEXDoc::ConverterFilesNow(const CCutFile& runFile) const {
+    std::map<std::string, platform::FileIdentity> files;
+    if (path_.empty())
+        return files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(GetProjectFolder(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (results::IsConverterOutput(name, runFile.GetMaskOutFile()) ||
+            results::IsConverterOutput(name, cutFile.GetMaskOutFile()))
+            files.emplace(name, platform::IdentityOf(entry.path().string()));
+    }
+    return files;
+}
+
+std::string CKORVEXDoc::ClearConverterOutputs(
+    const CCutFile& runFile, const std::map<std::string, platform::FileIdentity>* placedSince) {
     if (path_.empty())
         return {};
     const std::string folder = GetProjectFolder();
@@ -133,6 +150,18 @@ std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
                results::IsConverterOutput(name, cutFile.GetMaskOutFile());
     };
     std::error_code error;
+    // After a failed run: a finished set stands, another run's, and every file beside it
+    // stays; else what was put in the folder since the run began goes.
+    const bool finishedSetStands =
+        placedSince != nullptr && std::filesystem::is_regular_file(std::filesystem::symlink_status(
+                                      folder + VIEW_LAYER_FILE, error));
+    auto placedByTheRun = [&](const std::filesystem::path& path) {
+        if (placedSince == nullptr)
+            return true;
+        const auto before = placedSince->find(path.filename().string());
+        return !finishedSetStands && (before == placedSince->end() ||
+                                      !(before->second == platform::IdentityOf(path.string())));
+    };
     std::vector<std::filesystem::path> outputs;
     std::vector<std::string> temporaries;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -142,7 +171,8 @@ std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
         if (results::ParseConverterTemporary(name, result)) {
             if (isOutput(result) && !results::ParseConverterTemporary(result, inner))
                 temporaries.push_back(name);
-        } else if (!ownFile && !entry.is_directory(error) && isOutput(name)) {
+        } else if (!ownFile && !entry.is_directory(error) && isOutput(name) &&
+                   placedByTheRun(entry.path())) {
             outputs.push_back(entry.path());
         }
     }
@@ -158,7 +188,8 @@ std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
         const int failed = platform::RemoveName(*output);
         if (failed == 0 || !kept.empty())
             continue;
-        kept = "Can not delete file " + output->string() + ": " + std::strerror(failed);
+        kept = "Can not delete file " + output->string() + ": " +
+               platform::NameErrorReason(output->string(), failed);
         // A marker that stays vouches for the files beside it: they stay too.
         if (output < markersEnd)
             break;
@@ -189,10 +220,22 @@ void CKORVEXDoc::ForgetCutResults() {
 }
 
 bool CKORVEXDoc::FailConversion(const std::string& message, const CCutFile& runFile) {
-    ClearConverterOutputs(runFile);
+    ClearConverterOutputs(runFile, &filesBeforeConversion_);
     ForgetCutResults();
+    // A finished set put in place since the run began is said, as it stays.
+    const std::string plotScript = GetProjectFolder() + VIEW_LAYER_FILE;
+    const auto before = filesBeforeConversion_.find(VIEW_LAYER_FILE);
+    const bool finishedSetLeft = !path_.empty() && WhyUnreadable(plotScript).empty() &&
+                                 (before == filesBeforeConversion_.end() ||
+                                  !(before->second == platform::IdentityOf(plotScript)));
     if (!message.empty())
-        platform::ShowMessage(message);
+        platform::ShowMessage(
+            message + (finishedSetLeft
+                           ? "\n\nA finished set of results, which another run may have put "
+                             "in " +
+                                 platform::FolderForMessage(GetProjectFolder()) +
+                                 " meanwhile, is left as it is."
+                           : ""));
     return false;
 }
 
@@ -214,6 +257,8 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     }
     // Nothing of an earlier run may pass for this run's result.
     const std::string kept = ClearConverterOutputs(runFile);
+    // What a failure of this run removes is what was put in the folder from now on.
+    filesBeforeConversion_ = ConverterFilesNow(runFile);
     EnsureTempDeck();
     if (views_ != nullptr)
         views_->SetConverterMode(viewsOnly);
@@ -243,10 +288,14 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     const platform::LoggedRun run = platform::RunChildLogged(converter, folder);
     platform::RemoveNameOf(answers, written);
 
-    // A run that was killed or exited non-zero failed, whatever files it left.
+    // A run that was killed or exited non-zero failed, whatever files it left; one the user
+    // cancelled ends as such a run does, without a word.
     if (!run.Succeeded() || !FileExists(folder + (viewsOnly ? VIEW_LAYER_FILE : ZMESH_FILE)))
         return FailConversion(
-            run.FailureMessage("The oltrane.exe runs incorrectly,please check and run again!"),
+            run.result.stopped
+                ? std::string()
+                : run.FailureMessage(
+                      "The oltrane.exe runs incorrectly,please check and run again!"),
             runFile);
     ReloadCutResults(runFile);
     WriteGeoInputs();
@@ -276,12 +325,13 @@ void CKORVEXDoc::ReloadCutResults(const CCutFile& runFile) {
 }
 
 bool CKORVEXDoc::WithShownSet(platform::FolderLocks::Kind kind, const std::string& notDone,
-                              const std::function<void()>& work) {
+                              const std::function<void()>& work,
+                              const std::vector<std::string>& alsoFolders) {
     std::string replaced;
     {
         // What is to be said waits until the lock is released.
         platform::HeldBackMessages said;
-        const results::ShownSetHold hold(GetProjectFolder(), kind, shownSet_);
+        const results::ShownSetHold hold(GetProjectFolder(), kind, shownSet_, alsoFolders);
         if (hold.Cancelled())
             return false;
         if (hold.Refusal().empty()) {

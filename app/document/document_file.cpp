@@ -376,8 +376,10 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
         std::string lockFailure;
         bool cancelled = false;
         {
+            // Every folder the save writes in, the project's and any below it, is held.
             const platform::FolderAction action;
-            const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+            const platform::ProjectFolderLock lock(files->Folders(),
+                                                   platform::FolderLocks::Kind::Exclusive);
             lockFailure = lock.Failure();
             cancelled = lock.Cancelled();
             if (lockFailure.empty()) {
@@ -443,6 +445,47 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
         platform::ShowMessage(omissionText, platform::MessageKind::Ok,
                               platform::MessageIcon::Warning);
     modified_ = unsavedOther != nullptr;
+    return true;
+}
+
+bool CKORVEXDoc::ReplaceProjectFile(const std::string& path, const std::string& text,
+                                    const FileStamp& read, std::string& failure) {
+    failure.clear();
+    StagedFileSet files;
+    bool changed = false;
+    bool placed = false;
+    std::string lockFailure;
+    bool cancelled = false;
+    if (files.Stage(path, text)) {
+        const platform::FolderAction action;
+        const platform::ProjectFolderLock lock(GetFileFolder(path),
+                                               platform::FolderLocks::Kind::Exclusive);
+        lockFailure = lock.Failure();
+        cancelled = lock.Cancelled();
+        if (lockFailure.empty()) {
+            changed = !(StampOf(path) == read);
+            placed = !changed && files.Commit();
+        }
+    }
+    if (!placed) {
+        files.Discard();
+        if (cancelled)
+            return false;
+        if (!lockFailure.empty())
+            failure = "Can not write " + path + ": " + lockFailure + ". Nothing was written.";
+        else if (changed)
+            failure = "Another window or program changed " + path +
+                      " while it was edited here. Nothing was written: please try again.";
+        else
+            failure = "Can not create file " + path + ": " + files.FailureReason() +
+                      files.PutBackFailures();
+        return false;
+    }
+    // A file another writer changed before it was read here stays unrecorded: the next Save
+    // still names it, since the project it writes does not hold that writer's change.
+    const auto recorded = diskStamps_.find(path);
+    if (recorded == diskStamps_.end() || recorded->second == read)
+        RecordPlacedFiles(files);
     return true;
 }
 

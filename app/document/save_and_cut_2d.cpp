@@ -12,6 +12,7 @@
 #include "platform/child_outcome.h"
 #include "platform/fresh_file.h"
 #include "platform/message_box.h"
+#include "platform/name_replacement.h"
 #include "platform/project_folder_lock.h"
 
 #include <cerrno>
@@ -65,8 +66,7 @@ std::string ReplaceProjectDecks(const std::string& folder, const std::string& te
         }
         if (const int failed = platform::RenameName(deck, target); failed != 0) {
             if (failure.empty())
-                failure =
-                    target + ": " + (failed == EISDIR ? "it is a folder" : std::strerror(failed));
+                failure = target + ": " + platform::NameErrorReason(target, failed);
             platform::RemoveName(deck);
         }
     }

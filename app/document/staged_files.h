@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,13 +83,18 @@ public:
     // removed or replaced meanwhile and the file the name holds now cannot be locked, or
     // where a file of the commit no longer stands under its target after the renames, the
     // commit fails saying so; its success markers (the converter's, platform/
-    // converter_sets.h) then go, whoever put them there, unless another has replaced all
-    // that the commit put in place.
+    // converter_sets.h) then go where they stand over a file of the commit, whoever put them
+    // there (another's marker that vouches for none of them, and a set that another has put
+    // in place over all that the commit placed, stay as they are).
     bool Commit();
-    // Commit under the exclusive lock of each folder it writes in, waited for as the action
-    // under way allows (platform::ProjectFolderLock); a folder it cannot have fails the commit
-    // with the reason, nothing renamed.
+    // Commit under the exclusive lock of each folder it writes in, each once by its identity
+    // and in the order of the identities, waited for as the action under way allows
+    // (platform::ProjectFolderLock); a folder it cannot have fails the commit with the
+    // reason, nothing renamed.
     bool LockAndCommit();
+    // The folders the staged targets are in, as their names were given (a folder may be
+    // named two ways): those whose exclusive locks a Commit needs.
+    std::vector<std::string> Folders() const;
     // After a Commit that succeeded: each target with the stamp of what it holds now.
     const std::vector<std::pair<std::string, FileStamp>>& Placed() const { return placed_; }
     const std::string& FailedTarget() const { return failed_; }
@@ -131,8 +137,14 @@ private:
     // A target and the sentence that says its folder's lock was lost (see Commit) while
     // `what`; empty when every lock holds or is taken again.
     std::pair<std::string, std::string> LostFolderLock(const std::string& what) const;
+    // Whether `entry`'s target holds the file this commit put there.
+    static bool HoldsOwnFile(const Entry& entry);
+    // Whether the marker under `marker`'s target stands over a file of this commit: it is
+    // this commit's, or another's that vouches for a target holding a file of this commit
+    // or that stood before this commit put such a file in place.
+    bool MarkerOverOwnFile(const Entry& marker) const;
     // After the renames: a target and why the commit cannot vouch for what it placed, with
-    // the markers removed; empty when it can.
+    // the markers over its files removed; empty when it can.
     std::pair<std::string, std::string> MixedAfterRenames() const;
     void PutBack();
     void RemoveLeftovers();
@@ -144,6 +156,8 @@ private:
     std::string why_;
     std::vector<std::string> notPutBack_;
     std::vector<std::pair<std::string, FileStamp>> placed_;
+    // The target folders made whole (platform::WholeFolderOf) while a commit runs, each once.
+    std::map<std::string, std::string> wholeFolders_;
 };
 
 // What SweepSaveLeftovers found of saves stopped by force in a folder.

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +19,6 @@
 #include <map>
 #include <sys/file.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 using testsupport::BinFolder;
@@ -452,25 +450,19 @@ TEST_F(ConverterResultsTest, AReloadWaitsForARunPuttingItsResultsInPlace) {
     WriteFile(folder / "layer2.dat", "0 0\n1 0\n1 1\n\n");
     CCutFile cutFile;
     CLayerMap edited, sections;
-    // The run lets the folder go after 300 ms, well within a wait as long as the hang guard;
-    // or it holds the folder until the test ends it, past a wait of 300 ms.
+    // The run lets the folder go once the reload waits for it, within a wait as long as the
+    // hang guard; or it holds the folder until the test ends it, past a wait of 300 ms.
     for (const bool letsGo : {true, false}) {
         SCOPED_TRACE(letsGo ? "the run lets the folder go" : "the run holds the folder");
         testsupport::FolderHolder run(folder.Text(), LOCK_EX);
-        std::thread letGo;
-        if (letsGo)
-            letGo = std::thread([&run] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                run.Release();
-            });
         testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS",
                                  letsGo ? std::to_string(testsupport::HANG_GUARD_MS) : "300");
         platform::ScriptedMessages messages;
         platform::ScriptedFolderWaits waits;
+        if (letsGo)
+            waits.whenWaiting = [&run] { run.Release(); };
         results::ReloadCutResults(Targets(), cutFile, edited, sections);
         ::unsetenv("TESSARY_TEST_LOCK_WAIT_MS");
-        if (letGo.joinable())
-            letGo.join();
         run.Release();
         ASSERT_EQ(waits.Texts().size(), 1u);
         EXPECT_NE(waits.Texts()[0].find("Waiting for another run"), std::string::npos);

@@ -239,21 +239,28 @@ TEST_F(SaveAllOrNothingTest, ACommitThatLostItsLockLeavesNoMarkerOverAMix) {
 TEST_F(SaveAllOrNothingTest, LeftoversOfAStoppedSaveGoAtTheNextOpenOrSave) {
     MakeTwoLayerProject();
     const std::string self = std::to_string(::getpid());
+    // The parent's number; for the first process of a PID namespace, whose parent stands
+    // outside it as 0 (a number no process has, nor any save's name), its own.
+    const std::string parent = std::to_string(::getppid() > 0 ? ::getppid() : ::getpid());
     const std::vector<std::string> ended = {
         ".tessary-save-99999999-0-chip.cut.new", ".tessary-save-" + self + "-7.new",
-        ".tessary-save-" + std::to_string(::getppid()) + "-0-chip.cut.new",
-        ".tessary-side-99999999-0.new", ".tessary-save-99999998-3-chip.gds.old"};
-    const std::vector<std::string> kept = {
-        ".tessary-save-99999997-1.new", // another user's
-        "tessary-save-99999999-0.new", ".tessary-save-99999999-0.new.txt", ".tessary-save-x-0.new"};
+        ".tessary-save-" + parent + "-0-chip.cut.new", ".tessary-side-99999999-0.new",
+        ".tessary-save-99999998-3-chip.gds.old"};
+    std::vector<std::string> kept = {"tessary-save-99999999-0.new",
+                                     ".tessary-save-99999999-0.new.txt", ".tessary-save-x-0.new"};
+    // Another user's, where the test can give a file away (only the superuser can).
+    const std::string theirs = ".tessary-save-99999997-1.new";
+    const bool anotherUser = ::geteuid() == 0;
+    if (anotherUser)
+        kept.push_back(theirs);
     const std::string linked = ".tessary-save-99999999-2.new"; // a hard link's name
     testsupport::WriteFile(root.Text() + "thesis.txt", "the user's thesis");
     std::filesystem::create_hard_link(root.Text() + "thesis.txt", Project(linked));
     auto plant = [&] {
         for (const std::string& name : kept)
             testsupport::WriteFile(Project(name), "kept");
-        if (::geteuid() == 0) {
-            ASSERT_EQ(::chown(Project(kept[0]).c_str(), 65534, 65534), 0);
+        if (anotherUser) {
+            ASSERT_EQ(::chown(Project(theirs).c_str(), 65534, 65534), 0);
         }
         for (const std::string& name : ended)
             testsupport::WriteFile(Project(name), "left");

@@ -4,6 +4,7 @@
 // one, or a set without its markers. Two runs' renames into one folder never interleave.
 // No program acts on a file it finds: a rename journal left by an earlier build is a file
 // of the user's like any other.
+#include "platform/converter_sets.h"
 #include "platform/folder_lock.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/folder_holder.h"
@@ -327,6 +328,30 @@ void WaitEndedOrWaiting(pid_t child, const fs::path& scratch) {
     }
 }
 
+// Every converter marker that stands in `found` is one run's (of `runs`), and so is every
+// file it vouches for (platform/converter_sets.h), none missing: no marker stands over a mix.
+void ExpectNoMarkerOverAMix(const Entries& found, const std::vector<const Entries*>& runs,
+                            const std::string& output) {
+    for (const std::string_view marker : {platform::PLANES_MARKER, platform::PLOT_MARKER}) {
+        const std::string name(marker);
+        if (!found.contains(name))
+            continue;
+        const bool whole = std::any_of(runs.begin(), runs.end(), [&](const Entries* run) {
+            if (!run->contains(name) || run->at(name) != found.at(name))
+                return false;
+            auto vouched = [&](const Entries& entries) {
+                Entries set;
+                for (const auto& [file, bytes] : entries)
+                    if (platform::VouchesFor(marker, file))
+                        set.emplace(file, bytes);
+                return set;
+            };
+            return vouched(found) == vouched(*run);
+        });
+        EXPECT_TRUE(whole) << name << " over results of both runs\n" << output;
+    }
+}
+
 // What two overlapping oltrane runs left (OverlapRuns).
 struct Overlap {
     Outcome first, second;
@@ -377,12 +402,8 @@ Overlap OverlapRuns(const TwoSets& sets, long at, testsupport::GuardedSettings f
         std::any_of(oltrane.markers.begin(), oltrane.markers.end(),
                     [&](const std::string& marker) { return overlap.found.contains(marker); });
     overlap.waited = overlap.second.output.find("Waiting for another run") != std::string::npos;
-    if (overlap.marked) {
-        EXPECT_TRUE(overlap.found == sets.earlierSet || overlap.found == sets.newSet)
-            << "a marker over results of both runs:" << Differences(overlap.found, sets.newSet)
-            << "\n"
-            << overlap.first.output << overlap.second.output;
-    }
+    ExpectNoMarkerOverAMix(overlap.found, {&sets.earlierSet, &sets.newSet},
+                           overlap.first.output + overlap.second.output);
     return overlap;
 }
 
@@ -543,6 +564,59 @@ TEST(OverlappingRuns, ARunEndedInItsRenamesLeavesNoMarkerOverAMix) {
                 EXPECT_FALSE(found.contains(marker)) << marker << " over a mix";
         }
     }
+}
+
+// The number of renames of an oltrane run in a copy of `folder`: the temporaries it
+// leaves killed before its first.
+long RenamesOf(const fs::path& folder, const std::string& answers) {
+    TempFolder copy;
+    fs::copy(folder, copy.Path(), fs::copy_options::recursive);
+    RunIn("oltrane", {}, copy.Path(), answers, KillAt(1));
+    long renames = 0;
+    for (const auto& [name, bytes] : EntriesIn(copy.Path(), {.below = true}))
+        renames += name.ends_with(".part");
+    return renames;
+}
+
+// Where nothing can be locked, a run of the demo paused before its success markers while a
+// run without the substrate puts its whole set in place: the geometry decks, which only the
+// first writes, still hold its files, but neither marker vouches for them. The first stands
+// back, and the second's set stays whole under its markers.
+TEST(OverlappingRuns, ANameOnlyTheStalledRunWritesLeavesTheOtherRunsSetWhole) {
+    TempFolder folder, alone, scratch;
+    CopyDemo(folder.Path());
+    CopyDemo(alone.Path());
+    std::string withoutSubstrate = ReadFile(folder / "demo.cut");
+    const std::size_t substrate = withoutSubstrate.find("\nsubstrate ") + 1;
+    withoutSubstrate.erase(substrate, withoutSubstrate.find('\n', substrate) + 1 - substrate);
+    WriteFile(alone / "demo.cut", withoutSubstrate);
+    ASSERT_EQ(RunIn("oltrane", {}, alone.Path(), OLTRANE_ANSWERS).exitCode, 0);
+    const Entries secondSet = EntriesIn(alone.Path(), {.below = true});
+    ASSERT_FALSE(secondSet.contains("geo1.in"));
+
+    const long renames = RenamesOf(folder.Path(), OLTRANE_ANSWERS);
+    ASSERT_GT(renames, 2);
+    const auto noLocks = FailingLocks(std::to_string(ENOLCK));
+    auto paused = noLocks;
+    paused["TESSARY_TEST_STOP_AT_RENAME"] = std::to_string(renames - 1); // before zmesh.zst
+    WriteFile(scratch / "answers.txt", OLTRANE_ANSWERS);
+    const pid_t first = Start("oltrane", {}, folder.Path(), scratch.Path(), paused);
+    ASSERT_TRUE(WaitStopped(first)) << ReadFile(scratch / "output.txt");
+    WriteFile(folder / "demo.cut", withoutSubstrate);
+    const Outcome second = RunIn("oltrane", {}, folder.Path(), OLTRANE_ANSWERS, noLocks);
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    kill(first, SIGCONT);
+    const Outcome firstRun = Finish(first, scratch.Path());
+    EXPECT_EQ(firstRun.exitCode, 1) << firstRun.output;
+    EXPECT_TRUE(testsupport::Says(firstRun, "that run's set is left as it is")) << firstRun.output;
+
+    const Entries all = EntriesIn(folder.Path(), {.below = true});
+    Entries found = WithoutTemporaries(all);
+    EXPECT_EQ(found.size(), all.size()) << "temporaries left";
+    EXPECT_TRUE(std::erase_if(found, [](const auto& entry) {
+        return entry.first.starts_with("geo") && entry.first.ends_with(".in");
+    }));
+    EXPECT_EQ(Differences(found, secondSet), "");
 }
 
 std::string Octal(mode_t mode) {

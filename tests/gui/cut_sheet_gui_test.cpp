@@ -325,6 +325,33 @@ TEST_F(CutSheetTest, ValuesTheConverterWouldRefuseAreRefusedWhereTypedAndNothing
     EXPECT_EQ(cut.find("-0"), std::string::npos) << cut;
 }
 
+// virtual_zspace is bounded above by the planes it makes: 1e10 would put every plane beside
+// an edge outside the area. Refused with the reason, and nothing is stored.
+TEST_F(CutSheetTest, AVirtualZSpaceThatPutsPlanesOutsideTheAreaIsRefused) {
+    OpenSheet();
+    Sheet()->SetActivePage(3);
+    Retype(Control<QLineEdit>("edit1015"), "1e10");
+    QTest::mouseClick(Apply(), Qt::LeftButton);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0].rfind("virtual_zspace must be at most ", 0), 0u)
+        << messages.Texts()[0];
+    EXPECT_NE(messages.Texts()[0].find(", not 1e+10: the converter puts a cut plane"),
+              std::string::npos)
+        << messages.Texts()[0];
+    EXPECT_FLOAT_EQ(project.cutFile.GetVirtualZSpace(), 0.001f);
+    Retype(Control<QLineEdit>("edit1015"), "0.002");
+    QTest::mouseClick(Apply(), Qt::LeftButton);
+    EXPECT_EQ(messages.Texts().size(), 1u);
+    EXPECT_FLOAT_EQ(project.cutFile.GetVirtualZSpace(), 0.002f);
+    // Below what the project file keeps, the planes would fall together.
+    Retype(Control<QLineEdit>("edit1015"), "1e-300");
+    QTest::mouseClick(Apply(), Qt::LeftButton);
+    ASSERT_EQ(messages.Texts().size(), 2u);
+    EXPECT_EQ(messages.Texts()[1].rfind("The project file would keep 1e-300 as 0", 0), 0u)
+        << messages.Texts()[1];
+    EXPECT_FLOAT_EQ(project.cutFile.GetVirtualZSpace(), 0.002f);
+}
+
 TEST_F(CutSheetTest, AnAddedCutThatIsNoNumberIsRefusedInItsDialog) {
     OpenSheet();
     Sheet()->SetActivePage(ICutFileSheet::PAGE_ADD_CUT);

@@ -305,18 +305,19 @@ TEST_F(MainFrameTest, TheWindowStaysAliveWhileAChildProgramRuns) {
 
     const QString idlePrompt = frame.PromptPane()->text();
     QString promptDuringRun;
-    bool waitCursorDuringRun = false;
+    bool busyCursorDuringRun = false;
     bool closedDuringRun = true;
     QTimer::singleShot(0, [&]() {
         promptDuringRun = frame.PromptPane()->text();
-        waitCursorDuringRun = QApplication::overrideCursor() != nullptr &&
-                              QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        // Busy, but the run's box can still be clicked.
+        busyCursorDuringRun = QApplication::overrideCursor() != nullptr &&
+                              QApplication::overrideCursor()->shape() == Qt::BusyCursor;
         closedDuringRun = frame.close(); // refused while the run goes on
         testsupport::WriteFile(folder / "go", "");
     });
     frame.FireCommand(command::CUT_INTO_PLANES);
     EXPECT_EQ(promptDuringRun, "Running oltrane, please wait...");
-    EXPECT_TRUE(waitCursorDuringRun);
+    EXPECT_TRUE(busyCursorDuringRun);
     EXPECT_FALSE(closedDuringRun);
     EXPECT_TRUE(frame.isVisible());
     EXPECT_EQ(frame.PromptPane()->text(), idlePrompt);

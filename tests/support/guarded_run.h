@@ -62,6 +62,9 @@ struct GuardedSettings {
     int readerGone = 0;
     // The standard streams (0, 1, 2) that are closed when the program starts.
     std::vector<int> closedStreams{};
+    // A descriptor of the test (a pipe's end) that is the program's standard output; its
+    // errors still go to the output file.
+    int outputFd = -1;
 };
 
 // Exit codes of a child that could not be set up as asked.
@@ -176,7 +179,9 @@ inline pid_t StartGuarded(const std::string& program, const std::vector<std::str
             _exit(NO_SETUP);
         signal(SIGPIPE, SIG_DFL);
     }
-    for (const int fd : {in, out})
+    if (settings.outputFd >= 0 && dup2(settings.outputFd, 1) < 0)
+        _exit(NO_SETUP);
+    for (const int fd : {in, out, settings.outputFd})
         if (fd > 2)
             close(fd);
     for (const int stream : settings.closedStreams)

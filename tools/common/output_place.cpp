@@ -3,6 +3,7 @@
 #include "platform/held_terminations.h"
 #include "platform/name_replacement.h"
 #include "platform/run_temporary_name.h"
+#include "platform/standard_streams.h"
 
 #include <cerrno>
 #include <climits>
@@ -47,20 +48,30 @@ std::string Whole(const std::string& name) {
     return error ? name : whole.string();
 }
 
-// The name with its folder made whole, the name itself never followed: the entry that a
-// rename replaces.
-std::string NameInWholeFolder(const std::string& name) {
-    const fs::path path(name);
-    const fs::path leaf = path.filename();
-    if (leaf.empty() || leaf == "." || leaf == "..")
-        return Whole(name);
-    std::error_code error;
-    const fs::path folder = fs::canonical(path.has_parent_path() ? path.parent_path() : ".", error);
-    return error ? Whole(name) : (folder / leaf).string();
+std::string LeafOf(const std::string& name) {
+    return fs::path(name).filename().string();
 }
 
-std::string LeafOf(const std::string& whole) {
-    return fs::path(whole).filename().string();
+// The folder of a name made whole (platform::WholeFolderOf), found once for each folder
+// the run names, by its absolute text: its links are followed once, not for every result in
+// it.
+const std::string& WholeFolderOnce(const std::string& name) {
+    static std::unordered_map<std::string, std::string> found;
+    const std::string absolute = Whole(name);
+    const std::string folder = FolderOf(absolute);
+    const auto known = found.find(folder);
+    if (known != found.end())
+        return known->second;
+    return found.emplace(folder, platform::WholeFolderOf(absolute)).first->second;
+}
+
+// The name with its folder made whole, the name itself never followed: the entry that a
+// rename replaces.
+std::string NameInWholeFolder(const std::string& name, const std::string& wholeFolder) {
+    const std::string leaf = LeafOf(name);
+    if (leaf.empty() || leaf == "." || leaf == ".." || wholeFolder.empty())
+        return Whole(name);
+    return wholeFolder == "/" ? "/" + leaf : wholeFolder + "/" + leaf;
 }
 
 // A temporary name of this program split up: the name it was made for (whole, or cut short
@@ -354,32 +365,33 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place) {
     place.name = name;
     if (name.empty())
         return ENOENT;
-    const platform::StandingName standing = platform::WhatStandsAt(name);
-    if (const int error = platform::ReplacementRefusal(standing))
-        return error;
+    const std::string& wholeFolder = WholeFolderOnce(name);
+    const platform::StandingName standing = platform::WhatStandsAt(name, wholeFolder);
+    // The file the name leads to, a link's target among them, is what a reader of the
+    // name reads: its identity tells whether the name is one of the run's inputs.
+    if (standing.leadsSomewhere) {
+        place.exists = true;
+        place.device = standing.target.st_dev;
+        place.inode = standing.target.st_ino;
+    }
     if (standing.holder == platform::NameHolder::Special) {
         place.inPlace = true;
-        place.exists = true;
-        place.device = standing.status.st_dev;
-        place.inode = standing.status.st_ino;
+        place.descriptor = standing.descriptor;
         place.finalName = name;
         place.writeName = name;
         return 0;
     }
-    // The file the name leads to, a link's target among them, is what a reader of the
-    // name reads: its identity tells whether the name is one of the run's inputs.
-    struct stat followed {};
-    if (standing.holder != platform::NameHolder::Nothing && ::stat(name.c_str(), &followed) == 0) {
-        place.exists = true;
-        place.device = followed.st_dev;
-        place.inode = followed.st_ino;
+    if (const int error = platform::ReplacementRefusal(standing)) {
+        if (standing.holder == platform::NameHolder::System)
+            place.obstacle = OutputObstacle::SystemName;
+        return error;
     }
     if (platform::IsEarlierFile(standing)) {
         place.replacesFile = true;
         place.mode = standing.status.st_mode & 0777;
         place.group = standing.status.st_gid;
     }
-    place.finalName = NameInWholeFolder(name);
+    place.finalName = NameInWholeFolder(name, wholeFolder);
     if (const int error = CheckEarlier(place, standing.holder != platform::NameHolder::Nothing))
         return error;
     // A file the user may not write is not replaced either.
@@ -406,6 +418,16 @@ int FIND_EARLIER_NAME(const std::string& name, OutputPlace& place) {
 
 int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append) {
     const int flags = O_WRONLY | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    if (place.inPlace && place.descriptor >= 0) {
+        // The program's own stream is written on as it stands; one that was closed when the
+        // program started would take the output nowhere.
+        if (platform::WasClosedAtStart(place.descriptor)) {
+            place.obstacle = OutputObstacle::ClosedStream;
+            errno = EBADF;
+            return -1;
+        }
+        return ::fcntl(place.descriptor, F_DUPFD_CLOEXEC, 3);
+    }
     if (place.inPlace) {
         const int fd = ::open(place.writeName.c_str(), flags | O_NONBLOCK);
         if (fd >= 0)
@@ -529,8 +551,12 @@ const std::string& OUTPUT_PROGRAM_TAG() {
 }
 
 std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {
-    if (error == ENXIO && place.inPlace)
-        return "no program reads from it";
+    if (error == ENXIO && place.inPlace) {
+        struct stat status {};
+        return ::stat(place.writeName.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)
+                   ? "it is a socket, which takes no file"
+                   : "no program reads from it";
+    }
     const std::string folder = platform::FolderForMessage(FolderOf(place.finalName));
     switch (place.obstacle) {
     case OutputObstacle::FolderHeld:
@@ -545,6 +571,13 @@ std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {
         return std::string(std::strerror(error)) + ": it is immutable or append-only";
     case OutputObstacle::Mounted:
         return std::string(std::strerror(error)) + ": a file system is mounted on it";
+    case OutputObstacle::SystemName: {
+        platform::StandingName system;
+        system.holder = platform::NameHolder::System;
+        return platform::RefusalReason(system, error);
+    }
+    case OutputObstacle::ClosedStream:
+        return platform::ClosedAtStartReason(place.descriptor);
     case OutputObstacle::None:
         break;
     }

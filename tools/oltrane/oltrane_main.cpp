@@ -200,7 +200,8 @@ int OLTRANE_MAIN(int argc, char** argv) {
     // The files that the main program takes as the sign of a finished run come last, in the
     // order of the converter's set table: zmesh.zst when the mask decks are made, then the
     // plot script; a run of the plot files only removes the earlier zmesh.zst, which would
-    // mark them with another layout.
-    KEEP_OUTPUT_FILES({platform::PLANES_MARKER, platform::PLOT_MARKER});
+    // mark them with another layout. A mix with another run's results is judged by the
+    // files each marker vouches for.
+    KEEP_OUTPUT_FILES({platform::PLANES_MARKER, platform::PLOT_MARKER}, platform::VouchesFor);
     return 0;
 }
