@@ -20,20 +20,21 @@
 
 namespace platform {
 
-// The temporary names of the window's own files: "<prefix><process>-<number><suffix>", made
-// for this process and read back by the same two functions, so that a sweep of leftovers
-// takes exactly the names that were made.
+// The temporary names of the window's own files: "<prefix><run>-<number><suffix>", <run> the
+// process's token (RunToken, never a process id), made for this process and read back by the
+// same two functions, so that a sweep of leftovers takes exactly the names that were made.
 struct TemporaryName {
-    pid_t process = 0;
+    std::string run;
     unsigned long number = 0;
 };
 std::string MakeTemporaryName(std::string_view prefix, unsigned long number,
                               std::string_view suffix);
-// The process and number of `leaf` (a name without its folder) when it is such a name.
+// The run and number of `leaf` (a name without its folder) when it is such a name (the run
+// also the process id of an earlier build's name).
 std::optional<TemporaryName> ParseTemporaryName(std::string_view leaf, std::string_view prefix,
                                                 std::string_view suffix);
 
-// A side file's temporary: ".tessary-side-<process>-<number>.new".
+// A side file's temporary: ".tessary-side-<run>-<number>.new".
 inline constexpr std::string_view SIDE_FILE_PREFIX = ".tessary-side-";
 inline constexpr std::string_view SIDE_FILE_SUFFIX = ".new";
 std::optional<TemporaryName> ParseSideFileName(std::string_view leaf);
@@ -46,7 +47,7 @@ public:
     // Removes the temporary file when it was never put in place.
     ~FreshFile();
 
-    // Makes the temporary file, new and empty: ".tessary-side-<process>-<number>.new" in
+    // Makes the temporary file, new and empty: ".tessary-side-<run>-<number>.new" in
     // the target's folder, which this object marks while it lives (see RunMark). False, with
     // Error() set, when it cannot be made.
     bool Create();

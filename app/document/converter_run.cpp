@@ -163,15 +163,14 @@ std::string CKORVEXDoc::ClearConverterOutputs(
                                       !(before->second == platform::IdentityOf(path.string())));
     };
     std::vector<std::filesystem::path> outputs;
-    std::vector<std::pair<std::string, pid_t>> temporaries;
+    std::vector<std::string> temporaries;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         const bool ownFile = name == FileNameOf(path_) || name == cutFile.GetGdsTxtFile();
         std::string result, inner;
-        pid_t process = 0, innerProcess = 0;
-        if (results::ParseConverterTemporary(name, result, process)) {
-            if (isOutput(result) && !results::ParseConverterTemporary(result, inner, innerProcess))
-                temporaries.emplace_back(name, process);
+        if (results::ParseConverterTemporary(name, result)) {
+            if (isOutput(result) && !results::ParseConverterTemporary(result, inner))
+                temporaries.push_back(name);
         } else if (!ownFile && !entry.is_directory(error) && isOutput(name) &&
                    placedByTheRun(entry.path())) {
             outputs.push_back(entry.path());
@@ -197,8 +196,8 @@ std::string CKORVEXDoc::ClearConverterOutputs(
     }
     // Another run's temporary goes only when it is a leftover of an ended run: the user's
     // own file with no other name, in a folder that no live run marks.
-    for (const auto& [name, process] : temporaries)
-        platform::RemoveEndedRunLeftover(folder, name, process);
+    for (const std::string& name : temporaries)
+        platform::RemoveEndedRunLeftover(folder, name);
     return kept;
 }
 

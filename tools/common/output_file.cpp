@@ -45,6 +45,7 @@ void RemoveTemporaryFiles();
 Registry& Files() {
     static Registry* registry = [] {
         std::atexit(RemoveTemporaryFiles);
+        SET_TEMPORARY_CLEANUP(RemoveTemporaryFiles);
         return new Registry();
     }();
     return *registry;
@@ -304,25 +305,44 @@ std::string UnfinishedReason(const std::string& incomplete, const std::vector<Ou
     return {};
 }
 
-// A rename that failed, after those of `placed`: the run stops saying what it left.
+// The sentence that says that a result folder's lock file was removed or replaced while the
+// run held its lock; empty while every lock is on its name.
+std::string LostLock(const platform::FolderLocks& locks) {
+    const auto folder = locks.FolderOffItsName();
+    return folder ? platform::LockFileLostLine(*folder, "this run put its results in place")
+                  : std::string();
+}
+
+// Where a result folder's lock file was removed or replaced while the run held its lock,
+// another run may have put its results in place meanwhile: the run goes on only when it can
+// take the lock of the file the name holds now and every result it has put in place is
+// still there. Otherwise it stops at `next`, and no marker, this run's or another's, stays
+// over a set that holds some of its results.
+void StopWhenLockLost(platform::FolderLocks& locks, const std::string& next,
+                      const std::vector<OutputPlace>& placed, const MarkerSet& markers,
+                      const std::vector<std::string>& earlierRemoved) {
+    const std::string lost = LostLock(locks);
+    if (lost.empty())
+        return;
+    std::string folder;
+    if (locks.TakeAgainWhereMoved(folder) == 0 && OwnFilesAmong(placed) == placed.size())
+        return;
+    const std::string left = UnfinishedReason("the results put in place so far are incomplete",
+                                              placed, markers, earlierRemoved);
+    STOP_ON_OUTPUT_ERROR(next, lost + (left.empty() ? "" : "; " + left));
+}
+
+// A rename that failed, after those of `placed`: the run stops saying what it left, and
+// `lost` (LostLock) when its lock was lost meanwhile.
 [[noreturn]] void StopUnfinished(const std::string& name, int error,
                                  const std::vector<OutputPlace>& placed, const MarkerSet& markers,
-                                 const std::vector<std::string>& earlierRemoved) {
+                                 const std::vector<std::string>& earlierRemoved,
+                                 const std::string& lost) {
     const std::string left =
         UnfinishedReason("the results put in place before it are incomplete without it", placed,
                          markers, earlierRemoved);
-    STOP_ON_OUTPUT_ERROR(name, std::strerror(error) + (left.empty() ? "" : "; " + left));
-}
-
-const char* SignalName(int signal) {
-    switch (signal) {
-    case SIGTERM:
-        return "SIGTERM";
-    case SIGHUP:
-        return "SIGHUP";
-    default:
-        return "SIGINT";
-    }
+    STOP_ON_OUTPUT_ERROR(name, std::strerror(error) + (lost.empty() ? "" : "; " + lost) +
+                                   (left.empty() ? "" : "; " + left));
 }
 
 // A held signal that came while the run put its results in place: the run tidies up as
@@ -332,9 +352,9 @@ const char* SignalName(int signal) {
                                 const std::vector<std::string>& earlierRemoved) {
     const std::string left = UnfinishedReason("the results put in place so far are incomplete",
                                               placed, markers, earlierRemoved);
-    const std::string message = " Error: the run was ended (" + std::string(SignalName(signal)) +
-                                ") while it put its results in place" +
-                                (left.empty() ? "" : "; " + left);
+    const std::string message =
+        " Error: the run was ended (" + std::string(TERMINATION_NAME(signal)) +
+        ") while it put its results in place" + (left.empty() ? "" : "; " + left);
     std::printf("%s\n", message.c_str());
     std::fflush(stdout);
     RemoveTemporaryFiles();
@@ -516,6 +536,8 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouch
         PointForTests(done + 1);
         if (const int signal = held.Pending())
             EndUnfinished(held, signal, placed, over, earlierRemoved);
+        if (done == firstMarker)
+            StopWhenLockLost(locks, results.front().place.name, placed, over, earlierRemoved);
         if (mayMix && done == firstMarker)
             StandBackWhenMixed(placed, over);
         const OutputPlace place = results.front().place;
@@ -524,13 +546,15 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouch
         if (const int error = RENAME_OUTPUT_PLACE(place)) {
             std::error_code ignored;
             std::filesystem::remove(place.writeName, ignored);
-            StopUnfinished(place.name, error, placed, over, earlierRemoved);
+            StopUnfinished(place.name, error, placed, over, earlierRemoved, LostLock(locks));
         }
         placed.push_back(place);
     }
+    PointForTests(renames + 1);
+    if (renames > 0)
+        StopWhenLockLost(locks, placed.back().name, placed, over, earlierRemoved);
     if (mayMix)
         StandBackWhenMixed(placed, over);
-    PointForTests(renames + 1);
     Files().inputs.clear();
     Files().outputs.clear();
 }

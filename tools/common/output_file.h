@@ -82,11 +82,16 @@ void NOTE_INPUT_FILE(const std::string& name, int fd);
 // marker of its own stays, nor another run's marker that vouches for a name still holding
 // one of this run's files (`vouches`, below) or that stood before this run renamed such a
 // name; another run's marker over none of them stays with its set (a name only this run
-// writes, renamed before that run put its set in place, makes no mix of it). A rename that fails,
-// or a held signal, stops the run in the same way: no marker, this run's or another's, is left over
-// a set that holds some of this run's results. SIGTERM, SIGHUP and SIGINT are held during the
-// renames; one that comes ends the run at the next rename with the same tidying up, its temporaries
-// removed, by that signal. The run's inputs and outputs are forgotten.
+// writes, renamed before that run put its set in place, makes no mix of it). The locks are
+// checked again before the markers' renames and after the last: where a folder's lock file
+// was removed or replaced meanwhile (so that another run may have locked the file the name
+// holds now), the run goes on only when it can lock that file and finds every result it put
+// in place still there; otherwise it stops saying that the lock file was removed, with the
+// same tidying up. A rename that fails, or a held signal, stops the run in the same way: no
+// marker, this run's or another's, is left over a set that holds some of this run's results.
+// SIGTERM, SIGHUP and SIGINT are held during the wait for the folders and the renames; one
+// that comes ends the run, while it waits or at the next rename with the same tidying up,
+// its temporaries removed, by that signal. The run's inputs and outputs are forgotten.
 //
 // `vouches(marker, name)` tells whether the marker named in `last` vouches for the result
 // `name` (both as the program gave them); without it every marker vouches for every result.

@@ -1,11 +1,13 @@
 #include "tools/common/output_place.h"
 
+#include "platform/held_terminations.h"
 #include "platform/name_replacement.h"
 #include "platform/run_temporary_name.h"
 #include "platform/standard_streams.h"
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -30,6 +32,9 @@ using platform::FolderOf;
 constexpr std::size_t kNameMax = NAME_MAX;
 // How many fresh temporary names a run tries, while files are in the way, before it gives up.
 constexpr int kTemporaryTries = 100;
+
+// What removes the run's temporary files when a signal ends it while it waits for a folder.
+void (*temporaryCleanup)() = nullptr;
 
 // The program's own name as it may stand in a file name.
 const std::string& ProgramTag() {
@@ -70,17 +75,18 @@ std::string NameInWholeFolder(const std::string& name, const std::string& wholeF
 }
 
 // A temporary name of this program split up: the name it was made for (whole, or cut short
-// and followed by "~<number>") and the process that made it; no process when it is none.
+// and followed by "~<number>") and the token of the run that made it; no token when it is
+// none.
 struct TemporaryParts {
     std::string stem;
-    pid_t process = 0;
+    std::string token;
 };
 
 TemporaryParts PartsOf(const std::string& leaf) {
     platform::RunTemporaryParts parts;
     if (!platform::ParseRunTemporaryName(leaf, parts) || parts.program != ProgramTag())
         return {};
-    return {parts.stem, parts.process};
+    return {parts.stem, parts.token};
 }
 
 // Whether a stem "<prefix>~<number>" is the shortened form of a temporary of `leaf`, as
@@ -105,7 +111,7 @@ struct Leftovers {
 };
 
 void RemoveLeftover(const std::string& folder, const std::string& leaf) {
-    platform::RemoveEndedRunLeftover(folder, leaf, PartsOf(leaf).process);
+    platform::RemoveEndedRunLeftover(folder, leaf);
 }
 
 // Removes the temporary files that ended runs of this program left for the result
@@ -121,8 +127,8 @@ void RemoveLeftoversOf(const std::string& finalName) {
              !error && entry != end; entry.increment(error)) {
             const std::string leaf = entry->path().filename().string();
             const TemporaryParts parts = PartsOf(leaf);
-            if (parts.process <= 0 || parts.process == ::getpid())
-                continue;
+            if (parts.token.empty() || parts.token == platform::RunToken())
+                continue; // no temporary, or one of this run's
             leftovers.byStem.emplace(parts.stem, leaf);
             if (parts.stem.find('~') != std::string::npos)
                 leftovers.shortened.push_back(leaf);
@@ -142,10 +148,11 @@ void RemoveLeftoversOf(const std::string& finalName) {
 }
 
 // A temporary name beside `finalName`: the whole name with the program's end when it fits
-// and `shortened` is false, otherwise the name cut short with a number new to this process.
+// and `shortened` is false, otherwise the name cut short with a number new to this run.
 std::string TemporaryName(const std::string& finalName, bool shortened) {
     static unsigned long serial = 0;
-    return platform::MakeRunTemporaryName(finalName, ProgramTag(), ::getpid(), shortened, serial);
+    return platform::MakeRunTemporaryName(finalName, ProgramTag(), platform::RunToken(), shortened,
+                                          serial);
 }
 
 bool DeniedError(int error) {
@@ -499,14 +506,44 @@ int LOCK_OUTPUT_FOLDERS(platform::FolderLocks& locks, const std::vector<OutputPl
         inFolder.push_back(place);
     }
     std::size_t index = 0;
+    // A SIGTERM, SIGHUP or SIGINT that comes while the run waits for a folder ends it there,
+    // by that signal, with its temporaries removed.
+    platform::TerminationsHeld held;
     const int error = locks.Lock(
         folders, platform::FolderLocks::Kind::Exclusive,
-        [](const std::string& line) { std::fprintf(stderr, " %s\n", line.c_str()); }, index);
+        [](const std::string& line) { std::fprintf(stderr, " %s\n", line.c_str()); }, index,
+        [&] { return held.Pending() == 0; });
+    if (error == ECANCELED) {
+        const int signal = held.Pending();
+        std::printf(" Error: the run was ended (%s) while it waited for the folder \"%s\"\n",
+                    TERMINATION_NAME(signal), platform::FolderForMessage(folders[index]).c_str());
+        std::fflush(stdout);
+        for (const OutputPlace* place : places)
+            DROP_OUTPUT_PLACE(*place);
+        if (temporaryCleanup != nullptr)
+            temporaryCleanup();
+        held.EndBy(signal);
+    }
     if (error != 0) {
         failed = inFolder[index];
         failed->obstacle = OutputObstacle::FolderHeld;
     }
     return error;
+}
+
+void SET_TEMPORARY_CLEANUP(void (*cleanup)()) {
+    temporaryCleanup = cleanup;
+}
+
+const char* TERMINATION_NAME(int signal) {
+    switch (signal) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "SIGINT";
+    }
 }
 
 const std::string& OUTPUT_PROGRAM_TAG() {

@@ -14,12 +14,13 @@
 // not write, a file in a folder the user may not write, and a file that no rename could
 // replace (CHECK_EARLIER_FILE) are refused before anything is written.
 //
-// Temporary names end in ".<program>-<process id>.part": the whole name followed by that
-// end where it fits in one folder entry, otherwise the name cut short followed by
-// "~<number>" and that end; the number is new for each temporary a run makes. Each result
-// a run writes removes that program's temporary files of the same result (either form)
-// that platform::RemoveEndedRunLeftover takes for leftovers of a killed run. No other file
-// is touched.
+// Temporary names end in ".<program>-<token>.part", the token the run's own
+// (platform::RunToken, never a process id): the whole name followed by that end where it
+// fits in one folder entry, otherwise the name cut short followed by "~<number>" and that
+// end; the number is new for each temporary a run makes. Each result a run writes removes
+// that program's temporary files of the same result (either form) of other runs that
+// platform::RemoveEndedRunLeftover takes for leftovers of an ended run, judged by the
+// folder's run marks alone. No other file is touched.
 //
 // A run marks each folder it makes a temporary file in (platform::MarkRunIn) until it ends,
 // so that no other run takes its temporaries for leftovers. It puts its results in place
@@ -124,9 +125,18 @@ int RENAME_OUTPUT_PLACE(const OutputPlace& place);
 // Locks the folders of the places' final names (those written in place aside) for their
 // renames, with the notices of platform::FolderLocks on standard error. Returns 0, or
 // ETIMEDOUT when another run held a folder too long, with `failed` set to a place in it
-// (its obstacle FolderHeld) and no folder locked.
+// (its obstacle FolderHeld) and no folder locked. A SIGTERM, SIGHUP or SIGINT that comes
+// while the run waits for a folder ends the run by that signal, saying so, once the places'
+// temporary files and those of SET_TEMPORARY_CLEANUP are removed.
 int LOCK_OUTPUT_FOLDERS(platform::FolderLocks& locks, const std::vector<OutputPlace*>& places,
                         OutputPlace*& failed);
+
+// Sets what removes every temporary file of the run when a signal ends it while it waits for
+// a folder.
+void SET_TEMPORARY_CLEANUP(void (*cleanup)());
+
+// "SIGTERM", "SIGHUP" or "SIGINT", as messages name the signal that ended a run.
+const char* TERMINATION_NAME(int signal);
 
 // The program's own name as temporary names hold it.
 const std::string& OUTPUT_PROGRAM_TAG();

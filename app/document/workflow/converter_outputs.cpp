@@ -30,18 +30,16 @@ const std::string CONVERTER_TAG = platform::RunTemporaryTag(platform::CONVERTER_
 
 bool IsTemporaryFile(const std::string& name) {
     std::string result;
-    pid_t process = 0;
-    return ParseConverterTemporary(name, result, process);
+    return ParseConverterTemporary(name, result);
 }
 
 } // namespace
 
-bool ParseConverterTemporary(const std::string& name, std::string& result, pid_t& process) {
+bool ParseConverterTemporary(const std::string& name, std::string& result) {
     platform::RunTemporaryParts parts;
     if (!platform::ParseRunTemporaryName(name, parts) || parts.program != CONVERTER_TAG)
         return false;
     result = parts.stem;
-    process = parts.process;
     return true;
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <sys/types.h>
 
 namespace results {
 
@@ -16,7 +15,7 @@ namespace results {
 bool IsConverterOutput(const std::string& name, const std::string& maskBase);
 
 // For the name of a temporary the converter writes a file under (platform::
-// MakeRunTemporaryName): the result's name and the process; false for any other name.
-bool ParseConverterTemporary(const std::string& name, std::string& result, pid_t& process);
+// MakeRunTemporaryName): the result's name; false for any other name.
+bool ParseConverterTemporary(const std::string& name, std::string& result);
 
 } // namespace results
