@@ -8,13 +8,15 @@
 namespace platform {
 
 bool ChildSucceeded(const ChildResult& run) {
-    return run.started && run.finished && run.signal == 0 && run.exitCode == 0;
+    return run.started && run.finished && !run.stopped && run.signal == 0 && run.exitCode == 0;
 }
 
 std::string ChildFailure(const std::string& program, const ChildResult& run) {
     const std::string name = std::filesystem::path(program).filename().string();
     if (!run.started)
         return name + " could not be started: " + run.error;
+    if (run.stopped)
+        return name + " was stopped before its end";
     if (!run.finished)
         return name + " did not end";
     if (run.signal != 0)

@@ -25,7 +25,37 @@ bool IsRingSectionFile(std::string_view name) {
     return ringIndex && (name.compare(ring, 3, "ixz") == 0 || name.compare(ring, 3, "oxz") == 0);
 }
 
+constexpr std::string_view RECORD_KEYS[] = {"cut_file ", "mask_outfile ", "result_folder "};
+
 } // namespace
+
+std::string SourceRecordText(const ConversionSource& source) {
+    std::string text;
+    const std::string* values[] = {&source.cutFile, &source.maskBase, &source.resultFolder};
+    for (std::size_t i = 0; i < 3; ++i)
+        text += std::string(RECORD_KEYS[i]) + *values[i] + "\r\n";
+    return text;
+}
+
+std::optional<ConversionSource> ReadSourceRecord(std::string_view text) {
+    ConversionSource source;
+    std::string* values[] = {&source.cutFile, &source.maskBase, &source.resultFolder};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t end = text.find('\n');
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        std::string_view line = text.substr(0, end);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (!line.starts_with(RECORD_KEYS[i]) || line.size() == RECORD_KEYS[i].size())
+            return std::nullopt;
+        *values[i] = line.substr(RECORD_KEYS[i].size());
+        text.remove_prefix(end + 1);
+    }
+    if (!text.empty())
+        return std::nullopt;
+    return source;
+}
 
 bool IsLayerFile(std::string_view name, std::string_view extension) {
     return name.size() > 5 + extension.size() && name.starts_with("layer") &&
@@ -59,6 +89,12 @@ ConverterSet ConverterSetOf(std::string_view name) {
     if (IsRingSectionFile(name))
         return ConverterSet::Planes;
     return ConverterSet::None;
+}
+
+bool VouchesFor(std::string_view marker, std::string_view name) {
+    const ConverterSet set = ConverterSetOf(name);
+    return (set == ConverterSet::Planes && marker == PLANES_MARKER) ||
+           (set == ConverterSet::Plot && marker == PLOT_MARKER);
 }
 
 } // namespace platform

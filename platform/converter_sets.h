@@ -5,6 +5,7 @@
 // and the window share.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,11 +28,34 @@ enum class ConverterSet {
 inline constexpr std::string_view PLANES_MARKER = "zmesh.zst";
 inline constexpr std::string_view PLOT_MARKER = "viewlayer.gnu";
 
+// The record of what a run converted, put in place with the run's other results, before its
+// markers: a set is a project's only when its record names that project. A set without it
+// was made by an older converter (or is no whole set) and is taken as no project's.
+inline constexpr std::string_view SOURCE_RECORD = "converted_from.txt";
+
+// What the record holds, one line each, CR LF ends, in this order:
+//   cut_file <the control file, an absolute path>
+//   mask_outfile <its mask_outfile name>
+//   result_folder <the folder the results were written in, absolute, ending with "/">
+struct ConversionSource {
+    std::string cutFile;
+    std::string maskBase;
+    std::string resultFolder;
+};
+std::string SourceRecordText(const ConversionSource& source);
+// The record of `text`; none when a line is missing, empty, out of order or added.
+std::optional<ConversionSource> ReadSourceRecord(std::string_view text);
+
 // The set whose marker vouches for the file `name` (without folder): cut_zsegment.txt,
 // all_zsegment_cuts.dat, layer<N>.dat and layercut<N>.dat (Plot); the ring cross-sections
 // layer<L>_ixz*.txt, layer<L>_oxz*.txt and, for the rings k = 2, 3, ...,
 // layer<L>_<k>ixz*.txt and layer<L>_<k>oxz*.txt (Planes).
 ConverterSet ConverterSetOf(std::string_view name);
+
+// Whether the success marker `marker` vouches for the file `name` (both without folder):
+// zmesh.zst for the files of the planes set, viewlayer.gnu for those of the plot set. No
+// marker vouches for a name outside both sets (the decks, the taper labels).
+bool VouchesFor(std::string_view marker, std::string_view name);
 
 // Whether `name` (without folder) is "layer", a digit, then anything, then `extension`.
 bool IsLayerFile(std::string_view name, std::string_view extension);

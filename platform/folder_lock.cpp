@@ -21,10 +21,15 @@ namespace fs = std::filesystem;
 
 constexpr std::chrono::milliseconds kWaitBound = std::chrono::minutes(2);
 constexpr std::chrono::milliseconds kPollInterval(20);
-// How often a lock file that another process makes or removes at the same moment is tried.
+// How often a lock file that another process makes or removes at the same moment is tried,
+// and how often a lock is taken again, without waiting, on a name whose file changes.
 constexpr int kOpenTries = 3;
-// The error of a name under the lock file's that is no regular file: never opened.
+// The errors of a lock file that is not used: a name under the lock file's that is no
+// regular file (never opened), another user's lock file that this user may not open, and a
+// name whose file changed each time it was locked.
 constexpr int kNotRegular = -1;
+constexpr int kOthersFile = -2;
+constexpr int kEverMoved = -3;
 
 std::string FolderPath(const std::string& folder) {
     return folder.empty() ? "." : folder;
@@ -34,19 +39,82 @@ std::string LockFilePath(const std::string& folder) {
     return FolderPath(folder) + "/" + kFolderLockFileName;
 }
 
-// The folder's lock file, open for reading and writing; `made` when this process made it.
+// The folder's lock file, open; `made` when this process made it.
 struct LockFile {
     int fd = -1;
     bool made = false;
 };
 
+bool DeniedError(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// Gives the lock file that this process owns the mode of the rule (LockFileMode) and, where
+// the user may, the folder's group, so that every user who may write the folder can lock
+// it; another user's file stays as it is.
+void FollowFolderAccess(const std::string& folder, int fd) {
+    struct stat file {
+    }, place{};
+    if (::fstat(fd, &file) != 0 || file.st_uid != ::geteuid() ||
+        ::stat(FolderPath(folder).c_str(), &place) != 0)
+        return;
+    if (file.st_gid != place.st_gid)
+        ::fchown(fd, static_cast<uid_t>(-1), place.st_gid); // a group of others' stays
+    const mode_t mode = LockFileMode(place.st_mode);
+    if ((file.st_mode & 07777) != mode)
+        ::fchmod(fd, mode);
+}
+
+// Opens the existing lock file `path` for reading and writing or, where `reading` and the
+// user may not write it, for reading only. The owner of a file closed to them opens it for
+// reading, brings its mode to the rule and opens it again. -1 with `error` set when it
+// cannot be opened (kOthersFile: another user's file that this one may not write).
+int OpenExisting(const std::string& folder, const std::string& path, bool reading, int& error) {
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(path.c_str(), O_RDWR | flags);
+    if (fd >= 0)
+        return fd;
+    error = errno;
+    if (!DeniedError(error))
+        return -1;
+    const int readOnly = ::open(path.c_str(), O_RDONLY | flags);
+    struct stat status {};
+    const bool own =
+        (readOnly >= 0 ? ::fstat(readOnly, &status) : ::lstat(path.c_str(), &status)) == 0 &&
+        status.st_uid == ::geteuid();
+    if (own && readOnly >= 0 && error != EROFS) {
+        FollowFolderAccess(folder, readOnly);
+        fd = ::open(path.c_str(), O_RDWR | flags);
+        struct stat reopened {};
+        if (fd >= 0 && (::fstat(fd, &reopened) != 0 || reopened.st_dev != status.st_dev ||
+                        reopened.st_ino != status.st_ino)) {
+            ::close(fd); // replaced meanwhile
+            fd = -1;
+        }
+        if (fd >= 0) {
+            ::close(readOnly);
+            return fd;
+        }
+    }
+    if (readOnly >= 0 && reading)
+        return readOnly;
+    if (readOnly >= 0)
+        ::close(readOnly);
+    if (!own && error != EROFS)
+        error = kOthersFile;
+    return -1;
+}
+
 // Opens the folder's lock file for reading and writing, made when missing: exclusively,
-// then opened to everyone (whatever the umask) so that every user who may write the folder
-// can lock it. An existing file is opened without O_CREAT, which a sticky folder refuses
-// for another user's file. A name that is no regular file is never opened: no link is
-// followed, and nothing that could block or become a terminal. No descriptor, with
-// `error` set (kNotRegular for such a name), when it cannot be.
-LockFile OpenLockFile(const std::string& folder, int& error) {
+// then given the folder's write access (whatever the umask) so that exactly those who may
+// write the folder can lock it (a file of the user's of another mode is brought to that
+// rule). With `reading`, a file the user may not write is opened for reading, which a
+// shared lock and a mark need. An existing file is opened without O_CREAT, which a sticky
+// folder refuses for another user's file. A name that is no regular file is never opened:
+// no link is followed, and nothing that could block or become a terminal. No descriptor,
+// with `error` set (kNotRegular for such a name, kOthersFile for another user's file closed
+// to this one), when it cannot be.
+LockFile OpenLockFile(const std::string& folder, bool reading, int& error) {
     const std::string path = LockFilePath(folder);
     constexpr int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     error = ENOENT;
@@ -57,8 +125,12 @@ LockFile OpenLockFile(const std::string& folder, int& error) {
                 error = errno;
                 return {};
             }
-            if (const int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666); fd >= 0) {
-                ::fchmod(fd, 0666); // a file of mode 0600 would still lock for its maker
+            struct stat place {};
+            const mode_t mode = ::stat(FolderPath(folder).c_str(), &place) == 0
+                                    ? LockFileMode(place.st_mode)
+                                    : 0644;
+            if (const int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, mode); fd >= 0) {
+                FollowFolderAccess(folder, fd);
                 return {fd, true};
             }
             error = errno;
@@ -70,9 +142,8 @@ LockFile OpenLockFile(const std::string& folder, int& error) {
             error = kNotRegular;
             return {};
         }
-        const int fd = ::open(path.c_str(), flags);
+        const int fd = OpenExisting(folder, path, reading, error);
         if (fd < 0) {
-            error = errno;
             if (error == ENOENT)
                 continue; // removed by another process just now
             return {};
@@ -82,9 +153,20 @@ LockFile OpenLockFile(const std::string& folder, int& error) {
             error = kNotRegular;
             return {};
         }
+        FollowFolderAccess(folder, fd);
         return {fd, false};
     }
     return {};
+}
+
+// Whether the name of the folder's lock file still holds the open file `fd`: the same file,
+// not removed.
+bool OnItsName(const std::string& folder, int fd) {
+    struct stat held {
+    }, named{};
+    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 &&
+           ::lstat(LockFilePath(folder).c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+           named.st_ino == held.st_ino;
 }
 
 // Closes the lock file; one that this process made is removed again, as a name and only
@@ -127,43 +209,81 @@ int TryLock(int fd, FolderLocks::Kind kind) {
     return errno == EACCES ? EAGAIN : errno; // both say that the lock is held
 }
 
-// Takes the folder's rename lock without waiting. Returns 0 with `file` open, an error of
-// HeldElsewhere with `file` the lock file to wait on, or the error with nothing open.
-int TryTake(const std::string& folder, FolderLocks::Kind kind, LockFile& file) {
-    int error = 0;
-    file = OpenLockFile(folder, error);
-    if (file.fd < 0)
-        return error;
-    error = TryLock(file.fd, kind);
-    if (error != 0 && !HeldElsewhere(error)) {
-        CloseLockFile(folder, file, true);
-        file = {};
-    }
-    return error;
-}
-
-// Waits for another process's lock, up to the bound: 0 or ETIMEDOUT or the error code.
-int WaitForLock(int fd, FolderLocks::Kind kind) {
+// Takes the folder's rename lock on the file its lock-file name holds, waiting up to the bound
+// when `wait` (with `sayWait` called once as it begins), while `keepWaiting` allows. Returns
+// 0 with `file` open, an error of HeldElsewhere (without `wait`), ETIMEDOUT or ECANCELED
+// with `file` the lock file waited on, or the error with nothing open.
+int TakeOnItsName(const std::string& folder, FolderLocks::Kind kind, bool wait,
+                  const std::function<void()>& sayWait, const std::function<bool()>& keepWaiting,
+                  LockFile& file) {
     const auto end = std::chrono::steady_clock::now() + FolderLockWaitBound();
-    for (;;) {
-        const int error = TryLock(fd, kind);
-        if (!HeldElsewhere(error))
+    bool waiting = false;
+    for (int moved = 0;;) {
+        int error = 0;
+        file = OpenLockFile(folder, kind == FolderLocks::Kind::Shared, error);
+        if (file.fd < 0)
             return error;
-        if (std::chrono::steady_clock::now() >= end)
-            return ETIMEDOUT;
-        std::this_thread::sleep_for(kPollInterval);
+        error = TryLock(file.fd, kind);
+        bool onName = true;
+        while (HeldElsewhere(error) && wait) {
+            if (!waiting && sayWait)
+                sayWait();
+            waiting = true;
+            if (std::chrono::steady_clock::now() >= end)
+                return ETIMEDOUT;
+            if (keepWaiting && !keepWaiting())
+                return ECANCELED;
+            std::this_thread::sleep_for(kPollInterval);
+            // The file waited on is the one the name holds, or the wait starts again there.
+            onName = OnItsName(folder, file.fd);
+            if (!onName)
+                break;
+            error = TryLock(file.fd, kind);
+        }
+        if (error != 0 && onName) {
+            if (!HeldElsewhere(error)) {
+                CloseLockFile(folder, file, true);
+                file = {};
+            }
+            return error;
+        }
+        if (error == 0 && OnItsName(folder, file.fd))
+            return 0;
+        // The name no longer holds the file locked: removed, renamed away or replaced. A
+        // lock there excludes no one.
+        CloseLockFile(folder, file, false);
+        file = {};
+        if (++moved >= kOpenTries && (!wait || std::chrono::steady_clock::now() >= end))
+            return kEverMoved;
     }
 }
 
 std::string WithoutLock(const std::string& folder, int error) {
-    const std::string why = error == kNotRegular
-                                ? std::string(kFolderLockFileName) + " there is no regular file"
-                                : std::strerror(error);
+    const std::string file = std::string(kFolderLockFileName);
+    const std::string why =
+        error == kNotRegular   ? file + " there is no regular file"
+        : error == kOthersFile ? "its lock file " + file +
+                                     " belongs to another user and may not be written by you: "
+                                     "remove it, or ask its owner to let those who may write the "
+                                     "folder write it"
+        : error == kEverMoved ? file + " there was removed or replaced each time it was locked"
+                              : std::strerror(error);
     return "The folder \"" + FolderForMessage(folder) + "\" cannot be locked (" + why +
            "): going on without its lock.";
 }
 
 std::atomic<std::size_t> heldLocks{0};
+
+// The FolderLocks of this process that hold a lock (FolderLocks::KeepHeldLocksOf).
+struct LockHolders {
+    std::mutex mutex;
+    std::vector<FolderLocks*> locks;
+};
+
+LockHolders& Holders() {
+    static LockHolders* holders = new LockHolders; // used until the process ends
+    return *holders;
+}
 
 // The marks this process holds until it ends (MarkRunIn): the lock file of each folder, by
 // folder identity.
@@ -177,17 +297,24 @@ ProcessMarks& Marks() {
     return *marks;
 }
 
-// Marks the folder: the lock file it stays on, or no descriptor when it cannot be marked.
+// Marks the folder on the file its lock-file name holds: the lock file it stays on, or no
+// descriptor when it cannot be marked.
 int PutMark(const std::string& folder) {
-    int error = 0;
-    const LockFile file = OpenLockFile(folder, error);
-    if (file.fd < 0)
-        return -1;
-    struct flock mark = ByteRange(F_RDLCK, kFolderRunMarkByte);
-    const bool marked = ::fcntl(file.fd, F_OFD_SETLK, &mark) == 0;
-    if (!marked)
-        CloseLockFile(folder, file, true);
-    return marked ? file.fd : -1;
+    for (int attempt = 0; attempt < kOpenTries; ++attempt) {
+        int error = 0;
+        const LockFile file = OpenLockFile(folder, true, error);
+        if (file.fd < 0)
+            return -1;
+        struct flock mark = ByteRange(F_RDLCK, kFolderRunMarkByte);
+        if (::fcntl(file.fd, F_OFD_SETLK, &mark) != 0) {
+            CloseLockFile(folder, file, true);
+            return -1;
+        }
+        if (OnItsName(folder, file.fd))
+            return file.fd;
+        CloseLockFile(folder, file, false); // the name holds another file now
+    }
+    return -1;
 }
 
 // "120", or "0.3" for a bound that tests shorten.
@@ -208,16 +335,23 @@ std::chrono::milliseconds FolderLockWaitBound() {
                                          .value_or(kWaitBound.count()));
 }
 
+mode_t LockFileMode(mode_t folderMode) {
+    return 0644 | (folderMode & 0022);
+}
+
 FolderLocks::~FolderLocks() {
     Release();
 }
 
 void FolderLocks::Release() {
-    if (!descriptors_.empty())
+    if (!held_.empty()) {
         --heldLocks;
-    for (const int fd : descriptors_)
-        ::close(fd); // which releases its lock
-    descriptors_.clear();
+        const std::lock_guard guard(Holders().mutex);
+        std::erase(Holders().locks, this);
+    }
+    for (const Held& held : held_)
+        ::close(held.fd); // which releases its lock
+    held_.clear();
     unlocked_ = false;
 }
 
@@ -226,17 +360,19 @@ std::size_t HeldFolderLockCount() {
 }
 
 int FolderLocks::Lock(const std::vector<std::string>& folders, Kind kind,
-                      const FolderLockNotice& notice, std::size_t& failed) {
-    return Take(folders, kind, notice, failed, true);
+                      const FolderLockNotice& notice, std::size_t& failed,
+                      const std::function<bool()>& keepWaiting) {
+    return Take(folders, kind, notice, failed, true, keepWaiting);
 }
 
 int FolderLocks::LockWithoutWaiting(const std::vector<std::string>& folders, Kind kind,
                                     const FolderLockNotice& notice, std::size_t& failed) {
-    return Take(folders, kind, notice, failed, false);
+    return Take(folders, kind, notice, failed, false, {});
 }
 
 int FolderLocks::Take(const std::vector<std::string>& folders, Kind kind,
-                      const FolderLockNotice& notice, std::size_t& failed, bool wait) {
+                      const FolderLockNotice& notice, std::size_t& failed, bool wait,
+                      const std::function<bool()>& keepWaiting) {
     // Each folder once (two locks of one folder would wait on each other), in the order of
     // the identities.
     std::map<FileIdentity, std::size_t> byIdentity;
@@ -248,6 +384,7 @@ int FolderLocks::Take(const std::vector<std::string>& folders, Kind kind,
         unlocked_ = true;
         say(WithoutLock(folders[index], error));
     };
+    kind_ = kind;
     for (std::size_t index = 0; index < folders.size(); ++index) {
         if (const auto identity = FolderIdentityOf(folders[index]))
             byIdentity.try_emplace(*identity, index);
@@ -256,19 +393,20 @@ int FolderLocks::Take(const std::vector<std::string>& folders, Kind kind,
     }
     for (const auto& [identity, index] : byIdentity) {
         LockFile file;
-        int error = TryTake(folders[index], kind, file);
-        if (HeldElsewhere(error) && wait) {
-            say(FolderWaitLine(folders[index]));
-            error = WaitForLock(file.fd, kind);
-        }
+        const std::string& folder = folders[index];
+        const int error = TakeOnItsName(
+            folder, kind, wait, [&] { say(FolderWaitLine(folder)); }, keepWaiting, file);
         if (error == 0) {
-            if (descriptors_.empty())
+            if (held_.empty()) {
                 ++heldLocks;
-            descriptors_.push_back(file.fd);
+                const std::lock_guard guard(Holders().mutex);
+                Holders().locks.push_back(this);
+            }
+            held_.push_back({folder, identity, file.fd});
             continue;
         }
-        const bool taken = HeldElsewhere(error) || error == ETIMEDOUT;
-        CloseLockFile(folders[index], file, !taken);
+        const bool taken = HeldElsewhere(error) || error == ETIMEDOUT || error == ECANCELED;
+        CloseLockFile(folder, file, !taken);
         if (!taken) {
             goWithout(index, error); // a file system without locks
             continue;
@@ -278,6 +416,59 @@ int FolderLocks::Take(const std::vector<std::string>& folders, Kind kind,
         return HeldElsewhere(error) ? EWOULDBLOCK : error;
     }
     return 0;
+}
+
+bool FolderLocks::StillOnItsName() const {
+    return !FolderOffItsName();
+}
+
+std::optional<std::string> FolderLocks::FolderOffItsName() const {
+    for (const Held& held : held_)
+        if (!OnItsName(held.folder, held.fd))
+            return held.folder;
+    return std::nullopt;
+}
+
+int FolderLocks::TakeAgain(Held& held) {
+    if (OnItsName(held.folder, held.fd))
+        return 0;
+    LockFile file;
+    const int error = TakeOnItsName(held.folder, kind_, false, {}, {}, file);
+    if (error != 0) {
+        CloseLockFile(held.folder, file, !HeldElsewhere(error));
+        return HeldElsewhere(error) ? EWOULDBLOCK : error;
+    }
+    ::close(held.fd);
+    held.fd = file.fd;
+    return 0;
+}
+
+int FolderLocks::TakeAgainWhereMoved(std::string& lost) {
+    for (Held& held : held_)
+        if (const int error = TakeAgain(held)) {
+            lost = held.folder;
+            return error;
+        }
+    return 0;
+}
+
+int FolderLocks::KeepHeldLocksOf(const std::string& folder) {
+    const auto identity = FolderIdentityOf(folder);
+    if (!identity)
+        return 0;
+    const std::lock_guard guard(Holders().mutex);
+    for (FolderLocks* locks : Holders().locks)
+        for (Held& held : locks->held_)
+            if (held.identity == *identity)
+                if (const int error = locks->TakeAgain(held))
+                    return error;
+    return 0;
+}
+
+std::string LockFileLostLine(const std::string& folder, const std::string& what) {
+    return "the folder's lock file \"" + FolderForMessage(folder) + kFolderLockFileName +
+           "\" was removed or replaced while " + what +
+           ", so that another run may have written the folder meanwhile";
 }
 
 std::string FolderForMessage(const std::string& folder) {
@@ -324,27 +515,41 @@ void MarkRunIn(const std::string& folder) {
 
 RunPresence OtherRunIn(const std::string& folder) {
     // Asked on the descriptor of this process's own mark, where it has one, which never
-    // conflicts with itself.
+    // conflicts with itself; a mark whose file the name no longer holds is put again on the
+    // file it holds now.
     int own = -1;
     if (const auto identity = FolderIdentityOf(folder)) {
         ProcessMarks& marks = Marks();
         const std::lock_guard guard(marks.mutex);
-        if (const auto found = marks.marks.find(*identity); found != marks.marks.end())
+        if (const auto found = marks.marks.find(*identity); found != marks.marks.end()) {
+            if (!OnItsName(folder, found->second)) {
+                ::close(found->second);
+                found->second = PutMark(folder);
+            }
             own = found->second;
+            if (own < 0)
+                marks.marks.erase(found);
+        }
     }
-    LockFile file{own, false};
-    int error = 0;
-    if (own < 0)
-        file = OpenLockFile(folder, error);
-    if (file.fd < 0)
-        return RunPresence::Unknown;
-    struct flock probe = ByteRange(F_WRLCK, kFolderRunMarkByte);
-    const bool known = ::fcntl(file.fd, F_OFD_GETLK, &probe) == 0;
-    if (own < 0)
-        CloseLockFile(folder, file, !known);
-    return !known                    ? RunPresence::Unknown
-           : probe.l_type != F_UNLCK ? RunPresence::Live
-                                     : RunPresence::None;
+    for (int attempt = 0; attempt < kOpenTries; ++attempt) {
+        LockFile file{own, false};
+        int error = 0;
+        if (own < 0)
+            file = OpenLockFile(folder, true, error);
+        if (file.fd < 0)
+            return RunPresence::Unknown;
+        struct flock probe = ByteRange(F_WRLCK, kFolderRunMarkByte);
+        const bool known = ::fcntl(file.fd, F_OFD_GETLK, &probe) == 0;
+        // Asked of the file the name holds, or asked again there.
+        const bool onName = !known || own >= 0 || OnItsName(folder, file.fd);
+        if (own < 0)
+            CloseLockFile(folder, file, !known);
+        if (!known)
+            return RunPresence::Unknown;
+        if (onName)
+            return probe.l_type != F_UNLCK ? RunPresence::Live : RunPresence::None;
+    }
+    return RunPresence::Unknown; // the name's file changed each time it was asked
 }
 
 bool AnotherRunIn(const std::string& folder) {
@@ -357,13 +562,13 @@ bool IsOwnFileOfOneName(const std::string& path) {
            status.st_uid == ::geteuid();
 }
 
-bool IsEndedRunLeftover(const std::string& folder, const std::string& leaf, pid_t process) {
+bool IsEndedRunLeftover(const std::string& folder, const std::string& leaf) {
     const fs::path path = fs::path(FolderPath(folder)) / leaf;
-    return process != ::getpid() && IsOwnFileOfOneName(path) && !AnotherRunIn(folder);
+    return IsOwnFileOfOneName(path) && !AnotherRunIn(folder);
 }
 
-bool RemoveEndedRunLeftover(const std::string& folder, const std::string& leaf, pid_t process) {
-    if (!IsEndedRunLeftover(folder, leaf, process))
+bool RemoveEndedRunLeftover(const std::string& folder, const std::string& leaf) {
+    if (!IsEndedRunLeftover(folder, leaf))
         return false;
     const fs::path path = fs::path(FolderPath(folder)) / leaf;
     return ::unlink(path.c_str()) == 0;

@@ -1,22 +1,27 @@
 // Advisory locks on the folders that runs put results in, shared by the console programs
 // and the window. Every process, whoever it runs as and on whichever machine, locks a folder
-// on one object: the regular file ".tessary-lock" in it, opened for reading and writing,
-// with open-file-description locks of one byte, which a network file system carries to its
-// server. The folder itself is never locked (on NFS a lock on a folder holds on one machine
-// only). The locks go with the process that holds them, and only the kernel's lock decides:
-// no file's existence, content, age or owner, and no process id.
+// on one object: the regular file ".tessary-lock" in it, opened for reading and writing (for
+// reading only by a reader who may not write it), with open-file-description locks of one
+// byte, which a network file system carries to its server. The folder itself is never locked
+// (on NFS a lock on a folder holds on one machine only). The locks go with the process that
+// holds them, and only the kernel's lock decides: no file's existence, content, age or owner,
+// and no process id.
 // - the rename lock (byte 0): held exclusively while a run puts its results in place or
 //   clears a folder, shared while the window reads a result set, so that no reader sees a
 //   set half renamed and the renames of two runs never interleave. It is an aid, not a
-//   condition: a folder whose lock file cannot be opened for writing or locked is used
-//   without it, and the run says so.
+//   condition: a folder whose lock file cannot be opened or locked is used without it, and
+//   the run says so.
 // - the run mark (a read lock on byte 1): held from a run's first temporary file in a folder
 //   until the run ends, so that no other process takes that run's temporaries for
 //   leftovers of a run that has ended.
-// The lock file is made where missing, readable and writable by everyone (whatever the
-// umask), so that every user who may write the folder locks the same file; a lock file
-// that this process made and could not lock is removed again. A name that is anything but
-// a regular file (a link, a FIFO, a folder, a device) is never opened for it.
+// A lock or a mark holds only while the name ".tessary-lock" holds the file it is on: each is
+// taken again on the file the name holds whenever that has changed (the file was removed,
+// renamed away or replaced) before anything relies on it.
+// The lock file is made where missing with the write access of the folder (LockFileMode,
+// whatever the umask), so that exactly those who may write the folder can hold it, and a
+// lock file of another mode is brought to that rule by its owner; a lock file that this
+// process made and could not lock is removed again. A name that is anything but a regular
+// file (a link, a FIFO, a folder, a device) is never opened for it.
 #pragma once
 
 #include "platform/file_identity.h"
@@ -24,6 +29,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -36,6 +42,11 @@ inline constexpr const char* kFolderLockFileName = ".tessary-lock";
 // run's own mark never stands in the way of its renames.
 inline constexpr off_t kFolderRenameLockByte = 0;
 inline constexpr off_t kFolderRunMarkByte = 1;
+
+// The mode of a folder's lock file: readable by everyone, writable by its owner and by the
+// group and the others that the folder's mode `folderMode` lets write (0755 gives 0644, 0775
+// 0664, 0777, 0733 and 1777 0666).
+mode_t LockFileMode(mode_t folderMode);
 
 // One line for the user, said at once: which folder a run waits for, or that it goes on
 // without a folder's lock, and why.
@@ -58,10 +69,11 @@ public:
     // the identities, so that two runs never wait on each other. A folder whose lock file
     // cannot be opened or locked is used without its lock, with a notice. A folder
     // that another process holds gets a notice at once and is waited for up to
-    // FolderLockWaitBound(). Returns 0, or ETIMEDOUT (the wait ran out) or another system error
-    // code with `failed` the index of that folder; nothing is then held.
+    // FolderLockWaitBound(), or until `keepWaiting`, asked as it waits, says false. Returns 0,
+    // or ETIMEDOUT (the wait ran out), ECANCELED (`keepWaiting` ended it) or another system
+    // error code with `failed` the index of that folder; nothing is then held.
     int Lock(const std::vector<std::string>& folders, Kind kind, const FolderLockNotice& notice,
-             std::size_t& failed);
+             std::size_t& failed, const std::function<bool()>& keepWaiting = {});
     // As Lock, without waiting: EWOULDBLOCK, with nothing held and no notice of a wait,
     // when another process holds one of the folders.
     int LockWithoutWaiting(const std::vector<std::string>& folders, Kind kind,
@@ -71,11 +83,35 @@ public:
     // Whether every folder asked for since the last Release is locked (none went without).
     bool LockedAll() const { return !unlocked_; }
 
-private:
-    int Take(const std::vector<std::string>& folders, Kind kind, const FolderLockNotice& notice,
-             std::size_t& failed, bool wait);
+    // Whether every lock held is still on the file that its folder's lock-file name holds:
+    // false once that file was removed, renamed away or replaced since the lock was taken,
+    // when another process may hold the folder through the file the name holds now.
+    bool StillOnItsName() const;
+    // The first folder whose lock is no longer on its name's file; none while every lock is.
+    std::optional<std::string> FolderOffItsName() const;
+    // Takes each lock that is no longer on its name's file again, without waiting, on the
+    // file the name holds now. 0 when every lock is on its name; else the error (EWOULDBLOCK:
+    // another process holds that file; -1: the name holds no regular file), with `lost` the
+    // folder whose lock could not be had again.
+    int TakeAgainWhereMoved(std::string& lost);
+    // For a step that relies on locks of this process that it does not hold itself (a
+    // commit of the window under its action's locks): TakeAgainWhereMoved for every lock
+    // that this process holds of `folder`. 0 also when it holds none.
+    static int KeepHeldLocksOf(const std::string& folder);
 
-    std::vector<int> descriptors_; // the lock files held
+private:
+    struct Held {
+        std::string folder;
+        FileIdentity identity; // of the folder
+        int fd;                // the lock file
+    };
+
+    int Take(const std::vector<std::string>& folders, Kind kind, const FolderLockNotice& notice,
+             std::size_t& failed, bool wait, const std::function<bool()>& keepWaiting);
+    int TakeAgain(Held& held);
+
+    std::vector<Held> held_; // the lock files held
+    Kind kind_ = Kind::Shared;
     bool unlocked_ = false;
 };
 
@@ -123,15 +159,19 @@ bool AnotherRunIn(const std::string& folder);
 // a folder, another user's file or one name of a file that has more).
 bool IsOwnFileOfOneName(const std::string& path);
 
-// Whether the file `leaf` in `folder`, a temporary named for process `process`, is a
-// leftover of an ended run that may be removed: a regular file of the running user with
-// no other name, not named for this process, in a folder whose lock file no other live
-// run marks. Where the marks cannot be asked, nothing is a leftover. The process in the
-// name decides nothing else: on another machine or in another PID namespace the same
-// number is another process.
-bool IsEndedRunLeftover(const std::string& folder, const std::string& leaf, pid_t process);
+// Whether the file `leaf` in `folder`, a temporary of another run (never one of this run's,
+// which its caller knows by the run's token, see RunToken), is a leftover of an ended run
+// that may be removed: a regular file of the running user with no other name, in a folder
+// whose lock file no other live run marks. Where the marks cannot be asked, nothing is a
+// leftover. No process id decides: the same number is another process on another machine
+// or in another PID namespace.
+bool IsEndedRunLeftover(const std::string& folder, const std::string& leaf);
 
 // Removes the file when IsEndedRunLeftover says so; whether it did.
-bool RemoveEndedRunLeftover(const std::string& folder, const std::string& leaf, pid_t process);
+bool RemoveEndedRunLeftover(const std::string& folder, const std::string& leaf);
+
+// The sentence (without its full stop) that says the lock file of `folder` was removed or
+// replaced while this process held it and `what` ("this run put its results in place").
+std::string LockFileLostLine(const std::string& folder, const std::string& what);
 
 } // namespace platform

@@ -45,7 +45,11 @@ int PollForFolder(const FolderTry& tryOnce) {
 ScriptedFolderWaits::ScriptedFolderWaits() {
     previous_ = SetFolderWaitHook([this](const std::string& text, const FolderTry& tryOnce) {
         texts_.push_back(text);
-        return cancel ? ECANCELED : PollForFolder(tryOnce);
+        if (cancel)
+            return ECANCELED;
+        if (whenWaiting)
+            whenWaiting();
+        return PollForFolder(tryOnce);
     });
 }
 

@@ -28,7 +28,8 @@ int WaitForFolder(const std::string& text, const FolderTry& tryOnce);
 int PollForFolder(const FolderTry& tryOnce);
 
 // A hook for tests: records the text of every wait and polls as PollForFolder, or ends at
-// once with ECANCELED while `cancel` is set.
+// once with ECANCELED while `cancel` is set. `whenWaiting`, when set, is called as each wait
+// begins: a test lets the folder go at the moment the wait is there, not after a guessed time.
 class ScriptedFolderWaits {
 public:
     ScriptedFolderWaits();
@@ -39,6 +40,7 @@ public:
 
     const std::vector<std::string>& Texts() const { return texts_; }
     bool cancel = false;
+    std::function<void()> whenWaiting;
 
 private:
     std::vector<std::string> texts_;

@@ -3,6 +3,7 @@
 #include "platform/descriptor_write.h"
 #include "platform/input_file.h"
 #include "platform/name_replacement.h"
+#include "platform/run_temporary_name.h"
 
 #include <atomic>
 #include <cerrno>
@@ -65,8 +66,7 @@ int TakeModeOf(int fd, mode_t mode, gid_t group) {
 
 std::string MakeTemporaryName(std::string_view prefix, unsigned long number,
                               std::string_view suffix) {
-    return std::string(prefix) + std::to_string(::getpid()) + "-" + std::to_string(number) +
-           std::string(suffix);
+    return std::string(prefix) + RunToken() + "-" + std::to_string(number) + std::string(suffix);
 }
 
 std::optional<TemporaryName> ParseTemporaryName(std::string_view leaf, std::string_view prefix,
@@ -79,11 +79,11 @@ std::optional<TemporaryName> ParseTemporaryName(std::string_view leaf, std::stri
     const std::size_t dash = middle.find('-');
     if (dash == std::string_view::npos)
         return std::nullopt;
-    const auto process = DecimalOf(middle.substr(0, dash), 9);
+    const std::string_view run = middle.substr(0, dash);
     const auto number = DecimalOf(middle.substr(dash + 1), 18);
-    if (!process || *process == 0 || !number)
+    if (!IsRunToken(run) || run.find_first_not_of('0') == std::string_view::npos || !number)
         return std::nullopt;
-    return TemporaryName{static_cast<pid_t>(*process), *number};
+    return TemporaryName{std::string(run), *number};
 }
 
 std::optional<TemporaryName> ParseSideFileName(std::string_view leaf) {
@@ -100,7 +100,7 @@ FreshFile::~FreshFile() {
 }
 
 bool FreshFile::Fail(int error) {
-    reason_ = error == EISDIR ? "it is a folder" : std::strerror(error);
+    reason_ = std::strerror(error);
     return false;
 }
 
@@ -118,8 +118,8 @@ bool FreshFile::Create() {
             temporary_ = std::move(name);
             return true;
         }
-        // A name taken (by a file of a run killed long ago that had this process's number)
-        // is passed by; any other failure is the folder's.
+        // A name taken (by a file planted or left there) is passed by; any other failure is
+        // the folder's.
         if (errno != EEXIST)
             return Fail(errno);
     }
@@ -147,8 +147,10 @@ bool FreshFile::Place(bool replace) {
     if (temporary_.empty())
         return Fail(ENOENT);
     const StandingName standing = WhatStandsAt(target_);
-    if (const int error = ReplacementRefusal(standing))
-        return Fail(error);
+    if (const int error = ReplacementRefusal(standing)) {
+        reason_ = RefusalReason(standing, error);
+        return false;
+    }
     // A replacement keeps the earlier file's mode and group, and opens to no one its
     // source was closed to.
     if (replace && IsEarlierFile(standing) && fd_ >= 0) {

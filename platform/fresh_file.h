@@ -2,9 +2,10 @@
 // written under a new temporary name beside their name, created exclusively and never
 // through a link, then renamed onto the name when complete. Whatever stood under the name
 // (a link, a file of another run or user) is replaced as a name, never written through, so
-// a link planted there never makes the program write the file it points to. A folder
-// under the name is refused. The rule is platform/name_replacement.h's, which the console
-// programs' results follow too.
+// a link planted there never makes the program write the file it points to. A folder, a
+// name that leads to a device, FIFO, socket or stream, and any name under /dev, /proc or
+// /sys are refused. The rule is platform/name_replacement.h's, which the console programs'
+// results follow too.
 #pragma once
 
 #include "platform/file_identity.h"
@@ -19,20 +20,21 @@
 
 namespace platform {
 
-// The temporary names of the window's own files: "<prefix><process>-<number><suffix>", made
-// for this process and read back by the same two functions, so that a sweep of leftovers
-// takes exactly the names that were made.
+// The temporary names of the window's own files: "<prefix><run>-<number><suffix>", <run> the
+// process's token (RunToken, never a process id), made for this process and read back by the
+// same two functions, so that a sweep of leftovers takes exactly the names that were made.
 struct TemporaryName {
-    pid_t process = 0;
+    std::string run;
     unsigned long number = 0;
 };
 std::string MakeTemporaryName(std::string_view prefix, unsigned long number,
                               std::string_view suffix);
-// The process and number of `leaf` (a name without its folder) when it is such a name.
+// The run and number of `leaf` (a name without its folder) when it is such a name (the run
+// also the process id of an earlier build's name).
 std::optional<TemporaryName> ParseTemporaryName(std::string_view leaf, std::string_view prefix,
                                                 std::string_view suffix);
 
-// A side file's temporary: ".tessary-side-<process>-<number>.new".
+// A side file's temporary: ".tessary-side-<run>-<number>.new".
 inline constexpr std::string_view SIDE_FILE_PREFIX = ".tessary-side-";
 inline constexpr std::string_view SIDE_FILE_SUFFIX = ".new";
 std::optional<TemporaryName> ParseSideFileName(std::string_view leaf);
@@ -45,7 +47,7 @@ public:
     // Removes the temporary file when it was never put in place.
     ~FreshFile();
 
-    // Makes the temporary file, new and empty: ".tessary-side-<process>-<number>.new" in
+    // Makes the temporary file, new and empty: ".tessary-side-<run>-<number>.new" in
     // the target's folder, which this object marks while it lives (see RunMark). False, with
     // Error() set, when it cannot be made.
     bool Create();

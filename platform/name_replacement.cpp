@@ -1,32 +1,164 @@
 #include "platform/name_replacement.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+// How many links a chain may hold, as the kernel allows.
+constexpr int kLinkHops = 40;
+
+bool IsAllDigits(const std::string& text) {
+    return !text.empty() && text.size() <= 9 &&
+           text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool IsUnder(const std::string& folder, const std::string& top) {
+    return folder == top || (folder.starts_with(top) && folder[top.size()] == '/');
+}
+
+bool IsSystemFolder(const std::string& wholeFolder) {
+    return IsUnder(wholeFolder, "/dev") || IsUnder(wholeFolder, "/proc") ||
+           IsUnder(wholeFolder, "/sys");
+}
+
+// The folder of the name made whole without following anything, when no link could be.
+std::string LexicalWholeFolder(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(path, error);
+    return error ? std::string() : whole.lexically_normal().parent_path().string();
+}
+
+std::string LeafOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The program's own descriptor that the entry `leaf` of `wholeFolder` is, as
+// /proc/<this process>/fd/<n> or /proc/<this process>/task/<thread>/fd/<n>; -1 for none.
+int OwnDescriptorAt(const std::string& wholeFolder, const std::string& leaf) {
+    if (!IsAllDigits(leaf) || !wholeFolder.starts_with("/proc/"))
+        return -1;
+    // This process as /proc names it, found afresh: a forked process is another.
+    const std::string own = WholeFolderOf("/proc/self/.");
+    if (own.empty() || !wholeFolder.starts_with(own + "/"))
+        return -1;
+    const std::string rest = wholeFolder.substr(own.size());
+    const bool inTask = rest.starts_with("/task/") && rest.ends_with("/fd") &&
+                        IsAllDigits(rest.substr(6, rest.size() - 9));
+    if (rest != "/fd" && !inTask)
+        return -1;
+    const int fd = std::atoi(leaf.c_str());
+    return ::fcntl(fd, F_GETFD) != -1 ? fd : -1;
+}
+
+// The program's own descriptor that the link `path` leads to, link by link; -1 for none.
+int DescriptorLedTo(std::string path, std::string wholeFolder) {
+    for (int hop = 0; hop <= kLinkHops; ++hop) {
+        if (const int fd = OwnDescriptorAt(wholeFolder, LeafOf(path)); fd >= 0)
+            return fd;
+        char link[PATH_MAX];
+        const ssize_t size = ::readlink(path.c_str(), link, sizeof link);
+        if (size <= 0 || static_cast<std::size_t>(size) == sizeof link)
+            return -1;
+        const std::string next(link, static_cast<std::size_t>(size));
+        path = next.front() == '/' ? next : FolderOf(path) + next;
+        wholeFolder = WholeFolderOf(path);
+    }
+    return -1;
+}
+
+} // namespace
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-StandingName WhatStandsAt(const std::string& path) {
+std::string WholeFolderOf(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const std::unique_ptr<char, decltype(&std::free)> whole(
+        ::realpath(folder.empty() ? "." : folder.c_str(), nullptr), &std::free);
+    return whole ? std::string(whole.get()) : std::string();
+}
+
+StandingName WhatStandsAt(const std::string& path, const std::string& wholeFolder) {
     StandingName standing;
+    const bool system =
+        IsSystemFolder(wholeFolder.empty() ? LexicalWholeFolder(path) : wholeFolder);
     if (::lstat(path.c_str(), &standing.status) != 0) {
         standing.error = errno == ENOENT ? 0 : errno;
+        standing.holder = system ? NameHolder::System : NameHolder::Nothing;
         return standing;
     }
     const mode_t type = standing.status.st_mode;
-    standing.holder = S_ISREG(type)   ? NameHolder::File
-                      : S_ISLNK(type) ? NameHolder::Link
-                      : S_ISDIR(type) ? NameHolder::Folder
-                                      : NameHolder::Special;
+    if (S_ISDIR(type)) {
+        standing.holder = NameHolder::Folder;
+        return standing;
+    }
+    standing.leadsSomewhere = ::stat(path.c_str(), &standing.target) == 0;
+    if (!standing.leadsSomewhere && errno != ENOENT) {
+        standing.error = errno;
+        return standing;
+    }
+    const mode_t final = standing.target.st_mode;
+    if (standing.leadsSomewhere && S_ISLNK(type) && !S_ISDIR(final))
+        standing.descriptor = DescriptorLedTo(path, wholeFolder);
+    if (standing.descriptor >= 0 || (standing.leadsSomewhere && !S_ISREG(final) && !S_ISDIR(final)))
+        standing.holder = NameHolder::Special;
+    else if (system)
+        standing.holder = NameHolder::System;
+    else
+        standing.holder = S_ISREG(type) ? NameHolder::File : NameHolder::Link;
     return standing;
+}
+
+StandingName WhatStandsAt(const std::string& path) {
+    return WhatStandsAt(path, WholeFolderOf(path));
 }
 
 int ReplacementRefusal(const StandingName& standing) {
     if (standing.error != 0)
         return standing.error;
-    return standing.holder == NameHolder::Folder ? EISDIR : 0;
+    switch (standing.holder) {
+    case NameHolder::Folder:
+        return EISDIR;
+    case NameHolder::Special:
+    case NameHolder::System:
+        return EPERM;
+    default:
+        return 0;
+    }
+}
+
+std::string RefusalReason(const StandingName& standing, int error) {
+    if (error == standing.error)
+        return std::strerror(error);
+    switch (standing.holder) {
+    case NameHolder::Folder:
+        return "it is a folder";
+    case NameHolder::Special:
+        return "it leads to no file but to a device, FIFO, socket or open stream, which is "
+               "never replaced";
+    case NameHolder::System:
+        return "nothing under /dev, /proc or /sys is made, replaced or removed";
+    default:
+        return std::strerror(error);
+    }
+}
+
+std::string NameErrorReason(const std::string& path, int error) {
+    const StandingName standing = WhatStandsAt(path);
+    return ReplacementRefusal(standing) == error ? RefusalReason(standing, error)
+                                                 : std::strerror(error);
 }
 
 bool IsEarlierFile(const StandingName& standing) {

@@ -1,5 +1,6 @@
 #include "platform/process_runner.h"
 
+#include "platform/child_run_watch.h"
 #include "platform/fresh_file.h"
 
 #include <cerrno>
@@ -84,13 +85,6 @@ private:
     posix_spawnattr_t attributes_;
 };
 
-// Sends `signal` to the process group that `pid` leads; to `pid` alone when that group
-// is gone (the child moved itself into another one).
-void SignalGroup(pid_t pid, int signal) {
-    if (::kill(-pid, signal) != 0 && errno == ESRCH)
-        ::kill(pid, signal);
-}
-
 // Starts the child; on failure returns 0 with the reason in `error` and the errno-style
 // code in `code`.
 int SpawnChild(const ChildProgram& child, std::string* error, int* code) {
@@ -170,35 +164,34 @@ ChildRunObserver ObserverOfThisThread() {
     return runObserver;
 }
 
-// Waits like WaitForChild, reporting to the calling thread's observer meanwhile.
+// Waits like WaitForChild, through the calling thread's observer when it has one. A run
+// that was asked to end is waited for to its end, whatever the time-out.
 void WaitObserved(int pid, const std::string& program, int timeoutSeconds, ChildResult& result) {
     const ChildRunObserver observer = ObserverOfThisThread();
-    if (!observer.wait) {
+    if (!observer) {
         WaitForChild(pid, timeoutSeconds, result);
         return;
     }
-    struct EndOfRun {
-        const ChildRunObserver& observer;
-        ~EndOfRun() {
-            if (observer.end)
-                observer.end();
-        }
-    };
-    if (observer.begin)
-        observer.begin(std::filesystem::path(program).filename().string());
-    EndOfRun reportEnd{observer};
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
-    for (;;) {
-        WaitForChild(pid, 0, result);
-        if (result.finished || (timeoutSeconds >= 0 && Clock::now() >= deadline))
-            return;
-        observer.wait();
+    ChildRunWatch watch(pid, program);
+    bool done = false;
+    const auto ended = [&] {
+        done = done || watch.Poll(result) ||
+               (timeoutSeconds >= 0 && !watch.StopAsked() && Clock::now() >= deadline);
+        return done;
+    };
+    observer(watch, ended);
+    while (!ended())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
 }
 
 } // namespace
+
+void SignalProcessGroup(int pid, int signal) {
+    if (::kill(-pid_t(pid), signal) != 0 && errno == ESRCH)
+        ::kill(pid_t(pid), signal);
+}
 
 ChildRunObserver SetChildRunObserver(ChildRunObserver observer) {
     std::lock_guard<std::mutex> hold(observerLock);
@@ -230,24 +223,6 @@ void WaitForChild(int pid, int timeoutSeconds, ChildResult& result) {
     result.finished = true;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-}
-
-void StopChild(int pid, int graceSeconds, ChildResult& result) {
-    SignalGroup(pid_t(pid), SIGTERM);
-    // The child is waited for without being reaped: until it is, its id cannot name
-    // another process or group, so the last signal reaches only what it left behind.
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::seconds(graceSeconds);
-    for (;;) {
-        siginfo_t info{};
-        const int waited = waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT);
-        if ((waited == 0 && info.si_pid == pid) || (waited != 0 && errno != EINTR) ||
-            Clock::now() >= deadline)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    SignalGroup(pid_t(pid), SIGKILL);
-    WaitForChild(pid, -1, result);
 }
 
 ChildResult RunChild(const ChildProgram& child, int timeoutSeconds) {

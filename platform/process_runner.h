@@ -22,6 +22,7 @@ struct ChildResult {
     bool finished = false; // the child ended within the wait
     int exitCode = -1;     // exit status when finished normally, else -1
     int signal = 0;        // the signal that ended the child, 0 when it exited
+    bool stopped = false;  // ended on request (a Cancel) before its own end
     std::string error;     // why the start failed
 };
 
@@ -33,23 +34,22 @@ int StartChild(const ChildProgram& child, std::string* error);
 // Fills finished/exitCode of the result.
 void WaitForChild(int pid, int timeoutSeconds, ChildResult& result);
 
-// Stops a started child together with every process of its group: SIGTERM to the group,
-// up to `graceSeconds` for the child to end, then SIGKILL to what is left of the group.
-// The child is reaped into `result`.
-void StopChild(int pid, int graceSeconds, ChildResult& result);
+// Sends `signal` to the process group that `pid` leads; to `pid` alone when that group is
+// gone (the child moved itself into another one).
+void SignalProcessGroup(int pid, int signal);
 
 // Starts the child and waits for its end (timeoutSeconds < 0: no limit).
 ChildResult RunChild(const ChildProgram& child, int timeoutSeconds = -1);
 
-// Blocking runs report to an observer, so that a window can stay alive while the caller
-// waits: `begin` with the program's file name when a run has started, `wait` again and
-// again until it ends (a few times a second or more often), `end` after it. Only runs made
-// on the thread that installed the observer report; runs on other threads just wait.
-struct ChildRunObserver {
-    std::function<void(const std::string& program)> begin;
-    std::function<void()> wait;
-    std::function<void()> end;
-};
+class ChildRunWatch;
+
+// A blocking run made on the thread that installed an observer is waited for through it, so
+// that a window can stay with the user meanwhile: the observer is called once per run and
+// returns once `ended` gives true, calling it a few times a second or more often; it shows
+// the watch and passes the user's Cancel on (ChildRunWatch::Stop). Should it return before,
+// the run is waited for to its end without it. Runs on other threads just wait.
+using ChildRunObserver =
+    std::function<void(ChildRunWatch& watch, const std::function<bool()>& ended)>;
 
 // Installs the observer for the calling thread; returns the previous one.
 ChildRunObserver SetChildRunObserver(ChildRunObserver observer);

@@ -19,13 +19,12 @@ std::string Sentence(std::string text) {
     return text;
 }
 
-// Says that a folder is used without its lock, once per folder for as long as the process
-// runs: every later action in it would only repeat it.
-void SayOnce(const std::string& folder, const std::vector<std::string>& lines) {
+// Says that a folder is used without its lock (the notice `line`, which names the folder),
+// once for as long as the process runs: every later action in it would only repeat it.
+void SayOnce(const std::string& line) {
     static std::set<std::string> said;
-    if (lines.empty() || !said.insert(FolderForMessage(folder)).second)
-        return;
-    ShowMessage(lines.front(), MessageKind::Ok, MessageIcon::Information);
+    if (said.insert(line).second)
+        ShowMessage(line, MessageKind::Ok, MessageIcon::Information);
 }
 
 FolderAction* current = nullptr;
@@ -100,38 +99,58 @@ bool FolderAction::Wait(const std::string& folder, bool otherRuns) {
     return error == 0;
 }
 
-ProjectFolderLock::ProjectFolderLock(const std::string& folder, FolderLocks::Kind kind) {
+ProjectFolderLock::ProjectFolderLock(const std::string& folder, FolderLocks::Kind kind)
+    : ProjectFolderLock(std::vector<std::string>{folder}, kind) {}
+
+ProjectFolderLock::ProjectFolderLock(const std::vector<std::string>& folders,
+                                     FolderLocks::Kind kind) {
     // A folder that is not there holds nothing to protect, and needs no word.
-    const auto identity = FolderIdentityOf(folder);
-    if (!identity)
+    std::vector<std::string> present;
+    std::vector<FileIdentity> identities;
+    for (const std::string& folder : folders)
+        if (const auto identity = FolderIdentityOf(folder)) {
+            present.push_back(folder);
+            identities.push_back(*identity);
+        }
+    if (present.empty())
         return;
     FolderAction* action = FolderAction::Current();
     std::map<FileIdentity, int>* waits = action != nullptr ? &action->State().waits : nullptr;
-    const int* earlier = nullptr;
-    if (waits != nullptr)
-        if (const auto found = waits->find(*identity); found != waits->end())
-            earlier = &found->second;
+    // The outcome of the action's one wait for the folder `index`, where it had one.
+    auto earlierWait = [&](std::size_t index) -> const int* {
+        if (waits == nullptr)
+            return nullptr;
+        const auto found = waits->find(identities[index]);
+        return found != waits->end() ? &found->second : nullptr;
+    };
     std::vector<std::string> lines;
+    std::size_t held = 0; // the folder that another process holds
     auto tryOnce = [&] {
         lines.clear();
-        std::size_t failed = 0;
         return locks_.LockWithoutWaiting(
-            {folder}, kind, [&](const std::string& line) { lines.push_back(line); }, failed);
+            present, kind, [&](const std::string& line) { lines.push_back(line); }, held);
     };
     int error = 0;
-    if (earlier != nullptr && *earlier != 0) {
-        error = *earlier; // the action's one wait ended without the folder
-    } else {
+    for (std::size_t index = 0; index < present.size() && error == 0; ++index)
+        if (const int* earlier = earlierWait(index); earlier != nullptr && *earlier != 0) {
+            error = *earlier; // the action's one wait ended without the folder
+            held = index;
+        }
+    if (error == 0) {
         error = tryOnce();
-        if (error == EWOULDBLOCK && earlier == nullptr) {
-            error = platform::WaitForFolder(FolderWaitLine(folder), tryOnce);
+        if (error == EWOULDBLOCK && earlierWait(held) == nullptr) {
+            const std::size_t waitedFor = held;
+            error = platform::WaitForFolder(FolderWaitLine(present[waitedFor]), tryOnce);
             if (waits != nullptr)
-                (*waits)[*identity] = error;
+                (*waits)[identities[waitedFor]] = error;
+            if (error != 0)
+                held = waitedFor;
         }
     }
-    SayOnce(folder, lines);
+    for (const std::string& line : lines)
+        SayOnce(line);
     if (error != 0) {
-        failure_ = Sentence(FolderLockFailure(folder, error));
+        failure_ = Sentence(FolderLockFailure(present[held], error));
         cancelled_ = error == ECANCELED;
     }
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -59,6 +60,11 @@ private:
 class ProjectFolderLock {
 public:
     ProjectFolderLock(const std::string& folder, FolderLocks::Kind kind);
+    // Holds the locks of several folders, each once by its identity and in the order of the
+    // identities (FolderLocks), so that a folder named two ways (through "./" or a link)
+    // never waits for itself; the waits and the failure are as for one folder, for the
+    // folder that another process holds.
+    ProjectFolderLock(const std::vector<std::string>& folders, FolderLocks::Kind kind);
     // Empty when the folder may be used (locked, or going without its lock); else why
     // the lock could not be had, the folder named (a sentence without its full stop).
     const std::string& Failure() const { return failure_; }

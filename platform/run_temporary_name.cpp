@@ -1,9 +1,12 @@
 #include "platform/run_temporary_name.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
+#include <random>
 #include <string>
+#include <sys/random.h>
 
 namespace platform {
 
@@ -13,12 +16,42 @@ constexpr std::string_view kTemporaryEnd = ".part";
 // The longest name of one folder entry.
 constexpr std::size_t kNameMax = NAME_MAX;
 constexpr std::size_t kTagMax = 32;
+constexpr std::size_t kTokenSize = 10;
+constexpr std::size_t kProcessDigits = 9;
+constexpr std::string_view kTokenCharacters = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+bool IsTokenCharacter(char c) {
+    return kTokenCharacters.find(c) != std::string_view::npos;
+}
 
 bool IsTagCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
 } // namespace
+
+const std::string& RunToken() {
+    static const std::string token = [] {
+        std::array<unsigned char, kTokenSize> bytes{};
+        if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+            std::random_device device; // where the call is missing
+            for (unsigned char& byte : bytes)
+                byte = static_cast<unsigned char>(device());
+        }
+        std::string text;
+        for (const unsigned char byte : bytes)
+            text += kTokenCharacters[byte % kTokenCharacters.size()];
+        return text;
+    }();
+    return token;
+}
+
+bool IsRunToken(std::string_view text) {
+    if (text.size() == kTokenSize && std::all_of(text.begin(), text.end(), IsTokenCharacter))
+        return true;
+    return !text.empty() && text.size() <= kProcessDigits &&
+           text.find_first_not_of("0123456789") == std::string_view::npos;
+}
 
 std::string RunTemporaryTag(std::string_view programName) {
     std::string tag;
@@ -29,9 +62,9 @@ std::string RunTemporaryTag(std::string_view programName) {
 }
 
 std::string MakeRunTemporaryName(const std::string& finalName, std::string_view program,
-                                 pid_t process, bool shortened, unsigned long& serial) {
+                                 std::string_view token, bool shortened, unsigned long& serial) {
     const std::string end =
-        "." + std::string(program) + "-" + std::to_string(process) + std::string(kTemporaryEnd);
+        "." + std::string(program) + "-" + std::string(token) + std::string(kTemporaryEnd);
     const std::size_t slash = finalName.rfind('/');
     const std::size_t leafStart = slash == std::string::npos ? 0 : slash + 1;
     const std::size_t leafSize = finalName.size() - leafStart;
@@ -52,8 +85,8 @@ bool ParseRunTemporaryName(std::string_view leaf, RunTemporaryParts& parts) {
     const std::size_t dash = body.rfind('-');
     if (dash == std::string_view::npos || dash + 1 == body.size())
         return false;
-    const std::string_view digits = body.substr(dash + 1);
-    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    const std::string_view token = body.substr(dash + 1);
+    if (!IsRunToken(token))
         return false;
     const std::size_t dot = body.rfind('.', dash);
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == dash ||
@@ -61,7 +94,7 @@ bool ParseRunTemporaryName(std::string_view leaf, RunTemporaryParts& parts) {
         return false;
     parts.stem = std::string(body.substr(0, dot));
     parts.program = std::string(body.substr(dot + 1, dash - dot - 1));
-    parts.process = static_cast<pid_t>(std::stol(std::string(digits)));
+    parts.token = std::string(token);
     return true;
 }
 

@@ -5,31 +5,40 @@
 
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace platform {
 
-// The temporary name beside `finalName` (a path) for the process `process` of `program` (a
-// tag of letters, digits and "_"): finalName followed by ".<program>-<process>.part" when
-// that fits in one folder entry and `shortened` is false; otherwise the name cut short
-// (never inside a UTF-8 character) so that it fits, followed by "~<number>" and that end,
-// the number one more than `serial`, which counts it.
+// The token that tells this run's temporary names from every other run's, on any machine
+// and in any PID namespace, without a process id: ten lower-case letters and digits drawn
+// at random when the process first asks.
+const std::string& RunToken();
+
+// Whether `text` is a run's token (RunToken), or the process id (one to nine digits) that an
+// earlier build's temporary names held in its place.
+bool IsRunToken(std::string_view text);
+
+// The temporary name beside `finalName` (a path) for the run `token` of `program` (a tag of
+// letters, digits and "_"): finalName followed by ".<program>-<token>.part" when that fits
+// in one folder entry and `shortened` is false; otherwise the name cut short (never inside
+// a UTF-8 character) so that it fits, followed by "~<number>" and that end, the number one
+// more than `serial`, which counts it.
 std::string MakeRunTemporaryName(const std::string& finalName, std::string_view program,
-                                 pid_t process, bool shortened, unsigned long& serial);
+                                 std::string_view token, bool shortened, unsigned long& serial);
 
 // The tag that a program's temporary names hold: the letters, digits and "_" of the
 // program's name `programName` (without folder), at most 32 of them; "run" when it has none.
 std::string RunTemporaryTag(std::string_view programName);
 
 // A temporary name (without folder) taken apart: the name it was made for (whole, or cut
-// short and followed by "~<number>"), the program tag and the process.
+// short and followed by "~<number>"), the program tag and the run's token.
 struct RunTemporaryParts {
     std::string stem;
     std::string program;
-    pid_t process = 0;
+    std::string token;
 };
 
-// Whether `leaf` has the form MakeRunTemporaryName gives, with its parts.
+// Whether `leaf` has the form MakeRunTemporaryName gives, with its parts; the token may also
+// be the process id (up to nine digits) that an earlier build's names held.
 bool ParseRunTemporaryName(std::string_view leaf, RunTemporaryParts& parts);
 
 } // namespace platform

@@ -34,12 +34,13 @@ bool ExchangeNumber(QLineEdit* edit, float& value, bool save) {
         edit->setText(QString::number(double(value), 'g', 6));
         return true;
     }
+    // The project file keeps the value with six significant digits (a number too small for
+    // them, 1e-300, as 0).
+    if (const std::string kept = KeptNumberProblem(edit->text().toStdString()); !kept.empty())
+        return RefuseField(edit, kept);
     const auto read = ReadFloat(edit);
     if (!read)
         return RefuseField(edit, "Please enter a number.");
-    // The project file keeps the value with six significant digits.
-    if (const std::string kept = KeptNumberProblem(edit->text().toStdString()); !kept.empty())
-        return RefuseField(edit, kept);
     value = WithoutNegativeZero(*read);
     return true;
 }

@@ -38,11 +38,15 @@ bool CMyPropertySheet::SavePagesToProject(CCutFile& target) {
         page && page->IsMade() && !page->UpdateData(true))
         return false;
     // The cuts and the area are entered on two pages: they are judged together.
+    // So is virtual_zspace with them and the layout: the planes it makes stay inside and apart.
     if (!cutFile.HasMixCoord())
-        if (const auto problem = AddCutProblem(values.addCut, values.area)) {
-            platform::ShowMessage(problem->message);
-            return false;
-        }
+        for (const auto& problem :
+             {AddCutProblem(values.addCut, values.area),
+              VirtualZSpaceProblem(values, cutFile.GetCutDirection(), app.GetDocument())})
+            if (problem) {
+                platform::ShowMessage(problem->message);
+                return false;
+            }
     ::SavePagesToProject(values, target, addCutPage->IsMade(), app.GetDocument() != nullptr);
     return true;
 }

@@ -16,6 +16,7 @@
 #include "platform/fresh_file.h"
 #include "platform/held_terminations.h"
 #include "platform/message_box.h"
+#include "platform/name_replacement.h"
 #include "platform/project_folder_lock.h"
 #include "platform/test_hooks.h"
 
@@ -119,7 +120,24 @@ std::string CKORVEXDoc::DeleteOltraneOutputs() {
     return ClearConverterOutputs(cutFile);
 }
 
-std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
+std::map<std::string, platform::FileStamp>
+CKORVEXDoc::ConverterFilesNow(const CCutFile& runFile) const {
+    std::map<std::string, platform::FileStamp> files;
+    if (path_.empty())
+        return files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(GetProjectFolder(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (results::IsConverterOutput(name, runFile.GetMaskOutFile()) ||
+            results::IsConverterOutput(name, cutFile.GetMaskOutFile()))
+            files.emplace(name, platform::StampOf(entry.path().string()));
+    }
+    return files;
+}
+
+std::string
+CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile,
+                                  const std::map<std::string, platform::FileStamp>* placedSince) {
     if (path_.empty())
         return {};
     const std::string folder = GetProjectFolder();
@@ -133,17 +151,29 @@ std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
                results::IsConverterOutput(name, cutFile.GetMaskOutFile());
     };
     std::error_code error;
+    // After a failed run: a finished set stands, another run's, and every file beside it
+    // stays; else what was put in the folder since the run began goes.
+    const bool finishedSetStands =
+        placedSince != nullptr && std::filesystem::is_regular_file(std::filesystem::symlink_status(
+                                      folder + VIEW_LAYER_FILE, error));
+    auto placedByTheRun = [&](const std::filesystem::path& path) {
+        if (placedSince == nullptr)
+            return true;
+        const auto before = placedSince->find(path.filename().string());
+        return !finishedSetStands && (before == placedSince->end() ||
+                                      !(before->second == platform::StampOf(path.string())));
+    };
     std::vector<std::filesystem::path> outputs;
-    std::vector<std::pair<std::string, pid_t>> temporaries;
+    std::vector<std::string> temporaries;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         const bool ownFile = name == FileNameOf(path_) || name == cutFile.GetGdsTxtFile();
         std::string result, inner;
-        pid_t process = 0, innerProcess = 0;
-        if (results::ParseConverterTemporary(name, result, process)) {
-            if (isOutput(result) && !results::ParseConverterTemporary(result, inner, innerProcess))
-                temporaries.emplace_back(name, process);
-        } else if (!ownFile && !entry.is_directory(error) && isOutput(name)) {
+        if (results::ParseConverterTemporary(name, result)) {
+            if (isOutput(result) && !results::ParseConverterTemporary(result, inner))
+                temporaries.push_back(name);
+        } else if (!ownFile && !entry.is_directory(error) && isOutput(name) &&
+                   placedByTheRun(entry.path())) {
             outputs.push_back(entry.path());
         }
     }
@@ -159,15 +189,16 @@ std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
         const int failed = platform::RemoveName(*output);
         if (failed == 0 || !kept.empty())
             continue;
-        kept = "Can not delete file " + output->string() + ": " + std::strerror(failed);
+        kept = "Can not delete file " + output->string() + ": " +
+               platform::NameErrorReason(output->string(), failed);
         // A marker that stays vouches for the files beside it: they stay too.
         if (output < markersEnd)
             break;
     }
     // Another run's temporary goes only when it is a leftover of an ended run: the user's
     // own file with no other name, in a folder that no live run marks.
-    for (const auto& [name, process] : temporaries)
-        platform::RemoveEndedRunLeftover(folder, name, process);
+    for (const std::string& name : temporaries)
+        platform::RemoveEndedRunLeftover(folder, name);
     return kept;
 }
 
@@ -185,15 +216,28 @@ void CKORVEXDoc::ForgetCutResults() {
     crossSectionLayout.Clear();
     cutFile.ClearCutSegmentEnds();
     shownSet_ = {};
+    foreignSet_.clear();
     if (views_ != nullptr)
         views_->CutResultsChanged();
 }
 
 bool CKORVEXDoc::FailConversion(const std::string& message, const CCutFile& runFile) {
-    ClearConverterOutputs(runFile);
+    ClearConverterOutputs(runFile, &filesBeforeConversion_);
     ForgetCutResults();
+    // A finished set put in place since the run began is said, as it stays.
+    const std::string plotScript = GetProjectFolder() + VIEW_LAYER_FILE;
+    const auto before = filesBeforeConversion_.find(VIEW_LAYER_FILE);
+    const bool finishedSetLeft = !path_.empty() && WhyUnreadable(plotScript).empty() &&
+                                 (before == filesBeforeConversion_.end() ||
+                                  !(before->second == platform::StampOf(plotScript)));
     if (!message.empty())
-        platform::ShowMessage(message);
+        platform::ShowMessage(
+            message + (finishedSetLeft
+                           ? "\n\nA finished set of results, which another run may have put "
+                             "in " +
+                                 platform::FolderForMessage(GetProjectFolder()) +
+                                 " meanwhile, is left as it is."
+                           : ""));
     return false;
 }
 
@@ -215,6 +259,8 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     }
     // Nothing of an earlier run may pass for this run's result.
     const std::string kept = ClearConverterOutputs(runFile);
+    // What a failure of this run removes is what was put in the folder from now on.
+    filesBeforeConversion_ = ConverterFilesNow(runFile);
     EnsureTempDeck();
     if (views_ != nullptr)
         views_->SetConverterMode(viewsOnly);
@@ -244,10 +290,14 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     const platform::LoggedRun run = platform::RunChildLogged(converter, folder);
     platform::RemoveNameOf(answers, written);
 
-    // A run that was killed or exited non-zero failed, whatever files it left.
+    // A run that was killed or exited non-zero failed, whatever files it left; one the user
+    // cancelled ends as such a run does, without a word.
     if (!run.Succeeded() || !FileExists(folder + (viewsOnly ? VIEW_LAYER_FILE : ZMESH_FILE)))
         return FailConversion(
-            run.FailureMessage("The oltrane.exe runs incorrectly,please check and run again!"),
+            run.result.stopped
+                ? std::string()
+                : run.FailureMessage(
+                      "The oltrane.exe runs incorrectly,please check and run again!"),
             runFile);
     ReloadCutResults(runFile);
     WriteGeoInputs();
@@ -271,18 +321,39 @@ void CKORVEXDoc::ReloadCutResults(const CCutFile& runFile) {
     targets.segmentEnds = &cutFile;
     targets.cutFilePath = GetCutFilePath();
     targets.shownSet = &shownSet_;
+    std::string notOwn;
+    targets.notOwn = &notOwn;
     results::ReloadCutResults(targets, runFile, editedLayout, crossSectionLayout);
     if (views_ != nullptr)
         views_->CutResultsChanged();
+    TakeForeignSet(std::move(notOwn));
+}
+
+void CKORVEXDoc::TakeForeignSet(std::string notOwn) {
+    // Another project's set is said once, not at every reading that finds it again.
+    const bool news = !notOwn.empty() && notOwn != foreignSet_;
+    foreignSet_ = std::move(notOwn);
+    if (news)
+        platform::ShowMessage(foreignSet_ + ".\n\nThey are not shown as results of " +
+                                  FileNameOf(GetCutFilePath()) +
+                                  ", and no command writes the converter's files from them; "
+                                  "\"3D save and cut\" converts this project in their place.",
+                              platform::MessageKind::Ok, platform::MessageIcon::Warning);
 }
 
 bool CKORVEXDoc::WithShownSet(platform::FolderLocks::Kind kind, const std::string& notDone,
-                              const std::function<void()>& work) {
+                              const std::function<void()>& work,
+                              const std::vector<std::string>& alsoFolders) {
+    if (!foreignSet_.empty()) {
+        platform::ShowMessage(foreignSet_ + notDone, platform::MessageKind::Ok,
+                              platform::MessageIcon::Warning);
+        return false;
+    }
     std::string replaced;
     {
         // What is to be said waits until the lock is released.
         platform::HeldBackMessages said;
-        const results::ShownSetHold hold(GetProjectFolder(), kind, shownSet_);
+        const results::ShownSetHold hold(GetProjectFolder(), kind, shownSet_, alsoFolders);
         if (hold.Cancelled())
             return false;
         if (hold.Refusal().empty()) {

@@ -92,6 +92,7 @@ void CKORVEXDoc::ResetContents() {
     editedLayout.Clear();
     cutPlanes.Clear();
     resultLayout.Clear();
+    foreignSet_.clear();
     ruler.Reset();
     steps.Clear();
     FillColourPool(colourPool);

@@ -6,9 +6,11 @@
 #include "app/document/korvex_doc.h"
 #include "app/document/project_names.h"
 #include "app/document/staged_files.h"
+#include "app/document/workflow/result_folder.h"
 #include "app/geometry/import_checks.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
+#include "platform/folder_lock.h"
 #include "platform/message_box.h"
 #include "platform/project_folder_lock.h"
 
@@ -76,6 +78,19 @@ bool MayTakeSaveAsFiles(const std::string& cutPath, const std::string& polygonPa
             return false;
     }
     return true;
+}
+
+// Why the converter's set in `folder` is no result of the project just saved as `saved`:
+// another project's, or that of the project file the save replaced; empty without a set.
+std::string SavedAsSetReason(const std::string& folder, const results::SetReader& saved) {
+    const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Shared);
+    if (!lock.Failure().empty())
+        return {};
+    const results::ConverterSet set = results::JudgeConverterSet(folder, saved);
+    if (set.plotsWhole || set.planesWhole)
+        return "The converter's results in " + platform::FolderForMessage(folder) +
+               " were converted from the project file that this Save As replaced";
+    return set.notOwn;
 }
 
 // Whether the user agrees that the save replaces the files another writer `changed` since
@@ -376,8 +391,10 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
         std::string lockFailure;
         bool cancelled = false;
         {
+            // Every folder the save writes in, the project's and any below it, is held.
             const platform::FolderAction action;
-            const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+            const platform::ProjectFolderLock lock(files->Folders(),
+                                                   platform::FolderLocks::Kind::Exclusive);
             lockFailure = lock.Failure();
             cancelled = lock.Cancelled();
             if (lockFailure.empty()) {
@@ -443,6 +460,47 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
         platform::ShowMessage(omissionText, platform::MessageKind::Ok,
                               platform::MessageIcon::Warning);
     modified_ = unsavedOther != nullptr;
+    return true;
+}
+
+bool CKORVEXDoc::ReplaceProjectFile(const std::string& path, const std::string& text,
+                                    const FileStamp& read, std::string& failure) {
+    failure.clear();
+    StagedFileSet files;
+    bool changed = false;
+    bool placed = false;
+    std::string lockFailure;
+    bool cancelled = false;
+    if (files.Stage(path, text)) {
+        const platform::FolderAction action;
+        const platform::ProjectFolderLock lock(GetFileFolder(path),
+                                               platform::FolderLocks::Kind::Exclusive);
+        lockFailure = lock.Failure();
+        cancelled = lock.Cancelled();
+        if (lockFailure.empty()) {
+            changed = !(StampOf(path) == read);
+            placed = !changed && files.Commit();
+        }
+    }
+    if (!placed) {
+        files.Discard();
+        if (cancelled)
+            return false;
+        if (!lockFailure.empty())
+            failure = "Can not write " + path + ": " + lockFailure + ". Nothing was written.";
+        else if (changed)
+            failure = "Another window or program changed " + path +
+                      " while it was edited here. Nothing was written: please try again.";
+        else
+            failure = "Can not create file " + path + ": " + files.FailureReason() +
+                      files.PutBackFailures();
+        return false;
+    }
+    // A file another writer changed before it was read here stays unrecorded: the next Save
+    // still names it, since the project it writes does not hold that writer's change.
+    const auto recorded = diskStamps_.find(path);
+    if (recorded == diskStamps_.end() || recorded->second == read)
+        RecordPlacedFiles(files);
     return true;
 }
 
@@ -600,13 +658,16 @@ bool CKORVEXDoc::SaveAsChosenName(SaveExtent extent) {
         return false;
     // The existing file is replaced by the new one as it is written, never deleted first.
     // The project goes to its new place complete, as every save writes it.
-    const std::string folderBefore = GetProjectFolder();
+    const std::string pathBefore = path_;
     if (!SaveProject(cutPath, SaveExtent::Complete, polygonText))
         return false;
-    // The converter's results belong to the folder they were written in: the project has
-    // none in its new folder until it is cut there.
-    if (!folderBefore.empty() && !IsSameFile(folderBefore, GetFileFolder(cutPath)))
+    // The converter's results belong to the project they were converted from: the project
+    // saved under a new name, or for the first time, has none until it is cut, and a set
+    // in its folder is said.
+    if (pathBefore.empty() || !IsSameFile(pathBefore, cutPath)) {
         ForgetCutResults();
+        TakeForeignSet(SavedAsSetReason(GetProjectFolder(), {cutPath, cutFile.GetMaskOutFile()}));
+    }
     if (!polygonText.empty())
         NameStoredLayoutsAfter(GetFileFolder(cutPath), base);
     return true;

@@ -98,17 +98,20 @@ bool CKORVEXDoc::WriteGeoInputs() {
     }
     CCutLineSet::PlaneMap planes;
     cutPlanes.MapPlanesByPosition(planes);
-    if (!anyText || planes.empty())
+    // Another project's set shows no planes, and gets no decks either: that is said.
+    if (!anyText || (planes.empty() && ForeignSetReason().empty()))
         return true;
     // Planes without a complete conversion behind them get no decks: the next conversion
     // writes them.
     const std::string folder = GetProjectFolder();
     if (!HasCutResults()) {
-        platform::ShowMessage("The geometry decks geo*.in were not written: the project has "
-                              "no complete conversion (" +
-                                  folder +
-                                  "zmesh.zst is missing). \"3D save and cut\" writes them.",
-                              platform::MessageKind::Ok, platform::MessageIcon::Warning);
+        platform::ShowMessage(
+            "The geometry decks geo*.in were not written: " +
+                (ForeignSetReason().empty()
+                     ? "the project has no complete conversion (" + folder + "zmesh.zst is missing)"
+                     : ForeignSetReason()) +
+                ". \"3D save and cut\" writes them.",
+            platform::MessageKind::Ok, platform::MessageIcon::Warning);
         return true;
     }
     // The decks belong to the planes shown: they are written into that set only, while no

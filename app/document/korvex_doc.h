@@ -150,6 +150,16 @@ public:
     bool SaveModified();
     bool SaveAndReopen();
 
+    // A project file written outside a Save, as a Save puts its files in place: `text` is
+    // written in full beside `path`, then, under the folder's exclusive lock and only while
+    // the file is still what it was at `read` (the stamp taken before the text was read),
+    // renamed over it. The new file becomes this window's record of it when the record was
+    // `read` (or there was none), so that the next Save asks about the file only when
+    // another window or program changed it. False when nothing was written: `failure` then
+    // says why, or is empty when the user cancelled the wait for the folder.
+    bool ReplaceProjectFile(const std::string& path, const std::string& text, const FileStamp& read,
+                            std::string& failure);
+
     // --- contents (document.cpp) ---
     void ResetContents();
     void ClearProjectSteps();
@@ -230,6 +240,11 @@ public:
     // direction and area of the cut file the converter ran on (the document's own by default).
     void ReloadCutResults() { ReloadCutResults(cutFile); }
     void ReloadCutResults(const CCutFile& runFile);
+    // Why the converter's set in the project folder is not this project's, as the last
+    // reading found (results::ConverterSet::notOwn), a sentence without its full stop; empty
+    // when it is, or when none stands. Every command that writes the converter's files
+    // refuses with it.
+    const std::string& ForeignSetReason() const { return foreignSet_; }
     // The stamp of the result set shown (results::StampResultSet when it was read), which a
     // command on the converter's per-plane files compares with the set on disk.
     const results::ResultSetStamp& ShownResultSet() const { return shownSet_; }
@@ -238,9 +253,11 @@ public:
     // followed by `notDone`, once the folder is released, and, when a run has replaced the
     // set, shows the set now on disk in its place, so that the next command acts on that
     // one. What `work` says is said once the folder is released. False when `work` did not
-    // run (also when the user cancelled the wait for the folder).
+    // run (also when the user cancelled the wait for the folder). The folders `alsoFolders`,
+    // where `work` writes too, are held with the project folder.
     bool WithShownSet(platform::FolderLocks::Kind kind, const std::string& notDone,
-                      const std::function<void()>& work);
+                      const std::function<void()>& work,
+                      const std::vector<std::string>& alsoFolders = {});
 
     // --- decks (process_deck.cpp) ---
     // Each writer of temp.in is false, the failure shown with the system's reason, when
@@ -355,11 +372,24 @@ public:
     ConvertedGdsii convertedGdsii;
 
 private:
-    // DeleteOltraneOutputs for a run on `runFile`: its mask decks go too.
-    std::string ClearConverterOutputs(const CCutFile& runFile);
-    // A conversion on `runFile` that failed: nothing it left stays, the earlier results are
-    // forgotten and the message (when not empty) is shown. False.
+    // DeleteOltraneOutputs for a run on `runFile`: its mask decks go too. With `placedSince`,
+    // the files the folder held when a conversion began (ConverterFilesNow), only what was
+    // put there since goes, and nothing while a finished set stands (see FailConversion).
+    std::string
+    ClearConverterOutputs(const CCutFile& runFile,
+                          const std::map<std::string, platform::FileStamp>* placedSince = nullptr);
+    // The converter's files in the project folder now, by name: what a conversion begun now
+    // finds there.
+    std::map<std::string, platform::FileStamp> ConverterFilesNow(const CCutFile& runFile) const;
+    // A conversion on `runFile` that failed or was cancelled: what its child placed goes (the
+    // converter's files put in the folder since the conversion began, and the leftover
+    // temporaries of ended runs), but never a finished set, whose plot script, put in place
+    // last by every run, stands: a run that fails removes its own markers, so that set is
+    // another run's, and it stays as it is. The results shown are forgotten and the message
+    // (when not empty) is shown. False.
     bool FailConversion(const std::string& message, const CCutFile& runFile);
+    // ConverterFilesNow when the conversion under way began.
+    std::map<std::string, platform::FileStamp> filesBeforeConversion_;
     // Application mode 1: the z-segment structure files in place of the project files;
     // titles the main window "Plexamar". False (the document stays modified) on failure.
     bool SaveStructureFiles(IGL2dView& structureView);
@@ -449,6 +479,10 @@ private:
     // The stamp of the converter's result set that cutPlanes and the result layout show:
     // "Z planes" rewrites that set or none.
     results::ResultSetStamp shownSet_;
+    std::string foreignSet_;
+    // Takes `notOwn` as the reason the folder's set is not this project's, and says it
+    // when it is news.
+    void TakeForeignSet(std::string notOwn);
     CKORVEXApp& app_;
     IDocumentViews* views_ = nullptr;
 };

@@ -51,14 +51,6 @@ void AppendTail(std::string& deck, const std::string& exportLine) {
     AppendLine(deck, exportLine, false);
 }
 
-bool WriteDeck(const std::string& path, const std::string& deck) {
-    std::string why;
-    if (ReplaceFile(path, deck, &why))
-        return true;
-    platform::ShowMessage("Can't open file:" + path + " to write\n" + why);
-    return false;
-}
-
 bool IsBlank(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
@@ -85,9 +77,17 @@ std::string CKORVEXDoc::GetLayerLabel(int number, bool nameWhenPresent) const {
 bool CKORVEXDoc::WriteComposedDeck(const std::optional<std::string>& deck) {
     if (!deck)
         return true;
-    if (!WriteDeck(GetProjectFolder() + TEMP_DECK_NAME, *deck))
+    // The deck is a file of the project, put in place as a Save puts it: under the folder's
+    // lock, and recorded as written here.
+    const std::string path = GetProjectFolder() + TEMP_DECK_NAME;
+    StagedFileSet files;
+    if (!files.Stage(path, *deck) || !files.LockAndCommit()) {
+        files.Discard();
+        platform::ShowMessage("Can't open file:" + path + " to write\n" + files.FailureReason() +
+                              files.PutBackFailures());
         return false;
-    RecordDiskStamp(GetProjectFolder() + TEMP_DECK_NAME);
+    }
+    RecordPlacedFiles(files);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "app/document/workflow/result_folder.h"
 #include "app/model/command_base.h"
 #include "app/model/field_number.h"
 #include "app/model/string_utils.h"
@@ -12,6 +13,7 @@
 #include "platform/child_outcome.h"
 #include "platform/fresh_file.h"
 #include "platform/message_box.h"
+#include "platform/name_replacement.h"
 #include "platform/project_folder_lock.h"
 
 #include <cerrno>
@@ -36,8 +38,10 @@ std::string MaskDeckName(const std::string& maskBase, int layer) {
 // the project's: each of them takes the place of the project's deck of its layer. Returns
 // the first project deck that could not be replaced, with the system's reason; "" when
 // every one was.
-std::string ReplaceProjectDecks(const std::string& folder, const std::string& tempBase,
-                                const std::string& projectBase) {
+std::string ReplaceProjectDecks(const std::string& folder, const CCutFile& copy,
+                                const CCutFile& project) {
+    const std::string& tempBase = copy.GetMaskOutFile();
+    const std::string& projectBase = project.GetMaskOutFile();
     // No console run puts its results in place meanwhile; a deck of this run is a file of
     // the user's with one name, and nothing else found under such a name is moved.
     const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
@@ -65,12 +69,14 @@ std::string ReplaceProjectDecks(const std::string& folder, const std::string& te
         }
         if (const int failed = platform::RenameName(deck, target); failed != 0) {
             if (failure.empty())
-                failure =
-                    target + ": " + (failed == EISDIR ? "it is a folder" : std::strerror(failed));
+                failure = target + ": " + platform::NameErrorReason(target, failed);
             platform::RemoveName(deck);
         }
     }
-    return failure;
+    // The copy's set is the project's now, as its decks are.
+    const std::string handedOver = results::HandSetOver(folder, {copy.GetPathName(), tempBase},
+                                                        {project.GetPathName(), projectBase});
+    return failure.empty() ? handedOver : failure;
 }
 
 // Removes the 2D deck as a name (a folder there is no one's deck), under the folder's lock:
@@ -236,8 +242,7 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
     const platform::FileStamp written = platform::StampOf(tempCutFile);
     const bool converted = document.RunOltrane(copy, false);
     platform::RemoveNameOf(tempCutFile, written);
-    const std::string unreplaced =
-        ReplaceProjectDecks(folder, copy.GetMaskOutFile(), document.cutFile.GetMaskOutFile());
+    const std::string unreplaced = ReplaceProjectDecks(folder, copy, document.cutFile);
 
     // A failed run has been reported; the planes of an earlier run do not count.
     if (!converted)

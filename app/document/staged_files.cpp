@@ -1,5 +1,6 @@
 #include "app/document/staged_files.h"
 
+#include "platform/converter_sets.h"
 #include "platform/descriptor_write.h"
 #include "platform/fresh_file.h"
 #include "platform/held_terminations.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -29,11 +31,16 @@ constexpr std::string_view SAVE_PREFIX = ".tessary-save-";
 constexpr std::string_view NEW_SUFFIX = ".new";
 constexpr std::string_view KEPT_SUFFIX = ".old";
 
+// The name of `target` without its folder.
+std::string LeafOf(const std::string& target) {
+    return target.substr(target.find_last_of('/') + 1);
+}
+
 // A name in the target's folder that no project file uses, which names the target where
 // the folder can hold a name that long: ".tessary-save-<tag>-<number>-<target>" + `suffix`,
 // else without "-<target>".
 std::string SideName(const std::string& target, std::size_t number, std::string_view suffix) {
-    const std::string leaf = target.substr(target.find_last_of('/') + 1);
+    const std::string leaf = LeafOf(target);
     std::string name =
         platform::MakeTemporaryName(SAVE_PREFIX, number, "-" + leaf + std::string(suffix));
     if (name.size() > NAME_MAX)
@@ -117,7 +124,7 @@ std::optional<SaveFileName> ParseSaveFileName(const std::string& leaf) {
             std::string(SAVE_PREFIX) + middle.substr(0, targetDash) + std::string(suffix),
             SAVE_PREFIX, suffix);
         if (name)
-            return SaveFileName{name->process, name->number, target, kept};
+            return SaveFileName{name->run, name->number, target, kept};
     }
     return std::nullopt;
 }
@@ -138,17 +145,17 @@ SaveLeftoverReport SweepSaveLeftovers(const std::string& folder,
     }
     const std::string place = platform::FolderForMessage(folder);
     std::error_code error;
-    std::vector<std::pair<std::string, pid_t>> sideFiles;
-    std::map<pid_t, SaveLeftoverGroup> saves;
+    std::vector<std::string> sideFiles;
+    std::map<std::string, SaveLeftoverGroup> saves;
     for (const auto& entry : fs::directory_iterator(folder.empty() ? "." : folder, error)) {
         const std::string name = entry.path().filename().string();
-        if (const auto side = platform::ParseSideFileName(name))
-            sideFiles.emplace_back(name, side->process);
+        if (platform::ParseSideFileName(name))
+            sideFiles.push_back(name);
         else if (const auto save = ParseSaveFileName(name))
             (save->kept ? saves[save->tag].kept : saves[save->tag].fresh).emplace_back(name, *save);
     }
-    for (const auto& [name, process] : sideFiles)
-        platform::RemoveEndedRunLeftover(folder, name, process);
+    for (const std::string& name : sideFiles)
+        platform::RemoveEndedRunLeftover(folder, name);
     // A live save's temporaries stand while it stages and asks, its kept copies only while
     // it holds the lock: with the lock held here, no live save has any while none marks the
     // folder.
@@ -316,10 +323,14 @@ int StagedFileSet::KeepEarlierMode(const Entry& entry, const struct stat& earlie
 
 bool StagedFileSet::Place(Entry& entry, std::string& why) {
     // Replaced or removed as a name, by the one rule of both sides: a link goes, never the
-    // file it leads to; a folder is refused.
-    const platform::StandingName standing = platform::WhatStandsAt(entry.target);
+    // file it leads to; a folder, a name of the system (a device, FIFO, socket or stream)
+    // and any name under /dev, /proc or /sys are refused.
+    const auto [folder, fresh] = wholeFolders_.try_emplace(platform::FolderOf(entry.target));
+    if (fresh)
+        folder->second = platform::WholeFolderOf(entry.target);
+    const platform::StandingName standing = platform::WhatStandsAt(entry.target, folder->second);
     if (const int refusal = platform::ReplacementRefusal(standing)) {
-        why = refusal == EISDIR ? "it is a folder" : std::strerror(refusal);
+        why = platform::RefusalReason(standing, refusal);
         return false;
     }
     const bool existed = standing.holder != platform::NameHolder::Nothing;
@@ -397,6 +408,7 @@ void StagedFileSet::PutBack() {
 bool StagedFileSet::Commit() {
     placed_.clear();
     notPutBack_.clear();
+    wholeFolders_.clear();
     for (const Entry& entry : entries_) {
         if (const std::string why = WhyIrreplaceable(entry); !why.empty()) {
             Fail(entry.target, why);
@@ -404,6 +416,13 @@ bool StagedFileSet::Commit() {
             Clear();
             return false;
         }
+    }
+    if (const auto [target, lost] = LostFolderLock("the files of this change were staged");
+        !lost.empty()) {
+        Fail(target, lost);
+        RemoveLeftovers();
+        Clear();
+        return false;
     }
     // A logout or a closed terminal waits until the files are all in place or all back.
     const platform::TerminationsHeld held;
@@ -418,6 +437,12 @@ bool StagedFileSet::Commit() {
         }
     }
     SavePointForTests(entries_.size());
+    if (const auto [target, why] = MixedAfterRenames(); !why.empty()) {
+        Fail(target, why);
+        RemoveLeftovers();
+        Clear();
+        return false;
+    }
     for (const Entry& entry : entries_)
         placed_.emplace_back(entry.target, entry.temporary.empty() ? FileStamp{} : entry.stamp);
     RemoveLeftovers();
@@ -425,20 +450,102 @@ bool StagedFileSet::Commit() {
     return true;
 }
 
-bool StagedFileSet::LockAndCommit() {
-    std::vector<std::unique_ptr<platform::ProjectFolderLock>> locks;
-    for (const auto& [folder, mark] : marks_) {
-        locks.push_back(std::make_unique<platform::ProjectFolderLock>(
-            folder, platform::FolderLocks::Kind::Exclusive));
-        if (const std::string& failure = locks.back()->Failure(); !failure.empty()) {
-            const auto first = std::find_if(
-                entries_.begin(), entries_.end(),
-                [&place = folder](const Entry& entry) { return FolderOf(entry.target) == place; });
-            Fail(first != entries_.end() ? first->target : folder, failure);
-            RemoveLeftovers();
-            Clear();
+std::vector<std::string> StagedFileSet::Folders() const {
+    std::vector<std::string> folders;
+    for (const auto& [folder, mark] : marks_)
+        folders.push_back(folder);
+    return folders;
+}
+
+std::pair<std::string, std::string> StagedFileSet::LostFolderLock(const std::string& what) const {
+    // The locks are the action's, taken once per folder by its identity: each folder of the
+    // commit, by whichever name it was given, asks after the lock of that identity.
+    for (const std::string& folder : Folders()) {
+        if (platform::FolderLocks::KeepHeldLocksOf(folder) == 0)
+            continue;
+        const auto first = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+            return FolderOf(entry.target) == folder;
+        });
+        return {first != entries_.end() ? first->target : folder,
+                platform::LockFileLostLine(folder, what)};
+    }
+    return {};
+}
+
+bool StagedFileSet::HoldsOwnFile(const Entry& entry) {
+    const FileStamp now = StampOf(entry.target);
+    return !entry.temporary.empty() && now.exists && now.file == entry.stamp.file;
+}
+
+bool StagedFileSet::MarkerOverOwnFile(const Entry& marker) const {
+    if (HoldsOwnFile(marker))
+        return true;
+    struct stat status {};
+    if (::lstat(marker.target.c_str(), &status) != 0)
+        return false;
+    const std::string markerLeaf = LeafOf(marker.target);
+    // Another's marker vouches for a name that holds a file of this commit, or stood before
+    // this commit put such a file in place, over a file its run may have written.
+    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+        if (!HoldsOwnFile(entry))
             return false;
-        }
+        struct stat placed {};
+        return platform::VouchesFor(markerLeaf, LeafOf(entry.target)) ||
+               ::lstat(entry.target.c_str(), &placed) != 0 ||
+               std::tie(placed.st_ctim.tv_sec, placed.st_ctim.tv_nsec) >=
+                   std::tie(status.st_ctim.tv_sec, status.st_ctim.tv_nsec);
+    });
+}
+
+std::pair<std::string, std::string> StagedFileSet::MixedAfterRenames() const {
+    // Which files of the commit still stand under their names.
+    std::size_t own = 0, written = 0;
+    std::string replaced;
+    for (const Entry& entry : entries_) {
+        if (entry.temporary.empty())
+            continue;
+        ++written;
+        if (HoldsOwnFile(entry))
+            ++own;
+        else if (replaced.empty())
+            replaced = entry.target;
+    }
+    auto [target, why] = LostFolderLock("the files of this change were put in place");
+    if (why.empty() && own == written)
+        return {};
+    if (why.empty()) {
+        target = replaced;
+        why = "another program put its files in the folder at the same time";
+    }
+    // No success marker stays over a set that holds files of this commit and another's: this
+    // commit's markers go, and another's that stands over a file of this commit (see
+    // MarkerOverOwnFile); another's marker over none of them stays with its set, as a set that
+    // another has replaced whole stays as it is.
+    std::vector<std::string> removed, kept;
+    for (const Entry& entry : entries_) {
+        const std::string leaf = LeafOf(entry.target);
+        if (own == 0 || (leaf != platform::PLANES_MARKER && leaf != platform::PLOT_MARKER) ||
+            !NameIsTaken(entry.target))
+            continue;
+        if (!MarkerOverOwnFile(entry))
+            kept.push_back(entry.target);
+        else if (platform::RemoveName(entry.target) == 0)
+            removed.push_back(entry.target);
+    }
+    for (const std::string& marker : removed)
+        why += "; " + marker + " is removed, so that it marks no mix of two programs' files";
+    for (const std::string& marker : kept)
+        why += "; another program's " + marker + " stands over its own files only and stays";
+    return {target, why};
+}
+
+bool StagedFileSet::LockAndCommit() {
+    const platform::ProjectFolderLock lock(Folders(), platform::FolderLocks::Kind::Exclusive);
+    if (!lock.Failure().empty()) {
+        Fail(entries_.empty() ? std::string() : entries_.front().target, lock.Failure());
+        RemoveLeftovers();
+        Clear();
+        return false;
     }
     return Commit();
 }

@@ -10,11 +10,13 @@
 #include "platform/fresh_file.h"
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 // What a file under a name was when it was read or written, by the one judgement of whether
@@ -24,11 +26,11 @@ using platform::StampOf;
 
 // The temporary names of a save: ".tessary-save-<tag>-<number>-<target>.new" for a file to
 // be put in place, ".old" for a target's earlier entry kept while the renames run, where
-// <tag> tells one save's names from another's (the process number: it decides nothing) and
+// <tag> tells one save's names from another's (the run's token: it decides nothing) and
 // <target> is the name of the project file the entry belongs to (left out when it would make
 // the name too long).
 struct SaveFileName {
-    pid_t tag = 0;
+    std::string tag;
     unsigned long number = 0;
     std::string target; // empty when left out
     bool kept = false;  // ".old"
@@ -66,12 +68,23 @@ public:
     // PutBackFailures() names. A target that cannot be replaced (a folder, another user's
     // entry in a folder where only its owner may replace it) fails the commit before the
     // first rename. A SIGTERM, SIGHUP or SIGINT that comes while the renames run takes
-    // effect when they are done.
+    // effect when they are done. Before the first rename and after the last, each folder's
+    // lock is checked (platform::FolderLocks::KeepHeldLocksOf): where its lock file was
+    // removed or replaced meanwhile and the file the name holds now cannot be locked, or
+    // where a file of the commit no longer stands under its target after the renames, the
+    // commit fails saying so; its success markers (the converter's, platform/
+    // converter_sets.h) then go where they stand over a file of the commit, whoever put them
+    // there (another's marker that vouches for none of them, and a set that another has put
+    // in place over all that the commit placed, stay as they are).
     bool Commit();
-    // Commit under the exclusive lock of each folder it writes in, waited for as the action
-    // under way allows (platform::ProjectFolderLock); a folder it cannot have fails the commit
-    // with the reason, nothing renamed.
+    // Commit under the exclusive lock of each folder it writes in, each once by its identity
+    // and in the order of the identities, waited for as the action under way allows
+    // (platform::ProjectFolderLock); a folder it cannot have fails the commit with the
+    // reason, nothing renamed.
     bool LockAndCommit();
+    // The folders the staged targets are in, as their names were given (a folder may be
+    // named two ways): those whose exclusive locks a Commit needs.
+    std::vector<std::string> Folders() const;
     // After a Commit that succeeded: each target with the stamp of what it holds now.
     const std::vector<std::pair<std::string, FileStamp>>& Placed() const { return placed_; }
     const std::string& FailedTarget() const { return failed_; }
@@ -111,6 +124,18 @@ private:
     // Why `entry`'s target cannot be replaced; empty when it can.
     static std::string WhyIrreplaceable(const Entry& entry);
     void Fail(const std::string& target, const std::string& why);
+    // A target and the sentence that says its folder's lock was lost (see Commit) while
+    // `what`; empty when every lock holds or is taken again.
+    std::pair<std::string, std::string> LostFolderLock(const std::string& what) const;
+    // Whether `entry`'s target holds the file this commit put there.
+    static bool HoldsOwnFile(const Entry& entry);
+    // Whether the marker under `marker`'s target stands over a file of this commit: it is
+    // this commit's, or another's that vouches for a target holding a file of this commit
+    // or that stood before this commit put such a file in place.
+    bool MarkerOverOwnFile(const Entry& marker) const;
+    // After the renames: a target and why the commit cannot vouch for what it placed, with
+    // the markers over its files removed; empty when it can.
+    std::pair<std::string, std::string> MixedAfterRenames() const;
     void PutBack();
     void RemoveLeftovers();
 
@@ -121,6 +146,8 @@ private:
     std::string why_;
     std::vector<std::string> notPutBack_;
     std::vector<std::pair<std::string, FileStamp>> placed_;
+    // The target folders made whole (platform::WholeFolderOf) while a commit runs, each once.
+    std::map<std::string, std::string> wholeFolders_;
 };
 
 // What SweepSaveLeftovers found of saves stopped by force in a folder.

@@ -11,10 +11,12 @@
 #include "app/document/workflow/zmesh_file.h"
 #include "platform/converter_sets.h"
 #include "platform/message_box.h"
+#include "platform/name_replacement.h"
 #include "platform/project_folder_lock.h"
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -28,6 +30,24 @@ fs::file_status StatusOf(const std::string& path) {
     return fs::symlink_status(path, error);
 }
 
+// The path of the used layer `mask`'s deck; empty when its name leaves the folder.
+std::string MaskDeckPath(const CCutFile& cutFile, const std::string& folder,
+                         const CMaskLayer& mask) {
+    return ResolveProjectFile(folder,
+                              cutFile.GetMaskOutFile() + std::to_string(mask.layerNumber) + ".msk");
+}
+
+// The folders the used layers' mask decks are in (a mask_outfile name may lead below the
+// project folder): "Z planes" holds them while it rewrites the decks.
+std::vector<std::string> MaskDeckFolders(const CCutFile& cutFile, const std::string& folder) {
+    std::vector<std::string> folders;
+    for (const CMaskLayer& mask : cutFile.GetLayers())
+        if (const std::string path = MaskDeckPath(cutFile, folder, mask);
+            mask.used && !path.empty())
+            folders.push_back(platform::FolderOf(path));
+    return folders;
+}
+
 // Stages the used layers' mask decks that the renumbering changes.
 bool StageMaskDecks(StagedFileSet& files, const CCutFile& cutFile, const std::string& folder,
                     const CPlaneRenumbering& planes) {
@@ -37,8 +57,7 @@ bool StageMaskDecks(StagedFileSet& files, const CCutFile& cutFile, const std::st
     for (const CMaskLayer& mask : cutFile.GetLayers()) {
         if (!mask.used)
             continue;
-        const std::string path =
-            ResolveProjectFile(folder, maskBase + std::to_string(mask.layerNumber) + ".msk");
+        const std::string path = MaskDeckPath(cutFile, folder, mask);
         bool opened = false;
         const std::string text = path.empty() ? std::string() : ReadWholeFile(path, opened);
         if (!opened || files.Has(path))
@@ -116,9 +135,11 @@ bool CKORVEXDoc::WriteKeptPlaneFiles() {
     // The planes of a failed or unfinished conversion are no result to edit, and
     // composing zmesh.zst here would make one pass for a converted project.
     if (!HasCutResults()) {
-        platform::ShowMessage("The project has no complete conversion: " + folder +
-                                  "zmesh.zst is missing or was not read. Please run \"3D save "
-                                  "and cut\" first" +
+        platform::ShowMessage((ForeignSetReason().empty()
+                                   ? "The project has no complete conversion: " + folder +
+                                         "zmesh.zst is missing or was not read. Please run "
+                                         "\"3D save and cut\" first"
+                                   : ForeignSetReason()) +
                                   NOT_APPLIED,
                               platform::MessageKind::Ok, platform::MessageIcon::Warning);
         return false;
@@ -128,7 +149,9 @@ bool CKORVEXDoc::WriteKeptPlaneFiles() {
     // choice was made on the planes shown, and applies to that set, never to one that a run
     // put in their place since.
     bool rewritten = false;
-    return WithShownSet(platform::FolderLocks::Kind::Exclusive, NOT_APPLIED,
-                        [&] { rewritten = RewriteKeptPlaneFiles(folder, cutPlanes, cutFile); }) &&
+    return WithShownSet(
+               platform::FolderLocks::Kind::Exclusive, NOT_APPLIED,
+               [&] { rewritten = RewriteKeptPlaneFiles(folder, cutPlanes, cutFile); },
+               MaskDeckFolders(cutFile, folder)) &&
            rewritten;
 }

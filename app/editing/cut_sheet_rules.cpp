@@ -2,7 +2,9 @@
 
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/cutfile/multiple_cuts.h"
+#include "app/document/cutfile/number_text.h"
 #include "app/document/korvex_doc.h"
+#include "app/editing/plane_spacing_rule.h"
 #include "app/geometry/drawing_primitives.h"
 #include "app/model/field_bounds.h"
 #include "app/model/field_number.h"
@@ -184,6 +186,25 @@ std::optional<SheetFieldProblem> AddCutProblem(const CAddCutPageValues& addCut,
                                                               area.xMax, area.yMin, area.yMax)))
             return problem;
     return std::nullopt;
+}
+
+std::optional<SheetFieldProblem>
+VirtualZSpaceProblem(const CCutSheetPages& pages, char fileDirection, const CKORVEXDoc* document) {
+    const std::string typed = Trim(pages.addCut.direction);
+    const char direction = typed.empty() ? fileDirection : typed[0];
+    if (direction != 'x' && direction != 'y')
+        return std::nullopt;
+    const CAreaPageValues& area = pages.area;
+    // The converter reads the area and the unit factor back from the project file.
+    const double start = AsWritten(direction == 'x' ? area.yMin : area.xMin);
+    const double end = AsWritten(direction == 'x' ? area.yMax : area.xMax);
+    const std::vector<double> positions =
+        document ? PlanePairPositions(document->editedLayout, document->cutFile.GetLayers(),
+                                      direction, AsWritten(pages.others.unitFactor))
+                 : std::vector<double>();
+    return Problem(Field::VirtualZSpace,
+                   PlaneSpacingProblem(pages.others.virtualZSpace, start, end, positions,
+                                       direction == 'x' ? "y" : "x"));
 }
 
 void SavePagesToProject(const CCutSheetPages& pages, CCutFile& target, bool addCutPageMade,

@@ -121,6 +121,11 @@ std::optional<SheetFieldProblem> OthersProblem(const COthersPageValues& values);
 // file's), more cuts than the converter plans, or a cut outside the simulation area.
 std::optional<SheetFieldProblem> AddCutProblem(const CAddCutPageValues& addCut,
                                                const CAreaPageValues& area);
+// The same for virtual_zspace against the planes the converter puts beside the mask edges
+// (PlaneSpacingProblem), with the pages' area and cut direction (`fileDirection` where the
+// page leaves it empty) and the edges of `document`'s layout (none without a document).
+std::optional<SheetFieldProblem>
+VirtualZSpaceProblem(const CCutSheetPages& pages, char fileDirection, const CKORVEXDoc* document);
 
 // --- Simulation Area page ---
 

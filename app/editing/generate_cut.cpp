@@ -337,20 +337,6 @@ std::string CGenerateCutModel::SectionText() const {
     return text;
 }
 
-namespace {
-
-// Writes the edited project file; a failure is shown with the system's reason (the dialog
-// then stays open with what was entered).
-bool WriteProjectText(const std::string& path, const std::string& text) {
-    std::string why;
-    if (ReplaceFile(path, text, &why))
-        return true;
-    platform::ShowMessage("Can not create file " + path + ": " + why);
-    return false;
-}
-
-} // namespace
-
 CGenerateCutModel::OkResult CGenerateCutModel::OnOK() {
     std::string message;
     const bool controlsRead = ReadControls(message);
@@ -379,8 +365,20 @@ CGenerateCutModel::OkResult CGenerateCutModel::OnOK() {
         if (path.empty())
             return OkResult::Stay;
     }
+    // The file is written back only as it was read here, and recorded as this window's
+    // (CKORVEXDoc::ReplaceProjectFile); a failure is shown with the reason, and the dialog
+    // then stays open with what was entered.
+    const FileStamp read = StampOf(path);
     bool opened = false;
     std::string text = ReadWholeFile(path, opened);
+    const auto writeBack = [&](const std::string& edited) {
+        std::string failure;
+        if (document->ReplaceProjectFile(path, edited, read, failure))
+            return true;
+        if (!failure.empty())
+            platform::ShowMessage(failure);
+        return false;
+    };
 
     if (mode == AddStartPoint) {
         if (text.find(BLOCK_KEY) == std::string::npos) {
@@ -405,11 +403,15 @@ CGenerateCutModel::OkResult CGenerateCutModel::OnOK() {
                 at = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
             }
             text.insert(at, lines);
+            if (!writeBack(text))
+                return OkResult::Stay;
+            // The project has a path now, as its file has: a Save carries the block over.
+            document->cutFile.SetMixCoord(true);
             document->cutFile.SetMixCoordStart(startX, startY);
             document->SetModifiedFlag();
-        }
-        if (!WriteProjectText(path, text))
+        } else if (!writeBack(text)) {
             return OkResult::Stay;
+        }
     } else if (editsBlock) {
         const std::size_t end = text.find(END_KEY);
         if (end == std::string::npos)
@@ -431,13 +433,13 @@ CGenerateCutModel::OkResult CGenerateCutModel::OnOK() {
         } else {
             text.insert(end, SectionText());
         }
-        if (!WriteProjectText(path, text))
+        if (!writeBack(text))
             return OkResult::Stay;
         document->SetModifiedFlag();
     } else if (mode == DeleteLastBlock) {
         const std::size_t end = text.find(END_KEY);
         if (end == 0 || end == std::string::npos) {
-            if (!WriteProjectText(path, text))
+            if (!writeBack(text))
                 return OkResult::Stay;
         } else {
             const std::size_t lastStraight = text.rfind(STRAIGHT_KEY, end - 1);
@@ -460,7 +462,7 @@ CGenerateCutModel::OkResult CGenerateCutModel::OnOK() {
                 text.erase(section, end - section);
             }
             document->SetModifiedFlag();
-            if (!WriteProjectText(path, text))
+            if (!writeBack(text))
                 return OkResult::Stay;
         }
     }

@@ -1,10 +1,13 @@
 #include "app/editing/mask_step_rows.h"
 
+#include "app/document/cutfile/number_text.h"
 #include "app/model/command_base.h"
 #include "app/model/field_bounds.h"
 #include "app/model/field_number.h"
 #include "app/model/step_tables.h"
 #include "app/model/string_utils.h"
+
+#include <limits>
 
 namespace {
 
@@ -110,9 +113,26 @@ std::string StepRowsProblem(int purpose, const std::vector<StepRow>& rows) {
         if (row.empty() || Trim(row[0]).empty())
             continue;
         const std::string at = "row " + std::to_string(index + 1) + " ";
-        for (std::size_t column : numberColumns)
-            if (column < row.size() && !Trim(row[column]).empty() && !ReadFieldNumber(row[column]))
-                return FieldMessage("Please enter a number.", at + Trim(titles[column]));
+        for (std::size_t column : numberColumns) {
+            if (column >= row.size() || Trim(row[column]).empty())
+                continue;
+            const std::string field = at + Trim(titles[column]);
+            const std::optional<double> value = ReadFieldNumber(row[column]);
+            if (!value)
+                return FieldMessage("Please enter a number.", field);
+            // The depth and the angle go to the cut file as single-precision numbers of six
+            // significant digits, as the fields beside the table keep theirs.
+            if (column == numberColumns[0] || column == numberColumns[1]) {
+                const FieldBound kept{
+                    field, -std::numeric_limits<float>::max(),
+                    true,  std::numeric_limits<float>::max(),
+                    false, "the project file keeps it as a single-precision number"};
+                if (std::string problem = BoundProblem(kept, *value); !problem.empty())
+                    return problem;
+                if (std::string problem = KeptNumberProblem(row[column]); !problem.empty())
+                    return FieldMessage(problem, field);
+            }
+        }
         for (std::size_t column : wordColumns) {
             const std::string word = column < row.size() ? Trim(row[column]) : std::string();
             if (word.empty())

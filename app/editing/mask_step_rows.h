@@ -33,6 +33,8 @@ void AddMaskStepRow(CMaskLayer& record, int purpose, const StepRow& row);
 // none: a change_material row (purpose 2) that is not empty and lacks its material or its
 // filling material (it would reach the cut file as a pair without a word), then, in a row
 // with a material, a number column (depth, angle, concentration) that holds text but no
-// number, or a material, filling material or dopant that is no single word (the converter
-// would read it as other words). Rows count from 1; the message names the row and column.
+// number, a depth or angle the cut file would not keep as typed (six significant digits
+// of a single-precision number: the kept value is proposed), or a material, filling material or
+// dopant that is no single word (the converter would read it as other words). Rows count from 1;
+// the message names the row and column.
 std::string StepRowsProblem(int purpose, const std::vector<StepRow>& rows);

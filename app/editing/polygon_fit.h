@@ -9,5 +9,6 @@
 class CKORVEXDoc;
 
 // Why the project cannot keep `polygon`, or empty: it needs at least 3 points (or none,
-// which deletes it), each within the coordinates of the project's GDSII file.
+// which deletes it), each within the coordinates of the project's GDSII file, and a width
+// and a height that do not round to nothing in that file's database unit.
 std::string PolygonFitProblem(const CPolyline& polygon, const CKORVEXDoc& document);

@@ -4,6 +4,7 @@
 #include "app/document/korvex_doc.h"
 #include "app/editing/layer_list.h"
 #include "app/editing/layout_editor.h"
+#include "app/editing/polygon_fit.h"
 #include "app/editing/view_dialogs.h"
 #include "app/geometry/polygon_text.h"
 #include "app/model/command_base.h"
@@ -266,8 +267,12 @@ void CStepPane::OnLabelKillFocus(bool toSave) {
     if (!document || toSave)
         return;
     const std::string label = form.GetText(LABEL);
-    if (layerNumber != 0 && !LabelRefusal(layerNumber, label).empty()) {
+    if (const std::string refusal = layerNumber != 0 ? LabelRefusal(layerNumber, label) : "";
+        !refusal.empty()) {
+        // Refused as Save refuses it, and said once: the label goes back before the message
+        // takes the focus, so that the focus leaving it again finds nothing to refuse.
         form.SetText(LABEL, LoadedLabel());
+        platform::ShowMessage(refusal);
         return;
     }
     // The name the pane shows for an unnamed layer is no edit of it.
@@ -496,9 +501,10 @@ bool CStepPane::OnSaveLayerProperty() {
     const std::string entryBefore = hasEntry ? SavedEntry(*entry) : std::string();
     const std::string label = form.GetText(LABEL);
     if (const std::string refusal = LabelRefusal(layerNumber, label); !refusal.empty()) {
-        platform::ShowMessage(refusal);
+        // Back before the message takes the focus from the label: said once.
         if (layerNumber != 0)
             form.SetText(LABEL, LoadedLabel());
+        platform::ShowMessage(refusal);
         return false;
     }
     auto& layers = document->editedLayout.layers;
@@ -509,6 +515,13 @@ bool CStepPane::OnSaveLayerProperty() {
         shape = ReadShape(found->second.polygons[std::size_t(polygonIndex)]);
         if (!shape)
             return false;
+        // A shape typed here is one the project keeps, as Polygon properties checks it.
+        if (GeometryTexts() != shownGeometry)
+            if (const std::string problem = PolygonFitProblem(*shape, *document);
+                !problem.empty()) {
+                platform::ShowMessage(problem);
+                return false;
+            }
     }
     bool changed = !hasEntry;
     if (found != layers.end()) {

@@ -14,14 +14,11 @@
 
 namespace gdsii {
 
-namespace {
-
-// The database unit in user units (micrometres): one nanometre.
-constexpr double DATABASE_UNIT = 0.001;
-
 double DatabaseUnits(double coordinate, double unitFactor) {
-    return std::nearbyint(coordinate * unitFactor / DATABASE_UNIT);
+    return std::nearbyint(coordinate * unitFactor / GDS_DATABASE_UNIT_UM);
 }
+
+namespace {
 
 struct Box {
     double minX = 0, maxX = 0, minY = 0, maxY = 0;

@@ -32,6 +32,13 @@ struct GdsOmission {
 // The highest layer number a stream holds (a signed 16-bit field).
 inline constexpr int GDS_HIGHEST_LAYER = 32767;
 
+// The database unit of a stream, in micrometres: one nanometre.
+inline constexpr double GDS_DATABASE_UNIT_UM = 0.001;
+
+// A layout coordinate (a unit is `unitFactor` micrometres) in database units, rounded as the
+// stream writes it.
+double DatabaseUnits(double coordinate, double unitFactor);
+
 // The largest coordinate a stream holds, in micrometres: 2^31 - 1 nanometres.
 inline constexpr double GDS_COORDINATE_LIMIT_UM = 2147483.647;
 

@@ -1,14 +1,14 @@
-// Keeps the main window alive while the program waits for a child program: the window
-// repaints, shows the wait cursor and names the running program in the status bar. User
-// input waits until the run has ended, so no other command starts meanwhile.
+// Keeps the main window with the user while the program waits for a child program: a box
+// names the running program and the time so far and offers Cancel, which stops the run;
+// the windows repaint; the user's input to anything but the box is dropped, never kept to
+// act after the run. The status bar names the program meanwhile.
 #pragma once
 
 #include "platform/process_runner.h"
 
 #include <QPointer>
-#include <QString>
 
-#include <string>
+#include <functional>
 
 class QLabel;
 
@@ -23,11 +23,9 @@ public:
     bool IsBusy() const { return depth > 0; }
 
 private:
-    void Begin(const std::string& program);
-    void End();
+    void Wait(platform::ChildRunWatch& watch, const std::function<bool()>& ended);
 
     QPointer<QLabel> statusPane;
-    QString savedStatus;
     int depth = 0;
     platform::ChildRunObserver previous;
 };

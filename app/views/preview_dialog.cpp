@@ -1,12 +1,14 @@
 #include "app/views/preview_dialog.h"
 
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
 CDlgPreview::CDlgPreview(const std::string& programFolder, QWidget* parent)
-    : QDialog(parent), preview(programFolder), progressBar(new QProgressBar(this)) {
+    : QDialog(parent), preview(programFolder), progressBar(new QProgressBar(this)),
+      runStatus(new QLabel(this)) {
     setWindowTitle("Preview");
     setModal(false);
     auto* layout = new QVBoxLayout(this);
@@ -16,6 +18,11 @@ CDlgPreview::CDlgPreview(const std::string& programFolder, QWidget* parent)
     progressBar->setRange(0, 100);
     progressBar->setValue(0);
     layout->addWidget(progressBar);
+    runStatus->setObjectName("runStatus");
+    layout->addWidget(runStatus);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CDlgPreview::reject);
+    layout->addWidget(buttons);
     timer.setInterval(1000);
     connect(&timer, &QTimer::timeout, this, &CDlgPreview::OnTick);
     // A failed step closes the box before its message shows.
@@ -30,6 +37,7 @@ void CDlgPreview::StartPreview(const std::string& cutPath, const results::Result
     raise();
     preview.StartPreview(cutPath, shown);
     progressBar->setValue(preview.Progress());
+    runStatus->clear();
     if (preview.GetStep() == CProcessPreview::Step::Copied)
         timer.start();
     else
@@ -39,6 +47,7 @@ void CDlgPreview::StartPreview(const std::string& cutPath, const results::Result
 void CDlgPreview::OnTick() {
     preview.Tick();
     progressBar->setValue(preview.Progress());
+    runStatus->setText(QString::fromStdString(preview.RunStatus()));
     // Once the simulator has ended, well or not, the box has nothing more to show.
     if (preview.IsHidden() || preview.GetStep() == CProcessPreview::Step::Done) {
         timer.stop();
@@ -50,6 +59,11 @@ void CDlgPreview::Stop() {
     timer.stop();
     preview.Close();
     hide();
+}
+
+void CDlgPreview::reject() {
+    Stop();
+    QDialog::reject();
 }
 
 void CDlgPreview::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,7 @@
 // The modeless "Preview" dialog: a thin window around the process preview that ticks it
-// once a second, shows its progress and hides itself once the simulator has ended.
+// once a second, shows its progress and the running simulator with the time so far, and
+// hides itself once the simulator has ended. Its Cancel, Escape and its close button stop
+// the simulator.
 #pragma once
 
 #include "app/document/workflow/process_preview.h"
@@ -7,6 +9,7 @@
 #include <QDialog>
 #include <QTimer>
 
+class QLabel;
 class QProgressBar;
 
 class CDlgPreview : public QDialog {
@@ -22,6 +25,7 @@ public:
     // Closes the dialog as its close button does: a running simulator stops with all it
     // started, and the viewer is not started.
     void Stop();
+    void reject() override; // Cancel and Escape: Stop
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -31,5 +35,6 @@ private:
 
     CProcessPreview preview;
     QProgressBar* progressBar;
+    QLabel* runStatus;
     QTimer timer;
 };

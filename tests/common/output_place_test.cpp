@@ -2,6 +2,7 @@
 // file planted at its name is never written through; every result, however long its name,
 // has a temporary of its own; the leftovers of ended runs' results go, other files stay; and a
 // result that cannot get its name stops the run with no result in place.
+#include "platform/run_temporary_name.h"
 #include "tests/support/folder_entries.h"
 #include "tools/common/output_file.h"
 #include "tools/common/output_place.h"
@@ -70,8 +71,7 @@ std::set<std::string> Temporaries(const fs::path& folder) {
 
 // The ".<program>-<pid>.part" end of this process's temporary names.
 std::string TemporaryEnd() {
-    return "." + std::string(program_invocation_short_name) + "-" + std::to_string(getpid()) +
-           ".part";
+    return "." + std::string(program_invocation_short_name) + "-" + platform::RunToken() + ".part";
 }
 
 TEST(OutputPlace, AFilePlantedAtTheTemporaryNameIsNeverWrittenThrough) {

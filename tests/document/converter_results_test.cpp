@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +19,6 @@
 #include <map>
 #include <sys/file.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 using testsupport::BinFolder;
@@ -35,9 +33,13 @@ namespace {
 
 class ConverterResultsTest : public ::testing::Test {
 protected:
+    // The sets written by hand here are those of the project p.cut of the folder.
+    ConverterResultsTest() { testsupport::WriteSourceRecord(folder / "p.cut", "p_mask"); }
+
     results::ResultTargets Targets() {
         results::ResultTargets targets;
         targets.projectFolder = folder.Text();
+        targets.cutFilePath = (folder / "p.cut").string();
         targets.resultLayout = &resultLayout;
         targets.cutPlanes = &planes;
         targets.colourOf = [](int layer) { return COLORREF(0x010203 * (layer + 1)); };
@@ -355,7 +357,7 @@ TEST_F(ConverterResultsTest, OnlyTheSetsWhoseMarkersStandAreRead) {
     CLayerMap edited;
     InsertLayer3(cutFile, edited, "1", false);
     cutFile.SetMixCoord(true);
-    WriteFile(folder / "project.cut", "");
+    WriteFile(folder / "p.cut", "");
     WriteFile(folder / "layer2.dat", "0 0\n1 0\n1 1\n\n");
     WriteFile(folder / "cut_zsegment.txt", "1 2\n3 4\n");
     WriteFile(folder / "layer3_ixz1.txt", "0 0\n1 1\n2 0\n");
@@ -376,7 +378,6 @@ TEST_F(ConverterResultsTest, OnlyTheSetsWhoseMarkersStandAreRead) {
         platform::ScriptedMessages messages;
         results::ResultTargets targets = Targets();
         targets.segmentEnds = &cutFile;
-        targets.cutFilePath = (folder / "project.cut").string();
         CLayerMap sections;
         results::ReloadCutResults(targets, cutFile, edited, sections);
         EXPECT_EQ(resultLayout.layers.count(2), c.plotMarker ? 1u : 0u);
@@ -391,28 +392,71 @@ TEST_F(ConverterResultsTest, OnlyTheSetsWhoseMarkersStandAreRead) {
     }
 }
 
-// The mask decks of a run carry the mask_outfile name of the .cut it was made from: a set
-// beside the decks of another project only is that project's, and neither its planes nor its
-// plot files are shown as this project's; beside decks of this project's name it is read.
-TEST_F(ConverterResultsTest, ASetMadeFromAnotherProjectsCutIsNotShown) {
+// A set is the project's only when its record names the project's .cut, its mask name and
+// the folder it lies in; otherwise neither part is read and the reason names what the record
+// says, or that it is missing or damaged.
+TEST_F(ConverterResultsTest, OnlyASetWhoseRecordNamesTheProjectIsRead) {
+    namespace fs = std::filesystem;
     CCutFile cutFile;
     CLayerMap edited;
     InsertLayer3(cutFile, edited, "1", false);
-    cutFile.SetMaskOutFile("mine_mask");
+    cutFile.SetMaskOutFile("p_mask");
     WriteFile(folder / "viewlayer.gnu", "plot \"layer2.dat\" w l\n");
     WriteFile(folder / "layer2.dat", "0 0\n1 0\n1 1\n\n");
     WriteFile(folder / "zmesh.zst",
               "z_structure uniform_zseg_from=2 uniform_zseg_to=2 &&\nzplanes=1 zseg_num=1\n");
     WriteFile(folder / "layer3_ixz1.txt", "0 0\n1 1\n2 0\n");
-    WriteFile(folder / "theirs_mask3.msk", "mask\n");
-    WriteFile(folder / "notes.msk", "not a deck\n");
-    for (const bool own : {false, true}) {
-        SCOPED_TRACE(own);
-        if (own)
-            WriteFile(folder / "mine_mask3.msk", "mask\n");
+    // The project's own mask decks of an earlier run make no other set its own.
+    WriteFile(folder / "p_mask3.msk", "mask\n");
+    testsupport::TempFolder elsewhere;
+    const std::string record = (folder / std::string(platform::SOURCE_RECORD)).string();
+    const std::string here = folder.Text();
+    struct Case {
+        const char* what;
+        std::string text; // "-": no record
+        std::string reason;
+    } cases[] = {
+        {"own", platform::SourceRecordText({here + "p.cut", "p_mask", here}), ""},
+        {"own, folder named through a link",
+         platform::SourceRecordText({here + "p.cut", "p_mask", here + "link/"}), ""},
+        {"another .cut", platform::SourceRecordText({here + "q.cut", "p_mask", here}),
+         " are another project's: they were converted from " + here + "q.cut"},
+        {"a .cut of another folder",
+         platform::SourceRecordText({elsewhere.Text() + "p.cut", "p_mask", here}),
+         " are another project's: they were converted from " + elsewhere.Text() + "p.cut"},
+        {"another mask name", platform::SourceRecordText({here + "p.cut", "q_mask", here}),
+         " were converted from " + here + "p.cut with the mask name q_mask, not p_mask"},
+        {"another folder", platform::SourceRecordText({here + "p.cut", "p_mask", elsewhere.Text()}),
+         " were converted in another folder, " + elsewhere.Text() + ", as " + record +
+             " says: the folder was copied or moved since"},
+        {"a folder that is gone",
+         platform::SourceRecordText({here + "p.cut", "p_mask", here + "gone/"}),
+         " were converted in another folder, " + here + "gone/, as " + record +
+             " says: the folder was copied or moved since"},
+        {"missing", "-",
+         " carry no record of the project they were converted from (" + record +
+             " is missing: an older converter made them)"},
+        {"damaged", "cut_file " + here + "p.cut\r\nmask_outfile p_mask\r\n",
+         " carry a damaged record of the project they were converted from (" + record +
+             ": not in the record's format)"},
+        {"lines added", platform::SourceRecordText({here + "p.cut", "p_mask", here}) + "x\r\n",
+         " carry a damaged record of the project they were converted from (" + record +
+             ": not in the record's format)"},
+    };
+    fs::create_directory_symlink(folder.Path(), folder / "link");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(record);
+        if (c.text != "-")
+            WriteFile(record, c.text);
         platform::ScriptedMessages messages;
+        std::string notOwn;
+        results::ResultTargets targets = Targets();
+        targets.notOwn = &notOwn;
         CLayerMap sections;
-        results::ReloadCutResults(Targets(), cutFile, edited, sections);
+        results::ReloadCutResults(targets, cutFile, edited, sections);
+        const bool own = c.reason.empty();
+        EXPECT_EQ(notOwn, own ? "" : "The converter's results in " + here + c.reason);
         EXPECT_EQ(resultLayout.layers.size(), own ? 1u : 0u);
         EXPECT_EQ(planes.lines.size(), own ? 1u : 0u);
         EXPECT_EQ(sections.layers.count(3), own ? 1u : 0u);
@@ -452,25 +496,19 @@ TEST_F(ConverterResultsTest, AReloadWaitsForARunPuttingItsResultsInPlace) {
     WriteFile(folder / "layer2.dat", "0 0\n1 0\n1 1\n\n");
     CCutFile cutFile;
     CLayerMap edited, sections;
-    // The run lets the folder go after 300 ms, well within a wait as long as the hang guard;
-    // or it holds the folder until the test ends it, past a wait of 300 ms.
+    // The run lets the folder go once the reload waits for it, within a wait as long as the
+    // hang guard; or it holds the folder until the test ends it, past a wait of 300 ms.
     for (const bool letsGo : {true, false}) {
         SCOPED_TRACE(letsGo ? "the run lets the folder go" : "the run holds the folder");
         testsupport::FolderHolder run(folder.Text(), LOCK_EX);
-        std::thread letGo;
-        if (letsGo)
-            letGo = std::thread([&run] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                run.Release();
-            });
         testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS",
                                  letsGo ? std::to_string(testsupport::HANG_GUARD_MS) : "300");
         platform::ScriptedMessages messages;
         platform::ScriptedFolderWaits waits;
+        if (letsGo)
+            waits.whenWaiting = [&run] { run.Release(); };
         results::ReloadCutResults(Targets(), cutFile, edited, sections);
         ::unsetenv("TESSARY_TEST_LOCK_WAIT_MS");
-        if (letGo.joinable())
-            letGo.join();
         run.Release();
         ASSERT_EQ(waits.Texts().size(), 1u);
         EXPECT_NE(waits.Texts()[0].find("Waiting for another run"), std::string::npos);

@@ -104,6 +104,7 @@ TEST_F(DocumentTest, ConverterThatWritesNothingIsReported) {
     WriteProgram("oltrane", "cat > /dev/null\n");
     testsupport::Entries before = testsupport::EntriesIn(projectFolder);
     before.erase("zmesh.zst");
+    before.erase(std::string(platform::SOURCE_RECORD));
     document->RunOltrane(document->cutFile, false);
 
     EXPECT_EQ(
@@ -215,21 +216,25 @@ std::string ConverterThatEnds(const std::string& end) {
 
 } // namespace
 
-// A run that was killed or exited non-zero failed, whatever it left: it is reported, its
-// files go, the planes of the good run before are forgotten, and nothing can edit them into
-// a zmesh.zst afterwards.
+// A run that was killed or exited non-zero failed, whatever it left: it is reported, the
+// planes of the good run before are forgotten, and nothing can edit them into a zmesh.zst
+// afterwards. The files it put in place go, unless a finished set stands (its plot script,
+// put in place last, is there): a run that fails takes its markers back, so that set is
+// another run's, which the window cannot tell from its own and leaves as it is, saying so.
 TEST_F(DocumentTest, AKilledOrFailingConverterLeavesNoResultWhateverItWrote) {
     struct Case {
         const char* name;
         const char* end;
         const char* reason;
+        bool finishedSetStays;
     };
     const Case cases[] = {
-        {"exit 1 after a complete set", "exit 1\n", "oltrane exited with status 1"},
-        {"killed after a complete set", "kill -9 $$\n", "oltrane was ended by signal 9 (Killed)"},
+        {"exit 1 after a complete set", "exit 1\n", "oltrane exited with status 1", true},
+        {"killed after a complete set", "kill -9 $$\n", "oltrane was ended by signal 9 (Killed)",
+         true},
         {"killed on its last rename",
          "mv viewlayer.gnu \"viewlayer.gnu.oltrane-$$.part\"\nkill -9 $$\n",
-         "oltrane was ended by signal 9 (Killed)"},
+         "oltrane was ended by signal 9 (Killed)", false},
     };
     MakeTwoLayerProject();
     CMeshSegment segment;
@@ -254,10 +259,15 @@ TEST_F(DocumentTest, AKilledOrFailingConverterLeavesNoResultWhateverItWrote) {
         EXPECT_TRUE(
             message.starts_with("The oltrane.exe runs incorrectly,please check and run again!"));
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-        const std::set<std::string> kept{"chip.cut", "chip_polygon.txt", "chip.gds", "temp.in",
-                                         "oltrane.log"};
-        for (const std::string& name : testsupport::NamesIn(projectFolder))
-            EXPECT_TRUE(kept.count(name) != 0) << name << " is left";
+        EXPECT_EQ(message.ends_with(" meanwhile, is left as it is."), c.finishedSetStays)
+            << message;
+        std::set<std::string> kept{"chip.cut", "chip_polygon.txt", "chip.gds", "temp.in",
+                                   "oltrane.log"};
+        if (c.finishedSetStays)
+            kept.insert({"zmesh.zst", "viewlayer.gnu", "layer1.dat", "fabrion_taper_label.txt",
+                         "chip_mask1.msk"});
+        const std::set<std::string> left = testsupport::NamesIn(projectFolder);
+        EXPECT_EQ(left, kept);
         EXPECT_TRUE(document->cutPlanes.lines.empty());
         EXPECT_TRUE(document->resultLayout.layers.empty());
         EXPECT_FALSE(document->HasCutResults());
@@ -266,7 +276,7 @@ TEST_F(DocumentTest, AKilledOrFailingConverterLeavesNoResultWhateverItWrote) {
         EXPECT_FALSE(document->WriteKeptPlaneFiles());
         ASSERT_EQ(messages.Texts().size(), shown + 2);
         EXPECT_NE(messages.Texts().back().find("no complete conversion"), std::string::npos);
-        EXPECT_FALSE(std::filesystem::exists(Project("zmesh.zst")));
+        EXPECT_EQ(testsupport::NamesIn(projectFolder), left);
         document->WriteGeoInputs();
         EXPECT_FALSE(std::filesystem::exists(Project("geo1.in")));
     }
@@ -277,6 +287,7 @@ TEST_F(DocumentTest, AKilledOrFailingConverterLeavesNoResultWhateverItWrote) {
 TEST_F(DocumentTest, PlanesWithoutTheirZmeshAreNotEdited) {
     MakeTwoLayerProject();
     WriteFile(Project("zmesh.zst"), STAND_IN_ZMESH);
+    RecordConversion();
     document->ReloadCutResults();
     ASSERT_TRUE(document->HasCutResults());
     std::filesystem::remove(Project("zmesh.zst"));
@@ -399,4 +410,22 @@ TEST_F(DocumentTest, TheConverterRunWaitsForARunPuttingItsResultsInPlace) {
     EXPECT_EQ(testsupport::ReadFile(programFolder + "oltrane.runs"), "run\n");
     EXPECT_FALSE(std::filesystem::exists(Project("inp.txt")));
     EXPECT_TRUE(document->HasCutResults());
+}
+
+// A project saved for the first time into a folder that holds another project's set is told
+// once whose set it is, shows none of it, and "Z planes" refuses to touch it.
+TEST_F(DocumentTest, AFirstSaveBesideAnotherProjectsSetSaysWhoseItIs) {
+    WriteFile(Project("zmesh.zst"), STAND_IN_ZMESH);
+    testsupport::WriteSourceRecord(Project("other.cut"), "other_mask");
+    MakeTwoLayerProject();
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    const std::string reason = "The converter's results in " + projectFolder +
+                               " are another project's: they were converted from " +
+                               Project("other.cut");
+    EXPECT_TRUE(messages.Texts()[0].starts_with(reason + ".\n\n")) << messages.Texts()[0];
+    EXPECT_FALSE(document->HasCutResults());
+    EXPECT_FALSE(document->WriteKeptPlaneFiles());
+    ASSERT_EQ(messages.Texts().size(), 2u);
+    EXPECT_TRUE(messages.Texts()[1].starts_with(reason + "!")) << messages.Texts()[1];
+    EXPECT_EQ(ReadProject("zmesh.zst"), STAND_IN_ZMESH);
 }

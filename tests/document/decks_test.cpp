@@ -114,6 +114,7 @@ TEST_F(DocumentTest, MaskDeckRewriteFollowsTheSwitchedOffPlanes) {
     // A converted project, its results as shown ("Z planes" edits only the files of the
     // conversion it showed).
     WriteFile(Project("zmesh.zst"), "z_structure zplanes=3\r\n");
+    RecordConversion();
     document->ReloadCutResults();
     document->cutPlanes.lines.clear();
     CCutLine line;

@@ -44,9 +44,14 @@ protected:
 
     // A stand-in program in the program folder: a shell script with `body`.
     void WriteProgram(const std::string& name, const std::string& body) {
-        const std::string path = programFolder + name;
-        testsupport::WriteFile(path, "#!/bin/sh\n" + body);
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        testsupport::WriteStandInProgram(programFolder + name, body);
+    }
+
+    // The record that a conversion of the saved project leaves beside its results: for the
+    // result sets a test writes by hand.
+    void RecordConversion() {
+        testsupport::WriteSourceRecord(document->GetCutFilePath(),
+                                       document->cutFile.GetMaskOutFile());
     }
 
     // A change that every project file written from the layout shows: a square on layer 1.

@@ -5,11 +5,13 @@
 
 #include "app/document/staged_files.h"
 #include "platform/folder_lock.h"
+#include "platform/project_folder_lock.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/folder_holder.h"
 
 #include <csignal>
 #include <map>
+#include <optional>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -157,6 +159,79 @@ TEST_F(SaveAllOrNothingTest, ASaveMarksItsFolderWhileItsTemporariesExist) {
     EXPECT_EQ(ReadFile(planted), "another process's");
 }
 
+// A commit whose folder's lock file left its name after the action locked it (removed, as
+// "rm .??*" does) checks the name before its first rename: where another process holds the
+// file the name holds now, nothing is put in place and the commit says why; where that file
+// can be locked, the commit goes on under its lock.
+TEST_F(SaveAllOrNothingTest, ACommitWhoseLockFileLeftItsNameChecksTheNameFirst) {
+    const std::string target = Project("zmesh.zst");
+    for (const bool heldElsewhere : {true, false}) {
+        SCOPED_TRACE(heldElsewhere ? "the new lock file held" : "the new lock file free");
+        testsupport::WriteFile(target, "earlier");
+        const platform::ProjectFolderLock lock(projectFolder,
+                                               platform::FolderLocks::Kind::Exclusive);
+        ASSERT_EQ(lock.Failure(), "");
+        StagedFileSet files;
+        ASSERT_TRUE(files.Stage(target, "new"));
+        std::filesystem::remove(projectFolder + platform::kFolderLockFileName);
+        std::optional<testsupport::FolderHolder> holder;
+        if (heldElsewhere)
+            holder.emplace(projectFolder, LOCK_EX);
+        EXPECT_EQ(files.Commit(), !heldElsewhere) << files.FailureReason();
+        EXPECT_EQ(ReadFile(target), heldElsewhere ? "earlier" : "new");
+        if (heldElsewhere) {
+            EXPECT_EQ(files.FailedTarget(), target);
+            EXPECT_NE(files.FailureReason().find(".tessary-lock\" was removed or replaced while "
+                                                 "the files of this change were staged"),
+                      std::string::npos)
+                << files.FailureReason();
+            EXPECT_TRUE(SaveTemporaries().empty());
+        }
+    }
+}
+
+// A commit whose lock file is removed between its renames and its end, while another program
+// replaces one of its files and holds the new lock file, fails saying why, and leaves no
+// success marker over the mix.
+TEST_F(SaveAllOrNothingTest, ACommitThatLostItsLockLeavesNoMarkerOverAMix) {
+    const std::string deck = Project("geo1.in"), marker = Project("zmesh.zst");
+    testsupport::WriteFile(deck, "earlier deck");
+    testsupport::WriteFile(marker, "earlier planes");
+    const std::string reasonFile = root.Text() + "reason.txt";
+    testsupport::SetTestHook("TESSARY_TEST_STOP_AT_SAVE_RENAME", "2");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const platform::ProjectFolderLock lock(projectFolder,
+                                               platform::FolderLocks::Kind::Exclusive);
+        StagedFileSet files;
+        const bool committed =
+            files.Stage(deck, "new deck") && files.Stage(marker, "new planes") && files.Commit();
+        testsupport::WriteFile(reasonFile, files.FailureReason());
+        ::_exit(committed ? 0 : 1);
+    }
+    ::unsetenv("TESSARY_TEST_STOP_AT_SAVE_RENAME");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    // Another program, going by a fresh lock file, puts its deck in place.
+    std::filesystem::remove(projectFolder + platform::kFolderLockFileName);
+    testsupport::FolderHolder other(projectFolder, LOCK_EX);
+    testsupport::WriteFile(Project("other.new"), "another program's deck");
+    std::filesystem::rename(Project("other.new"), deck);
+    ::kill(child, SIGCONT);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(ReadFile(reasonFile)
+                  .find(".tessary-lock\" was removed or replaced while the "
+                        "files of this change were put in place"),
+              std::string::npos)
+        << ReadFile(reasonFile);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_EQ(ReadFile(deck), "another program's deck");
+    EXPECT_TRUE(SaveTemporaries().empty());
+}
+
 // The temporaries that a save stopped by force left behind go at the next open or save of
 // the project, whatever process number their names carry: the user's own files with no
 // other name, while no live run marks the folder, and nothing else. So do the kept copies of
@@ -164,21 +239,28 @@ TEST_F(SaveAllOrNothingTest, ASaveMarksItsFolderWhileItsTemporariesExist) {
 TEST_F(SaveAllOrNothingTest, LeftoversOfAStoppedSaveGoAtTheNextOpenOrSave) {
     MakeTwoLayerProject();
     const std::string self = std::to_string(::getpid());
+    // The parent's number; for the first process of a PID namespace, whose parent stands
+    // outside it as 0 (a number no process has, nor any save's name), its own.
+    const std::string parent = std::to_string(::getppid() > 0 ? ::getppid() : ::getpid());
     const std::vector<std::string> ended = {
         ".tessary-save-99999999-0-chip.cut.new", ".tessary-save-" + self + "-7.new",
-        ".tessary-save-" + std::to_string(::getppid()) + "-0-chip.cut.new",
-        ".tessary-side-99999999-0.new", ".tessary-save-99999998-3-chip.gds.old"};
-    const std::vector<std::string> kept = {
-        ".tessary-save-99999997-1.new", // another user's
-        "tessary-save-99999999-0.new", ".tessary-save-99999999-0.new.txt", ".tessary-save-x-0.new"};
+        ".tessary-save-" + parent + "-0-chip.cut.new", ".tessary-side-99999999-0.new",
+        ".tessary-save-99999998-3-chip.gds.old"};
+    std::vector<std::string> kept = {"tessary-save-99999999-0.new",
+                                     ".tessary-save-99999999-0.new.txt", ".tessary-save-x-0.new"};
+    // Another user's, where the test can give a file away (only the superuser can).
+    const std::string theirs = ".tessary-save-99999997-1.new";
+    const bool anotherUser = ::geteuid() == 0;
+    if (anotherUser)
+        kept.push_back(theirs);
     const std::string linked = ".tessary-save-99999999-2.new"; // a hard link's name
     testsupport::WriteFile(root.Text() + "thesis.txt", "the user's thesis");
     std::filesystem::create_hard_link(root.Text() + "thesis.txt", Project(linked));
     auto plant = [&] {
         for (const std::string& name : kept)
             testsupport::WriteFile(Project(name), "kept");
-        if (::geteuid() == 0) {
-            ASSERT_EQ(::chown(Project(kept[0]).c_str(), 65534, 65534), 0);
+        if (anotherUser) {
+            ASSERT_EQ(::chown(Project(theirs).c_str(), 65534, 65534), 0);
         }
         for (const std::string& name : ended)
             testsupport::WriteFile(Project(name), "left");

@@ -1,6 +1,8 @@
 // Save As of an opened project makes a project of its own: the copy writes its own
 // polygon text and GDSII file, so that no edit or save of either project changes the
 // other's files. The shipped demo project is opened as a user would open it.
+#include "app/document/cutfile/project_paths.h"
+#include "app/model/file_utils.h"
 #include "document_fixture.h"
 #include "tests/support/folder_entries.h"
 
@@ -228,36 +230,51 @@ TEST_F(SaveAsOwnProjectTest, ACopyKeepsTheMixedCoordinatePathOfItsProject) {
     EXPECT_EQ(ReadFile(other + "chip2.cut"), copy);
 }
 
-// The converter's results belong to their folder: a copy in the same folder keeps the
-// planes and cut-segment ends, a copy in another folder has none there, also where that
-// folder holds another project's conversion.
-TEST_F(SaveAsOwnProjectTest, ACopyInAnotherFolderHasNoConversionThere) {
+// The converter's results belong to the project they were converted from: a copy, in the
+// same folder or in another that holds another project's conversion, shows none of them and
+// is told once whose they are; "Z planes" then refuses with that reason and changes nothing.
+TEST_F(SaveAsOwnProjectTest, ACopyShowsNoneOfTheResultsOfTheProjectItWasSavedFrom) {
     const std::string zmesh = "z_structure uniform_zseg_from=0.5 uniform_zseg_to=0.5 &&\r\n"
                               "zplanes=1 zseg_num=1\r\n";
     WriteFile(Project("zmesh.zst"), zmesh);
-    const auto convert = [&]() {
-        document->ReloadCutResults();
-        document->cutFile.AddCutSegmentEnd(1, 0, 0);
-        ASSERT_TRUE(document->HasCutResults());
-    };
-    convert();
-    ASSERT_TRUE(SaveAs(Project("chip2.cut")));
-    EXPECT_TRUE(document->HasCutResults());
-    EXPECT_EQ(document->cutFile.GetCutSegmentEnds().size(), 1u);
-
+    RecordConversion();
+    document->ReloadCutResults();
+    document->cutFile.AddCutSegmentEnd(1, 0, 0);
+    ASSERT_TRUE(document->HasCutResults());
     const std::string other = root.Text() + "other/";
     std::filesystem::create_directories(other);
     WriteFile(other + "zmesh.zst", zmesh);
-    convert();
-    ASSERT_TRUE(SaveAs(other + "chip3.cut"));
-    EXPECT_TRUE(document->cutPlanes.lines.empty());
-    EXPECT_TRUE(document->cutFile.GetCutSegmentEnds().empty());
-    EXPECT_FALSE(document->HasCutResults());
-    // "Z planes" finds nothing to edit there and says so.
-    EXPECT_FALSE(document->WriteKeptPlaneFiles());
-    ASSERT_EQ(messages.Texts().size(), 1u);
-    EXPECT_NE(messages.Texts()[0].find("no complete conversion"), std::string::npos);
-    EXPECT_EQ(ReadFile(other + "zmesh.zst"), zmesh);
+    testsupport::WriteSourceRecord(other + "b.cut", "b_mask");
+    const struct {
+        std::string copy;
+        std::string convertedFrom;
+    } cases[] = {{Project("chip2.cut"), Project("demo.cut")},
+                 {other + "chip3.cut", other + "b.cut"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copy);
+        platform::ScriptedMessages said;
+        const std::string record = GetFileFolder(c.copy) + std::string(platform::SOURCE_RECORD);
+        const std::string recorded = ReadFile(record);
+        ASSERT_TRUE(SaveAs(c.copy));
+        EXPECT_TRUE(document->cutPlanes.lines.empty());
+        EXPECT_TRUE(document->cutFile.GetCutSegmentEnds().empty());
+        EXPECT_FALSE(document->HasCutResults());
+        ASSERT_EQ(said.Texts().size(), 1u);
+        const std::string reason = "The converter's results in " + GetFileFolder(c.copy) +
+                                   " are another project's: they were converted from " +
+                                   c.convertedFrom;
+        EXPECT_TRUE(said.Texts()[0].starts_with(reason +
+                                                ".\n\nThey are not shown as "
+                                                "results of " +
+                                                FileNameOf(c.copy)))
+            << said.Texts()[0];
+        EXPECT_FALSE(document->WriteKeptPlaneFiles());
+        ASSERT_EQ(said.Texts().size(), 2u);
+        EXPECT_TRUE(said.Texts()[1].starts_with(reason + "! The z planes were not applied"))
+            << said.Texts()[1];
+        EXPECT_EQ(ReadFile(GetFileFolder(c.copy) + "zmesh.zst"), zmesh);
+        EXPECT_EQ(ReadFile(record), recorded);
+    }
 }
 
 // Save As into a folder that holds another project and its conversion: the save replaces the
@@ -294,11 +311,20 @@ TEST_F(SaveAsOwnProjectTest, SaveAsBesideAnotherProjectAsksForItsDeckAndShowsNon
     {
         platform::ScriptedMessages answers({platform::IDYES});
         ASSERT_TRUE(SaveAs(other + "chip2.cut"));
-        EXPECT_EQ(answers.Texts(), std::vector<std::string>{question});
+        // Saved, the copy is told that the folder's results are the other project's.
+        ASSERT_EQ(answers.Texts().size(), 2u);
+        EXPECT_EQ(answers.Texts()[0], question);
+        EXPECT_TRUE(answers.Texts()[1].starts_with(
+            "The converter's results in " + other +
+            " are another project's: they were "
+            "converted from " +
+            (std::filesystem::canonical(other) / "b.cut").string() + "."))
+            << answers.Texts()[1];
     }
     for (const auto& [name, bytes] : before)
         if (name != "temp.in") {
-            EXPECT_EQ(ReadFile(other + name), bytes) << name;
+            EXPECT_EQ(testsupport::WithFolderNamed(other + name, ReadFile(other + name)), bytes)
+                << name;
         }
 
     platform::ScriptedMessages shown;
@@ -306,8 +332,10 @@ TEST_F(SaveAsOwnProjectTest, SaveAsBesideAnotherProjectAsksForItsDeckAndShowsNon
     EXPECT_TRUE(document->cutPlanes.lines.empty());
     EXPECT_TRUE(document->resultLayout.layers.empty());
     EXPECT_FALSE(document->HasCutResults());
+    ASSERT_EQ(shown.Texts().size(), 1u);
+    EXPECT_NE(shown.Texts()[0].find("are another project's"), std::string::npos);
     ASSERT_TRUE(document->OnOpenDocument(other + "b.cut"));
     EXPECT_FALSE(document->cutPlanes.lines.empty());
     EXPECT_FALSE(document->resultLayout.layers.empty());
-    EXPECT_TRUE(shown.Texts().empty()) << shown.Texts()[0];
+    EXPECT_EQ(shown.Texts().size(), 1u);
 }

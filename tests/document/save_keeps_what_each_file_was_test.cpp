@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -239,3 +240,44 @@ TEST_F(SaveKeepsWhatEachFileWasTest, AnotherUsersLinkInAStickyFolderIsSaidBefore
 }
 
 } // namespace
+
+// A project name that leads to a FIFO or a device is no project file: the save refuses it
+// with the reason before it writes anything, and the FIFO, the link and every file stay.
+TEST_F(SaveKeepsWhatEachFileWasTest, ASpecialFileAtAProjectNameIsRefused) {
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+        std::function<bool()> stays;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(Project("temp.in").c_str(), 0666), 0); },
+         [&] { return fs::is_fifo(fs::symlink_status(Project("temp.in"))); }},
+        {"a link to a link to a device",
+         [&] {
+             fs::create_symlink("/dev/null", Project("null"));
+             fs::create_symlink("null", Project("temp.in"));
+         },
+         [&] { return fs::read_symlink(Project("temp.in")) == "null"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(Project("temp.in"));
+        fs::remove(Project("null"));
+        c.plant();
+        {
+            platform::ScriptedMessages quiet;
+            ASSERT_TRUE(document->OnOpenDocument(Project("chip.cut")));
+        }
+        const testsupport::Entries before = testsupport::EntriesIn(projectFolder);
+        ChangeLayout();
+        platform::ScriptedMessages answers;
+        EXPECT_FALSE(document->OnFileSave());
+        ASSERT_EQ(answers.Texts().size(), 1u) << testing::PrintToString(answers.Texts());
+        EXPECT_NE(answers.Texts()[0].find(Project("temp.in") +
+                                          " (it leads to no file but to a device, FIFO, socket "
+                                          "or open stream, which is never replaced)"),
+                  std::string::npos)
+            << answers.Texts()[0];
+        EXPECT_TRUE(c.stays());
+        EXPECT_EQ(testsupport::EntriesIn(projectFolder), before);
+    }
+}

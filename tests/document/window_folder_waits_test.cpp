@@ -7,6 +7,7 @@
 #include "platform/folder_lock.h"
 #include "platform/folder_wait.h"
 #include "tests/support/folder_holder.h"
+#include "tests/support/hang_guard.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -230,8 +231,10 @@ TEST_F(WindowFolderTest, TheWindowsConversionIsTheLastOrSaysSo) {
     // Another run marks the folder while the window's converter works.
     WriteProgram("oltrane", "echo run >> \"$0.runs\"\n"
                             "touch started\n"
-                            "n=0; while [ ! -e started.held ] && [ $n -lt 600 ]; do sleep 0.05; "
-                            "n=$((n+1)); done\n" +
+                            "n=0; while [ ! -e started.held ] && [ $n -lt " +
+                                std::to_string(testsupport::HANG_GUARD_SECONDS * 20) +
+                                " ]; do sleep 0.05; "
+                                "n=$((n+1)); done\n" +
                                 CONVERTER);
     testsupport::FolderHolder later(projectFolder, 0, Project("started"));
     EXPECT_TRUE(document->RunOltrane(document->cutFile, false));
@@ -290,3 +293,70 @@ TEST_F(WindowFolderTest, AFolderThatCannotBeLockedIsSaidOnce) {
 }
 
 } // namespace
+
+// A Save holds every folder it writes in: a polygon text in a sub-folder that another process
+// holds makes it wait, naming that folder; Cancel, or a holder past the bound, saves nothing,
+// and a holder that lets go lets the Save through.
+TEST_F(WindowFolderTest, ASaveWaitsForASubFolderItWritesIn) {
+    MakeTwoLayerProject();
+    const std::string sub = Project("polygons/");
+    std::filesystem::create_directories(sub);
+    document->cutFile.SetGdsTxtFile("polygons/chip_polygon.txt");
+    ChangeLayout();
+    ASSERT_TRUE(document->OnFileSave());
+    ASSERT_TRUE(std::filesystem::exists(sub + "chip_polygon.txt"));
+    ChangeLayout();
+    const auto files = testsupport::EntriesIn(projectFolder, {.below = true});
+    {
+        testsupport::FolderHolder run(sub, LOCK_EX);
+        ScriptedWait wait(nullptr, true);
+        EXPECT_FALSE(document->OnFileSave());
+        ASSERT_EQ(wait.texts.size(), 1u);
+        EXPECT_NE(wait.texts[0].find(sub), std::string::npos) << wait.texts[0];
+        EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
+        EXPECT_EQ(testsupport::EntriesIn(projectFolder, {.below = true}), files);
+    }
+    {
+        testsupport::FolderHolder run(sub, LOCK_EX);
+        ScriptedWait wait(nullptr, false);
+        testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS", "200");
+        EXPECT_FALSE(document->OnFileSave());
+        ::unsetenv("TESSARY_TEST_LOCK_WAIT_MS");
+        EXPECT_EQ(wait.texts.size(), 1u);
+        ASSERT_EQ(messages.Texts().size(), 1u) << testing::PrintToString(messages.Texts());
+        EXPECT_NE(messages.Texts()[0].find("\"" + sub + "\" for too long"), std::string::npos)
+            << messages.Texts()[0];
+        EXPECT_NE(messages.Texts()[0].find("Nothing was saved."), std::string::npos);
+        EXPECT_EQ(testsupport::EntriesIn(projectFolder, {.below = true}), files);
+    }
+    {
+        testsupport::FolderHolder run(sub, LOCK_EX);
+        ScriptedWait wait([&] { run.Release(); }, false);
+        EXPECT_TRUE(document->OnFileSave());
+        EXPECT_EQ(wait.texts.size(), 1u);
+        EXPECT_NE(testsupport::EntriesIn(projectFolder, {.below = true}), files);
+    }
+}
+
+// A project folder named two ways in one Save or commit ("d/./" beside "d/", or through a
+// link that leads back to it) is held once: the Save and the meshes' commit never wait for
+// the window itself.
+TEST_F(WindowFolderTest, AFolderNamedTwoWaysIsNeverWaitedFor) {
+    MakeTwoLayerProject();
+    std::filesystem::create_directory_symlink(".", Project("here"));
+    ASSERT_TRUE(document->OnOpenDocument(projectFolder + "./chip.cut"));
+    document->cutFile.SetGdsTxtFile("here/chip_polygon.txt");
+    CMeshSegment segment;
+    segment.block.from = 0;
+    segment.block.to = 10;
+    segment.block.inputFile = "./here/mesh_input.in";
+    segment.templateFile.push_back(new Zentri::Command::CCommandBase("region silicon", "="));
+    document->meshSegments.push_back(segment);
+    ChangeLayout();
+    ScriptedWait wait(nullptr, true);
+    EXPECT_TRUE(document->OnFileSave());
+    EXPECT_TRUE(document->WriteMeshTemplates());
+    EXPECT_TRUE(wait.texts.empty()) << testing::PrintToString(wait.texts);
+    EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
+    EXPECT_TRUE(std::filesystem::exists(Project("mesh_input.in")));
+}

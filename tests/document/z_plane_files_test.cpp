@@ -50,6 +50,7 @@ protected:
     void MakeConvertedProject(const std::set<int>& withoutDeck = {}) {
         MakeTwoLayerProject();
         WriteFile(Project("zmesh.zst"), ZMesh());
+        RecordConversion();
         std::string mask;
         for (int k = 1; k <= PLANES; ++k)
             mask +=

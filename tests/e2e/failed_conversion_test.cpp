@@ -124,9 +124,9 @@ TEST(WindowConversion, AGoodRunGivesTheConvertersFilesAndEachIsCleared) {
     }
 }
 
-// After a good conversion of the demo, one whose converter finished and then exited 1 or was
-// killed on its last rename: reported, nothing of either run left, no planes in the window,
-// "Z planes" OK refuses without making a zmesh.zst, and opening the project again finds none.
+// After a good conversion of the demo, one whose converter was killed on its last rename:
+// reported, nothing of either run left, no planes in the window, "Z planes" OK refuses
+// without making a zmesh.zst, and opening the project again finds none.
 TEST(WindowConversion, AFailedRunAfterAGoodOneLeavesNothingToEdit) {
     struct Case {
         const char* name;
@@ -134,7 +134,6 @@ TEST(WindowConversion, AFailedRunAfterAGoodOneLeavesNothingToEdit) {
         const char* reason;
     };
     const Case cases[] = {
-        {"exit 1", "exit 1\n", "oltrane exited with status 1"},
         {"killed on its last rename",
          "mv viewlayer.gnu \"viewlayer.gnu.oltrane-$$.part\"\nkill -9 $$\n",
          "oltrane was ended by signal 9 (Killed)"},
@@ -170,6 +169,39 @@ TEST(WindowConversion, AFailedRunAfterAGoodOneLeavesNothingToEdit) {
         EXPECT_FALSE(fs::exists(folder / "zmesh.zst"));
 
         ASSERT_TRUE(window.Open(folder / "demo.cut"));
+        EXPECT_TRUE(window.document.cutPlanes.lines.empty());
+        EXPECT_FALSE(window.document.HasCutResults());
+    }
+}
+
+// A console run of the demo finishes its set in the folder while the window's conversion is
+// under way, and the window's converter fails (exit 1, or ended by SIGTERM) without having
+// put anything in place: the console run's set and its markers stay as they were, and the
+// window shows no result and says that the set is left.
+TEST(WindowConversion, AFailedRunLeavesASetAConsoleRunFinishedMeanwhile) {
+    for (const char* end : {"exit 1\n", "kill -TERM $$\n"}) {
+        SCOPED_TRACE(end);
+        TempFolder folder;
+        WriteDemo(folder.Path());
+        WindowConversion window;
+        // The window's converter fails before it has put anything in place, while a console
+        // run of the demo, started meanwhile, finishes its set in the folder.
+        WriteFile(window.bin / "oltrane",
+                  "#!/bin/sh\ncat > /dev/null\nprintf 'demo.cut\\nn\\n\\n' | \"" + BinFolder() +
+                      "oltrane\" > console.out || exit 3\n" + end);
+        fs::permissions(window.bin / "oltrane", fs::perms::owner_all);
+        ASSERT_TRUE(window.Open(folder / "demo.cut"));
+        EXPECT_FALSE(window.Convert());
+        const Files left = testsupport::EntriesIn(folder.Path());
+        // The console run's set, as it finished it.
+        TempFolder alone;
+        WriteDemo(alone.Path());
+        ASSERT_EQ(RunProgram("oltrane", {}, alone.Path(), "demo.cut\nn\n\n").exitCode, 0);
+        for (const auto& [name, bytes] : testsupport::EntriesIn(alone.Path()))
+            EXPECT_EQ(left.count(name) ? left.at(name) : "(missing)", bytes) << name;
+        ASSERT_EQ(window.messages.Texts().size(), 1u);
+        EXPECT_TRUE(window.messages.Texts()[0].ends_with(" meanwhile, is left as it is."))
+            << window.messages.Texts()[0];
         EXPECT_TRUE(window.document.cutPlanes.lines.empty());
         EXPECT_FALSE(window.document.HasCutResults());
     }

@@ -10,13 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 using testsupport::RunProgram;
@@ -53,7 +52,7 @@ struct Shown {
     std::vector<std::string> waits; // the texts of the window's waits for the folder
 };
 
-Shown ReadAsTheWindowDoes(const TempFolder& folder) {
+Shown ReadAsTheWindowDoes(const TempFolder& folder, const std::function<void()>& whenWaiting = {}) {
     CCutFile cutFile;
     cutFile.Read((folder / "rings.cut").string());
     CLayerMap edited, sections, plotted;
@@ -65,6 +64,7 @@ Shown ReadAsTheWindowDoes(const TempFolder& folder) {
     targets.cutPlanes = &planes;
     platform::ScriptedMessages messages;
     platform::ScriptedFolderWaits waits;
+    waits.whenWaiting = whenWaiting;
     results::ReloadCutResults(targets, cutFile, edited, sections);
     Shown shown;
     if (sections.layers.count(1))
@@ -225,12 +225,8 @@ TEST(InsertRingsEndToEnd, AReloadNeverShowsARunPuttingItsResultsInPlace) {
 
     testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS",
                              std::to_string(testsupport::HANG_GUARD_MS));
-    std::thread resume([paused] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ::kill(paused, SIGCONT);
-    });
-    const Shown after = ReadAsTheWindowDoes(folder);
-    resume.join();
+    // The run goes on once the reload waits for it.
+    const Shown after = ReadAsTheWindowDoes(folder, [paused] { ::kill(paused, SIGCONT); });
     ::unsetenv("TESSARY_TEST_LOCK_WAIT_MS");
     ::waitpid(paused, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

@@ -4,6 +4,7 @@
 // one, or a set without its markers. Two runs' renames into one folder never interleave.
 // No program acts on a file it finds: a rename journal left by an earlier build is a file
 // of the user's like any other.
+#include "platform/converter_sets.h"
 #include "platform/folder_lock.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/folder_holder.h"
@@ -327,6 +328,30 @@ void WaitEndedOrWaiting(pid_t child, const fs::path& scratch) {
     }
 }
 
+// Every converter marker that stands in `found` is one run's (of `runs`), and so is every
+// file it vouches for (platform/converter_sets.h), none missing: no marker stands over a mix.
+void ExpectNoMarkerOverAMix(const Entries& found, const std::vector<const Entries*>& runs,
+                            const std::string& output) {
+    for (const std::string_view marker : {platform::PLANES_MARKER, platform::PLOT_MARKER}) {
+        const std::string name(marker);
+        if (!found.contains(name))
+            continue;
+        const bool whole = std::any_of(runs.begin(), runs.end(), [&](const Entries* run) {
+            if (!run->contains(name) || run->at(name) != found.at(name))
+                return false;
+            auto vouched = [&](const Entries& entries) {
+                Entries set;
+                for (const auto& [file, bytes] : entries)
+                    if (platform::VouchesFor(marker, file))
+                        set.emplace(file, bytes);
+                return set;
+            };
+            return vouched(found) == vouched(*run);
+        });
+        EXPECT_TRUE(whole) << name << " over results of both runs\n" << output;
+    }
+}
+
 // What two overlapping oltrane runs left (OverlapRuns).
 struct Overlap {
     Outcome first, second;
@@ -377,12 +402,8 @@ Overlap OverlapRuns(const TwoSets& sets, long at, testsupport::GuardedSettings f
         std::any_of(oltrane.markers.begin(), oltrane.markers.end(),
                     [&](const std::string& marker) { return overlap.found.contains(marker); });
     overlap.waited = overlap.second.output.find("Waiting for another run") != std::string::npos;
-    if (overlap.marked) {
-        EXPECT_TRUE(overlap.found == sets.earlierSet || overlap.found == sets.newSet)
-            << "a marker over results of both runs:" << Differences(overlap.found, sets.newSet)
-            << "\n"
-            << overlap.first.output << overlap.second.output;
-    }
+    ExpectNoMarkerOverAMix(overlap.found, {&sets.earlierSet, &sets.newSet},
+                           overlap.first.output + overlap.second.output);
     return overlap;
 }
 
@@ -543,6 +564,59 @@ TEST(OverlappingRuns, ARunEndedInItsRenamesLeavesNoMarkerOverAMix) {
                 EXPECT_FALSE(found.contains(marker)) << marker << " over a mix";
         }
     }
+}
+
+// The number of renames of an oltrane run in a copy of `folder`: the temporaries it
+// leaves killed before its first.
+long RenamesOf(const fs::path& folder, const std::string& answers) {
+    TempFolder copy;
+    fs::copy(folder, copy.Path(), fs::copy_options::recursive);
+    RunIn("oltrane", {}, copy.Path(), answers, KillAt(1));
+    long renames = 0;
+    for (const auto& [name, bytes] : EntriesIn(copy.Path(), {.below = true}))
+        renames += name.ends_with(".part");
+    return renames;
+}
+
+// Where nothing can be locked, a run of the demo paused before its success markers while a
+// run without the substrate puts its whole set in place: the geometry decks, which only the
+// first writes, still hold its files, but neither marker vouches for them. The first stands
+// back, and the second's set stays whole under its markers.
+TEST(OverlappingRuns, ANameOnlyTheStalledRunWritesLeavesTheOtherRunsSetWhole) {
+    TempFolder folder, alone, scratch;
+    CopyDemo(folder.Path());
+    CopyDemo(alone.Path());
+    std::string withoutSubstrate = ReadFile(folder / "demo.cut");
+    const std::size_t substrate = withoutSubstrate.find("\nsubstrate ") + 1;
+    withoutSubstrate.erase(substrate, withoutSubstrate.find('\n', substrate) + 1 - substrate);
+    WriteFile(alone / "demo.cut", withoutSubstrate);
+    ASSERT_EQ(RunIn("oltrane", {}, alone.Path(), OLTRANE_ANSWERS).exitCode, 0);
+    const Entries secondSet = EntriesIn(alone.Path(), {.below = true});
+    ASSERT_FALSE(secondSet.contains("geo1.in"));
+
+    const long renames = RenamesOf(folder.Path(), OLTRANE_ANSWERS);
+    ASSERT_GT(renames, 2);
+    const auto noLocks = FailingLocks(std::to_string(ENOLCK));
+    auto paused = noLocks;
+    paused["TESSARY_TEST_STOP_AT_RENAME"] = std::to_string(renames - 1); // before zmesh.zst
+    WriteFile(scratch / "answers.txt", OLTRANE_ANSWERS);
+    const pid_t first = Start("oltrane", {}, folder.Path(), scratch.Path(), paused);
+    ASSERT_TRUE(WaitStopped(first)) << ReadFile(scratch / "output.txt");
+    WriteFile(folder / "demo.cut", withoutSubstrate);
+    const Outcome second = RunIn("oltrane", {}, folder.Path(), OLTRANE_ANSWERS, noLocks);
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    kill(first, SIGCONT);
+    const Outcome firstRun = Finish(first, scratch.Path());
+    EXPECT_EQ(firstRun.exitCode, 1) << firstRun.output;
+    EXPECT_TRUE(testsupport::Says(firstRun, "that run's set is left as it is")) << firstRun.output;
+
+    const Entries all = EntriesIn(folder.Path(), {.below = true});
+    Entries found = WithoutTemporaries(all);
+    EXPECT_EQ(found.size(), all.size()) << "temporaries left";
+    EXPECT_TRUE(std::erase_if(found, [](const auto& entry) {
+        return entry.first.starts_with("geo") && entry.first.ends_with(".in");
+    }));
+    EXPECT_EQ(Differences(found, secondSet), "");
 }
 
 std::string Octal(mode_t mode) {
@@ -1008,6 +1082,225 @@ TEST(LeftoverSweep, KeepsTemporariesInAFolderThatALiveRunMarks) {
     marking.Release();
     EXPECT_EQ(RunIn("pelmora", {}, folder.Path(), answers).exitCode, 0);
     EXPECT_FALSE(fs::exists(folder / leftover));
+}
+
+} // namespace
+
+namespace {
+
+// The entries of the folder's lock file and of what took its name, which no run reads.
+Entries WithoutLockFiles(Entries entries) {
+    std::erase_if(entries, [](const auto& entry) {
+        return entry.first.starts_with(platform::kFolderLockFileName);
+    });
+    return entries;
+}
+
+// The ways in which `.tessary-lock` leaves its name while a run holds it.
+const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>>& LockFileLosses() {
+    static const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> ways = {
+        {"removed", [](const fs::path& file) { fs::remove(file); }},
+        {"renamed away", [](const fs::path& file) { fs::rename(file, file.string() + ".old"); }},
+        {"replaced by another file",
+         [](const fs::path& file) {
+             WriteFile(file.string() + ".new", "");
+             fs::rename(file.string() + ".new", file);
+         }},
+        {"replaced by a link",
+         [](const fs::path& file) {
+             WriteFile(file.string() + ".target", "");
+             fs::remove(file);
+             fs::create_symlink(file.string() + ".target", file);
+         }},
+        {"replaced by a folder",
+         [](const fs::path& file) {
+             fs::remove(file);
+             fs::create_directory(file);
+         }},
+    };
+    return ways;
+}
+
+// Two conversions of two layouts in one folder, the first paused inside its renames while
+// its lock file leaves its name and the second runs whole: no success marker stands over
+// results of both, and a run that does not end 0 says that the lock file was removed.
+TEST(LockFileLost, NoMarkerStandsOverAMixAndTheRunSaysWhy) {
+    TwoSets sets;
+    MakeTwoSets(SetCases()[0], sets);
+    const Entries earlierSet = WithoutLockFiles(sets.earlierSet);
+    const Entries newSet = WithoutLockFiles(sets.newSet);
+    for (const auto& [way, lose] : LockFileLosses()) {
+        for (const long at : {2L, sets.renames - 1, sets.renames + 1}) {
+            SCOPED_TRACE("the lock file " + way + ", the first paused before rename " +
+                         std::to_string(at) + " of " + std::to_string(sets.renames));
+            TempFolder folder, firstScratch;
+            fs::copy(sets.earlier.Path(), folder.Path(), fs::copy_options::recursive);
+            const std::string otherCut = ReadFile(folder / "demo.cut");
+            WriteFile(folder / "demo.cut", ReadFile(DEMO / "demo.cut"));
+            WriteFile(firstScratch / "answers.txt", OLTRANE_ANSWERS);
+            const pid_t first = Start("oltrane", {}, folder.Path(), firstScratch.Path(),
+                                      {{"TESSARY_TEST_STOP_AT_RENAME", std::to_string(at)}});
+            ASSERT_TRUE(WaitStopped(first)) << ReadFile(firstScratch / "output.txt");
+            lose(folder / platform::kFolderLockFileName);
+            WriteFile(folder / "demo.cut", otherCut);
+            const Outcome second = RunIn("oltrane", {}, folder.Path(), OLTRANE_ANSWERS);
+            kill(first, SIGCONT);
+            const Outcome firstRun = Finish(first, firstScratch.Path());
+            const Entries found =
+                WithoutLockFiles(WithoutTemporaries(EntriesIn(folder.Path(), {.below = true})));
+            const bool marked = found.contains("zmesh.zst") || found.contains("viewlayer.gnu");
+            if (marked) {
+                EXPECT_TRUE(found == earlierSet || found == newSet)
+                    << "a marker over results of both runs:" << Differences(found, newSet) << "\n"
+                    << firstRun.output << second.output;
+            }
+            EXPECT_EQ(second.exitCode, 0) << second.output;
+            if (firstRun.exitCode != 0) {
+                EXPECT_EQ(firstRun.exitCode, 1) << firstRun.output;
+                EXPECT_TRUE(testsupport::Says(firstRun, "the folder's lock file \"" +
+                                                            fs::canonical(folder.Path()).string() +
+                                                            "/.tessary-lock\" was removed or "
+                                                            "replaced while this run put its "
+                                                            "results in place"))
+                    << firstRun.output;
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+const std::string PELMORA_ANSWERS = "0 1\n40\n1.1\n0\n\n";
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// The lock file gives write access to exactly those who may write the folder, whatever the
+// umask; its owner brings a lock file of another mode (an earlier build's 0600) to that
+// rule, and a user who can neither use nor change another's lock file is told what to do
+// and goes on without it.
+TEST(LockFileModes, FollowTheFoldersWriteAccess) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run as another user";
+    const passwd* user = getpwnam("nobody");
+    if (user == nullptr)
+        GTEST_SKIP() << "no user nobody";
+    const testsupport::RunUser nobody{user->pw_uid, user->pw_gid};
+    const std::string refused = "belongs to another user and may not be written by you: remove "
+                                "it, or ask its owner to let those who may write the folder "
+                                "write it";
+    struct Step {
+        std::optional<testsupport::RunUser> runner; // root when none
+        mode_t mode;                                // of the lock file after the run
+        uid_t owner;
+        bool withoutLock; // the run says it goes without the folder's lock
+    };
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        std::optional<std::pair<mode_t, uid_t>> existing; // a lock file there before
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"0755, made by root", 0755, std::nullopt, {{std::nullopt, 0644, 0, false}}},
+        {"0775, made by root", 0775, std::nullopt, {{std::nullopt, 0664, 0, false}}},
+        {"0777, made by root", 0777, std::nullopt, {{std::nullopt, 0666, 0, false}}},
+        {"0733, made by nobody", 0733, std::nullopt, {{nobody, 0666, nobody.uid, false}}},
+        {"sticky 1777, made by nobody", 01777, std::nullopt, {{nobody, 0666, nobody.uid, false}}},
+        {"0777, root's 0600 of an earlier build",
+         0777,
+         std::pair{mode_t(0600), uid_t(0)},
+         {{nobody, 0600, 0, true}, {std::nullopt, 0666, 0, false}, {nobody, 0666, 0, false}}},
+        {"sticky 1777, root's 0644",
+         01777,
+         std::pair{mode_t(0644), uid_t(0)},
+         {{nobody, 0644, 0, true}, {std::nullopt, 0666, 0, false}, {nobody, 0666, 0, false}}},
+        {"0777, nobody's 0444",
+         0777,
+         std::pair{mode_t(0444), nobody.uid},
+         {{nobody, 0666, nobody.uid, false}}},
+        {"0755, nobody's 0666",
+         0755,
+         std::pair{mode_t(0666), nobody.uid},
+         {{std::nullopt, 0666, nobody.uid, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path lockFile = folder / platform::kFolderLockFileName;
+        if (c.existing) {
+            WriteFile(lockFile, "");
+            ASSERT_EQ(chown(lockFile.c_str(), c.existing->second, 0), 0);
+            ASSERT_EQ(chmod(lockFile.c_str(), c.existing->first), 0);
+        }
+        ASSERT_EQ(chmod(folder.Path().c_str(), c.folderMode), 0);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.runner ? "run by nobody" : "run by root");
+            const Outcome run = testsupport::RunWithAnswers(
+                "pelmora", {}, folder.Path(), PELMORA_ANSWERS, {.user = step.runner, .umask = 077});
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_EQ(testsupport::Says(run, refused), step.withoutLock) << run.output;
+            EXPECT_EQ(testsupport::Says(run, "cannot be locked"), step.withoutLock) << run.output;
+            EXPECT_EQ(Octal(ModeOf(lockFile)), Octal(step.mode));
+            struct stat status {};
+            ASSERT_EQ(lstat(lockFile.c_str(), &status), 0);
+            EXPECT_EQ(status.st_uid, step.owner);
+            fs::remove(folder / "tmp1dmesh.txt"); // the next run's user makes its own
+        }
+        chmod(folder.Path().c_str(), 0755);
+    }
+}
+
+// A run ended by SIGTERM, SIGINT or SIGHUP while it waits for a folder another process
+// holds ends by that signal, says so, and leaves none of its temporaries.
+TEST(HeldFolders, ARunEndedWhileItWaitsLeavesNoTemporary) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        TempFolder folder, scratch;
+        CopyDemo(folder.Path());
+        const Entries before = EntriesIn(folder.Path(), {.below = true});
+        testsupport::FolderHolder holder(folder.Text(), LOCK_EX);
+        WriteFile(scratch / "answers.txt", OLTRANE_ANSWERS);
+        const pid_t run = Start("oltrane", {}, folder.Path(), scratch.Path());
+        ASSERT_TRUE(SaysItWaits(scratch.Path(), folder.Path()));
+        const Entries waiting = EntriesIn(folder.Path(), {.below = true});
+        EXPECT_GT(waiting.size(), WithoutTemporaries(waiting).size()) << "no temporary to remove";
+        kill(run, signal);
+        const Outcome outcome = Finish(run, scratch.Path());
+        holder.Release();
+        EXPECT_EQ(outcome.signal, signal) << outcome.output;
+        EXPECT_TRUE(testsupport::Says(outcome, "while it waited for the folder \"" +
+                                                   fs::canonical(folder.Path()).string() + "/\""))
+            << outcome.output;
+        EXPECT_EQ(Differences(WithoutLockFiles(EntriesIn(folder.Path(), {.below = true})),
+                              WithoutLockFiles(before)),
+                  "");
+    }
+}
+
+// The leftovers of a run killed in a PID namespace of its own are removed by the next run,
+// there too: a temporary name holds no process id that the next run could take for its own.
+TEST(LeftoverSweep, TakesTheLeftoversOfARunInAPidNamespace) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root for a PID namespace";
+    TempFolder folder;
+    const testsupport::GuardedSettings inNamespace{.variables = KillAt(1), .ownPidNamespace = true};
+    const Outcome killed =
+        testsupport::RunWithAnswers("pelmora", {}, folder.Path(), PELMORA_ANSWERS, inNamespace);
+    ASSERT_EQ(killed.signal, SIGKILL) << killed.output;
+    const Entries left = EntriesIn(folder.Path());
+    ASSERT_GT(left.size(), WithoutTemporaries(left).size());
+    // The next run has the same process id in its own namespace.
+    const Outcome next = testsupport::RunWithAnswers("pelmora", {}, folder.Path(), PELMORA_ANSWERS,
+                                                     {.ownPidNamespace = true});
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    const Entries after = EntriesIn(folder.Path());
+    EXPECT_EQ(after.size(), WithoutTemporaries(after).size()) << "a leftover stayed";
+    EXPECT_TRUE(after.contains("tmp1dmesh.txt"));
 }
 
 } // namespace

@@ -319,6 +319,8 @@ TEST(LongResultNames, EachMaskDeckHoldsItsOwnLayerOrTheRunIsRefused) {
             expected[base + layer + ".msk"] = expected.at(deck);
             expected.erase(deck);
         }
+        std::string& record = expected.at(std::string(platform::SOURCE_RECORD));
+        record.replace(record.find("mask_outfile demo_mask"), 22, "mask_outfile " + base);
         EXPECT_EQ(EntriesIn(folder.Path(), {.modes = true}), expected);
     }
 }
@@ -397,7 +399,9 @@ TEST(FoldersWithoutALock, ADropFolderWithAPlantedLockNameGoesOnWithoutTheLock) {
     TempFolder outside;
     WriteFile(outside / "thesis.txt", "the user's thesis");
     const std::string notRegular = "(.tessary-lock there is no regular file)";
-    const std::string denied = "(Permission denied)";
+    const std::string denied =
+        "(its lock file .tessary-lock belongs to another user and may not be written by you: "
+        "remove it, or ask its owner to let those who may write the folder write it)";
     auto othersFile = [](mode_t mode) {
         return [mode](const fs::path& at) {
             WriteFile(at, "root's");

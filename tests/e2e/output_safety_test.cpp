@@ -102,7 +102,7 @@ TEST(OutputNames, DevicesAndFifosInAResultsPlaceAreNeverReplacedALinkIsAsAName) 
         const std::string result = ReadFile(plain / w.output);
         ASSERT_FALSE(result.empty());
 
-        {
+        if (geteuid() == 0) { // only the superuser makes a device
             // A null device made in the test's own folder: written through, still a device.
             TempFolder folder;
             w.inputs(folder.Path());

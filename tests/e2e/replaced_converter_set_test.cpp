@@ -7,6 +7,7 @@
 #include "platform/converter_sets.h"
 #include "platform/message_box.h"
 #include "platform/test_hooks.h"
+#include "tests/e2e/open_project.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/test_files.h"
 
@@ -63,31 +64,12 @@ std::vector<std::string> GeoDecks(const fs::path& folder) {
     return decks;
 }
 
-// The planes (number and position) that the document shows.
-std::map<int, double> Planes(const CKORVEXDoc& document) {
-    CCutLineSet::PlaneMap map;
-    document.cutPlanes.MapPlanesByPosition(map);
-    std::map<int, double> planes;
-    for (const auto& [plane, entry] : map)
-        planes[plane] = entry.first;
-    return planes;
-}
-
 // A document of the project in `folder`, opened as the window opens it.
-class OpenProject {
-public:
-    explicit OpenProject(const fs::path& folder) : document(GetTessaryApp()) {
-        GetTessaryApp().SetProfilePath((folder / "Tessary.ini").string());
-        GetTessaryApp().SetDocument(&document);
-        opened = document.OnOpenDocument((folder / CUT).string());
-    }
-    ~OpenProject() {
-        GetTessaryApp().SetDocument(nullptr);
-        GetTessaryApp().SetProfilePath({});
-    }
-    CKORVEXDoc document;
-    bool opened = false;
+struct OpenProject : e2e::OpenProject {
+    explicit OpenProject(const fs::path& folder) : e2e::OpenProject(folder, CUT) {}
 };
+
+using e2e::Planes;
 
 } // namespace
 

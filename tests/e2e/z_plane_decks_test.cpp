@@ -62,6 +62,8 @@ protected:
     void DropPlanes(const std::set<int>& dropped) {
         for (const auto& entry : fs::directory_iterator(converted->Path()))
             fs::copy_file(entry.path(), folder / entry.path().filename().string());
+        // The copy is the set of the project in its new folder.
+        testsupport::WriteSourceRecord(folder / "demo.cut", "demo_mask");
         GetTessaryApp().SetProfilePath((folder / "Tessary.ini").string());
         CKORVEXDoc document{GetTessaryApp()};
         GetTessaryApp().SetDocument(&document);

@@ -18,6 +18,7 @@
 #include "tests/support/test_files.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -64,8 +65,7 @@ protected:
     }
 
     void WriteScript(const fs::path& path, const std::string& body) {
-        WriteFile(path, "#!/bin/sh\n" + body);
-        fs::permissions(path, fs::perms::owner_all);
+        testsupport::WriteStandInProgram(path, body);
     }
     // A converter that leaves planes at once, and a simulator that starts a sleeper and
     // waits for it.
@@ -112,16 +112,36 @@ TEST_F(ChildTreeTest, ExitDuringAPreviewEndsTheSimulatorAndWhatItStarted) {
     EXPECT_TRUE(ProcessesGone(tree));
 }
 
+// The box names the running simulator; its close button, Cancel and Escape end it.
 TEST_F(ChildTreeTest, ClosingThePreviewEndsTheSimulatorAndWhatItStarted) {
     WritePreviewPrograms();
-    const std::vector<int> tree = StartPreviewTree();
-    ASSERT_EQ(tree.size(), 2u);
-    CDlgPreview* preview = frame->GetLayoutView()->PreviewDialog();
-    ASSERT_NE(preview, nullptr);
-    preview->close();
-    EXPECT_TRUE(ProcessesGone(tree));
-    EXPECT_EQ(preview->Preview().GetStep(), CProcessPreview::Step::Done);
-    EXPECT_TRUE(frame->isVisible());
+    const std::pair<const char*, std::function<void(CDlgPreview&)>> answers[] = {
+        {"close button", [](CDlgPreview& box) { box.close(); }},
+        {"Cancel",
+         [](CDlgPreview& box) {
+             QTest::mouseClick(box.findChild<QPushButton*>(), Qt::LeftButton);
+         }},
+        {"Escape", [](CDlgPreview& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
+    };
+    for (const auto& [name, answer] : answers) {
+        SCOPED_TRACE(name);
+        fs::remove(folder / "tree.pids");
+        const std::vector<int> tree = StartPreviewTree();
+        ASSERT_EQ(tree.size(), 2u);
+        CDlgPreview* preview = frame->GetLayoutView()->PreviewDialog();
+        ASSERT_NE(preview, nullptr);
+        auto* status = preview->findChild<QLabel*>("runStatus");
+        ASSERT_NE(status, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith("Running fabrion: "); },
+                                    testsupport::HANG_GUARD_MS))
+            << status->text().toStdString();
+        answer(*preview);
+        EXPECT_TRUE(ProcessesGone(tree));
+        EXPECT_EQ(preview->Preview().GetStep(), CProcessPreview::Step::Done);
+        EXPECT_FALSE(preview->isVisible());
+        EXPECT_TRUE(frame->isVisible());
+    }
+    EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
 }
 
 // Whatever replaces or empties the project during its preview stops the simulator with

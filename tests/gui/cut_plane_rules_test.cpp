@@ -95,6 +95,7 @@ TEST_F(DocumentTest, UntickedPlaneLeavesZmeshAndDecksOnOkAndCancelKeepsThem) {
                              "mask segm=2 x1.from=1 x1.to=2\r\n"
                              "mask segm=3 x1.from=2 x1.to=3\r\n";
     WriteFile(Project("zmesh.zst"), ZMESH);
+    RecordConversion();
     WriteFile(Project(mask + "1.msk"), deck);
     document->ReloadCutResults();
     ASSERT_FALSE(document->cutPlanes.lines.empty());

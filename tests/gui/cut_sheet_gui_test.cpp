@@ -75,9 +75,7 @@ protected:
     }
     QPushButton* Apply() const { return Sheet()->ApplyButton(); }
     void WriteProgram(const std::string& name, const std::string& body) {
-        const auto path = folder / "bin" / name;
-        WriteFile(path, "#!/bin/sh\n" + body);
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        testsupport::WriteStandInProgram(folder / "bin" / name, body);
     }
     // Replaces an edit's text by typing, as a user would.
     static void Retype(QWidget* edit, const QString& text) {
@@ -323,6 +321,33 @@ TEST_F(CutSheetTest, ValuesTheConverterWouldRefuseAreRefusedWhereTypedAndNothing
     const std::string cut = composed();
     EXPECT_NE(cut.find("yrange 0 0"), std::string::npos) << cut;
     EXPECT_EQ(cut.find("-0"), std::string::npos) << cut;
+}
+
+// virtual_zspace is bounded above by the planes it makes: 1e10 would put every plane beside
+// an edge outside the area. Refused with the reason, and nothing is stored.
+TEST_F(CutSheetTest, AVirtualZSpaceThatPutsPlanesOutsideTheAreaIsRefused) {
+    OpenSheet();
+    Sheet()->SetActivePage(3);
+    Retype(Control<QLineEdit>("edit1015"), "1e10");
+    QTest::mouseClick(Apply(), Qt::LeftButton);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0].rfind("virtual_zspace must be at most ", 0), 0u)
+        << messages.Texts()[0];
+    EXPECT_NE(messages.Texts()[0].find(", not 1e+10: the converter puts a cut plane"),
+              std::string::npos)
+        << messages.Texts()[0];
+    EXPECT_FLOAT_EQ(project.cutFile.GetVirtualZSpace(), 0.001f);
+    Retype(Control<QLineEdit>("edit1015"), "0.002");
+    QTest::mouseClick(Apply(), Qt::LeftButton);
+    EXPECT_EQ(messages.Texts().size(), 1u);
+    EXPECT_FLOAT_EQ(project.cutFile.GetVirtualZSpace(), 0.002f);
+    // Below what the project file keeps, the planes would fall together.
+    Retype(Control<QLineEdit>("edit1015"), "1e-300");
+    QTest::mouseClick(Apply(), Qt::LeftButton);
+    ASSERT_EQ(messages.Texts().size(), 2u);
+    EXPECT_EQ(messages.Texts()[1].rfind("The project file would keep 1e-300 as 0", 0), 0u)
+        << messages.Texts()[1];
+    EXPECT_FLOAT_EQ(project.cutFile.GetVirtualZSpace(), 0.002f);
 }
 
 TEST_F(CutSheetTest, AnAddedCutThatIsNoNumberIsRefusedInItsDialog) {
@@ -743,6 +768,7 @@ TEST_F(CutSheetTest, ZPlanesUntickedAndOkRewriteTheFilesCancelLeavesThem) {
                               "end_zst\r\n";
     const std::string deck = "mask segm=1 x1.from=0 x1.to=1\r\nmask segm=2 x1.from=1 x1.to=2\r\n";
     WriteFile(folder / "zmesh.zst", zmesh);
+    testsupport::WriteSourceRecord(folder / "layers.cut", "layers_mask");
     WriteFile(folder / "layers_mask1.msk", deck);
     project.ReloadCutResults();
 
@@ -774,6 +800,7 @@ TEST_F(CutSheetTest, SelectOneCutPlaneOpensTheMaskDisplayOfTheChosenPlane) {
               std::vector<std::string>{
                   "There is no cut plane to select: please cut the project into planes first."});
 
+    testsupport::WriteSourceRecord(folder / "layers.cut", "layers_mask");
     WriteFile(folder / "zmesh.zst", "begin_zst\r\n"
                                     "z_structure uniform_zseg_from=2 uniform_zseg_to=2 &&\r\n"
                                     "zplanes=1 zseg_num=1\r\nend_zst\r\n");

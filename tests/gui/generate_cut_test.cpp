@@ -465,6 +465,57 @@ TEST_F(GenerateCutTest, TheConverterReadsAWrittenBlockWithoutAFatalStop) {
         EXPECT_EQ(run.output.find(fatal), std::string::npos) << fatal << "\n" << run.output;
 }
 
+// The dialog's write is the window's own: the next Save asks nothing and writes. A project
+// file another program changed before the dialog's write is still named by the next Save,
+// and No keeps what is on disk.
+TEST_F(GenerateCutTest, TheNextSaveAsksOnlyAboutAnotherProgramsChange) {
+    ASSERT_TRUE(document->OnOpenDocument(cutPath));
+    document->cutFile.SetYRange(-2, 2.5);
+    CGenerateCutModel start(document.get(), 1, AddStartPoint);
+    start.SetStartPoint(1.5, -2);
+    start.Init();
+    start.fields.initAngle = "90";
+    ASSERT_EQ(start.OnOK(), CGenerateCutModel::OkResult::Close);
+    ASSERT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    const FileStamp written = StampOf(cutPath);
+    ASSERT_TRUE(document->OnFileSave());
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    EXPECT_FALSE(StampOf(cutPath) == written) << "the Save wrote";
+    const std::string saved = ReadFile(cutPath);
+    EXPECT_NE(saved.find(START), std::string::npos) << saved;
+
+    // A console run rewrote the project file before the dialog's OK.
+    const std::string changed = saved + "# a console run's line\r\n";
+    WriteFile(cutPath, changed);
+    CGenerateCutModel remove = Model(1, DeleteLastBlock);
+    ASSERT_EQ(remove.OnOK(), CGenerateCutModel::OkResult::Close);
+    EXPECT_NE(ReadFile(cutPath).find("# a console run's line"), std::string::npos);
+    EXPECT_EQ(ReadFile(cutPath).find("topview_mixcoord"), std::string::npos);
+    const std::string removed = ReadFile(cutPath);
+    messages.Answer(platform::IDNO);
+    EXPECT_FALSE(document->OnFileSave());
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("another window or program has changed:\n" + cutPath),
+              std::string::npos)
+        << messages.Texts()[0];
+    EXPECT_EQ(ReadFile(cutPath), removed);
+}
+
+// A project file that another writer changed after the dialog read it is not written over,
+// and nothing of the write is left in the folder.
+TEST_F(GenerateCutTest, AFileChangedAfterItWasReadIsNotWrittenOver) {
+    const FileStamp read = StampOf(cutPath);
+    WriteFile(cutPath, original + "# another program's line\r\n");
+    std::string failure;
+    EXPECT_FALSE(document->ReplaceProjectFile(cutPath, "edited\r\n", read, failure));
+    EXPECT_EQ(failure, "Another window or program changed " + cutPath +
+                           " while it was edited here. Nothing was written: please try again.");
+    EXPECT_EQ(ReadFile(cutPath), original + "# another program's line\r\n");
+    for (const auto& entry : std::filesystem::directory_iterator(projectFolder))
+        EXPECT_EQ(entry.path().filename().string().find(".tessary-save"), std::string::npos)
+            << entry.path();
+}
+
 TEST_F(GenerateCutTest, AFileThatCannotBeWrittenKeepsTheDialogOpen) {
     // A folder stands in the place of the file.
     for (int mode : {AddStartPoint, DeleteLastBlock}) {

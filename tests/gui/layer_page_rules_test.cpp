@@ -268,6 +268,32 @@ TEST_F(LayerPageTest, ValuesTheCutFileCannotKeepAreRefusedNamingTheirField) {
          "",
          1.0f,
          number + "row 1 Conc(1/cm3)"},
+        // Depth and angle keep six significant digits of a single-precision number, as
+        // the fields beside the table do: the kept value is proposed.
+        {"etch",
+         {"oxide", "0.12345678", ""},
+         "",
+         "",
+         1.0f,
+         "The project file would keep 0.12345678 as 0.123457 (it keeps 6 significant digits): "
+         "please enter 0.123457 or another number of at most 6 significant digits.\nField: "
+         "row 1 Depth(um)"},
+        {"etch", {"oxide", "1e-9", "45"}, "", "", 1.0f, ""},
+        {"change_material",
+         {"oxide", "silicon", "1e-50", "", "", "1.23456789e20"},
+         "",
+         "",
+         1.0f,
+         "The project file would keep 1e-50 as 0 (it keeps 6 significant digits): please enter "
+         "0 or another number of at most 6 significant digits.\nField: row 1 Depth(um)"},
+        {"etch",
+         {"oxide", "1", "1e39"},
+         "",
+         "",
+         1.0f,
+         "row 1 Angle(deg) must be from -3.40282e+38 to 3.40282e+38, not 1e+39: the project "
+         "file keeps it "
+         "as a single-precision number."},
         // A row without material is skipped, whatever its other cells hold.
         {"etch", {"", "deep", "x"}, "", "", 1.0f, ""},
         {"general", {"", "", ""}, "wide", "", 1.0f, number + "InSide Range"},

@@ -263,8 +263,7 @@ TEST_F(MainFrameTest, PreviewAsksForASavedProjectAndNamesAMissingSimulator) {
     // then the first tick names the missing program.
     std::filesystem::create_directories(folder / "install/bin");
     const std::string converter = (folder / "install/bin/oltrane").string();
-    testsupport::WriteFile(converter, "#!/bin/sh\necho 'z_structure 1' > zmesh.zst\n");
-    std::filesystem::permissions(converter, std::filesystem::perms::owner_all);
+    testsupport::WriteStandInProgram(converter, "echo 'z_structure 1' > zmesh.zst\n");
     GetTessaryApp().SetExeDir((folder / "install/bin/").string());
     ASSERT_TRUE(project.OnSaveDocument(folder.Text() + "chip.cut"));
     const std::size_t before = messages.Texts().size();
@@ -296,27 +295,28 @@ TEST_F(MainFrameTest, TheWindowStaysAliveWhileAChildProgramRuns) {
     // The converter goes on only once the window has handled an event during its run.
     std::filesystem::create_directories(folder / "bin");
     const std::string converter = (folder / "bin/oltrane").string();
-    testsupport::WriteFile(converter, "#!/bin/sh\ni=0\n"
-                                      "while [ ! -f go ] && [ $i -lt 30000 ]; do sleep 0.01; "
-                                      "i=$((i+1)); done\n"
-                                      "echo 'z_structure 1' > zmesh.zst\n");
-    std::filesystem::permissions(converter, std::filesystem::perms::owner_all);
+    testsupport::WriteStandInProgram(converter,
+                                     "i=0\n"
+                                     "while [ ! -f go ] && [ $i -lt 30000 ]; do sleep 0.01; "
+                                     "i=$((i+1)); done\n"
+                                     "echo 'z_structure 1' > zmesh.zst\n");
     GetTessaryApp().SetExeDir((folder / "bin/").string());
 
     const QString idlePrompt = frame.PromptPane()->text();
     QString promptDuringRun;
-    bool waitCursorDuringRun = false;
+    bool busyCursorDuringRun = false;
     bool closedDuringRun = true;
     QTimer::singleShot(0, [&]() {
         promptDuringRun = frame.PromptPane()->text();
-        waitCursorDuringRun = QApplication::overrideCursor() != nullptr &&
-                              QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        // Busy, but the run's box can still be clicked.
+        busyCursorDuringRun = QApplication::overrideCursor() != nullptr &&
+                              QApplication::overrideCursor()->shape() == Qt::BusyCursor;
         closedDuringRun = frame.close(); // refused while the run goes on
         testsupport::WriteFile(folder / "go", "");
     });
     frame.FireCommand(command::CUT_INTO_PLANES);
     EXPECT_EQ(promptDuringRun, "Running oltrane, please wait...");
-    EXPECT_TRUE(waitCursorDuringRun);
+    EXPECT_TRUE(busyCursorDuringRun);
     EXPECT_FALSE(closedDuringRun);
     EXPECT_TRUE(frame.isVisible());
     EXPECT_EQ(frame.PromptPane()->text(), idlePrompt);

@@ -309,6 +309,10 @@ TEST_F(PolygonPropertiesTest, FieldsThatDoNotReadStoreNothing) {
          "The polygon reaches (1e+07, 5.46584e-16): the project's GDSII file holds coordinates "
          "from "
          "-2.14748e+06 to 2.14748e+06 at unit_factor 1."},
+        {"rectangle below the GDSII unit", square,
+         [](CPolygonProperties& p) { p.values[1] = "1e-9"; },
+         "The polygon is 1e-09 high: the project's GDSII file, whose database unit is 0.001 um "
+         "(0.001 units at unit_factor 1), would hold it without area."},
         {"two vertex rows", Points({{0, 0}, {2, 0}, {1, 1}}),
          [](CPolygonProperties& p) { p.ClearVertexRows(3, 3); },
          "The polygon has 2 points: it needs at least 3, and the project's GDSII file leaves "

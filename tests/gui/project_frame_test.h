@@ -36,9 +36,7 @@ protected:
 
     // A stand-in program of the program folder: a shell script with this body.
     void WriteProgram(const std::string& name, const std::string& body) {
-        const std::string path = (folder / "bin" / name).string();
-        testsupport::WriteFile(path, "#!/bin/sh\n" + body);
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        testsupport::WriteStandInProgram(folder / "bin" / name, body);
     }
     void CopyFixture(const std::string& name) {
         std::filesystem::copy_file(testsupport::FixtureFolder() + "gui/fixtures/" + name,

@@ -127,6 +127,11 @@ TEST_F(SaveAndCut2DTest, CutsOneLineAndKeepsTheSegmentsStatementsInTheProjectsDe
     EXPECT_EQ(ReadProject("chip_mask3.msk"), filtered);
     for (const std::string& name : testsupport::NamesIn(projectFolder))
         EXPECT_FALSE(StartsWith(name, "cutfile_temp")) << name;
+    // The set is the project's now, as its decks are: opened again, the project shows it.
+    EXPECT_TRUE(
+        ReadProject(std::string(platform::SOURCE_RECORD))
+            .starts_with("cut_file " + Project("chip.cut") + "\r\nmask_outfile chip_mask\r\n"))
+        << ReadProject(std::string(platform::SOURCE_RECORD));
     // The document keeps only the plane at the location; the view is fitted.
     ASSERT_EQ(document->cutPlanes.lines.size(), 1u);
     ASSERT_EQ(document->cutPlanes.lines[0].segments.size(), 1u);

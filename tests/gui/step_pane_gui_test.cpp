@@ -267,6 +267,50 @@ TEST_F(StepPaneGuiTest, ALabelStoredWithSaveLayerPropertyIsOneUndoStep) {
     EXPECT_EQ(Text(LABEL).toStdString(), before.empty() ? "masklayer4" : before);
 }
 
+// A refused label stays refused when the focus leaves it, said once however often the
+// focus moves on; a Depth the cut file would keep with other digits is refused with the
+// kept value, and one it keeps as typed (1e-9) is stored.
+TEST_F(StepPaneGuiTest, RefusalsOfTheLabelAndTheStepTableAreSaidOnceAndKeepNothing) {
+    PickLayer4();
+    auto* label = static_cast<QLineEdit*>(Pane()->Control(LABEL));
+    const std::string before = project.editedLayout.layers.at(4).name;
+    QApplication::setActiveWindow(&frame);
+    label->setFocus();
+    QApplication::processEvents();
+    label->setText("via -hole");
+    for (int move = 0; move < 2; ++move) {
+        Pane()->StepGrid()->setFocus();
+        QApplication::processEvents();
+        label->setFocus();
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("-hole"), std::string::npos) << messages.Texts()[0];
+    EXPECT_EQ(label->text().toStdString(), before.empty() ? "masklayer4" : before);
+    EXPECT_EQ(project.editedLayout.layers.at(4).name, before);
+    EXPECT_FALSE(project.IsModified());
+
+    auto* purpose = static_cast<QComboBox*>(Pane()->Control(PURPOSE));
+    purpose->setCurrentIndex(1);
+    emit purpose->activated(1);
+    auto* save = static_cast<QPushButton*>(Pane()->Control(SAVE));
+    Pane()->StepGrid()->setItem(0, 0, new QTableWidgetItem("oxide"));
+    Pane()->StepGrid()->setItem(0, 1, new QTableWidgetItem("0.12345678"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_EQ(messages.Texts().size(), 2u);
+    EXPECT_EQ(messages.Texts()[1],
+              "The project file would keep 0.12345678 as 0.123457 (it keeps 6 significant "
+              "digits): please enter 0.123457 or another number of at most 6 significant "
+              "digits.\nField: row 1 Depth(um)");
+    EXPECT_NE(project.cutFile.FindLayer(4)->GetStepType(), "etch");
+    Pane()->StepGrid()->item(0, 1)->setText("1e-9");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(messages.Texts().size(), 2u) << messages.Texts().back();
+    ASSERT_TRUE(project.OnFileSave());
+    EXPECT_NE(ReadFile(folder / "layers.cut").find("mater=oxide depth=1e-09"), std::string::npos)
+        << ReadFile(folder / "layers.cut");
+}
+
 // "2D save and cut" through its dialog: the answer file and the filtered deck stay.
 TEST_F(StepPaneGuiTest, TwoDSaveAndCutLeavesTheAnswerFileAndTheFilteredDeck) {
     project.cutFile.FindLayer(4)->used = true;

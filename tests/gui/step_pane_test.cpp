@@ -282,6 +282,15 @@ TEST_F(StepPaneTest, CircleVertexNumbersAreTruncatedAndBounded) {
     form.texts[FIELD_1] = "5";
     ASSERT_TRUE(pane.OnSaveLayerProperty());
     EXPECT_EQ(Layer().polygons[0], Rectangle(0, 0, 5, 1));
+    // A width that rounds to nothing in the GDSII file's nanometres is refused, the unit named.
+    form.texts[FIELD_1] = "1e-9";
+    EXPECT_FALSE(pane.OnSaveLayerProperty());
+    EXPECT_EQ(messages.Texts().back(),
+              "The polygon is 1e-09 wide: the project's GDSII file, whose database unit is "
+              "0.001 um (0.001 units at unit_factor 1), would hold it without area.");
+    EXPECT_EQ(Layer().polygons[0], Rectangle(0, 0, 5, 1));
+    form.texts[FIELD_1] = "0.0006";
+    EXPECT_TRUE(pane.OnSaveLayerProperty());
 }
 
 // The mend: the label's loss of focus marks the document modified and pushes one
@@ -335,8 +344,8 @@ TEST_F(StepPaneTest, LabelFocusAndColourSwatchChangeTheLayer) {
 }
 
 // A label the save refuses is refused with its reason and never taken, neither by the save
-// nor by the label's loss of focus; the field shows the layer's name again. The focus
-// going to the save button leaves the label to the save, which says why.
+// nor by the label's loss of focus, each saying why once; the field shows the layer's name
+// again. The focus going to the save button leaves the label to the save, which says why.
 TEST_F(StepPaneTest, RefusedLabelsSayWhyAndAreNotTaken) {
     const struct {
         std::string label;
@@ -366,7 +375,10 @@ TEST_F(StepPaneTest, RefusedLabelsSayWhyAndAreNotTaken) {
         form.texts[LABEL] = c.label;
         pane.OnLabelKillFocus();
         EXPECT_EQ(form.texts[LABEL], "poly");
-        EXPECT_EQ(messages.Texts().size(), 1u);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>(2, c.message));
+        // The focus leaving the label again (to the message) finds the name: nothing more.
+        pane.OnLabelKillFocus();
+        EXPECT_EQ(messages.Texts().size(), 2u);
         EXPECT_EQ(Layer().name, "poly");
         EXPECT_FALSE(document->IsModified());
         EXPECT_EQ(Snapshots(), before);

@@ -30,6 +30,7 @@ TEST_F(ZPlanesDialogTest, OkThatCannotMoveADeckKeepsTheDialogAndTheFiles) {
                               "end_zst\r\n";
     const std::string deck = "mask segm=1 x1.from=0 x1.to=1\r\nmask segm=2 x1.from=1 x1.to=2\r\n";
     WriteFile(folder / "zmesh.zst", zmesh);
+    testsupport::WriteSourceRecord(folder / "layers.cut", "layers_mask");
     WriteFile(folder / "layers_mask1.msk", deck);
     WriteFile(folder / "geo1.in", "deck of plane 1\r\n");
     std::filesystem::create_directory(folder / "geo2.in"); // would move to segment 1
@@ -96,6 +97,7 @@ TEST_F(ZPlanesDialogTest, ASetReplacedWhileShownIsListedAfterTheRefusal) {
         return text + "end_zst\r\n";
     };
     WriteFile(folder / "zmesh.zst", planesText(2));
+    testsupport::WriteSourceRecord(folder / "layers.cut", "layers_mask");
     project.ReloadCutResults();
     CDlgCustomizeZPlanes planes(GetTessaryApp(), &frame);
     planes.show();

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -333,12 +331,11 @@ TEST(UnionDriverTest, BadInput) {
     }
 }
 
-// Standard output on a full device (made in the test's folder) or on a pipe whose reader
-// has gone: exit 1 and the reason on standard error.
+// Standard output on the full device (/dev/full, which any user may open) or on a pipe whose
+// reader has gone: exit 1 and the reason on standard error.
 TEST(UnionDriverTest, AStandardOutputThatCannotBeWrittenIsReported) {
     TempFolder folder;
     WriteFile(folder / "in.txt", Text({Square(0, 0, 1)}));
-    ASSERT_EQ(mknod((folder / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
     const std::string program = testsupport::BinFolder() + "union_driver";
     for (const bool pipeClosed : {false, true}) {
         int ends[2] = {-1, -1};
@@ -346,7 +343,7 @@ TEST(UnionDriverTest, AStandardOutputThatCannotBeWrittenIsReported) {
         const pid_t child = fork();
         if (child == 0) {
             const int in = open((folder / "in.txt").c_str(), O_RDONLY);
-            const int out = pipeClosed ? ends[1] : open((folder / "full").c_str(), O_WRONLY);
+            const int out = pipeClosed ? ends[1] : open("/dev/full", O_WRONLY);
             const int err = open((folder / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
                 dup2(err, 2) < 0)

@@ -1,5 +1,7 @@
 // Runs whose output is kept in a log, the end of a log, and the observer of blocking runs.
 #include "platform/child_log.h"
+#include "platform/child_outcome.h"
+#include "platform/child_run_watch.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -131,25 +133,43 @@ TEST(RunChildLogged, AHugeOutputIsQuotedByItsLastLines) {
     EXPECT_LT(message.size(), 3000u);
 }
 
-TEST(ChildRunObserver, SeesBlockingRunsOfItsOwnThreadOnly) {
+TEST(ChildRunObserver, WaitsForBlockingRunsOfItsOwnThreadAndPassesTheirStop) {
     TempFolder folder;
-    // The child ends only once the observer has been asked to wait at least once.
+    // The child ends only once the observer has been asked to wait; a stopped run is logged so.
     const auto waiter = Script(folder, "waiter",
                                "i=0\nwhile [ ! -f waited ] && [ $i -lt 30000 ]; do sleep 0.01; "
                                "i=$((i+1)); done\n");
     std::vector<std::string> seen;
-    ChildRunObserver before = SetChildRunObserver(
-        {[&](const std::string& program) { seen.push_back("begin " + program); },
-         [&]() {
-             if (seen.back() != "wait")
-                 seen.push_back("wait");
-             WriteFile(folder / "waited", "");
-         },
-         [&]() { seen.push_back("end"); }});
-    RunChild({waiter, {}, folder.Text(), {}, {}});
-    EXPECT_EQ(seen, (std::vector<std::string>{"begin waiter", "wait", "end"}));
+    bool stop = false;
+    ChildRunObserver before =
+        SetChildRunObserver([&](ChildRunWatch& watch, const std::function<bool()>& ended) {
+            seen.push_back(watch.Program());
+            if (stop)
+                watch.Stop();
+            else
+                WriteFile(folder / "waited", "");
+            while (!ended())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+    EXPECT_TRUE(ChildSucceeded(RunChild({waiter, {}, folder.Text(), {}, {}})));
+    EXPECT_EQ(seen, std::vector<std::string>{"waiter"});
+
+    std::filesystem::remove(folder / "waited");
+    stop = true;
+    const LoggedRun stopped = RunChildLogged({waiter, {}, folder.Text(), {}, {}}, folder.Text());
+    EXPECT_TRUE(stopped.result.stopped);
+    EXPECT_FALSE(stopped.Succeeded());
+    EXPECT_EQ(LastLinesOf(stopped.log), "waiter was stopped before its end");
+
+    // An observer that gives up early leaves the run waited for to its end all the same.
+    SetChildRunObserver([&](ChildRunWatch&, const std::function<bool()>&) {});
+    WriteFile(folder / "waited", "");
+    EXPECT_TRUE(ChildSucceeded(RunChild({waiter, {}, folder.Text(), {}, {}})));
 
     // Another thread's run waits without reporting.
+    SetChildRunObserver([&](ChildRunWatch& watch, const std::function<bool()>&) {
+        seen.push_back(watch.Program());
+    });
     seen.clear();
     std::thread([&]() { RunChild({Script(folder, "quick", "true\n"), {}, {}, {}, {}}); }).join();
     EXPECT_TRUE(seen.empty());

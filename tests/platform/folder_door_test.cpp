@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,9 +72,12 @@ TEST(FolderDoor, WhatStandsAtTheNameIsNamedAndNoLinkIsFollowed) {
 }
 
 TEST(FolderDoor, AnotherUsersFolderIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's folder needs the superuser to make it";
     TempFolder root;
     fs::create_directory(root / "theirs");
-    ASSERT_EQ(::chown((root / "theirs").c_str(), 65534, 65534), 0);
+    if (::chown((root / "theirs").c_str(), 65534, 65534) != 0)
+        GTEST_SKIP() << "no other user to give a folder to: " << std::strerror(errno);
     EXPECT_EQ(MakeFolder(root.Text(), "theirs/mine").error,
               root.Text() + "theirs: it is another user's folder");
     EXPECT_TRUE(fs::is_empty(root / "theirs"));

@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -139,32 +142,26 @@ TEST_F(FolderLockTest, AFolderThatCannotBeOpenedIsUsedWithoutItsLock) {
 
 TEST_F(FolderLockTest, OnlyTheLeftoverOfAnEndedRunInAnUnmarkedFolderMayGo) {
     const std::string folder = folder_.string();
-    // A process that has surely ended: a child that was waited for.
-    const pid_t ended = ::fork();
-    if (ended == 0)
-        ::_exit(0);
-    ::waitpid(ended, nullptr, 0);
-    const std::string leaf = "zmesh.zst.oltrane-" + std::to_string(ended) + ".part";
+    const std::string leaf = "zmesh.zst.oltrane-q7w1e2r3t4.part";
     std::ofstream(folder_ / leaf) << "left";
     std::ofstream(folder_ / "live.part") << "live";
     fs::create_hard_link(folder_ / "live.part", folder_ / "linked.part");
 
-    // A file of two names, and this process's own temporary, are never leftovers.
-    EXPECT_FALSE(platform::IsEndedRunLeftover(folder, "linked.part", ended));
-    EXPECT_FALSE(platform::IsEndedRunLeftover(folder, leaf, ::getpid()));
+    // A file of two names is never a leftover.
+    EXPECT_FALSE(platform::IsEndedRunLeftover(folder, "linked.part"));
 
     // A live run marks the folder (whatever PID namespace it runs in): nothing is taken
     // for a leftover then.
     ChildHolding([&] { platform::MarkRunIn(folder); });
     EXPECT_TRUE(platform::AnotherRunIn(folder));
-    EXPECT_FALSE(platform::RemoveEndedRunLeftover(folder, leaf, ended));
+    EXPECT_FALSE(platform::RemoveEndedRunLeftover(folder, leaf));
     EXPECT_TRUE(fs::exists(folder_ / leaf));
 
     // This process's own mark does not count.
     TearDownChildren();
     platform::MarkRunIn(folder);
     EXPECT_FALSE(platform::AnotherRunIn(folder));
-    EXPECT_TRUE(platform::RemoveEndedRunLeftover(folder, leaf, ended));
+    EXPECT_TRUE(platform::RemoveEndedRunLeftover(folder, leaf));
     EXPECT_FALSE(fs::exists(folder_ / leaf));
     EXPECT_TRUE(fs::exists(folder_ / "linked.part"));
 
@@ -173,6 +170,119 @@ TEST_F(FolderLockTest, OnlyTheLeftoverOfAnEndedRunInAnUnmarkedFolderMayGo) {
     EXPECT_TRUE(platform::AnotherRunIn(folder));
     TearDownChildren();
     EXPECT_FALSE(platform::AnotherRunIn(folder));
+}
+
+// Ways in which the lock file's name loses the file a process locked.
+struct LostName {
+    const char* name;
+    std::function<void(const fs::path& lockFile)> lose;
+    bool regular; // the name holds a regular file again afterwards
+};
+
+std::vector<LostName> LostNames() {
+    return {
+        {"removed", [](const fs::path& file) { fs::remove(file); }, true},
+        {"renamed away", [](const fs::path& file) { fs::rename(file, file.string() + ".old"); },
+         true},
+        {"replaced by another file",
+         [](const fs::path& file) {
+             std::ofstream(file.string() + ".new") << "";
+             fs::rename(file.string() + ".new", file);
+         },
+         true},
+        {"replaced by a folder",
+         [](const fs::path& file) {
+             fs::remove(file);
+             fs::create_directory(file);
+         },
+         false},
+        {"replaced by a link",
+         [](const fs::path& file) {
+             std::ofstream(file.string() + ".target") << "";
+             fs::remove(file);
+             fs::create_symlink(file.string() + ".target", file);
+         },
+         false},
+    };
+}
+
+// A lock whose file has left the name knows it: it is taken again on the file the name holds
+// now, which another process may hold, and never on anything but a regular file.
+TEST_F(FolderLockTest, ALockWhoseFileLeftItsNameIsTakenAgainOnTheFileTheNameHolds) {
+    const std::string folder = folder_.string();
+    const fs::path lockFile = folder_ / platform::kFolderLockFileName;
+    for (const LostName& lost : LostNames()) {
+        SCOPED_TRACE(lost.name);
+        platform::FolderLocks locks;
+        std::size_t failed = 0;
+        ASSERT_EQ(locks.Lock({folder}, platform::FolderLocks::Kind::Exclusive, {}, failed), 0);
+        EXPECT_TRUE(locks.StillOnItsName());
+        lost.lose(lockFile);
+        EXPECT_FALSE(locks.StillOnItsName());
+        EXPECT_EQ(locks.FolderOffItsName(), folder);
+        std::string where;
+        if (lost.regular) {
+            // Another process holds the file the name holds now.
+            ChildHolding([&] { testsupport::TakeFolderLock(folder, LOCK_EX); });
+            EXPECT_EQ(locks.TakeAgainWhereMoved(where), EWOULDBLOCK);
+            EXPECT_EQ(where, folder);
+            EXPECT_EQ(platform::FolderLocks::KeepHeldLocksOf(folder), EWOULDBLOCK);
+            TearDownChildren();
+            EXPECT_EQ(platform::FolderLocks::KeepHeldLocksOf(folder), 0);
+            EXPECT_TRUE(locks.StillOnItsName());
+        } else {
+            EXPECT_NE(locks.TakeAgainWhereMoved(where), 0);
+            EXPECT_FALSE(locks.StillOnItsName());
+        }
+        locks.Release();
+        fs::remove_all(lockFile);
+    }
+}
+
+// A process that waits for a folder whose lock file leaves its name waits on the file the
+// name holds now: here a fresh one, had at once.
+TEST_F(FolderLockTest, AWaitFollowsTheNameToItsNewFile) {
+    testsupport::SetTestHook("TESSARY_TEST_LOCK_WAIT_MS", "60000");
+    const std::string folder = folder_.string();
+    ChildHolding([&] { testsupport::TakeFolderLock(folder, LOCK_EX); });
+    std::atomic<bool> waiting{false};
+    int result = -1;
+    std::thread waiter([&] {
+        platform::FolderLocks locks;
+        std::size_t failed = 0;
+        result = locks.Lock(
+            {folder}, platform::FolderLocks::Kind::Exclusive,
+            [&](const std::string&) { waiting = true; }, failed);
+    });
+    while (!waiting)
+        std::this_thread::yield();
+    fs::rename(folder_ / platform::kFolderLockFileName, folder_ / "away");
+    waiter.join();
+    EXPECT_EQ(result, 0);
+}
+
+// A mark whose file has left the name is put again on the file the name holds, before this
+// process answers whether another run is there; another process's mark there is seen.
+TEST_F(FolderLockTest, MarksFollowTheNameToItsNewFile) {
+    const std::string folder = folder_.string();
+    const fs::path lockFile = folder_ / platform::kFolderLockFileName;
+    platform::MarkRunIn(folder);
+    fs::remove(lockFile);
+    EXPECT_EQ(platform::OtherRunIn(folder), platform::RunPresence::None);
+    // The mark stands on the new file: a probe of the file by another description sees it.
+    const int fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 1;
+    probe.l_len = 1;
+    ASSERT_EQ(::fcntl(fd, F_OFD_GETLK, &probe), 0);
+    ::close(fd);
+    EXPECT_NE(probe.l_type, F_UNLCK);
+    // Another process's mark on the new file is seen too.
+    ChildHolding([&] { new platform::RunMark(folder); });
+    EXPECT_EQ(platform::OtherRunIn(folder), platform::RunPresence::Live);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Stopping a child program stops every process it started: each child leads a process
 // group of its own.
-#include "platform/process_runner.h"
+#include "platform/child_run_watch.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/process_tree.h"
 

@@ -1,10 +1,9 @@
 // The window's temporary names are read back by the functions that make them: a name is
 // taken for a temporary exactly when it has the made form.
 #include "platform/fresh_file.h"
+#include "platform/run_temporary_name.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 namespace {
 
@@ -16,19 +15,20 @@ TEST(TemporaryName, AMadeNameIsReadBackAndNoOtherIs) {
         platform::MakeTemporaryName(platform::SIDE_FILE_PREFIX, 42, platform::SIDE_FILE_SUFFIX);
     const auto read = ParseSideFileName(made);
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->process, ::getpid());
+    EXPECT_EQ(read->run, platform::RunToken());
     EXPECT_EQ(read->number, 42u);
 
     const auto save = ParseTemporaryName(".tessary-save-123-7.old", ".tessary-save-", ".old");
     ASSERT_TRUE(save);
-    EXPECT_EQ(save->process, 123);
+    EXPECT_EQ(save->run, "123"); // an earlier build's process id
     EXPECT_EQ(save->number, 7u);
 
     for (const char* name :
          {".tessary-side-123-7.new.txt", "tessary-side-123-7.new", ".tessary-side--7.new",
           ".tessary-side-123-.new", ".tessary-side-x-7.new", ".tessary-side-0-7.new",
-          ".tessary-side-1234567890-7.new", ".tessary-side-12-3-4.new", ".tessary-side-.new",
-          ".tessary-side-123-7.old", ".tessary-save-123-7.new", ".tessary-side-+1-7.new"})
+          ".tessary-side-12345678901-7.new", ".tessary-side-abc-7.new", ".tessary-side-12-3-4.new",
+          ".tessary-side-.new", ".tessary-side-123-7.old", ".tessary-save-123-7.new",
+          ".tessary-side-+1-7.new"})
         EXPECT_FALSE(ParseSideFileName(name)) << name;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -25,11 +26,16 @@ struct HookCase {
 TEST(TestHooks, AreHonouredOnlyForARunATestStartedAndWithinBounds) {
     const std::string self = std::to_string(::getpid());
     const std::string parent = std::to_string(::getppid());
+    // Neither this process nor its parent, whatever numbers those have (1 for the first
+    // process of a namespace, or its child).
+    const std::string other = std::to_string(std::max(::getpid(), ::getppid()) + 1);
     const HookCase cases[] = {
         {"no run named", std::nullopt, "300", std::nullopt},
         {"this process", self, "300", 300},
-        {"its parent", parent, "300", 300},
-        {"another process", "1", "300", std::nullopt},
+        // None for the first process of a PID namespace: its parent stands outside it as 0.
+        {"its parent", parent, "300",
+         ::getppid() > 0 ? std::optional<long long>(300) : std::nullopt},
+        {"another process", other, "300", std::nullopt},
         {"a run that is no number", "x" + self, "300", std::nullopt},
         {"zero", self, "0", 0},
         {"above the bound", self, "9300000000000", 120000},

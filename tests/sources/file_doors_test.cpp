@@ -4,6 +4,7 @@
 // the programs' sources names every other writer, remover, folder maker, program starter or
 // reader, by file and line, so that none can stand in the tree unnoticed.
 #include "tests/sources/file_door_scan.h"
+#include "tests/sources/file_owners.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -22,71 +23,8 @@ namespace fs = std::filesystem;
 using sourcescan::DoorHit;
 using sourcescan::FindFileReaders;
 using sourcescan::FindFileWriters;
-
-// Each module that may write, replace, rename or remove a file, make a folder or start a
-// program, with the primitives it may use (as the scan names them) and why; the few
-// exceptions stand here too. Nothing else in app/, tools/ or platform/ may use any of them,
-// and an owner may use no other: a new kind of call in a door is named like any other. To
-// add an owner, add its file with the primitives the failure names for it and the reason.
-struct Owner {
-    std::set<std::string> primitives;
-    std::string reason;
-};
-const std::map<std::string, Owner> kDoors = {
-    {"tools/common/output_place.cpp",
-     {{"O_CREAT", "O_WRONLY", "O_APPEND", "O_TRUNC", "std::filesystem::rename", "unlink",
-       "syscall"},
-      "the console's door: makes each result's fresh temporary (created exclusively), opens "
-      "it for writing, renames it into place and removes it when it fails; its one kernel "
-      "call (capget) asks the run's capabilities, to know which earlier results it may "
-      "replace"}},
-    {"tools/common/output_file.cpp",
-     {{"std::filesystem::remove", "unlink"},
-      "the console's door: a run's results renamed together, markers last, its own "
-      "temporaries and the earlier markers of the set removed"}},
-    {"platform/fresh_file.cpp",
-     {{"O_CREAT", "O_RDWR", "rename", "link", "unlink", "std::filesystem::remove_all"},
-      "the window's and the platform's door: side files made fresh and renamed as names, "
-      "names removed as names, a process's own folder removed with what it holds"}},
-    {"platform/folder_door.cpp",
-     {{"mkdirat"}, "the door for folders: each name made below an open folder, no link followed"}},
-    {"platform/process_runner.cpp",
-     {{"posix_spawnp"}, "the child runner: the one place that starts a program, without a shell"}},
-    {"app/document/staged_files.cpp",
-     {{"O_CREAT", "O_WRONLY", "std::filesystem::create_hard_link", "std::filesystem::copy_file",
-       "std::filesystem::rename", "rename"},
-      "a project's Save: every file staged, then renamed together with kept copies"}},
-    {"platform/folder_lock.cpp",
-     {{"O_CREAT", "O_RDWR", "unlink"},
-      "makes and opens each folder's lock file, removed again as the file it made when no "
-      "lock on it could be had, and removes an ended run's leftover temporary by the narrow "
-      "rule"}},
-    {"platform/standard_streams.cpp",
-     {{"O_RDWR"},
-      "opens a standard stream the program was started without on /dev/null, so that no "
-      "file of the run takes its number"}},
-    {"app/widgets/picture_file.cpp",
-     {{"QIODevice::WriteOnly", "save()"},
-      "encodes a picture into memory (a QBuffer); the file goes through platform/fresh_file"}},
-};
-
-// The modules that open files by name, each with its reason; every other reader goes
-// through platform/input_file.h, which takes regular files only, without waiting, with a
-// bound. The doors above open their own fresh temporaries.
-const std::map<std::string, std::string> kReaders = {
-    {"platform/input_file.cpp",
-     "the checked input: a named file opened without waiting, refused unless regular"},
-    {"platform/folder_lock.cpp",
-     "opens each folder's lock file, never anything but a regular file, for its locks and run "
-     "marks"},
-    {"tools/common/output_place.cpp",
-     "opens the run's own temporaries and asks an earlier result's flags"},
-    {"platform/fresh_file.cpp", "makes its own fresh temporaries"},
-    {"platform/folder_door.cpp", "opens folders, never through a link, to make names in them"},
-    {"app/document/staged_files.cpp", "makes a save's own fresh temporaries"},
-    {"platform/standard_streams.cpp",
-     "opens /dev/null (or the root folder) for a standard stream that is closed"},
-};
+using sourcescan::kDoors;
+using sourcescan::kReaders;
 
 const char* const kScannedFolders[] = {"app", "tools", "platform"};
 
@@ -155,7 +93,7 @@ TEST(FileDoors, NoSourceWritesOrRemovesAFileOutsideItsDoor) {
                          "platform), tools/common/output_file.h (the console programs) or "
                          "platform/process_runner.h (programs), or list the primitive with "
                          "its reason for the file in kDoors of "
-                         "tests/sources/file_doors_test.cpp:\n"
+                         "tests/sources/file_owners.h:\n"
                       << found;
     EXPECT_GT(scanned, 100u) << "the sources were not found under " << kRoot;
 }
@@ -170,7 +108,7 @@ TEST(FileDoors, NoSourceOpensAFileByNameOutsideTheCheckedInput) {
     if (!found.empty())
         ADD_FAILURE() << "These lines open a file by its name outside the checked input. Go "
                          "through platform/input_file.h, or list the file with its reason in "
-                         "kReaders of tests/sources/file_doors_test.cpp:\n"
+                         "kReaders of tests/sources/file_owners.h:\n"
                       << found;
 }
 

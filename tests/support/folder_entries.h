@@ -1,6 +1,8 @@
 // What a folder holds, for tests that compare a folder before and after a run: every entry
 // by its name, a file by its bytes, a link by its target, anything else by its kind. A
-// folder's lock file (platform/folder_lock.h), which a run may leave, is no entry.
+// folder's lock file (platform/folder_lock.h), which a run may leave, is no entry. The
+// converter's record of what it converted names the folder it lies in as "<folder>/", so
+// that one run in two folders leaves the same entries.
 #pragma once
 
 #include "platform/folder_lock.h"
@@ -43,6 +45,19 @@ void VisitEntries(const std::filesystem::path& folder, bool below, Visit visit) 
             take(entry);
 }
 
+// The bytes of the file `path`, as EntriesIn shows them: in the converter's record, the
+// folder it lies in is "<folder>/".
+inline std::string WithFolderNamed(const std::filesystem::path& path, std::string bytes) {
+    if (path.filename() != std::string(platform::SOURCE_RECORD))
+        return bytes;
+    std::error_code error;
+    const std::string folder =
+        (std::filesystem::canonical(path.parent_path(), error) / "").string();
+    for (std::size_t at = 0; !error && (at = bytes.find(folder, at)) != std::string::npos;)
+        bytes.replace(at, folder.size(), "<folder>/");
+    return bytes;
+}
+
 inline Entries EntriesIn(const std::filesystem::path& folder, EntryDetail detail = {}) {
     Entries entries;
     VisitEntries(folder, detail.below, [&](const std::filesystem::path& path, std::string name) {
@@ -52,7 +67,8 @@ inline Entries EntriesIn(const std::filesystem::path& folder, EntryDetail detail
         if (S_ISLNK(status.st_mode))
             text += "-> " + std::filesystem::read_symlink(path).string();
         else if (S_ISREG(status.st_mode))
-            text += (detail.inodes ? std::to_string(status.st_ino) + ":" : "") + ReadFile(path);
+            text += (detail.inodes ? std::to_string(status.st_ino) + ":" : "") +
+                    WithFolderNamed(path, ReadFile(path));
         else
             text += "<kind " + std::to_string(status.st_mode & S_IFMT) + ">";
         entries[std::move(name)] = text;

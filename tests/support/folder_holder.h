@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/folder_lock.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -55,9 +56,8 @@ public:
         child_ = ::fork();
         if (child_ == 0) {
             KeepOnly(ready[1], go_[0]);
-            for (int tries = 0; !after.empty() && !std::filesystem::exists(after) && tries < 3000;
-                 ++tries)
-                ::usleep(10000);
+            if (!after.empty())
+                WaitUntil([&] { return std::filesystem::exists(after); });
             if (operation != 0)
                 TakeFolderLock(folder, operation);
             else

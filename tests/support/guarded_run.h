@@ -62,6 +62,9 @@ struct GuardedSettings {
     int readerGone = 0;
     // The standard streams (0, 1, 2) that are closed when the program starts.
     std::vector<int> closedStreams{};
+    // A descriptor of the test (a pipe's end) that is the program's standard output; its
+    // errors still go to the output file.
+    int outputFd = -1;
 };
 
 // Exit codes of a child that could not be set up as asked.
@@ -92,9 +95,11 @@ inline std::optional<bool> CheckWithoutProc(const std::function<bool()>& check) 
     return WEXITSTATUS(status) == 0;
 }
 
-// Puts the rest of a forked child in a PID namespace of its own: it returns in the process
-// that goes on to run the program, number 2 there (the namespace's first process ignores
-// the signals it sends itself, as the test hooks' stops and kills). The child it was called
+// Puts the rest of a forked child in a PID namespace of its own, with a /proc of its own as a
+// machine has (the processes there by their numbers there, which the sanitizers' leak check
+// reads): it returns in the process that goes on to run the program, number 2 there (the
+// namespace's first process ignores the signals it sends itself, as the test hooks' stops
+// and kills). The child it was called
 // in stays outside and mirrors that process for the test: it stops when the program stops,
 // lets it go on when continued, and ends as it ends (a program ended by a signal ends it
 // by the same signal).
@@ -106,6 +111,10 @@ inline void EnterOwnPidNamespace() {
     if (first < 0)
         _exit(NO_SETUP);
     if (first == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+            _exit(NO_SETUP);
         const pid_t program = fork();
         if (program == 0) {
             for (const int fd : {stopped[0], stopped[1], resumed[0], resumed[1]})
@@ -176,7 +185,9 @@ inline pid_t StartGuarded(const std::string& program, const std::vector<std::str
             _exit(NO_SETUP);
         signal(SIGPIPE, SIG_DFL);
     }
-    for (const int fd : {in, out})
+    if (settings.outputFd >= 0 && dup2(settings.outputFd, 1) < 0)
+        _exit(NO_SETUP);
+    for (const int fd : {in, out, settings.outputFd})
         if (fd > 2)
             close(fd);
     for (const int stream : settings.closedStreams)

@@ -2,6 +2,7 @@
 // and running a built program on an answer file.
 #pragma once
 
+#include "platform/converter_sets.h"
 #include "platform/folder_lock.h"
 #include "platform/process_runner.h"
 #include "platform/test_hooks.h"
@@ -68,6 +69,32 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// The record of what was converted, as a conversion of the project file `cutPath` (mask
+// name `maskBase`) leaves it in the file's folder: for result sets a test writes by hand.
+inline void WriteSourceRecord(const std::filesystem::path& cutPath, const std::string& maskBase) {
+    const std::filesystem::path folder = cutPath.parent_path();
+    WriteFile(folder / std::string(platform::SOURCE_RECORD),
+              platform::SourceRecordText(
+                  {cutPath.string(), maskBase, (folder / "").lexically_normal().string()}));
+}
+
+// A stand-in program at `path`: a shell script with this body. A stand-in converter first
+// leaves the record of what it converts, as the converter does: the .cut that the window's
+// answer file inp.txt names, with its mask name, in the current folder.
+inline void WriteStandInProgram(const std::filesystem::path& path, const std::string& body) {
+    const std::string record =
+        path.filename().string() == platform::CONVERTER_PROGRAM
+            ? "cut=$(head -n 1 inp.txt 2>/dev/null | tr -d '\\r')\n"
+              "mask=$(sed -n 's/^mask_outfile //p' \"$cut\" 2>/dev/null | tr -d '\\r' | head -n "
+              "1)\n"
+              "printf 'cut_file %s\\r\\nmask_outfile %s\\r\\nresult_folder %s/\\r\\n' "
+              "\"$PWD/$cut\" \"$mask\" \"$PWD\" > " +
+                  std::string(platform::SOURCE_RECORD) + "\n"
+            : "";
+    WriteFile(path, "#!/bin/sh\n" + record + body);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
 // Replaces every "\n" by "\r\n" (the text must hold only LF line ends).

@@ -45,6 +45,7 @@ void RemoveTemporaryFiles();
 Registry& Files() {
     static Registry* registry = [] {
         std::atexit(RemoveTemporaryFiles);
+        SET_TEMPORARY_CLEANUP(RemoveTemporaryFiles);
         return new Registry();
     }();
     return *registry;
@@ -199,46 +200,101 @@ std::vector<std::string> NamesOf(const std::vector<OutputPlace>& places) {
     return names;
 }
 
-// Removes every success marker of the set that stands, this run's or another's, so that
-// none stays over a set that is neither run's whole. Returns those that cannot be removed,
-// with the reason; `othersRemoved` tells whether another run's marker went.
-std::vector<std::string> RemoveStandingMarkers(const std::vector<OutputPlace>& markers,
-                                               bool& othersRemoved) {
-    std::vector<std::string> standing;
-    othersRemoved = false;
-    for (const OutputPlace& marker : markers) {
+// The success markers that may stand over a run's set once it has changed it, and which of
+// the run's results each vouches for.
+struct MarkerSet {
+    std::vector<OutputPlace> places;
+    MarkerVouches vouches = nullptr;
+
+    bool VouchesFor(const OutputPlace& marker, const OutputPlace& result) const {
+        return vouches == nullptr || vouches(marker.name, result.name);
+    }
+};
+
+// What RemoveMarkersOverOwnFiles did.
+struct MarkersRemoved {
+    std::vector<std::string> standing; // that cannot be removed, with the reason
+    std::vector<std::string> kept;     // another run's, over none of this run's files
+    bool othersRemoved = false;        // another run's marker went
+};
+
+bool Before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Whether the name of `result`, which holds a file this run put there, makes another run's
+// standing marker (changed at `markerChanged`) stand over a mix: the marker vouches for it,
+// or this run put it there once the marker stood, over a file that run may have written. A
+// name outside the marker's set that this run renamed before the marker went in place is
+// one that run does not write (it would hold that run's file, or that run would have seen
+// it among its own and stood back): that run's set is whole without it.
+bool MixesWith(const MarkerSet& markers, const OutputPlace& marker, const timespec& markerChanged,
+               const OutputPlace& result) {
+    if (markers.VouchesFor(marker, result))
+        return true;
+    struct stat status {};
+    return ::lstat(result.finalName.c_str(), &status) != 0 ||
+           !Before(status.st_ctim, markerChanged);
+}
+
+// Removes every success marker of the set that stands over a name still holding a file
+// this run put there (`placed`, see MixesWith), this run's markers and another's, so that
+// none stays over a set that is neither run's whole. Another run's marker over none of them
+// stays: its set is that run's, whatever names outside it still hold.
+MarkersRemoved RemoveMarkersOverOwnFiles(const std::vector<OutputPlace>& placed,
+                                         const MarkerSet& markers) {
+    MarkersRemoved result;
+    for (const OutputPlace& marker : markers.places) {
         struct stat status {};
         if (::lstat(marker.finalName.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
             continue;
         const bool own = HoldsOwnFile(marker);
-        if (::unlink(marker.finalName.c_str()) != 0)
-            standing.push_back(marker.name + " (" + std::strerror(errno) + ")");
+        const bool overOwn =
+            own || std::any_of(placed.begin(), placed.end(), [&](const auto& p) {
+                return HoldsOwnFile(p) && MixesWith(markers, marker, status.st_ctim, p);
+            });
+        if (!overOwn)
+            result.kept.push_back(marker.name);
+        else if (::unlink(marker.finalName.c_str()) != 0)
+            result.standing.push_back(marker.name + " (" + std::strerror(errno) + ")");
         else
-            othersRemoved = othersRemoved || !own;
+            result.othersRemoved = result.othersRemoved || !own;
     }
-    return standing;
+    return result;
 }
 
 const char* const kReplacedByAnotherRun =
     "another run's results, put in this folder at the same time, have replaced all that this "
     "run put in place; they are left as they are";
 
+// What the markers said to stand after RemoveMarkersOverOwnFiles: another run's set whose
+// files this run's results are not among.
+std::string KeptMarkersText(const MarkersRemoved& removed) {
+    if (removed.kept.empty())
+        return {};
+    return "; another run's " + Listed(removed.kept, " and ") +
+           (removed.kept.size() == 1 ? " stands" : " stand") + " over that run's files only and " +
+           (removed.kept.size() == 1 ? "stays" : "stay");
+}
+
 // What a run that stops inside its renames leaves, said after `incomplete` (how the results
 // it put in place stand). Where a name still holds a file that the run put there, the set
-// is neither the earlier one nor another run's whole, and every marker over it goes; where
-// another run has replaced all that this run put in place, that run's set stays as it is.
+// is neither the earlier one nor another run's whole, and every marker over such a name
+// goes; where another run has replaced all that this run put in place, that run's set stays
+// as it is.
 std::string UnfinishedReason(const std::string& incomplete, const std::vector<OutputPlace>& placed,
-                             const std::vector<OutputPlace>& markers,
+                             const MarkerSet& markers,
                              const std::vector<std::string>& earlierRemoved) {
     if (OwnFilesAmong(placed) > 0) {
-        bool othersRemoved = false;
-        const std::vector<std::string> standing = RemoveStandingMarkers(markers, othersRemoved);
-        if (!standing.empty())
-            return incomplete + ", but " + Listed(standing, " and ") + " cannot be removed";
-        return incomplete + ", and no " + Listed(NamesOf(markers), " or ") +
+        const MarkersRemoved removed = RemoveMarkersOverOwnFiles(placed, markers);
+        if (!removed.standing.empty())
+            return incomplete + ", but " + Listed(removed.standing, " and ") + " cannot be removed";
+        return incomplete + ", and no " + Listed(NamesOf(markers.places), " or ") +
                " marks them finished" +
-               (othersRemoved ? " (another run's markers, put in place meanwhile, are removed)"
-                              : "");
+               (removed.othersRemoved
+                    ? " (another run's markers, put in place meanwhile, are removed)"
+                    : "") +
+               KeptMarkersText(removed);
     }
     if (!placed.empty())
         return kReplacedByAnotherRun;
@@ -249,39 +305,56 @@ std::string UnfinishedReason(const std::string& incomplete, const std::vector<Ou
     return {};
 }
 
-// A rename that failed, after those of `placed`: the run stops saying what it left.
+// The sentence that says that a result folder's lock file was removed or replaced while the
+// run held its lock; empty while every lock is on its name.
+std::string LostLock(const platform::FolderLocks& locks) {
+    const auto folder = locks.FolderOffItsName();
+    return folder ? platform::LockFileLostLine(*folder, "this run put its results in place")
+                  : std::string();
+}
+
+// Where a result folder's lock file was removed or replaced while the run held its lock,
+// another run may have put its results in place meanwhile: the run goes on only when it can
+// take the lock of the file the name holds now and every result it has put in place is
+// still there. Otherwise it stops at `next`, and no marker, this run's or another's, stays
+// over a set that holds some of its results.
+void StopWhenLockLost(platform::FolderLocks& locks, const std::string& next,
+                      const std::vector<OutputPlace>& placed, const MarkerSet& markers,
+                      const std::vector<std::string>& earlierRemoved) {
+    const std::string lost = LostLock(locks);
+    if (lost.empty())
+        return;
+    std::string folder;
+    if (locks.TakeAgainWhereMoved(folder) == 0 && OwnFilesAmong(placed) == placed.size())
+        return;
+    const std::string left = UnfinishedReason("the results put in place so far are incomplete",
+                                              placed, markers, earlierRemoved);
+    STOP_ON_OUTPUT_ERROR(next, lost + (left.empty() ? "" : "; " + left));
+}
+
+// A rename that failed, after those of `placed`: the run stops saying what it left, and
+// `lost` (LostLock) when its lock was lost meanwhile.
 [[noreturn]] void StopUnfinished(const std::string& name, int error,
-                                 const std::vector<OutputPlace>& placed,
-                                 const std::vector<OutputPlace>& markers,
-                                 const std::vector<std::string>& earlierRemoved) {
+                                 const std::vector<OutputPlace>& placed, const MarkerSet& markers,
+                                 const std::vector<std::string>& earlierRemoved,
+                                 const std::string& lost) {
     const std::string left =
         UnfinishedReason("the results put in place before it are incomplete without it", placed,
                          markers, earlierRemoved);
-    STOP_ON_OUTPUT_ERROR(name, std::strerror(error) + (left.empty() ? "" : "; " + left));
-}
-
-const char* SignalName(int signal) {
-    switch (signal) {
-    case SIGTERM:
-        return "SIGTERM";
-    case SIGHUP:
-        return "SIGHUP";
-    default:
-        return "SIGINT";
-    }
+    STOP_ON_OUTPUT_ERROR(name, std::strerror(error) + (lost.empty() ? "" : "; " + lost) +
+                                   (left.empty() ? "" : "; " + left));
 }
 
 // A held signal that came while the run put its results in place: the run tidies up as
 // after a failed rename, removes its temporaries and ends by the signal.
 [[noreturn]] void EndUnfinished(platform::TerminationsHeld& held, int signal,
-                                const std::vector<OutputPlace>& placed,
-                                const std::vector<OutputPlace>& markers,
+                                const std::vector<OutputPlace>& placed, const MarkerSet& markers,
                                 const std::vector<std::string>& earlierRemoved) {
     const std::string left = UnfinishedReason("the results put in place so far are incomplete",
                                               placed, markers, earlierRemoved);
-    const std::string message = " Error: the run was ended (" + std::string(SignalName(signal)) +
-                                ") while it put its results in place" +
-                                (left.empty() ? "" : "; " + left);
+    const std::string message =
+        " Error: the run was ended (" + std::string(TERMINATION_NAME(signal)) +
+        ") while it put its results in place" + (left.empty() ? "" : "; " + left);
     std::printf("%s\n", message.c_str());
     std::fflush(stdout);
     RemoveTemporaryFiles();
@@ -291,26 +364,31 @@ const char* SignalName(int signal) {
 // Another run may put its results in place between this run's renames where either could
 // not lock the folder: this run puts its markers in place only over names that all still
 // hold the files it put there, and checks again after. Where some do and some hold another
-// run's, no marker of the set stays, and the run stops saying so; where another run's
-// results have replaced all of this run's, that run's set and markers stay, and this run
-// stops.
-void StandBackWhenMixed(const std::vector<OutputPlace>& placed,
-                        const std::vector<OutputPlace>& markers) {
+// run's, every marker over a name that holds one of this run's files goes, and the run stops
+// saying so; another run's markers that vouch for none of them stay with that run's set, as
+// they do where another run's results have replaced all of this run's.
+void StandBackWhenMixed(const std::vector<OutputPlace>& placed, const MarkerSet& markers) {
     const std::size_t own = OwnFilesAmong(placed);
     if (own == placed.size())
         return;
     const auto other = std::find_if_not(placed.begin(), placed.end(), HoldsOwnFile);
     if (own == 0)
         STOP_ON_OUTPUT_ERROR(other->name, kReplacedByAnotherRun);
-    bool othersRemoved = false;
-    const std::vector<std::string> standing = RemoveStandingMarkers(markers, othersRemoved);
+    const MarkersRemoved removed = RemoveMarkersOverOwnFiles(placed, markers);
+    if (removed.standing.empty() && !removed.othersRemoved && !removed.kept.empty())
+        STOP_ON_OUTPUT_ERROR(other->name,
+                             "another run's results, put in this folder at the same time, "
+                             "have replaced this run's results that the markers vouch for; "
+                             "that run's set is left as it is, and no marker of this run stands" +
+                                 KeptMarkersText(removed));
     STOP_ON_OUTPUT_ERROR(
         other->name,
         "another run put its results in this folder at the same time, and one of the two "
         "could not lock the folder; " +
-            (standing.empty()
-                 ? "no " + Listed(NamesOf(markers), " or ") + " marks the mixed results finished"
-                 : "but " + Listed(standing, " and ") + " cannot be removed"));
+            (removed.standing.empty()
+                 ? "no " + Listed(NamesOf(markers.places), " or ") +
+                       " marks the mixed results finished" + KeptMarkersText(removed)
+                 : "but " + Listed(removed.standing, " and ") + " cannot be removed"));
 }
 
 } // namespace
@@ -395,7 +473,7 @@ void NOTE_INPUT_FILE(const std::string& name, int fd) {
         NoteInput(name, status);
 }
 
-void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last) {
+void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouches vouches) {
     auto& results = Files().results;
     for (const std::string_view name : last) {
         const auto named = std::find_if(results.begin(), results.end(),
@@ -445,8 +523,8 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last) {
     std::vector<OutputPlace> going = renames > 1 ? markers : std::vector<OutputPlace>();
     going.insert(going.end(), unwritten.begin(), unwritten.end());
     // Every marker that may stand over the set once this run has changed it.
-    std::vector<OutputPlace> over = markers;
-    over.insert(over.end(), unwritten.begin(), unwritten.end());
+    MarkerSet over{markers, vouches};
+    over.places.insert(over.places.end(), unwritten.begin(), unwritten.end());
     platform::TerminationsHeld held;
     const std::vector<std::string> earlierRemoved = RemoveEarlierMarkers(going);
     // Where another run went without the folder's lock, or this one did, no marker stands
@@ -458,6 +536,8 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last) {
         PointForTests(done + 1);
         if (const int signal = held.Pending())
             EndUnfinished(held, signal, placed, over, earlierRemoved);
+        if (done == firstMarker)
+            StopWhenLockLost(locks, results.front().place.name, placed, over, earlierRemoved);
         if (mayMix && done == firstMarker)
             StandBackWhenMixed(placed, over);
         const OutputPlace place = results.front().place;
@@ -466,13 +546,15 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last) {
         if (const int error = RENAME_OUTPUT_PLACE(place)) {
             std::error_code ignored;
             std::filesystem::remove(place.writeName, ignored);
-            StopUnfinished(place.name, error, placed, over, earlierRemoved);
+            StopUnfinished(place.name, error, placed, over, earlierRemoved, LostLock(locks));
         }
         placed.push_back(place);
     }
+    PointForTests(renames + 1);
+    if (renames > 0)
+        StopWhenLockLost(locks, placed.back().name, placed, over, earlierRemoved);
     if (mayMix)
         StandBackWhenMixed(placed, over);
-    PointForTests(renames + 1);
     Files().inputs.clear();
     Files().outputs.clear();
 }

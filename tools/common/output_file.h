@@ -78,14 +78,26 @@ void NOTE_INPUT_FILE(const std::string& name, int fd);
 // without its markers. Another run that could not lock the folder, or that this one could
 // not, may put its results in place between these renames: the run puts its markers in
 // place only while every result name holds the file it put there, checked before the
-// markers and after them. Where some names hold another run's files, no marker of the set
-// is left standing, whichever run's; where another run's results have replaced all of this
-// run's, that run's set stays as it is. Either way the run stops. A rename that fails stops
-// the run, and no marker, this run's or another's, is left over a set that holds some of
-// this run's results. SIGTERM, SIGHUP and SIGINT are held during the renames; one that
-// comes ends the run at the next rename with the same tidying up, its temporaries removed,
-// by that signal. The run's inputs and outputs are forgotten.
-void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last = {});
+// markers and after them. Where some names hold another run's files, the run stops: no
+// marker of its own stays, nor another run's marker that vouches for a name still holding
+// one of this run's files (`vouches`, below) or that stood before this run renamed such a
+// name; another run's marker over none of them stays with its set (a name only this run
+// writes, renamed before that run put its set in place, makes no mix of it). The locks are
+// checked again before the markers' renames and after the last: where a folder's lock file
+// was removed or replaced meanwhile (so that another run may have locked the file the name
+// holds now), the run goes on only when it can lock that file and finds every result it put
+// in place still there; otherwise it stops saying that the lock file was removed, with the
+// same tidying up. A rename that fails, or a held signal, stops the run in the same way: no
+// marker, this run's or another's, is left over a set that holds some of this run's results.
+// SIGTERM, SIGHUP and SIGINT are held during the wait for the folders and the renames; one
+// that comes ends the run, while it waits or at the next rename with the same tidying up,
+// its temporaries removed, by that signal. The run's inputs and outputs are forgotten.
+//
+// `vouches(marker, name)` tells whether the marker named in `last` vouches for the result
+// `name` (both as the program gave them); without it every marker vouches for every result.
+using MarkerVouches = bool (*)(std::string_view marker, std::string_view name);
+void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last = {},
+                       MarkerVouches vouches = nullptr);
 
 // Prints that the file could not be written, with the reason of the system error code
 // `error` (none when 0), and ends the run with status 1.

@@ -1,10 +1,13 @@
 #include "tools/common/output_place.h"
 
+#include "platform/held_terminations.h"
 #include "platform/name_replacement.h"
 #include "platform/run_temporary_name.h"
+#include "platform/standard_streams.h"
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -30,6 +33,9 @@ constexpr std::size_t kNameMax = NAME_MAX;
 // How many fresh temporary names a run tries, while files are in the way, before it gives up.
 constexpr int kTemporaryTries = 100;
 
+// What removes the run's temporary files when a signal ends it while it waits for a folder.
+void (*temporaryCleanup)() = nullptr;
+
 // The program's own name as it may stand in a file name.
 const std::string& ProgramTag() {
     static const std::string tag = platform::RunTemporaryTag(program_invocation_short_name);
@@ -42,34 +48,45 @@ std::string Whole(const std::string& name) {
     return error ? name : whole.string();
 }
 
-// The name with its folder made whole, the name itself never followed: the entry that a
-// rename replaces.
-std::string NameInWholeFolder(const std::string& name) {
-    const fs::path path(name);
-    const fs::path leaf = path.filename();
-    if (leaf.empty() || leaf == "." || leaf == "..")
-        return Whole(name);
-    std::error_code error;
-    const fs::path folder = fs::canonical(path.has_parent_path() ? path.parent_path() : ".", error);
-    return error ? Whole(name) : (folder / leaf).string();
+std::string LeafOf(const std::string& name) {
+    return fs::path(name).filename().string();
 }
 
-std::string LeafOf(const std::string& whole) {
-    return fs::path(whole).filename().string();
+// The folder of a name made whole (platform::WholeFolderOf), found once for each folder
+// the run names, by its absolute text: its links are followed once, not for every result in
+// it.
+const std::string& WholeFolderOnce(const std::string& name) {
+    static std::unordered_map<std::string, std::string> found;
+    const std::string absolute = Whole(name);
+    const std::string folder = FolderOf(absolute);
+    const auto known = found.find(folder);
+    if (known != found.end())
+        return known->second;
+    return found.emplace(folder, platform::WholeFolderOf(absolute)).first->second;
+}
+
+// The name with its folder made whole, the name itself never followed: the entry that a
+// rename replaces.
+std::string NameInWholeFolder(const std::string& name, const std::string& wholeFolder) {
+    const std::string leaf = LeafOf(name);
+    if (leaf.empty() || leaf == "." || leaf == ".." || wholeFolder.empty())
+        return Whole(name);
+    return wholeFolder == "/" ? "/" + leaf : wholeFolder + "/" + leaf;
 }
 
 // A temporary name of this program split up: the name it was made for (whole, or cut short
-// and followed by "~<number>") and the process that made it; no process when it is none.
+// and followed by "~<number>") and the token of the run that made it; no token when it is
+// none.
 struct TemporaryParts {
     std::string stem;
-    pid_t process = 0;
+    std::string token;
 };
 
 TemporaryParts PartsOf(const std::string& leaf) {
     platform::RunTemporaryParts parts;
     if (!platform::ParseRunTemporaryName(leaf, parts) || parts.program != ProgramTag())
         return {};
-    return {parts.stem, parts.process};
+    return {parts.stem, parts.token};
 }
 
 // Whether a stem "<prefix>~<number>" is the shortened form of a temporary of `leaf`, as
@@ -94,7 +111,7 @@ struct Leftovers {
 };
 
 void RemoveLeftover(const std::string& folder, const std::string& leaf) {
-    platform::RemoveEndedRunLeftover(folder, leaf, PartsOf(leaf).process);
+    platform::RemoveEndedRunLeftover(folder, leaf);
 }
 
 // Removes the temporary files that ended runs of this program left for the result
@@ -110,8 +127,8 @@ void RemoveLeftoversOf(const std::string& finalName) {
              !error && entry != end; entry.increment(error)) {
             const std::string leaf = entry->path().filename().string();
             const TemporaryParts parts = PartsOf(leaf);
-            if (parts.process <= 0 || parts.process == ::getpid())
-                continue;
+            if (parts.token.empty() || parts.token == platform::RunToken())
+                continue; // no temporary, or one of this run's
             leftovers.byStem.emplace(parts.stem, leaf);
             if (parts.stem.find('~') != std::string::npos)
                 leftovers.shortened.push_back(leaf);
@@ -131,10 +148,11 @@ void RemoveLeftoversOf(const std::string& finalName) {
 }
 
 // A temporary name beside `finalName`: the whole name with the program's end when it fits
-// and `shortened` is false, otherwise the name cut short with a number new to this process.
+// and `shortened` is false, otherwise the name cut short with a number new to this run.
 std::string TemporaryName(const std::string& finalName, bool shortened) {
     static unsigned long serial = 0;
-    return platform::MakeRunTemporaryName(finalName, ProgramTag(), ::getpid(), shortened, serial);
+    return platform::MakeRunTemporaryName(finalName, ProgramTag(), platform::RunToken(), shortened,
+                                          serial);
 }
 
 bool DeniedError(int error) {
@@ -347,32 +365,33 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place) {
     place.name = name;
     if (name.empty())
         return ENOENT;
-    const platform::StandingName standing = platform::WhatStandsAt(name);
-    if (const int error = platform::ReplacementRefusal(standing))
-        return error;
+    const std::string& wholeFolder = WholeFolderOnce(name);
+    const platform::StandingName standing = platform::WhatStandsAt(name, wholeFolder);
+    // The file the name leads to, a link's target among them, is what a reader of the
+    // name reads: its identity tells whether the name is one of the run's inputs.
+    if (standing.leadsSomewhere) {
+        place.exists = true;
+        place.device = standing.target.st_dev;
+        place.inode = standing.target.st_ino;
+    }
     if (standing.holder == platform::NameHolder::Special) {
         place.inPlace = true;
-        place.exists = true;
-        place.device = standing.status.st_dev;
-        place.inode = standing.status.st_ino;
+        place.descriptor = standing.descriptor;
         place.finalName = name;
         place.writeName = name;
         return 0;
     }
-    // The file the name leads to, a link's target among them, is what a reader of the
-    // name reads: its identity tells whether the name is one of the run's inputs.
-    struct stat followed {};
-    if (standing.holder != platform::NameHolder::Nothing && ::stat(name.c_str(), &followed) == 0) {
-        place.exists = true;
-        place.device = followed.st_dev;
-        place.inode = followed.st_ino;
+    if (const int error = platform::ReplacementRefusal(standing)) {
+        if (standing.holder == platform::NameHolder::System)
+            place.obstacle = OutputObstacle::SystemName;
+        return error;
     }
     if (platform::IsEarlierFile(standing)) {
         place.replacesFile = true;
         place.mode = standing.status.st_mode & 0777;
         place.group = standing.status.st_gid;
     }
-    place.finalName = NameInWholeFolder(name);
+    place.finalName = NameInWholeFolder(name, wholeFolder);
     if (const int error = CheckEarlier(place, standing.holder != platform::NameHolder::Nothing))
         return error;
     // A file the user may not write is not replaced either.
@@ -399,6 +418,16 @@ int FIND_EARLIER_NAME(const std::string& name, OutputPlace& place) {
 
 int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append) {
     const int flags = O_WRONLY | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    if (place.inPlace && place.descriptor >= 0) {
+        // The program's own stream is written on as it stands; one that was closed when the
+        // program started would take the output nowhere.
+        if (platform::WasClosedAtStart(place.descriptor)) {
+            place.obstacle = OutputObstacle::ClosedStream;
+            errno = EBADF;
+            return -1;
+        }
+        return ::fcntl(place.descriptor, F_DUPFD_CLOEXEC, 3);
+    }
     if (place.inPlace) {
         const int fd = ::open(place.writeName.c_str(), flags | O_NONBLOCK);
         if (fd >= 0)
@@ -477,9 +506,24 @@ int LOCK_OUTPUT_FOLDERS(platform::FolderLocks& locks, const std::vector<OutputPl
         inFolder.push_back(place);
     }
     std::size_t index = 0;
+    // A SIGTERM, SIGHUP or SIGINT that comes while the run waits for a folder ends it there,
+    // by that signal, with its temporaries removed.
+    platform::TerminationsHeld held;
     const int error = locks.Lock(
         folders, platform::FolderLocks::Kind::Exclusive,
-        [](const std::string& line) { std::fprintf(stderr, " %s\n", line.c_str()); }, index);
+        [](const std::string& line) { std::fprintf(stderr, " %s\n", line.c_str()); }, index,
+        [&] { return held.Pending() == 0; });
+    if (error == ECANCELED) {
+        const int signal = held.Pending();
+        std::printf(" Error: the run was ended (%s) while it waited for the folder \"%s\"\n",
+                    TERMINATION_NAME(signal), platform::FolderForMessage(folders[index]).c_str());
+        std::fflush(stdout);
+        for (const OutputPlace* place : places)
+            DROP_OUTPUT_PLACE(*place);
+        if (temporaryCleanup != nullptr)
+            temporaryCleanup();
+        held.EndBy(signal);
+    }
     if (error != 0) {
         failed = inFolder[index];
         failed->obstacle = OutputObstacle::FolderHeld;
@@ -487,13 +531,32 @@ int LOCK_OUTPUT_FOLDERS(platform::FolderLocks& locks, const std::vector<OutputPl
     return error;
 }
 
+void SET_TEMPORARY_CLEANUP(void (*cleanup)()) {
+    temporaryCleanup = cleanup;
+}
+
+const char* TERMINATION_NAME(int signal) {
+    switch (signal) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "SIGINT";
+    }
+}
+
 const std::string& OUTPUT_PROGRAM_TAG() {
     return ProgramTag();
 }
 
 std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {
-    if (error == ENXIO && place.inPlace)
-        return "no program reads from it";
+    if (error == ENXIO && place.inPlace) {
+        struct stat status {};
+        return ::stat(place.writeName.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)
+                   ? "it is a socket, which takes no file"
+                   : "no program reads from it";
+    }
     const std::string folder = platform::FolderForMessage(FolderOf(place.finalName));
     switch (place.obstacle) {
     case OutputObstacle::FolderHeld:
@@ -508,6 +571,13 @@ std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {
         return std::string(std::strerror(error)) + ": it is immutable or append-only";
     case OutputObstacle::Mounted:
         return std::string(std::strerror(error)) + ": a file system is mounted on it";
+    case OutputObstacle::SystemName: {
+        platform::StandingName system;
+        system.holder = platform::NameHolder::System;
+        return platform::RefusalReason(system, error);
+    }
+    case OutputObstacle::ClosedStream:
+        return platform::ClosedAtStartReason(place.descriptor);
     case OutputObstacle::None:
         break;
     }

@@ -1,21 +1,26 @@
 // Where a console program writes a file it was asked to write. A regular file (or a name
 // not yet taken) is written under a temporary name beside it and renamed over it at the
 // end, so that a run that fails or is killed never leaves a cut-off file under the name.
-// A name that is a link is replaced as a name, by the rule of platform/name_replacement.h:
-// the link goes, and the file it leads to stays as it was. A device, a FIFO or a socket is
-// written through in place and stays what it is. A folder is refused.
+// What stands at the name is judged by the rule of platform/name_replacement.h: a link to a
+// file, a folder or nothing is replaced as a name (the link goes, and the file it leads to
+// stays as it was); a name that leads to a device, a FIFO, a socket, a terminal or one of
+// the program's own descriptors is written through in place and stays what it is (the
+// program's own descriptor is written on as it stands); a folder and any other name under
+// /dev, /proc or /sys are refused. The folder of a name is made whole once for each folder
+// the run names.
 //
 // The temporary file is made fresh (never a file that was there before) and gets the mode
 // and, where the user may set it, the group of the file it replaces; a file the user may
 // not write, a file in a folder the user may not write, and a file that no rename could
 // replace (CHECK_EARLIER_FILE) are refused before anything is written.
 //
-// Temporary names end in ".<program>-<process id>.part": the whole name followed by that
-// end where it fits in one folder entry, otherwise the name cut short followed by
-// "~<number>" and that end; the number is new for each temporary a run makes. Each result
-// a run writes removes that program's temporary files of the same result (either form)
-// that platform::RemoveEndedRunLeftover takes for leftovers of a killed run. No other file
-// is touched.
+// Temporary names end in ".<program>-<token>.part", the token the run's own
+// (platform::RunToken, never a process id): the whole name followed by that end where it
+// fits in one folder entry, otherwise the name cut short followed by "~<number>" and that
+// end; the number is new for each temporary a run makes. Each result a run writes removes
+// that program's temporary files of the same result (either form) of other runs that
+// platform::RemoveEndedRunLeftover takes for leftovers of an ended run, judged by the
+// folder's run marks alone. No other file is touched.
 //
 // A run marks each folder it makes a temporary file in (platform::MarkRunIn) until it ends,
 // so that no other run takes its temporaries for leftovers. It puts its results in place
@@ -39,13 +44,17 @@ enum class OutputObstacle {
     OthersFile,   // another user's file in a sticky folder
     Unchangeable, // an immutable or append-only file
     Mounted,      // a file system mounted on the file
+    SystemName,   // a name under /dev, /proc or /sys that is not written through
+    ClosedStream, // the program's own stream that was closed when it started
 };
 
 struct OutputPlace {
     std::string name;      // the name as the program gave it
     std::string finalName; // the name that gets the result, in its whole folder
     std::string writeName; // the temporary name beside finalName, or `name` when in place
-    bool inPlace = false;  // a device, FIFO or socket: written through, never renamed
+    bool inPlace = false;  // the system's name (a device, FIFO, socket, terminal or the
+                           // program's own stream): written through, never renamed
+    int descriptor = -1;   // in place: the program's own descriptor that the name leads to
     bool exists = false;   // the name leads to a file (through a link too): its identity
     dev_t device = 0;      // follows, by which an input of the run is told
     ino_t inode = 0;
@@ -60,15 +69,17 @@ struct OutputPlace {
 
 // Finds where `name` is written. Returns 0, or the system error code of why it cannot be
 // (EISDIR for a folder, never for a link to one; EACCES for a file or folder the user may
-// not write).
+// not write; EPERM, obstacle SystemName, for a name under /dev, /proc or /sys that is not
+// written through).
 int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place);
 
 // Opens the place for writing. The first time, the temporary file is made, new and empty,
 // under writeName or, when a file is already there, under another fresh temporary name
 // that writeName then holds; later, the temporary file made before is opened again,
 // emptied or, with `append`, written on at its end. A device or FIFO is opened in place
-// (a FIFO that no program reads gives ENXIO at once instead of waiting). Returns the
-// descriptor, or -1 with errno set.
+// (a FIFO that no program reads gives ENXIO at once instead of waiting); the program's own
+// descriptor is taken as it stands (EBADF, obstacle ClosedStream, when it was closed when
+// the program started). Returns the descriptor, or -1 with errno set.
 int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append);
 
 // Finds the place of an earlier file that is removed as a name: finalName is the name
@@ -114,9 +125,18 @@ int RENAME_OUTPUT_PLACE(const OutputPlace& place);
 // Locks the folders of the places' final names (those written in place aside) for their
 // renames, with the notices of platform::FolderLocks on standard error. Returns 0, or
 // ETIMEDOUT when another run held a folder too long, with `failed` set to a place in it
-// (its obstacle FolderHeld) and no folder locked.
+// (its obstacle FolderHeld) and no folder locked. A SIGTERM, SIGHUP or SIGINT that comes
+// while the run waits for a folder ends the run by that signal, saying so, once the places'
+// temporary files and those of SET_TEMPORARY_CLEANUP are removed.
 int LOCK_OUTPUT_FOLDERS(platform::FolderLocks& locks, const std::vector<OutputPlace*>& places,
                         OutputPlace*& failed);
+
+// Sets what removes every temporary file of the run when a signal ends it while it waits for
+// a folder.
+void SET_TEMPORARY_CLEANUP(void (*cleanup)());
+
+// "SIGTERM", "SIGHUP" or "SIGINT", as messages name the signal that ended a run.
+const char* TERMINATION_NAME(int signal);
 
 // The program's own name as temporary names hold it.
 const std::string& OUTPUT_PROGRAM_TAG();

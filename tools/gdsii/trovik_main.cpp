@@ -1,6 +1,7 @@
 // trovik: converts a GDSII stream file into polygon text.
 //   trovik gdsfile [-o output] [-l n]
 #include "platform/profile.h"
+#include "platform/standard_streams.h"
 #include "tools/common/program_stop.h"
 #include "tools/gdsii/gds_convertor.h"
 
@@ -11,6 +12,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -44,10 +46,14 @@ int Convert(const std::string& input, const std::string& output, long long layer
         // Every library with a structure has a top one once reference loops are refused.
         std::cerr << input << ": the file holds no structure; nothing written\n";
         return 1;
-    case CGDSConvertor::ConvertResult::CannotOpen:
-        // The main program reads this message on standard output.
-        std::cout << "Can't open file: " << output << ": " << convertor.GetWriteErrorText() << '\n';
+    case CGDSConvertor::ConvertResult::CannotOpen: {
+        // The main program reads this message on standard output; where that was closed,
+        // it goes to standard error.
+        const std::string message =
+            "Can't open file: " + output + ": " + convertor.GetWriteErrorText() + '\n';
+        (platform::WasClosedAtStart(STDOUT_FILENO) ? std::cerr : std::cout) << message;
         return 1;
+    }
     case CGDSConvertor::ConvertResult::WriteFailed:
         std::cerr << output << ": the polygon text could not be written in full: "
                   << convertor.GetWriteErrorText() << "; nothing written\n";

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -80,6 +81,24 @@ void WritePlotScript(OutputFile& out, int icg) {
     }
     gnu << "pause -1 \"OK\"  \r\n";
     out.Close();
+}
+
+// The record of what this run converted, a result like the others: the control file as an
+// absolute path, its mask name and the folder the results go to (the current one).
+void WriteSourceRecord(const std::string& cutFile) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error) {
+        SAY("Sorry, the current folder cannot be named: " + error.message());
+        STOP_MEM();
+    }
+    platform::ConversionSource source;
+    source.cutFile = (folder / cutFile).lexically_normal().string();
+    source.maskBase = CUT_CONTROL::MASK_OUTFILE;
+    source.resultFolder = (folder / "").lexically_normal().string();
+    OutputFile record(std::string(platform::SOURCE_RECORD));
+    record.Write(platform::SourceRecordText(source));
+    record.Commit();
 }
 
 // Entries 1 .. count of a list of dense locations, as a fresh copy for one deck.
@@ -196,11 +215,13 @@ int OLTRANE_MAIN(int argc, char** argv) {
     }
 
     WritePlotScript(*gnu, icg);
+    WriteSourceRecord(cutFile);
     DEALLOC_XYCUTCM();
     // The files that the main program takes as the sign of a finished run come last, in the
     // order of the converter's set table: zmesh.zst when the mask decks are made, then the
     // plot script; a run of the plot files only removes the earlier zmesh.zst, which would
-    // mark them with another layout.
-    KEEP_OUTPUT_FILES({platform::PLANES_MARKER, platform::PLOT_MARKER});
+    // mark them with another layout. A mix with another run's results is judged by the
+    // files each marker vouches for.
+    KEEP_OUTPUT_FILES({platform::PLANES_MARKER, platform::PLOT_MARKER}, platform::VouchesFor);
     return 0;
 }

@@ -9,18 +9,20 @@
 namespace results {
 namespace {
 
-// The converter's files of fixed name: the plot script, zmesh.zst, the cut-segment ends and
-// the taper labels that zmesh.zst includes, the layer cut file, the substrate's geometry
-// deck and the diagnostics of a run that stopped (fort.16, fort.183) or cut a mixed path.
-constexpr std::array<std::string_view, 9> FIXED_NAMES = {platform::PLOT_MARKER,
-                                                         platform::PLANES_MARKER,
-                                                         "cut_zsegment.txt",
-                                                         "fabrion_taper_label.txt",
-                                                         "all_zsegment_cuts.dat",
-                                                         platform::GEOMETRY_DECK,
-                                                         "fort.16",
-                                                         "fort.183",
-                                                         "fort.818"};
+// The converter's files of fixed name: the plot script, zmesh.zst, the record of what was
+// converted, the cut-segment ends and the taper labels that zmesh.zst includes, the layer
+// cut file, the substrate's geometry deck and the diagnostics of a run that stopped
+// (fort.16, fort.183) or cut a mixed path.
+constexpr std::array<std::string_view, 10> FIXED_NAMES = {platform::PLOT_MARKER,
+                                                          platform::PLANES_MARKER,
+                                                          platform::SOURCE_RECORD,
+                                                          "cut_zsegment.txt",
+                                                          "fabrion_taper_label.txt",
+                                                          "all_zsegment_cuts.dat",
+                                                          platform::GEOMETRY_DECK,
+                                                          "fort.16",
+                                                          "fort.183",
+                                                          "fort.818"};
 
 // The converter's tag in the temporary names it writes its files under, as it makes it from
 // its own name.
@@ -28,18 +30,16 @@ const std::string CONVERTER_TAG = platform::RunTemporaryTag(platform::CONVERTER_
 
 bool IsTemporaryFile(const std::string& name) {
     std::string result;
-    pid_t process = 0;
-    return ParseConverterTemporary(name, result, process);
+    return ParseConverterTemporary(name, result);
 }
 
 } // namespace
 
-bool ParseConverterTemporary(const std::string& name, std::string& result, pid_t& process) {
+bool ParseConverterTemporary(const std::string& name, std::string& result) {
     platform::RunTemporaryParts parts;
     if (!platform::ParseRunTemporaryName(name, parts) || parts.program != CONVERTER_TAG)
         return false;
     result = parts.stem;
-    process = parts.process;
     return true;
 }
 

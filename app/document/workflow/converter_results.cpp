@@ -258,6 +258,8 @@ void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
         targets.segmentEnds->ClearCutSegmentEnds();
     if (targets.shownSet)
         *targets.shownSet = {};
+    if (targets.notOwn)
+        targets.notOwn->clear();
     const std::string& folder = targets.projectFolder;
     if (folder.empty())
         return;
@@ -272,11 +274,13 @@ void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
         platform::ShowMessage(lock.Failure() + ". The converter's results are not shown.");
         return;
     }
-    if (targets.shownSet)
-        *targets.shownSet = StampResultSet(folder);
-    // A run writes a mask deck for each listed layer: a project without one has none.
+    const std::string runPath = cutFile.GetPathName();
     const ConverterSet set = JudgeConverterSet(
-        folder, cutFile.GetLayers().empty() ? std::string() : cutFile.GetMaskOutFile());
+        folder, {runPath.empty() ? targets.cutFilePath : runPath, cutFile.GetMaskOutFile()});
+    if (targets.shownSet && set.notOwn.empty())
+        *targets.shownSet = StampResultSet(folder);
+    if (targets.notOwn)
+        *targets.notOwn = set.notOwn;
     if (set.interrupted)
         platform::ShowMessage(InterruptedConversionMessage(folder), platform::MessageKind::Ok,
                               platform::MessageIcon::Warning);

@@ -33,8 +33,11 @@ struct ResultTargets {
     // topview_mixcoord block), and the path of its .cut file.
     CCutFile* segmentEnds = nullptr;
     std::string cutFilePath;
-    // Takes the stamp of the set that was read (see ResultSetStamp).
+    // Takes the stamp of the set that was read (see ResultSetStamp); none for a set that is
+    // not the project's.
     ResultSetStamp* shownSet = nullptr;
+    // Takes why the set in the folder is not the project's (ConverterSet::notOwn).
+    std::string* notOwn = nullptr;
 };
 
 // Loads every file named in viewlayer.gnu of the project folder.
@@ -65,7 +68,10 @@ std::string ProcessedName(const std::string& name);
 // so that a second reload gives the same result: viewlayer.gnu's files and
 // cut_zsegment.txt when viewlayer.gnu stands, the planes and the ring cross-sections when
 // zmesh.zst stands. A set without its marker, or a folder whose lock could not be had, is
-// no result: nothing of it is read, and the user is told why once the lock is released.
+// no result: nothing of it is read, and the user is told why once the lock is released. A
+// set that was not converted from `cutFile` (its path, or the targets' cutFilePath when it
+// has none, and its mask name) is not read either; why goes to the targets' notOwn, for the
+// caller to say.
 void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
                       const CLayerMap& editedLayout, CLayerMap& crossSections);
 

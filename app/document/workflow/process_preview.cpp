@@ -127,6 +127,10 @@ std::string CProcessPreview::SimulatorLog() const {
     return simulatorLog_ ? simulatorLog_->Path() : std::string();
 }
 
+std::string CProcessPreview::RunStatus() const {
+    return simulator_ ? simulator_->Status() : std::string();
+}
+
 void CProcessPreview::Fail(const std::string& message) {
     step_ = Step::Done;
     hidden_ = true;
@@ -153,10 +157,9 @@ void CProcessPreview::Tick() {
     StepProgress();
     platform::ChildResult result;
     result.started = true;
-    platform::WaitForChild(simulatorPid_, 0, result);
-    if (!result.finished)
+    if (!simulator_->Poll(result))
         return;
-    simulatorPid_ = 0;
+    simulator_.reset();
     simulatorLog_->Finish(SimulatorPath(), result);
     progress_ = 100;
     hidden_ = true;
@@ -191,7 +194,7 @@ void CProcessPreview::StartSimulator() {
         Fail("The process simulator fabrion could not be started: " + error + "!");
         return;
     }
-    simulatorPid_ = pid;
+    simulator_ = std::make_unique<platform::ChildRunWatch>(pid, simulator);
     progress_ = 0;
     step_ = Step::Simulating;
 }
@@ -219,11 +222,12 @@ void CProcessPreview::StartViewer() {
 }
 
 void CProcessPreview::Close() {
-    if (step_ == Step::Simulating && simulatorPid_ > 0) {
+    if (step_ == Step::Simulating && simulator_) {
         // The simulator goes with every process it started.
         platform::ChildResult result;
-        platform::StopChild(simulatorPid_, 5, result);
-        simulatorPid_ = 0;
+        result.started = true;
+        simulator_->StopAndReap(result);
+        simulator_.reset();
         simulatorLog_->Finish(SimulatorPath(), result);
     }
     step_ = Step::Done;

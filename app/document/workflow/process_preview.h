@@ -7,6 +7,7 @@
 
 #include "app/document/workflow/result_folder.h"
 #include "platform/child_log.h"
+#include "platform/child_run_watch.h"
 
 #include <functional>
 #include <memory>
@@ -36,6 +37,9 @@ public:
     void SetFailureHandler(std::function<void()> handler) { onFailure_ = std::move(handler); }
     // Where the simulator's standard output and error of the last run are, once it ended.
     std::string SimulatorLog() const;
+    // While the simulator runs, its name and the time so far ("Running fabrion: 12 s");
+    // else empty.
+    std::string RunStatus() const;
 
     Step GetStep() const { return step_; }
     int Progress() const { return progress_; }
@@ -54,8 +58,8 @@ private:
     std::string installRoot_;
     std::string workFolder_;
     Step step_ = Step::Idle;
-    int simulatorPid_ = 0;
-    std::unique_ptr<platform::ChildLog> simulatorLog_; // the running or last run's log
+    std::unique_ptr<platform::ChildRunWatch> simulator_; // while the simulator runs
+    std::unique_ptr<platform::ChildLog> simulatorLog_;   // the running or last run's log
     std::string structureName_; // the structure the deck named when the simulator started
     int progress_ = 0;
     bool hidden_ = false;

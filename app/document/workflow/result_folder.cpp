@@ -1,10 +1,13 @@
 #include "app/document/workflow/result_folder.h"
 
+#include "app/document/cutfile/project_paths.h"
+#include "app/document/cutfile/whole_file.h"
 #include "app/document/workflow/converter_outputs.h"
 #include "platform/converter_sets.h"
+#include "platform/file_identity.h"
+#include "platform/folder_lock.h"
 #include "platform/fresh_file.h"
 
-#include <cctype>
 #include <filesystem>
 #include <sys/stat.h>
 #include <vector>
@@ -15,30 +18,72 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "<name><digits>.msk": a mask deck of some project.
-bool IsMaskDeckName(const std::string& name) {
-    const std::size_t dot = name.size() - 4;
-    return name.size() > 5 && name.ends_with(".msk") &&
-           std::isdigit(static_cast<unsigned char>(name[dot - 1])) &&
-           name.find_first_not_of("0123456789") < dot - 1;
-}
-
 bool RegularFileAt(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// Whether the two names stand for one folder; an empty name stands for none.
+bool SameFolder(const std::string& first, const std::string& second) {
+    if (first.empty() || second.empty())
+        return false;
+    const auto one = platform::FolderIdentityOf(first);
+    const auto other = platform::FolderIdentityOf(second);
+    return one && other && one->device == other->device && one->inode == other->inode;
+}
+
 } // namespace
 
-ConverterSet JudgeConverterSet(const std::string& folder, const std::string& maskBase) {
+std::string NotOwnSetReason(const std::string& folder, const SetReader& reader) {
+    const std::string results = "The converter's results in " + platform::FolderForMessage(folder);
+    const std::string recordPath = folder + std::string(platform::SOURCE_RECORD);
+    bool opened = false;
+    std::string why;
+    const std::string text = ReadWholeFile(recordPath, opened, TEXT_FILE_LIMIT, &why);
+    std::error_code error;
+    if (!opened && !fs::exists(fs::symlink_status(recordPath, error)))
+        return results + " carry no record of the project they were converted from (" + recordPath +
+               " is missing: an older converter made them)";
+    const auto record = opened ? platform::ReadSourceRecord(text) : std::nullopt;
+    if (!record)
+        return results + " carry a damaged record of the project they were converted from (" +
+               recordPath + ": " + (opened ? "not in the record's format" : why) + ")";
+    if (!SameFolder(record->resultFolder, folder))
+        return results + " were converted in another folder, " + record->resultFolder + ", as " +
+               recordPath + " says: the folder was copied or moved since";
+    if (FileNameOf(record->cutFile) != FileNameOf(reader.cutPath) ||
+        !SameFolder(GetFileFolder(record->cutFile), GetFileFolder(reader.cutPath)))
+        return results + " are another project's: they were converted from " + record->cutFile;
+    if (!reader.maskBase.empty() && record->maskBase != reader.maskBase)
+        return results + " were converted from " + record->cutFile + " with the mask name " +
+               record->maskBase + ", not " + reader.maskBase;
+    return {};
+}
+
+std::string HandSetOver(const std::string& folder, const SetReader& from, const SetReader& to) {
+    if (!NotOwnSetReason(folder, from).empty())
+        return {};
+    const std::string recordPath = folder + std::string(platform::SOURCE_RECORD);
+    bool opened = false;
+    auto record = platform::ReadSourceRecord(ReadWholeFile(recordPath, opened));
+    if (!record)
+        return {};
+    record->cutFile = to.cutPath;
+    record->maskBase = to.maskBase;
+    std::string why;
+    if (!platform::WriteFreshFile(recordPath, platform::SourceRecordText(*record), &why))
+        return recordPath + ": " + why;
+    return {};
+}
+
+ConverterSet JudgeConverterSet(const std::string& folder, const SetReader& reader) {
     const bool plotMarker = RegularFileAt(folder + std::string(platform::PLOT_MARKER));
     const bool planesMarker = RegularFileAt(folder + std::string(platform::PLANES_MARKER));
-    bool plotFiles = false, planeFiles = false, ownDecks = false, otherDecks = false;
+    bool plotFiles = false, planeFiles = false;
     std::error_code error;
     for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end;
          !error && entry != end; entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        switch (platform::ConverterSetOf(name)) {
+        switch (platform::ConverterSetOf(entry->path().filename().string())) {
         case platform::ConverterSet::Plot:
             plotFiles = true;
             break;
@@ -46,19 +91,16 @@ ConverterSet JudgeConverterSet(const std::string& folder, const std::string& mas
             planeFiles = true;
             break;
         case platform::ConverterSet::None:
-            if (!maskBase.empty() && platform::IsNumberedName(name, maskBase, ".msk", true))
-                ownDecks = true;
-            else if (IsMaskDeckName(name))
-                otherDecks = true;
             break;
         }
     }
     ConverterSet set;
-    // The mask decks of a run carry the mask_outfile name of the .cut it was made from: a
-    // set beside decks of other names only was made from another project's .cut.
-    const bool foreign = !maskBase.empty() && planesMarker && otherDecks && !ownDecks;
-    set.plotsWhole = plotMarker && !foreign;
-    set.planesWhole = planesMarker && !foreign;
+    // A set is the reader's only when its record says it was converted from the reader's
+    // .cut, in this folder: the fixed result names are shared by every project there.
+    if (plotMarker || planesMarker)
+        set.notOwn = NotOwnSetReason(folder, reader);
+    set.plotsWhole = plotMarker && set.notOwn.empty();
+    set.planesWhole = planesMarker && set.notOwn.empty();
     // The plot script is put in place last: standing without zmesh.zst it marks a whole run
     // of the plot files only, beside which the planes files are an earlier run's.
     set.interrupted = (plotFiles && !plotMarker) || (planeFiles && !planesMarker && !plotMarker);

@@ -15,12 +15,19 @@
 
 namespace results {
 
+// The project that reads a folder's result sets: the path of the .cut file the converter
+// was given for it, and its mask_outfile name.
+struct SetReader {
+    std::string cutPath;
+    std::string maskBase;
+};
+
 // What of the converter's last result sets in a folder may be read, judged under the
-// folder's lock by their success markers (platform/converter_sets.h). A run puts every other
-// result in place before its markers, and removes the earlier markers of the sets it writes
-// before its first rename: the plot script viewlayer.gnu stands for the plot set, zmesh.zst
-// for the planes and their ring cross-sections. `maskBase` is the mask_outfile name of the
-// project that reads them.
+// folder's lock by their success markers (platform/converter_sets.h) and by the record of
+// what the run converted. A run puts every other result in place before its markers, and
+// removes the earlier markers of the sets it writes before its first rename: the plot script
+// viewlayer.gnu stands for the plot set, zmesh.zst for the planes and their ring
+// cross-sections.
 struct ConverterSet {
     // viewlayer.gnu stands: its point and cut files and cut_zsegment.txt are whole.
     bool plotsWhole = false;
@@ -29,11 +36,22 @@ struct ConverterSet {
     // Files of a set are there without the marker that makes them a result: the last
     // conversion was interrupted.
     bool interrupted = false;
+    // Why a set whose markers stand is no result of the reader (its record is missing or
+    // damaged, names another folder, or another .cut or mask name), a sentence without its
+    // full stop; neither part is then whole. Empty for the reader's own set and for none.
+    std::string notOwn;
 };
-// A set made from another project's .cut (the folder's mask decks all carry another
-// mask_outfile name than `maskBase`) is no result of this project: neither of its parts is
-// whole. An empty `maskBase` (a project whose runs write no mask decks) judges no set so.
-ConverterSet JudgeConverterSet(const std::string& folder, const std::string& maskBase);
+ConverterSet JudgeConverterSet(const std::string& folder, const SetReader& reader);
+
+// Why a set whose markers stand in `folder` is no result of `reader`, by its record (see
+// ConverterSet::notOwn); empty when it is the reader's.
+std::string NotOwnSetReason(const std::string& folder, const SetReader& reader);
+
+// A set converted from `from` becomes the set of `to`: its record names `to` from now on
+// (the 2D cut converts a copy of the project's .cut and makes the copy's set the
+// project's). A record that names another is left as it is. The caller holds the folder's
+// exclusive lock. Returns "" or why the record could not be written.
+std::string HandSetOver(const std::string& folder, const SetReader& from, const SetReader& to);
 
 // What tells the converter's result sets in a folder apart: the stamps of its success
 // markers zmesh.zst and viewlayer.gnu as they stand. A set that a run replaced, or that is

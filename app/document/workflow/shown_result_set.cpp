@@ -2,9 +2,18 @@
 
 namespace results {
 
+namespace {
+
+std::vector<std::string> FoldersOf(const std::string& folder, std::vector<std::string> also) {
+    also.insert(also.begin(), folder);
+    return also;
+}
+
+} // namespace
+
 ShownSetHold::ShownSetHold(const std::string& folder, platform::FolderLocks::Kind kind,
-                           const ResultSetStamp& shown)
-    : lock_(folder, kind), refusal_(lock_.Failure()) {
+                           const ResultSetStamp& shown, const std::vector<std::string>& alsoFolders)
+    : lock_(FoldersOf(folder, alsoFolders), kind), refusal_(lock_.Failure()) {
     if (lock_.Cancelled() || !refusal_.empty() || StampResultSet(folder) == shown)
         return;
     replaced_ = true;

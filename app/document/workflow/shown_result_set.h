@@ -6,15 +6,17 @@
 #include "app/document/workflow/result_folder.h"
 
 #include <string>
+#include <vector>
 
 namespace results {
 
 class ShownSetHold {
 public:
-    // Takes the folder's lock of `kind` (see platform::ProjectFolderLock) and, once it holds it,
-    // compares the set in `folder` with `shown`, the stamp taken when the set was read.
+    // Takes the folder's lock of `kind` (see platform::ProjectFolderLock), with those of
+    // `alsoFolders` (where the command writes too), and, once it holds them, compares the set
+    // in `folder` with `shown`, the stamp taken when the set was read.
     ShownSetHold(const std::string& folder, platform::FolderLocks::Kind kind,
-                 const ResultSetStamp& shown);
+                 const ResultSetStamp& shown, const std::vector<std::string>& alsoFolders = {});
     // Whether the user cancelled the wait for the folder: the command ends without a word.
     bool Cancelled() const { return lock_.Cancelled(); }
     // Empty when the command may go on; else why not, the folder named (a sentence without

@@ -1,5 +1,6 @@
 // Trial run of the self-union: curves from standard input, their union to standard output.
 #include "platform/descriptor_write.h"
+#include "platform/standard_streams.h"
 #include "tools/common/answer_input.h"
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/converter_stop.h"
@@ -22,6 +23,12 @@ int WriteOut(const std::string& text) {
 }
 
 int UnionRun() {
+    // The curves are the product: with standard output closed they would go nowhere.
+    if (platform::WasClosedAtStart(STDOUT_FILENO)) {
+        std::cerr << " Error: cannot write the curves: "
+                  << platform::ClosedAtStartReason(STDOUT_FILENO) << '\n';
+        return 1;
+    }
     NOTE_ANSWER_INPUT();
     oltrane::CurveSet curves = oltrane::READ_UNION_CURVES(CONSOLE_ANSWERS());
     if (curves.N == 0) {

@@ -1,0 +1,57 @@
+#include "platform/child_run_watch.h"
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+#include <thread>
+
+namespace platform {
+
+ChildRunWatch::ChildRunWatch(int pid, const std::string& program, Clock::duration grace)
+    : pid_(pid), program_(std::filesystem::path(program).filename().string()), grace_(grace),
+      start_(Clock::now()) {}
+
+long ChildRunWatch::ElapsedSeconds() const {
+    return long(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start_).count());
+}
+
+std::string ChildRunWatch::Status() const {
+    return (stopAsked_ ? "Stopping " : "Running ") + program_ + ": " +
+           std::to_string(ElapsedSeconds()) + " s";
+}
+
+bool ChildRunWatch::Poll(ChildResult& result) {
+    if (!stopAsked_) {
+        WaitForChild(pid_, 0, result);
+        return result.finished;
+    }
+    if (!termDone_) {
+        SignalProcessGroup(pid_, SIGTERM);
+        termSent_ = Clock::now();
+        termDone_ = true;
+    }
+    // The child is looked at without being reaped: until it is, its id cannot name another
+    // process or group, so the last signal reaches only what it left behind.
+    siginfo_t info{};
+    const int waited = waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+    const bool ended = (waited == 0 && info.si_pid == pid_) || (waited != 0 && errno != EINTR);
+    if (!ended && Clock::now() - termSent_ < grace_)
+        return false;
+    SignalProcessGroup(pid_, SIGKILL);
+    WaitForChild(pid_, -1, result);
+    result.stopped = true;
+    return true;
+}
+
+void ChildRunWatch::StopAndReap(ChildResult& result) {
+    Stop();
+    while (!Poll(result))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void StopChild(int pid, int graceSeconds, ChildResult& result) {
+    ChildRunWatch(pid, {}, std::chrono::seconds(graceSeconds)).StopAndReap(result);
+}
+
+} // namespace platform

@@ -1,0 +1,317 @@
+// Names the system owns are written through: a console program given a device, FIFO,
+// socket, terminal or its own stream as an output name writes into it, never replaces it
+// as a name, and no name under /dev, /proc or /sys is ever made; a product on standard
+// output that cannot be delivered fails the run. As root and as an ordinary user.
+#include "bench/support/find_on_path.h"
+#include "tests/support/guarded_run.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+using testsupport::FixtureFolder;
+using testsupport::GuardedRun;
+using testsupport::ReadFile;
+using testsupport::RunUser;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path DEMO = fs::path(FixtureFolder()) / "../examples/demo";
+
+// The users the cases run as: the running user, and "nobody" too when the tests run as root.
+std::vector<std::optional<RunUser>> Users() {
+    std::vector<std::optional<RunUser>> users{std::nullopt};
+    if (geteuid() == 0)
+        if (const passwd* nobody = getpwnam("nobody"))
+            users.push_back(RunUser{nobody->pw_uid, nobody->pw_gid});
+    return users;
+}
+
+std::string UserName(const std::optional<RunUser>& user) {
+    return user ? "as nobody" : "as the running user";
+}
+
+// Gives the folder and everything in it to the user (only root can, and only root needs to).
+void GiveTo(const fs::path& folder, const std::optional<RunUser>& user) {
+    if (!user || geteuid() != 0)
+        return;
+    ASSERT_EQ(lchown(folder.c_str(), user->uid, user->gid), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        ASSERT_EQ(lchown(entry.path().c_str(), user->uid, user->gid), 0) << entry.path();
+}
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char piece[4096];
+    for (ssize_t got; (got = read(fd, piece, sizeof piece)) > 0;)
+        text.append(piece, static_cast<std::size_t>(got));
+    return text;
+}
+
+struct PipedRun {
+    GuardedRun run;
+    std::string piped; // what the program wrote on its standard output
+};
+
+// Runs trovik on the demo layout in `folder` with `-o output`, its standard output a pipe
+// that the test reads to its end, its errors in the run's output.
+PipedRun TrovikInto(const std::string& output, const fs::path& folder,
+                    const std::optional<RunUser>& user) {
+    int ends[2];
+    EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    TempFolder scratch;
+    WriteFile(scratch / "answers.txt", "");
+    const pid_t child = testsupport::StartGuarded(
+        "trovik", {"demo.gds", "-o", output}, folder, {.path = scratch / "answers.txt"},
+        scratch / "errors.txt", {.user = user, .outputFd = ends[1]});
+    close(ends[1]);
+    PipedRun result;
+    result.piped = ReadAll(ends[0]);
+    close(ends[0]);
+    result.run = testsupport::FinishGuarded(child, scratch / "errors.txt");
+    return result;
+}
+
+// A socket bound at `path`, listening, for as long as the object lives.
+class BoundSocket {
+public:
+    explicit BoundSocket(const fs::path& path) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(listen(fd_, 1), 0);
+        chmod(path.c_str(), 0666);
+    }
+    ~BoundSocket() { close(fd_); }
+    BoundSocket(const BoundSocket&) = delete;
+    BoundSocket& operator=(const BoundSocket&) = delete;
+
+private:
+    int fd_;
+};
+
+bool IsLink(const fs::path& path) {
+    return fs::is_symlink(fs::symlink_status(path));
+}
+
+TEST(SystemNames, AreWrittenThroughNeverReplacedAndNothingIsMadeUnderDev) {
+    TempFolder reference;
+    fs::copy_file(DEMO / "demo.gds", reference / "demo.gds");
+    const GuardedRun plain =
+        testsupport::RunWithAnswers("trovik", {"demo.gds", "-o", "out.txt"}, reference.Path(), "");
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    const std::string polygons = ReadFile(reference / "out.txt");
+    ASSERT_FALSE(polygons.empty());
+    ASSERT_TRUE(IsLink("/dev/stdout"));
+    const fs::path systemLink = fs::read_symlink("/dev/stdout");
+
+    enum class Lands { Pipe, Errors, Fifo, Nowhere };
+    struct Case {
+        const char* what;
+        std::string output;
+        Lands lands;
+        bool refused = false;
+        bool fifo = false;           // "fifo" in the folder is a FIFO
+        bool reader = false;         // which the test reads from
+        const char* link = nullptr;  // "out" in the folder is a link to this
+        const char* link2 = nullptr; // "out2" in the folder is a link to this
+        bool socket = false;         // "socket" in the folder is a listening socket
+        const char* says = nullptr;  // words of the refusal
+    };
+    const std::vector<Case> cases = {
+        {"/dev/stdout", "/dev/stdout", Lands::Pipe},
+        {"/dev/fd/1", "/dev/fd/1", Lands::Pipe},
+        {"/proc/self/fd/1", "/proc/self/fd/1", Lands::Pipe},
+        {"/dev/stderr", "/dev/stderr", Lands::Errors},
+        {"/dev/null", "/dev/null", Lands::Nowhere},
+        {"a FIFO with a reader", "fifo", Lands::Fifo, false, true, true},
+        {"a FIFO without a reader", "fifo", Lands::Nowhere, true, true, false, nullptr, nullptr,
+         false, "no program reads from it"},
+        {"a link to a FIFO", "out", Lands::Fifo, false, true, true, "fifo"},
+        {"a link to a link to a character device", "out", Lands::Nowhere, false, false, false,
+         "out2", "/dev/null"},
+        {"a link to the standard output", "out", Lands::Pipe, false, false, false, "/dev/stdout"},
+        {"a socket", "socket", Lands::Nowhere, true, false, false, nullptr, nullptr, true,
+         "it is a socket"},
+        {"a new name under /dev", "/dev/tessary-never-made", Lands::Nowhere, true, false, false,
+         nullptr, nullptr, false, "nothing under /dev, /proc or /sys is made"},
+    };
+    for (const std::optional<RunUser>& user : Users())
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + UserName(user));
+            TempFolder folder;
+            fs::copy_file(DEMO / "demo.gds", folder / "demo.gds");
+            if (c.fifo) {
+                ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0666), 0);
+            }
+            if (c.link)
+                fs::create_symlink(c.link, folder / "out");
+            if (c.link2)
+                fs::create_symlink(c.link2, folder / "out2");
+            std::optional<BoundSocket> socket;
+            if (c.socket)
+                socket.emplace(folder / "socket");
+            GiveTo(folder.Path(), user);
+            const int reader =
+                c.reader ? open((folder / "fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+            const PipedRun result = TrovikInto(c.output, folder.Path(), user);
+            if (result.run.exitCode == testsupport::NO_USER) {
+                GTEST_SKIP() << "the user cannot be taken";
+            }
+            std::string fromFifo;
+            if (reader >= 0) {
+                fcntl(reader, F_SETFL, 0);
+                fromFifo = ReadAll(reader);
+                close(reader);
+            }
+            // trovik says why it stops on its standard output.
+            if (c.refused) {
+                EXPECT_EQ(result.run.exitCode, 1) << result.run.output;
+                if (c.says) {
+                    EXPECT_NE(result.piped.find(c.says), std::string::npos) << result.piped;
+                }
+            } else {
+                EXPECT_EQ(result.run.exitCode, 0) << result.run.output;
+                EXPECT_EQ(result.piped, c.lands == Lands::Pipe ? polygons : "");
+            }
+            EXPECT_EQ(fromFifo, c.lands == Lands::Fifo ? polygons : "");
+            if (c.lands == Lands::Errors) {
+                EXPECT_NE(result.run.output.find(polygons), std::string::npos) << result.run.output;
+            }
+            // Every name stays what it was, and the run leaves nothing beside them.
+            EXPECT_TRUE(IsLink("/dev/stdout"));
+            EXPECT_EQ(fs::read_symlink("/dev/stdout"), systemLink);
+            EXPECT_FALSE(fs::exists(fs::symlink_status("/dev/tessary-never-made")));
+            if (c.fifo) {
+                EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder / "fifo")));
+            }
+            if (c.socket) {
+                EXPECT_TRUE(fs::is_socket(fs::symlink_status(folder / "socket")));
+            }
+            if (c.link) {
+                EXPECT_EQ(fs::read_symlink(folder / "out"), c.link);
+            }
+            if (c.link2) {
+                EXPECT_EQ(fs::read_symlink(folder / "out2"), c.link2);
+            }
+            std::size_t entries = 0;
+            for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.Path()))
+                ++entries;
+            EXPECT_EQ(entries, 1u + c.fifo + (c.link != nullptr) + (c.link2 != nullptr) + c.socket);
+        }
+}
+
+// A product on standard output goes nowhere when that stream was closed at the start or its
+// reader has gone: the run fails and says so on standard error.
+TEST(SystemNames, AProductOnAClosedOrAbandonedStandardOutputFailsTheRun) {
+    const std::string curves = "0 0\n2 0\n2 2\n0 2\n\n1 1\n3 1\n3 3\n1 3\n\n";
+    struct Case {
+        const char* what;
+        const char* program;
+        std::vector<std::string> args;
+        testsupport::GuardedSettings settings;
+        const char* says; // on standard error, where it can
+    };
+    const std::vector<Case> cases = {
+        {"union_driver, output closed",
+         "union_driver",
+         {},
+         {.closedStreams = {1}},
+         "standard output was closed when the program started"},
+        {"union_driver, reader gone",
+         "union_driver",
+         {},
+         {.readerGone = 1},
+         "cannot write the curves to standard output"},
+        {"trovik -o /dev/stdout, output closed",
+         "trovik",
+         {"demo.gds", "-o", "/dev/stdout"},
+         {.closedStreams = {1}},
+         "/dev/stdout: standard output was closed when the program started"},
+        {"trovik -o /dev/stdout, reader gone",
+         "trovik",
+         {"demo.gds", "-o", "/dev/stdout"},
+         {.readerGone = 1},
+         "/dev/stdout: the polygon text could not be written in full: Broken pipe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        fs::copy_file(DEMO / "demo.gds", folder / "demo.gds");
+        const GuardedRun run =
+            testsupport::RunWithAnswers(c.program, c.args, folder.Path(), curves, c.settings);
+        EXPECT_EQ(run.signal, 0) << run.output;
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    }
+}
+
+// A fresh run of many results in a deep folder finds where its results lie once for the
+// folder: 900 planes of varnel3d cost a few dozen readlink calls, not one per result and per
+// folder of the path. Counted with strace, where it is installed and may trace.
+TEST(SystemNames, ManyResultsInADeepFolderFollowTheFolderOnce) {
+    const std::optional<std::string> strace = bench::FindOnPath("strace");
+    if (!strace) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    TempFolder top, scratch;
+    const fs::path folder = top / "a/b/c/d/e/f/g/h";
+    fs::create_directories(folder);
+    WriteFile(scratch / "answers.txt", std::string(12, '\n') + "900\n" + std::string(4, '\n'));
+    const fs::path summary = scratch / "calls.txt";
+    const std::string program = testsupport::BinFolder() + "varnel3d";
+    std::vector<char*> argv;
+    std::vector<std::string> words{
+        *strace, "-f", "-e", "trace=readlink,readlinkat", "-o", summary.string(), program};
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    // The leak checker of a sanitized build cannot work under a tracer.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string leaksOff = (options ? std::string(options) + ":" : "") + "detect_leaks=0";
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("ASAN_OPTIONS", leaksOff.c_str(), 1);
+        const int in = open((scratch / "answers.txt").c_str(), O_RDONLY);
+        const int out = open((scratch / "output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 ||
+            chdir(folder.c_str()) != 0)
+            _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string output = ReadFile(scratch / "output.txt");
+    if (!WIFEXITED(status) || !fs::exists(summary)) {
+        GTEST_SKIP() << "strace cannot trace here: " << output;
+    }
+    ASSERT_EQ(WEXITSTATUS(status), 0) << output;
+    ASSERT_TRUE(fs::exists(folder / "geo900.in"));
+    std::ifstream lines(summary);
+    std::size_t readlinks = 0;
+    for (std::string line; std::getline(lines, line);)
+        readlinks += line.find("readlink") != std::string::npos;
+    EXPECT_LE(readlinks, 48u);
+}
+
+} // namespace
