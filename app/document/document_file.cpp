@@ -429,9 +429,12 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
                                     ? " (" + files->FailureReason() + ")"
                                     : std::string();
         const std::string notBack = files->PutBackFailures();
-        const std::string outcome = notBack.empty()
-                                        ? "Nothing was saved; the project files are as they were."
-                                        : "Nothing was saved." + notBack;
+        const std::string outcome =
+            files->FailedAfterPlacing()
+                ? "The files were put in place, but another program may have changed some of "
+                  "them meanwhile: please check them and save again."
+            : notBack.empty() ? "Nothing was saved; the project files are as they were."
+                              : "Nothing was saved." + notBack;
         putBack();
         platform::ShowMessage("Can not save " + failed + why + "! " + outcome);
         return false;
@@ -493,7 +496,10 @@ bool CKORVEXDoc::ReplaceProjectFile(const std::string& path, const std::string& 
                       " while it was edited here. Nothing was written: please try again.";
         else
             failure = "Can not create file " + path + ": " + files.FailureReason() +
-                      files.PutBackFailures();
+                      (files.FailedAfterPlacing()
+                           ? ". It was put in place, but another program may have changed it "
+                             "meanwhile: please check it."
+                           : files.PutBackFailures());
         return false;
     }
     // A file another writer changed before it was read here stays unrecorded: the next Save

@@ -406,6 +406,7 @@ void StagedFileSet::PutBack() {
 }
 
 bool StagedFileSet::Commit() {
+    failedAfterPlacing_ = false;
     placed_.clear();
     notPutBack_.clear();
     wholeFolders_.clear();
@@ -439,6 +440,7 @@ bool StagedFileSet::Commit() {
     SavePointForTests(entries_.size());
     if (const auto [target, why] = MixedAfterRenames(); !why.empty()) {
         Fail(target, why);
+        failedAfterPlacing_ = true;
         RemoveLeftovers();
         Clear();
         return false;

@@ -88,6 +88,10 @@ public:
     // After a Commit that succeeded: each target with the stamp of what it holds now.
     const std::vector<std::pair<std::string, FileStamp>>& Placed() const { return placed_; }
     const std::string& FailedTarget() const { return failed_; }
+    // Whether the failed Commit had put its files in place before it failed (a lost lock or
+    // another program's file found after the renames): the targets then no longer hold what
+    // they held before.
+    bool FailedAfterPlacing() const { return failedAfterPlacing_; }
     // The system's reason why FailedTarget() could not be written or put in place.
     const std::string& FailureReason() const { return why_; }
     // After a failed Commit, to end its failure message: a line that names each target whose
@@ -143,6 +147,7 @@ private:
     std::size_t nextNumber_ = 0;
     std::vector<std::pair<std::string, std::unique_ptr<platform::RunMark>>> marks_;
     std::string failed_;
+    bool failedAfterPlacing_ = false;
     std::string why_;
     std::vector<std::string> notPutBack_;
     std::vector<std::pair<std::string, FileStamp>> placed_;

@@ -24,6 +24,9 @@ namespace {
 
 const std::string NOT_APPLIED =
     "! The z planes were not applied; the project files are as they were.";
+const std::string APPLIED_UNVOUCHED =
+    "! The z planes' files were put in place, but they cannot be taken for one set: please "
+    "convert the project again.";
 
 fs::file_status StatusOf(const std::string& path) {
     std::error_code error;
@@ -119,9 +122,9 @@ bool RewriteKeptPlaneFiles(const std::string& folder, const CCutLineSet& cutPlan
         return true;
     files.Discard();
     platform::ShowMessage(
-        refused.empty()
-            ? "Can not write " + files.FailedTarget() + ": " + files.FailureReason() + NOT_APPLIED
-            : "Can not change " + refused + ": it is not a regular file" + NOT_APPLIED,
+        refused.empty() ? "Can not write " + files.FailedTarget() + ": " + files.FailureReason() +
+                              (files.FailedAfterPlacing() ? APPLIED_UNVOUCHED : NOT_APPLIED)
+                        : "Can not change " + refused + ": it is not a regular file" + NOT_APPLIED,
         platform::MessageKind::Ok, platform::MessageIcon::Warning);
     return false;
 }

@@ -1,6 +1,7 @@
 // The "Cut into planes" run of the converter, with stand-in converters in the program folder.
 #include "document_fixture.h"
 
+#include "platform/converter_sets.h"
 #include "platform/folder_lock.h"
 #include "platform/folder_wait.h"
 #include "tests/support/folder_entries.h"
@@ -265,7 +266,7 @@ TEST_F(DocumentTest, AKilledOrFailingConverterLeavesNoResultWhateverItWrote) {
                                    "oltrane.log"};
         if (c.finishedSetStays)
             kept.insert({"zmesh.zst", "viewlayer.gnu", "layer1.dat", "fabrion_taper_label.txt",
-                         "chip_mask1.msk"});
+                         "chip_mask1.msk", std::string(platform::SOURCE_RECORD)});
         const std::set<std::string> left = testsupport::NamesIn(projectFolder);
         EXPECT_EQ(left, kept);
         EXPECT_TRUE(document->cutPlanes.lines.empty());

@@ -207,7 +207,8 @@ TEST_F(SaveAllOrNothingTest, ACommitThatLostItsLockLeavesNoMarkerOverAMix) {
         const bool committed =
             files.Stage(deck, "new deck") && files.Stage(marker, "new planes") && files.Commit();
         testsupport::WriteFile(reasonFile, files.FailureReason());
-        ::_exit(committed ? 0 : 1);
+        // The files are in place: no caller may say that they are as they were.
+        ::_exit(committed ? 0 : files.FailedAfterPlacing() ? 1 : 2);
     }
     ::unsetenv("TESSARY_TEST_STOP_AT_SAVE_RENAME");
     int status = 0;
