@@ -5,11 +5,12 @@
 # clang and its run times build the fuzz targets of scripts/fuzz.sh; fonts-dejavu-core holds
 # the face of the layout view's ruler labels; locales gives the tests a locale with a decimal
 # comma, under which the window must still write and read numbers with a point; binutils'
-# nm lists the library calls in the compiled objects for the tests of tests/sources/.
+# nm lists the library calls in the compiled objects for the tests of tests/sources/; strace
+# counts the system calls a many-file run makes where results lie.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ binutils libgtest-dev libgmock-dev libbenchmark-dev libpolyclipping-dev
+packages=(cmake ninja-build g++ binutils strace libgtest-dev libgmock-dev libbenchmark-dev libpolyclipping-dev
           qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
           xvfb xauth klayout shared-mime-info xdg-utils fonts-dejavu-core
           clang libclang-rt-14-dev locales)
