@@ -96,7 +96,7 @@ void WriteSourceRecord(const std::string& cutFile) {
     source.cutFile = (folder / cutFile).lexically_normal().string();
     source.maskBase = CUT_CONTROL::MASK_OUTFILE;
     source.resultFolder = (folder / "").lexically_normal().string();
-    OutputFile record(std::string(platform::SOURCE_RECORD));
+    OutputFile record{std::string(platform::SOURCE_RECORD)};
     record.Write(platform::SourceRecordText(source));
     record.Commit();
 }
