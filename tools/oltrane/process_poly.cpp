@@ -266,7 +266,7 @@ void PROCESS_POLY() {
     const CutPlan plan = PLAN_CUT_PLANES(PLAN_SETTINGS(), layers);
     const TaperSettings taper = TAPER_SETTINGS();
 
-    CrLfFile zmesh(std::string(platform::PLANES_MARKER));
+    CrLfFile zmesh{std::string(platform::PLANES_MARKER)};
     WRITE_PLANES(zmesh, plan, taper);
 
     std::vector<LayerCrossing> savedCrossings;
