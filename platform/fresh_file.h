@@ -1,11 +1,11 @@
 // Side files that a program writes for itself (logs, answer files, backups) are made fresh:
 // written under a new temporary name beside their name, created exclusively and never
 // through a link, then renamed onto the name when complete. Whatever stood under the name
-// (a link, a file of another run or user) is replaced as a name, never written through, so
-// a link planted there never makes the program write the file it points to. A folder, a
-// name that leads to a device, FIFO, socket or stream, and any name under /dev, /proc or
-// /sys are refused. The rule is platform/name_replacement.h's, which the console programs'
-// results follow too.
+// (a link, whatever it leads to, a file of another run or user) is replaced as a name, never
+// written through, so a link planted there never makes the program write the file it points
+// to. A folder, a FIFO, device or socket at the name, and any name under /dev, /proc or /sys
+// are refused. The rule is platform/name_replacement.h's for a name the program derives,
+// which the console programs' derived results follow too: the window writes no name through.
 #pragma once
 
 #include "platform/file_identity.h"

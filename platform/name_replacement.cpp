@@ -90,7 +90,8 @@ std::string WholeFolderOf(const std::string& path) {
     return whole ? std::string(whole.get()) : std::string();
 }
 
-StandingName WhatStandsAt(const std::string& path, const std::string& wholeFolder) {
+StandingName WhatStandsAt(const std::string& path, const std::string& wholeFolder,
+                          NameOrigin origin) {
     StandingName standing;
     const bool system =
         IsSystemFolder(wholeFolder.empty() ? LexicalWholeFolder(path) : wholeFolder);
@@ -104,25 +105,32 @@ StandingName WhatStandsAt(const std::string& path, const std::string& wholeFolde
         standing.holder = NameHolder::Folder;
         return standing;
     }
+    const bool given = origin == NameOrigin::Given;
     standing.leadsSomewhere = ::stat(path.c_str(), &standing.target) == 0;
-    if (!standing.leadsSomewhere && errno != ENOENT) {
+    // A derived name's link goes as a name, whatever stands behind it.
+    if (!standing.leadsSomewhere && errno != ENOENT && (given || !S_ISLNK(type))) {
         standing.error = errno;
         return standing;
     }
     const mode_t final = standing.target.st_mode;
     if (standing.leadsSomewhere && S_ISLNK(type) && !S_ISDIR(final))
         standing.descriptor = DescriptorLedTo(path, wholeFolder);
-    if (standing.descriptor >= 0 || (standing.leadsSomewhere && !S_ISREG(final) && !S_ISDIR(final)))
+    if (given && standing.descriptor > STDERR_FILENO)
+        standing.holder = NameHolder::OwnDescriptor;
+    else if (given && (standing.descriptor >= 0 ||
+                       (standing.leadsSomewhere && !S_ISREG(final) && !S_ISDIR(final))))
         standing.holder = NameHolder::Special;
     else if (system)
         standing.holder = NameHolder::System;
+    else if (S_ISREG(type))
+        standing.holder = NameHolder::File;
     else
-        standing.holder = S_ISREG(type) ? NameHolder::File : NameHolder::Link;
+        standing.holder = S_ISLNK(type) ? NameHolder::Link : NameHolder::Special;
     return standing;
 }
 
-StandingName WhatStandsAt(const std::string& path) {
-    return WhatStandsAt(path, WholeFolderOf(path));
+StandingName WhatStandsAt(const std::string& path, NameOrigin origin) {
+    return WhatStandsAt(path, WholeFolderOf(path), origin);
 }
 
 int ReplacementRefusal(const StandingName& standing) {
@@ -132,6 +140,7 @@ int ReplacementRefusal(const StandingName& standing) {
     case NameHolder::Folder:
         return EISDIR;
     case NameHolder::Special:
+    case NameHolder::OwnDescriptor:
     case NameHolder::System:
         return EPERM;
     default:
@@ -146,8 +155,10 @@ std::string RefusalReason(const StandingName& standing, int error) {
     case NameHolder::Folder:
         return "it is a folder";
     case NameHolder::Special:
-        return "it leads to no file but to a device, FIFO, socket or open stream, which is "
-               "never replaced";
+        return "it is a FIFO, device or socket, which is never replaced";
+    case NameHolder::OwnDescriptor:
+        return "it leads to the program's own open file (descriptor " +
+               std::to_string(standing.descriptor) + "), which no result is written into";
     case NameHolder::System:
         return "nothing under /dev, /proc or /sys is made, replaced or removed";
     default:

@@ -1,18 +1,22 @@
 // How a name that a program writes is written, one rule for the console programs and the
-// window; what the name finally leads to decides:
-//  - Nothing, a regular file, or a link whose final target (through every link) is a
-//    regular file, a folder or nothing: the new file is renamed over the name. A link goes
-//    as a name, and the file it leads to stays as it was.
-//  - A folder at the name itself: refused.
-//  - A name whose final target is no regular file, folder or nothing (a FIFO, a character
-//    or block device, a socket, a terminal: /dev/stdout, /dev/stderr, /dev/fd/<n>,
-//    /proc/self/fd/<n>, /dev/null), and a name that leads to one of the program's own open
-//    descriptors, whatever that holds: the system's. The console programs open it and write
-//    their output into it (their own descriptor is written on as it stands), and never
-//    rename over it, replace or remove it. The window, which writes project files only,
-//    refuses it.
+// window. Who chose the name decides first:
+//  - A name the program derives itself (NameOrigin::Derived): every fixed or numbered result
+//    name, every name read from a file (a control file, a deck, an answer file), and every
+//    name the window writes. A link at it, whatever it leads to (a file, a folder, a device,
+//    a FIFO, /proc/self/fd/<n>, /dev/stdout, nothing), is replaced as a name: the link goes,
+//    and what it leads to stays as it was. A FIFO, device or socket standing at the name
+//    itself is refused, as is a folder.
+//  - A name the user gave the program (NameOrigin::Given): on its command line ("-o") or
+//    typed at a prompt on a terminal. A name whose final target (through every link) is no
+//    regular file, folder or nothing (a FIFO, a character or block device, a socket, a
+//    terminal: /dev/stdout, /dev/null) or that leads to one of the standard streams 0, 1 and
+//    2 is the system's: the console programs open it and write their output into it (a
+//    standard stream is written on as it stands), and never rename over it, replace or
+//    remove it. A name that leads to any other of the program's own descriptors
+//    (/proc/self/fd/5, /dev/fd/3: a temporary of the run, the folder's lock file) is refused:
+//    no result is ever written into them. Any other link is replaced as a name.
 //  - Nothing under /dev, /proc or /sys is ever made, renamed over or removed: any other name
-//    there is refused, on both sides.
+//    there is refused, whoever chose it.
 // The same holds for every user, root included.
 #pragma once
 
@@ -21,13 +25,23 @@
 
 namespace platform {
 
+// Who chose a name that a program writes (see above); a caller that cannot tell says
+// Derived.
+enum class NameOrigin {
+    Derived,
+    Given,
+};
+
 enum class NameHolder {
     Nothing,
-    File,    // a regular file
-    Link,    // a symbolic link to a regular file, a folder or nothing
-    Folder,  // a folder (never a link to one)
-    Special, // the system's: written through by the console programs (see above)
-    System,  // any other name under /dev, /proc or /sys: never made, replaced or removed
+    File,          // a regular file
+    Link,          // a symbolic link, replaced as a name
+    Folder,        // a folder (never a link to one)
+    Special,       // a given name: the system's, written through by the console programs; a
+                   // derived name: a FIFO, device or socket at the name itself, refused
+    OwnDescriptor, // a given name that leads to one of the program's own descriptors other
+                   // than the standard streams: refused
+    System,        // any other name under /dev, /proc or /sys: never made, replaced or removed
 };
 
 struct StandingName {
@@ -35,7 +49,7 @@ struct StandingName {
     struct stat status {};       // of the entry itself, when there is one
     struct stat target {};       // of what the name finally leads to, when it leads to something
     bool leadsSomewhere = false; // `target` holds
-    int descriptor = -1;         // Special: the program's own descriptor that the name leads to
+    int descriptor = -1;         // the program's own descriptor that a link leads to
     int error = 0;               // why the name could not be looked at (never ENOENT)
 };
 
@@ -46,14 +60,15 @@ std::string FolderOf(const std::string& path);
 // where a rename of the name lands. Empty when it cannot be found.
 std::string WholeFolderOf(const std::string& path);
 
-// What stands at `path`; `wholeFolder` is WholeFolderOf(path), which a caller that writes
-// many names in one folder finds once.
-StandingName WhatStandsAt(const std::string& path, const std::string& wholeFolder);
-StandingName WhatStandsAt(const std::string& path);
+// What stands at `path`, a name of the given origin; `wholeFolder` is WholeFolderOf(path),
+// which a caller that writes many names in one folder finds once.
+StandingName WhatStandsAt(const std::string& path, const std::string& wholeFolder,
+                          NameOrigin origin = NameOrigin::Derived);
+StandingName WhatStandsAt(const std::string& path, NameOrigin origin = NameOrigin::Derived);
 
 // Why a new file cannot be renamed over what stands at the name, nor the name removed:
-// EISDIR for a folder, EPERM for a name of the system (Special or System), the error of
-// looking at the name, or 0.
+// EISDIR for a folder, EPERM for a name of the system (Special, OwnDescriptor or System),
+// the error of looking at the name, or 0.
 int ReplacementRefusal(const StandingName& standing);
 
 // The refusal in words, as messages give it.

@@ -291,11 +291,14 @@ std::string StagedFileSet::PutBackFailures() const {
 }
 
 std::string StagedFileSet::WhyIrreplaceable(const Entry& entry) {
-    struct stat status {};
-    if (::lstat(entry.target.c_str(), &status) != 0)
+    // The rule of both sides (platform/name_replacement.h): a folder, a FIFO, device or
+    // socket and any name under /dev, /proc or /sys are refused; a link goes as a name.
+    const platform::StandingName standing = platform::WhatStandsAt(entry.target);
+    if (const int refusal = platform::ReplacementRefusal(standing))
+        return platform::RefusalReason(standing, refusal);
+    if (standing.holder == platform::NameHolder::Nothing)
         return {};
-    if (S_ISDIR(status.st_mode))
-        return "it is a folder";
+    const struct stat& status = standing.status;
     // In a sticky folder only the entry's owner, the folder's owner or the superuser may move
     // or replace an entry.
     struct stat folder {};
@@ -322,9 +325,9 @@ int StagedFileSet::KeepEarlierMode(const Entry& entry, const struct stat& earlie
 }
 
 bool StagedFileSet::Place(Entry& entry, std::string& why) {
-    // Replaced or removed as a name, by the one rule of both sides: a link goes, never the
-    // file it leads to; a folder, a name of the system (a device, FIFO, socket or stream)
-    // and any name under /dev, /proc or /sys are refused.
+    // Replaced or removed as a name, by the one rule of both sides: a link goes, whatever it
+    // leads to, never the file it leads to; a folder, a FIFO, device or socket and any name
+    // under /dev, /proc or /sys are refused.
     const auto [folder, fresh] = wholeFolders_.try_emplace(platform::FolderOf(entry.target));
     if (fresh)
         folder->second = platform::WholeFolderOf(entry.target);

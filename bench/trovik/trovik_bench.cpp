@@ -81,7 +81,8 @@ void ConvertStream(benchmark::State& state, const fs::path& stream, double polyg
         std::ostringstream messages;
         trovik::CGDSConvertor convertor(messages);
         convertor.ReadGDS(stream.string());
-        benchmark::DoNotOptimize(convertor.Convert(output.string(), -1));
+        benchmark::DoNotOptimize(
+            convertor.Convert(output.string(), -1, platform::NameOrigin::Derived));
     }
     state.counters["polygons_per_s"] =
         benchmark::Counter(polygons * double(state.iterations()), benchmark::Counter::kIsRate);

@@ -241,22 +241,22 @@ TEST_F(SaveKeepsWhatEachFileWasTest, AnotherUsersLinkInAStickyFolderIsSaidBefore
 
 } // namespace
 
-// A project name that leads to a FIFO or a device is no project file: the save refuses it
-// with the reason before it writes anything, and the FIFO, the link and every file stay.
-TEST_F(SaveKeepsWhatEachFileWasTest, ASpecialFileAtAProjectNameIsRefused) {
+// A FIFO at a project name is no project file: the save refuses it with the reason before
+// it writes anything, and the FIFO and every file stay. A link there, even one that leads
+// on to a device, is replaced as a name: the link to the device stays as it was.
+TEST_F(SaveKeepsWhatEachFileWasTest, ASpecialFileAtAProjectNameIsRefusedALinkGoesAsAName) {
     const struct {
         const char* what;
         std::function<void()> plant;
-        std::function<bool()> stays;
+        bool refused;
     } cases[] = {
-        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(Project("temp.in").c_str(), 0666), 0); },
-         [&] { return fs::is_fifo(fs::symlink_status(Project("temp.in"))); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(Project("temp.in").c_str(), 0666), 0); }, true},
         {"a link to a link to a device",
          [&] {
              fs::create_symlink("/dev/null", Project("null"));
              fs::create_symlink("null", Project("temp.in"));
          },
-         [&] { return fs::read_symlink(Project("temp.in")) == "null"; }},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -270,14 +270,20 @@ TEST_F(SaveKeepsWhatEachFileWasTest, ASpecialFileAtAProjectNameIsRefused) {
         const testsupport::Entries before = testsupport::EntriesIn(projectFolder);
         ChangeLayout();
         platform::ScriptedMessages answers;
-        EXPECT_FALSE(document->OnFileSave());
-        ASSERT_EQ(answers.Texts().size(), 1u) << testing::PrintToString(answers.Texts());
-        EXPECT_NE(answers.Texts()[0].find(Project("temp.in") +
-                                          " (it leads to no file but to a device, FIFO, socket "
-                                          "or open stream, which is never replaced)"),
-                  std::string::npos)
-            << answers.Texts()[0];
-        EXPECT_TRUE(c.stays());
-        EXPECT_EQ(testsupport::EntriesIn(projectFolder), before);
+        EXPECT_EQ(document->OnFileSave(), !c.refused);
+        if (c.refused) {
+            ASSERT_EQ(answers.Texts().size(), 1u) << testing::PrintToString(answers.Texts());
+            EXPECT_NE(answers.Texts()[0].find(Project("temp.in") +
+                                              " (it is a FIFO, device or socket, which is never "
+                                              "replaced)"),
+                      std::string::npos)
+                << answers.Texts()[0];
+            EXPECT_TRUE(fs::is_fifo(fs::symlink_status(Project("temp.in"))));
+            EXPECT_EQ(testsupport::EntriesIn(projectFolder), before);
+        } else {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Project("temp.in"))));
+            EXPECT_EQ(fs::read_symlink(Project("null")), "/dev/null");
+            EXPECT_TRUE(fs::is_character_file("/dev/null"));
+        }
     }
 }

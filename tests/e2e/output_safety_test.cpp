@@ -1,5 +1,6 @@
 // The console programs never harm a file they were not asked to write: a device or FIFO in
-// a result's place stays what it is, a link there goes as a name (its target untouched), an
+// a result's place stays what it is (written through only at a name the user gave, refused
+// at a name the program derives), a link there goes as a name (its target untouched), an
 // output that is one of the run's inputs is refused before anything is written, a failing
 // run leaves the earlier results as they were, and a killed run leaves no cut-off result
 // under its name.
@@ -71,6 +72,8 @@ struct Writer {
     std::string answers;
     std::function<void(const fs::path&)> inputs;
     std::string output; // the output name that the cases below put something else in place of
+    bool given;         // the user gave it on the command line; otherwise the program derived
+                        // it (a name read from an answer file is derived)
 };
 
 std::vector<Writer> Writers() {
@@ -80,15 +83,23 @@ std::vector<Writer> Writers() {
          {"demo.gds", "-o", "out.txt"},
          "",
          [](const fs::path& f) { fs::copy_file(DEMO / "demo.gds", f / "demo.gds"); },
-         "out.txt"},
-        {"skellan", "skellan", {}, "untitled.in\n2\nout.in\n\n", Project3D, "out.in"},
-        {"pelmora", "pelmora", {}, "0 1\n40\n1.1\n0\n\n", [](const fs::path&) {}, "tmp1dmesh.txt"},
+         "out.txt",
+         true},
+        {"skellan", "skellan", {}, "untitled.in\n2\nout.in\n\n", Project3D, "out.in", false},
+        {"pelmora",
+         "pelmora",
+         {},
+         "0 1\n40\n1.1\n0\n\n",
+         [](const fs::path&) {},
+         "tmp1dmesh.txt",
+         false},
         {"holesep_driver",
          "holesep_driver",
          {},
          "",
          [](const fs::path& f) { WriteFile(f / "tmp.txt", SQUARE_POINTS); },
-         "fort.811"},
+         "fort.811",
+         false},
     };
 }
 
@@ -103,18 +114,25 @@ TEST(OutputNames, DevicesAndFifosInAResultsPlaceAreNeverReplacedALinkIsAsAName) 
         ASSERT_FALSE(result.empty());
 
         if (geteuid() == 0) { // only the superuser makes a device
-            // A null device made in the test's own folder: written through, still a device.
+            // A null device made in the test's own folder: written through at a given name,
+            // refused with the reason at a derived one; still a device.
             TempFolder folder;
             w.inputs(folder.Path());
             ASSERT_EQ(mknod((folder / w.output).c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
             const auto run = RunIn(w.program, w.args, folder.Path(), w.answers, scratch.Path());
-            EXPECT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_EQ(run.exitCode, w.given ? 0 : 1) << run.output;
+            if (!w.given) {
+                EXPECT_NE(run.output.find(w.output + "\": it is a FIFO, device or socket"),
+                          std::string::npos)
+                    << run.output;
+            }
             EXPECT_TRUE(fs::is_character_file(fs::symlink_status(folder / w.output)));
             for (const auto& [name, bytes] : EntriesIn(folder.Path()))
                 EXPECT_EQ(name.find(".part"), std::string::npos) << name;
         }
         {
-            // A FIFO that nobody reads: refused at once, no wait, still a FIFO.
+            // A FIFO that nobody reads: refused at once, no wait (at a given name no program
+            // reads from it; a derived name is never written through), still a FIFO.
             TempFolder folder;
             w.inputs(folder.Path());
             ASSERT_EQ(mkfifo((folder / w.output).c_str(), 0666), 0);

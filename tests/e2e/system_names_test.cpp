@@ -1,8 +1,12 @@
-// Names the system owns are written through: a console program given a device, FIFO,
-// socket, terminal or its own stream as an output name writes into it, never replaces it
-// as a name, and no name under /dev, /proc or /sys is ever made; a product on standard
-// output that cannot be delivered fails the run. As root and as an ordinary user.
+// Names the system owns are written through only where the user gave them: a console
+// program given a device, FIFO, socket, terminal or a standard stream as an output name
+// writes into it, never replaces it as a name, and refuses a given name that leads to
+// another of its own descriptors; at a name the program derives, a link goes as a name
+// whatever it leads to and a FIFO, device or socket is refused before any result goes in
+// place. No name under /dev, /proc or /sys is ever made; a product on standard output that
+// cannot be delivered fails the run. As root and as an ordinary user.
 #include "bench/support/find_on_path.h"
+#include "tests/support/folder_entries.h"
 #include "tests/support/guarded_run.h"
 #include "tests/support/test_files.h"
 
@@ -12,6 +16,7 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -19,10 +24,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+using testsupport::Entries;
+using testsupport::EntriesIn;
 using testsupport::FixtureFolder;
 using testsupport::GuardedRun;
 using testsupport::ReadFile;
@@ -154,6 +162,11 @@ TEST(SystemNames, AreWrittenThroughNeverReplacedAndNothingIsMadeUnderDev) {
          "it is a socket"},
         {"a new name under /dev", "/dev/tessary-never-made", Lands::Nowhere, true, false, false,
          nullptr, nullptr, false, "nothing under /dev, /proc or /sys is made"},
+        // The program's own descriptors other than the standard streams (a temporary of the
+        // run, the folder's lock file) never take a result, by any name.
+        {"/dev/fd/3", "/dev/fd/3", Lands::Nowhere, true},
+        {"/proc/self/fd/4", "/proc/self/fd/4", Lands::Nowhere, true},
+        {"/proc/self/fd/9", "/proc/self/fd/9", Lands::Nowhere, true},
     };
     for (const std::optional<RunUser>& user : Users())
         for (const Case& c : cases) {
@@ -312,6 +325,131 @@ TEST(SystemNames, ManyResultsInADeepFolderFollowTheFolderOnce) {
     for (std::string line; std::getline(lines, line);)
         readlinks += line.find("readlink") != std::string::npos;
     EXPECT_LE(readlinks, 48u);
+}
+
+// oltrane's inputs in `folder`: the demo project.
+void DemoProject(const fs::path& folder) {
+    fs::copy_file(DEMO / "demo.cut", folder / "demo.cut");
+    fs::copy_file(DEMO / "demo_polygon.txt", folder / "demo_polygon.txt");
+}
+
+const std::string CONVERT_DEMO = "demo.cut\nn\n\n";
+
+// The entries a conversion of the demo project leaves, the inputs among them.
+Entries ConvertedDemo() {
+    TempFolder folder;
+    DemoProject(folder.Path());
+    const GuardedRun run = testsupport::RunWithAnswers("oltrane", {}, folder.Path(), CONVERT_DEMO);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return EntriesIn(folder.Path());
+}
+
+// Every result name oltrane derives (the decks, geo<n>.in, the plot files, the taper labels,
+// the record of its project and both success markers) holding a link, planted by another
+// user or the user: each link goes as a name and the result takes its place, whatever the
+// link led to; what it led to stays as it was, and no result lands in another's file or in
+// the run's own descriptors (its temporaries, its lock file, its answers, its output).
+TEST(DerivedNames, ALinkAtEveryResultNameGoesAsANameWhereverItLeads) {
+    const Entries converted = ConvertedDemo();
+    TempFolder inputsOnly;
+    DemoProject(inputsOnly.Path());
+    const Entries inputs = EntriesIn(inputsOnly.Path());
+    std::vector<std::string> results;
+    for (const auto& [name, bytes] : converted)
+        if (!inputs.contains(name))
+            results.push_back(name);
+    ASSERT_GE(results.size(), 10u);
+    ASSERT_TRUE(converted.contains("zmesh.zst") && converted.contains("viewlayer.gnu") &&
+                converted.contains("geo1.in") && converted.contains("converted_from.txt"));
+
+    struct Case {
+        std::string what;
+        std::string target; // the links' target; "side/..." names a file the case makes
+        std::function<void(const fs::path& side)> make = [](const fs::path&) {};
+    };
+    std::vector<Case> cases = {
+        {"/dev/null", "/dev/null"},
+        {"/dev/stdout", "/dev/stdout"},
+        {"a FIFO", "side/fifo",
+         [](const fs::path& side) { ASSERT_EQ(mkfifo((side / "fifo").c_str(), 0666), 0); }},
+        {"a file", "side/file", [](const fs::path& side) { WriteFile(side / "file", "theirs\n"); }},
+        {"nothing", "side/none"},
+    };
+    if (geteuid() == 0) // only the superuser makes a device
+        cases.push_back({"a null device", "side/null", [](const fs::path& side) {
+                             ASSERT_EQ(
+                                 mknod((side / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+                         }});
+    for (int fd = 0; fd <= 9; ++fd)
+        cases.push_back(
+            {"/proc/self/fd/" + std::to_string(fd), "/proc/self/fd/" + std::to_string(fd)});
+    cases.push_back({"a socket", "side/socket"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        DemoProject(folder.Path());
+        fs::create_directory(folder / "side");
+        c.make(folder / "side");
+        std::optional<BoundSocket> socket;
+        if (c.target == "side/socket")
+            socket.emplace(folder / "side/socket");
+        for (const std::string& name : results)
+            fs::create_symlink(c.target, folder / name);
+        const Entries side = EntriesIn(folder / "side");
+        TempFolder scratch;
+        WriteFile(scratch / "answers.txt", CONVERT_DEMO);
+        const GuardedRun run = testsupport::RunGuarded("oltrane", {}, folder.Path(),
+                                                       {.path = scratch / "answers.txt"});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        Entries after = EntriesIn(folder.Path());
+        after.erase("side");
+        EXPECT_EQ(after, converted); // every result a regular file with its own text
+        EXPECT_EQ(EntriesIn(folder / "side"), side);
+        EXPECT_EQ(ReadFile(scratch / "answers.txt"), CONVERT_DEMO);
+        EXPECT_EQ(run.output.find(converted.at("zmesh.zst")), std::string::npos) << run.output;
+    }
+}
+
+// A FIFO, socket or device standing at a result name that oltrane derives is refused with
+// the reason before any result goes in place: the earlier set stays as it was, markers too.
+TEST(DerivedNames, AFifoSocketOrDeviceAtAResultNameIsRefusedAndTheEarlierSetStays) {
+    struct Kind {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    std::vector<Kind> kinds = {
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0666), 0); }},
+        {"a socket", nullptr},
+    };
+    if (geteuid() == 0)
+        kinds.push_back({"a null device", [](const fs::path& at) {
+                             ASSERT_EQ(mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+                         }});
+    for (const Kind& kind : kinds)
+        for (const char* name : {"geo1.in", "demo_mask2.msk", "converted_from.txt", "zmesh.zst"}) {
+            SCOPED_TRACE(std::string(kind.what) + " at " + name);
+            TempFolder folder;
+            DemoProject(folder.Path());
+            ASSERT_EQ(
+                testsupport::RunWithAnswers("oltrane", {}, folder.Path(), CONVERT_DEMO).exitCode,
+                0);
+            fs::remove(folder / name);
+            std::optional<BoundSocket> socket;
+            if (kind.make)
+                kind.make(folder / name);
+            else
+                socket.emplace(folder / name);
+            const Entries before = EntriesIn(folder.Path());
+            const GuardedRun run =
+                testsupport::RunWithAnswers("oltrane", {}, folder.Path(), CONVERT_DEMO);
+            EXPECT_EQ(run.exitCode, 1) << run.output;
+            EXPECT_NE(
+                run.output.find(std::string(name) +
+                                "\": it is a FIFO, device or socket, which is never replaced"),
+                std::string::npos)
+                << run.output;
+            EXPECT_EQ(EntriesIn(folder.Path()), before);
+        }
 }
 
 } // namespace

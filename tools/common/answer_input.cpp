@@ -27,6 +27,11 @@ std::istream& CONSOLE_ANSWERS() {
     return std::cin;
 }
 
+platform::NameOrigin ANSWERED_NAME_ORIGIN() {
+    return ::isatty(STDIN_FILENO) == 1 ? platform::NameOrigin::Given
+                                       : platform::NameOrigin::Derived;
+}
+
 void NOTE_ANSWER_INPUT() {
     struct stat answers {};
     if (::fstat(STDIN_FILENO, &answers) != 0 || !S_ISREG(answers.st_mode))

@@ -124,15 +124,18 @@ std::vector<OutputPlace> EarlierMarkersNotWritten(std::initializer_list<std::str
     std::vector<OutputPlace> markers;
     for (const std::string_view marker : last) {
         const std::string name(marker);
-        struct stat status {};
-        if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        // A link into the program's own descriptors leads to no file of the folder: it goes
+        // as a name, whatever the descriptor holds.
+        const platform::StandingName standing = platform::WhatStandsAt(name);
+        const bool intoDescriptor =
+            standing.holder == platform::NameHolder::Link && standing.descriptor >= 0;
+        if (!intoDescriptor && (!standing.leadsSomewhere || !S_ISREG(standing.target.st_mode)))
             continue; // nothing that a reader takes for a marker
-        std::error_code ignored;
-        const std::string written = std::filesystem::canonical(name, ignored).string();
-        if (FindResult(written) != nullptr)
+        // A marker the run writes, through a link too, is registered by its name.
+        if (FindResult(OUTPUT_FINAL_NAME(name)) != nullptr)
             continue;
-        const auto input = Files().inputs.find({status.st_dev, status.st_ino});
-        if (input != Files().inputs.end())
+        const auto input = Files().inputs.find({standing.target.st_dev, standing.target.st_ino});
+        if (!intoDescriptor && input != Files().inputs.end())
             STOP_ON_OUTPUT_ERROR(name, InputReason(input->second, "removed"));
         OutputPlace place;
         if (const int error = FIND_EARLIER_NAME(name, place))
@@ -144,11 +147,10 @@ std::vector<OutputPlace> EarlierMarkersNotWritten(std::initializer_list<std::str
 
 // A set of several results appears by several renames: so that a run stopped or killed
 // between two of them never leaves a mix of two runs' results under the earlier set's
-// success markers, those go first, the one put in place last first. A marker that the run
-// writes through a link loses the link's target, which comes back with the new result; one
-// that it does not write goes as a name (FIND_EARLIER_NAME). Returns the names of the
-// markers removed; a marker that cannot be removed (which the checks before have found
-// unless the folder changed since) stops the run before any rename.
+// success markers, those go first, the one put in place last first. Each goes as a name, a
+// link too (what it leads to stays), whether the run writes it or not (FIND_EARLIER_NAME). Returns
+// the names of the markers removed; a marker that cannot be removed (which the checks before have
+// found unless the folder changed since) stops the run before any rename.
 std::vector<std::string> RemoveEarlierMarkers(const std::vector<OutputPlace>& markers) {
     std::vector<std::string> removed;
     for (auto marker = markers.rbegin(); marker != markers.rend(); ++marker) {
@@ -572,8 +574,8 @@ void STOP_ON_OUTPUT_ERROR(const std::string& name, const std::string& reason) {
     STOP_PROGRAM(1);
 }
 
-OutputFile::OutputFile(std::string name, Mode mode) : mode_(mode) {
-    if (const int error = FIND_OUTPUT_PLACE(name, place_))
+OutputFile::OutputFile(std::string name, Mode mode, platform::NameOrigin origin) : mode_(mode) {
+    if (const int error = FIND_OUTPUT_PLACE(name, place_, origin))
         STOP_ON_OUTPUT_ERROR(name, OUTPUT_ERROR_TEXT(place_, error));
     StopWhenInput(place_);
     // A result of this run opened again is written under the temporary name it has.

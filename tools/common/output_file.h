@@ -24,8 +24,11 @@ public:
         Append,  // this run's file of that name, written on at its end
     };
 
-    // Opens the file; a file that cannot be opened stops the run.
-    explicit OutputFile(std::string name, Mode mode = Mode::Replace);
+    // Opens the file, a name the program derived unless the user gave it (see
+    // platform/name_replacement.h: only a given name is ever written through); a file that
+    // cannot be opened stops the run.
+    explicit OutputFile(std::string name, Mode mode = Mode::Replace,
+                        platform::NameOrigin origin = platform::NameOrigin::Derived);
     // A Replace file not committed is dropped.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;

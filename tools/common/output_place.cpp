@@ -276,6 +276,9 @@ int CheckEarlier(OutputPlace& place, bool taken) {
         place.obstacle = obstacle;
         return error;
     };
+    // A FIFO, device or socket put at the name is never renamed over nor removed.
+    if (!S_ISREG(status.stx_mode) && !S_ISLNK(status.stx_mode))
+        return stop(OutputObstacle::SpecialFile, EPERM);
     if (HasAttribute(status, STATX_ATTR_MOUNT_ROOT))
         return stop(OutputObstacle::Mounted, EBUSY);
     if (Unchangeable(place.finalName, status))
@@ -358,23 +361,33 @@ int ReopenTemporary(const OutputPlace& place, int flags) {
     return fd;
 }
 
+// The words of the rule of platform/name_replacement.h that refused the place.
+std::string RefusalText(platform::NameHolder holder, const OutputPlace& place, int error) {
+    platform::StandingName standing;
+    standing.holder = holder;
+    standing.descriptor = place.descriptor;
+    return platform::RefusalReason(standing, error);
+}
+
 } // namespace
 
-int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place) {
+int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place, platform::NameOrigin origin) {
     place = OutputPlace{};
     place.name = name;
     if (name.empty())
         return ENOENT;
     const std::string& wholeFolder = WholeFolderOnce(name);
-    const platform::StandingName standing = platform::WhatStandsAt(name, wholeFolder);
+    const platform::StandingName standing = platform::WhatStandsAt(name, wholeFolder, origin);
+    const bool special = standing.holder == platform::NameHolder::Special;
     // The file the name leads to, a link's target among them, is what a reader of the
-    // name reads: its identity tells whether the name is one of the run's inputs.
-    if (standing.leadsSomewhere) {
+    // name reads: its identity tells whether the name is one of the run's inputs. A link
+    // into the program's own descriptors leads to nothing a later reader finds, and goes.
+    if (standing.leadsSomewhere && (standing.descriptor < 0 || special)) {
         place.exists = true;
         place.device = standing.target.st_dev;
         place.inode = standing.target.st_ino;
     }
-    if (standing.holder == platform::NameHolder::Special) {
+    if (special && origin == platform::NameOrigin::Given) {
         place.inPlace = true;
         place.descriptor = standing.descriptor;
         place.finalName = name;
@@ -382,8 +395,13 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place) {
         return 0;
     }
     if (const int error = platform::ReplacementRefusal(standing)) {
+        place.descriptor = standing.descriptor;
         if (standing.holder == platform::NameHolder::System)
             place.obstacle = OutputObstacle::SystemName;
+        else if (special)
+            place.obstacle = OutputObstacle::SpecialFile;
+        else if (standing.holder == platform::NameHolder::OwnDescriptor)
+            place.obstacle = OutputObstacle::OwnDescriptor;
         return error;
     }
     if (platform::IsEarlierFile(standing)) {
@@ -403,6 +421,10 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place) {
     return 0;
 }
 
+std::string OUTPUT_FINAL_NAME(const std::string& name) {
+    return NameInWholeFolder(name, WholeFolderOnce(name));
+}
+
 int FIND_EARLIER_NAME(const std::string& name, OutputPlace& place) {
     place = OutputPlace{};
     place.name = name;
@@ -419,7 +441,7 @@ int FIND_EARLIER_NAME(const std::string& name, OutputPlace& place) {
 int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append) {
     const int flags = O_WRONLY | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
     if (place.inPlace && place.descriptor >= 0) {
-        // The program's own stream is written on as it stands; one that was closed when the
+        // A standard stream is written on as it stands; one that was closed when the
         // program started would take the output nowhere.
         if (platform::WasClosedAtStart(place.descriptor)) {
             place.obstacle = OutputObstacle::ClosedStream;
@@ -571,11 +593,12 @@ std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {
         return std::string(std::strerror(error)) + ": it is immutable or append-only";
     case OutputObstacle::Mounted:
         return std::string(std::strerror(error)) + ": a file system is mounted on it";
-    case OutputObstacle::SystemName: {
-        platform::StandingName system;
-        system.holder = platform::NameHolder::System;
-        return platform::RefusalReason(system, error);
-    }
+    case OutputObstacle::SystemName:
+        return RefusalText(platform::NameHolder::System, place, error);
+    case OutputObstacle::SpecialFile:
+        return RefusalText(platform::NameHolder::Special, place, error);
+    case OutputObstacle::OwnDescriptor:
+        return RefusalText(platform::NameHolder::OwnDescriptor, place, error);
     case OutputObstacle::ClosedStream:
         return platform::ClosedAtStartReason(place.descriptor);
     case OutputObstacle::None:

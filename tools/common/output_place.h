@@ -1,13 +1,15 @@
 // Where a console program writes a file it was asked to write. A regular file (or a name
 // not yet taken) is written under a temporary name beside it and renamed over it at the
 // end, so that a run that fails or is killed never leaves a cut-off file under the name.
-// What stands at the name is judged by the rule of platform/name_replacement.h: a link to a
-// file, a folder or nothing is replaced as a name (the link goes, and the file it leads to
-// stays as it was); a name that leads to a device, a FIFO, a socket, a terminal or one of
-// the program's own descriptors is written through in place and stays what it is (the
-// program's own descriptor is written on as it stands); a folder and any other name under
-// /dev, /proc or /sys are refused. The folder of a name is made whole once for each folder
-// the run names.
+// What stands at the name is judged by the rule of platform/name_replacement.h, by who chose
+// the name: a link at a name the program derives is replaced as a name, whatever it leads
+// to (the link goes, and what it leads to stays as it was), and a FIFO, device or socket at
+// such a name itself is refused; a name the user gave that leads to a device, a FIFO, a
+// socket, a terminal or one of the standard streams is written through in place and stays
+// what it is (a standard stream is written on as it stands), one that leads to any other of
+// the program's own descriptors is refused, and any other link at it is replaced as a name;
+// a folder and any other name under /dev, /proc or /sys are refused. The folder of a name
+// is made whole once for each folder the run names.
 //
 // The temporary file is made fresh (never a file that was there before) and gets the mode
 // and, where the user may set it, the group of the file it replaces; a file the user may
@@ -31,6 +33,7 @@
 #pragma once
 
 #include "platform/folder_lock.h"
+#include "platform/name_replacement.h"
 
 #include <string>
 #include <sys/types.h>
@@ -39,22 +42,24 @@
 // What stands in the way of a place, where the system error code alone does not say it.
 enum class OutputObstacle {
     None,
-    FolderDenied, // the file's folder cannot be written
-    FolderHeld,   // another run held the file's folder too long
-    OthersFile,   // another user's file in a sticky folder
-    Unchangeable, // an immutable or append-only file
-    Mounted,      // a file system mounted on the file
-    SystemName,   // a name under /dev, /proc or /sys that is not written through
-    ClosedStream, // the program's own stream that was closed when it started
+    FolderDenied,  // the file's folder cannot be written
+    FolderHeld,    // another run held the file's folder too long
+    OthersFile,    // another user's file in a sticky folder
+    Unchangeable,  // an immutable or append-only file
+    Mounted,       // a file system mounted on the file
+    SystemName,    // a name under /dev, /proc or /sys that is not written through
+    SpecialFile,   // a FIFO, device or socket at a name that is not written through
+    OwnDescriptor, // a given name that leads to one of the program's own descriptors
+    ClosedStream,  // the program's own stream that was closed when it started
 };
 
 struct OutputPlace {
     std::string name;      // the name as the program gave it
     std::string finalName; // the name that gets the result, in its whole folder
     std::string writeName; // the temporary name beside finalName, or `name` when in place
-    bool inPlace = false;  // the system's name (a device, FIFO, socket, terminal or the
-                           // program's own stream): written through, never renamed
-    int descriptor = -1;   // in place: the program's own descriptor that the name leads to
+    bool inPlace = false;  // a given name of the system's (a device, FIFO, socket, terminal
+                           // or a standard stream): written through, never renamed
+    int descriptor = -1;   // the program's own descriptor that the name leads to
     bool exists = false;   // the name leads to a file (through a link too): its identity
     dev_t device = 0;      // follows, by which an input of the run is told
     ino_t inode = 0;
@@ -67,18 +72,25 @@ struct OutputPlace {
     OutputObstacle obstacle = OutputObstacle::None; // of the error returned last
 };
 
-// Finds where `name` is written. Returns 0, or the system error code of why it cannot be
-// (EISDIR for a folder, never for a link to one; EACCES for a file or folder the user may
-// not write; EPERM, obstacle SystemName, for a name under /dev, /proc or /sys that is not
-// written through).
-int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place);
+// Finds where `name`, which the program derived or the user gave (`origin`), is written.
+// Returns 0, or the system error code of why it cannot be (EISDIR for a folder, never for a
+// link to one; EACCES for a file or folder the user may not write; EPERM for a name under
+// /dev, /proc or /sys that is not written through, obstacle SystemName, for a FIFO, device
+// or socket at a derived name, SpecialFile, and for a given name that leads to one of the
+// program's own descriptors other than the standard streams, OwnDescriptor).
+int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place,
+                      platform::NameOrigin origin = platform::NameOrigin::Derived);
+
+// The name that gets the result of `name`, in its whole folder (OutputPlace::finalName):
+// the name itself is never followed.
+std::string OUTPUT_FINAL_NAME(const std::string& name);
 
 // Opens the place for writing. The first time, the temporary file is made, new and empty,
 // under writeName or, when a file is already there, under another fresh temporary name
 // that writeName then holds; later, the temporary file made before is opened again,
-// emptied or, with `append`, written on at its end. A device or FIFO is opened in place
-// (a FIFO that no program reads gives ENXIO at once instead of waiting); the program's own
-// descriptor is taken as it stands (EBADF, obstacle ClosedStream, when it was closed when
+// emptied or, with `append`, written on at its end. A given device or FIFO is opened in
+// place (a FIFO that no program reads gives ENXIO at once instead of waiting); a standard
+// stream is taken as it stands (EBADF, obstacle ClosedStream, when it was closed when
 // the program started). Returns the descriptor, or -1 with errno set.
 int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append);
 
@@ -95,7 +107,8 @@ int CHECK_OUTPUT_PLACE(OutputPlace& place);
 
 // Whether the file now under the place's final name, if any, can be replaced by a rename or
 // removed, as far as that can be known before trying: 0, or the system error code of why
-// not, with the obstacle: EISDIR (a folder), EBUSY (a file mounted there), EACCES or EPERM
+// not, with the obstacle: EISDIR (a folder), EBUSY (a file mounted there), EPERM (a FIFO,
+// device or socket: SpecialFile), EACCES or EPERM
 // (a folder the user may not write or that is immutable or append-only, an immutable or
 // append-only file, another user's file in a sticky folder that is not the user's either).
 int CHECK_EARLIER_FILE(OutputPlace& place);

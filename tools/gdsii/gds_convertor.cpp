@@ -33,7 +33,8 @@ UnitScale::UnitScale(double metresPerUnit) {
 }
 
 CGDSConvertor::ConvertResult CGDSConvertor::Convert(const std::string& fileName,
-                                                    long long layerFilter) {
+                                                    long long layerFilter,
+                                                    platform::NameOrigin origin) {
     const CGDSStructure* top = FindTopStructure();
     if (!top)
         return ConvertResult::NoTopStructure;
@@ -41,7 +42,7 @@ CGDSConvertor::ConvertResult CGDSConvertor::Convert(const std::string& fileName,
     if (!scale_.usable)
         Report("The file gives no usable database unit: every coordinate is written as 0");
     const LayerIndex index(GetStructureList());
-    PolygonTextWriter text(fileName);
+    PolygonTextWriter text(fileName, origin);
     if (!text.IsOpen()) {
         writeErrorText_ = text.ErrorText();
         return ConvertResult::CannotOpen;

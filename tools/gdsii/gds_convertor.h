@@ -35,8 +35,10 @@ public:
     // Flattens the top structure and writes the polygons of `layerFilter` (-1: all) to
     // `fileName`, layer by layer in ascending order, layer 0 among them. Writes nothing when
     // there is no top structure or no polygon to write, and leaves the file of that name as
-    // it was when the text cannot be written in full.
-    ConvertResult Convert(const std::string& fileName, long long layerFilter);
+    // it was when the text cannot be written in full. `origin` says whether the user gave
+    // the name (platform/name_replacement.h).
+    ConvertResult Convert(const std::string& fileName, long long layerFilter,
+                          platform::NameOrigin origin);
     // After CannotOpen or WriteFailed: why the writing stopped, as the output routine says
     // it (naming a folder that cannot be written).
     const std::string& GetWriteErrorText() const { return writeErrorText_; }

@@ -154,9 +154,9 @@ char* FormatPolygon(char* p, std::uint32_t layer, std::span<const CCoord> points
     return WriteText(p, "\r\n");
 }
 
-PolygonTextWriter::PolygonTextWriter(std::string fileName)
+PolygonTextWriter::PolygonTextWriter(std::string fileName, platform::NameOrigin origin)
     : fileName_(std::move(fileName)), buffer_(BUFFER_SIZE) {
-    if (const int error = FIND_OUTPUT_PLACE(fileName_, place_); error != 0) {
+    if (const int error = FIND_OUTPUT_PLACE(fileName_, place_, origin); error != 0) {
         Fail(error);
         return;
     }

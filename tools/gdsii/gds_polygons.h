@@ -19,7 +19,8 @@ namespace trovik {
 // that stops or fails leaves the file of that name as it was.
 class PolygonTextWriter {
 public:
-    explicit PolygonTextWriter(std::string fileName);
+    // `origin`: whether the user gave the name (platform/name_replacement.h).
+    PolygonTextWriter(std::string fileName, platform::NameOrigin origin);
     ~PolygonTextWriter(); // removes the temporary file unless committed
     PolygonTextWriter(const PolygonTextWriter&) = delete;
     PolygonTextWriter& operator=(const PolygonTextWriter&) = delete;

@@ -28,7 +28,8 @@ void PrintUsage() {
                stdout);
 }
 
-int Convert(const std::string& input, const std::string& output, long long layerFilter) {
+int Convert(const std::string& input, const std::string& output, platform::NameOrigin origin,
+            long long layerFilter) {
     using trovik::CGDSConvertor;
     using trovik::ReadProblem;
     CGDSConvertor convertor(std::cerr);
@@ -41,7 +42,7 @@ int Convert(const std::string& input, const std::string& output, long long layer
     // file for a good conversion. (An end between structures is no damage.)
     if (convertor.GetReadProblem() != ReadProblem::None)
         return 1;
-    switch (convertor.Convert(output, layerFilter)) {
+    switch (convertor.Convert(output, layerFilter, origin)) {
     case CGDSConvertor::ConvertResult::NoTopStructure:
         // Every library with a structure has a top one once reference loops are refused.
         std::cerr << input << ": the file holds no structure; nothing written\n";
@@ -130,9 +131,9 @@ int Run(int argc, char** argv) {
         }
         layerFilter = *layer;
     }
-    // An empty name is no name: the default one.
-    const std::string output =
-        arguments->output.value_or("").empty() ? input + ".txt" : *arguments->output;
+    // An empty name is no name: the default one, which the program derives from the input's.
+    const bool given = !arguments->output.value_or("").empty();
+    const std::string output = given ? *arguments->output : input + ".txt";
     // An output that is the input, under another name or through a link, is refused.
     std::error_code notSameFile;
     if (std::filesystem::equivalent(input, output, notSameFile)) {
@@ -141,7 +142,9 @@ int Run(int argc, char** argv) {
     }
     // A run that fails leaves an earlier file of the output's name as it was: the main
     // program moves that file aside itself before it runs this program.
-    return Convert(input, output, layerFilter);
+    return Convert(input, output,
+                   given ? platform::NameOrigin::Given : platform::NameOrigin::Derived,
+                   layerFilter);
 }
 
 } // namespace

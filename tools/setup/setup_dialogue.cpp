@@ -1,6 +1,7 @@
 #include "tools/setup/setup_dialogue.h"
 
 #include "platform/densify_list.h"
+#include "tools/common/answer_input.h"
 #include "tools/common/line_splitter.h"
 #include "tools/common/list_directed.h"
 #include "tools/common/text_utils.h"
@@ -128,11 +129,13 @@ void ReadBlockAnswers(FreeFormatInput& input, SetupBlock& block) {
     block.N_ELIM = ReadIntegerAnswer(input, 0);
 }
 
-std::string ReadBaseName(FreeFormatInput& input, const std::string& generatedFiles) {
+BaseName ReadBaseName(FreeFormatInput& input, const std::string& generatedFiles) {
     Say("==> file base name for this project ?  (nmos, bjt, mydevice...)");
     const std::string line = ReadAnswerLine(input);
-    const std::string baseName = IsBlankAnswer(line) ? "untitled" : TRIM_RIGHT(line);
-    if (baseName.find_first_of(std::string("/\0", 2)) != std::string::npos)
+    const bool blank = IsBlankAnswer(line);
+    const BaseName baseName{blank ? "untitled" : TRIM_RIGHT(line),
+                            blank ? platform::NameOrigin::Derived : ANSWERED_NAME_ORIGIN()};
+    if (baseName.name.find_first_of(std::string("/\0", 2)) != std::string::npos)
         throw SetupStop{{"Error: the file base name may not hold \"/\" or a NUL character."}};
     Say("==> This program will generate project files " + generatedFiles);
     Say("Please enter again to let this happen.");

@@ -2,6 +2,7 @@
 // x and y mesh, elimination) and the project's base name, read one whole line each.
 #pragma once
 
+#include "platform/name_replacement.h"
 #include "tools/common/free_format_input.h"
 
 #include <string>
@@ -44,6 +45,11 @@ int ReadIntegerAnswer(FreeFormatInput& input, int fallback);
 void ReadBlockAnswers(FreeFormatInput& input, SetupBlock& block);
 
 // The base-name question and the confirmation: returns the base name without trailing
-// blanks ("untitled" for an empty answer). `generatedFiles` is the list that the
-// confirmation question names, e.g. "(.in, geoX.in)". A name holding "/" or NUL is refused.
-std::string ReadBaseName(FreeFormatInput& input, const std::string& generatedFiles);
+// blanks ("untitled", a name the program derives, for an empty answer) and who chose it
+// (ANSWERED_NAME_ORIGIN). `generatedFiles` is the list that the confirmation question names,
+// e.g. "(.in, geoX.in)". A name holding "/" or NUL is refused.
+struct BaseName {
+    std::string name;
+    platform::NameOrigin origin = platform::NameOrigin::Derived;
+};
+BaseName ReadBaseName(FreeFormatInput& input, const std::string& generatedFiles);

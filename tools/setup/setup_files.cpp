@@ -64,14 +64,14 @@ std::string ZmeshText(const std::vector<double>& positions) {
                          "export_3dgeo   file=h_cvd.3dgeo", "end_zst"});
 }
 
-void PendingFiles::Add(const std::string& name, std::string text) {
-    files_.emplace_back(name, std::move(text));
+void PendingFiles::Add(const std::string& name, std::string text, platform::NameOrigin origin) {
+    files_.push_back({name, std::move(text), origin});
 }
 
 void PendingFiles::WriteAll() {
     std::vector<std::unique_ptr<OutputFile>> outputs;
-    for (const auto& [name, text] : files_) {
-        outputs.push_back(std::make_unique<OutputFile>(name));
+    for (const auto& [name, text, origin] : files_) {
+        outputs.push_back(std::make_unique<OutputFile>(name, OutputFile::Mode::Replace, origin));
         outputs.back()->Write(text);
         outputs.back()->Close();
     }

@@ -2,6 +2,8 @@
 // a set of files that appear together or not at all.
 #pragma once
 
+#include "platform/name_replacement.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,9 +32,16 @@ std::string ZmeshText(const std::vector<double>& positions);
 // stops the program, which removes every file this run wrote.
 class PendingFiles {
 public:
-    void Add(const std::string& name, std::string text);
+    // `origin`: whether the user gave the name (platform/name_replacement.h).
+    void Add(const std::string& name, std::string text,
+             platform::NameOrigin origin = platform::NameOrigin::Derived);
     void WriteAll();
 
 private:
-    std::vector<std::pair<std::string, std::string>> files_;
+    struct File {
+        std::string name;
+        std::string text;
+        platform::NameOrigin origin;
+    };
+    std::vector<File> files_;
 };

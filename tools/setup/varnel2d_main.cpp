@@ -28,12 +28,12 @@ void VARNEL2D_MAIN() {
     FreeFormatInput input(CONSOLE_ANSWERS());
     SetupBlock block;
     ReadBlockAnswers(input, block);
-    const std::string baseName = ReadBaseName(input, "(.in, geoX.in)");
-    CheckSetupDeckName(baseName, 1);
+    const BaseName baseName = ReadBaseName(input, "(.in, geoX.in)");
+    CheckSetupDeckName(baseName.name, 1);
     const std::string deck = GEO_MESH2D(block);
     PendingFiles files;
     files.Add(platform::GeometryDeckName(1), deck);
-    files.Add(SetupDeckName(baseName), SetupDeckText2D());
+    files.Add(SetupDeckName(baseName.name), SetupDeckText2D(), baseName.origin);
     files.Add(std::string(platform::GEOMETRY_DECK), deck);
     files.WriteAll();
 }

@@ -115,10 +115,10 @@ void VARNEL3D_MAIN() {
     Say("Please hit enter with no parameter to take default for each item");
     FreeFormatInput input(CONSOLE_ANSWERS());
     std::vector<PlaneBlock> blocks = ReadBlocks(input);
-    const std::string baseName = ReadBaseName(input, "(.in, geoX.in, zmesh.zst)");
+    const BaseName baseName = ReadBaseName(input, "(.in, geoX.in, zmesh.zst)");
     const std::vector<double> ZPLN = PlacePlanes(blocks);
     const int planeCount = static_cast<int>(ZPLN.size());
-    CheckSetupDeckName(baseName, planeCount);
+    CheckSetupDeckName(baseName.name, planeCount);
 
     for (PlaneBlock& block : blocks) {
         SetupBlock& p = block.plane;
@@ -127,7 +127,7 @@ void VARNEL3D_MAIN() {
                  0.0);
     }
     PendingFiles files;
-    files.Add(SetupDeckName(baseName), SetupDeckText3D(planeCount));
+    files.Add(SetupDeckName(baseName.name), SetupDeckText3D(planeCount), baseName.origin);
     files.Add(std::string(platform::PLANES_MARKER), ZmeshText(ZPLN));
     files.WriteAll();
 }

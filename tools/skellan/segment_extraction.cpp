@@ -160,13 +160,14 @@ void OPEN_MAIN_INPUT(const std::string& inputName, platform::InputStream& input)
 }
 
 void EXTRACT_SEGMENT(platform::InputStream& input, const std::string& inputName,
-                     const std::string& outputName, int segment) {
+                     const std::string& outputName, platform::NameOrigin outputOrigin,
+                     int segment) {
     if (!input.Rewind())
         throw SkellanStop{{"Error: " + Quoted(inputName) +
                                " can not be read from its start: " + std::strerror(errno) + ".",
                            ABORTING_LINE}};
     // The deck goes under a temporary name first.
-    OutputFile output(outputName);
+    OutputFile output(outputName, OutputFile::Mode::Replace, outputOrigin);
     DeckWriter out(output.Stream());
     DeckLines lines(input, inputName);
     std::string line;

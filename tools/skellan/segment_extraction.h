@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/input_file.h"
+#include "platform/name_replacement.h"
 #include "tools/skellan/deck_writer.h"
 
 #include <string>
@@ -16,7 +17,7 @@ void OPEN_MAIN_INPUT(const std::string& inputName, platform::InputStream& input)
 // the output and renamed when it is complete, so a stop leaves no output that looks
 // finished (and an older one untouched).
 void EXTRACT_SEGMENT(platform::InputStream& input, const std::string& inputName,
-                     const std::string& outputName, int segment);
+                     const std::string& outputName, platform::NameOrigin outputOrigin, int segment);
 
 // A statement with a seg option: commented out, and for its own segment written again
 // without the option; a seg value that is not a decimal number leaves the line unchanged.

@@ -25,7 +25,9 @@ void SKELLAN_MAIN() {
     answers.segmentText = ReadAnswer(input);
     READ_SEGMENT_NUMBER(answers);
     ASK_OUTPUT_FILE(input, answers);
-    EXTRACT_SEGMENT(answers.input, answers.inputName, answers.outputName, answers.segmentNumber);
+    // The output name is the user's when typed at the prompt.
+    EXTRACT_SEGMENT(answers.input, answers.inputName, answers.outputName, ANSWERED_NAME_ORIGIN(),
+                    answers.segmentNumber);
     // Success is told only once the deck has its name.
     KEEP_OUTPUT_FILES();
     // The lenticular brackets U+3010 and U+3011, in UTF-8 like every console line.

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::map<const trovik::CGDSStructure*, double> known;
     if (top && FlatElements(top, known) < ELEMENT_BUDGET) {
         static const std::string output = (fuzzsupport::ScratchFolder() / "fuzz.txt").string();
-        library.Convert(output, -1);
+        library.Convert(output, -1, platform::NameOrigin::Derived);
     }
     return 0;
 }

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             if (segment == 1)
                 OPEN_MAIN_INPUT(name, input);
-            EXTRACT_SEGMENT(input, name, "segment.inp", segment);
+            EXTRACT_SEGMENT(input, name, "segment.inp", platform::NameOrigin::Derived, segment);
         } catch (const SkellanStop&) {
         }
     }
