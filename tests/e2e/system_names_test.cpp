@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -450,6 +451,45 @@ TEST(DerivedNames, AFifoSocketOrDeviceAtAResultNameIsRefusedAndTheEarlierSetStay
                 << run.output;
             EXPECT_EQ(EntriesIn(folder.Path()), before);
         }
+}
+
+// A file name typed at a prompt on a terminal is the user's: skellan writes its deck through
+// a link there to a device. The same answer read from an answer file (as the window's runs
+// read theirs) is a name the program found: the link goes as a name and the deck takes its
+// place.
+TEST(GivenNames, ANameTypedOnATerminalIsWrittenThroughOneFromAnAnswerFileIsNot) {
+    const std::string answers = "untitled.in\n2\nout.in\n\n";
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "typed on a terminal" : "read from an answer file");
+        TempFolder folder, scratch;
+        ASSERT_EQ(testsupport::RunWithAnswers("varnel3d", {}, folder.Path(), std::string(17, '\n'))
+                      .exitCode,
+                  0);
+        fs::create_symlink("/dev/null", folder / "out.in");
+        GuardedRun run;
+        if (typed) {
+            int terminal = -1, user = -1;
+            ASSERT_EQ(openpty(&terminal, &user, nullptr, nullptr, nullptr), 0);
+            fcntl(terminal, F_SETFD, FD_CLOEXEC);
+            fcntl(user, F_SETFD, FD_CLOEXEC);
+            ASSERT_EQ(write(terminal, answers.data(), answers.size()),
+                      static_cast<ssize_t>(answers.size()));
+            const pid_t child = testsupport::StartGuarded("skellan", {}, folder.Path(),
+                                                          {.fd = user}, scratch / "output.txt");
+            close(user);
+            run = testsupport::FinishGuarded(child, scratch / "output.txt");
+            close(terminal);
+        } else {
+            run = testsupport::RunWithAnswers("skellan", {}, folder.Path(), answers);
+        }
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(IsLink(folder / "out.in"), typed);
+        if (typed) {
+            EXPECT_EQ(fs::read_symlink(folder / "out.in"), "/dev/null");
+        } else {
+            EXPECT_NE(ReadFile(folder / "out.in").find("segm"), std::string::npos);
+        }
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -147,6 +148,39 @@ TEST(FreshFile, ANameIsRemovedOrReplacedAsAName) {
     WriteFile(deck, "deck");
     EXPECT_EQ(platform::RenameName(deck.string(), (folder / "sub").string()), EISDIR);
     EXPECT_EQ(ReadFile(deck), "deck");
+}
+
+// The window writes no name through: a link at a name it writes, removes or renames onto
+// goes as a name whatever it leads to (a device, a FIFO, its own descriptor), and a FIFO at
+// the name itself is refused with the reason, the FIFO left as it was.
+TEST(FreshFile, ALinkToADeviceFifoOrOwnDescriptorGoesAsANameAFifoIsRefused) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0666), 0);
+    WriteFile(folder / "own", "own\n");
+    const int own = ::open((folder / "own").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(own, 0);
+    const fs::path name = folder / "temp.in";
+    for (const std::string target : {std::string("/dev/null"), (folder / "fifo").string(),
+                                     "/proc/self/fd/" + std::to_string(own)}) {
+        SCOPED_TRACE(target);
+        fs::create_symlink(target, name);
+        std::string why;
+        EXPECT_TRUE(platform::WriteFreshFile(name.string(), "deck\n", &why)) << why;
+        EXPECT_EQ(ReadFile(name), "deck\n");
+        fs::remove(name);
+        fs::create_symlink(target, name);
+        EXPECT_EQ(platform::RemoveName(name.string()), 0);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(name)));
+    }
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder / "fifo")));
+    EXPECT_EQ(ReadFile(folder / "own"), "own\n");
+    ::close(own);
+
+    std::string why;
+    EXPECT_FALSE(platform::WriteFreshFile((folder / "fifo").string(), "deck\n", &why));
+    EXPECT_EQ(why, "it is a FIFO, device or socket, which is never replaced");
+    EXPECT_EQ(platform::RemoveName((folder / "fifo").string()), EPERM);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder / "fifo")));
 }
 
 TEST(FreshFile, AnOwnFolderGoesWithoutFollowingALink) {
