@@ -452,8 +452,19 @@ int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append) {
     }
     if (place.inPlace) {
         const int fd = ::open(place.writeName.c_str(), flags | O_NONBLOCK);
-        if (fd >= 0)
-            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        if (fd < 0)
+            return -1;
+        // Only what the name led to when it was judged: a link changed since to one of the
+        // program's own files is never written into.
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || status.st_dev != place.device ||
+            status.st_ino != place.inode) {
+            ::close(fd);
+            place.obstacle = OutputObstacle::Changed;
+            errno = ESTALE;
+            return -1;
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         return fd;
     }
     if (place.made)
@@ -599,6 +610,8 @@ std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {
         return RefusalText(platform::NameHolder::Special, place, error);
     case OutputObstacle::OwnDescriptor:
         return RefusalText(platform::NameHolder::OwnDescriptor, place, error);
+    case OutputObstacle::Changed:
+        return "what it leads to changed while the run began";
     case OutputObstacle::ClosedStream:
         return platform::ClosedAtStartReason(place.descriptor);
     case OutputObstacle::None:

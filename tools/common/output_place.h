@@ -50,7 +50,8 @@ enum class OutputObstacle {
     SystemName,    // a name under /dev, /proc or /sys that is not written through
     SpecialFile,   // a FIFO, device or socket at a name that is not written through
     OwnDescriptor, // a given name that leads to one of the program's own descriptors
-    ClosedStream,  // the program's own stream that was closed when it started
+    Changed,       // a given name written through led elsewhere when it was opened
+    ClosedStream,  // a standard stream that was closed when the program started
 };
 
 struct OutputPlace {
@@ -91,7 +92,8 @@ std::string OUTPUT_FINAL_NAME(const std::string& name);
 // emptied or, with `append`, written on at its end. A given device or FIFO is opened in
 // place (a FIFO that no program reads gives ENXIO at once instead of waiting); a standard
 // stream is taken as it stands (EBADF, obstacle ClosedStream, when it was closed when
-// the program started). Returns the descriptor, or -1 with errno set.
+// the program started); a name that leads elsewhere than when FIND_OUTPUT_PLACE judged it
+// is refused (ESTALE, obstacle Changed). Returns the descriptor, or -1 with errno set.
 int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append);
 
 // Finds the place of an earlier file that is removed as a name: finalName is the name
