@@ -2,6 +2,7 @@
 // replaces a GDSII file that the project did not write itself (the file the layout was
 // imported from, or one put there by hand) without asking, and it tells the user what
 // the file leaves out of the layout.
+#include "app/document/cutfile/never_replaced.h"
 #include "app/document/cutfile/number_text.h"
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/cutfile/whole_file.h"
@@ -104,6 +105,11 @@ GdsCopyAnswer CKORVEXDoc::MayReplaceGdsCopy(const std::string& gdsPath,
     const bool present = std::filesystem::exists(status) && !std::filesystem::is_directory(status);
     if (!present || (!mark.empty() && FileMark(gdsPath) == mark))
         return GdsCopyAnswer::Replace;
+    // A name the write would refuse is no choice to offer.
+    if (const std::string refused = NeverReplacedName({gdsPath}); !refused.empty()) {
+        platform::ShowMessage("Can not write the GDSII file " + refused + "!");
+        return GdsCopyAnswer::Cancel;
+    }
     switch (platform::ShowMessage("The GDSII file " + gdsPath +
                                       " was not written by this project; it may be the file the "
                                       "layout was imported from. Saving replaces it with the "
