@@ -105,11 +105,6 @@ GdsCopyAnswer CKORVEXDoc::MayReplaceGdsCopy(const std::string& gdsPath,
     const bool present = std::filesystem::exists(status) && !std::filesystem::is_directory(status);
     if (!present || (!mark.empty() && FileMark(gdsPath) == mark))
         return GdsCopyAnswer::Replace;
-    // A name the write would refuse is no choice to offer.
-    if (const std::string refused = NeverReplacedName({gdsPath}); !refused.empty()) {
-        platform::ShowMessage("Can not write the GDSII file " + refused + "!");
-        return GdsCopyAnswer::Cancel;
-    }
     switch (platform::ShowMessage("The GDSII file " + gdsPath +
                                       " was not written by this project; it may be the file the "
                                       "layout was imported from. Saving replaces it with the "
@@ -154,6 +149,11 @@ void CKORVEXDoc::DropStaleGdsMark(const std::string& gdsPath) {
 
 bool CKORVEXDoc::WriteGdsCopy() {
     const std::string gdsPath = GdsCopyPath();
+    // A name the write would refuse is no choice to offer.
+    if (const std::string refused = NeverReplacedName({gdsPath}); !refused.empty()) {
+        platform::ShowMessage("Can not write the GDSII file " + refused + "!");
+        return false;
+    }
     if (gdsPath.empty() || MayReplaceGdsCopy(gdsPath, gdsExportMark) != GdsCopyAnswer::Replace)
         return true;
     const std::string previousMark = gdsExportMark;

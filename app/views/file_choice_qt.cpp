@@ -61,6 +61,9 @@ std::optional<std::string> ShowFileDialog(const FileChoiceRequest& request) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+        // A desktop's own dialog would ask its question without the refusal above.
+        if (request.confirmOverwrite)
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
