@@ -172,10 +172,14 @@ bool CMyPropertySheet::ApplyPages() {
     CKORVEXDoc* document = app.GetDocument();
     if (document == nullptr)
         return true;
-    if (!SavePagesToProject(cutFile))
+    // The pages' values go onto the project's cut file as it is now: what another window
+    // changed in it while the sheet was open (a layer's steps or Bend, a deleted layer) stays.
+    CCutFile applied = document->cutFile;
+    if (!SavePagesToProject(applied))
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    document->cutFile = cutFile;
+    document->cutFile = applied;
+    cutFile = std::move(applied);
     LoadPagesFromProject();
     ResetPageTracking();
     if (layoutView)

@@ -359,8 +359,24 @@ void CDlgMeshes::EditRow(int row) {
         StoreEditedSegment(segment, editor.GetBlock(), editor.GetResultText());
 }
 
+void CDlgMeshes::TakeProjectSegments(const std::vector<CMeshSegment>& projectSegments) {
+    segments = projectSegments;
+    takenText = MeshSegmentsText(projectSegments);
+}
+
 void CDlgMeshes::accept() {
     CKORVEXDoc* document = app.GetDocument();
+    // Rows of planes another command replaced meanwhile (a conversion, Undo) are no rows to
+    // store over them: the dialog shows the project's segments again and says why.
+    if (document != nullptr && takenText &&
+        MeshSegmentsText(document->meshSegments) != *takenText) {
+        TakeProjectSegments(document->meshSegments);
+        Fill();
+        platform::ShowMessage("The project's meshes changed while this window was open (a "
+                              "conversion or Undo): it now shows them as they are. Nothing was "
+                              "stored; please make your changes again.");
+        return;
+    }
     std::vector<MeshRowTexts> rows;
     for (int row = 1; row < grid->rowCount(); ++row)
         rows.push_back(

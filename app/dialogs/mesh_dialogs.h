@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -84,6 +86,9 @@ public:
     explicit CDlgMeshes(CKORVEXApp& app, QWidget* parent);
 
     void SetSegments(const std::vector<CMeshSegment>& segments) { this->segments = segments; }
+    // The segments the dialog edits, taken from the project: OK stores the table only while
+    // the project still holds them.
+    void TakeProjectSegments(const std::vector<CMeshSegment>& projectSegments);
     const std::vector<CMeshSegment>& GetSegments() const { return segments; }
     // Creates the grid when there is none and fills it from the segments.
     void Fill();
@@ -99,6 +104,7 @@ signals:
 
 private:
     std::vector<CMeshSegment> segments;
+    std::optional<std::string> takenText; // the project's segments when the dialog took them
     CGridCtrl* grid;
     CKORVEXApp& app;
 };

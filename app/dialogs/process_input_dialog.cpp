@@ -163,6 +163,7 @@ void CDlg3DInputs::CreateControls() {
 
 void CDlg3DInputs::OnInitDialog() {
     list = LoadProcessSteps(document, layerNumber, perLayer != 0);
+    loadedRows = ShownStepTexts(list);
     RefreshStepGrid();
     okButton->setVisible(modeless != 0);
 }
@@ -192,21 +193,32 @@ bool CDlg3DInputs::UpdateData(bool save) {
 void CDlg3DInputs::OnApply() {
     if (!UpdateData(true))
         return;
-    ReadStepsFromGrid();
     // In the layer property sheet the sheet's OK records the change with its other pages.
     if (!modeless) {
+        ReadStepsFromGrid();
         CommitProcessSteps(document, layerNumber, perLayer != 0, list);
         return;
     }
-    if (CommitProcessStepsAsEdit(document, layerNumber, perLayer != 0, list))
+    // The list may have changed since this window read it: what was confirmed meanwhile
+    // (the layer sheet, Undo) stays, with this window's edits made on it.
+    ReadStepsFromRows(
+        MergeWithStoredSteps(document, layerNumber, perLayer != 0, loadedRows, GridRows()),
+        checkValue, list);
+    if (CommitProcessStepsAsEdit(document, layerNumber, perLayer != 0, list)) {
+        loadedRows = ShownStepTexts(list);
         RefreshStepGrid();
+    }
 }
 
-void CDlg3DInputs::ReadStepsFromGrid() {
+std::vector<std::string> CDlg3DInputs::GridRows() const {
     std::vector<std::string> rows;
     for (int row = 0; row < statementGrid->rowCount(); ++row)
         rows.push_back(statementGrid->GetItemText(row, 0));
-    ReadStepsFromRows(rows, checkValue, list);
+    return rows;
+}
+
+void CDlg3DInputs::ReadStepsFromGrid() {
+    ReadStepsFromRows(GridRows(), checkValue, list);
 }
 
 void CDlg3DInputs::RefreshStepGrid() {

@@ -30,6 +30,7 @@ public:
     // Set by the opener before the page is first shown.
     void SetLayerNumber(int layer) { layerNumber = layer; }
     int GetLayerNumber() const { return layerNumber; }
+    bool IsPerLayer() const { return perLayer != 0; }
     // Nonzero: the layer's own steps; zero: the steps before layer 1.
     void SetPerLayer(int flag) { perLayer = flag; }
     // A modeless window (no sheet): it shows OK, sends its text and deletes itself.
@@ -38,7 +39,8 @@ public:
     void ShowModeless();
 
     bool UpdateData(bool save) override;
-    // OK: the grid's rows become the list, stored as the layer's (or the project's) steps.
+    // OK: the grid's rows become the list, stored as the layer's (or the project's) steps;
+    // in the modeless window, laid onto the list as it is then.
     void OnApply() override;
 
     // Page commands (context menu 140 and the keys): Delete, Delete all, Up, Down.
@@ -65,6 +67,7 @@ private:
     CGridCtrl* MakeTemplateGrid(StepTemplateKind kind);
     void OnAdd(StepTemplateKind kind);
     void OnAddOther();
+    std::vector<std::string> GridRows() const;
     void ReadStepsFromGrid();
     void RefreshStepGrid();
     void MoveSelection(bool up);
@@ -74,6 +77,7 @@ private:
     int layerNumber = 1;
     int perLayer = 0;
     Zentri::Command::C3DInputList list;
+    std::vector<std::string> loadedRows; // the statements as the list held them when read
     std::string joinedText;
     int modeless = 0;
     int checkValue = 0;

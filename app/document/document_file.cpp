@@ -1,5 +1,6 @@
 // New, open, save, save as and close of the project document.
 #include "app/document/cutfile/file_choice.h"
+#include "app/document/cutfile/never_replaced.h"
 #include "app/document/cutfile/project_files.h"
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/korvex_app.h"
@@ -298,10 +299,6 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
     // What the save writes is what Undo goes back from: the current step takes what the
     // grid held and the defaults, and the last change stays the one an Undo takes back.
     RecordInCurrentStep();
-    // Saved into the project itself, a view taken before the other view's last save takes
-    // that save back only as the user agrees; No saves nothing.
-    if (ownPolygonText.empty() && !MaySaveOverOtherViewSave())
-        return false;
 
     // What the save changes in the document before the files are in place, put back
     // when they are not.
@@ -355,7 +352,24 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
         modified_ = true;
     };
     const std::string gdsPath = complete ? GdsCopyPath() : std::string();
+    const bool modifiedBefore = modified_;
     bool staged = stage(gdsPath);
+    // A name the save would refuse to replace is said before any question offers it.
+    if (const std::string refused = staged ? NeverReplacedName(files->Targets()) : std::string();
+        !refused.empty()) {
+        putBack();
+        modified_ = modifiedBefore;
+        platform::ShowMessage("Can not save " + refused +
+                              "! Nothing was saved; the project files are as they were.");
+        return false;
+    }
+    // Saved into the project itself, a view taken before the other view's last save takes
+    // that save back only as the user agrees; No saves nothing.
+    if (ownPolygonText.empty() && !MaySaveOverOtherViewSave()) {
+        putBack();
+        modified_ = modifiedBefore;
+        return false;
+    }
     // Every target as the questions saw it: the save writes over nothing else.
     std::map<std::string, FileStamp> asked;
     if (staged) {
@@ -658,6 +672,15 @@ bool CKORVEXDoc::SaveAsChosenName(SaveExtent extent) {
     const std::string namedText = copy        ? polygonText
                                   : baseNames ? base + "_polygon.txt"
                                               : cutFile.GetGdsTxtFile();
+    // A name the save would refuse to replace is said before any question offers it.
+    if (const std::string refused =
+            NeverReplacedName({cutPath, ResolveProjectFile(GetFileFolder(cutPath), namedText),
+                               GetFileFolder(cutPath) + TEMP_DECK_NAME,
+                               cutPath.substr(0, cutPath.rfind('.')) + ".gds"});
+        !refused.empty()) {
+        platform::ShowMessage("Can not save " + refused + "! Nothing was saved.");
+        return false;
+    }
     if (!IsSameFile(cutPath, path_) &&
         !MayTakeSaveAsFiles(cutPath, ResolveProjectFile(GetFileFolder(cutPath), namedText), copy,
                             open))
@@ -691,6 +714,20 @@ bool CKORVEXDoc::SaveModified() {
         views_->CommitTypedFields();
     if (!modified_)
         return true;
+    // A save that would be refused is not offered: the user is told why, and gives the edit
+    // up or keeps the project open.
+    if (!path_.empty()) {
+        const std::string folder = GetProjectFolder();
+        const std::string refused =
+            NeverReplacedName({path_, ResolveProjectFile(folder, cutFile.GetGdsTxtFile()),
+                               GdsCopyPath(), folder + TEMP_DECK_NAME});
+        if (!refused.empty())
+            return platform::ShowMessage("The project can not be saved: " + refused +
+                                             "!\n\nClose it without saving your modify? "
+                                             "Cancel keeps it open.",
+                                         platform::MessageKind::OkCancel,
+                                         platform::MessageIcon::Warning) == platform::IDOK;
+    }
     // No gives the edit up; Cancel, Escape and closing the box keep the project as it is.
     switch (platform::ShowMessage("Do you want to save your modify?",
                                   platform::MessageKind::YesNoCancel)) {

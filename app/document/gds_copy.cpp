@@ -2,6 +2,7 @@
 // replaces a GDSII file that the project did not write itself (the file the layout was
 // imported from, or one put there by hand) without asking, and it tells the user what
 // the file leaves out of the layout.
+#include "app/document/cutfile/never_replaced.h"
 #include "app/document/cutfile/number_text.h"
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/cutfile/whole_file.h"
@@ -148,6 +149,11 @@ void CKORVEXDoc::DropStaleGdsMark(const std::string& gdsPath) {
 
 bool CKORVEXDoc::WriteGdsCopy() {
     const std::string gdsPath = GdsCopyPath();
+    // A name the write would refuse is no choice to offer.
+    if (const std::string refused = NeverReplacedName({gdsPath}); !refused.empty()) {
+        platform::ShowMessage("Can not write the GDSII file " + refused + "!");
+        return false;
+    }
     if (gdsPath.empty() || MayReplaceGdsCopy(gdsPath, gdsExportMark) != GdsCopyAnswer::Replace)
         return true;
     const std::string previousMark = gdsExportMark;

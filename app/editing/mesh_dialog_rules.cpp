@@ -163,6 +163,27 @@ std::string MeshRowsProblem(const std::vector<MeshRowTexts>& rows, std::size_t s
     return {};
 }
 
+std::string MeshSegmentsText(std::vector<CMeshSegment> segments) {
+    std::string text;
+    const auto add = [&text](const std::string& part) {
+        text += std::to_string(part.size()) + ":" + part;
+    };
+    for (CMeshSegment& segment : segments) {
+        for (const std::string& slot : segment.block.texts)
+            add(slot);
+        for (double bound : {segment.block.from, segment.block.to}) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%.17g", bound);
+            add(number);
+        }
+        for (const std::string& part :
+             {segment.block.inputFile, segment.block.meshName, segment.block.baseName,
+              segment.templateFile.GetPath(), segment.templateFile.GetText()})
+            add(part);
+    }
+    return text;
+}
+
 void NameMeshSegments(std::vector<CMeshSegment>& segments, const std::vector<MeshRowTexts>& rows,
                       const std::string& projectFolder) {
     std::vector<CMeshSegment> kept;

@@ -74,6 +74,10 @@ std::string MeshRowsProblem(const std::vector<MeshRowTexts>& rows, std::size_t s
 void NameMeshSegments(std::vector<CMeshSegment>& segments, const std::vector<MeshRowTexts>& rows,
                       const std::string& projectFolder);
 
+// Everything of the segments that the project keeps, as one text: two lists with the same
+// text hold the same segments.
+std::string MeshSegmentsText(std::vector<CMeshSegment> segments);
+
 // The editor's OK: the block and the geometry statements read from `resultText` go into
 // the dialog's `segment`; the document takes the segments only at the dialog's OK.
 void StoreEditedSegment(CMeshSegment& segment, const CMeshBlock& block,

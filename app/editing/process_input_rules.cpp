@@ -2,6 +2,7 @@
 
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
+#include "app/editing/row_merge.h"
 #include "platform/input_file.h"
 #include "platform/message_box.h"
 
@@ -92,6 +93,28 @@ std::string ShownStepText(C3DInput& step) {
     if (const auto dopant = text.find("dopant="); dopant != std::string::npos)
         text.erase(dopant, 7);
     return text;
+}
+
+std::vector<std::string> ShownStepTexts(const C3DInputList& list) {
+    std::vector<std::string> texts;
+    for (C3DInput* step : list.steps)
+        texts.push_back(step ? ShownStepText(*step) : std::string());
+    return texts;
+}
+
+std::vector<std::string> MergeWithStoredSteps(CKORVEXDoc& document, int layer, bool perLayer,
+                                              const std::vector<std::string>& loadedRows,
+                                              std::vector<std::string> rows) {
+    while (!rows.empty() && rows.back().empty())
+        rows.pop_back();
+    const C3DInputList* held = &document.steps;
+    if (perLayer) {
+        const auto found = document.editedLayout.layers.find(layer);
+        if (found == document.editedLayout.layers.end())
+            return rows;
+        held = &found->second.steps;
+    }
+    return MergeEditedRows(loadedRows, rows, ShownStepTexts(*held));
 }
 
 std::string JoinedStepText(const C3DInputList& list) {

@@ -35,8 +35,17 @@ bool CommitProcessSteps(CKORVEXDoc& document, int layer, bool perLayer,
 bool CommitProcessStepsAsEdit(CKORVEXDoc& document, int layer, bool perLayer,
                               const Zentri::Command::C3DInputList& list);
 
+// The OK of the modeless window opened when the list showed `loadedRows`: the grid's rows
+// laid onto the list stored now (which the layer sheet or Undo may have changed meanwhile),
+// so that what was confirmed elsewhere stays. The rows as they are when the layer is gone.
+std::vector<std::string> MergeWithStoredSteps(CKORVEXDoc& document, int layer, bool perLayer,
+                                              const std::vector<std::string>& loadedRows,
+                                              std::vector<std::string> rows);
+
 // The text a statement shows in the grid: its unwrapped text without the first "dopant=".
 std::string ShownStepText(Zentri::Command::C3DInput& step);
+// Every statement's shown text, one a row.
+std::vector<std::string> ShownStepTexts(const Zentri::Command::C3DInputList& list);
 // Every statement's shown text followed by CR LF.
 std::string JoinedStepText(const Zentri::Command::C3DInputList& list);
 

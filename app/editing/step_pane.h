@@ -117,8 +117,9 @@ public:
     void OnColorSwatch();
     // The statements the process-input dialog sends.
     void OnSetStatementText(const std::string& text) { form.SetText(stepctl::STATEMENTS, text); }
-    // "Fabrion Command": the modeless process-input dialog for the pane's layer; a pane
-    // that shows no existing layer opens none and says why.
+    // "Fabrion Command": the modeless process-input dialog for the pane's layer (the one
+    // already open for it comes forward); a pane that shows no existing layer opens none
+    // and says why.
     void OnFabrionCommand();
 
     int layerNumber = 0;

@@ -1,6 +1,7 @@
 #include "app/views/file_choice_qt.h"
 
 #include "app/document/cutfile/file_choice.h"
+#include "app/document/cutfile/never_replaced.h"
 #include "app/views/folder_dialog.h"
 #include "platform/message_box.h"
 
@@ -24,6 +25,25 @@ QString DialogFilter(const std::string& filter) {
 
 namespace {
 
+// A save dialog that asks before replacing a file first refuses a name that no save
+// replaces, with the reason, so that its question never offers what the save refuses.
+class CSaveFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        if (acceptMode() == QFileDialog::AcceptSave &&
+            !testOption(QFileDialog::DontConfirmOverwrite) && !selectedFiles().isEmpty())
+            if (const std::string refused =
+                    NeverReplacedName({selectedFiles().first().toStdString()});
+                !refused.empty()) {
+                platform::ShowMessage("Can not save " + refused + "! Please choose another name.");
+                return;
+            }
+        QFileDialog::accept();
+    }
+};
+
 std::optional<std::string> ShowFileDialog(const FileChoiceRequest& request) {
     QWidget* owner = QApplication::activeWindow();
     if (request.kind == FileChoiceKind::Folder) {
@@ -32,7 +52,7 @@ std::optional<std::string> ShowFileDialog(const FileChoiceRequest& request) {
             return std::nullopt;
         return dialog.GetFolderPath();
     }
-    QFileDialog dialog(owner);
+    CSaveFileDialog dialog(owner);
     dialog.setNameFilter(DialogFilter(request.filter));
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
     if (!request.initialName.empty() && request.initialName.find('*') == std::string::npos)
@@ -41,6 +61,9 @@ std::optional<std::string> ShowFileDialog(const FileChoiceRequest& request) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+        // A desktop's own dialog would ask its question without the refusal above.
+        if (request.confirmOverwrite)
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);

@@ -91,6 +91,7 @@ void CMainFrame::CreateActions() {
         {FILE_SAVE, {QKeySequence("Ctrl+S")}},
         {FILE_CLOSE, {QKeySequence("Ctrl+W")}},
         {EDIT_UNDO, {QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")}},
+        {EDIT_REDO, {QKeySequence("Ctrl+Y")}},
         {ZOOM_IN,
          {QKeySequence("Shift++"), QKeySequence("Shift+="),
           QKeySequence(QKeyCombination(Qt::ShiftModifier | Qt::KeypadModifier, Qt::Key_Plus))}},
@@ -123,15 +124,11 @@ void AddEntries(QMenu* menu, const std::vector<MenuEntry>& entries,
         case MenuEntry::Popup:
             AddEntries(menu->addMenu(QString::fromStdString(entry.text)), entry.children, actions);
             break;
-        case MenuEntry::Command: {
-            // The menu shows the shortcut label of the text after its tab.
-            QAction* action = actions.at(entry.id);
-            const QString label = QString::fromStdString(entry.text).section('\t', 1);
-            if (!label.isEmpty() && action->shortcut().isEmpty())
-                action->setText(action->text() + '\t' + label.trimmed());
-            menu->addAction(action);
+        case MenuEntry::Command:
+            // The menu shows the keys bound to the command and no other: a letter after the
+            // tab of a command's text that no key reaches is not offered.
+            menu->addAction(actions.at(entry.id));
             break;
-        }
         }
     }
 }

@@ -198,6 +198,16 @@ QWidget* CRightView::Control(int id) const {
 void CRightView::OpenProcessInput(int layer) {
     if (!GetDocument())
         return;
+    std::erase_if(processInputs, [](const QPointer<CDlg3DInputs>& open) { return open.isNull(); });
+    // One window edits one layer's list: a second press brings it forward.
+    for (const QPointer<CDlg3DInputs>& open : processInputs)
+        if (open->isVisible() && open->GetLayerNumber() == layer && open->IsPerLayer()) {
+            if (open->isMinimized())
+                open->showNormal();
+            open->raise();
+            open->activateWindow();
+            return;
+        }
     auto* page = new CDlg3DInputs(*GetDocument(), CDlg3DInputs::CAPTION_LAYER);
     page->SetPerLayer(1);
     page->SetModeless(1);
@@ -206,7 +216,6 @@ void CRightView::OpenProcessInput(int layer) {
             Qt::QueuedConnection);
     // The window belongs to no other: it goes with the pane at the latest.
     connect(this, &QObject::destroyed, page, &QObject::deleteLater);
-    std::erase_if(processInputs, [](const QPointer<CDlg3DInputs>& open) { return open.isNull(); });
     processInputs.emplace_back(page);
     page->ShowModeless();
 }

@@ -93,7 +93,7 @@ void CQtViewDialogs::SegmentedMeshes() {
     // Each showing starts from the document; an open dialog keeps what is being edited.
     if (!meshes->isVisible()) {
         if (CKORVEXDoc* document = app.GetDocument())
-            meshes->SetSegments(document->meshSegments);
+            meshes->TakeProjectSegments(document->meshSegments);
         meshes->Fill();
     }
     meshes->show();

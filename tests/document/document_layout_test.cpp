@@ -1,6 +1,8 @@
 // Layout files read into the document, the view switches and what the windows are told.
 #include "document_fixture.h"
 
+#include <sys/stat.h>
+
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
@@ -101,6 +103,24 @@ TEST_F(DocumentTest, GdsImportAsksBeforeReplacingItsPolygonText) {
     EXPECT_EQ(ReadProject("my chip_polygon.txt"), converted);
     EXPECT_NE(answers.Texts().back().find("trovik"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(Project("trovik.log")));
+}
+
+// A FIFO where the conversion's polygon text would go: refused with the reason before the
+// question offers to replace it; the FIFO stays.
+TEST_F(DocumentTest, GdsImportRefusesAFifoAtItsPolygonTextBeforeAsking) {
+    WriteProgram("trovik", "printf 'polygon 4 2\\n0 0\\n1 0\\n1 1\\n0 1\\n\\n' > \"$3\"\n");
+    WriteFile(Project("chip.gds"), "gds");
+    ASSERT_EQ(::mkfifo(Project("chip_polygon.txt").c_str(), 0666), 0);
+    document->importTarget = true;
+    platform::ScriptedMessages answers({platform::IDYES});
+    EXPECT_EQ(document->ImportLayoutFile(Project("chip.gds")), 0);
+    EXPECT_EQ(answers.Texts(), std::vector<std::string>{
+                                   "Can not write the polygon text " + Project("chip_polygon.txt") +
+                                   " (it leads to no file but to a device, FIFO, socket or "
+                                   "open stream, which is never replaced)!"});
+    EXPECT_TRUE(
+        std::filesystem::is_fifo(std::filesystem::symlink_status(Project("chip_polygon.txt"))));
+    EXPECT_TRUE(document->importedLayout.layers.empty());
 }
 
 TEST_F(DocumentTest, ATruncatedPolygonTextOpensWithWhatItHolds) {

@@ -268,4 +268,16 @@ TEST_F(ProjectLayerExportTest, AnotherExistingFileIsReplacedOnlyOnYes) {
     EXPECT_EQ(ReadProject("other.txt"), "0        0\n4        0\n4        2.5\n0        2.5\n\n");
 }
 
+// A FIFO at the export's name is refused with the reason before any question offers to
+// replace it, and stays.
+TEST_F(ProjectLayerExportTest, AFifoAtTheNameIsRefusedBeforeAnyQuestion) {
+    ASSERT_EQ(::mkfifo(Project("pipe.txt").c_str(), 0666), 0);
+    EXPECT_FALSE(Export("pipe.txt", {platform::IDYES}));
+    EXPECT_EQ(texts, std::vector<std::string>{
+                         "Can not export to " + Project("pipe.txt") +
+                         " (it leads to no file but to a device, FIFO, socket or open stream, "
+                         "which is never replaced): please type another output file name!"});
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(Project("pipe.txt"))));
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "app/editing/command_table.h"
 #include "app/model/program_constants.h"
 #include "app/views/korvex_view.h"
+#include "app/views/layer_grid_widget.h"
 #include "app/views/left_view.h"
 #include "app/views/main_frame.h"
 #include "app/views/view_dialogs_qt.h"
@@ -135,6 +136,31 @@ TEST_F(CutSheetTest, ApplyWritesTheSheetsEditsIntoTheCutFileOnSave) {
     EXPECT_FLOAT_EQ(Sheet()->GetCutFile().GetMaskThickness(), 3.0f);
     Sheet()->SetActivePage(3);
     EXPECT_EQ(Control<QLineEdit>("edit1062")->text(), "3");
+}
+
+// The sheet's Apply stores its pages onto the project as it is then: a change another
+// window made while the sheet was open (Bend ticked in the layer list) stays.
+TEST_F(CutSheetTest, ApplyKeepsWhatAnotherWindowChangedWhileTheSheetWasOpen) {
+    OpenSheet();
+    Sheet()->SetActivePage(3);
+    Retype(Control<QLineEdit>("edit1015"), "0.005");
+    ASSERT_FALSE(project.cutFile.FindLayer(4)->HasInsert());
+    CLayerGridWidget* grid = frame.GetLeftView()->GetLayerGrid();
+    const QRect cell = grid->visualRect(grid->model()->index(3, ILayerGrid::BEND));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(cell.left() + 10, cell.center().y()));
+    ASSERT_TRUE(project.cutFile.FindLayer(4)->HasInsert());
+    const std::size_t steps = project.undoHistory.Size();
+    QTest::mouseClick(Apply(), Qt::LeftButton);
+    EXPECT_EQ(project.undoHistory.Size(), steps + 1);
+    EXPECT_FLOAT_EQ(project.cutFile.GetVirtualZSpace(), 0.005f);
+    EXPECT_TRUE(project.cutFile.FindLayer(4)->HasInsert());
+    EXPECT_TRUE(Sheet()->GetCutFile().FindLayer(4)->HasInsert());
+    ASSERT_TRUE(project.OnFileSave());
+    CCutFile saved;
+    saved.Read(folder.Text() + "layers.cut");
+    EXPECT_FLOAT_EQ(saved.GetVirtualZSpace(), 0.005f);
+    EXPECT_TRUE(saved.FindLayer(4)->HasInsert());
 }
 
 TEST_F(CutSheetTest, CancelledValuesReachNeitherTheNextShowingNorTheFile) {
@@ -757,6 +783,32 @@ TEST_F(CutSheetTest, MeshesDialogCancelLeavesTheDocumentAndTheNextShowingStartsF
     EXPECT_EQ(meshes->GetSegments()[0].block.meshName, "kept");
     EXPECT_EQ(meshes->Grid()->GetItemText(1, 3), "kept");
     meshes->reject();
+}
+
+// Segments another command replaced while "Meshes" was open are not overwritten by its
+// OK: it says so and shows them; the next OK stores the table.
+TEST_F(CutSheetTest, MeshesDialogOkStoresNothingOverSegmentsChangedMeanwhile) {
+    project.meshSegments.resize(1);
+    CMeshBlock& block = project.meshSegments[0].block;
+    block.texts[CMeshBlock::MATERIAL] = "oxide";
+    block.from = 0.5;
+    block.to = 1;
+    block.meshName = "kept";
+    frame.FireCommand(command::SEGMENTED_MESH);
+    CDlgMeshes* meshes = frame.Dialogs().Meshes();
+    ASSERT_TRUE(meshes->isVisible());
+    project.meshSegments[0].block.meshName = "converted";
+    meshes->Grid()->SetItemText(1, 3, "typed");
+    meshes->accept();
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("changed while this window was open"), std::string::npos);
+    EXPECT_TRUE(meshes->isVisible());
+    EXPECT_EQ(project.meshSegments[0].block.meshName, "converted");
+    EXPECT_EQ(meshes->Grid()->GetItemText(1, 3), "converted");
+    meshes->Grid()->SetItemText(1, 3, "typed");
+    meshes->accept();
+    EXPECT_FALSE(meshes->isVisible());
+    EXPECT_EQ(project.meshSegments[0].block.meshName, "typed");
 }
 
 TEST_F(CutSheetTest, ZPlanesUntickedAndOkRewriteTheFilesCancelLeavesThem) {

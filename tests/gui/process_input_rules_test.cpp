@@ -2,6 +2,7 @@
 // the list read back from the statement grid, loading and storing the list, and the
 // preview of temp.in.
 #include "app/editing/process_input_rules.h"
+#include "app/editing/row_merge.h"
 #include "app/model/step_tables.h"
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
@@ -100,7 +101,57 @@ TEST(ProcessInputRules, MovesStayInsideTheRows) {
     EXPECT_EQ(rows, (std::vector<std::string>{"b", "c", "a"}));
 }
 
+// What one window confirms is laid onto the list as another window or Undo left it: rows
+// it added go in after the row they followed, rows it dropped go, the others' stay.
+TEST(ProcessInputRules, AnEditIsLaidOntoTheListAsItIsThen) {
+    using Rows = std::vector<std::string>;
+    const struct {
+        const char* what;
+        Rows loaded, edited, current, merged;
+    } cases[] = {
+        {"nothing changed meanwhile", {"a", "b"}, {"b", "x", "a"}, {"a", "b"}, {"b", "x", "a"}},
+        {"both appended", {"a"}, {"a", "mine"}, {"a", "theirs"}, {"a", "theirs", "mine"}},
+        {"both appended to an empty list", {}, {"mine"}, {"theirs"}, {"theirs", "mine"}},
+        {"one appended, the other dropped a row",
+         {"a", "b"},
+         {"a", "b", "mine"},
+         {"b"},
+         {"b", "mine"}},
+        {"one dropped, the other appended",
+         {"a", "b"},
+         {"b"},
+         {"a", "b", "theirs"},
+         {"b", "theirs"}},
+        {"inserted in the middle",
+         {"a", "b", "c"},
+         {"a", "mine", "b", "c"},
+         {"a", "b", "c", "t"},
+         {"a", "mine", "b", "c", "t"}},
+        {"a row changed", {"a", "b"}, {"a", "B"}, {"t", "a", "b"}, {"t", "a", "B"}},
+        {"the same row twice", {"a"}, {"a", "a"}, {"a", "a"}, {"a", "a", "a"}},
+        {"undone meanwhile", {"a", "b"}, {"a", "b", "mine"}, {}, {"mine"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(MergeEditedRows(c.loaded, c.edited, c.current), c.merged);
+    }
+}
+
 class ProcessInputDocumentTest : public DocumentTest {};
+
+// The modeless window's rows go onto the layer's list as it is now; a layer that is gone
+// leaves the rows as they are (the store then says why).
+TEST_F(ProcessInputDocumentTest, TheWindowsRowsGoOntoTheStoredList) {
+    AddLayer(*document, 4, {Rectangle(0, 0, 1, 1)});
+    document->editedLayout.layers.at(4).steps.steps.push_back(Create3DInput("init"));
+    const std::vector<std::string> loaded =
+        ShownStepTexts(document->editedLayout.layers.at(4).steps);
+    document->editedLayout.layers.at(4).steps.steps.push_back(Create3DInput("diffuse time=5"));
+    EXPECT_EQ(MergeWithStoredSteps(*document, 4, true, loaded, {"init", "etch oxide all", "", ""}),
+              (std::vector<std::string>{"init", "diffuse time=5", "etch oxide all"}));
+    EXPECT_EQ(MergeWithStoredSteps(*document, 6, true, loaded, {"init", "x", ""}),
+              (std::vector<std::string>{"init", "x"}));
+}
 
 TEST_F(ProcessInputDocumentTest, TheStepsBeforeLayerOneStartWithTheDefaults) {
     C3DInputList list = LoadProcessSteps(*document, 1, false);

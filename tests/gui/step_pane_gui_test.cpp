@@ -362,3 +362,105 @@ TEST(MyToolTipTest, ABoxIsAtLeast27LettersWideAndGoesWhenHidden) {
         platform::Profile(folder.Text() + "Tessary.ini").GetString("CMyToolTip", "prompt-font"),
         "Courier New, -8");
 }
+
+namespace {
+
+std::vector<CDlg3DInputs*> OpenFabrionWindows() {
+    std::vector<CDlg3DInputs*> open;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<CDlg3DInputs*>(window); found && found->isVisible())
+            open.push_back(found);
+    return open;
+}
+
+// Types `text` into the first empty row of the window's statement grid.
+void AddRow(CDlg3DInputs* dialog, const std::string& text) {
+    CGridCtrl* grid = dialog->StatementGrid();
+    int row = 0;
+    while (!grid->GetItemText(row, 0).empty())
+        ++row;
+    grid->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(text)));
+}
+
+} // namespace
+
+// "Fabrion Command" pressed again while its window is open brings that window forward, so
+// one layer's list has one editor; OK keeps what the window holds, closing it keeps nothing,
+// and after Save each confirmed command is in the .cut, in the order confirmed.
+TEST_F(StepPaneGuiTest, FabrionCommandPressedAgainKeepsEveryConfirmedCommand) {
+    auto* fabrionButton = static_cast<QPushButton*>(Pane()->Control(FABRION_COMMAND));
+    const auto press = [&]() {
+        QTest::mouseClick(fabrionButton, Qt::LeftButton);
+        QApplication::processEvents();
+        const std::vector<CDlg3DInputs*> open = OpenFabrionWindows();
+        EXPECT_EQ(open.size(), 1u);
+        return open.empty() ? nullptr : open.front();
+    };
+    const auto ok = [](CDlg3DInputs* dialog) {
+        QTest::mouseClick(dialog->findChild<QPushButton*>("button1"), Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    PickLayer4();
+    // Pressed twice: OK in the one window.
+    CDlg3DInputs* first = press();
+    ASSERT_NE(first, nullptr);
+    AddRow(first, "diffuse time=1 temp=800");
+    ASSERT_EQ(press(), first);
+    AddRow(first, "diffuse time=2 temp=800");
+    ok(first);
+    EXPECT_TRUE(OpenFabrionWindows().empty());
+    // Pressed three times: the window closed (Cancel) keeps nothing, the next OK keeps its own.
+    CDlg3DInputs* second = press();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->StatementGrid()->GetItemText(1, 0), "diffuse time=2 temp=800");
+    AddRow(second, "diffuse time=3 temp=800");
+    ASSERT_EQ(press(), second);
+    second->close();
+    QApplication::processEvents();
+    CDlg3DInputs* third = press();
+    ASSERT_NE(third, nullptr);
+    ASSERT_EQ(press(), third);
+    AddRow(third, "diffuse time=4 temp=800");
+    ok(third);
+
+    ASSERT_TRUE(project.OnFileSave()) << testing::PrintToString(messages.Texts());
+    const std::string saved = ReadFile(folder / "layers.cut");
+    const std::size_t one = saved.find("diffuse time=1 temp=800");
+    const std::size_t two = saved.find("diffuse time=2 temp=800");
+    const std::size_t four = saved.find("diffuse time=4 temp=800");
+    ASSERT_NE(one, std::string::npos) << saved;
+    ASSERT_NE(two, std::string::npos) << saved;
+    ASSERT_NE(four, std::string::npos) << saved;
+    EXPECT_LT(one, two);
+    EXPECT_LT(two, four);
+    EXPECT_EQ(saved.find("diffuse time=3"), std::string::npos) << saved;
+}
+
+// The window's OK lays its rows onto the layer's list as it is then: a command another
+// window confirmed while it was open (the layer sheet, stored here as it stores it) stays,
+// before or after the window's OK, and Save writes a line for each; Undo takes back the OK
+// alone.
+TEST_F(StepPaneGuiTest, AFabrionWindowsOkKeepsWhatAnotherWindowConfirmedMeanwhile) {
+    PickLayer4();
+    QTest::mouseClick(static_cast<QPushButton*>(Pane()->Control(FABRION_COMMAND)), Qt::LeftButton);
+    ASSERT_EQ(OpenFabrionWindows().size(), 1u);
+    CDlg3DInputs* dialog = OpenFabrionWindows().front();
+    AddRow(dialog, "diffuse time=1 temp=800");
+    Zentri::Command::C3DInputList other;
+    other.steps.push_back(Zentri::Command::Create3DInput("etch oxide all"));
+    ASSERT_TRUE(CommitProcessStepsAsEdit(project, 4, true, other));
+    const std::size_t steps = project.undoHistory.Size();
+    QTest::mouseClick(dialog->findChild<QPushButton*>("button1"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(project.undoHistory.Size(), steps + 1);
+    EXPECT_EQ(ShownStepTexts(project.editedLayout.layers.at(4).steps),
+              (std::vector<std::string>{"etch oxide all", "diffuse time=1 temp=800"}));
+
+    ASSERT_TRUE(project.OnFileSave()) << testing::PrintToString(messages.Texts());
+    const std::string saved = ReadFile(folder / "layers.cut");
+    EXPECT_NE(saved.find("etch oxide all"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("diffuse time=1 temp=800"), std::string::npos) << saved;
+    project.Undo();
+    EXPECT_EQ(ShownStepTexts(project.editedLayout.layers.at(4).steps),
+              std::vector<std::string>{"etch oxide all"});
+}

@@ -1,5 +1,6 @@
 #include "app/document/import/gdsii_conversion.h"
 
+#include "app/document/cutfile/never_replaced.h"
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/import/layer_zero.h"
 #include "app/model/file_utils.h"
@@ -79,6 +80,12 @@ ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& pro
     if (output.empty())
         return ConversionResult::Failed;
     std::error_code error;
+    // A name the conversion would refuse to replace is said before any question offers it.
+    if (const std::string refused = besideGds ? NeverReplacedName({output}) : std::string();
+        !refused.empty()) {
+        platform::ShowMessage("Can not write the polygon text " + refused + "!");
+        return ConversionResult::Failed;
+    }
     if (besideGds && fs::exists(fs::symlink_status(output, error)) &&
         platform::ShowMessage(std::string(REPLACE_QUESTION) + "\n\nThe file replaced is " +
                                   DescribeFile(output, FindProjectOwning(output, open)) + ".",

@@ -1,6 +1,7 @@
 #include "app/document/import/layer_text_export.h"
 
 #include "app/document/cutfile/file_choice.h"
+#include "app/document/cutfile/never_replaced.h"
 #include "app/document/cutfile/project_files.h"
 #include "app/document/cutfile/whole_file.h"
 #include "app/model/field_bounds.h"
@@ -88,6 +89,14 @@ bool MayReplaceLayerTexts(const CLayerMap& layout, const LayerTextExport& reques
                                   "file name!");
             return false;
         }
+    std::vector<std::string> names;
+    for (const auto& [path, layer] : targets)
+        names.push_back(path);
+    if (const std::string refused = NeverReplacedName(names); !refused.empty()) {
+        platform::ShowMessage("Can not export to " + refused +
+                              ": please type another output file name!");
+        return false;
+    }
     for (const auto& [path, layer] : targets) {
         // A folder under the name is never replaced: the write names it.
         std::error_code error;
