@@ -142,6 +142,19 @@ TEST_F(ChildTreeTest, ClosingDuringAPreviewAsksAndNoKeepsTheRun) {
     EXPECT_TRUE(ProcessesGone(tree));
 }
 
+// What a termination signal to the window does first (app/views/termination_watch): the
+// Preview's simulator ends with its tree, without a question or a word.
+TEST_F(ChildTreeTest, StoppingAllRunsEndsThePreviewsSimulatorTree) {
+    WritePreviewPrograms();
+    const std::vector<int> tree = StartPreviewTree();
+    ASSERT_EQ(tree.size(), 2u);
+    EXPECT_TRUE(frame->RunsGoOn());
+    frame->StopAllRuns();
+    EXPECT_FALSE(frame->RunsGoOn());
+    EXPECT_TRUE(ProcessesGone(tree));
+    EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
+}
+
 // A simulator that ignores SIGTERM is cancelled: until it is killed after the grace, the
 // window answers (the stop's box counts) and a click made meanwhile changes nothing, then
 // or afterwards.
