@@ -31,15 +31,28 @@ bool ChildRunWatch::Poll(ChildResult& result) {
         termSent_ = Clock::now();
         termDone_ = true;
     }
-    // The child is looked at without being reaped: until it is, its id cannot name another
-    // process or group, so the last signal reaches only what it left behind.
-    siginfo_t info{};
-    const int waited = waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
-    const bool ended = (waited == 0 && info.si_pid == pid_) || (waited != 0 && errno != EINTR);
-    if (!ended && Clock::now() - termSent_ < grace_)
+    if (!killDone_) {
+        // The child is looked at without being reaped: until it is, its id cannot name
+        // another process or group, so the last signal reaches only what it left behind.
+        siginfo_t info{};
+        const int waited = waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+        const bool ended = (waited == 0 && info.si_pid == pid_) || (waited != 0 && errno != EINTR);
+        if (!ended && Clock::now() - termSent_ < grace_)
+            return false;
+        SignalProcessGroup(pid_, SIGKILL);
+        killDone_ = true;
+    }
+    // Even a killed child may take a moment to go (a file system call it cannot leave at
+    // once): it is looked for again at the next Poll, never waited for here.
+    int status = 0;
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == 0 || (done < 0 && errno == EINTR))
         return false;
-    SignalProcessGroup(pid_, SIGKILL);
-    WaitForChild(pid_, -1, result);
+    if (done == pid_) {
+        result.finished = true;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
     result.stopped = true;
     return true;
 }

@@ -36,7 +36,8 @@ public:
     // One look at the child, without waiting: true once it has ended and has been reaped
     // into `result` (which then says whether it was stopped).
     bool Poll(ChildResult& result);
-    // Stops the run and waits until it has ended and has been reaped into `result`.
+    // Stops the run and waits until it has ended and has been reaped into `result`, without
+    // a window: a window waits through WaitForStop (process_runner.h).
     void StopAndReap(ChildResult& result);
 
 private:
@@ -47,6 +48,7 @@ private:
     Clock::time_point termSent_{};
     bool stopAsked_ = false;
     bool termDone_ = false;
+    bool killDone_ = false;
 };
 
 // Stops a started child together with every process of its group: SIGTERM to the group,

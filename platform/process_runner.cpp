@@ -188,6 +188,19 @@ void WaitObserved(int pid, const std::string& program, int timeoutSeconds, Child
 
 } // namespace
 
+void WaitForStop(ChildRunWatch& watch, ChildResult& result) {
+    watch.Stop();
+    bool done = false;
+    const auto ended = [&] {
+        done = done || watch.Poll(result);
+        return done;
+    };
+    if (const ChildRunObserver observer = ObserverOfThisThread())
+        observer(watch, ended);
+    while (!ended())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 void SignalProcessGroup(int pid, int signal) {
     if (::kill(-pid_t(pid), signal) != 0 && errno == ESRCH)
         ::kill(pid_t(pid), signal);

@@ -51,6 +51,12 @@ class ChildRunWatch;
 using ChildRunObserver =
     std::function<void(ChildRunWatch& watch, const std::function<bool()>& ended)>;
 
+// Stops the watched run (SIGTERM to its group, SIGKILL after the grace) and waits until it
+// has ended and been reaped into `result`. The stop is waited for as a blocking run is:
+// through the calling thread's observer, which shows it as stopping and keeps the window
+// with the user meanwhile.
+void WaitForStop(ChildRunWatch& watch, ChildResult& result);
+
 // Installs the observer for the calling thread; returns the previous one.
 ChildRunObserver SetChildRunObserver(ChildRunObserver observer);
 

@@ -114,9 +114,12 @@ bool MayReplaceChangedFiles(const std::vector<std::string>& changed, bool whileA
 
 bool CKORVEXDoc::OnNewDocument() {
     // Whatever replaces or empties the project comes here first: nothing opened or started
-    // for the project may outlive it.
-    if (views_ != nullptr)
+    // for the project may outlive it, and no run of it ends unasked.
+    if (views_ != nullptr) {
+        if (!views_->MayEndProjectRuns())
+            return false;
         views_->EndProjectWindows();
+    }
     path_.clear();
     modified_ = false;
     diskStamps_.clear();
@@ -165,6 +168,9 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     }
     if (!HasExtension(path, ".cut"))
         return true;
+    // A run of the project shown goes on unless the user agrees to end it.
+    if (views_ != nullptr && !views_->MayEndProjectRuns())
+        return false;
     // The open waits for its folder at most once, before it changes anything; a wait the
     // user cancels leaves the project shown as it was.
     platform::FolderAction action;
@@ -173,7 +179,8 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
 
     // Always a fresh document: a layout imported before must not take the opened
     // project's place.
-    OnNewDocument();
+    if (!OnNewDocument())
+        return false;
     SetPathName(path, false);
     const std::string cutPath = GetCutFilePath();
     // The recent-file list takes the project once it has opened.
@@ -746,6 +753,5 @@ bool CKORVEXDoc::SaveAndReopen() {
     const std::string path = path_;
     if (!OnSaveDocument(path))
         return false;
-    OnNewDocument();
-    return OnOpenDocument(path);
+    return OnNewDocument() && OnOpenDocument(path);
 }

@@ -103,6 +103,10 @@ public:
     // unapplied, and every run started for it stops with all it started, so that nothing
     // composed for one project ever reaches another.
     virtual void EndProjectWindows() {}
+    // Before the project is replaced or emptied: a child program that runs for it without
+    // the window waiting (the Preview's simulator) is ended only when the user agrees, and
+    // then at once. False: the user keeps the run, and with it the project.
+    virtual bool MayEndProjectRuns() { return true; }
 };
 
 class CKORVEXApp;
@@ -133,7 +137,9 @@ public:
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
 
     // --- new, open, save, close (document_file.cpp) ---
-    // Ends the windows and runs of the project first (IDocumentViews::EndProjectWindows).
+    // Ends the windows and runs of the project first (IDocumentViews::EndProjectWindows),
+    // once the user agrees to end a run that goes on (IDocumentViews::MayEndProjectRuns);
+    // false, with the project kept, when they do not.
     bool OnNewDocument();
     bool OnOpenDocument(const std::string& path);
     // Writes the .cut file, the polygon text and the mesh templates, all or none; false

@@ -136,12 +136,19 @@ CChildRunIndicator::~CChildRunIndicator() {
     platform::SetChildRunObserver(previous);
 }
 
+void CChildRunIndicator::StopAll() {
+    for (platform::ChildRunWatch* watch : watches)
+        watch->Stop();
+}
+
 void CChildRunIndicator::Wait(platform::ChildRunWatch& watch, const std::function<bool()>& ended) {
     ++depth;
+    watches.push_back(&watch);
     const QString savedStatus = statusPane ? statusPane->text() : QString();
     if (statusPane)
-        statusPane->setText(
-            QString("Running %1, please wait...").arg(QString::fromStdString(watch.Program())));
+        statusPane->setText(QString("%1 %2, please wait...")
+                                .arg(watch.StopAsked() ? "Stopping" : "Running",
+                                     QString::fromStdString(watch.Program())));
     // The box's Cancel can still be clicked.
     QApplication::setOverrideCursor(Qt::BusyCursor);
     QWidget* owner = QApplication::activeWindow();
@@ -171,5 +178,6 @@ void CChildRunIndicator::Wait(platform::ChildRunWatch& watch, const std::functio
     if (statusPane)
         statusPane->setText(savedStatus);
     QApplication::restoreOverrideCursor();
+    watches.pop_back();
     --depth;
 }

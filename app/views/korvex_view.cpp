@@ -246,6 +246,10 @@ void CKORVEXView::StopPreview() {
         previewDialog->Stop();
 }
 
+bool CKORVEXView::IsPreviewRunning() const {
+    return previewDialog && previewDialog->Preview().IsRunning();
+}
+
 void CKORVEXView::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (delta == 0 && event->angleDelta().x() != 0)

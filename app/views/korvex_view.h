@@ -32,6 +32,8 @@ public:
     // The project is replaced or ends: the preview closes and its simulator stops with
     // every process it started; nothing of the run is shown afterwards.
     void StopPreview();
+    // The Preview's simulator runs.
+    bool IsPreviewRunning() const;
     // The preview dialog, made by the first preview that starts.
     CDlgPreview* PreviewDialog() const { return previewDialog; }
 

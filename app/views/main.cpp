@@ -2,9 +2,11 @@
 #include "app/views/application_setup.h"
 #include "app/views/main_frame.h"
 #include "app/views/redraw_timing.h"
+#include "app/views/termination_watch.h"
 #include "app/views/tessary_app.h"
 #include "app/widgets/picture_file.h"
 #include "platform/standard_streams.h"
+#include "platform/test_hooks.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -31,6 +33,13 @@ int main(int argc, char* argv[]) {
     CTessaryWindowStart app;
     if (!app.InitInstance(options))
         return 1;
+    // A termination signal ends the window's runs first.
+    new CTerminationWatch(app.GetMainFrame());
+    // A test starts a command of the window as the user would, once the window is up:
+    // TESSARY_TEST_COMMAND_AT_START=<command id> (a hook of platform/test_hooks.h).
+    if (const auto command = platform::TestHookNumber("TESSARY_TEST_COMMAND_AT_START", 0xFFFF))
+        QTimer::singleShot(
+            0, [&app, id = unsigned(*command)]() { app.GetMainFrame()->FireCommand(id); });
     if (options.timeRedraws) {
         // The window is shown: from its first picture on, the redraws are timed and the
         // program ends.

@@ -312,8 +312,9 @@ void CMainFrame::WritePlacement() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    // The window cannot go while a child program it waits for runs.
-    if (runIndicator->IsBusy() || !document->SaveModified()) {
+    // The window cannot go while a child program it waits for runs, and it ends the
+    // Preview's simulator only when the user agrees.
+    if (runIndicator->IsBusy() || !document->SaveModified() || !MayEndProjectRuns()) {
         event->ignore();
         return;
     }
@@ -695,4 +696,26 @@ void CMainFrame::EndProjectWindows() {
     dialogs->CloseProjectWindows();
     if (rightView)
         rightView->CloseProcessInputWindows();
+}
+
+bool CMainFrame::MayEndProjectRuns() {
+    if (!layoutView->IsPreviewRunning())
+        return true;
+    if (platform::ShowMessage("The process simulator fabrion is running for the Preview of "
+                              "this project. Closing the project ends the run.\n\nEnd the "
+                              "simulator run? No keeps the project and the run.",
+                              platform::MessageKind::YesNo,
+                              platform::MessageIcon::Warning) != platform::IDYES)
+        return false;
+    layoutView->StopPreview();
+    return true;
+}
+
+bool CMainFrame::RunsGoOn() const {
+    return runIndicator->IsBusy() || layoutView->IsPreviewRunning();
+}
+
+void CMainFrame::StopAllRuns() {
+    runIndicator->StopAll();
+    layoutView->StopPreview();
 }

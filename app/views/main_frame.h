@@ -84,6 +84,13 @@ public:
     bool IsSetAreaWithMouseChecked() const override;
     void ReloadCutFileSheet() override;
     void EndProjectWindows() override;
+    bool MayEndProjectRuns() override;
+    // A child program of the window runs: one it waits for, or the Preview's simulator.
+    bool RunsGoOn() const;
+    // Every child program of the window is asked to end as its Cancel asks (SIGTERM to its
+    // process group, SIGKILL after the grace); the window cleans up after each as after a
+    // Cancel.
+    void StopAllRuns();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -57,8 +57,9 @@ void CDlgPreview::OnTick() {
 
 void CDlgPreview::Stop() {
     timer.stop();
-    preview.Close();
+    // The stop is a run of its own: its box says so and counts, and takes the input.
     hide();
+    preview.Close();
 }
 
 void CDlgPreview::reject() {

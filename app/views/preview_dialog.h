@@ -23,7 +23,8 @@ public:
     void StartPreview(const std::string& cutPath, const results::ResultSetStamp& shown);
     const CProcessPreview& Preview() const { return preview; }
     // Closes the dialog as its close button does: a running simulator stops with all it
-    // started, and the viewer is not started.
+    // started, and the viewer is not started. The window stays with the user while the
+    // simulator ends; input made meanwhile is dropped.
     void Stop();
     void reject() override; // Cancel and Escape: Stop
 

@@ -1,6 +1,7 @@
 // Outside programs that start programs of their own, used from the main window: closing
-// the preview or the window ends the whole tree, and the window waits for a save and cut
-// whose converter is still running, so nothing of its tree outlives it.
+// the preview, or the window or project once the user agrees, ends the whole tree; the
+// window waits for a save and cut whose converter is still running, so nothing of its tree
+// outlives it; and a stop is waited for with the window responsive and its input dropped.
 #include "app/dialogs/cut_2d_dialog.h"
 #include "app/document/cutfile/file_choice.h"
 #include "app/document/korvex_app.h"
@@ -8,6 +9,7 @@
 #include "app/editing/command_table.h"
 #include "app/editing/layer_list.h"
 #include "app/views/korvex_view.h"
+#include "app/views/layer_grid_widget.h"
 #include "app/views/left_view.h"
 #include "app/views/main_frame.h"
 #include "app/views/preview_dialog.h"
@@ -18,6 +20,7 @@
 #include "tests/support/test_files.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,15 +104,120 @@ protected:
     std::unique_ptr<CMainFrame> frame;
 };
 
-TEST_F(ChildTreeTest, ExitDuringAPreviewEndsTheSimulatorAndWhatItStarted) {
+// Every way of closing the window or the project while the Preview's simulator runs asks
+// first: No keeps the window, the project and the run; Yes ends the run with its tree.
+TEST_F(ChildTreeTest, ClosingDuringAPreviewAsksAndNoKeepsTheRun) {
+    WritePreviewPrograms();
+    const std::string projectPath = folder.Text() + "layers.cut";
+    const std::pair<const char*, std::function<void()>> events[] = {
+        {"the window's close", [&]() { frame->close(); }},
+        {"Exit", [&]() { frame->FireCommand(command::APP_EXIT); }},
+        {"Close", [&]() { frame->FireCommand(command::FILE_CLOSE); }},
+        {"New", [&]() { frame->FireCommand(command::FILE_NEW); }},
+        {"Open",
+         [&]() {
+             ScriptedFileChoices choice({projectPath});
+             frame->FireCommand(command::FILE_OPEN);
+         }},
+    };
+    const std::vector<int> tree = StartPreviewTree();
+    ASSERT_EQ(tree.size(), 2u);
+    CDlgPreview* preview = frame->GetLayoutView()->PreviewDialog();
+    for (const auto& [name, run] : events) {
+        SCOPED_TRACE(name);
+        platform::ScriptedMessages answers({platform::IDNO});
+        run();
+        ASSERT_EQ(answers.Texts().size(), 1u) << testing::PrintToString(answers.Texts());
+        EXPECT_NE(answers.Texts()[0].find("fabrion is running"), std::string::npos);
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(project.GetPathName(), projectPath);
+        EXPECT_TRUE(preview->Preview().IsRunning());
+        EXPECT_FALSE(ProcessesGone(tree, 0));
+    }
+    // Yes: the run ends with its tree, then the window.
+    platform::ScriptedMessages answers({platform::IDYES});
+    frame->FireCommand(command::APP_EXIT);
+    EXPECT_EQ(answers.Texts().size(), 1u);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_TRUE(ProcessesGone(tree));
+}
+
+// What a termination signal to the window does first (app/views/termination_watch): the
+// Preview's simulator ends with its tree, without a question or a word.
+TEST_F(ChildTreeTest, StoppingAllRunsEndsThePreviewsSimulatorTree) {
     WritePreviewPrograms();
     const std::vector<int> tree = StartPreviewTree();
     ASSERT_EQ(tree.size(), 2u);
-    EXPECT_FALSE(ProcessesGone(tree, 0));
-    frame->FireCommand(command::APP_EXIT);
-    EXPECT_FALSE(frame->isVisible());
-    frame.reset(); // the program's end
+    EXPECT_TRUE(frame->RunsGoOn());
+    frame->StopAllRuns();
+    EXPECT_FALSE(frame->RunsGoOn());
     EXPECT_TRUE(ProcessesGone(tree));
+    EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
+}
+
+// A simulator that ignores SIGTERM is cancelled: until it is killed after the grace, the
+// window answers (the stop's box counts) and a click made meanwhile changes nothing, then
+// or afterwards.
+TEST_F(ChildTreeTest, CancelOfASimulatorThatIgnoresTermKeepsTheWindowAndDropsInput) {
+    WriteScript(folder / "bin/oltrane", "cat > /dev/null\necho 'z_structure 1' > zmesh.zst\n");
+    WriteScript(folder / "fabrion", "trap '' TERM\necho $$ > started.part\nmv started.part '" +
+                                        (folder / "started").string() +
+                                        "'\ni=0\nwhile [ $i -lt 30000 ]; do sleep 0.01; "
+                                        "i=$((i+1)); done\n");
+    CLeftView* left = frame->GetLeftView();
+    const auto ticked = [&]() {
+        int rows = 0;
+        for (int row = 1; row < left->GetLayerGrid()->GetRowCount(); ++row)
+            rows += left->GetLayerGrid()->GetCheck(row, ILayerGrid::NUMBER) ? 1 : 0;
+        return rows;
+    };
+    QTest::mouseClick(left->FindButton(layerbutton::ALL_LAYERS_ON), Qt::LeftButton);
+    const int tickedBefore = ticked();
+    ASSERT_GT(tickedBefore, 0);
+    frame->FireCommand(command::PREVIEW_BUTTON);
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return fs::exists(folder / "started"); },
+                                testsupport::HANG_GUARD_MS));
+    const std::vector<int> simulator = TreeProcessIds(folder / "started", 0);
+    ASSERT_EQ(simulator.size(), 1u);
+    CDlgPreview* preview = frame->GetLayoutView()->PreviewDialog();
+    ASSERT_TRUE(preview->isVisible());
+
+    // Once the stop's box is up and its count has moved on, "Off all layers" is clicked.
+    std::string firstText, laterText;
+    int tickedDuring = -1;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (box == nullptr || box->objectName() != "childRunBox" || !box->isVisible())
+            return;
+        const std::string text = box->findChild<QLabel*>()->text().toStdString();
+        if (firstText.empty())
+            firstText = text;
+        if (text == firstText)
+            return;
+        poll.stop();
+        laterText = text;
+        QPushButton* off = left->FindButton(layerbutton::ALL_LAYERS_OFF);
+        QTest::mouseClick(frame->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          off->mapTo(frame.get(), off->rect().center()));
+        QTest::mouseClick(off, Qt::LeftButton);
+        tickedDuring = ticked();
+    });
+    poll.start();
+    QTest::mouseClick(preview->findChild<QPushButton*>(), Qt::LeftButton);
+    for (int round = 0; round < 5; ++round)
+        QApplication::processEvents();
+
+    EXPECT_EQ(firstText.rfind("Stopping fabrion: ", 0), 0u) << firstText;
+    EXPECT_EQ(laterText.rfind("Stopping fabrion: ", 0), 0u) << laterText;
+    EXPECT_EQ(tickedDuring, tickedBefore);
+    EXPECT_EQ(ticked(), tickedBefore);
+    EXPECT_TRUE(ProcessesGone(simulator, 0));
+    EXPECT_FALSE(preview->Preview().IsRunning());
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
 }
 
 // The box names the running simulator; its close button, Cancel and Escape end it.
@@ -144,8 +252,9 @@ TEST_F(ChildTreeTest, ClosingThePreviewEndsTheSimulatorAndWhatItStarted) {
     EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
 }
 
-// Whatever replaces or empties the project during its preview stops the simulator with
-// everything it started, and the structure viewer is never started on the result.
+// Whatever replaces or empties the project during its preview, once the user agrees,
+// stops the simulator with everything it started, and the structure viewer is never
+// started on the result.
 TEST_F(ChildTreeTest, CloseNewAndOpenDuringAPreviewEndTheSimulatorTree) {
     WritePreviewPrograms();
     WriteScript(folder / "VeritaneView", "touch '" + (folder / "viewer.started").string() + "'\n");
@@ -168,15 +277,17 @@ TEST_F(ChildTreeTest, CloseNewAndOpenDuringAPreviewEndTheSimulatorTree) {
         ASSERT_EQ(tree.size(), 2u);
         CDlgPreview* preview = frame->GetLayoutView()->PreviewDialog();
         ASSERT_TRUE(preview->isVisible());
+        const platform::ScriptedMessages asked({platform::IDYES});
         run();
         EXPECT_TRUE(ProcessesGone(tree));
         EXPECT_FALSE(preview->isVisible());
         EXPECT_EQ(preview->Preview().GetStep(), CProcessPreview::Step::Done);
         QApplication::processEvents();
         EXPECT_FALSE(fs::exists(folder / "viewer.started"));
-        // A run the user ended is no failed run.
-        for (const std::string& text : messages.Texts())
-            EXPECT_EQ(text.find("simulator"), std::string::npos) << text;
+        // The user was asked (the scripted Yes), and a run the user ended is no failed run.
+        EXPECT_EQ(asked.Texts().size(), 1u) << testing::PrintToString(asked.Texts());
+        for (const std::string& text : asked.Texts())
+            EXPECT_EQ(text.find("failed"), std::string::npos) << text;
     }
 }
 

@@ -1,14 +1,19 @@
 // The watch of a child run that the window waits for: its Stop ends the child with every
-// process it started, SIGTERM first and SIGKILL once the grace has passed.
+// process it started, SIGTERM first and SIGKILL once the grace has passed; the stop is
+// waited for through the thread's observer, as a run is; and a termination signal taken
+// into a pipe is news for the window, not the program's end.
 #include "platform/child_outcome.h"
 #include "platform/child_run_watch.h"
+#include "platform/termination_pipe.h"
 #include "tests/support/process_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace platform;
 using namespace testsupport;
@@ -52,6 +57,65 @@ TEST(ChildRunWatch, AStopEndsTheRunAndItsTreeTermThenKill) {
         EXPECT_FALSE(ChildSucceeded(result));
         EXPECT_EQ(ChildFailure(script.string(), result), "tree.sh was stopped before its end");
     }
+}
+
+// The observer sees the stop as a run that is stopping and is polled until the child,
+// which ignores SIGTERM, has been killed; without an observer the stop is waited for all
+// the same.
+TEST(ChildRunWatch, AStopIsWaitedForThroughTheObserver) {
+    for (const bool observed : {true, false}) {
+        SCOPED_TRACE(observed ? "observed" : "without an observer");
+        TempFolder folder;
+        const auto script = folder / "stubborn.sh";
+        WriteFile(script, "#!/bin/sh\ntrap '' TERM\n" + TreeScriptBody(folder / "tree.pids"));
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        std::string error;
+        const int pid = StartChild({script.string(), {}, folder.Text(), {}, {}}, &error);
+        ASSERT_GT(pid, 0) << error;
+        const std::vector<int> tree = TreeProcessIds(folder / "tree.pids");
+        ASSERT_EQ(tree.size(), 2u);
+        ChildRunWatch watch(pid, script.string(), std::chrono::milliseconds(300));
+        std::string seen;
+        int polls = 0;
+        const ChildRunObserver previous = SetChildRunObserver(
+            observed
+                ? ChildRunObserver([&](ChildRunWatch& running, const std::function<bool()>& ended) {
+                      seen = running.Status();
+                      while (!ended())
+                          ++polls;
+                  })
+                : ChildRunObserver());
+        ChildResult result;
+        result.started = true;
+        WaitForStop(watch, result);
+        SetChildRunObserver(previous);
+        EXPECT_EQ(seen.rfind(observed ? "Stopping stubborn.sh: " : "", 0), 0u) << seen;
+        EXPECT_EQ(polls > 0, observed);
+        EXPECT_TRUE(result.stopped);
+        EXPECT_EQ(result.signal, SIGKILL);
+        EXPECT_TRUE(ProcessesGone(tree));
+    }
+}
+
+// In a child process, so that the signals' new handling stays there: each signal comes out
+// of the pipe, in order, and the process goes on.
+TEST(TerminationPipe, TakesEachSignalIntoThePipe) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int pipe = TakeTerminationsIntoPipe();
+        if (pipe < 0 || NextTermination(pipe) != 0)
+            ::_exit(1);
+        for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+            ::raise(signal);
+        const bool all = NextTermination(pipe) == SIGTERM && NextTermination(pipe) == SIGHUP &&
+                         NextTermination(pipe) == SIGINT && NextTermination(pipe) == 0;
+        if (!all)
+            ::_exit(2);
+        EndBySignal(SIGHUP);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
 }
 
 } // namespace

@@ -62,7 +62,8 @@ CProcessPreview::CProcessPreview(std::string programFolder)
     : programFolder_(std::move(programFolder)), installRoot_(InstallRootOf(programFolder_)) {}
 
 CProcessPreview::~CProcessPreview() {
-    Close();
+    // No window is left to wait through.
+    EndSimulator(false);
 }
 
 void CProcessPreview::StartPreview(const std::string& cutPath,
@@ -152,7 +153,7 @@ void CProcessPreview::Tick() {
         StartSimulator();
         return;
     }
-    if (step_ != Step::Simulating)
+    if (step_ != Step::Simulating || stopping_)
         return;
     StepProgress();
     platform::ChildResult result;
@@ -222,13 +223,24 @@ void CProcessPreview::StartViewer() {
 }
 
 void CProcessPreview::Close() {
-    if (step_ == Step::Simulating && simulator_) {
+    EndSimulator(true);
+}
+
+void CProcessPreview::EndSimulator(bool waitThroughWindow) {
+    // A stop under way is not begun again by a Close that comes while it is waited for.
+    if (step_ == Step::Simulating && simulator_ && !stopping_) {
         // The simulator goes with every process it started.
+        stopping_ = true;
         platform::ChildResult result;
         result.started = true;
-        simulator_->StopAndReap(result);
+        if (waitThroughWindow)
+            platform::WaitForStop(*simulator_, result);
+        else
+            simulator_->StopAndReap(result);
         simulator_.reset();
         simulatorLog_->Finish(SimulatorPath(), result);
+        stopping_ = false;
     }
-    step_ = Step::Done;
+    if (!stopping_)
+        step_ = Step::Done;
 }

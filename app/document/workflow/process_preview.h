@@ -31,8 +31,12 @@ public:
     // One timer tick: steps the progress and moves on when the current step has ended.
     void Tick();
     // The window is closed: nothing further starts; a running simulator (only the one this
-    // preview started) is ended with every process it started.
+    // preview started) is ended with every process it started. The stop is waited for
+    // through the thread's child-run observer (platform::WaitForStop), so that a window
+    // stays with the user, and says that it is stopping, while the simulator ends.
     void Close();
+    // The simulator was started and has not ended yet (a stop under way included).
+    bool IsRunning() const { return step_ == Step::Simulating && simulator_ != nullptr; }
     // Called when a step fails, before its message shows, so that the window closes first.
     void SetFailureHandler(std::function<void()> handler) { onFailure_ = std::move(handler); }
     // Where the simulator's standard output and error of the last run are, once it ended.
@@ -53,6 +57,8 @@ private:
     void StepProgress();
     // Ends the preview with a message (none for a wait the user cancelled).
     void Fail(const std::string& message);
+    // Ends a running simulator, waited for through the window or, when it is going, not.
+    void EndSimulator(bool waitThroughWindow);
 
     std::string programFolder_;
     std::string installRoot_;
@@ -63,5 +69,6 @@ private:
     std::string structureName_; // the structure the deck named when the simulator started
     int progress_ = 0;
     bool hidden_ = false;
+    bool stopping_ = false; // a stop of the simulator is waited for
     std::function<void()> onFailure_;
 };
