@@ -104,7 +104,7 @@ CMyPropertyPage* CMyPropertySheet::PageAt(int page) const {
         return addCutPage;
     case PAGE_SIMULATION_AREA:
         return areaPage;
-    case 3:
+    case PAGE_OTHERS:
         return othersPage;
     case PAGE_SUBSTRATE:
         return substratePage;

@@ -241,8 +241,24 @@ bool CKORVEXDoc::FailConversion(const std::string& message, const CCutFile& runF
     return false;
 }
 
+bool CKORVEXDoc::CheckConversionValues(const std::string& notDone, const CCutFile* asSaved) {
+    const std::optional<ConversionValueProblem> problem =
+        FindConversionValueProblem(asSaved != nullptr ? *asSaved : cutFile, editedLayout);
+    if (!problem)
+        return true;
+    platform::ShowMessage(problem->message + "\n\n" + notDone, platform::MessageKind::Ok,
+                          platform::MessageIcon::Warning);
+    if (views_ != nullptr)
+        views_->ShowCutFileSetting(problem->setting);
+    return false;
+}
+
 bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     if (!HasProjectFile())
+        return false;
+    // A value the layout bounds is judged against the layout as it is now, before anything
+    // of the run is written.
+    if (!CheckConversionValues("The converter was not run."))
         return false;
     // The converter would stop on such a layer line: say which layer it is instead.
     if (const std::string mixed = runFile.MixedStepsMessage(true); !mixed.empty()) {

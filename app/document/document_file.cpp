@@ -747,6 +747,24 @@ bool CKORVEXDoc::SaveModified() {
     }
 }
 
+bool CKORVEXDoc::MaySaveFor(const std::string& command) {
+    if (views_ != nullptr)
+        views_->CommitTypedFields();
+    if (!modified_)
+        return true;
+    const std::string files =
+        path_.empty() ? std::string("under a name you choose")
+                      : "into " + FileNameOf(GetCutFilePath()) +
+                            (cutFile.GetGdsTxtFile().empty()
+                                 ? std::string()
+                                 : ", " + cutFile.GetGdsTxtFile() + " and its GDSII file");
+    return platform::ShowMessage(
+               "\"" + command + "\" saves the project: the changes not yet saved go " + files +
+                   ".\n\nOK saves them and goes on; Cancel leaves every file "
+                   "as it is.",
+               platform::MessageKind::OkCancel, platform::MessageIcon::Question) == platform::IDOK;
+}
+
 bool CKORVEXDoc::SaveAndReopen() {
     if (path_.empty())
         return false;

@@ -71,6 +71,7 @@ public:
     CLayerMap& EditedLayout() override { return doc_.editedLayout; }
     bool IsModified() const override { return doc_.IsModified(); }
     bool SaveDocument() override { return doc_.OnFileSave(); }
+    bool MaySaveUnsavedChanges() override { return doc_.MaySaveFor("Reorganize GDS Data"); }
     void RecordChange() override { doc_.RecordChange(); }
     std::string GetPathName() const override { return doc_.GetPathName(); }
     std::string GetGdsTxtFile() const override { return doc_.cutFile.GetGdsTxtFile(); }

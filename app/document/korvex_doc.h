@@ -5,6 +5,7 @@
 // its windows only through IDocumentViews, so the whole workflow runs without a window.
 #pragma once
 
+#include "app/document/conversion_values.h"
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/cutfile/cut_line_set.h"
 #include "app/document/cutfile/project_context.h"
@@ -98,6 +99,8 @@ public:
     // After the cut file was written: a cut-file sheet with a window takes the document's
     // cut file as its copy and shows it again.
     virtual void ReloadCutFileSheet() {}
+    // A conversion refused a value of the cut file: the cut-file sheet shows where it is set.
+    virtual void ShowCutFileSetting(CutFileSetting /*setting*/) {}
     // The project is about to be replaced or emptied (New, Open, a recent file, Close, an
     // import that replaces it) or the program ends: every window opened for it closes,
     // unapplied, and every run started for it stops with all it started, so that nothing
@@ -154,6 +157,11 @@ public:
     // user cancels the question, or wants to save and the save failed or was cancelled:
     // whatever would end the project must stop.
     bool SaveModified();
+    // Before `command`, which saves the whole project as a step of its own: with unsaved
+    // changes, asks whether they may be saved with it. True when nothing is unsaved or the
+    // user agrees; Cancel (Escape, closing the box) gives false, and the command then
+    // writes nothing.
+    bool MaySaveFor(const std::string& command);
     bool SaveAndReopen();
 
     // A project file written outside a Save, as a Save puts its files in place: `text` is
@@ -234,6 +242,11 @@ public:
     // results. True when it ran to its end with status 0 and left its success marker; any
     // other end is reported, removes what the run left and forgets the earlier results.
     bool RunOltrane(const CCutFile& cutFile, bool viewsOnly);
+    // True when the project's cut file (or `asSaved`, the cut file as a coming save writes
+    // it) holds no value that the layout as it is now puts out of bounds for a conversion
+    // (FindConversionValueProblem). Otherwise says why, then `notDone`, and has the windows
+    // show where the value is set; nothing is written.
+    bool CheckConversionValues(const std::string& notDone, const CCutFile* asSaved = nullptr);
     // The project holds the result of a complete conversion: zmesh.zst is in the project
     // folder and its planes have been read since the results were last forgotten. Commands that
     // edit converter results need it.

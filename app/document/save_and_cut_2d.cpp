@@ -205,6 +205,9 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
         platform::ShowMessage(outside);
         return false;
     }
+    if (!document.CheckConversionValues("Nothing was written or converted: please change the "
+                                        "value in the cut file properties, shown now."))
+        return false;
     const std::string folder = document.GetProjectFolder();
     // The cut waits for its folder and a run at work in it once, before it writes anything.
     platform::FolderAction action;

@@ -4,7 +4,7 @@
 #include "app/document/cutfile/multiple_cuts.h"
 #include "app/document/cutfile/number_text.h"
 #include "app/document/korvex_doc.h"
-#include "app/editing/plane_spacing_rule.h"
+#include "app/document/plane_spacing_rule.h"
 #include "app/geometry/drawing_primitives.h"
 #include "app/model/field_bounds.h"
 #include "app/model/field_number.h"

@@ -50,6 +50,20 @@ std::string FieldText(double value) {
     return text;
 }
 
+// The menu command that opened the generator in `mode`.
+std::string CommandName(int mode) {
+    switch (mode) {
+    case AddStartPoint:
+        return "Add start point";
+    case AddBlock:
+        return "Add new block";
+    case ModifyBlock:
+        return "Modify block";
+    default:
+        return "Delete the last block";
+    }
+}
+
 std::size_t NextSection(const std::string& text, std::size_t from) {
     return std::min(text.find(STRAIGHT_KEY, from), text.find(CYLINDRICAL_KEY, from));
 }
@@ -354,6 +368,12 @@ CGenerateCutModel::OkResult CGenerateCutModel::OnOK() {
         platform::ShowMessage(message);
     }
     if (!document)
+        return OkResult::Stay;
+    // The start point is followed by a save of the project, and a changed section by a save,
+    // a reopening and a cut: unsaved changes go with them only when the user agrees, and
+    // otherwise nothing is written.
+    const bool savesProject = mode == AddStartPoint || (layerList && mode >= AddBlock);
+    if (savesProject && !document->MaySaveFor(CommandName(mode)))
         return OkResult::Stay;
 
     std::string path = document->GetCutFilePath();

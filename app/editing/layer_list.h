@@ -7,6 +7,7 @@
 #include "app/editing/layer_grid.h"
 
 #include <set>
+#include <string>
 #include <vector>
 
 class CKORVEXDoc;
@@ -79,6 +80,9 @@ public:
     // The generating save and cut (mode 0): save a modified project, check the cut file,
     // run the converter, fit and redraw. Other modes do nothing.
     void SaveAndCut(int mode);
+    // "Cut into planes": the save and cut of a command that is no save by its name, so that
+    // the save of unsaved changes is asked first (CKORVEXDoc::MaySaveFor).
+    void CutIntoPlanes();
     // "2D save and cut" (button 1007): asks for one cut line and prepares the 2D deck of
     // the z-segment it falls into; silent for mixed-coordinate cutting.
     void OnSaveAndCut2D();
@@ -101,6 +105,9 @@ protected:
     IViewDialogs* dialogs = nullptr;
 
 private:
+    // The save and cut; `command` names a command that is no save, whose save of unsaved
+    // changes is asked first (none: "3D save and cut", which saves by its name).
+    void SaveAndCutAsking(int mode, const std::string& command);
     enum class Move { Up, Down, Top, Bottom, Drag };
 
     void ApplyCellEdit(int row, int column, bool snapshot);

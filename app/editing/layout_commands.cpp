@@ -476,6 +476,12 @@ void CLayoutEditor::OpenPontrel() {
 bool CLayoutEditor::PreparePreview() {
     if (!document)
         return false;
+    // The preview saves the project and converts it: a value the layout no longer allows is
+    // refused first, and unsaved changes are saved only when the user agrees.
+    if (!document->CheckConversionValues("Nothing was saved or converted: please change the "
+                                         "value in the cut file properties, shown now.") ||
+        !document->MaySaveFor("Preview"))
+        return false;
     const bool saved = document->OnFileSave();
     if (document->IsLayoutEmpty()) {
         platform::ShowMessage("Empty Project!");

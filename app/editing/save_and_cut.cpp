@@ -9,7 +9,33 @@
 #include "platform/project_folder_lock.h"
 
 void CLayerList::SaveAndCut(int mode) {
+    SaveAndCutAsking(mode, {});
+}
+
+void CLayerList::CutIntoPlanes() {
+    SaveAndCutAsking(0, "Cut into planes");
+}
+
+void CLayerList::SaveAndCutAsking(int mode, const std::string& command) {
     if (!document || mode != 0)
+        return;
+    // A value the layout no longer allows is refused before the save writes anything, judged
+    // with the layers the save is to mark as used: those ticked in the list.
+    CCutFile asSaved = document->cutFile;
+    if (document->IsModified()) {
+        std::set<int> ticked;
+        GetAllMaskLayers(ticked);
+        for (CMaskLayer& entry : asSaved.GetLayers())
+            entry.used = ticked.count(entry.layerNumber) != 0;
+    }
+    if (document->HasProjectFile() &&
+        !document->CheckConversionValues(
+            std::string(document->IsModified() ? "Nothing was saved or converted"
+                                               : "Nothing was converted") +
+                ": please change the value in the cut file properties, shown now.",
+            &asSaved))
+        return;
+    if (!command.empty() && document->HasProjectFile() && !document->MaySaveFor(command))
         return;
     SetWaitCursor(true);
     if (!document->HasProjectFile()) {

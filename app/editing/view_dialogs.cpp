@@ -40,3 +40,11 @@ bool ShowCutFilePropertiesFor(CKORVEXDoc& document, ICutFileSheet& sheet, const 
     sheet.Show(show);
     return true;
 }
+
+void ShowCutFileSettingPage(CKORVEXDoc& document, ICutFileSheet& sheet, CutFileSetting setting) {
+    if (!ShowCutFileProperties(document, sheet, true))
+        return;
+    sheet.SetActivePage(setting == CutFileSetting::VirtualZSpace ? ICutFileSheet::PAGE_OTHERS
+                                                                 : ICutFileSheet::PAGE_ADD_CUT);
+    sheet.UpdateModified();
+}

@@ -3,6 +3,7 @@
 // implements it with Qt dialogs; tests answer with scripted values.
 #pragma once
 
+#include "app/document/conversion_values.h"
 #include "app/document/import/import_dialog.h"
 #include "app/document/save_and_cut_2d.h"
 #include "app/geometry/colorref.h"
@@ -65,6 +66,7 @@ class ICutFileSheet {
 public:
     static constexpr int PAGE_ADD_CUT = 1;
     static constexpr int PAGE_SIMULATION_AREA = 2;
+    static constexpr int PAGE_OTHERS = 3;
     static constexpr int PAGE_SUBSTRATE = 4;
 
     virtual ~ICutFileSheet() = default;
@@ -123,5 +125,7 @@ public:
 // project first!" instead. False when refused.
 bool ShowCutFileProperties(CKORVEXDoc& document, ICutFileSheet& sheet, bool show);
 // The same with the sheet taking over the values of `cutFile`.
+// The sheet shown on the page where `setting` is set.
+void ShowCutFileSettingPage(CKORVEXDoc& document, ICutFileSheet& sheet, CutFileSetting setting);
 bool ShowCutFilePropertiesFor(CKORVEXDoc& document, ICutFileSheet& sheet, const CCutFile& cutFile,
                               bool show);

@@ -395,7 +395,7 @@ void CMainFrame::ConnectCommands() {
     on(EXTRACT_GDS_LAYER, [this]() { OnExtractGdsLayer(); });
     for (unsigned id : {PREVIEW, PREVIEW_BUTTON})
         on(id, [this]() { layoutView->StartPreview(); });
-    on(CUT_INTO_PLANES, [this]() { leftView->SaveAndCut(0); });
+    on(CUT_INTO_PLANES, [this]() { leftView->CutIntoPlanes(); });
     on(EDIT_UNDO, [this]() { document->Undo(); });
     on(EDIT_REDO, [this]() { document->Redo(); });
     on(PREVIEW_VIEW, [this]() { document->OnPreviewView(); });
@@ -689,6 +689,10 @@ void CMainFrame::ReloadCutFileSheet() {
     ICutFileSheet& sheet = dialogs->CutFileSheet();
     if (sheet.HasWindow())
         sheet.Load(document->cutFile);
+}
+
+void CMainFrame::ShowCutFileSetting(CutFileSetting setting) {
+    ShowCutFileSettingPage(*document, dialogs->CutFileSheet(), setting);
 }
 
 void CMainFrame::EndProjectWindows() {

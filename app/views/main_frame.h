@@ -83,6 +83,7 @@ public:
     bool IsAddCutWithMouseChecked() const override;
     bool IsSetAreaWithMouseChecked() const override;
     void ReloadCutFileSheet() override;
+    void ShowCutFileSetting(CutFileSetting setting) override;
     void EndProjectWindows() override;
     bool MayEndProjectRuns() override;
     // A child program of the window runs: one it waits for, or the Preview's simulator.

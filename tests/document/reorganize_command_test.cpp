@@ -20,6 +20,7 @@ public:
         : path((folder / "chip.cut").string()), text((folder / "chip.txt").string()) {}
     CLayerMap& EditedLayout() override { return edited; }
     bool IsModified() const override { return modified; }
+    bool MaySaveUnsavedChanges() override { return mayUnsaved; }
     bool SaveDocument() override {
         ++saves;
         if (!saving)
@@ -39,7 +40,8 @@ public:
     CLayerMap edited;
     std::string path, text;
     bool modified = false;
-    bool saving = true; // false: every Save is cancelled or fails
+    bool saving = true;     // false: every Save is cancelled or fails
+    bool mayUnsaved = true; // false: the user cancels the question before the first Save
     int saves = 0, undoSteps = 0, cuts = 0;
     std::size_t recordedPolygons = 0;
 };
@@ -93,30 +95,34 @@ TEST(ReorganizeCommand, ABackupThatCannotBeMadeIsReportedAndTheResultSaved) {
     EXPECT_NE(ReadFile(folder / "chip.txt").find("polygon, 8, 1"), std::string::npos);
 }
 
-// A Save that did not save (the user cancelled it, or it failed and said so) ends the
-// command: unsaved changes that the user would not save are not reorganised, and a
-// reorganised layout that was not saved is not cut.
+// A Save that did not save (the user cancelled it, or it failed and said so), or unsaved
+// changes the user would not have saved, end the command: unsaved changes are not
+// reorganised, and a reorganised layout that was not saved is not cut.
 TEST(ReorganizeCommand, ASaveThatDidNotSaveEndsTheCommand) {
     const struct {
         bool modified;
+        bool mayUnsaved; // the answer to whether the unsaved changes may be saved
+        int saves;
         int undoSteps;
         std::size_t polygons;
     } cases[] = {
-        {true, 0, 2},  // the changes before it: nothing is reorganised
-        {false, 1, 1}, // the reorganised layout: kept in the window, one Undo away
+        {true, true, 1, 0, 2},   // the changes before it: nothing is reorganised
+        {true, false, 0, 0, 2},  // the user keeps them unsaved: nothing is saved
+        {false, false, 1, 1, 1}, // the reorganised layout: kept in the window, one Undo away
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.modified);
+        SCOPED_TRACE(testing::Message() << c.modified << c.mayUnsaved);
         TempFolder folder;
         FakeReorganizeHost host(folder);
         host.edited.ReadGdsTextFrom("polygon, 4, 1\n0 0\n2 0\n2 2\n0 2\n\n"
                                     "polygon, 4, 1\n1 1\n3 1\n3 3\n1 3\n\n");
         host.modified = c.modified;
+        host.mayUnsaved = c.mayUnsaved;
         host.saving = false;
         platform::ScriptedMessages messages;
         OnReorganizeGdsData(host);
         EXPECT_TRUE(messages.Texts().empty());
-        EXPECT_EQ(host.saves, 1);
+        EXPECT_EQ(host.saves, c.saves);
         EXPECT_EQ(host.undoSteps, c.undoSteps);
         EXPECT_EQ(host.edited.layers.at(1).polygons.size(), c.polygons);
         EXPECT_EQ(host.cuts, 0);
@@ -146,5 +152,7 @@ TEST_F(DocumentTest, ReorganizeAfterACancelledSaveDoesNothing) {
     EXPECT_TRUE(document->IsModified());
     EXPECT_TRUE(std::filesystem::is_empty(projectFolder));
     EXPECT_FALSE(std::filesystem::exists(programFolder + "oltrane.runs"));
-    EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
+    // Only the question whether the unsaved changes may be saved, answered OK.
+    ASSERT_EQ(messages.Texts().size(), 1u) << testing::PrintToString(messages.Texts());
+    EXPECT_EQ(messages.Texts()[0].rfind("\"Reorganize GDS Data\" saves the project", 0), 0u);
 }

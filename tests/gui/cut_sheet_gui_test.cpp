@@ -363,6 +363,13 @@ TEST_F(CutSheetTest, AVirtualZSpaceThatPutsPlanesOutsideTheAreaIsRefused) {
               std::string::npos)
         << messages.Texts()[0];
     EXPECT_FLOAT_EQ(project.cutFile.GetVirtualZSpace(), 0.001f);
+    // The bound named is taken as typed.
+    const std::string refusal = messages.Texts()[0];
+    const std::string bound = refusal.substr(31, refusal.find(',') - 31);
+    Retype(Control<QLineEdit>("edit1015"), QString::fromStdString(bound));
+    QTest::mouseClick(Apply(), Qt::LeftButton);
+    ASSERT_EQ(messages.Texts().size(), 1u) << messages.Texts().back();
+    EXPECT_FLOAT_EQ(project.cutFile.GetVirtualZSpace(), std::stof(bound));
     Retype(Control<QLineEdit>("edit1015"), "0.002");
     QTest::mouseClick(Apply(), Qt::LeftButton);
     EXPECT_EQ(messages.Texts().size(), 1u);
@@ -374,6 +381,19 @@ TEST_F(CutSheetTest, AVirtualZSpaceThatPutsPlanesOutsideTheAreaIsRefused) {
     EXPECT_EQ(messages.Texts()[1].rfind("The project file would keep 1e-300 as 0", 0), 0u)
         << messages.Texts()[1];
     EXPECT_FLOAT_EQ(project.cutFile.GetVirtualZSpace(), 0.002f);
+}
+
+// A stored virtual_zspace that the layout no longer allows is refused where it is used, and
+// the sheet opens on the page where it is set.
+TEST_F(CutSheetTest, ARefusedStoredValueOpensTheSheetWhereItIsSet) {
+    project.cutFile.SetVirtualZSpace(1e10f);
+    frame.FireCommand(command::CUT_INTO_PLANES);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0].rfind("virtual_zspace must be at most ", 0), 0u)
+        << messages.Texts()[0];
+    ASSERT_NE(Sheet(), nullptr);
+    EXPECT_TRUE(Sheet()->isVisible());
+    EXPECT_EQ(Tabs()->tabText(Tabs()->currentIndex()), "Others");
 }
 
 TEST_F(CutSheetTest, AnAddedCutThatIsNoNumberIsRefusedInItsDialog) {

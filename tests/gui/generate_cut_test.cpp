@@ -1,11 +1,14 @@
 // The cut-line generator on real .cut files: the block it writes, reads back and removes,
 // its number checks, and the save, reopen and cut after a change with the view kept.
+#include "app/editing/command_table.h"
 #include "app/editing/generate_cut.h"
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
 
 #include <filesystem>
+#include <functional>
 
+using namespace command;
 using namespace generatecut;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
@@ -159,6 +162,7 @@ TEST_F(GenerateCutTest, AStartPointOutsideTheSimulationAreaIsRefused) {
     for (const auto& c : cases) {
         WriteFile(cutPath, original);
         document->cutFile.SetMixCoordStart(0, 0);
+        document->SetModifiedFlag(false);
         platform::ScriptedMessages seen;
         CGenerateCutModel model(document.get(), 1, AddStartPoint);
         model.SetStartPoint(c.x, c.y);
@@ -525,5 +529,81 @@ TEST_F(GenerateCutTest, AFileThatCannotBeWrittenKeepsTheDialogOpen) {
         EXPECT_EQ(Model(1, mode).OnOK(), CGenerateCutModel::OkResult::Stay) << mode;
         EXPECT_TRUE(std::filesystem::is_empty(cutPath));
         std::filesystem::remove(cutPath);
+    }
+}
+
+namespace {
+
+// The project folder's entries, a file replaced by one of the same bytes told apart.
+testsupport::Entries FolderFiles(const std::string& folder) {
+    return testsupport::EntriesIn(folder, {.inodes = true});
+}
+
+} // namespace
+
+// "Add start point" and the block commands save the project as a step of their own: after
+// an unsaved Move shapes they ask first, and Cancel leaves every file as it was; OK saves
+// the moved shape with the start point.
+TEST_F(GenerateCutTest, ACommandThatSavesAsksFirstAndCancelWritesNothing) {
+    views->dialogs.generator = {document.get(), &editor, &list};
+    document->ShowLayers({1, 3});
+    list.RefreshLayerGrid();
+    editor.selection.Replace({{1, 0}});
+    views->dialogs.moveAnswers = {MoveShapesAnswer{1, 0}};
+    editor.RunCommand(MOVE_SHAPES);
+    ASSERT_TRUE(document->IsModified());
+    const auto before = FolderFiles(projectFolder);
+
+    editor.rightClickX = 1.5;
+    editor.rightClickY = 2;
+    for (unsigned command : {ADD_START_POINT, ADD_NEW_BLOCK}) {
+        const std::size_t shown = messages.Texts().size();
+        messages.Answer(platform::IDCANCEL);
+        editor.RunCommand(command);
+        ASSERT_EQ(messages.Texts().size(), shown + 1) << command;
+        const std::string question = messages.Texts().back();
+        EXPECT_EQ(messages.Requests().back().kind, platform::MessageKind::OkCancel);
+        EXPECT_NE(question.find(command == ADD_START_POINT ? "\"Add start point\" saves"
+                                                           : "\"Add new block\" saves"),
+                  std::string::npos)
+            << question;
+        EXPECT_NE(question.find("chip.cut, chip_polygon.txt and its GDSII file"), std::string::npos)
+            << question;
+        EXPECT_EQ(FolderFiles(projectFolder), before) << command;
+        EXPECT_TRUE(document->IsModified());
+        EXPECT_FALSE(document->cutFile.HasMixCoord());
+    }
+
+    messages.Answer(platform::IDOK);
+    editor.RunCommand(ADD_START_POINT);
+    ASSERT_EQ(messages.Texts().size(), 3u) << messages.Texts().back();
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_NE(Block().find("start_left_xy=(1.500000 2.000000)"), std::string::npos) << Block();
+    CLayerMap saved;
+    ASSERT_TRUE(saved.ReadGdsText(Project("chip_polygon.txt")));
+    EXPECT_EQ(saved.layers.at(1).polygons[0][0].x, 1) << "the moved shape is saved";
+    // With nothing unsaved nothing is asked.
+    editor.RunCommand(ADD_START_POINT);
+    EXPECT_EQ(messages.Texts().size(), 3u) << messages.Texts().back();
+}
+
+// "Cut into planes", Preview and "Reorganize GDS Data" save as a step of their own too.
+TEST_F(GenerateCutTest, CutIntoPlanesAndPreviewAskBeforeTheySave) {
+    document->editedLayout.layers.at(1).polygons[0][1].x = 5;
+    document->SetModifiedFlag();
+    const auto before = FolderFiles(projectFolder);
+    for (const auto& [name, command] : std::vector<std::pair<std::string, std::function<void()>>>{
+             {"Cut into planes", [&] { list.CutIntoPlanes(); }},
+             {"Preview", [&] { EXPECT_FALSE(editor.PreparePreview()); }},
+             {"Reorganize GDS Data", [&] { document->OnReorganizeGdsData(); }}}) {
+        const std::size_t shown = messages.Texts().size();
+        messages.Answer(platform::IDCANCEL);
+        command();
+        ASSERT_EQ(messages.Texts().size(), shown + 1) << name;
+        EXPECT_NE(messages.Texts().back().find("\"" + name + "\" saves the project"),
+                  std::string::npos)
+            << messages.Texts().back();
+        EXPECT_EQ(FolderFiles(projectFolder), before) << name;
+        EXPECT_TRUE(document->IsModified());
     }
 }

@@ -1,6 +1,6 @@
 // virtual_zspace against the planes the converter puts beside the mask edges along the cut
 // lines: inside the simulation area and apart, judged on the demo's layout.
-#include "app/editing/plane_spacing_rule.h"
+#include "app/document/plane_spacing_rule.h"
 
 #include "app/document/cutfile/mask_layer.h"
 #include "app/editing/cut_sheet_rules.h"
@@ -67,10 +67,13 @@ TEST(PlaneSpacingRule, TheSpaceKeepsEveryPlaneInsideTheAreaAndApart) {
         // Plane pairs of neighbouring edges would fall together or cross.
         {2.0f, demo, with(apart, "2")},
         {1.0f, demo, with(apart, "1")},
-        // So large that every edge counts as one: its planes leave the area.
-        {1e10f, demo,
-         "virtual_zspace must be at most 1.998, not 1e+10" + reason +
-             "the planes beside the edge at y=2 must lie inside the simulation area."},
+        // So large that every edge counts as one: the bound named is the one below it that
+        // is taken, where the edges are apart again.
+        {1e10f, demo, with(apart, "1e+10")},
+        {1.5f, demo, with(apart, "1.5")},
+        {0.9995f, demo, ""},
+        // Too small for a float, it is 0: the sheet's bound above 0 refuses that.
+        {float(1e-300), demo, ""},
         // Without edges the area alone bounds it: a plane beside any edge stays inside.
         {10.0f,
          {},
@@ -91,8 +94,47 @@ TEST(PlaneSpacingRule, TheSpaceKeepsEveryPlaneInsideTheAreaAndApart) {
              "it would write the two planes beside the edge at y=4 at one place (plane "
              "positions have eight significant digits)."},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(PlaneSpacingProblem(c.space, 0, 10, c.positions, "y"), c.message) << c.space;
+    for (const auto& c : cases) {
+        const std::string message = PlaneSpacingProblem(c.space, 0, 10, c.positions, "y");
+        EXPECT_EQ(message, c.message) << c.space;
+        // The bound a refusal names is taken when it is entered as printed.
+        if (const auto at = message.find("at most "); at != std::string::npos) {
+            const std::string bound = message.substr(at + 8, message.find(',', at) - at - 8);
+            EXPECT_EQ(PlaneSpacingProblem(std::stof(bound), 0, 10, c.positions, "y"), "")
+                << c.space << " names " << bound;
+        }
+    }
+}
+
+// Close edges count as one only for a space a thousand times their distance: a space that
+// lets them count as one may still be refused, and the bound named is the largest value
+// below it that is taken, whatever the rounding of its six digits.
+TEST(PlaneSpacingRule, TheBoundNamedIsTakenWhereverTheRangesFall) {
+    const struct {
+        double start, end;
+        std::vector<double> positions;
+        float space;
+    } cases[] = {
+        {0, 10, {5, 5.00001}, 0.006f}, // edges apart below 5e-6, one from 0.01
+        {0, 10, {5, 5.00001}, 0.5f},   // taken: the edges count as one
+        {0, 10, {5, 5.00001}, 1e10f},  // the area bounds it
+        {0, 1, {0.3, 0.300007, 0.7}, 0.3f},
+        {-3.3, 7.7, {-1.1, 0.1, 2.2}, 3.f},
+        {0, 1.0000001, {}, 1.f},
+        {0, 3, {1}, 0.9991f},
+    };
+    for (const auto& c : cases) {
+        const std::string message = PlaneSpacingProblem(c.space, c.start, c.end, c.positions, "x");
+        const auto at = message.find("at most ");
+        if (at == std::string::npos) {
+            EXPECT_EQ(message, c.space == 0.5f ? "" : "a bound") << c.space;
+            continue;
+        }
+        const std::string bound = message.substr(at + 8, message.find(',', at) - at - 8);
+        EXPECT_LT(std::stod(bound), c.space) << message;
+        EXPECT_EQ(PlaneSpacingProblem(std::stof(bound), c.start, c.end, c.positions, "x"), "")
+            << message;
+    }
 }
 
 // The sheet judges the page's value with its area and direction and the document's layout.

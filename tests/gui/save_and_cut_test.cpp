@@ -209,3 +209,93 @@ TEST_F(SaveAndCutTest, A2DCutAtMoreDigitsThanTheFileKeepsIsRefusedAndItsProposal
     EXPECT_EQ(messages.Texts().size(), 1u) << messages.Texts().back();
     EXPECT_TRUE(std::filesystem::exists(Project("main_2d.in")));
 }
+
+namespace {
+
+// The project folder's entries, a file replaced by one of the same bytes told apart.
+testsupport::Entries FolderFiles(const std::string& folder) {
+    return testsupport::EntriesIn(folder, {.inodes = true});
+}
+
+} // namespace
+
+// virtual_zspace taken at its bound, then a move of a polygon that brings two mask edges
+// closer: "3D save and cut" and "2D save and cut" refuse it with the bound the layout
+// allows now, before anything is written, and show the sheet's page where it is set. The
+// bound named is taken, and the real converter then puts every plane inside the area.
+TEST_F(SaveAndCutTest, AValueTheLayoutNoLongerAllowsIsRefusedBeforeAnythingIsWritten) {
+    GetTessaryApp().SetExeDir(testsupport::BinFolder());
+    MakeTwoLayerProject();
+    document->ShowLayers({1, 3});
+    list.RefreshLayerGrid();
+    list.StoreLayersInDocument();
+    const auto problem = [&] {
+        const auto found = FindConversionValueProblem(document->cutFile, document->editedLayout);
+        return found ? found->message : std::string();
+    };
+    // Across the cut lines (cut_dir x) the edges lie at y=1 (the triangle's base) and y=2.5
+    // (the rectangle's top) inside the area 0..10: their planes stay apart below 1.5/2.001.
+    document->cutFile.SetVirtualZSpace(1.0f);
+    ASSERT_NE(problem().find("virtual_zspace must be at most 0.749625, not 1:"), std::string::npos)
+        << problem();
+    document->cutFile.SetVirtualZSpace(0.749625f);
+    ASSERT_EQ(problem(), "");
+    ASSERT_TRUE(document->OnFileSave());
+
+    // Move shapes: the triangle one up, its base to y=2, half a unit below the top edge.
+    editor.selection.Replace({{3, 0}});
+    views->dialogs.moveAnswers = {MoveShapesAnswer{0, 1}};
+    editor.RunCommand(command::MOVE_SHAPES);
+    ASSERT_TRUE(document->IsModified());
+    const auto before = FolderFiles(projectFolder);
+
+    list.SaveAndCut(0);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    const std::string refusal = messages.Texts()[0];
+    EXPECT_NE(refusal.find("virtual_zspace must be at most 0.249875, not 0.749625: "),
+              std::string::npos)
+        << refusal;
+    EXPECT_NE(refusal.find("the edges at y=2 and y=2.5 must stay apart"), std::string::npos);
+    EXPECT_EQ(FolderFiles(projectFolder), before);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(views->dialogs.sheet.shown);
+    EXPECT_EQ(views->dialogs.sheet.activePage, ICutFileSheet::PAGE_OTHERS);
+
+    EXPECT_FALSE(RunSaveAndCut2D(*document, Cut2DRequest{"x", 5}));
+    ASSERT_EQ(messages.Texts().size(), 2u);
+    EXPECT_NE(messages.Texts()[1].find("at most 0.249875, not 0.749625: "), std::string::npos);
+    EXPECT_EQ(FolderFiles(projectFolder), before);
+
+    // The bound named, entered, is taken: the save and the conversion go ahead.
+    document->cutFile.SetVirtualZSpace(0.249875f);
+    list.SaveAndCut(0);
+    ASSERT_EQ(messages.Texts().size(), 2u) << messages.Texts().back();
+    EXPECT_FALSE(document->IsModified());
+    CCutLineSet::PlaneMap planes;
+    document->cutPlanes.MapPlanesByPosition(planes);
+    ASSERT_FALSE(planes.empty());
+    for (const auto& [plane, entry] : planes) {
+        EXPECT_GE(entry.first, 0) << plane;
+        EXPECT_LE(entry.first, 10) << plane;
+    }
+}
+
+// "Default area" narrows the area the stored values were judged with: an added cut now
+// outside it is refused, on the page where cuts are added.
+TEST_F(SaveAndCutTest, AnAddedCutOutsideTheAreaDefaultAreaSetIsRefused) {
+    MakeTwoLayerProject();
+    document->cutFile.GetAddCuts().positions = {7};
+    ASSERT_TRUE(document->OnFileSave());
+    // As "Default area" sets it: the layout spans y 0 to 2.5.
+    document->cutFile.SetYRange(0, 2.5f);
+    document->RecordChange();
+    const auto before = FolderFiles(projectFolder);
+    list.SaveAndCut(0);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("The cut at 7 lies outside the simulation area"),
+              std::string::npos)
+        << messages.Texts()[0];
+    EXPECT_EQ(ConverterRuns(), 0);
+    EXPECT_EQ(FolderFiles(projectFolder), before);
+    EXPECT_EQ(views->dialogs.sheet.activePage, ICutFileSheet::PAGE_ADD_CUT);
+}

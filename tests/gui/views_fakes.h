@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/document/korvex_doc.h"
+#include "app/editing/generate_cut.h"
 #include "app/editing/layer_list.h"
 #include "app/editing/layer_page_rules.h"
 #include "app/editing/layout_editor.h"
@@ -190,9 +191,17 @@ public:
         colourRequests.push_back(initial);
         return Next(colourAnswers);
     }
-    bool GenerateCut(int block, int mode, double, double) override {
+    // With `generator` set, the generator's OK on the fields as they open (the dialog is
+    // left with Cancel when OK keeps it open); else Cancel.
+    bool GenerateCut(int block, int mode, double x, double y) override {
         generateCuts.push_back({block, mode});
-        return false;
+        if (generator.document == nullptr)
+            return false;
+        CGenerateCutModel model(generator.document, block, mode);
+        model.SetStartPoint(x, y);
+        model.SetViews(generator.view, generator.layerList);
+        model.Init();
+        return model.OnOK() == CGenerateCutModel::OkResult::Close;
     }
     std::optional<Cut2DRequest> Cut2D() override {
         ++cut2DRequests;
@@ -219,6 +228,11 @@ public:
     int cutPlaneSelections = 0;
     std::vector<COLORREF> colourRequests;
     std::vector<std::pair<int, int>> generateCuts;
+    struct {
+        CKORVEXDoc* document = nullptr;
+        CLayoutEditor* view = nullptr;
+        CLayerList* layerList = nullptr;
+    } generator;
     int cut2DRequests = 0;
     CFakeSheet sheet;
     CInitialImportAnswers import;
@@ -284,7 +298,7 @@ public:
 class CTestViews : public IDocumentViews {
 public:
     CTestViews(CKORVEXDoc& document, CTestLayerList& list, CTestEditor& editor)
-        : list(list), editor(editor) {
+        : list(list), editor(editor), document(document) {
         list.SetDocument(&document);
         list.SetLayoutView(&editor);
         list.SetDialogs(&dialogs);
@@ -323,9 +337,13 @@ public:
     void SetConverterMode(bool viewsOnly) override { editor.SetConverterMode(viewsOnly); }
     void SaveAndCut(int mode) override { list.SaveAndCut(mode); }
     std::set<int> GetSelectedMaskLayers() override { return list.GetSelectedMaskLayers(); }
+    void ShowCutFileSetting(CutFileSetting setting) override {
+        ShowCutFileSettingPage(document, dialogs.sheet, setting);
+    }
 
     CTestLayerList& list;
     CTestEditor& editor;
+    CKORVEXDoc& document;
     CScriptedDialogs dialogs;
     int fits = 0;
 };

@@ -6,7 +6,7 @@
 
 void OnReorganizeGdsData(IReorganizeHost& host) {
     // The unsaved changes are saved first; what the user would not save is not reorganised.
-    if (host.IsModified() && !host.SaveDocument())
+    if (host.IsModified() && !(host.MaySaveUnsavedChanges() && host.SaveDocument()))
         return;
     switch (layoutcheck::ReorganizeLayout(host.EditedLayout())) {
     case layoutcheck::ReorganizeResult::Unchanged:

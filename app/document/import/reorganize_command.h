@@ -18,6 +18,9 @@ public:
     // The document's File Save: .cut file, polygon text, GDSII file and decks. False when
     // nothing was saved: the user cancelled, or the failure has been reported.
     virtual bool SaveDocument() = 0;
+    // True when the unsaved changes may be saved as the command's first step (the user is
+    // asked); false leaves every file as it is.
+    virtual bool MaySaveUnsavedChanges() = 0;
     // The layout changed: the project is modified and the change is one undo step.
     virtual void RecordChange() = 0;
     virtual std::string GetPathName() const = 0;

@@ -23,7 +23,9 @@ std::vector<double> PlanePairPositions(const CLayerMap& layout, const std::vecto
 // positions, and the two planes of one position apart as the converter writes them (eight
 // significant digits). Positions closer than the merging distance count as one. Whatever
 // the layout, the space is less than the area's width divided by 2.002. Otherwise why, with
-// the largest value of six significant digits the space may take; `axis` names the
+// the bound: the largest value below `space`, of six significant digits, that is taken as
+// it is printed (the merging distance grows with the space, so a larger space may let two
+// close edges count as one and still be refused for another reason). `axis` names the
 // coordinate across the cut lines ("x" or "y").
 std::string PlaneSpacingProblem(float space, double start, double end,
                                 const std::vector<double>& positions, const std::string& axis);
