@@ -116,8 +116,8 @@ TEST_F(DocumentTest, GdsImportRefusesAFifoAtItsPolygonTextBeforeAsking) {
     EXPECT_EQ(document->ImportLayoutFile(Project("chip.gds")), 0);
     EXPECT_EQ(answers.Texts(), std::vector<std::string>{
                                    "Can not write the polygon text " + Project("chip_polygon.txt") +
-                                   " (it leads to no file but to a device, FIFO, socket or "
-                                   "open stream, which is never replaced)!"});
+                                   " (it is a FIFO, device or socket, which is never "
+                                   "replaced)!"});
     EXPECT_TRUE(
         std::filesystem::is_fifo(std::filesystem::symlink_status(Project("chip_polygon.txt"))));
     EXPECT_TRUE(document->importedLayout.layers.empty());

@@ -275,8 +275,8 @@ TEST_F(ProjectLayerExportTest, AFifoAtTheNameIsRefusedBeforeAnyQuestion) {
     EXPECT_FALSE(Export("pipe.txt", {platform::IDYES}));
     EXPECT_EQ(texts, std::vector<std::string>{
                          "Can not export to " + Project("pipe.txt") +
-                         " (it leads to no file but to a device, FIFO, socket or open stream, "
-                         "which is never replaced): please type another output file name!"});
+                         " (it is a FIFO, device or socket, which is never replaced): "
+                         "please type another output file name!"});
     EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(Project("pipe.txt"))));
 }
 

@@ -17,8 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const NEVER_REPLACED =
-    " (it leads to no file but to a device, FIFO, socket or open stream, which is never "
-    "replaced)! Nothing was saved";
+    " (it is a FIFO, device or socket, which is never replaced)! Nothing was saved";
 
 // What stands at a name: made in place of whatever was there. Empty when it could be made,
 // otherwise why the test cannot make it here.

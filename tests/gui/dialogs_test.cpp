@@ -54,8 +54,8 @@ TEST(SaveFileDialog, AFifoIsRefusedBeforeTheReplaceQuestion) {
     EXPECT_TRUE(stayed);
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>{"Can not save " + fifo +
-                                       " (it leads to no file but to a device, FIFO, socket or "
-                                       "open stream, which is never replaced)! Please choose "
+                                       " (it is a FIFO, device or socket, which is never "
+                                       "replaced)! Please choose "
                                        "another name."});
     EXPECT_EQ(chosen, folder.Text() + "new.cut");
 }
