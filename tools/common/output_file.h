@@ -8,6 +8,7 @@
 // written.
 #pragma once
 
+#include "platform/set_proof.h"
 #include "tools/common/output_place.h"
 
 #include <initializer_list>
@@ -45,6 +46,12 @@ public:
     // Closes the file and gives it its name at once, not waiting for the run's end: the
     // diagnostic file that a run writes just before it stops. A failure stops the run.
     void KeepNow();
+
+    // The complete result goes in place only where no regular file stands at its name when
+    // the run's results go in place (decided under the folder's lock); a file found there is
+    // kept instead, as a file of the set the run's markers vouch for, and must still be that
+    // very file when the markers go in place and after (platform/set_proof.h).
+    void YieldToFoundFile();
 
     const std::string& Name() const { return place_.name; }
 
@@ -95,7 +102,7 @@ void NOTE_INPUT_FILE(const std::string& name, int fd);
 //
 // `vouches(marker, name)` tells whether the marker named in `last` vouches for the result
 // `name` (both as the program gave them); without it every marker vouches for every result.
-using MarkerVouches = bool (*)(std::string_view marker, std::string_view name);
+using MarkerVouches = platform::MarkerVouches;
 void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last = {},
                        MarkerVouches vouches = nullptr);
 

@@ -222,6 +222,10 @@ bool PolygonTextWriter::Commit() {
     if (!file_)
         return false;
     Flush();
+    // Only the file as written is the run's own from now on.
+    if (std::fflush(file_.get()) != 0)
+        Fail(errno);
+    RECORD_OUTPUT_WRITTEN(place_, ::fileno(file_.get()));
     if (std::fclose(file_.release()) != 0)
         Fail(errno);
     if (failed_)

@@ -3,7 +3,6 @@
 #include "tools/common/number_texts.h"
 
 #include <charconv>
-#include <filesystem>
 #include <string>
 
 namespace oltrane {
@@ -43,8 +42,6 @@ void CUT_LINE_ENTRY_MIXED(CrLfFile& file, double RA_X, double RA_Y, double RB_X,
 }
 
 void WRITE_TAPER_LABEL_FILE() {
-    if (std::filesystem::exists(kTaperLabelFileName))
-        return;
     CrLfFile file(kTaperLabelFileName);
     file.Line("$ this file will be used by Fabrion.exe to export");
     file.Line("$ position labels automatically.");
@@ -52,6 +49,7 @@ void WRITE_TAPER_LABEL_FILE() {
     file.Line("$ all mask files are numbered with mask-layer index.");
     file.Line("$ For example, for mask-layer 3, the mask file should be XXXX3.msk");
     file.Close();
+    file.YieldToFoundFile();
 }
 
 } // namespace oltrane
