@@ -597,6 +597,7 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouch
         StandBackWhenUnproven(placed.back().name, placed, over, earlierRemoved);
     Files().inputs.clear();
     Files().outputs.clear();
+    Files().proof = {};
 }
 
 void STOP_ON_OUTPUT_ERROR(const std::string& name, int error) {
