@@ -54,7 +54,9 @@ ConverterSet ConverterSetOf(std::string_view name);
 
 // Whether the success marker `marker` vouches for the file `name` (both without folder):
 // zmesh.zst for the files of the planes set, viewlayer.gnu for those of the plot set. No
-// marker vouches for a name outside both sets (the decks, the taper labels).
+// marker vouches, in this sense, for a name outside both sets (the decks, the taper labels),
+// which runs of other settings may leave as they are; the whole set a writer must prove is
+// InMarkedSet's.
 bool VouchesFor(std::string_view marker, std::string_view name);
 
 // The taper-label file that zmesh.zst includes; the converter writes it where none stands.

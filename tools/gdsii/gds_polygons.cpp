@@ -176,6 +176,9 @@ PolygonTextWriter::PolygonTextWriter(std::string fileName)
 PolygonTextWriter::~PolygonTextWriter() {
     if (!opened_ || committed_ || place_.inPlace)
         return;
+    // The temporary as written so far is the run's own, and goes.
+    if (file_ && std::fflush(file_.get()) == 0)
+        RECORD_OUTPUT_WRITTEN(place_, ::fileno(file_.get()));
     file_.reset();
     DROP_OUTPUT_PLACE(place_);
 }
