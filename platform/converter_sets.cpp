@@ -97,4 +97,16 @@ bool VouchesFor(std::string_view marker, std::string_view name) {
            (set == ConverterSet::Plot && marker == PLOT_MARKER);
 }
 
+bool InMarkedSet(std::string_view marker, std::string_view name, std::string_view maskBase) {
+    if (name == SOURCE_RECORD)
+        return marker == PLANES_MARKER || marker == PLOT_MARKER;
+    if (marker == PLOT_MARKER)
+        return ConverterSetOf(name) == ConverterSet::Plot;
+    return marker == PLANES_MARKER &&
+           (ConverterSetOf(name) == ConverterSet::Planes || IsPlaneGeometryDeck(name) ||
+            name == GEOMETRY_DECK || name == TAPER_LABEL_FILE || IsLayerFile(name, ".in") ||
+            IsLayerFile(name, ".msh") ||
+            (!maskBase.empty() && IsNumberedName(name, maskBase, ".msk", true)));
+}
+
 } // namespace platform

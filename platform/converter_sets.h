@@ -54,8 +54,21 @@ ConverterSet ConverterSetOf(std::string_view name);
 
 // Whether the success marker `marker` vouches for the file `name` (both without folder):
 // zmesh.zst for the files of the planes set, viewlayer.gnu for those of the plot set. No
-// marker vouches for a name outside both sets (the decks, the taper labels).
+// marker vouches, in this sense, for a name outside both sets (the decks, the taper labels),
+// which runs of other settings may leave as they are; the whole set a writer must prove is
+// InMarkedSet's.
 bool VouchesFor(std::string_view marker, std::string_view name);
+
+// The taper-label file that zmesh.zst includes; the converter writes it where none stands.
+inline constexpr std::string_view TAPER_LABEL_FILE = "fabrion_taper_label.txt";
+
+// Whether `name` (without folder) may be a file of the whole set that the marker `marker`
+// vouches for, beyond the files VouchesFor names: what its writer must prove still to be the
+// files it wrote or read before it puts the marker in place (platform/set_proof.h). zmesh.zst:
+// the ring cross-sections, the geometry decks (geo<n>.in and geoX.in), the layer decks and
+// meshes (layer<N>.in, layer<N>.msh), the mask decks "<maskBase><n>.msk", the taper labels it
+// includes and the source record; viewlayer.gnu: the plot files and the source record.
+bool InMarkedSet(std::string_view marker, std::string_view name, std::string_view maskBase);
 
 // Whether `name` (without folder) is "layer", a digit, then anything, then `extension`.
 bool IsLayerFile(std::string_view name, std::string_view extension);

@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <map>
 #include <sys/stat.h>
-#include <tuple>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -226,6 +225,7 @@ StagedFileSet::Entry StagedFileSet::MakeEntry(const std::string& target) {
 void StagedFileSet::Clear() {
     entries_.clear();
     marks_.clear();
+    proof_ = {};
 }
 
 bool StagedFileSet::Stage(const std::string& target, const std::string& bytes) {
@@ -391,6 +391,10 @@ void StagedFileSet::PutBack() {
         if (!entry->placed)
             continue;
         entry->placed = false;
+        // A target that another program has taken since keeps that program's file: its
+        // earlier entry is not put back over it.
+        if (NameIsTaken(entry->target) && (entry->temporary.empty() || !HoldsOwnFile(*entry)))
+            continue;
         int error = 0;
         if (entry->keptMade) {
             error = ::rename(entry->kept.c_str(), entry->target.c_str()) == 0 ? 0 : errno;
@@ -430,8 +434,23 @@ bool StagedFileSet::Commit() {
     }
     // A logout or a closed terminal waits until the files are all in place or all back.
     const platform::TerminationsHeld held;
+    bool markerReached = false;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         SavePointForTests(i);
+        // Before the first success marker goes in place, the commit proves the set it vouches
+        // for; what it cannot prove is taken back, nothing of the commit left.
+        const std::string leaf = LeafOf(entries_[i].target);
+        if (!markerReached && !entries_[i].temporary.empty() &&
+            (leaf == platform::PLANES_MARKER || leaf == platform::PLOT_MARKER)) {
+            markerReached = true;
+            if (const auto [target, why] = UnprovenBeforeMarkers(i); !why.empty()) {
+                Fail(target, why + "; nothing of this change was kept");
+                PutBack();
+                RemoveLeftovers();
+                Clear();
+                return false;
+            }
+        }
         if (std::string why; !Place(entries_[i], why)) {
             Fail(entries_[i].target, why);
             PutBack();
@@ -478,68 +497,74 @@ std::pair<std::string, std::string> StagedFileSet::LostFolderLock(const std::str
 }
 
 bool StagedFileSet::HoldsOwnFile(const Entry& entry) {
-    const FileStamp now = StampOf(entry.target);
-    return !entry.temporary.empty() && now.exists && now.file == entry.stamp.file;
+    return !entry.temporary.empty() && platform::HoldsOwnFile({entry.target, entry.stamp});
 }
 
-bool StagedFileSet::MarkerOverOwnFile(const Entry& marker) const {
-    if (HoldsOwnFile(marker))
-        return true;
-    struct stat status {};
-    if (::lstat(marker.target.c_str(), &status) != 0)
-        return false;
-    const std::string markerLeaf = LeafOf(marker.target);
-    // Another's marker vouches for a name that holds a file of this commit, or stood before
-    // this commit put such a file in place, over a file its run may have written.
-    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& entry) {
-        if (!HoldsOwnFile(entry))
-            return false;
-        struct stat placed {};
-        return platform::VouchesFor(markerLeaf, LeafOf(entry.target)) ||
-               ::lstat(entry.target.c_str(), &placed) != 0 ||
-               std::tie(placed.st_ctim.tv_sec, placed.st_ctim.tv_nsec) >=
-                   std::tie(status.st_ctim.tv_sec, status.st_ctim.tv_nsec);
-    });
+std::vector<platform::PlacedFile> StagedFileSet::WrittenFiles() const {
+    std::vector<platform::PlacedFile> written;
+    for (const Entry& entry : entries_)
+        if (!entry.temporary.empty())
+            written.push_back({entry.target, entry.stamp});
+    return written;
+}
+
+std::pair<std::string, std::string> StagedFileSet::UnprovenBeforeMarkers(std::size_t placed) const {
+    for (std::size_t i = 0; i < placed; ++i)
+        if (!entries_[i].temporary.empty() && !HoldsOwnFile(entries_[i]))
+            return {entries_[i].target,
+                    "another program put its files in the folder at the same time"};
+    if (std::string why = proof_.Disproof(); !why.empty())
+        return {placed < entries_.size() ? entries_[placed].target : std::string(), why};
+    return {};
 }
 
 std::pair<std::string, std::string> StagedFileSet::MixedAfterRenames() const {
     // Which files of the commit still stand under their names.
-    std::size_t own = 0, written = 0;
-    std::string replaced;
-    for (const Entry& entry : entries_) {
-        if (entry.temporary.empty())
-            continue;
-        ++written;
-        if (HoldsOwnFile(entry))
-            ++own;
-        else if (replaced.empty())
-            replaced = entry.target;
-    }
+    const std::vector<platform::PlacedFile> written = WrittenFiles();
+    const auto own = std::count_if(written.begin(), written.end(),
+                                   [](const auto& file) { return platform::HoldsOwnFile(file); });
+    const auto replaced = std::find_if_not(written.begin(), written.end(), [](const auto& file) {
+        return platform::HoldsOwnFile(file);
+    });
+    // A lock taken again lets the commit stand only over files it can prove.
     auto [target, why] = LostFolderLock("the files of this change were put in place");
-    if (why.empty() && own == written)
+    const std::string unproven = proof_.Disproof();
+    if (why.empty() && replaced == written.end() && unproven.empty())
         return {};
-    if (why.empty()) {
-        target = replaced;
+    if (why.empty() && replaced != written.end()) {
+        target = replaced->path;
         why = "another program put its files in the folder at the same time";
+    } else if (why.empty()) {
+        target = written.empty() ? std::string() : written.back().path;
+        why = unproven;
+    } else if (!unproven.empty()) {
+        why += "; " + unproven;
     }
-    // No success marker stays over a set that holds files of this commit and another's: this
-    // commit's markers go, and another's that stands over a file of this commit (see
-    // MarkerOverOwnFile); another's marker over none of them stays with its set, as a set that
-    // another has replaced whole stays as it is.
-    std::vector<std::string> removed, kept;
+    // No success marker stays over a set that holds files of this commit and another's, or
+    // that the commit cannot prove: by the one rule of platform::WithdrawMarkersOverOwnFiles.
+    // Where another's set has replaced all that the commit placed, it stays as it is.
+    std::vector<platform::PlacedFile> markers;
     for (const Entry& entry : entries_) {
         const std::string leaf = LeafOf(entry.target);
-        if (own == 0 || (leaf != platform::PLANES_MARKER && leaf != platform::PLOT_MARKER) ||
-            !NameIsTaken(entry.target))
+        if (leaf != platform::PLANES_MARKER && leaf != platform::PLOT_MARKER)
             continue;
-        if (!MarkerOverOwnFile(entry))
-            kept.push_back(entry.target);
-        else if (platform::RemoveName(entry.target) == 0)
-            removed.push_back(entry.target);
+        const auto known = std::find_if(markers.begin(), markers.end(),
+                                        [&](const auto& m) { return m.path == entry.target; });
+        const FileStamp stamp = entry.temporary.empty() ? FileStamp{} : entry.stamp;
+        if (known == markers.end())
+            markers.push_back({entry.target, stamp});
+        else if (stamp.exists)
+            known->stamp = stamp;
     }
-    for (const std::string& marker : removed)
-        why += "; " + marker + " is removed, so that it marks no mix of two programs' files";
-    for (const std::string& marker : kept)
+    if (own == 0)
+        return {target, why};
+    const platform::MarkerWithdrawal withdrawal =
+        platform::WithdrawMarkersOverOwnFiles(markers, written, platform::VouchesFor);
+    for (const std::string& marker : withdrawal.removed)
+        why += "; " + marker + " is removed, so that it marks no set that cannot be vouched for";
+    for (const std::string& marker : withdrawal.standing)
+        why += "; " + marker + " could not be removed";
+    for (const std::string& marker : withdrawal.kept)
         why += "; another program's " + marker + " stands over its own files only and stays";
     return {target, why};
 }

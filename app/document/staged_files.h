@@ -8,6 +8,7 @@
 #include "platform/file_identity.h"
 #include "platform/folder_lock.h"
 #include "platform/fresh_file.h"
+#include "platform/set_proof.h"
 
 #include <cstddef>
 #include <map>
@@ -76,7 +77,15 @@ public:
     // converter_sets.h) then go where they stand over a file of the commit, whoever put them
     // there (another's marker that vouches for none of them, and a set that another has put
     // in place over all that the commit placed, stay as they are).
+    // A commit that puts a success marker in place (zmesh.zst, viewlayer.gnu) proves the whole
+    // set it vouches for: just before the first marker's rename, every file it placed must still
+    // be its own and Proof() must hold, or every target it placed still holding its file is put
+    // back and the commit fails, nothing of it left; after the last rename the same, or its
+    // markers are withdrawn as above and the commit fails.
     bool Commit();
+    // The files of the set that the commit keeps but does not write, and the set's conditions:
+    // the caller notes them while it holds the folders' locks, before the commit.
+    platform::SetProof& Proof() { return proof_; }
     // Commit under the exclusive lock of each folder it writes in, each once by its identity
     // and in the order of the identities, waited for as the action under way allows
     // (platform::ProjectFolderLock); a folder it cannot have fails the commit with the
@@ -131,12 +140,13 @@ private:
     // A target and the sentence that says its folder's lock was lost (see Commit) while
     // `what`; empty when every lock holds or is taken again.
     std::pair<std::string, std::string> LostFolderLock(const std::string& what) const;
-    // Whether `entry`'s target holds the file this commit put there.
+    // Whether `entry`'s target holds the file this commit put there, by its whole stamp.
     static bool HoldsOwnFile(const Entry& entry);
-    // Whether the marker under `marker`'s target stands over a file of this commit: it is
-    // this commit's, or another's that vouches for a target holding a file of this commit
-    // or that stood before this commit put such a file in place.
-    bool MarkerOverOwnFile(const Entry& marker) const;
+    // The files this commit writes, as it wrote them.
+    std::vector<platform::PlacedFile> WrittenFiles() const;
+    // Before the first marker's rename: a target and why the commit cannot vouch for the set,
+    // empty when it can.
+    std::pair<std::string, std::string> UnprovenBeforeMarkers(std::size_t placed) const;
     // After the renames: a target and why the commit cannot vouch for what it placed, with
     // the markers over its files removed; empty when it can.
     std::pair<std::string, std::string> MixedAfterRenames() const;
@@ -151,6 +161,7 @@ private:
     std::string why_;
     std::vector<std::string> notPutBack_;
     std::vector<std::pair<std::string, FileStamp>> placed_;
+    platform::SetProof proof_;
     // The target folders made whole (platform::WholeFolderOf) while a commit runs, each once.
     std::map<std::string, std::string> wholeFolders_;
 };

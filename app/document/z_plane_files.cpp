@@ -15,6 +15,7 @@
 #include "platform/project_folder_lock.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -98,10 +99,33 @@ bool StageGeoDecks(StagedFileSet& files, const std::string& folder, const CPlane
     return true;
 }
 
+// Notes, for the proof of the set that zmesh.zst vouches for, every file of that set in the
+// folder that the commit keeps as it is (the decks of planes that keep their number, the
+// substrate deck, the ring cross-sections, the taper labels, the source record), as it
+// stands now, under the folder's lock.
+void KeepUnstagedSetFiles(StagedFileSet& files, const std::string& folder,
+                          const CCutFile& cutFile) {
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string path = folder + entry->path().filename().string();
+        if (platform::InMarkedSet(platform::PLANES_MARKER, entry->path().filename().string(),
+                                  cutFile.GetMaskOutFile()) &&
+            !files.Has(path))
+            files.Proof().Keep(path);
+    }
+    for (const CMaskLayer& mask : cutFile.GetLayers())
+        if (const std::string path = MaskDeckPath(cutFile, folder, mask);
+            mask.used && !path.empty() && platform::FolderOf(path) != folder && !files.Has(path) &&
+            fs::exists(StatusOf(path)))
+            files.Proof().Keep(path);
+}
+
 // Makes the set's files follow the planes that stay on, all together or none; a failure is
-// said and leaves every file as it was.
+// said and leaves every file as it was. `ownSet` tells whether the set's source record still
+// names the project ("" or why not).
 bool RewriteKeptPlaneFiles(const std::string& folder, const CCutLineSet& cutPlanes,
-                           const CCutFile& cutFile) {
+                           const CCutFile& cutFile, const std::function<std::string()>& ownSet) {
     const CPlaneRenumbering planes = CPlaneRenumbering::FromCutPlanes(cutPlanes);
     const std::string zmeshPath = folder + std::string(platform::PLANES_MARKER);
     bool opened = false;
@@ -118,6 +142,10 @@ bool RewriteKeptPlaneFiles(const std::string& folder, const CCutLineSet& cutPlan
     const bool staged = StageGeoDecks(files, folder, planes, refused) &&
                         StageMaskDecks(files, cutFile, folder, planes) &&
                         files.Stage(zmeshPath, edited);
+    if (staged) {
+        KeepUnstagedSetFiles(files, folder, cutFile);
+        files.Proof().Require(ownSet);
+    }
     if (staged && files.Commit())
         return true;
     files.Discard();
@@ -154,7 +182,14 @@ bool CKORVEXDoc::WriteKeptPlaneFiles() {
     bool rewritten = false;
     return WithShownSet(
                platform::FolderLocks::Kind::Exclusive, NOT_APPLIED,
-               [&] { rewritten = RewriteKeptPlaneFiles(folder, cutPlanes, cutFile); },
+               [&] {
+                   rewritten = RewriteKeptPlaneFiles(folder, cutPlanes, cutFile, [&] {
+                       const std::string& cutPath = cutFile.GetPathName();
+                       return results::NotOwnSetReason(
+                           folder, {cutPath.empty() ? GetCutFilePath() : cutPath,
+                                    cutFile.GetMaskOutFile()});
+                   });
+               },
                MaskDeckFolders(cutFile, folder)) &&
            rewritten;
 }

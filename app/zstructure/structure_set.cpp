@@ -6,6 +6,7 @@
 #include "platform/fresh_file.h"
 #include "platform/held_terminations.h"
 #include "platform/message_box.h"
+#include "platform/set_proof.h"
 #include "platform/test_hooks.h"
 
 #include <cerrno>
@@ -67,16 +68,28 @@ std::string ReplaceStructureFiles(const std::string& folder, const std::string& 
         StepForTests(++step);
         platform::RemoveName(path);
     }
+    // The decks as written: the set the marker vouches for (platform/set_proof.h).
+    std::vector<platform::PlacedFile> written;
     for (std::size_t segment = 1; segment <= decks.size(); ++segment) {
         StepForTests(++step);
         const std::string deck = folder + platform::GeometryDeckName(static_cast<int>(segment));
         // A fresh file: a link under the deck's name is replaced, never written through.
         if (std::string why; !platform::WriteFreshFile(deck, decks[segment - 1], &why))
             return "Save " + deck + " failed!\n" + why + Incomplete(folder);
+        written.push_back({deck, platform::StampOf(deck)});
     }
     StepForTests(++step);
+    const platform::SetProof nothingKept;
+    if (const std::string why = platform::SetDisproof(written, nothingKept); !why.empty())
+        return CannotWrite(marker.Target(), why) + Incomplete(folder);
     if (!marker.Place())
         return CannotWrite(marker.Target(), marker.Reason()) + Incomplete(folder);
+    // Placed over decks that another program replaced meanwhile, the marker is withdrawn.
+    const platform::PlacedFile placed{marker.Target(), platform::StampOf(marker.Target())};
+    if (const std::string why = platform::SetDisproof(written, nothingKept); !why.empty()) {
+        platform::WithdrawMarkersOverOwnFiles({placed}, written, nullptr);
+        return CannotWrite(marker.Target(), why) + Incomplete(folder);
+    }
     return {};
 }
 

@@ -5,11 +5,17 @@
 #include "app/document/workflow/geo_deck_moves.h"
 #include "app/document/workflow/plane_renumbering.h"
 #include "platform/converter_sets.h"
+#include "platform/folder_lock.h"
 #include "tests/document/document_fixture.h"
 #include "tests/support/folder_entries.h"
+#include "tests/support/folder_holder.h"
 
+#include <csignal>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -244,4 +250,64 @@ TEST_F(ZPlaneFilesTest, AMarkerReplacedSinceTheyWereShownRefusesTheChange) {
     EXPECT_FALSE(document->HasCutResults());
     // A folder in zmesh.zst's place reads as no file.
     EXPECT_NO_THROW(document->ReloadCutResults());
+}
+
+// "Z planes" stalled at its first rename or inside its renames while its lock file is
+// removed, renamed away, or renamed away and back (so that no check of the name sees
+// anything), and another program, going by a fresh lock file, puts another project's whole
+// set in place: the change fails, and no zmesh.zst of the window's stands over the other
+// set's files; that set keeps its markers over its own files.
+TEST_F(ZPlaneFilesTest, ASetPutInPlaceWhileTheChangeStalledIsNeverVouchedFor) {
+    const std::string lock = projectFolder + platform::kFolderLockFileName;
+    struct Way {
+        const char* name;
+        std::function<void()> before, after;
+    } const ways[] = {
+        {"removed", [&] { fs::remove(lock); }, [] {}},
+        {"renamed away", [&] { fs::rename(lock, Project("away")); }, [] {}},
+        {"renamed away and back", [&] { fs::rename(lock, Project("away")); },
+         [&] { fs::rename(Project("away"), lock); }},
+    };
+    const std::string otherRecord = platform::SourceRecordText(
+        {Project("other.cut"), "other_mask", fs::path(projectFolder).lexically_normal().string()});
+    const std::map<std::string, std::string> otherSet = {
+        {"geo1.in", "another project's deck\r\n"},
+        {"geoX.in", "another project's substrate\r\n"},
+        {"converted_from.txt", otherRecord},
+        {"zmesh.zst", "another project's planes\r\n"},
+        {"viewlayer.gnu", "another project's plot\r\n"}};
+    for (const std::size_t point : {0, 3}) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(way.name) + " at rename " + std::to_string(point));
+            for (const auto& entry : fs::directory_iterator(projectFolder))
+                fs::remove_all(entry.path());
+            MakeConvertedProject();
+            SwitchOff({1});
+            const pid_t child = ::fork();
+            if (child == 0) {
+                testsupport::SetTestHook("TESSARY_TEST_STOP_AT_SAVE_RENAME", std::to_string(point));
+                ::_exit(document->WriteKeptPlaneFiles() ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+            ASSERT_TRUE(WIFSTOPPED(status));
+            way.before();
+            {
+                testsupport::FolderHolder other(projectFolder, LOCK_EX);
+                for (const auto& [name, bytes] : otherSet) {
+                    WriteFile(Project("other.new"), bytes);
+                    fs::rename(Project("other.new"), Project(name));
+                }
+            }
+            way.after();
+            ::kill(child, SIGCONT);
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+            if (fs::exists(Project("zmesh.zst")))
+                for (const auto& [name, bytes] : otherSet)
+                    EXPECT_EQ(ReadProject(name), bytes) << name;
+            for (const auto& [name, bytes] : testsupport::EntriesIn(projectFolder))
+                EXPECT_FALSE(name.starts_with(".tessary-save")) << name;
+        }
+    }
 }

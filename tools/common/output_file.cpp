@@ -2,6 +2,7 @@
 
 #include "platform/descriptor_write.h"
 #include "platform/held_terminations.h"
+#include "platform/set_proof.h"
 #include "platform/test_hooks.h"
 #include "tools/common/program_stop.h"
 
@@ -28,6 +29,7 @@ namespace {
 struct Result {
     OutputPlace place;
     bool complete = false;
+    bool yields = false; // to a regular file found at its name (YIELD_TO_FOUND_FILE)
 };
 
 using FileId = std::pair<dev_t, ino_t>;
@@ -37,6 +39,8 @@ struct Registry {
     std::unordered_map<std::string, std::list<Result>::iterator> byName; // by final name
     std::map<FileId, std::string> inputs;  // the names they were read under
     std::map<FileId, std::string> outputs; // those that existed when opened, by their names
+    // The files of the set the run's markers vouch for that it did not write.
+    platform::SetProof proof;
 };
 
 void RemoveTemporaryFiles();
@@ -184,11 +188,14 @@ void PointForTests(std::size_t point) {
         ::kill(::getpid(), SIGSTOP);
 }
 
-// Whether the name holds the file that the run put there.
+// The file the run put under the place's name, as it wrote it.
+platform::PlacedFile PlacedOf(const OutputPlace& place) {
+    return {place.finalName, place.made ? place.madeStamp : platform::FileStamp{}};
+}
+
+// Whether the name holds the file that the run put there, known by its whole stamp.
 bool HoldsOwnFile(const OutputPlace& place) {
-    struct stat status {};
-    return place.inPlace || (place.made && ::lstat(place.finalName.c_str(), &status) == 0 &&
-                             status.st_dev == place.madeDevice && status.st_ino == place.madeInode);
+    return place.inPlace || platform::HoldsOwnFile(PlacedOf(place));
 }
 
 std::size_t OwnFilesAmong(const std::vector<OutputPlace>& placed) {
@@ -207,61 +214,40 @@ std::vector<std::string> NamesOf(const std::vector<OutputPlace>& places) {
 struct MarkerSet {
     std::vector<OutputPlace> places;
     MarkerVouches vouches = nullptr;
-
-    bool VouchesFor(const OutputPlace& marker, const OutputPlace& result) const {
-        return vouches == nullptr || vouches(marker.name, result.name);
-    }
 };
 
-// What RemoveMarkersOverOwnFiles did.
+// What RemoveMarkersOverOwnFiles did, the markers by the names the program gave them.
 struct MarkersRemoved {
     std::vector<std::string> standing; // that cannot be removed, with the reason
     std::vector<std::string> kept;     // another run's, over none of this run's files
     bool othersRemoved = false;        // another run's marker went
 };
 
-bool Before(const timespec& a, const timespec& b) {
-    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
-}
-
-// Whether the name of `result`, which holds a file this run put there, makes another run's
-// standing marker (changed at `markerChanged`) stand over a mix: the marker vouches for it,
-// or this run put it there once the marker stood, over a file that run may have written. A
-// name outside the marker's set that this run renamed before the marker went in place is
-// one that run does not write (it would hold that run's file, or that run would have seen
-// it among its own and stood back): that run's set is whole without it.
-bool MixesWith(const MarkerSet& markers, const OutputPlace& marker, const timespec& markerChanged,
-               const OutputPlace& result) {
-    if (markers.VouchesFor(marker, result))
-        return true;
-    struct stat status {};
-    return ::lstat(result.finalName.c_str(), &status) != 0 ||
-           !Before(status.st_ctim, markerChanged);
-}
-
 // Removes every success marker of the set that stands over a name still holding a file
-// this run put there (`placed`, see MixesWith), this run's markers and another's, so that
-// none stays over a set that is neither run's whole. Another run's marker over none of them
-// stays: its set is that run's, whatever names outside it still hold.
+// this run put there, by the one rule of platform::WithdrawMarkersOverOwnFiles.
 MarkersRemoved RemoveMarkersOverOwnFiles(const std::vector<OutputPlace>& placed,
                                          const MarkerSet& markers) {
+    std::vector<platform::PlacedFile> markerFiles, placedFiles;
+    for (const OutputPlace& marker : markers.places)
+        markerFiles.push_back(PlacedOf(marker));
+    for (const OutputPlace& place : placed)
+        if (!place.inPlace)
+            placedFiles.push_back(PlacedOf(place));
+    const platform::MarkerWithdrawal withdrawal =
+        platform::WithdrawMarkersOverOwnFiles(markerFiles, placedFiles, markers.vouches);
+    auto named = [&](const std::string& path) {
+        for (const OutputPlace& marker : markers.places)
+            if (path.starts_with(marker.finalName) &&
+                (path.size() == marker.finalName.size() || path[marker.finalName.size()] == ' '))
+                return marker.name + path.substr(marker.finalName.size());
+        return path;
+    };
     MarkersRemoved result;
-    for (const OutputPlace& marker : markers.places) {
-        struct stat status {};
-        if (::lstat(marker.finalName.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-            continue;
-        const bool own = HoldsOwnFile(marker);
-        const bool overOwn =
-            own || std::any_of(placed.begin(), placed.end(), [&](const auto& p) {
-                return HoldsOwnFile(p) && MixesWith(markers, marker, status.st_ctim, p);
-            });
-        if (!overOwn)
-            result.kept.push_back(marker.name);
-        else if (::unlink(marker.finalName.c_str()) != 0)
-            result.standing.push_back(marker.name + " (" + std::strerror(errno) + ")");
-        else
-            result.othersRemoved = result.othersRemoved || !own;
-    }
+    for (const std::string& path : withdrawal.standing)
+        result.standing.push_back(named(path));
+    for (const std::string& path : withdrawal.kept)
+        result.kept.push_back(named(path));
+    result.othersRemoved = withdrawal.othersRemoved;
     return result;
 }
 
@@ -327,7 +313,9 @@ void StopWhenLockLost(platform::FolderLocks& locks, const std::string& next,
     if (lost.empty())
         return;
     std::string folder;
-    if (locks.TakeAgainWhereMoved(folder) == 0 && OwnFilesAmong(placed) == placed.size())
+    // A lock taken again lets the run go on only over files it can prove.
+    if (locks.TakeAgainWhereMoved(folder) == 0 && OwnFilesAmong(placed) == placed.size() &&
+        Files().proof.Disproof().empty())
         return;
     const std::string left = UnfinishedReason("the results put in place so far are incomplete",
                                               placed, markers, earlierRemoved);
@@ -336,15 +324,19 @@ void StopWhenLockLost(platform::FolderLocks& locks, const std::string& next,
 
 // A rename that failed, after those of `placed`: the run stops saying what it left, and
 // `lost` (LostLock) when its lock was lost meanwhile.
-[[noreturn]] void StopUnfinished(const std::string& name, int error,
+[[noreturn]] void StopUnfinished(OutputPlace place, int error,
                                  const std::vector<OutputPlace>& placed, const MarkerSet& markers,
                                  const std::vector<std::string>& earlierRemoved,
                                  const std::string& lost) {
     const std::string left =
         UnfinishedReason("the results put in place before it are incomplete without it", placed,
                          markers, earlierRemoved);
-    STOP_ON_OUTPUT_ERROR(name, std::strerror(error) + (lost.empty() ? "" : "; " + lost) +
-                                   (left.empty() ? "" : "; " + left));
+    // A temporary gone from under the run is said as such, not as a missing file.
+    if (error == ENOENT && !platform::HoldsStampedFile(place.writeName, place.madeStamp))
+        place.obstacle = OutputObstacle::TemporaryTaken;
+    STOP_ON_OUTPUT_ERROR(place.name, OUTPUT_ERROR_TEXT(place, error) +
+                                         (lost.empty() ? "" : "; " + lost) +
+                                         (left.empty() ? "" : "; " + left));
 }
 
 // A held signal that came while the run put its results in place: the run tidies up as
@@ -393,6 +385,40 @@ void StandBackWhenMixed(const std::vector<OutputPlace>& placed, const MarkerSet&
                  : "but " + Listed(removed.standing, " and ") + " cannot be removed"));
 }
 
+// The files of the set that the run did not write but its markers vouch for must still be
+// the very files it found (platform::SetProof): otherwise no marker stands over a name that
+// holds a file of this run, and the run stops at `next` saying which file changed.
+void StandBackWhenUnproven(const std::string& next, const std::vector<OutputPlace>& placed,
+                           const MarkerSet& markers,
+                           const std::vector<std::string>& earlierRemoved) {
+    const std::string why = Files().proof.Disproof();
+    if (why.empty())
+        return;
+    const std::string left = UnfinishedReason(
+        "the set is not the one this run made, and the results put in place so far are no "
+        "whole set",
+        placed, markers, earlierRemoved);
+    STOP_ON_OUTPUT_ERROR(next, why + (left.empty() ? "" : "; " + left));
+}
+
+// Under the folders' locks, just before the renames: a result that yields to a file found at
+// its name (YIELD_TO_FOUND_FILE) is dropped where a regular file stands there, and that file,
+// as it stands now, is one of the set the markers vouch for.
+void YieldToFoundFiles(std::list<Result>& results) {
+    for (auto result = results.begin(); result != results.end();) {
+        struct stat status {};
+        if (!result->yields || ::lstat(result->place.finalName.c_str(), &status) != 0 ||
+            !S_ISREG(status.st_mode)) {
+            ++result;
+            continue;
+        }
+        Files().proof.Keep(result->place.finalName);
+        DROP_OUTPUT_PLACE(result->place);
+        Files().byName.erase(result->place.finalName);
+        result = results.erase(result);
+    }
+}
+
 } // namespace
 
 // A stream buffer on a file descriptor that keeps the error of the first write that failed;
@@ -409,10 +435,12 @@ public:
     int Error() const { return error_; }
     bool Failed() const { return failed_; }
 
-    // Writes what is buffered and closes the descriptor; false on any failure.
-    bool Close() {
+    // Writes what is buffered, notes the file written in `place` and closes the descriptor;
+    // false on any failure.
+    bool Close(OutputPlace& place) {
         const bool flushed = sync() == 0;
         const int fd = fd_;
+        RECORD_OUTPUT_WRITTEN(place, fd);
         fd_ = -1;
         if (::close(fd) != 0 && !failed_)
             Fail(errno);
@@ -493,9 +521,8 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouch
         Files().byName.erase(result->place.finalName);
         result = results.erase(result);
     }
-    const std::size_t renames = results.size();
     std::vector<OutputPlace> unwritten =
-        renames > 0 ? EarlierMarkersNotWritten(last) : std::vector<OutputPlace>();
+        results.empty() ? std::vector<OutputPlace>() : EarlierMarkersNotWritten(last);
     // The renames happen under the locks of the result folders, so that no other run's
     // renames come between them. Every result, and every earlier marker that goes, is
     // checked before anything changes, so that a failure that can be known leaves the
@@ -509,6 +536,12 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouch
     OutputPlace* unlocked = nullptr;
     if (const int error = LOCK_OUTPUT_FOLDERS(locks, places, unlocked))
         STOP_ON_OUTPUT_ERROR(unlocked->name, OUTPUT_ERROR_TEXT(*unlocked, error));
+    // What the set includes but the run does not write is decided now, under the locks.
+    YieldToFoundFiles(results);
+    const std::size_t renames = results.size();
+    places.clear();
+    for (Result& result : results)
+        places.push_back(&result.place);
     const OutputCheckRound round;
     for (Result& result : results)
         if (const int error = CHECK_OUTPUT_PLACE(result.place))
@@ -542,13 +575,18 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouch
             StopWhenLockLost(locks, results.front().place.name, placed, over, earlierRemoved);
         if (mayMix && done == firstMarker)
             StandBackWhenMixed(placed, over);
+        if (done == firstMarker)
+            StandBackWhenUnproven(results.front().place.name, placed, over, earlierRemoved);
         const OutputPlace place = results.front().place;
         Files().byName.erase(place.finalName);
         results.pop_front();
-        if (const int error = RENAME_OUTPUT_PLACE(place)) {
-            std::error_code ignored;
-            std::filesystem::remove(place.writeName, ignored);
-            StopUnfinished(place.name, error, placed, over, earlierRemoved, LostLock(locks));
+        // A temporary that another process removed or replaced is no longer the run's own:
+        // nothing is renamed from it.
+        const bool taken =
+            !place.inPlace && !platform::HoldsStampedFile(place.writeName, place.madeStamp);
+        if (const int error = taken ? ENOENT : RENAME_OUTPUT_PLACE(place)) {
+            DROP_OUTPUT_PLACE(place);
+            StopUnfinished(place, error, placed, over, earlierRemoved, LostLock(locks));
         }
         placed.push_back(place);
     }
@@ -557,8 +595,11 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouch
         StopWhenLockLost(locks, placed.back().name, placed, over, earlierRemoved);
     if (mayMix)
         StandBackWhenMixed(placed, over);
+    if (renames > 0)
+        StandBackWhenUnproven(placed.back().name, placed, over, earlierRemoved);
     Files().inputs.clear();
     Files().outputs.clear();
+    Files().proof = {};
 }
 
 void STOP_ON_OUTPUT_ERROR(const std::string& name, int error) {
@@ -626,8 +667,11 @@ void OutputFile::Close() {
     if (closed_)
         return;
     closed_ = true;
-    if (!*stream_ || !buffer_->Close())
+    if (!*stream_ || !buffer_->Close(place_))
         STOP_ON_OUTPUT_ERROR(place_.name, buffer_->Error());
+    // The run's record of the result knows the file as it was written.
+    if (Result* known = place_.inPlace ? nullptr : FindResult(place_.finalName))
+        known->place.madeStamp = place_.madeStamp;
     if (mode_ != Mode::Replace)
         Complete();
 }
@@ -651,6 +695,11 @@ void OutputFile::KeepNow() {
         std::filesystem::remove(place_.writeName, ignored);
         STOP_ON_OUTPUT_ERROR(place_.name, OUTPUT_ERROR_TEXT(place_, error));
     }
+}
+
+void OutputFile::YieldToFoundFile() {
+    if (Result* known = place_.inPlace ? nullptr : FindResult(place_.finalName))
+        known->yields = true;
 }
 
 // The file is a complete result: it moves behind the results completed before it.

@@ -8,6 +8,7 @@
 // written.
 #pragma once
 
+#include "platform/set_proof.h"
 #include "tools/common/output_place.h"
 
 #include <initializer_list>
@@ -49,6 +50,12 @@ public:
     // diagnostic file that a run writes just before it stops. A failure stops the run.
     void KeepNow();
 
+    // The complete result goes in place only where no regular file stands at its name when
+    // the run's results go in place (decided under the folder's lock); a file found there is
+    // kept instead, as a file of the set the run's markers vouch for, and must still be that
+    // very file when the markers go in place and after (platform/set_proof.h).
+    void YieldToFoundFile();
+
     const std::string& Name() const { return place_.name; }
 
 private:
@@ -80,16 +87,18 @@ void NOTE_INPUT_FILE(const std::string& name, int fd);
 // write, so that at every moment the folder holds the earlier set, the new one, or a set
 // without its markers. Another run that could not lock the folder, or that this one could
 // not, may put its results in place between these renames: the run puts its markers in
-// place only while every result name holds the file it put there, checked before the
-// markers and after them. Where some names hold another run's files, the run stops: no
-// marker of its own stays, nor another run's marker that vouches for a name still holding
+// place only while every result name holds the file it put there (by its whole stamp, never
+// an inode number alone) and every file it kept in the set (YieldToFoundFile) is still the
+// very file found, checked before the markers and after them (platform/set_proof.h); a file
+// kept that changed stops the run as a mix does. Where some names hold another run's files, the run
+// stops: no marker of its own stays, nor another run's marker that vouches for a name still holding
 // one of this run's files (`vouches`, below) or that stood before this run renamed such a
 // name; another run's marker over none of them stays with its set (a name only this run
 // writes, renamed before that run put its set in place, makes no mix of it). The locks are
 // checked again before the markers' renames and after the last: where a folder's lock file
 // was removed or replaced meanwhile (so that another run may have locked the file the name
-// holds now), the run goes on only when it can lock that file and finds every result it put
-// in place still there; otherwise it stops saying that the lock file was removed, with the
+// holds now), the run goes on only when it can lock that file and can still prove its whole
+// set; otherwise it stops saying that the lock file was removed, with the
 // same tidying up. A rename that fails, or a held signal, stops the run in the same way: no
 // marker, this run's or another's, is left over a set that holds some of this run's results.
 // SIGTERM, SIGHUP and SIGINT are held during the wait for the folders and the renames; one
@@ -98,7 +107,7 @@ void NOTE_INPUT_FILE(const std::string& name, int fd);
 //
 // `vouches(marker, name)` tells whether the marker named in `last` vouches for the result
 // `name` (both as the program gave them); without it every marker vouches for every result.
-using MarkerVouches = bool (*)(std::string_view marker, std::string_view name);
+using MarkerVouches = platform::MarkerVouches;
 void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last = {},
                        MarkerVouches vouches = nullptr);
 

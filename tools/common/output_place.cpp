@@ -3,6 +3,7 @@
 #include "platform/held_terminations.h"
 #include "platform/name_replacement.h"
 #include "platform/run_temporary_name.h"
+#include "platform/set_proof.h"
 #include "platform/standard_streams.h"
 
 #include <cerrno>
@@ -338,24 +339,33 @@ int MakeTemporary(OutputPlace& place, int flags) {
             return -1;
         }
         place.made = true;
-        place.madeDevice = status.st_dev;
-        place.madeInode = status.st_ino;
+        place.madeStamp = platform::StampOfStatus(status);
         return fd;
     }
     errno = EEXIST;
     return -1;
 }
 
-// Opens the temporary file made before, when it is still the one made.
-int ReopenTemporary(const OutputPlace& place, int flags) {
-    const int fd = ::open(place.writeName.c_str(), flags | O_NOFOLLOW);
-    if (fd < 0)
+// Opens the temporary file made before, when it is still the very file the run wrote: it is
+// opened as it stands, compared whole, and only then emptied.
+int ReopenTemporary(OutputPlace& place, int flags) {
+    const int fd = ::open(place.writeName.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            place.obstacle = OutputObstacle::TemporaryTaken;
         return -1;
+    }
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || status.st_dev != place.madeDevice ||
-        status.st_ino != place.madeInode) {
+    if (::fstat(fd, &status) != 0 || !(platform::StampOfStatus(status) == place.madeStamp)) {
         ::close(fd);
+        place.obstacle = OutputObstacle::TemporaryTaken;
         errno = ENOENT;
+        return -1;
+    }
+    if ((flags & O_TRUNC) != 0 && ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
         return -1;
     }
     return fd;
@@ -478,9 +488,10 @@ int CHECK_OUTPUT_PLACE(OutputPlace& place) {
         return 0;
     struct statx made {};
     if (!place.made || StatusOf(place.writeName, made) != 0 || !S_ISREG(made.stx_mode) ||
-        makedev(made.stx_dev_major, made.stx_dev_minor) != place.madeDevice ||
-        made.stx_ino != place.madeInode)
+        !platform::HoldsStampedFile(place.writeName, place.madeStamp)) {
+        place.obstacle = OutputObstacle::TemporaryTaken;
         return ENOENT;
+    }
     const FolderVerdict& folder = VerdictOn(FolderOf(place.finalName));
     if (folder.error == 0 && (made.stx_mask & STATX_MNT_ID) != 0 &&
         (folder.status.stx_mask & STATX_MNT_ID) != 0 && made.stx_mnt_id != folder.status.stx_mnt_id)
@@ -614,6 +625,10 @@ std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {
         return "what it leads to changed while the run began";
     case OutputObstacle::ClosedStream:
         return platform::ClosedAtStartReason(place.descriptor);
+    case OutputObstacle::TemporaryTaken:
+        return "the temporary file " + place.writeName +
+               " that this run wrote it under was removed or replaced by another process, so "
+               "this run's result is lost";
     case OutputObstacle::None:
         break;
     }
@@ -623,8 +638,12 @@ std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {
 void DROP_OUTPUT_PLACE(const OutputPlace& place) {
     if (place.inPlace || !place.made)
         return;
-    struct stat status {};
-    if (::lstat(place.writeName.c_str(), &status) == 0 && status.st_dev == place.madeDevice &&
-        status.st_ino == place.madeInode)
+    if (platform::HoldsStampedFile(place.writeName, place.madeStamp))
         ::unlink(place.writeName.c_str());
+}
+
+void RECORD_OUTPUT_WRITTEN(OutputPlace& place, int fd) {
+    struct stat status {};
+    if (!place.inPlace && place.made && ::fstat(fd, &status) == 0)
+        place.madeStamp = platform::StampOfStatus(status);
 }

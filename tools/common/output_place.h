@@ -32,6 +32,7 @@
 // bound, both said on standard error.
 #pragma once
 
+#include "platform/file_identity.h"
 #include "platform/folder_lock.h"
 #include "platform/name_replacement.h"
 
@@ -42,16 +43,17 @@
 // What stands in the way of a place, where the system error code alone does not say it.
 enum class OutputObstacle {
     None,
-    FolderDenied,  // the file's folder cannot be written
-    FolderHeld,    // another run held the file's folder too long
-    OthersFile,    // another user's file in a sticky folder
-    Unchangeable,  // an immutable or append-only file
-    Mounted,       // a file system mounted on the file
-    SystemName,    // a name under /dev, /proc or /sys that is not written through
-    SpecialFile,   // a FIFO, device or socket at a name that is not written through
-    OwnDescriptor, // a given name that leads to one of the program's own descriptors
-    Changed,       // a given name written through led elsewhere when it was opened
-    ClosedStream,  // a standard stream that was closed when the program started
+    FolderDenied,   // the file's folder cannot be written
+    FolderHeld,     // another run held the file's folder too long
+    OthersFile,     // another user's file in a sticky folder
+    Unchangeable,   // an immutable or append-only file
+    Mounted,        // a file system mounted on the file
+    SystemName,     // a name under /dev, /proc or /sys that is not written through
+    SpecialFile,    // a FIFO, device or socket at a name that is not written through
+    OwnDescriptor,  // a given name that leads to one of the program's own descriptors
+    Changed,        // a given name written through led elsewhere when it was opened
+    ClosedStream,   // a standard stream that was closed when the program started
+    TemporaryTaken, // the run's temporary was removed or replaced by another process
 };
 
 struct OutputPlace {
@@ -67,9 +69,8 @@ struct OutputPlace {
     bool replacesFile = false; // a regular file stands at the name itself:
     mode_t mode = 0;           // its permissions, which its replacement keeps
     gid_t group = 0;           // and its group
-    bool made = false; // the temporary file has been made under writeName: its identity follows
-    dev_t madeDevice = 0;
-    ino_t madeInode = 0;
+    bool made = false;         // the temporary file has been made under writeName: its stamp as the
+    platform::FileStamp madeStamp; // run last wrote it follows (see RECORD_OUTPUT_WRITTEN)
     OutputObstacle obstacle = OutputObstacle::None; // of the error returned last
 };
 
@@ -102,9 +103,14 @@ int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append);
 // leads to no file, or the error of CHECK_EARLIER_FILE on the name itself.
 int FIND_EARLIER_NAME(const std::string& name, OutputPlace& place);
 
+// Notes that the run has written the temporary file open on `fd` (before it closes it): only
+// the file of that stamp is the run's own from now on (platform/set_proof.h).
+void RECORD_OUTPUT_WRITTEN(OutputPlace& place, int fd);
+
 // Whether the closed temporary file can get its final name: 0, or the system error code
-// of why not (ENOENT when the temporary file is not the one made, EXDEV when it is on
-// another file system than the final name's folder, or an error of CHECK_EARLIER_FILE).
+// of why not (ENOENT, obstacle TemporaryTaken, when writeName no longer holds the file the
+// run wrote: another process removed or replaced it; EXDEV when it is on another file system
+// than the final name's folder, or an error of CHECK_EARLIER_FILE).
 int CHECK_OUTPUT_PLACE(OutputPlace& place);
 
 // Whether the file now under the place's final name, if any, can be replaced by a rename or

@@ -176,6 +176,9 @@ PolygonTextWriter::PolygonTextWriter(std::string fileName, platform::NameOrigin 
 PolygonTextWriter::~PolygonTextWriter() {
     if (!opened_ || committed_ || place_.inPlace)
         return;
+    // The temporary as written so far is the run's own, and goes.
+    if (file_ && std::fflush(file_.get()) == 0)
+        RECORD_OUTPUT_WRITTEN(place_, ::fileno(file_.get()));
     file_.reset();
     DROP_OUTPUT_PLACE(place_);
 }
@@ -222,6 +225,10 @@ bool PolygonTextWriter::Commit() {
     if (!file_)
         return false;
     Flush();
+    // Only the file as written is the run's own from now on.
+    if (std::fflush(file_.get()) != 0)
+        Fail(errno);
+    RECORD_OUTPUT_WRITTEN(place_, ::fileno(file_.get()));
     if (std::fclose(file_.release()) != 0)
         Fail(errno);
     if (failed_)

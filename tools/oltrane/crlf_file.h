@@ -18,6 +18,8 @@ public:
     void Text(std::string_view text);
     // Closes the file, a result of the run from now on; a failure stops the run.
     void Close();
+    // See OutputFile::YieldToFoundFile.
+    void YieldToFoundFile() { out_.YieldToFoundFile(); }
 
 private:
     OutputFile out_;

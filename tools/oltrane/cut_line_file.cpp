@@ -1,6 +1,5 @@
 #include "tools/oltrane/cut_line_file.h"
 
-#include "platform/name_replacement.h"
 #include "tools/common/number_texts.h"
 
 #include <charconv>
@@ -26,14 +25,6 @@ std::string PointLine(double x, double y) {
     return line;
 }
 
-// Whether a taper label file that a user may have edited stands at its name: a regular file
-// there itself. Anything else is no label file, and the name is written as the converter's
-// other results are: a link goes as a name, whatever it leads to, and a FIFO, device or
-// socket there stops the run.
-bool LabelFileStands() {
-    return platform::WhatStandsAt(kTaperLabelFileName).holder == platform::NameHolder::File;
-}
-
 } // namespace
 
 void CUT_LINE_ENTRY(CrLfFile& file, double xa, double ya, double xb, double yb) {
@@ -51,8 +42,6 @@ void CUT_LINE_ENTRY_MIXED(CrLfFile& file, double RA_X, double RA_Y, double RB_X,
 }
 
 void WRITE_TAPER_LABEL_FILE() {
-    if (LabelFileStands())
-        return;
     CrLfFile file(kTaperLabelFileName);
     file.Line("$ this file will be used by Fabrion.exe to export");
     file.Line("$ position labels automatically.");
@@ -60,6 +49,7 @@ void WRITE_TAPER_LABEL_FILE() {
     file.Line("$ all mask files are numbered with mask-layer index.");
     file.Line("$ For example, for mask-layer 3, the mask file should be XXXX3.msk");
     file.Close();
+    file.YieldToFoundFile();
 }
 
 } // namespace oltrane

@@ -17,7 +17,9 @@ void CUT_LINE_ENTRY(CrLfFile& file, double xa, double ya, double xb, double yb);
 void CUT_LINE_ENTRY_MIXED(CrLfFile& file, double RA_X, double RA_Y, double RB_X, double RB_Y,
                           double RA);
 
-// Writes the five comment lines of the taper-label include file, unless it exists.
+// Writes the five comment lines of the taper-label include file, which zmesh.zst includes; a
+// regular file found under its name when the results go in place is kept instead, decided
+// under the folder's lock, and zmesh.zst vouches for it as found.
 void WRITE_TAPER_LABEL_FILE();
 
 } // namespace oltrane

@@ -1,0 +1,99 @@
+#include "platform/set_proof.h"
+
+#include "platform/fresh_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+#include <tuple>
+
+namespace platform {
+
+namespace {
+
+std::string LeafOf(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+// Whether another writer's marker, whose status last changed at `markerChanged`, stands over
+// the placed file `file`, which still holds the writer's own.
+bool MixesWith(const std::string& marker, const timespec& markerChanged, const PlacedFile& file,
+               MarkerVouches vouches) {
+    if (vouches == nullptr || vouches(LeafOf(marker), LeafOf(file.path)))
+        return true;
+    struct stat status {};
+    return ::lstat(file.path.c_str(), &status) != 0 ||
+           std::tie(status.st_ctim.tv_sec, status.st_ctim.tv_nsec) >=
+               std::tie(markerChanged.tv_sec, markerChanged.tv_nsec);
+}
+
+} // namespace
+
+bool HoldsStampedFile(const std::string& path, const FileStamp& stamp) {
+    return StampOf(path) == stamp;
+}
+
+bool HoldsOwnFile(const PlacedFile& file) {
+    return file.stamp.exists && HoldsStampedFile(file.path, file.stamp);
+}
+
+MarkerWithdrawal WithdrawMarkersOverOwnFiles(const std::vector<PlacedFile>& markers,
+                                             const std::vector<PlacedFile>& placed,
+                                             MarkerVouches vouches) {
+    MarkerWithdrawal result;
+    for (const PlacedFile& marker : markers) {
+        struct stat status {};
+        if (::lstat(marker.path.c_str(), &status) != 0 || S_ISDIR(status.st_mode))
+            continue;
+        const bool own = HoldsOwnFile(marker);
+        const bool overOwn =
+            own || std::any_of(placed.begin(), placed.end(), [&](const auto& p) {
+                return HoldsOwnFile(p) && MixesWith(marker.path, status.st_ctim, p, vouches);
+            });
+        if (!overOwn) {
+            result.kept.push_back(marker.path);
+        } else if (const int error = RemoveName(marker.path); error != 0) {
+            result.standing.push_back(marker.path + " (" + std::strerror(error) + ")");
+        } else {
+            result.removed.push_back(marker.path);
+            result.othersRemoved = result.othersRemoved || !own;
+        }
+    }
+    return result;
+}
+
+void SetProof::Keep(const std::string& path) {
+    Keep(path, StampOf(path));
+}
+
+void SetProof::Keep(const std::string& path, const FileStamp& read) {
+    kept_.push_back({path, read});
+}
+
+void SetProof::Require(std::function<std::string()> condition) {
+    conditions_.push_back(std::move(condition));
+}
+
+std::string SetProof::Disproof() const {
+    for (const PlacedFile& file : kept_)
+        if (!HoldsStampedFile(file.path, file.stamp))
+            return file.path +
+                   (file.stamp.exists ? ", a file of the set that was read"
+                                      : ", a name the set leaves empty") +
+                   ", has been changed, replaced or removed by another program since";
+    for (const auto& condition : conditions_)
+        if (std::string why = condition(); !why.empty())
+            return why;
+    return {};
+}
+
+std::string SetDisproof(const std::vector<PlacedFile>& placed, const SetProof& proof) {
+    for (const PlacedFile& file : placed)
+        if (file.stamp.exists && !HoldsOwnFile(file))
+            return file.path +
+                   " no longer holds the file put there: another program has replaced or "
+                   "removed it";
+    return proof.Disproof();
+}
+
+} // namespace platform
