@@ -19,11 +19,16 @@ std::string Sentence(std::string text) {
     return text;
 }
 
-// Says that a folder is used without its lock (the notice `line`, which names the folder),
-// once for as long as the process runs: every later action in it would only repeat it.
-void SayOnce(const std::string& line) {
-    static std::set<std::string> said;
-    if (said.insert(line).second)
+// Says that a folder is used without its lock (the notice `line`, which names the folder):
+// for a read, once for as long as the process runs, since every later read would only
+// repeat it; for a write, at each write, once in each action (`said` holds the lines said in
+// the action under way, none outside one).
+void SayWithoutLock(const std::string& line, FolderLocks::Kind kind, std::set<std::string>* said) {
+    static std::set<std::string> saidOnce;
+    const bool first = saidOnce.insert(line).second;
+    const bool say =
+        kind == FolderLocks::Kind::Exclusive ? said == nullptr || said->insert(line).second : first;
+    if (say)
         ShowMessage(line, MessageKind::Ok, MessageIcon::Information);
 }
 
@@ -34,6 +39,7 @@ FolderAction* current = nullptr;
 // What the parts of one outermost action share: the outcome of each folder's one wait.
 struct FolderAction::Shared {
     std::map<FileIdentity, int> waits;
+    std::set<std::string> withoutLock; // the notices of folders written without their lock
 };
 
 FolderAction::FolderAction() : outer_(current) {
@@ -148,7 +154,7 @@ ProjectFolderLock::ProjectFolderLock(const std::vector<std::string>& folders,
         }
     }
     for (const std::string& line : lines)
-        SayOnce(line);
+        SayWithoutLock(line, kind, action != nullptr ? &action->State().withoutLock : nullptr);
     if (error != 0) {
         failure_ = Sentence(FolderLockFailure(present[held], error));
         cancelled_ = error == ECANCELED;

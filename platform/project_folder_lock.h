@@ -54,9 +54,9 @@ private:
 // Holds the lock of one project folder while it lives (a folder that is not there needs none).
 // When another process holds the folder, it waits as the action under way allows (see
 // FolderAction; outside an action it waits through WaitForFolder). A folder used
-// without its lock is said to the user once for as long as the process runs, at once:
-// nothing is held then. No message may be shown while the lock is held: declare a
-// HeldBackMessages before it to say things once it is released.
+// without its lock is said to the user at once: at each write (an exclusive lock), once
+// in its action; for a read, once for as long as the process runs. No message may be shown while
+// the lock is held: declare a HeldBackMessages before it to say things once it is released.
 class ProjectFolderLock {
 public:
     ProjectFolderLock(const std::string& folder, FolderLocks::Kind kind);
