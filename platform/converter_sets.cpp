@@ -27,13 +27,45 @@ bool IsRingSectionFile(std::string_view name) {
 
 constexpr std::string_view RECORD_KEYS[] = {"cut_file ", "mask_outfile ", "result_folder "};
 
+// A value as the record holds it: as it is, unless it holds a line end or begins with a
+// double quote; then quoted, with "\\", "\n" and "\r" for a backslash, a line feed and a
+// carriage return.
+std::string RecordValue(const std::string& value) {
+    if (value.find_first_of("\r\n") == std::string::npos && !value.starts_with('"'))
+        return value;
+    std::string quoted = "\"";
+    for (const char c : value)
+        quoted += c == '\\' ? "\\\\" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
+    return quoted + '"';
+}
+
+// The value that the record's text `text` stands for: the quoted form read back, or the
+// text as it is (as an earlier record holds every value).
+std::string ValueOfRecord(std::string_view text) {
+    if (text.size() < 2 || !text.starts_with('"') || !text.ends_with('"'))
+        return std::string(text);
+    const std::string_view inside = text.substr(1, text.size() - 2);
+    std::string value;
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+        if (inside[i] != '\\') {
+            value += inside[i];
+            continue;
+        }
+        const char escaped = ++i < inside.size() ? inside[i] : '\0';
+        if (escaped != '\\' && escaped != 'n' && escaped != 'r')
+            return std::string(text);
+        value += escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : '\\';
+    }
+    return value;
+}
+
 } // namespace
 
 std::string SourceRecordText(const ConversionSource& source) {
     std::string text;
     const std::string* values[] = {&source.cutFile, &source.maskBase, &source.resultFolder};
     for (std::size_t i = 0; i < 3; ++i)
-        text += std::string(RECORD_KEYS[i]) + *values[i] + "\r\n";
+        text += std::string(RECORD_KEYS[i]) + RecordValue(*values[i]) + "\r\n";
     return text;
 }
 
@@ -49,7 +81,9 @@ std::optional<ConversionSource> ReadSourceRecord(std::string_view text) {
             line.remove_suffix(1);
         if (!line.starts_with(RECORD_KEYS[i]) || line.size() == RECORD_KEYS[i].size())
             return std::nullopt;
-        *values[i] = line.substr(RECORD_KEYS[i].size());
+        *values[i] = ValueOfRecord(line.substr(RECORD_KEYS[i].size()));
+        if (values[i]->empty())
+            return std::nullopt;
         text.remove_prefix(end + 1);
     }
     if (!text.empty())

@@ -37,6 +37,9 @@ inline constexpr std::string_view SOURCE_RECORD = "converted_from.txt";
 //   cut_file <the control file, an absolute path>
 //   mask_outfile <its mask_outfile name>
 //   result_folder <the folder the results were written in, absolute, ending with "/">
+// A value that holds a line feed or a carriage return, or begins with a double quote, is
+// written between double quotes, with "\\", "\n" and "\r" for a backslash, a line feed and
+// a carriage return; every other value as it is, as earlier records hold every value.
 struct ConversionSource {
     std::string cutFile;
     std::string maskBase;

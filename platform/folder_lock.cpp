@@ -2,6 +2,7 @@
 
 #include "platform/test_hooks.h"
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -25,11 +27,13 @@ constexpr std::chrono::milliseconds kPollInterval(20);
 // and how often a lock is taken again, without waiting, on a name whose file changes.
 constexpr int kOpenTries = 3;
 // The errors of a lock file that is not used: a name under the lock file's that is no
-// regular file (never opened), another user's lock file that this user may not open, and a
-// name whose file changed each time it was locked.
+// regular file (never opened), another user's lock file that this user may not open, a
+// name whose file changed each time it was locked, and the user's own file closed to them
+// that has more names (never changed).
 constexpr int kNotRegular = -1;
 constexpr int kOthersFile = -2;
 constexpr int kEverMoved = -3;
+constexpr int kOwnFileOfNames = -4;
 
 std::string FolderPath(const std::string& folder) {
     return folder.empty() ? "." : folder;
@@ -49,26 +53,63 @@ bool DeniedError(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// Gives the lock file that this process owns the mode of the rule (LockFileMode) and, where
-// the user may, the folder's group, so that every user who may write the folder can lock
-// it; another user's file stays as it is.
+// Whether the name of the folder's lock file still holds the open file `fd`: the same file,
+// not removed.
+bool OnItsName(const std::string& folder, int fd) {
+    struct stat held {
+    }, named{};
+    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 &&
+           ::lstat(LockFilePath(folder).c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+           named.st_ino == held.st_ino;
+}
+
+// Gives the file `fd` (open, or a path descriptor of a file its owner may not open) the
+// mode `mode`: on the descriptor, never through a name that could be swapped for a link.
+void ChangeMode(int fd, mode_t mode) {
+    if (::fchmod(fd, mode) == 0 || errno != EBADF)
+        return;
+    // A path descriptor takes no fchmod: its entry under /proc leads to the very file.
+    ::chmod(("/proc/self/fd/" + std::to_string(fd)).c_str(), mode);
+}
+
+// Brings the lock file `fd` to the rule, so that exactly those who may write the folder can
+// lock it: the mode LockFileMode and, where the user may give it, the folder's group. Its
+// owner does so; a lock file of the superuser's in a folder of another's is first given to
+// the folder's owner and group (a run under sudo never shuts the owner out). Only a regular
+// file whose one name is the lock file's is changed: never another user's file, nor a file
+// of more names (a hard link to a private file never opens it to anyone).
 void FollowFolderAccess(const std::string& folder, int fd) {
     struct stat file {
     }, place{};
-    if (::fstat(fd, &file) != 0 || file.st_uid != ::geteuid() ||
-        ::stat(FolderPath(folder).c_str(), &place) != 0)
+    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode) || file.st_nlink != 1 ||
+        !OnItsName(folder, fd) || ::stat(FolderPath(folder).c_str(), &place) != 0)
         return;
-    if (file.st_gid != place.st_gid)
-        ::fchown(fd, static_cast<uid_t>(-1), place.st_gid); // a group of others' stays
+    const uid_t self = ::geteuid();
+    if (self == 0 && file.st_uid == 0 && place.st_uid != 0) {
+        if (::fchownat(fd, "", place.st_uid, place.st_gid, AT_EMPTY_PATH) != 0)
+            return;
+        file.st_gid = place.st_gid;
+    } else if (file.st_uid != self) {
+        return;
+    }
+    if (file.st_gid != place.st_gid) // a group the owner may not give stays
+        ::fchownat(fd, "", static_cast<uid_t>(-1), place.st_gid, AT_EMPTY_PATH);
     const mode_t mode = LockFileMode(place.st_mode);
     if ((file.st_mode & 07777) != mode)
-        ::fchmod(fd, mode);
+        ChangeMode(fd, mode);
+}
+
+// Whether the open file `fd` is the file `status` describes.
+bool SameFile(int fd, const struct stat& status) {
+    struct stat now {};
+    return ::fstat(fd, &now) == 0 && now.st_dev == status.st_dev && now.st_ino == status.st_ino;
 }
 
 // Opens the existing lock file `path` for reading and writing or, where `reading` and the
-// user may not write it, for reading only. The owner of a file closed to them opens it for
-// reading, brings its mode to the rule and opens it again. -1 with `error` set when it
-// cannot be opened (kOthersFile: another user's file that this one may not write).
+// user may not write it, for reading only. The owner of a file closed to them, of any mode,
+// brings it to the rule on a path descriptor (which opens nothing) and opens it again. -1
+// with `error` set when it cannot be opened (kOthersFile: another user's file that this one
+// may not write; kOwnFileOfNames: the user's own file, closed to them, with more names).
 int OpenExisting(const std::string& folder, const std::string& path, bool reading, int& error) {
     constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = ::open(path.c_str(), O_RDWR | flags);
@@ -77,31 +118,30 @@ int OpenExisting(const std::string& folder, const std::string& path, bool readin
     error = errno;
     if (!DeniedError(error))
         return -1;
-    const int readOnly = ::open(path.c_str(), O_RDONLY | flags);
+    const int named = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (named < 0 && errno == ENOENT) {
+        error = ENOENT; // removed by another process just now
+        return -1;
+    }
     struct stat status {};
-    const bool own =
-        (readOnly >= 0 ? ::fstat(readOnly, &status) : ::lstat(path.c_str(), &status)) == 0 &&
-        status.st_uid == ::geteuid();
-    if (own && readOnly >= 0 && error != EROFS) {
-        FollowFolderAccess(folder, readOnly);
+    const bool own = named >= 0 && ::fstat(named, &status) == 0 && S_ISREG(status.st_mode) &&
+                     status.st_uid == ::geteuid();
+    if (own && error != EROFS) {
+        FollowFolderAccess(folder, named);
         fd = ::open(path.c_str(), O_RDWR | flags);
-        struct stat reopened {};
-        if (fd >= 0 && (::fstat(fd, &reopened) != 0 || reopened.st_dev != status.st_dev ||
-                        reopened.st_ino != status.st_ino)) {
+        if (fd >= 0 && !SameFile(fd, status)) {
             ::close(fd); // replaced meanwhile
             fd = -1;
         }
-        if (fd >= 0) {
-            ::close(readOnly);
-            return fd;
-        }
     }
-    if (readOnly >= 0 && reading)
-        return readOnly;
-    if (readOnly >= 0)
-        ::close(readOnly);
-    if (!own && error != EROFS)
-        error = kOthersFile;
+    if (named >= 0)
+        ::close(named);
+    if (fd < 0 && reading)
+        fd = ::open(path.c_str(), O_RDONLY | flags);
+    if (fd >= 0)
+        return fd;
+    if (error != EROFS)
+        error = !own ? kOthersFile : status.st_nlink > 1 ? kOwnFileOfNames : error;
     return -1;
 }
 
@@ -157,16 +197,6 @@ LockFile OpenLockFile(const std::string& folder, bool reading, int& error) {
         return {fd, false};
     }
     return {};
-}
-
-// Whether the name of the folder's lock file still holds the open file `fd`: the same file,
-// not removed.
-bool OnItsName(const std::string& folder, int fd) {
-    struct stat held {
-    }, named{};
-    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 &&
-           ::lstat(LockFilePath(folder).c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-           named.st_ino == held.st_ino;
 }
 
 // Closes the lock file; one that this process made is removed again, as a name and only
@@ -258,16 +288,53 @@ int TakeOnItsName(const std::string& folder, FolderLocks::Kind kind, bool wait,
     }
 }
 
+// The name of the user `user`, or its number where it has none.
+std::string UserName(uid_t user) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::array<char, 4096> buffer{};
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        return found->pw_name;
+    return "user " + std::to_string(user);
+}
+
+// Why another user's lock file that this user may neither use nor change leaves the folder
+// unlocked, with a remedy the folder allows: in a sticky folder only the file's owner or the
+// folder's may remove it.
+std::string OthersFileReason(const std::string& folder) {
+    const std::string file = kFolderLockFileName;
+    const std::string owner = "ask its owner to let those who may write the folder write it";
+    struct stat lockFile {
+    }, place{};
+    const uid_t self = ::geteuid();
+    if (::lstat(LockFilePath(folder).c_str(), &lockFile) != 0 ||
+        ::stat(FolderPath(folder).c_str(), &place) != 0 || (place.st_mode & S_ISVTX) == 0 ||
+        self == 0 || self == place.st_uid)
+        return "its lock file " + file +
+               " belongs to another user and may not be written by you: " + "remove it, or " +
+               owner;
+    const std::string fileOwner = UserName(lockFile.st_uid);
+    const std::string removers =
+        place.st_uid == lockFile.st_uid
+            ? fileOwner
+            : fileOwner + " or the folder's owner, " + UserName(place.st_uid) + ",";
+    return "its lock file " + file + " belongs to " + fileOwner +
+           " and may not be written by you; in this sticky folder only " + removers +
+           " can remove it: ask them to, or ask " + fileOwner +
+           " to let those who may write the folder write it";
+}
+
 std::string WithoutLock(const std::string& folder, int error) {
     const std::string file = std::string(kFolderLockFileName);
     const std::string why =
         error == kNotRegular   ? file + " there is no regular file"
-        : error == kOthersFile ? "its lock file " + file +
-                                     " belongs to another user and may not be written by you: "
-                                     "remove it, or ask its owner to let those who may write the "
-                                     "folder write it"
-        : error == kEverMoved ? file + " there was removed or replaced each time it was locked"
-                              : std::strerror(error);
+        : error == kOthersFile ? OthersFileReason(folder)
+        : error == kEverMoved  ? file + " there was removed or replaced each time it was locked"
+        : error == kOwnFileOfNames
+            ? "its lock file " + file +
+                  " is closed to you and has more than one name, so it is left as it is: "
+                  "remove it"
+            : std::strerror(error);
     return "The folder \"" + FolderForMessage(folder) + "\" cannot be locked (" + why +
            "): going on without its lock.";
 }

@@ -19,9 +19,13 @@
 // renamed away or replaced) before anything relies on it.
 // The lock file is made where missing with the write access of the folder (LockFileMode,
 // whatever the umask), so that exactly those who may write the folder can hold it, and a
-// lock file of another mode is brought to that rule by its owner; a lock file that this
-// process made and could not lock is removed again. A name that is anything but a regular
-// file (a link, a FIFO, a folder, a device) is never opened for it.
+// lock file of another mode (0000 and 0200 too) is brought to that rule by its owner; one
+// that the superuser makes or finds of its own in a folder of another's is given to the
+// folder's owner. A lock file with more than one name is never changed. A lock file that
+// this process made and could not lock is removed again. A name that is anything but a
+// regular file (a link, a FIFO, a folder, a device) is never opened for it. A folder whose
+// lock file this process can neither use nor change is used without its lock, with a notice
+// that names a remedy the folder allows.
 #pragma once
 
 #include "platform/file_identity.h"

@@ -81,7 +81,7 @@ std::optional<TemporaryName> ParseTemporaryName(std::string_view leaf, std::stri
         return std::nullopt;
     const std::string_view run = middle.substr(0, dash);
     const auto number = DecimalOf(middle.substr(dash + 1), 18);
-    if (!IsRunToken(run) || run.find_first_not_of('0') == std::string_view::npos || !number)
+    if (!IsRunToken(run) || !number)
         return std::nullopt;
     return TemporaryName{std::string(run), *number};
 }

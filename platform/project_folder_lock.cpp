@@ -19,21 +19,26 @@ std::string Sentence(std::string text) {
     return text;
 }
 
-// Says that a folder is used without its lock (the notice `line`, which names the folder),
-// once for as long as the process runs: every later action in it would only repeat it.
-void SayOnce(const std::string& line) {
-    static std::set<std::string> said;
-    if (said.insert(line).second)
+// Says that a folder is used without its lock (the notice `line`, which names the folder):
+// `once` for as long as the process runs, as for a read, since every later one would only
+// repeat it; otherwise at each write, once in each command or action (`said` holds the
+// lines said in the one under way, none outside one).
+void SayWithoutLock(const std::string& line, bool once, std::set<std::string>* said) {
+    static std::set<std::string> saidOnce;
+    const bool first = saidOnce.insert(line).second;
+    if (once ? first : said == nullptr || said->insert(line).second)
         ShowMessage(line, MessageKind::Ok, MessageIcon::Information);
 }
 
 FolderAction* current = nullptr;
+UnlockedNoticeScope* noticeScope = nullptr;
 
 } // namespace
 
 // What the parts of one outermost action share: the outcome of each folder's one wait.
 struct FolderAction::Shared {
     std::map<FileIdentity, int> waits;
+    std::set<std::string> withoutLock; // the notices of folders written without their lock
 };
 
 FolderAction::FolderAction() : outer_(current) {
@@ -99,11 +104,20 @@ bool FolderAction::Wait(const std::string& folder, bool otherRuns) {
     return error == 0;
 }
 
-ProjectFolderLock::ProjectFolderLock(const std::string& folder, FolderLocks::Kind kind)
-    : ProjectFolderLock(std::vector<std::string>{folder}, kind) {}
+UnlockedNoticeScope::UnlockedNoticeScope() : outer_(noticeScope) {
+    noticeScope = this;
+}
+
+UnlockedNoticeScope::~UnlockedNoticeScope() {
+    noticeScope = outer_;
+}
+
+ProjectFolderLock::ProjectFolderLock(const std::string& folder, FolderLocks::Kind kind,
+                                     UnlockedNotice notice)
+    : ProjectFolderLock(std::vector<std::string>{folder}, kind, notice) {}
 
 ProjectFolderLock::ProjectFolderLock(const std::vector<std::string>& folders,
-                                     FolderLocks::Kind kind) {
+                                     FolderLocks::Kind kind, UnlockedNotice notice) {
     // A folder that is not there holds nothing to protect, and needs no word.
     std::vector<std::string> present;
     std::vector<FileIdentity> identities;
@@ -147,8 +161,16 @@ ProjectFolderLock::ProjectFolderLock(const std::vector<std::string>& folders,
                 held = waitedFor;
         }
     }
+    // The lines said in the command under way, or else in the action under way.
+    UnlockedNoticeScope* command = noticeScope;
+    while (command != nullptr && command->outer_ != nullptr)
+        command = command->outer_;
+    std::set<std::string>* said = command != nullptr  ? &command->said_
+                                  : action != nullptr ? &action->State().withoutLock
+                                                      : nullptr;
     for (const std::string& line : lines)
-        SayOnce(line);
+        SayWithoutLock(line, kind == FolderLocks::Kind::Shared || notice == UnlockedNotice::Once,
+                       said);
     if (error != 0) {
         failure_ = Sentence(FolderLockFailure(present[held], error));
         cancelled_ = error == ECANCELED;

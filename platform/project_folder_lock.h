@@ -6,6 +6,7 @@
 #include "platform/folder_lock.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,20 +52,43 @@ private:
     bool cancelled_ = false;
 };
 
+// One command of the user that writes in several actions (a Save: its commit, then its
+// mesh templates): while it lives, a folder used without its lock is said once in it, not
+// at each of its writes.
+class UnlockedNoticeScope {
+public:
+    UnlockedNoticeScope();
+    ~UnlockedNoticeScope();
+    UnlockedNoticeScope(const UnlockedNoticeScope&) = delete;
+    UnlockedNoticeScope& operator=(const UnlockedNoticeScope&) = delete;
+
+private:
+    friend class ProjectFolderLock;
+    UnlockedNoticeScope* outer_;
+    std::set<std::string> said_;
+};
+
 // Holds the lock of one project folder while it lives (a folder that is not there needs none).
 // When another process holds the folder, it waits as the action under way allows (see
 // FolderAction; outside an action it waits through WaitForFolder). A folder used
-// without its lock is said to the user once for as long as the process runs, at once:
-// nothing is held then. No message may be shown while the lock is held: declare a
-// HeldBackMessages before it to say things once it is released.
+// without its lock is said to the user at once: at each write (an exclusive lock), once
+// in its action; for a read, once for as long as the process runs. No message may be shown while
+// the lock is held: declare a HeldBackMessages before it to say things once it is released.
 class ProjectFolderLock {
 public:
-    ProjectFolderLock(const std::string& folder, FolderLocks::Kind kind);
+    // How a folder used without its lock is said for an exclusive lock: at each write, or
+    // once for as long as the process runs, as for a read (a sweep that removes only what
+    // the folder's run marks prove ended, which needs no lock).
+    enum class UnlockedNotice { AtEachWrite, Once };
+
+    ProjectFolderLock(const std::string& folder, FolderLocks::Kind kind,
+                      UnlockedNotice notice = UnlockedNotice::AtEachWrite);
     // Holds the locks of several folders, each once by its identity and in the order of the
     // identities (FolderLocks), so that a folder named two ways (through "./" or a link)
     // never waits for itself; the waits and the failure are as for one folder, for the
     // folder that another process holds.
-    ProjectFolderLock(const std::vector<std::string>& folders, FolderLocks::Kind kind);
+    ProjectFolderLock(const std::vector<std::string>& folders, FolderLocks::Kind kind,
+                      UnlockedNotice notice = UnlockedNotice::AtEachWrite);
     // Empty when the folder may be used (locked, or going without its lock); else why
     // the lock could not be had, the folder named (a sentence without its full stop).
     const std::string& Failure() const { return failure_; }

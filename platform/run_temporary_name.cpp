@@ -16,9 +16,15 @@ constexpr std::string_view kTemporaryEnd = ".part";
 // The longest name of one folder entry.
 constexpr std::size_t kNameMax = NAME_MAX;
 constexpr std::size_t kTagMax = 32;
-constexpr std::size_t kTokenSize = 10;
-constexpr std::size_t kProcessDigits = 9;
+// A run's token: the mark, then ten characters drawn at random. The mark is what tells a
+// temporary of a run from a file a user named alike: no word of letters and digits has it.
+constexpr char kTokenMark = '=';
+constexpr std::size_t kTokenDrawn = 10;
 constexpr std::string_view kTokenCharacters = "0123456789abcdefghijklmnopqrstuvwxyz";
+// The previous build put the process id in the token's place, in decimal without leading
+// zeros: 1 up to the kernel's highest process id (PID_MAX_LIMIT).
+constexpr std::size_t kProcessDigits = 7;
+constexpr unsigned long kHighestProcess = 4194304;
 
 bool IsTokenCharacter(char c) {
     return kTokenCharacters.find(c) != std::string_view::npos;
@@ -32,13 +38,13 @@ bool IsTagCharacter(char c) {
 
 const std::string& RunToken() {
     static const std::string token = [] {
-        std::array<unsigned char, kTokenSize> bytes{};
+        std::array<unsigned char, kTokenDrawn> bytes{};
         if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
             std::random_device device; // where the call is missing
             for (unsigned char& byte : bytes)
                 byte = static_cast<unsigned char>(device());
         }
-        std::string text;
+        std::string text(1, kTokenMark);
         for (const unsigned char byte : bytes)
             text += kTokenCharacters[byte % kTokenCharacters.size()];
         return text;
@@ -47,10 +53,13 @@ const std::string& RunToken() {
 }
 
 bool IsRunToken(std::string_view text) {
-    if (text.size() == kTokenSize && std::all_of(text.begin(), text.end(), IsTokenCharacter))
+    if (text.size() == 1 + kTokenDrawn && text[0] == kTokenMark &&
+        std::all_of(text.begin() + 1, text.end(), IsTokenCharacter))
         return true;
-    return !text.empty() && text.size() <= kProcessDigits &&
-           text.find_first_not_of("0123456789") == std::string_view::npos;
+    if (text.empty() || text.size() > kProcessDigits || text[0] == '0' ||
+        text.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    return std::stoul(std::string(text)) <= kHighestProcess;
 }
 
 std::string RunTemporaryTag(std::string_view programName) {

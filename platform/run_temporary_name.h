@@ -9,12 +9,17 @@
 namespace platform {
 
 // The token that tells this run's temporary names from every other run's, on any machine
-// and in any PID namespace, without a process id: ten lower-case letters and digits drawn
-// at random when the process first asks.
+// and in any PID namespace, without a process id: "=" and ten lower-case letters and digits
+// drawn at random when the process first asks. The "=" is what tells a run's temporary from
+// a file that a user named alike ("out.txt.trovik-backup0001.part"), which is never taken
+// for a leftover.
 const std::string& RunToken();
 
-// Whether `text` is a run's token (RunToken), or the process id (one to nine digits) that an
-// earlier build's temporary names held in its place.
+// Whether `text` is a run's token (RunToken), or the process id that the previous build's
+// temporary names held in its place: 1 to 4194304 (the kernel's highest process id) in
+// decimal without leading zeros, so that "0", "00" or "0001" are no token. The tokens of
+// ten bare letters and digits that a build between them made are no token either: they
+// cannot be told from a word a user gives.
 bool IsRunToken(std::string_view text);
 
 // The temporary name beside `finalName` (a path) for the run `token` of `program` (a tag of
@@ -38,7 +43,7 @@ struct RunTemporaryParts {
 };
 
 // Whether `leaf` has the form MakeRunTemporaryName gives, with its parts; the token may also
-// be the process id (up to nine digits) that an earlier build's names held.
+// be the process id that the previous build's names held (see IsRunToken).
 bool ParseRunTemporaryName(std::string_view leaf, RunTemporaryParts& parts);
 
 } // namespace platform

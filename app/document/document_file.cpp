@@ -277,6 +277,8 @@ bool CKORVEXDoc::OnSaveDocument(const std::string& givenPath) {
 
 bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
                              const std::string& ownPolygonText) {
+    // A folder written without its lock is said once in the Save, not at each of its writes.
+    const platform::UnlockedNoticeScope oneNotice;
     const std::string path = AbsolutePath(givenPath);
     std::string name = path;
     if (!HasExtension(name, ".cut")) {

@@ -136,7 +136,10 @@ void StagedFileSet::Fail(const std::string& target, const std::string& why) {
 SaveLeftoverReport SweepSaveLeftovers(const std::string& folder,
                                       const std::vector<FileStamp>& told) {
     SaveLeftoverReport report;
-    const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
+    // What the sweep removes, the run marks prove ended, with or without the lock: a folder
+    // used without it is said once, not at each open.
+    const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive,
+                                           platform::ProjectFolderLock::UnlockedNotice::Once);
     if (!lock.Failure().empty()) {
         report.failure = lock.Failure();
         report.cancelled = lock.Cancelled();

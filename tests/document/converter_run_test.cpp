@@ -335,8 +335,8 @@ TEST_F(DocumentTest, AnswersThatCannotBeWrittenSayWhere) {
 
 // "3D save and cut" clears earlier results, but of other runs' temporaries only the leftover
 // of an ended run of its own user, with one name, of a result the converter writes, and
-// only while no live run marks the folder: another user's, a hard link's and a name of no
-// result stay as they are.
+// only while no live run marks the folder: another user's, a hard link's, a name of no
+// result and a name with no run's token stay as they are.
 TEST_F(DocumentTest, TheConverterRunTouchesNoFileOfAnotherRunUserOrProcess) {
     MakeTwoLayerProject();
     WriteFile(programFolder + "zmesh.zst", STAND_IN_ZMESH);
@@ -349,17 +349,20 @@ TEST_F(DocumentTest, TheConverterRunTouchesNoFileOfAnotherRunUserOrProcess) {
     std::vector<std::string> kept = {
         "layer2.dat.oltrane-" + ended + ".part", // a hard link
         "notes.txt.oltrane-" + ended + ".part",  // of no result
+        // A user's files, with no run's token.
+        "zmesh.zst.oltrane-0.part",
+        "layer1.dat.oltrane-00.part",
+        "viewlayer.gnu.oltrane-backup0001.part",
     };
     WriteFile(root.Text() + "thesis.txt", "the user's thesis");
     std::filesystem::create_hard_link(root.Text() + "thesis.txt", Project(kept[0]));
+    for (std::size_t i = 1; i < kept.size(); ++i)
+        WriteFile(Project(kept[i]), "kept");
     if (::geteuid() == 0) {
         kept.push_back("viewlayer.gnu.oltrane-" + ended + ".part"); // another user's
         WriteFile(Project(kept.back()), "another user's");
         ASSERT_EQ(::chown(Project(kept.back()).c_str(), 65534, 65534), 0);
     }
-    for (std::size_t i = 0; i < kept.size(); ++i)
-        if (i != 0 && i != 2)
-            WriteFile(Project(kept[i]), "kept");
     auto contents = [&] {
         std::vector<std::string> found;
         for (const std::string& name : kept)

@@ -243,18 +243,26 @@ TEST_F(SaveAllOrNothingTest, LeftoversOfAStoppedSaveGoAtTheNextOpenOrSave) {
     // The parent's number; for the first process of a PID namespace, whose parent stands
     // outside it as 0 (a number no process has, nor any save's name), its own.
     const std::string parent = std::to_string(::getppid() > 0 ? ::getppid() : ::getpid());
-    const std::vector<std::string> ended = {
-        ".tessary-save-99999999-0-chip.cut.new", ".tessary-save-" + self + "-7.new",
-        ".tessary-save-" + parent + "-0-chip.cut.new", ".tessary-side-99999999-0.new",
-        ".tessary-save-99999998-3-chip.gds.old"};
-    std::vector<std::string> kept = {"tessary-save-99999999-0.new",
-                                     ".tessary-save-99999999-0.new.txt", ".tessary-save-x-0.new"};
+    const std::vector<std::string> ended = {".tessary-save-4194301-0-chip.cut.new",
+                                            ".tessary-save-" + self + "-7.new",
+                                            ".tessary-save-" + parent + "-0-chip.cut.new",
+                                            ".tessary-side-4194301-0.new",
+                                            ".tessary-save-4194302-3-chip.gds.old",
+                                            ".tessary-save-=k3x9q0z7a1-4-chip.cut.new",
+                                            ".tessary-side-=k3x9q0z7a1-5.new"};
+    // Names no save or side file has: a user's.
+    std::vector<std::string> kept = {"tessary-save-4194301-0.new",
+                                     ".tessary-save-4194301-0.new.txt",
+                                     ".tessary-save-x-0.new",
+                                     ".tessary-save-00-0-chip.cut.new",
+                                     ".tessary-save-backup0001-0-chip.cut.new",
+                                     ".tessary-side-k3x9q0z7a1-5.new"};
     // Another user's, where the test can give a file away (only the superuser can).
-    const std::string theirs = ".tessary-save-99999997-1.new";
+    const std::string theirs = ".tessary-save-4194303-1.new";
     const bool anotherUser = ::geteuid() == 0;
     if (anotherUser)
         kept.push_back(theirs);
-    const std::string linked = ".tessary-save-99999999-2.new"; // a hard link's name
+    const std::string linked = ".tessary-save-4194301-2.new"; // a hard link's name
     testsupport::WriteFile(root.Text() + "thesis.txt", "the user's thesis");
     std::filesystem::create_hard_link(root.Text() + "thesis.txt", Project(linked));
     auto plant = [&] {

@@ -1,7 +1,7 @@
 // The window beside other processes in its project folder: it waits for the folder once per
 // action, with a word and a Cancel that changes nothing; it shows no message while it holds
 // the folder's lock; its conversion is the folder's last, or it says so; "Z planes" rewrites
-// only the set it showed; and a folder that cannot be locked is said once.
+// only the set it showed; and a folder that cannot be locked is said at each write.
 #include "document_fixture.h"
 
 #include "platform/folder_lock.h"
@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -246,9 +247,10 @@ TEST_F(WindowFolderTest, TheWindowsConversionIsTheLastOrSaysSo) {
 }
 
 // Where no folder can be locked (every lock fails as on a file system without locks), the
-// window says so once for its folder, not at every Open, Save and conversion, and leaves
-// no lock file behind.
-TEST_F(WindowFolderTest, AFolderThatCannotBeLockedIsSaidOnce) {
+// window never writes there unlocked without a word: it says so at each Save and conversion,
+// once in each (an Open, which reads and sweeps only what run marks prove ended, adds
+// nothing to the first word), and leaves no lock file behind.
+TEST_F(WindowFolderTest, AFolderThatCannotBeLockedIsSaidAtEachWrite) {
     if (std::getenv("TESSARY_TEST_FLOCK_ERRNO") == nullptr) {
         // This test again, in a process whose every lock fails.
         const char* sanitizer = std::getenv("ASAN_OPTIONS");
@@ -264,7 +266,8 @@ TEST_F(WindowFolderTest, AFolderThatCannotBeLockedIsSaidOnce) {
             environment.push_back(*variable);
         environment.push_back(nullptr);
         std::string program = "/proc/self/exe";
-        std::string filter = "--gtest_filter=WindowFolderTest.AFolderThatCannotBeLockedIsSaidOnce";
+        std::string filter =
+            "--gtest_filter=WindowFolderTest.AFolderThatCannotBeLockedIsSaidAtEachWrite";
         char* arguments[] = {program.data(), filter.data(), nullptr};
         pid_t child = 0;
         ASSERT_EQ(
@@ -276,18 +279,42 @@ TEST_F(WindowFolderTest, AFolderThatCannotBeLockedIsSaidOnce) {
         return;
     }
     MakeTwoLayerProject();
-    EXPECT_TRUE(document->RunOltrane(document->cutFile, false));
-    EXPECT_TRUE(document->OnOpenDocument(Project("chip.cut")));
-    document->SetModifiedFlag();
-    EXPECT_TRUE(document->OnFileSave());
-    EXPECT_TRUE(document->RunOltrane(document->cutFile, false));
-    EXPECT_TRUE(document->OnOpenDocument(Project("chip.cut")));
-    std::vector<std::string> said;
-    for (const std::string& text : messages.Texts())
-        if (text.find("cannot be locked") != std::string::npos)
-            said.push_back(text);
-    ASSERT_EQ(said.size(), 1u) << testing::PrintToString(messages.Texts());
-    EXPECT_NE(said[0].find(projectFolder), std::string::npos) << said[0];
+    auto notices = [&] {
+        std::vector<std::string> said;
+        for (const std::string& text : messages.Texts())
+            if (text.find("cannot be locked") != std::string::npos)
+                said.push_back(text);
+        return said;
+    };
+    struct Step {
+        std::string name;
+        std::function<bool()> act;
+        bool writes;
+    };
+    const std::vector<Step> steps = {
+        {"a conversion", [&] { return document->RunOltrane(document->cutFile, false); }, true},
+        {"an open", [&] { return document->OnOpenDocument(Project("chip.cut")); }, false},
+        {"a save",
+         [&] {
+             document->SetModifiedFlag();
+             return document->OnFileSave();
+         },
+         true},
+        {"a conversion again", [&] { return document->RunOltrane(document->cutFile, false); },
+         true},
+        {"an open again", [&] { return document->OnOpenDocument(Project("chip.cut")); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::size_t before = notices().size();
+        EXPECT_TRUE(step.act());
+        const auto said = notices();
+        ASSERT_EQ(said.size(), before + (step.writes ? 1 : 0))
+            << testing::PrintToString(messages.Texts());
+        if (step.writes) {
+            EXPECT_NE(said.back().find(projectFolder), std::string::npos) << said.back();
+        }
+    }
     // No lock file is left that could not be locked.
     EXPECT_FALSE(std::filesystem::exists(Project(platform::kFolderLockFileName)));
 }

@@ -829,17 +829,31 @@ TEST(FoundFiles, RunsInACopiedProjectLeaveTheOriginalAsItWas) {
     EXPECT_EQ(Differences(EntriesIn(original, {.below = true}), before), "");
 }
 
-// The sweep of leftovers takes a temporary of a result the run writes whose process has
-// ended, and no file of the user that only looks like one.
+// The sweep of leftovers takes a temporary of a result the run writes whose run has ended,
+// of this build (a run's token) and of the previous one (a process id), and no file of the
+// user that only looks like one: of another name, or with a word in the token's place.
 TEST(LeftoverSweep, TakesOnlyTemporariesOfTheRunsOwnResults) {
-    const std::string end = ".pelmora-" + std::to_string(EndedProcess()) + ".part";
+    const std::vector<std::string> leftovers = {"tmp1dmesh.txt.pelmora-" +
+                                                    std::to_string(EndedProcess()) + ".part",
+                                                "tmp1dmesh.txt.pelmora-=k3x9q0z7a1.part"};
+    const std::vector<std::string> users = {"notes.pelmora-" + std::to_string(EndedProcess()) +
+                                                ".part",
+                                            "tmp1dmesh.txt.pelmora-0.part",
+                                            "tmp1dmesh.txt.pelmora-00.part",
+                                            "tmp1dmesh.txt.pelmora-backup0001.part",
+                                            "tmp1dmesh.txt.pelmora-k3x9q0z7a1.part",
+                                            "tmp1dmesh.txt.pelmora-0123456789.part"};
     TempFolder folder;
-    WriteFile(folder / ("tmp1dmesh.txt" + end), "cut off");
-    WriteFile(folder / ("notes" + end), "the user's notes");
+    for (const std::string& name : leftovers)
+        WriteFile(folder / name, "cut off");
+    for (const std::string& name : users)
+        WriteFile(folder / name, "the user's " + name);
     const Outcome run = RunIn("pelmora", {}, folder.Path(), "0 1\n40\n1.1\n0\n\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_FALSE(fs::exists(folder / ("tmp1dmesh.txt" + end)));
-    EXPECT_EQ(ReadFile(folder / ("notes" + end)), "the user's notes");
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const std::string& name : users)
+        EXPECT_EQ(ReadFile(folder / name), "the user's " + name);
     EXPECT_TRUE(fs::exists(folder / "tmp1dmesh.txt"));
 }
 
@@ -1180,9 +1194,11 @@ mode_t ModeOf(const fs::path& path) {
 }
 
 // The lock file gives write access to exactly those who may write the folder, whatever the
-// umask; its owner brings a lock file of another mode (an earlier build's 0600) to that
-// rule, and a user who can neither use nor change another's lock file is told what to do
-// and goes on without it.
+// umask; its owner brings a lock file of any other mode (an earlier build's 0600, 0000, 0200)
+// to that rule, and a lock file that root makes or finds of its own in another's folder
+// becomes the folder owner's. A lock file with more than one name keeps its mode. A user who
+// can neither use nor change a lock file is told, at each run, what the folder lets be done
+// about it, and goes on without it.
 TEST(LockFileModes, FollowTheFoldersWriteAccess) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to run as another user";
@@ -1190,69 +1206,174 @@ TEST(LockFileModes, FollowTheFoldersWriteAccess) {
     if (user == nullptr)
         GTEST_SKIP() << "no user nobody";
     const testsupport::RunUser nobody{user->pw_uid, user->pw_gid};
+    const passwd* third = getpwnam("daemon");
     const std::string refused = "belongs to another user and may not be written by you: remove "
                                 "it, or ask its owner to let those who may write the folder "
                                 "write it";
+    const std::string stickyRoot = "belongs to root and may not be written by you; in this "
+                                   "sticky folder only root can remove it: ask them to, or ask "
+                                   "root to let those who may write the folder write it";
+    const std::string manyNames = "is closed to you and has more than one name, so it is left "
+                                  "as it is: remove it";
     struct Step {
         std::optional<testsupport::RunUser> runner; // root when none
         mode_t mode;                                // of the lock file after the run
         uid_t owner;
-        bool withoutLock; // the run says it goes without the folder's lock
+        std::string withoutLock; // what the run says going without the folder's lock
     };
     struct Case {
-        const char* name;
+        std::string name;
         mode_t folderMode;
         std::optional<std::pair<mode_t, uid_t>> existing; // a lock file there before
         std::vector<Step> steps;
+        uid_t folderOwner = 0;
+        bool linked = false; // the lock file is a second name of another file
     };
-    const std::vector<Case> cases = {
-        {"0755, made by root", 0755, std::nullopt, {{std::nullopt, 0644, 0, false}}},
-        {"0775, made by root", 0775, std::nullopt, {{std::nullopt, 0664, 0, false}}},
-        {"0777, made by root", 0777, std::nullopt, {{std::nullopt, 0666, 0, false}}},
-        {"0733, made by nobody", 0733, std::nullopt, {{nobody, 0666, nobody.uid, false}}},
-        {"sticky 1777, made by nobody", 01777, std::nullopt, {{nobody, 0666, nobody.uid, false}}},
+    std::vector<Case> cases = {
+        {"0755, made by root", 0755, std::nullopt, {{std::nullopt, 0644, 0, ""}}},
+        {"0775, made by root", 0775, std::nullopt, {{std::nullopt, 0664, 0, ""}}},
+        {"0777, made by root", 0777, std::nullopt, {{std::nullopt, 0666, 0, ""}}},
+        {"0733, made by nobody", 0733, std::nullopt, {{nobody, 0666, nobody.uid, ""}}},
+        {"sticky 1777, made by nobody", 01777, std::nullopt, {{nobody, 0666, nobody.uid, ""}}},
         {"0777, root's 0600 of an earlier build",
          0777,
          std::pair{mode_t(0600), uid_t(0)},
-         {{nobody, 0600, 0, true}, {std::nullopt, 0666, 0, false}, {nobody, 0666, 0, false}}},
+         {{nobody, 0600, 0, refused}, {std::nullopt, 0666, 0, ""}, {nobody, 0666, 0, ""}}},
         {"sticky 1777, root's 0644",
          01777,
          std::pair{mode_t(0644), uid_t(0)},
-         {{nobody, 0644, 0, true}, {std::nullopt, 0666, 0, false}, {nobody, 0666, 0, false}}},
+         {{nobody, 0644, 0, stickyRoot},
+          {nobody, 0644, 0, stickyRoot},
+          {std::nullopt, 0666, 0, ""},
+          {nobody, 0666, 0, ""}}},
         {"0777, nobody's 0444",
          0777,
          std::pair{mode_t(0444), nobody.uid},
-         {{nobody, 0666, nobody.uid, false}}},
+         {{nobody, 0666, nobody.uid, ""}}},
+        {"0777, nobody's 0000",
+         0777,
+         std::pair{mode_t(0000), nobody.uid},
+         {{nobody, 0666, nobody.uid, ""}}},
+        {"nobody's 0755, nobody's 0200",
+         0755,
+         std::pair{mode_t(0200), nobody.uid},
+         {{nobody, 0644, nobody.uid, ""}},
+         nobody.uid},
         {"0755, nobody's 0666",
          0755,
          std::pair{mode_t(0666), nobody.uid},
-         {{std::nullopt, 0666, nobody.uid, false}}},
+         {{std::nullopt, 0666, nobody.uid, ""}}},
+        {"nobody's 0755, made by root",
+         0755,
+         std::nullopt,
+         {{std::nullopt, 0644, nobody.uid, ""}, {nobody, 0644, nobody.uid, ""}},
+         nobody.uid},
+        {"nobody's 0755, root's 0644 of an earlier build",
+         0755,
+         std::pair{mode_t(0644), uid_t(0)},
+         {{nobody, 0644, 0, refused},
+          {std::nullopt, 0644, nobody.uid, ""},
+          {nobody, 0644, nobody.uid, ""}},
+         nobody.uid},
+        {"0777, root's 0600 of two names",
+         0777,
+         std::pair{mode_t(0600), uid_t(0)},
+         {{std::nullopt, 0600, 0, ""}, {nobody, 0600, 0, refused}},
+         0,
+         true},
+        {"0777, nobody's 0600 of two names",
+         0777,
+         std::pair{mode_t(0600), nobody.uid},
+         {{nobody, 0600, nobody.uid, ""}},
+         0,
+         true},
+        {"0777, nobody's 0000 of two names",
+         0777,
+         std::pair{mode_t(0000), nobody.uid},
+         {{nobody, 0000, nobody.uid, manyNames}, {nobody, 0000, nobody.uid, manyNames}},
+         0,
+         true},
+        {"nobody's 0755 of two names, made by root",
+         0755,
+         std::pair{mode_t(0600), uid_t(0)},
+         {{std::nullopt, 0600, 0, ""}},
+         nobody.uid,
+         true},
     };
+    if (third != nullptr) {
+        const std::string stickyThird =
+            "belongs to " + std::string(third->pw_name) +
+            " and may not be written by you; in this sticky folder only " + third->pw_name +
+            " or the folder's owner, root, can remove it";
+        cases.push_back({"sticky 1777, another user's 0600",
+                         01777,
+                         std::pair{mode_t(0600), third->pw_uid},
+                         {{nobody, 0600, third->pw_uid, stickyThird},
+                          {nobody, 0600, third->pw_uid, stickyThird}}});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder folder;
+        TempFolder folder, outside;
         const fs::path lockFile = folder / platform::kFolderLockFileName;
         if (c.existing) {
-            WriteFile(lockFile, "");
-            ASSERT_EQ(chown(lockFile.c_str(), c.existing->second, 0), 0);
-            ASSERT_EQ(chmod(lockFile.c_str(), c.existing->first), 0);
+            const fs::path made = c.linked ? folder / "private.txt" : lockFile;
+            WriteFile(made, "");
+            ASSERT_EQ(chown(made.c_str(), c.existing->second, 0), 0);
+            ASSERT_EQ(chmod(made.c_str(), c.existing->first), 0);
+            if (c.linked)
+                fs::create_hard_link(made, lockFile);
         }
+        ASSERT_EQ(chown(folder.Path().c_str(), c.folderOwner, 0), 0);
         ASSERT_EQ(chmod(folder.Path().c_str(), c.folderMode), 0);
         for (const Step& step : c.steps) {
             SCOPED_TRACE(step.runner ? "run by nobody" : "run by root");
             const Outcome run = testsupport::RunWithAnswers(
                 "pelmora", {}, folder.Path(), PELMORA_ANSWERS, {.user = step.runner, .umask = 077});
             EXPECT_EQ(run.exitCode, 0) << run.output;
-            EXPECT_EQ(testsupport::Says(run, refused), step.withoutLock) << run.output;
-            EXPECT_EQ(testsupport::Says(run, "cannot be locked"), step.withoutLock) << run.output;
+            if (!step.withoutLock.empty())
+                EXPECT_TRUE(testsupport::Says(run, step.withoutLock)) << run.output;
+            EXPECT_EQ(testsupport::Says(run, "cannot be locked"), !step.withoutLock.empty())
+                << run.output;
             EXPECT_EQ(Octal(ModeOf(lockFile)), Octal(step.mode));
             struct stat status {};
             ASSERT_EQ(lstat(lockFile.c_str(), &status), 0);
             EXPECT_EQ(status.st_uid, step.owner);
+            EXPECT_EQ(status.st_nlink, c.linked ? 2u : 1u);
             fs::remove(folder / "tmp1dmesh.txt"); // the next run's user makes its own
         }
         chmod(folder.Path().c_str(), 0755);
     }
+}
+
+// After a run of root's in a user's folder, the user's runs lock the folder as before: a
+// user's run waits for another that holds the folder, and never goes on without the lock.
+TEST(LockFileModes, AUsersRunLocksAfterARootRun) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run as another user";
+    const passwd* user = getpwnam("nobody");
+    if (user == nullptr)
+        GTEST_SKIP() << "no user nobody";
+    const testsupport::RunUser nobody{user->pw_uid, user->pw_gid};
+    TempFolder folder, scratch;
+    ASSERT_EQ(chown(folder.Path().c_str(), nobody.uid, nobody.gid), 0);
+    const Outcome root = RunIn("pelmora", {}, folder.Path(), PELMORA_ANSWERS);
+    ASSERT_EQ(root.exitCode, 0) << root.output;
+    struct stat lockFile {};
+    ASSERT_EQ(lstat((folder / platform::kFolderLockFileName).c_str(), &lockFile), 0);
+    EXPECT_EQ(lockFile.st_uid, nobody.uid);
+    EXPECT_EQ(lockFile.st_mode & 07777, 0644u);
+    fs::remove(folder / "tmp1dmesh.txt");
+    WriteFile(scratch / "answers.txt", PELMORA_ANSWERS);
+    testsupport::FolderHolder holder(folder.Text(), LOCK_EX);
+    const pid_t run =
+        testsupport::StartGuarded("pelmora", {}, folder.Path(), {.path = scratch / "answers.txt"},
+                                  scratch / "output.txt", {.user = nobody});
+    ASSERT_TRUE(SaysItWaits(scratch.Path(), folder.Path()));
+    holder.Release();
+    const Outcome outcome = Finish(run, scratch.Path());
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_FALSE(testsupport::Says(outcome, "cannot be locked")) << outcome.output;
+    EXPECT_TRUE(fs::exists(folder / "tmp1dmesh.txt"));
 }
 
 // A run ended by SIGTERM, SIGINT or SIGHUP while it waits for a folder another process

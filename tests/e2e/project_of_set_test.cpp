@@ -95,6 +95,27 @@ TEST(ProjectOfSet, TheConverterRecordsWhatItConverted) {
     }
 }
 
+// A folder whose name holds a line feed or a carriage return: the converter's record names
+// it in a form that reads back, and the window shows the set as the project's own.
+TEST(ProjectOfSet, AFolderNamedWithLineEndsKeepsItsSet) {
+    TempFolder base;
+    for (const std::string name : {"two\nlines", "cr\rhere", "both\r\nand \\ \"quoted\""}) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        const fs::path folder = base / name;
+        fs::create_directory(folder);
+        WriteProject(folder, "a");
+        ConvertInConsole(folder, "a");
+        const auto record =
+            platform::ReadSourceRecord(ReadFile(folder / std::string(platform::SOURCE_RECORD)));
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->cutFile, (fs::canonical(folder) / "a.cut").string());
+        EXPECT_EQ(record->resultFolder, (fs::canonical(folder) / "").string());
+        const Shown shown = OpenAndLook(folder, "a");
+        EXPECT_FALSE(shown.planes.empty());
+        EXPECT_TRUE(shown.said.empty()) << testing::PrintToString(shown.said);
+    }
+}
+
 // Three projects converted from the console in every order: only the last one converted
 // shows the set, with the planes it shows when converted alone; each other one shows none and
 // is told once whose results the folder holds.

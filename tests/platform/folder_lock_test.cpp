@@ -142,7 +142,7 @@ TEST_F(FolderLockTest, AFolderThatCannotBeOpenedIsUsedWithoutItsLock) {
 
 TEST_F(FolderLockTest, OnlyTheLeftoverOfAnEndedRunInAnUnmarkedFolderMayGo) {
     const std::string folder = folder_.string();
-    const std::string leaf = "zmesh.zst.oltrane-q7w1e2r3t4.part";
+    const std::string leaf = "zmesh.zst.oltrane-=q7w1e2r3t4.part";
     std::ofstream(folder_ / leaf) << "left";
     std::ofstream(folder_ / "live.part") << "live";
     fs::create_hard_link(folder_ / "live.part", folder_ / "linked.part");

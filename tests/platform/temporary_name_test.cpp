@@ -28,7 +28,8 @@ TEST(TemporaryName, AMadeNameIsReadBackAndNoOtherIs) {
           ".tessary-side-123-.new", ".tessary-side-x-7.new", ".tessary-side-0-7.new",
           ".tessary-side-12345678901-7.new", ".tessary-side-abc-7.new", ".tessary-side-12-3-4.new",
           ".tessary-side-.new", ".tessary-side-123-7.old", ".tessary-save-123-7.new",
-          ".tessary-side-+1-7.new"})
+          ".tessary-side-+1-7.new", ".tessary-side-00-7.new", ".tessary-side-backup0001-7.new",
+          ".tessary-side-k3x9q0z7a1-7.new"})
         EXPECT_FALSE(ParseSideFileName(name)) << name;
 }
 
