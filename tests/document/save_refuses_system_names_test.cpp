@@ -140,7 +140,7 @@ TEST_F(SaveRefusesSystemNamesTest, TheClosingQuestionOffersNoSaveThatWouldBeRefu
         EXPECT_EQ(document->SaveModified(), answer == platform::IDOK);
         ASSERT_EQ(answers.Requests().size(), 1u);
         EXPECT_EQ(answers.Requests()[0].kind, platform::MessageKind::OkCancel);
-        EXPECT_NE(answers.Texts()[0].find(Project("chip.gds") + " (it leads to no file"),
+        EXPECT_NE(answers.Texts()[0].find(Project("chip.gds") + " (it is a FIFO"),
                   std::string::npos)
             << answers.Texts()[0];
         EXPECT_EQ(testsupport::EntriesIn(projectFolder), before);

@@ -174,6 +174,7 @@ TEST_F(ChildTreeTest, CancelOfASimulatorThatIgnoresTermKeepsTheWindowAndDropsInp
     QTest::mouseClick(left->FindButton(layerbutton::ALL_LAYERS_ON), Qt::LeftButton);
     const int tickedBefore = ticked();
     ASSERT_GT(tickedBefore, 0);
+    messages.Answer(platform::IDOK); // the new ticks are unsaved: the Preview asks to save them
     frame->FireCommand(command::PREVIEW_BUTTON);
     ASSERT_TRUE(QTest::qWaitFor([&]() { return fs::exists(folder / "started"); },
                                 testsupport::HANG_GUARD_MS));
@@ -217,7 +218,8 @@ TEST_F(ChildTreeTest, CancelOfASimulatorThatIgnoresTermKeepsTheWindowAndDropsInp
     EXPECT_FALSE(preview->Preview().IsRunning());
     EXPECT_FALSE(preview->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
+    ASSERT_EQ(messages.Texts().size(), 1u) << testing::PrintToString(messages.Texts());
+    EXPECT_EQ(messages.Texts()[0].rfind("\"Preview\" saves the project", 0), 0u);
 }
 
 // The box names the running simulator; its close button, Cancel and Escape end it.
