@@ -303,9 +303,10 @@ TEST_F(ZPlaneFilesTest, ASetPutInPlaceWhileTheChangeStalledIsNeverVouchedFor) {
             ::kill(child, SIGCONT);
             ASSERT_EQ(::waitpid(child, &status, 0), child);
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
-            if (fs::exists(Project("zmesh.zst")))
+            if (fs::exists(Project("zmesh.zst"))) {
                 for (const auto& [name, bytes] : otherSet)
                     EXPECT_EQ(ReadProject(name), bytes) << name;
+            }
             for (const auto& [name, bytes] : testsupport::EntriesIn(projectFolder))
                 EXPECT_FALSE(name.starts_with(".tessary-save")) << name;
         }

@@ -150,10 +150,12 @@ TEST(UnprovenSets, ALostLockNeverLeavesAMarkerOverTwoRunsFiles) {
             if (!found.contains(marker))
                 continue;
             // A marker stands only over the whole set of the run that ended 0.
-            for (const auto& [name, bytes] : secondSet)
-                if (name == marker || platform::InMarkedSet(marker, name, "demo_mask"))
-                    EXPECT_EQ(found.contains(name) ? found.at(name) : "(missing)", bytes)
-                        << name << " under " << marker;
+            for (const auto& [name, bytes] : secondSet) {
+                if (name != marker && !platform::InMarkedSet(marker, name, "demo_mask"))
+                    continue;
+                EXPECT_EQ(found.contains(name) ? found.at(name) : "(missing)", bytes)
+                    << name << " under " << marker;
+            }
         }
     }
 }
