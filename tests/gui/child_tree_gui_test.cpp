@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace testsupport;
 namespace fs = std::filesystem;
@@ -98,6 +99,20 @@ protected:
         return TreeProcessIds(folder / "tree.pids");
     }
 
+    // The commands that replace or empty the project: Close, New and Open of layers.cut.
+    std::vector<std::pair<const char*, std::function<void()>>> ProjectReplacingCommands() {
+        const std::string projectPath = folder.Text() + "layers.cut";
+        return {
+            {"Close", [this]() { frame->FireCommand(command::FILE_CLOSE); }},
+            {"New", [this]() { frame->FireCommand(command::FILE_NEW); }},
+            {"Open",
+             [this, projectPath]() {
+                 ScriptedFileChoices choice({projectPath});
+                 frame->FireCommand(command::FILE_OPEN);
+             }},
+        };
+    }
+
     TempFolder folder;
     platform::ScriptedMessages messages;
     CKORVEXDoc project{GetTessaryApp()};
@@ -109,17 +124,12 @@ protected:
 TEST_F(ChildTreeTest, ClosingDuringAPreviewAsksAndNoKeepsTheRun) {
     WritePreviewPrograms();
     const std::string projectPath = folder.Text() + "layers.cut";
-    const std::pair<const char*, std::function<void()>> events[] = {
+    std::vector<std::pair<const char*, std::function<void()>>> events = {
         {"the window's close", [&]() { frame->close(); }},
         {"Exit", [&]() { frame->FireCommand(command::APP_EXIT); }},
-        {"Close", [&]() { frame->FireCommand(command::FILE_CLOSE); }},
-        {"New", [&]() { frame->FireCommand(command::FILE_NEW); }},
-        {"Open",
-         [&]() {
-             ScriptedFileChoices choice({projectPath});
-             frame->FireCommand(command::FILE_OPEN);
-         }},
     };
+    for (auto& command : ProjectReplacingCommands())
+        events.push_back(std::move(command));
     const std::vector<int> tree = StartPreviewTree();
     ASSERT_EQ(tree.size(), 2u);
     CDlgPreview* preview = frame->GetLayoutView()->PreviewDialog();
@@ -261,16 +271,7 @@ TEST_F(ChildTreeTest, CloseNewAndOpenDuringAPreviewEndTheSimulatorTree) {
     WritePreviewPrograms();
     WriteScript(folder / "VeritaneView", "touch '" + (folder / "viewer.started").string() + "'\n");
     const std::string projectPath = folder.Text() + "layers.cut";
-    const std::pair<const char*, std::function<void()>> events[] = {
-        {"Close", [&]() { frame->FireCommand(command::FILE_CLOSE); }},
-        {"New", [&]() { frame->FireCommand(command::FILE_NEW); }},
-        {"Open",
-         [&]() {
-             ScriptedFileChoices choice({projectPath});
-             frame->FireCommand(command::FILE_OPEN);
-         }},
-    };
-    for (const auto& [name, run] : events) {
+    for (const auto& [name, run] : ProjectReplacingCommands()) {
         SCOPED_TRACE(name);
         fs::remove(folder / "tree.pids");
         ASSERT_TRUE(project.OnOpenDocument(projectPath));
