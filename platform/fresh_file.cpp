@@ -95,7 +95,8 @@ FreshFile::FreshFile(std::string target) : target_(std::move(target)) {}
 FreshFile::~FreshFile() {
     if (fd_ >= 0)
         ::close(fd_);
-    if (!temporary_.empty() && !placed_ && !kept_)
+    // A file another process put at the temporary name since stays.
+    if (!temporary_.empty() && !placed_ && !kept_ && own_.StandsAt(temporary_))
         ::unlink(temporary_.c_str());
 }
 
@@ -116,6 +117,7 @@ bool FreshFile::Create() {
         if (fd >= 0) {
             fd_ = fd;
             temporary_ = std::move(name);
+            own_ = OwnFile::Hold(fd);
             return true;
         }
         // A name taken (by a file planted or left there) is passed by; any other failure is
@@ -161,10 +163,18 @@ bool FreshFile::Place(bool replace) {
             return Fail(error);
     }
     if (fd_ >= 0) {
+        own_.Rewritten(fd_);
         const int closed = ::close(fd_);
         fd_ = -1;
         if (closed != 0)
             return Fail(errno);
+    }
+    // Only the file made here is put in place: a file another process put at the temporary
+    // name is not.
+    if (!own_.StandsAt(temporary_)) {
+        reason_ =
+            "the temporary file " + temporary_ + " was removed or replaced by another process";
+        return false;
     }
     if (replace) {
         if (::rename(temporary_.c_str(), target_.c_str()) != 0)
@@ -177,7 +187,8 @@ bool FreshFile::Place(bool replace) {
             reason_ = "a file of that name is there already";
             return false;
         }
-        ::unlink(temporary_.c_str());
+        if (own_.StandsAt(temporary_))
+            ::unlink(temporary_.c_str());
     }
     placed_ = true;
     return true;
@@ -222,11 +233,13 @@ bool CopyToFreshFile(const std::string& source, const std::string& target, bool 
 }
 
 bool WriteFreshFile(const std::string& target, std::string_view text, std::string* why,
-                    bool replace) {
+                    bool replace, OwnFile* placed) {
     FreshFile file(target);
     const bool written = file.Create() && file.Write(text) && file.Place(replace);
     if (!written && why != nullptr)
         *why = file.Reason();
+    if (written && placed != nullptr)
+        *placed = file.Own();
     return written;
 }
 
@@ -237,6 +250,13 @@ int RemoveName(const std::string& path) {
     if (const int error = ReplacementRefusal(standing))
         return error;
     return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+int RemoveNameOf(const std::string& path, const OwnFile& made) {
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0)
+        return errno == ENOENT ? 0 : errno;
+    return made.StandsAt(path, entry) ? RemoveName(path) : EEXIST;
 }
 
 int RemoveNameOf(const std::string& path, const FileStamp& made) {

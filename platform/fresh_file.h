@@ -8,6 +8,8 @@
 // which the console programs' derived results follow too: the window writes no name through.
 #pragma once
 
+#include "platform/own_file.h"
+
 #include "platform/file_identity.h"
 #include "platform/folder_lock.h"
 
@@ -55,6 +57,9 @@ public:
     int Descriptor() const { return fd_; }
     const std::string& Temporary() const { return temporary_; }
     const std::string& Target() const { return target_; }
+    // The file made, which this object holds while it lives: once placed, the file the
+    // target holds as long as no other process replaced it.
+    const OwnFile& Own() const { return own_; }
 
     // Writes all of `text` at the end of the temporary file; false with Error() set.
     bool Write(std::string_view text);
@@ -88,6 +93,7 @@ private:
     std::optional<SourceClosure> source_;
     std::unique_ptr<RunMark> mark_;
     std::string temporary_;
+    OwnFile own_;
     int fd_ = -1;
     bool placed_ = false;
     bool kept_ = false;
@@ -105,10 +111,10 @@ int TakeModeOf(int fd, mode_t mode, gid_t group);
 
 // Writes `text` to `target` as a fresh file. False, with `why` set to the reason (without
 // the name) when given, when it cannot be written or put in place; the target is then as it
-// was.
-// Without `replace`, the file is put in place only when the name is free.
+// was. Without `replace`, the file is put in place only when the name is free. `placed`, when
+// given, gets the file put in place.
 bool WriteFreshFile(const std::string& target, std::string_view text, std::string* why = nullptr,
-                    bool replace = true);
+                    bool replace = true, OwnFile* placed = nullptr);
 
 // Copies the regular file `source` (see OpenInputFile) of at most `sizeLimit` bytes to
 // `target` as a fresh file, replacing what stands under the name when `replace`, else only
@@ -123,7 +129,9 @@ bool CopyToFreshFile(const std::string& source, const std::string& target, bool 
 // code.
 int RemoveName(const std::string& path);
 // Removes the name `path` only while it is the file `made` (one this process put there):
-// a file that took the name since is never removed as if it were this process's own.
+// a file that took the name since is never removed as if it were this process's own. 0 when
+// the name is gone, EEXIST when another file stands there.
+int RemoveNameOf(const std::string& path, const OwnFile& made);
 int RemoveNameOf(const std::string& path, const FileStamp& made);
 
 // Gives the file `from` the name `to`, replacing what stands there as a name (a link, never

@@ -29,12 +29,8 @@ bool MixesWith(const std::string& marker, const timespec& markerChanged, const P
 
 } // namespace
 
-bool HoldsStampedFile(const std::string& path, const FileStamp& stamp) {
-    return StampOf(path) == stamp;
-}
-
 bool HoldsOwnFile(const PlacedFile& file) {
-    return file.stamp.exists && HoldsStampedFile(file.path, file.stamp);
+    return file.file.Exists() && file.file.StandsAt(file.path);
 }
 
 MarkerWithdrawal WithdrawMarkersOverOwnFiles(const std::vector<PlacedFile>& markers,
@@ -63,11 +59,11 @@ MarkerWithdrawal WithdrawMarkersOverOwnFiles(const std::vector<PlacedFile>& mark
 }
 
 void SetProof::Keep(const std::string& path) {
-    Keep(path, StampOf(path));
+    Keep(path, OwnFile::HoldAt(path));
 }
 
-void SetProof::Keep(const std::string& path, const FileStamp& read) {
-    kept_.push_back({path, read});
+void SetProof::Keep(const std::string& path, OwnFile held) {
+    kept_.push_back({path, std::move(held)});
 }
 
 void SetProof::Require(std::function<std::string()> condition) {
@@ -75,11 +71,12 @@ void SetProof::Require(std::function<std::string()> condition) {
 }
 
 std::string SetProof::Disproof() const {
-    for (const PlacedFile& file : kept_)
-        if (!HoldsStampedFile(file.path, file.stamp))
-            return file.path +
-                   (file.stamp.exists ? ", a file of the set that was read"
-                                      : ", a name the set leaves empty") +
+    for (const PlacedFile& kept : kept_)
+        if (kept.file.Exists() ? !kept.file.StandsUnchangedAt(kept.path)
+                               : !kept.file.StandsAt(kept.path))
+            return kept.path +
+                   (kept.file.Exists() ? ", a file of the set that was read"
+                                       : ", a name the set leaves empty") +
                    ", has been changed, replaced or removed by another program since";
     for (const auto& condition : conditions_)
         if (std::string why = condition(); !why.empty())
@@ -89,11 +86,36 @@ std::string SetProof::Disproof() const {
 
 std::string SetDisproof(const std::vector<PlacedFile>& placed, const SetProof& proof) {
     for (const PlacedFile& file : placed)
-        if (file.stamp.exists && !HoldsOwnFile(file))
+        if (file.file.Exists() && !HoldsOwnFile(file))
             return file.path +
                    " no longer holds the file put there: another program has replaced or "
                    "removed it";
     return proof.Disproof();
+}
+
+SetVerdict ProveSetStage(const std::function<LockCheck()>& lockCheck,
+                         const std::vector<PlacedFile>& placed, const SetProof& proof,
+                         const std::vector<PlacedFile>& markers, MarkerVouches vouches) {
+    using Fault = SetVerdict::Fault;
+    SetVerdict verdict;
+    const LockCheck lock = lockCheck();
+    verdict.lockLost = lock.lost;
+    verdict.lockTakenAgain = lock.takenAgain;
+    for (const PlacedFile& file : placed) {
+        if (HoldsOwnFile(file))
+            ++verdict.own;
+        else if (verdict.firstReplaced.empty())
+            verdict.firstReplaced = file.path;
+    }
+    if (!verdict.lockLost.empty() && !verdict.lockTakenAgain)
+        verdict.fault = Fault::LockLost;
+    else if (verdict.own < placed.size())
+        verdict.fault = verdict.own == 0 ? Fault::Replaced : Fault::Mixed;
+    else if (verdict.unproven = proof.Disproof(); !verdict.unproven.empty())
+        verdict.fault = Fault::Unproven;
+    if (verdict.fault != Fault::None && verdict.own > 0)
+        verdict.withdrawal = WithdrawMarkersOverOwnFiles(markers, placed, vouches);
+    return verdict;
 }
 
 } // namespace platform

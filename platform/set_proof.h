@@ -1,11 +1,12 @@
 // What the writer of a success marker can prove of the set the marker vouches for, and which
 // files under the set's names are its own: one rule for the console programs' results and
-// for the window's commits. A file is known by its whole stamp (platform::FileStamp), never
-// by its inode number alone: a file system gives the number of a removed file to the next
-// file made (ext4 at once).
+// for the window's commits. A file the writer placed is known as one it holds
+// (platform::OwnFile), never by its inode number alone nor by times a writer can set back or a
+// coarse clock blurs; a file it kept but did not write, by the file held as it was read,
+// unchanged since in content and status.
 #pragma once
 
-#include "platform/file_identity.h"
+#include "platform/own_file.h"
 
 #include <functional>
 #include <string>
@@ -14,16 +15,12 @@
 
 namespace platform {
 
-// A file a writer put under a name: the name, folder and all, and the stamp of the file as
-// the writer last wrote it (none when the writer put nothing there).
+// A file a writer put under a name: the name, folder and all, and the file the writer holds
+// (none when the writer put nothing there).
 struct PlacedFile {
     std::string path;
-    FileStamp stamp;
+    OwnFile file;
 };
-
-// Whether `path` holds the very file stamped `stamp`: the same file, size and time of the
-// last change of its content; with a stamp of nothing, whether nothing stands there.
-bool HoldsStampedFile(const std::string& path, const FileStamp& stamp);
 
 // Whether the name of `file` still holds the file its writer put there.
 bool HoldsOwnFile(const PlacedFile& file);
@@ -40,12 +37,12 @@ struct MarkerWithdrawal {
     std::vector<std::string> standing; // that cannot be removed, with the reason
 };
 
-// Removes every success marker of `markers` (each with the stamp of the writer's own file,
-// or none) that stands over a name still holding a file of `placed`, so that no marker stays
-// over a set that is neither writer's whole: the writer's own markers, and another's that
-// vouches for such a name or that stood before the writer put such a file there (a name it
-// renamed before that marker went in place is one the other writer does not write, or it
-// would hold the other's file). Another's marker over none of them stays with its set.
+// Removes every success marker of `markers` (each with the writer's own file, or none) that stands
+// over a name still holding a file of `placed`, so that no marker stays over a set that is neither
+// writer's whole: the writer's own markers, and another's that vouches for such a name or that
+// stood before the writer put such a file there (a name it renamed before that marker went in place
+// is one the other writer does not write, or it would hold the other's file). Another's marker over
+// none of them stays with its set.
 MarkerWithdrawal WithdrawMarkersOverOwnFiles(const std::vector<PlacedFile>& markers,
                                              const std::vector<PlacedFile>& placed,
                                              MarkerVouches vouches);
@@ -57,10 +54,10 @@ MarkerWithdrawal WithdrawMarkersOverOwnFiles(const std::vector<PlacedFile>& mark
 // the writer withdraws its markers and fails, whatever its lock check said.
 class SetProof {
 public:
-    // The set holds the file that stands at `path` now.
+    // The set holds the file that stands at `path` now, as it is now (nothing, where nothing
+    // stands there), or the file `held` that the writer took from there.
     void Keep(const std::string& path);
-    // The set holds the file that stood at `path` when it was read (`read`).
-    void Keep(const std::string& path, const FileStamp& read);
+    void Keep(const std::string& path, OwnFile held);
     // A condition the set must meet: it returns "" or why the set fails it.
     void Require(std::function<std::string()> condition);
     // "" when each kept file is still the very file read and every condition holds; else
@@ -75,5 +72,39 @@ private:
 // "" when every file of `placed` still holds the writer's file and `proof` holds; else why
 // not, a sentence without its full stop.
 std::string SetDisproof(const std::vector<PlacedFile>& placed, const SetProof& proof);
+
+// What a writer found when it proved its set at one stage of its renames (ProveSetStage).
+struct SetVerdict {
+    enum class Fault {
+        None,
+        LockLost, // a folder's lock file was removed or replaced, and the file there now could
+                  // not be locked
+        Mixed,    // some placed names hold another writer's files
+        Replaced, // every placed name holds another writer's file: that set stays whole
+        Unproven, // a file the set kept changed, or a condition fails
+    };
+    Fault fault = Fault::None;
+    std::string lockLost; // the lock's sentence, where it was lost (taken again or not)
+    bool lockTakenAgain = false;
+    std::string unproven;      // SetProof::Disproof, where it fails
+    std::size_t own = 0;       // how many placed names still hold the writer's files
+    std::string firstReplaced; // the first placed name that does not
+    // Where a fault was found while some placed names hold the writer's files: the markers
+    // withdrawn over them.
+    MarkerWithdrawal withdrawal;
+};
+
+// The one order of a writer's proof of its set, before its success markers go in place and
+// after its last rename: the lock (`lockCheck`), then whether every placed name still holds the
+// writer's file, then `proof`. Whichever stage finds a fault while placed names hold the
+// writer's files, every marker of `markers` standing over them is withdrawn, whoever placed
+// it (WithdrawMarkersOverOwnFiles).
+struct LockCheck {
+    std::string lost;        // "" while every lock the writer holds is on its name; else why not
+    bool takenAgain = false; // the lock of the file the name holds now was taken instead
+};
+SetVerdict ProveSetStage(const std::function<LockCheck()>& lockCheck,
+                         const std::vector<PlacedFile>& placed, const SetProof& proof,
+                         const std::vector<PlacedFile>& markers, MarkerVouches vouches);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/descriptor_write.h"
 #include "platform/fresh_file.h"
 #include "platform/held_terminations.h"
+#include "platform/input_file.h"
 #include "platform/name_replacement.h"
 #include "platform/project_folder_lock.h"
 #include "platform/test_hooks.h"
@@ -100,6 +101,34 @@ bool IsOwnLeftover(const std::string& path) {
     return platform::IsOwnFileOfOneName(path) ||
            (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode) &&
             status.st_uid == ::geteuid());
+}
+
+// Copies the regular file `source` into a fresh file made at `temporary`, which it holds;
+// none, with `why` set, when it cannot.
+platform::OwnFile CopyInto(const std::string& temporary, const std::string& source,
+                           std::string& why) {
+    std::string bytes;
+    if (const platform::InputOpening opening =
+            platform::ReadInputFile(source, bytes, platform::NO_SIZE_LIMIT);
+        !opening.reason.empty()) {
+        why = source + ": " + opening.reason;
+        return {};
+    }
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        why = errno == EEXIST ? TakenReason(temporary) : std::strerror(errno);
+        return {};
+    }
+    int error = platform::WriteAll(fd, bytes);
+    platform::OwnFile own = platform::OwnFile::Hold(fd);
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        return own;
+    platform::RemoveNameOf(temporary, own);
+    why = std::strerror(error);
+    return {};
 }
 
 } // namespace
@@ -244,8 +273,7 @@ bool StagedFileSet::Stage(const std::string& target, const std::string& bytes) {
     // Registered as soon as it exists, so that a failure removes it.
     entries_.push_back(entry);
     int error = platform::WriteAll(fd, bytes);
-    if (struct stat status{}; error == 0 && ::fstat(fd, &status) == 0)
-        entries_.back().stamp = platform::StampOfStatus(status);
+    entries_.back().own = platform::OwnFile::Hold(fd);
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0)
@@ -254,27 +282,37 @@ bool StagedFileSet::Stage(const std::string& target, const std::string& bytes) {
 }
 
 bool StagedFileSet::StageCopyOf(const std::string& target, const std::string& source) {
-    const Entry entry = MakeEntry(target);
-    std::error_code error;
-    if (!fs::is_regular_file(fs::symlink_status(source, error))) {
+    Entry entry = MakeEntry(target);
+    const platform::OwnFile original = platform::OwnFile::HoldAt(source);
+    if (!original.Exists() || !S_ISREG(original.Status().st_mode)) {
         Fail(target, source + " is no regular file");
         return false;
     }
     // Neither a link nor a copy replaces anything that has taken the name.
+    std::error_code error;
     fs::create_hard_link(source, entry.temporary, error);
-    if (error && error != std::errc::file_exists) {
-        error.clear();
-        fs::copy_file(source, entry.temporary, error);
-    }
-    if (error) {
-        Fail(target,
-             error == std::errc::file_exists ? TakenReason(entry.temporary) : error.message());
+    if (!error) {
+        // The second name is the commit's own only while it is the very file held.
+        entry.own = platform::OwnFile::HoldAt(entry.temporary);
+        if (!(entry.own.Identity() == original.Identity())) {
+            if (entry.own.Exists())
+                platform::RemoveNameOf(entry.temporary, entry.own);
+            Fail(target, source + " was replaced while it was staged");
+            return false;
+        }
+    } else if (error != std::errc::file_exists) {
+        std::string why;
+        entry.own = CopyInto(entry.temporary, source, why);
+        if (!entry.own.Exists()) {
+            Fail(target, why);
+            return false;
+        }
+    } else {
+        Fail(target, TakenReason(entry.temporary));
         return false;
     }
-    entries_.push_back(entry);
-    entries_.back().stamp = StampOf(entry.temporary);
-    if (struct stat status{}; ::lstat(entry.temporary.c_str(), &status) == 0)
-        entries_.back().source = Closure{status.st_mode, status.st_gid};
+    entry.source = Closure{original.Status().st_mode, original.Status().st_gid};
+    entries_.push_back(std::move(entry));
     return true;
 }
 
@@ -373,6 +411,7 @@ bool StagedFileSet::Place(Entry& entry, std::string& why) {
             return false;
         }
         entry.keptMade = true;
+        entry.keptOwn = platform::OwnFile::HoldAt(entry.kept);
     }
     if (!entry.temporary.empty()) {
         int failed = existed && S_ISREG(earlier.st_mode) ? KeepEarlierMode(entry, earlier) : 0;
@@ -400,11 +439,15 @@ void StagedFileSet::PutBack() {
             continue;
         int error = 0;
         if (entry->keptMade) {
-            error = ::rename(entry->kept.c_str(), entry->target.c_str()) == 0 ? 0 : errno;
+            // Only the entry kept aside goes back: a file another program put at its name
+            // does not.
+            error = !entry->keptOwn.StandsAt(entry->kept)                       ? ENOENT
+                    : ::rename(entry->kept.c_str(), entry->target.c_str()) == 0 ? 0
+                                                                                : errno;
             // Put back, or left where it is kept for the user: no longer the commit's to remove.
             entry->keptMade = false;
         } else if (!entry->temporary.empty()) {
-            error = platform::RemoveName(entry->target);
+            error = platform::RemoveNameOf(entry->target, entry->own);
         }
         if (error != 0)
             notPutBack_.push_back(entry->target +
@@ -446,7 +489,8 @@ bool StagedFileSet::Commit() {
         if (!markerReached && !entries_[i].temporary.empty() &&
             (leaf == platform::PLANES_MARKER || leaf == platform::PLOT_MARKER)) {
             markerReached = true;
-            if (const auto [target, why] = UnprovenBeforeMarkers(i); !why.empty()) {
+            if (const auto [target, why] = Unproven(i, "the files of this change were staged");
+                !why.empty()) {
                 Fail(target, why + "; nothing of this change was kept");
                 PutBack();
                 RemoveLeftovers();
@@ -463,7 +507,9 @@ bool StagedFileSet::Commit() {
         }
     }
     SavePointForTests(entries_.size());
-    if (const auto [target, why] = MixedAfterRenames(); !why.empty()) {
+    if (const auto [target, why] =
+            Unproven(entries_.size(), "the files of this change were put in place");
+        !why.empty()) {
         Fail(target, why);
         failedAfterPlacing_ = true;
         RemoveLeftovers();
@@ -471,7 +517,9 @@ bool StagedFileSet::Commit() {
         return false;
     }
     for (const Entry& entry : entries_)
-        placed_.emplace_back(entry.target, entry.temporary.empty() ? FileStamp{} : entry.stamp);
+        placed_.emplace_back(entry.target, entry.temporary.empty()
+                                               ? FileStamp{}
+                                               : platform::StampOfStatus(entry.own.Status()));
     RemoveLeftovers();
     Clear();
     return true;
@@ -500,52 +548,18 @@ std::pair<std::string, std::string> StagedFileSet::LostFolderLock(const std::str
 }
 
 bool StagedFileSet::HoldsOwnFile(const Entry& entry) {
-    return !entry.temporary.empty() && platform::HoldsOwnFile({entry.target, entry.stamp});
+    return !entry.temporary.empty() && platform::HoldsOwnFile({entry.target, entry.own});
 }
 
 std::vector<platform::PlacedFile> StagedFileSet::WrittenFiles() const {
     std::vector<platform::PlacedFile> written;
     for (const Entry& entry : entries_)
         if (!entry.temporary.empty())
-            written.push_back({entry.target, entry.stamp});
+            written.push_back({entry.target, entry.own});
     return written;
 }
 
-std::pair<std::string, std::string> StagedFileSet::UnprovenBeforeMarkers(std::size_t placed) const {
-    for (std::size_t i = 0; i < placed; ++i)
-        if (!entries_[i].temporary.empty() && !HoldsOwnFile(entries_[i]))
-            return {entries_[i].target,
-                    "another program put its files in the folder at the same time"};
-    if (std::string why = proof_.Disproof(); !why.empty())
-        return {placed < entries_.size() ? entries_[placed].target : std::string(), why};
-    return {};
-}
-
-std::pair<std::string, std::string> StagedFileSet::MixedAfterRenames() const {
-    // Which files of the commit still stand under their names.
-    const std::vector<platform::PlacedFile> written = WrittenFiles();
-    const auto own = std::count_if(written.begin(), written.end(),
-                                   [](const auto& file) { return platform::HoldsOwnFile(file); });
-    const auto replaced = std::find_if_not(written.begin(), written.end(), [](const auto& file) {
-        return platform::HoldsOwnFile(file);
-    });
-    // A lock taken again lets the commit stand only over files it can prove.
-    auto [target, why] = LostFolderLock("the files of this change were put in place");
-    const std::string unproven = proof_.Disproof();
-    if (why.empty() && replaced == written.end() && unproven.empty())
-        return {};
-    if (why.empty() && replaced != written.end()) {
-        target = replaced->path;
-        why = "another program put its files in the folder at the same time";
-    } else if (why.empty()) {
-        target = written.empty() ? std::string() : written.back().path;
-        why = unproven;
-    } else if (!unproven.empty()) {
-        why += "; " + unproven;
-    }
-    // No success marker stays over a set that holds files of this commit and another's, or
-    // that the commit cannot prove: by the one rule of platform::WithdrawMarkersOverOwnFiles.
-    // Where another's set has replaced all that the commit placed, it stays as it is.
+std::vector<platform::PlacedFile> StagedFileSet::MarkerFiles() const {
     std::vector<platform::PlacedFile> markers;
     for (const Entry& entry : entries_) {
         const std::string leaf = LeafOf(entry.target);
@@ -553,16 +567,53 @@ std::pair<std::string, std::string> StagedFileSet::MixedAfterRenames() const {
             continue;
         const auto known = std::find_if(markers.begin(), markers.end(),
                                         [&](const auto& m) { return m.path == entry.target; });
-        const FileStamp stamp = entry.temporary.empty() ? FileStamp{} : entry.stamp;
+        const platform::OwnFile own = entry.temporary.empty() ? platform::OwnFile{} : entry.own;
         if (known == markers.end())
-            markers.push_back({entry.target, stamp});
-        else if (stamp.exists)
-            known->stamp = stamp;
+            markers.push_back({entry.target, own});
+        else if (own.Exists())
+            known->file = own;
     }
-    if (own == 0)
-        return {target, why};
-    const platform::MarkerWithdrawal withdrawal =
-        platform::WithdrawMarkersOverOwnFiles(markers, written, platform::VouchesFor);
+    return markers;
+}
+
+std::pair<std::string, std::string> StagedFileSet::Unproven(std::size_t placed,
+                                                            const std::string& what) const {
+    using Fault = platform::SetVerdict::Fault;
+    std::vector<platform::PlacedFile> written;
+    for (std::size_t i = 0; i < placed; ++i)
+        if (!entries_[i].temporary.empty())
+            written.push_back({entries_[i].target, entries_[i].own});
+    // A lock taken again lets the commit stand only over files it can prove.
+    std::string lostTarget;
+    const platform::SetVerdict verdict = platform::ProveSetStage(
+        [&] {
+            const auto [target, lost] = LostFolderLock(what);
+            lostTarget = target;
+            return platform::LockCheck{lost};
+        },
+        written, proof_, MarkerFiles(), platform::VouchesFor);
+    std::string target, why;
+    switch (verdict.fault) {
+    case Fault::None:
+        return {};
+    case Fault::LockLost:
+        target = lostTarget;
+        why = verdict.lockLost;
+        break;
+    case Fault::Mixed:
+    case Fault::Replaced:
+        target = verdict.firstReplaced;
+        why = "another program put its files in the folder at the same time";
+        break;
+    case Fault::Unproven:
+        target = placed < entries_.size() ? entries_[placed].target
+                 : written.empty()        ? std::string()
+                                          : written.back().path;
+        why = verdict.unproven;
+        break;
+    }
+    // Where another's set has replaced all that the commit placed, it stays as it is.
+    const platform::MarkerWithdrawal& withdrawal = verdict.withdrawal;
     for (const std::string& marker : withdrawal.removed)
         why += "; " + marker + " is removed, so that it marks no set that cannot be vouched for";
     for (const std::string& marker : withdrawal.standing)
@@ -591,8 +642,8 @@ void StagedFileSet::Discard() {
 void StagedFileSet::RemoveLeftovers() {
     for (const Entry& entry : entries_) {
         if (!entry.placed && !entry.temporary.empty())
-            platform::RemoveName(entry.temporary);
+            platform::RemoveNameOf(entry.temporary, entry.own);
         if (entry.keptMade)
-            platform::RemoveName(entry.kept);
+            platform::RemoveNameOf(entry.kept, entry.keptOwn);
     }
 }

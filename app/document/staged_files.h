@@ -8,6 +8,7 @@
 #include "platform/file_identity.h"
 #include "platform/folder_lock.h"
 #include "platform/fresh_file.h"
+#include "platform/own_file.h"
 #include "platform/set_proof.h"
 
 #include <cstddef>
@@ -120,11 +121,12 @@ private:
         std::string target;
         std::string temporary; // empty for a removal
         std::string kept;      // the target as it was, while the commit runs
-        FileStamp stamp;       // of the temporary, once written
+        platform::OwnFile own; // the temporary, once written, held while the commit lives
         // StageCopyOf's source, as it was staged: a replacement opens to no one it was
         // closed to.
         std::optional<Closure> source;
         bool keptMade = false;
+        platform::OwnFile keptOwn; // the entry kept aside, once made
         bool placed = false;
     };
     // An entry whose temporary and kept names are free, its folder marked.
@@ -140,16 +142,17 @@ private:
     // A target and the sentence that says its folder's lock was lost (see Commit) while
     // `what`; empty when every lock holds or is taken again.
     std::pair<std::string, std::string> LostFolderLock(const std::string& what) const;
-    // Whether `entry`'s target holds the file this commit put there, by its whole stamp.
+    // Whether `entry`'s target holds the file this commit put there.
     static bool HoldsOwnFile(const Entry& entry);
     // The files this commit writes, as it wrote them.
     std::vector<platform::PlacedFile> WrittenFiles() const;
-    // Before the first marker's rename: a target and why the commit cannot vouch for the set,
-    // empty when it can.
-    std::pair<std::string, std::string> UnprovenBeforeMarkers(std::size_t placed) const;
-    // After the renames: a target and why the commit cannot vouch for what it placed, with
-    // the markers over its files removed; empty when it can.
-    std::pair<std::string, std::string> MixedAfterRenames() const;
+    // The success markers among the targets, each with the commit's own file once placed.
+    std::vector<platform::PlacedFile> MarkerFiles() const;
+    // The proof of the set (platform::ProveSetStage) over the first `placed` entries, before
+    // the first marker's rename (`what` says the stage) and after the last: a target and why
+    // the commit cannot vouch for the set, with the markers over its files withdrawn; empty
+    // when it can.
+    std::pair<std::string, std::string> Unproven(std::size_t placed, const std::string& what) const;
     void PutBack();
     void RemoveLeftovers();
 

@@ -74,9 +74,10 @@ std::string ReplaceStructureFiles(const std::string& folder, const std::string& 
         StepForTests(++step);
         const std::string deck = folder + platform::GeometryDeckName(static_cast<int>(segment));
         // A fresh file: a link under the deck's name is replaced, never written through.
-        if (std::string why; !platform::WriteFreshFile(deck, decks[segment - 1], &why))
+        platform::OwnFile own;
+        if (std::string why; !platform::WriteFreshFile(deck, decks[segment - 1], &why, true, &own))
             return "Save " + deck + " failed!\n" + why + Incomplete(folder);
-        written.push_back({deck, platform::StampOf(deck)});
+        written.push_back({deck, own});
     }
     StepForTests(++step);
     const platform::SetProof nothingKept;
@@ -85,7 +86,7 @@ std::string ReplaceStructureFiles(const std::string& folder, const std::string& 
     if (!marker.Place())
         return CannotWrite(marker.Target(), marker.Reason()) + Incomplete(folder);
     // Placed over decks that another program replaced meanwhile, the marker is withdrawn.
-    const platform::PlacedFile placed{marker.Target(), platform::StampOf(marker.Target())};
+    const platform::PlacedFile placed{marker.Target(), marker.Own()};
     if (const std::string why = platform::SetDisproof(written, nothingKept); !why.empty()) {
         platform::WithdrawMarkersOverOwnFiles({placed}, written, nullptr);
         return CannotWrite(marker.Target(), why) + Incomplete(folder);

@@ -255,8 +255,9 @@ TEST_F(ZPlaneFilesTest, AMarkerReplacedSinceTheyWereShownRefusesTheChange) {
 // "Z planes" stalled at its first rename or inside its renames while its lock file is
 // removed, renamed away, or renamed away and back (so that no check of the name sees
 // anything), and another program, going by a fresh lock file, puts another project's whole
-// set in place: the change fails, and no zmesh.zst of the window's stands over the other
-// set's files; that set keeps its markers over its own files.
+// set in place: the change fails, and no zmesh.zst stands over a mix of the other set's
+// files and the change's, whoever put it there, also where the change finds the mix before
+// its markers and puts its files back.
 TEST_F(ZPlaneFilesTest, ASetPutInPlaceWhileTheChangeStalledIsNeverVouchedFor) {
     const std::string lock = projectFolder + platform::kFolderLockFileName;
     struct Way {
@@ -270,12 +271,14 @@ TEST_F(ZPlaneFilesTest, ASetPutInPlaceWhileTheChangeStalledIsNeverVouchedFor) {
     };
     const std::string otherRecord = platform::SourceRecordText(
         {Project("other.cut"), "other_mask", fs::path(projectFolder).lexically_normal().string()});
-    const std::map<std::string, std::string> otherSet = {
-        {"geo1.in", "another project's deck\r\n"},
-        {"geoX.in", "another project's substrate\r\n"},
-        {"converted_from.txt", otherRecord},
-        {"zmesh.zst", "another project's planes\r\n"},
-        {"viewlayer.gnu", "another project's plot\r\n"}};
+    // The other set is whole: a deck for every plane, so that a deck of the change left under
+    // its markers shows.
+    std::map<std::string, std::string> otherSet = {{"geoX.in", "another project's substrate\r\n"},
+                                                   {"converted_from.txt", otherRecord},
+                                                   {"zmesh.zst", "another project's planes\r\n"},
+                                                   {"viewlayer.gnu", "another project's plot\r\n"}};
+    for (int k = 1; k <= PLANES; ++k)
+        otherSet[platform::GeometryDeckName(k)] = "another project's deck " + std::to_string(k);
     for (const std::size_t point : {0, 3}) {
         for (const Way& way : ways) {
             SCOPED_TRACE(std::string(way.name) + " at rename " + std::to_string(point));

@@ -4,13 +4,16 @@
 // A run whose temporaries another process took says so.
 #include "platform/converter_sets.h"
 #include "platform/folder_lock.h"
+#include "tests/support/coarse_time_folder.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/guarded_run.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -59,6 +62,21 @@ bool HasMarker(const fs::path& folder) {
     return fs::exists(folder / "zmesh.zst") || fs::exists(folder / "viewlayer.gnu");
 }
 
+// Another writer rewrites the taper labels in place, with their size and times as they were
+// (`touch -r`, `cp -p`, `rsync -t`).
+void RewriteInPlaceKeepingTimes(const fs::path& folder) {
+    const fs::path labels = folder / TAPER_LABELS;
+    struct stat read {};
+    ASSERT_EQ(::lstat(labels.c_str(), &read), 0);
+    const std::string bytes = ReadFile(labels);
+    const int fd = ::open(labels.c_str(), O_WRONLY);
+    ASSERT_EQ(::pwrite(fd, "#", 1, 0), 1);
+    ::close(fd);
+    ASSERT_EQ(ReadFile(labels).size(), bytes.size());
+    const timespec times[2] = {read.st_atim, read.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, labels.c_str(), times, 0), 0);
+}
+
 // The taper labels found in the folder are kept, decided under the lock; when another
 // program removes or rewrites them before the markers go in place, the run fails and no
 // marker vouches for the set.
@@ -72,6 +90,7 @@ TEST(UnprovenSets, TaperLabelsIncludedButNotWrittenMustStayTheFileFound) {
         {"left alone", [](const fs::path&) {}, true},
         {"removed", [](const fs::path& f) { fs::remove(f / TAPER_LABELS); }, false},
         {"rewritten", [](const fs::path& f) { WriteFile(f / TAPER_LABELS, "$ other\r\n"); }, false},
+        {"rewritten in place with its times set back", RewriteInPlaceKeepingTimes, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,6 +177,49 @@ TEST(UnprovenSets, ALostLockNeverLeavesAMarkerOverTwoRunsFiles) {
             }
         }
     }
+}
+
+// A run stopped after its last rename while its lock file is removed, and another writer
+// replaces every file the run put in place with one of the same bytes and times, made after
+// the run's file went (so that ext4 gives it the removed file's inode number): the run takes
+// none of them for its own, and that complete set keeps its markers. Also on a file system
+// with times of one second, where such a file cannot be told by its times at all.
+void ExpectAReplacedSetKeepsItsMarkers(const fs::path& folder) {
+    TempFolder scratch;
+    CopyDemo(folder);
+    ASSERT_EQ(testsupport::RunWithAnswers("oltrane", {}, folder, ANSWERS).exitCode, 0);
+    Entries results = EntriesIn(folder);
+    for (const char* input : {"demo.cut", "demo_polygon.txt", platform::kFolderLockFileName})
+        results.erase(input);
+    // Stopped after its last rename: the taper labels found are kept, not renamed.
+    const pid_t run = StartStopped(folder, scratch.Path(), static_cast<long>(results.size()));
+    fs::remove(folder / platform::kFolderLockFileName);
+    for (const auto& [name, bytes] : results) {
+        struct stat earlier {};
+        ASSERT_EQ(::lstat((folder / name).c_str(), &earlier), 0) << name;
+        fs::remove(folder / name);
+        WriteFile(folder / name, bytes);
+        const timespec times[2] = {earlier.st_atim, earlier.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), times, 0), 0);
+    }
+    const auto outcome = Continue(run, scratch.Path());
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.output;
+    Entries found = EntriesIn(folder);
+    for (const auto& [name, bytes] : results)
+        EXPECT_EQ(found.contains(name) ? found.at(name) : "(missing)", bytes) << name;
+}
+
+TEST(UnprovenSets, AReplacedSetOfTheSameSizesAndTimesIsNoRunsOwn) {
+    {
+        SCOPED_TRACE("ordinary folder");
+        TempFolder folder;
+        ExpectAReplacedSetKeepsItsMarkers(folder.Path());
+    }
+    const testsupport::CoarseTimeFolder coarse;
+    if (!coarse.Why().empty())
+        GTEST_SKIP() << "the part on a file system with times of one second: " << coarse.Why();
+    SCOPED_TRACE("file system with times of one second");
+    ExpectAReplacedSetKeepsItsMarkers(coarse.Path());
 }
 
 } // namespace

@@ -1,11 +1,18 @@
-// A writer's own files are known by their whole stamp, a set's kept files must still be the
-// files read, and a mix withdraws the markers over the writer's files but leaves another's
-// marker over none of them.
+// A writer's own files are the files it holds, whatever sizes and times say; a set's kept
+// files must still be the files read, unchanged in content and status; a mix withdraws the
+// markers over the writer's files but leaves another's marker over none of them, and the
+// proof of a stage checks the lock, then the mix, then the kept files.
 #include "platform/converter_sets.h"
 #include "platform/set_proof.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -15,29 +22,69 @@ using testsupport::WriteFile;
 
 namespace {
 
-TEST(SetProof, OwnFileIsTheWholeStampNotTheInodeNumber) {
+// Writes `bytes` to a new file at `path` and holds it, as a writer does.
+platform::OwnFile WriteOwn(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    EXPECT_GE(fd, 0) << path;
+    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    platform::OwnFile own = platform::OwnFile::Hold(fd);
+    ::close(fd);
+    return own;
+}
+
+// Gives the file at `path` the times of `status`, as `touch -r` or `cp -p` do.
+void SetTimesOf(const std::string& path, const struct stat& status) {
+    const timespec times[2] = {status.st_atim, status.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// Another writer's file of the same size and times takes the name: it is not the writer's.
+void ExpectSameSizeAndTimesAreNotOwn(const std::string& path) {
+    const platform::OwnFile own = WriteOwn(path, "deck");
+    EXPECT_TRUE(platform::HoldsOwnFile({path, own}));
+    fs::remove(path);
+    WriteFile(path, "DECK");
+    SetTimesOf(path, own.Status());
+    EXPECT_FALSE(platform::HoldsOwnFile({path, own}));
+    fs::remove(path);
+    EXPECT_FALSE(platform::HoldsOwnFile({path, own}));
+    EXPECT_FALSE(platform::HoldsOwnFile({path, {}})) << "no file owns nothing";
+}
+
+TEST(SetProof, OwnFileIsTheFileHeldNotItsStamp) {
+    TempFolder folder;
+    ExpectSameSizeAndTimesAreNotOwn((folder / "geo1.in").string());
+}
+
+// Out of descriptors, a file is known by its handle, which tells a file that took the
+// number of a removed one.
+TEST(SetProof, OwnFileWithoutADescriptorLeftIsKnownByItsHandle) {
     TempFolder folder;
     const std::string path = (folder / "geo1.in").string();
-    WriteFile(path, "deck");
-    const platform::FileStamp written = platform::StampOf(path);
-    EXPECT_TRUE(platform::HoldsOwnFile({path, written}));
-    // A file under the same identity (a number the file system handed on) with another size
-    // or time of change is another file.
-    struct Case {
-        const char* what;
-        off_t size;
-        long long modified;
-    } const cases[] = {{"size", written.size + 1, written.modified},
-                       {"time", written.size, written.modified + 1}};
-    for (const Case& c : cases) {
-        platform::FileStamp other = written;
-        other.size = c.size;
-        other.modified = c.modified;
-        EXPECT_FALSE(platform::HoldsOwnFile({path, other})) << c.what;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // One descriptor is left, for the file itself: holding it takes a second, which fails.
+        const int free = ::open("/dev/null", O_RDONLY);
+        ::close(free);
+        const struct rlimit one { static_cast<rlim_t>(free) + 1, static_cast<rlim_t>(free) + 1 };
+        ::setrlimit(RLIMIT_NOFILE, &one);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        const platform::OwnFile own = platform::OwnFile::Hold(fd);
+        ::close(fd);
+        const bool own1 = platform::HoldsOwnFile({path, own});
+        ::unlink(path.c_str());
+        const int other = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        ::close(other);
+        SetTimesOf(path, own.Status());
+        const bool own2 = platform::HoldsOwnFile({path, own});
+        // 0: judged right; 1: its own file missed; 2: another file taken for its own.
+        ::_exit(!own1 ? 1 : own2 ? 2 : 0);
     }
-    EXPECT_FALSE(platform::HoldsOwnFile({path, {}})) << "a stamp of nothing owns nothing";
-    fs::remove(path);
-    EXPECT_FALSE(platform::HoldsOwnFile({path, written}));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(SetProof, KeptFilesMustStayTheFilesReadAndConditionsHold) {
@@ -68,24 +115,51 @@ TEST(SetProof, KeptFilesMustStayTheFilesReadAndConditionsHold) {
     EXPECT_EQ(recordOnly.Disproof(), condition);
     // The writer's own files count too.
     const std::string own = (folder / "zmesh.zst").string();
-    WriteFile(own, "marker");
-    const platform::FileStamp ownStamp = platform::StampOf(own);
+    const platform::OwnFile marker = WriteOwn(own, "marker");
     condition.clear();
-    EXPECT_EQ(platform::SetDisproof({{own, ownStamp}}, recordOnly), "");
+    EXPECT_EQ(platform::SetDisproof({{own, marker}}, recordOnly), "");
     fs::remove(own);
-    EXPECT_NE(platform::SetDisproof({{own, ownStamp}}, recordOnly), "");
+    EXPECT_NE(platform::SetDisproof({{own, marker}}, recordOnly), "");
+}
+
+// A kept deck rewritten in place, its size and times set back, or given another mode, is no
+// longer the file read: the time of its last change of status tells, which no writer sets.
+TEST(SetProof, AKeptFileRewrittenInPlaceWithItsTimesRestoredIsChanged) {
+    struct Case {
+        const char* what;
+        void (*change)(const std::string& deck);
+    } const cases[] = {
+        {"rewritten",
+         [](const std::string& deck) {
+             const int fd = ::open(deck.c_str(), O_WRONLY);
+             ASSERT_EQ(::pwrite(fd, "KEPT", 4, 0), 4);
+             ::close(fd);
+         }},
+        {"given another mode", [](const std::string& deck) { ::chmod(deck.c_str(), 0600); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string deck = (folder / "geo1.in").string();
+        WriteFile(deck, "kept deck");
+        struct stat read {};
+        ASSERT_EQ(::lstat(deck.c_str(), &read), 0);
+        platform::SetProof proof;
+        proof.Keep(deck);
+        c.change(deck);
+        SetTimesOf(deck, read);
+        EXPECT_NE(proof.Disproof().find(deck), std::string::npos) << proof.Disproof();
+    }
 }
 
 TEST(SetProof, MixWithdrawsMarkersOverOwnFilesOnly) {
     TempFolder folder;
     auto at = [&](const char* name) { return (folder / name).string(); };
     // This writer's ring section and zmesh.zst, and another writer's viewlayer.gnu.
-    WriteFile(at("layer1_ixz1.txt"), "own section");
-    WriteFile(at("zmesh.zst"), "own marker");
-    WriteFile(at("viewlayer.gnu"), "another's plot marker");
     const platform::PlacedFile section{at("layer1_ixz1.txt"),
-                                       platform::StampOf(at("layer1_ixz1.txt"))};
-    const platform::PlacedFile ownMarker{at("zmesh.zst"), platform::StampOf(at("zmesh.zst"))};
+                                       WriteOwn(at("layer1_ixz1.txt"), "own section")};
+    const platform::PlacedFile ownMarker{at("zmesh.zst"), WriteOwn(at("zmesh.zst"), "own")};
+    WriteFile(at("viewlayer.gnu"), "another's plot marker");
     const platform::PlacedFile othersMarker{at("viewlayer.gnu"), {}};
 
     // The other writer has replaced the section: its marker stands over none of this writer's
@@ -100,13 +174,65 @@ TEST(SetProof, MixWithdrawsMarkersOverOwnFilesOnly) {
     EXPECT_TRUE(fs::exists(at("viewlayer.gnu")));
 
     // Another's zmesh.zst vouches for a section that still holds this writer's file: it goes.
+    fs::remove(at("layer1_ixz1.txt"));
     const platform::PlacedFile ownSection{at("layer1_ixz1.txt"),
-                                          platform::StampOf(at("layer1_ixz1.txt"))};
+                                          WriteOwn(at("layer1_ixz1.txt"), "own section")};
     WriteFile(at("zmesh.zst"), "another's marker");
     withdrawal = platform::WithdrawMarkersOverOwnFiles({{at("zmesh.zst"), {}}}, {ownSection},
                                                        platform::VouchesFor);
     EXPECT_TRUE(withdrawal.othersRemoved);
     EXPECT_FALSE(fs::exists(at("zmesh.zst")));
+}
+
+// One order at every stage: a lost lock, then a mix, then the kept files; whichever fails
+// while some names hold the writer's files, the markers over them go, whoever put them there.
+TEST(SetProof, EachStageProvesLockThenMixThenKeptFiles) {
+    using Fault = platform::SetVerdict::Fault;
+    struct Case {
+        const char* what;
+        bool lockLost, takenAgain, sectionReplaced, geoReplaced, keptChanged;
+        Fault fault;
+        bool markerStays;
+    } const cases[] = {
+        {"all proven", false, false, false, false, false, Fault::None, true},
+        {"lock lost", true, false, false, false, false, Fault::LockLost, false},
+        {"lock taken again", true, true, false, false, false, Fault::None, true},
+        {"lock taken again over a mix", true, true, true, false, false, Fault::Mixed, false},
+        {"mixed", false, false, true, false, false, Fault::Mixed, false},
+        {"all replaced", false, false, true, true, false, Fault::Replaced, true},
+        {"kept file changed", false, false, false, false, true, Fault::Unproven, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        auto at = [&](const char* name) { return (folder / name).string(); };
+        const std::vector<platform::PlacedFile> placed = {
+            {at("layer1_ixz1.txt"), WriteOwn(at("layer1_ixz1.txt"), "section")},
+            {at("geo1.in"), WriteOwn(at("geo1.in"), "deck")}};
+        WriteFile(at("fabrion_taper_label.txt"), "labels");
+        platform::SetProof proof;
+        proof.Keep(at("fabrion_taper_label.txt"));
+        // Another writer's marker over the set.
+        WriteFile(at("zmesh.zst"), "marker");
+        if (c.sectionReplaced) {
+            fs::remove(at("layer1_ixz1.txt"));
+            WriteFile(at("layer1_ixz1.txt"), "another's");
+        }
+        if (c.geoReplaced) {
+            fs::remove(at("geo1.in"));
+            WriteFile(at("geo1.in"), "another's");
+        }
+        if (c.keptChanged)
+            WriteFile(at("fabrion_taper_label.txt"), "rewritten");
+        const platform::SetVerdict verdict = platform::ProveSetStage(
+            [&] {
+                return platform::LockCheck{c.lockLost ? "the lock file was removed" : "",
+                                           c.takenAgain};
+            },
+            placed, proof, {{at("zmesh.zst"), {}}}, platform::VouchesFor);
+        EXPECT_EQ(verdict.fault, c.fault);
+        EXPECT_EQ(fs::exists(at("zmesh.zst")), c.markerStays);
+    }
 }
 
 } // namespace

@@ -71,6 +71,9 @@ inline const std::map<std::string, std::string> kReaders = {
     {"tools/common/output_place.cpp",
      "opens the run's own temporaries and asks an earlier result's flags"},
     {"platform/fresh_file.cpp", "makes its own fresh temporaries"},
+    {"platform/own_file.cpp",
+     "holds a file the process placed or a set keeps, opened as a path only (O_PATH), never "
+     "read or written"},
     {"platform/folder_door.cpp", "opens folders, never through a link, to make names in them"},
     {"app/document/staged_files.cpp", "makes a save's own fresh temporaries"},
     {"platform/standard_streams.cpp",

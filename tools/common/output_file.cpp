@@ -55,14 +55,11 @@ Registry& Files() {
     return *registry;
 }
 
-// A run that ends before KEEP_OUTPUT_FILES leaves no temporary file.
+// A run that ends before KEEP_OUTPUT_FILES leaves no temporary file of its own; a file
+// another process put at a temporary name stays.
 void RemoveTemporaryFiles() {
-    for (const Result& result : Files().results) {
-        std::error_code ignored;
-        if (std::filesystem::symlink_status(result.place.writeName, ignored).type() ==
-            std::filesystem::file_type::regular)
-            std::filesystem::remove(result.place.writeName, ignored);
-    }
+    for (const Result& result : Files().results)
+        DROP_OUTPUT_PLACE(result.place);
     Files().results.clear();
     Files().byName.clear();
 }
@@ -188,12 +185,12 @@ void PointForTests(std::size_t point) {
         ::kill(::getpid(), SIGSTOP);
 }
 
-// The file the run put under the place's name, as it wrote it.
+// The file the run put under the place's name, which it holds.
 platform::PlacedFile PlacedOf(const OutputPlace& place) {
-    return {place.finalName, place.made ? place.madeStamp : platform::FileStamp{}};
+    return {place.finalName, place.made ? place.own : platform::OwnFile{}};
 }
 
-// Whether the name holds the file that the run put there, known by its whole stamp.
+// Whether the name holds the file that the run put there.
 bool HoldsOwnFile(const OutputPlace& place) {
     return place.inPlace || platform::HoldsOwnFile(PlacedOf(place));
 }
@@ -223,18 +220,17 @@ struct MarkersRemoved {
     bool othersRemoved = false;        // another run's marker went
 };
 
-// Removes every success marker of the set that stands over a name still holding a file
-// this run put there, by the one rule of platform::WithdrawMarkersOverOwnFiles.
-MarkersRemoved RemoveMarkersOverOwnFiles(const std::vector<OutputPlace>& placed,
-                                         const MarkerSet& markers) {
-    std::vector<platform::PlacedFile> markerFiles, placedFiles;
-    for (const OutputPlace& marker : markers.places)
-        markerFiles.push_back(PlacedOf(marker));
-    for (const OutputPlace& place : placed)
+std::vector<platform::PlacedFile> PlacedFilesOf(const std::vector<OutputPlace>& places) {
+    std::vector<platform::PlacedFile> files;
+    for (const OutputPlace& place : places)
         if (!place.inPlace)
-            placedFiles.push_back(PlacedOf(place));
-    const platform::MarkerWithdrawal withdrawal =
-        platform::WithdrawMarkersOverOwnFiles(markerFiles, placedFiles, markers.vouches);
+            files.push_back(PlacedOf(place));
+    return files;
+}
+
+// What the withdrawal of markers did, each marker by the name the program gave it.
+MarkersRemoved NamedWithdrawal(const platform::MarkerWithdrawal& withdrawal,
+                               const MarkerSet& markers) {
     auto named = [&](const std::string& path) {
         for (const OutputPlace& marker : markers.places)
             if (path.starts_with(marker.finalName) &&
@@ -249,6 +245,16 @@ MarkersRemoved RemoveMarkersOverOwnFiles(const std::vector<OutputPlace>& placed,
         result.kept.push_back(named(path));
     result.othersRemoved = withdrawal.othersRemoved;
     return result;
+}
+
+// Removes every success marker of the set that stands over a name still holding a file
+// this run put there, by the one rule of platform::WithdrawMarkersOverOwnFiles.
+MarkersRemoved RemoveMarkersOverOwnFiles(const std::vector<OutputPlace>& placed,
+                                         const MarkerSet& markers) {
+    return NamedWithdrawal(platform::WithdrawMarkersOverOwnFiles(PlacedFilesOf(markers.places),
+                                                                 PlacedFilesOf(placed),
+                                                                 markers.vouches),
+                           markers);
 }
 
 const char* const kReplacedByAnotherRun =
@@ -270,11 +276,13 @@ std::string KeptMarkersText(const MarkersRemoved& removed) {
 // is neither the earlier one nor another run's whole, and every marker over such a name
 // goes; where another run has replaced all that this run put in place, that run's set stays
 // as it is.
-std::string UnfinishedReason(const std::string& incomplete, const std::vector<OutputPlace>& placed,
-                             const MarkerSet& markers,
-                             const std::vector<std::string>& earlierRemoved) {
-    if (OwnFilesAmong(placed) > 0) {
-        const MarkersRemoved removed = RemoveMarkersOverOwnFiles(placed, markers);
+// `removed` is what the withdrawal of the markers over the run's own files did, where `own`
+// of its placed names still hold them.
+std::string UnfinishedText(const std::string& incomplete, std::size_t own,
+                           const std::vector<OutputPlace>& placed, const MarkerSet& markers,
+                           const std::vector<std::string>& earlierRemoved,
+                           const MarkersRemoved& removed) {
+    if (own > 0) {
         if (!removed.standing.empty())
             return incomplete + ", but " + Listed(removed.standing, " and ") + " cannot be removed";
         return incomplete + ", and no " + Listed(NamesOf(markers.places), " or ") +
@@ -293,33 +301,20 @@ std::string UnfinishedReason(const std::string& incomplete, const std::vector<Ou
     return {};
 }
 
+std::string UnfinishedReason(const std::string& incomplete, const std::vector<OutputPlace>& placed,
+                             const MarkerSet& markers,
+                             const std::vector<std::string>& earlierRemoved) {
+    const std::size_t own = OwnFilesAmong(placed);
+    return UnfinishedText(incomplete, own, placed, markers, earlierRemoved,
+                          own > 0 ? RemoveMarkersOverOwnFiles(placed, markers) : MarkersRemoved{});
+}
+
 // The sentence that says that a result folder's lock file was removed or replaced while the
 // run held its lock; empty while every lock is on its name.
 std::string LostLock(const platform::FolderLocks& locks) {
     const auto folder = locks.FolderOffItsName();
     return folder ? platform::LockFileLostLine(*folder, "this run put its results in place")
                   : std::string();
-}
-
-// Where a result folder's lock file was removed or replaced while the run held its lock,
-// another run may have put its results in place meanwhile: the run goes on only when it can
-// take the lock of the file the name holds now and every result it has put in place is
-// still there. Otherwise it stops at `next`, and no marker, this run's or another's, stays
-// over a set that holds some of its results.
-void StopWhenLockLost(platform::FolderLocks& locks, const std::string& next,
-                      const std::vector<OutputPlace>& placed, const MarkerSet& markers,
-                      const std::vector<std::string>& earlierRemoved) {
-    const std::string lost = LostLock(locks);
-    if (lost.empty())
-        return;
-    std::string folder;
-    // A lock taken again lets the run go on only over files it can prove.
-    if (locks.TakeAgainWhereMoved(folder) == 0 && OwnFilesAmong(placed) == placed.size() &&
-        Files().proof.Disproof().empty())
-        return;
-    const std::string left = UnfinishedReason("the results put in place so far are incomplete",
-                                              placed, markers, earlierRemoved);
-    STOP_ON_OUTPUT_ERROR(next, lost + (left.empty() ? "" : "; " + left));
 }
 
 // A rename that failed, after those of `placed`: the run stops saying what it left, and
@@ -332,7 +327,7 @@ void StopWhenLockLost(platform::FolderLocks& locks, const std::string& next,
         UnfinishedReason("the results put in place before it are incomplete without it", placed,
                          markers, earlierRemoved);
     // A temporary gone from under the run is said as such, not as a missing file.
-    if (error == ENOENT && !platform::HoldsStampedFile(place.writeName, place.madeStamp))
+    if (error == ENOENT && !place.own.StandsAt(place.writeName))
         place.obstacle = OutputObstacle::TemporaryTaken;
     STOP_ON_OUTPUT_ERROR(place.name, OUTPUT_ERROR_TEXT(place, error) +
                                          (lost.empty() ? "" : "; " + lost) +
@@ -355,50 +350,68 @@ void StopWhenLockLost(platform::FolderLocks& locks, const std::string& next,
     held.EndBy(signal);
 }
 
-// Another run may put its results in place between this run's renames where either could
-// not lock the folder: this run puts its markers in place only over names that all still
-// hold the files it put there, and checks again after. Where some do and some hold another
-// run's, every marker over a name that holds one of this run's files goes, and the run stops
-// saying so; another run's markers that vouch for none of them stay with that run's set, as
-// they do where another run's results have replaced all of this run's.
-void StandBackWhenMixed(const std::vector<OutputPlace>& placed, const MarkerSet& markers) {
-    const std::size_t own = OwnFilesAmong(placed);
-    if (own == placed.size())
-        return;
-    const auto other = std::find_if_not(placed.begin(), placed.end(), HoldsOwnFile);
-    if (own == 0)
-        STOP_ON_OUTPUT_ERROR(other->name, kReplacedByAnotherRun);
-    const MarkersRemoved removed = RemoveMarkersOverOwnFiles(placed, markers);
-    if (removed.standing.empty() && !removed.othersRemoved && !removed.kept.empty())
-        STOP_ON_OUTPUT_ERROR(other->name,
-                             "another run's results, put in this folder at the same time, "
-                             "have replaced this run's results that the markers vouch for; "
-                             "that run's set is left as it is, and no marker of this run stands" +
-                                 KeptMarkersText(removed));
-    STOP_ON_OUTPUT_ERROR(
-        other->name,
-        "another run put its results in this folder at the same time, and one of the two "
-        "could not lock the folder; " +
-            (removed.standing.empty()
-                 ? "no " + Listed(NamesOf(markers.places), " or ") +
-                       " marks the mixed results finished" + KeptMarkersText(removed)
-                 : "but " + Listed(removed.standing, " and ") + " cannot be removed"));
-}
-
-// The files of the set that the run did not write but its markers vouch for must still be
-// the very files it found (platform::SetProof): otherwise no marker stands over a name that
-// holds a file of this run, and the run stops at `next` saying which file changed.
-void StandBackWhenUnproven(const std::string& next, const std::vector<OutputPlace>& placed,
+// Before the markers go in place and after the last rename, the run proves its set in the one
+// order of platform::ProveSetStage: its folders' locks (a lock file removed or replaced
+// meanwhile, whose file now there the run cannot lock), then whether every name it renamed
+// still holds its file (another run may put its results in place between this run's renames
+// where either could not lock the folder), then the files it kept (platform::SetProof).
+// Whatever fails, no marker stands over a name that holds one of this run's files, whoever
+// put it there, and the run stops at `next` saying why; another run's markers that vouch for
+// none of them stay with that run's set, as they do where another run's results have
+// replaced all of this run's. A `single` result alone is the earlier one or the new one at
+// every moment, whoever put it there: it mixes with nothing.
+void StandBackUnlessProven(platform::FolderLocks& locks, const std::string& next,
+                           const std::vector<OutputPlace>& placed, bool single,
                            const MarkerSet& markers,
                            const std::vector<std::string>& earlierRemoved) {
-    const std::string why = Files().proof.Disproof();
-    if (why.empty())
+    using Fault = platform::SetVerdict::Fault;
+    const platform::SetVerdict verdict = platform::ProveSetStage(
+        [&] {
+            platform::LockCheck check{LostLock(locks)};
+            std::string folder;
+            check.takenAgain = !check.lost.empty() && locks.TakeAgainWhereMoved(folder) == 0;
+            return check;
+        },
+        PlacedFilesOf(placed), Files().proof, PlacedFilesOf(markers.places), markers.vouches);
+    if (verdict.fault == Fault::None || (verdict.fault == Fault::Replaced && single))
         return;
-    const std::string left = UnfinishedReason(
-        "the set is not the one this run made, and the results put in place so far are no "
-        "whole set",
-        placed, markers, earlierRemoved);
-    STOP_ON_OUTPUT_ERROR(next, why + (left.empty() ? "" : "; " + left));
+    const MarkersRemoved removed = NamedWithdrawal(verdict.withdrawal, markers);
+    const auto unfinished = [&](const std::string& incomplete) {
+        return UnfinishedText(incomplete, verdict.own, placed, markers, earlierRemoved, removed);
+    };
+    const std::string lost = verdict.lockLost.empty() ? "" : verdict.lockLost + "; ";
+    const auto other = std::find_if_not(placed.begin(), placed.end(), HoldsOwnFile);
+    const std::string& at = other != placed.end() ? other->name : next;
+    switch (verdict.fault) {
+    case Fault::LockLost: {
+        const std::string left = unfinished("the results put in place so far are incomplete");
+        STOP_ON_OUTPUT_ERROR(next, verdict.lockLost + (left.empty() ? "" : "; " + left));
+    }
+    case Fault::Replaced:
+        STOP_ON_OUTPUT_ERROR(at, lost + kReplacedByAnotherRun);
+    case Fault::Mixed:
+        if (removed.standing.empty() && !removed.othersRemoved && !removed.kept.empty())
+            STOP_ON_OUTPUT_ERROR(
+                at, lost +
+                        "another run's results, put in this folder at the same time, have "
+                        "replaced this run's results that the markers vouch for; that run's set "
+                        "is left as it is, and no marker of this run stands" +
+                        KeptMarkersText(removed));
+        STOP_ON_OUTPUT_ERROR(
+            at, lost +
+                    "another run put its results in this folder at the same time, and one of the "
+                    "two could not lock the folder; " +
+                    (removed.standing.empty()
+                         ? "no " + Listed(NamesOf(markers.places), " or ") +
+                               " marks the mixed results finished" + KeptMarkersText(removed)
+                         : "but " + Listed(removed.standing, " and ") + " cannot be removed"));
+    case Fault::Unproven:
+    case Fault::None:
+        break;
+    }
+    const std::string left = unfinished("the set is not the one this run made, and the results "
+                                        "put in place so far are no whole set");
+    STOP_ON_OUTPUT_ERROR(next, lost + verdict.unproven + (left.empty() ? "" : "; " + left));
 }
 
 // Under the folders' locks, just before the renames: a result that yields to a file found at
@@ -406,13 +419,14 @@ void StandBackWhenUnproven(const std::string& next, const std::vector<OutputPlac
 // as it stands now, is one of the set the markers vouch for.
 void YieldToFoundFiles(std::list<Result>& results) {
     for (auto result = results.begin(); result != results.end();) {
-        struct stat status {};
-        if (!result->yields || ::lstat(result->place.finalName.c_str(), &status) != 0 ||
-            !S_ISREG(status.st_mode)) {
+        platform::OwnFile found = result->yields
+                                      ? platform::OwnFile::HoldAt(result->place.finalName)
+                                      : platform::OwnFile();
+        if (!found.Exists() || !S_ISREG(found.Status().st_mode)) {
             ++result;
             continue;
         }
-        Files().proof.Keep(result->place.finalName);
+        Files().proof.Keep(result->place.finalName, std::move(found));
         DROP_OUTPUT_PLACE(result->place);
         Files().byName.erase(result->place.finalName);
         result = results.erase(result);
@@ -516,8 +530,7 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouch
             ++result;
             continue;
         }
-        std::error_code ignored;
-        std::filesystem::remove(result->place.writeName, ignored);
+        DROP_OUTPUT_PLACE(result->place);
         Files().byName.erase(result->place.finalName);
         result = results.erase(result);
     }
@@ -562,29 +575,21 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouch
     over.places.insert(over.places.end(), unwritten.begin(), unwritten.end());
     platform::TerminationsHeld held;
     const std::vector<std::string> earlierRemoved = RemoveEarlierMarkers(going);
-    // Where another run went without the folder's lock, or this one did, no marker stands
-    // over results of which some have been replaced by another run's: checked before the
-    // markers go in place and after.
-    const bool mayMix = renames > 1;
     std::vector<OutputPlace> placed;
     for (std::size_t done = 0; done < renames; ++done) {
         PointForTests(done + 1);
         if (const int signal = held.Pending())
             EndUnfinished(held, signal, placed, over, earlierRemoved);
         if (done == firstMarker)
-            StopWhenLockLost(locks, results.front().place.name, placed, over, earlierRemoved);
-        if (mayMix && done == firstMarker)
-            StandBackWhenMixed(placed, over);
-        if (done == firstMarker)
-            StandBackWhenUnproven(results.front().place.name, placed, over, earlierRemoved);
+            StandBackUnlessProven(locks, results.front().place.name, placed, renames == 1, over,
+                                  earlierRemoved);
         const OutputPlace place = results.front().place;
         Files().byName.erase(place.finalName);
         results.pop_front();
-        // A temporary that another process removed or replaced is no longer the run's own:
-        // nothing is renamed from it.
-        const bool taken =
-            !place.inPlace && !platform::HoldsStampedFile(place.writeName, place.madeStamp);
-        if (const int error = taken ? ENOENT : RENAME_OUTPUT_PLACE(place)) {
+        // A temporary that another process took after CHECK_OUTPUT_PLACE found it the run's
+        // own is renamed as it stands: the name then holds no file of the run, which the
+        // proof after the renames finds.
+        if (const int error = RENAME_OUTPUT_PLACE(place)) {
             DROP_OUTPUT_PLACE(place);
             StopUnfinished(place, error, placed, over, earlierRemoved, LostLock(locks));
         }
@@ -592,11 +597,8 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouch
     }
     PointForTests(renames + 1);
     if (renames > 0)
-        StopWhenLockLost(locks, placed.back().name, placed, over, earlierRemoved);
-    if (mayMix)
-        StandBackWhenMixed(placed, over);
-    if (renames > 0)
-        StandBackWhenUnproven(placed.back().name, placed, over, earlierRemoved);
+        StandBackUnlessProven(locks, placed.back().name, placed, renames == 1, over,
+                              earlierRemoved);
     Files().inputs.clear();
     Files().outputs.clear();
     Files().proof = {};
@@ -645,8 +647,7 @@ OutputFile::~OutputFile() {
     if (mode_ != Mode::Replace || committed_ || place_.inPlace)
         return;
     DropResult(place_.finalName);
-    std::error_code ignored;
-    std::filesystem::remove(place_.writeName, ignored);
+    DROP_OUTPUT_PLACE(place_);
 }
 
 std::ostream& OutputFile::Stream() {
@@ -671,7 +672,7 @@ void OutputFile::Close() {
         STOP_ON_OUTPUT_ERROR(place_.name, buffer_->Error());
     // The run's record of the result knows the file as it was written.
     if (Result* known = place_.inPlace ? nullptr : FindResult(place_.finalName))
-        known->place.madeStamp = place_.madeStamp;
+        known->place.own = place_.own;
     if (mode_ != Mode::Replace)
         Complete();
 }
@@ -691,8 +692,7 @@ void OutputFile::KeepNow() {
         return;
     DropResult(place_.finalName);
     if (const int error = FINISH_OUTPUT_PLACE(place_)) {
-        std::error_code ignored;
-        std::filesystem::remove(place_.writeName, ignored);
+        DROP_OUTPUT_PLACE(place_);
         STOP_ON_OUTPUT_ERROR(place_.name, OUTPUT_ERROR_TEXT(place_, error));
     }
 }

@@ -292,6 +292,25 @@ int CheckEarlier(OutputPlace& place, bool taken) {
     return 0;
 }
 
+// The part of a status that tells which file it is and how it was last written.
+struct stat StatOf(const struct statx& status) {
+    struct stat entry {};
+    entry.st_dev = makedev(status.stx_dev_major, status.stx_dev_minor);
+    entry.st_ino = status.stx_ino;
+    entry.st_mode = status.stx_mode;
+    entry.st_size = static_cast<off_t>(status.stx_size);
+    entry.st_mtim = {status.stx_mtime.tv_sec, status.stx_mtime.tv_nsec};
+    entry.st_ctim = {status.stx_ctime.tv_sec, status.stx_ctime.tv_nsec};
+    return entry;
+}
+
+// Removes the place's temporary name while it holds the file the run made: a file another
+// process put there stays.
+void DropTemporary(const OutputPlace& place) {
+    if (place.own.StandsAt(place.writeName))
+        ::unlink(place.writeName.c_str());
+}
+
 // Marks the folder of a temporary for the run (platform::MarkRunIn), once for each folder
 // name: the mark stays until the run ends.
 void MarkRunInFolderOf(const OutputPlace& place) {
@@ -330,16 +349,17 @@ int MakeTemporary(OutputPlace& place, int flags) {
                 place.obstacle = OutputObstacle::FolderDenied;
             return -1;
         }
-        struct stat status {};
-        const int error = ::fstat(fd, &status) == 0 ? KeepEarlierMode(place, fd) : errno;
+        place.own = platform::OwnFile::Hold(fd);
+        const int error = place.own.Exists() ? KeepEarlierMode(place, fd) : errno;
         if (error != 0) {
+            // Removed while it is still the file just made.
+            DropTemporary(place);
+            place.own = {};
             ::close(fd);
-            ::unlink(place.writeName.c_str());
             errno = error;
             return -1;
         }
         place.made = true;
-        place.madeStamp = platform::StampOfStatus(status);
         return fd;
     }
     errno = EEXIST;
@@ -355,8 +375,7 @@ int ReopenTemporary(OutputPlace& place, int flags) {
             place.obstacle = OutputObstacle::TemporaryTaken;
         return -1;
     }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !(platform::StampOfStatus(status) == place.madeStamp)) {
+    if (!place.own.IsOpenOn(fd)) {
         ::close(fd);
         place.obstacle = OutputObstacle::TemporaryTaken;
         errno = ENOENT;
@@ -488,7 +507,7 @@ int CHECK_OUTPUT_PLACE(OutputPlace& place) {
         return 0;
     struct statx made {};
     if (!place.made || StatusOf(place.writeName, made) != 0 || !S_ISREG(made.stx_mode) ||
-        !platform::HoldsStampedFile(place.writeName, place.madeStamp)) {
+        !place.own.StandsAt(place.writeName, StatOf(made))) {
         place.obstacle = OutputObstacle::TemporaryTaken;
         return ENOENT;
     }
@@ -636,14 +655,11 @@ std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {
 }
 
 void DROP_OUTPUT_PLACE(const OutputPlace& place) {
-    if (place.inPlace || !place.made)
-        return;
-    if (platform::HoldsStampedFile(place.writeName, place.madeStamp))
-        ::unlink(place.writeName.c_str());
+    if (!place.inPlace && place.made)
+        DropTemporary(place);
 }
 
 void RECORD_OUTPUT_WRITTEN(OutputPlace& place, int fd) {
-    struct stat status {};
-    if (!place.inPlace && place.made && ::fstat(fd, &status) == 0)
-        place.madeStamp = platform::StampOfStatus(status);
+    if (!place.inPlace && place.made)
+        place.own.Rewritten(fd);
 }

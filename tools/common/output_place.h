@@ -37,6 +37,7 @@
 #include "platform/file_identity.h"
 #include "platform/folder_lock.h"
 #include "platform/name_replacement.h"
+#include "platform/own_file.h"
 
 #include <string>
 #include <sys/types.h>
@@ -71,8 +72,8 @@ struct OutputPlace {
     bool replacesFile = false; // a regular file stands at the name itself:
     mode_t mode = 0;           // its permissions, which its replacement keeps
     gid_t group = 0;           // and its group
-    bool made = false;         // the temporary file has been made under writeName: its stamp as the
-    platform::FileStamp madeStamp; // run last wrote it follows (see RECORD_OUTPUT_WRITTEN)
+    bool made = false;         // the temporary file has been made under writeName, and the run
+    platform::OwnFile own;     // holds it until it ends (see platform/own_file.h)
     OutputObstacle obstacle = OutputObstacle::None; // of the error returned last
 };
 
@@ -105,8 +106,8 @@ int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append);
 // leads to no file, or the error of CHECK_EARLIER_FILE on the name itself.
 int FIND_EARLIER_NAME(const std::string& name, OutputPlace& place);
 
-// Notes that the run has written the temporary file open on `fd` (before it closes it): only
-// the file of that stamp is the run's own from now on (platform/set_proof.h).
+// Notes that the run has written the temporary file open on `fd` (before it closes it), for
+// where the run could not hold the file open (platform::OwnFile).
 void RECORD_OUTPUT_WRITTEN(OutputPlace& place, int fd);
 
 // Whether the closed temporary file can get its final name: 0, or the system error code
@@ -165,7 +166,8 @@ const char* TERMINATION_NAME(int signal);
 const std::string& OUTPUT_PROGRAM_TAG();
 
 // Removes the temporary file of a place that is given up, when the name still holds the
-// file made (a file put there since stays); a name written in place is left alone.
+// file the run made and holds (a file another process put there since stays); a name
+// written in place is left alone.
 void DROP_OUTPUT_PLACE(const OutputPlace& place);
 
 // The reason text of a system error code of these routines, as the messages give it.
