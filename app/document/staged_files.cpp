@@ -36,6 +36,11 @@ std::string LeafOf(const std::string& target) {
     return target.substr(target.find_last_of('/') + 1);
 }
 
+bool IsMarker(const std::string& target) {
+    const std::string leaf = LeafOf(target);
+    return leaf == platform::PLANES_MARKER || leaf == platform::PLOT_MARKER;
+}
+
 // A name in the target's folder that no project file uses, which names the target where
 // the folder can hold a name that long: ".tessary-save-<tag>-<number>-<target>" + `suffix`,
 // else without "-<target>".
@@ -428,9 +433,9 @@ bool StagedFileSet::Place(Entry& entry, std::string& why) {
     return true;
 }
 
-void StagedFileSet::PutBack() {
+void StagedFileSet::PutBack(bool markers) {
     for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
-        if (!entry->placed)
+        if (!entry->placed || (!markers && IsMarker(entry->target)))
             continue;
         entry->placed = false;
         // A target that another program has taken since keeps that program's file: its
@@ -485,14 +490,15 @@ bool StagedFileSet::Commit() {
         SavePointForTests(i);
         // Before the first success marker goes in place, the commit proves the set it vouches
         // for; what it cannot prove is taken back, nothing of the commit left.
-        const std::string leaf = LeafOf(entries_[i].target);
-        if (!markerReached && !entries_[i].temporary.empty() &&
-            (leaf == platform::PLANES_MARKER || leaf == platform::PLOT_MARKER)) {
+        if (!markerReached && !entries_[i].temporary.empty() && IsMarker(entries_[i].target)) {
             markerReached = true;
             if (const auto [target, why] = Unproven(i, "the files of this change were staged");
                 !why.empty()) {
-                Fail(target, why + "; nothing of this change was kept");
-                PutBack();
+                // The set is no longer the earlier one whole: its markers stay withdrawn.
+                Fail(target, why + "; nothing of this change was kept, and no earlier " +
+                                 "success marker is put back over the files another program "
+                                 "changed");
+                PutBack(false);
                 RemoveLeftovers();
                 Clear();
                 return false;
@@ -500,7 +506,7 @@ bool StagedFileSet::Commit() {
         }
         if (std::string why; !Place(entries_[i], why)) {
             Fail(entries_[i].target, why);
-            PutBack();
+            PutBack(true);
             RemoveLeftovers();
             Clear();
             return false;
@@ -562,8 +568,7 @@ std::vector<platform::PlacedFile> StagedFileSet::WrittenFiles() const {
 std::vector<platform::PlacedFile> StagedFileSet::MarkerFiles() const {
     std::vector<platform::PlacedFile> markers;
     for (const Entry& entry : entries_) {
-        const std::string leaf = LeafOf(entry.target);
-        if (leaf != platform::PLANES_MARKER && leaf != platform::PLOT_MARKER)
+        if (!IsMarker(entry.target))
             continue;
         const auto known = std::find_if(markers.begin(), markers.end(),
                                         [&](const auto& m) { return m.path == entry.target; });

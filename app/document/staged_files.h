@@ -153,7 +153,8 @@ private:
     // the commit cannot vouch for the set, with the markers over its files withdrawn; empty
     // when it can.
     std::pair<std::string, std::string> Unproven(std::size_t placed, const std::string& what) const;
-    void PutBack();
+    // Puts back every target placed, success markers aside unless `markers`.
+    void PutBack(bool markers);
     void RemoveLeftovers();
 
     std::vector<Entry> entries_;
