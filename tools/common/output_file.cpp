@@ -41,6 +41,8 @@ struct Registry {
     std::map<FileId, std::string> outputs; // those that existed when opened, by their names
     // The files of the set the run's markers vouch for that it did not write.
     platform::SetProof proof;
+    // The files the run put in place, held until it ends (the system closes them at its exit).
+    std::vector<platform::OwnFile> held;
 };
 
 void RemoveTemporaryFiles();
@@ -599,6 +601,8 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouch
     if (renames > 0)
         StandBackUnlessProven(locks, placed.back().name, placed, renames == 1, over,
                               earlierRemoved);
+    for (const OutputPlace& place : placed)
+        Files().held.push_back(place.own);
     Files().inputs.clear();
     Files().outputs.clear();
     Files().proof = {};
