@@ -21,6 +21,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using testsupport::Entries;
@@ -232,6 +234,35 @@ TEST(SystemNames, AreWrittenThroughNeverReplacedAndNothingIsMadeUnderDev) {
                 ++entries;
             EXPECT_EQ(entries, 1u + c.fifo + (c.link != nullptr) + (c.link2 != nullptr) + c.socket);
         }
+}
+
+// A given link re-pointed between /dev/null and a user's file while runs go on: whatever
+// each run finds at the name, and whenever the link changes, nothing the link leads to but
+// /dev/null is ever opened for writing as it stands, so the user's file keeps every byte.
+TEST(GivenNames, ALinkRePointedWhileRunsGoOnNeverEmptiesTheFileItLeadsTo) {
+    TempFolder folder;
+    fs::copy_file(DEMO / "demo.gds", folder / "demo.gds");
+    const std::string thesis = "the user's thesis, chapter one\n";
+    WriteFile(folder / "thesis.txt", thesis);
+    const fs::path link = folder / "L";
+    const fs::path next = folder / "L.next";
+    fs::create_symlink("/dev/null", link);
+    std::atomic<bool> stop{false};
+    std::thread flipper([&] {
+        for (bool toThesis = true; !stop; toThesis = !toThesis) {
+            unlink(next.c_str());
+            if (symlink(toThesis ? "thesis.txt" : "/dev/null", next.c_str()) == 0)
+                rename(next.c_str(), link.c_str());
+        }
+    });
+    for (int run = 0; run < 300; ++run) {
+        const GuardedRun result =
+            testsupport::RunWithAnswers("trovik", {"demo.gds", "-o", "L"}, folder.Path(), "");
+        EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << result.output;
+    }
+    stop = true;
+    flipper.join();
+    EXPECT_EQ(ReadFile(folder / "thesis.txt"), thesis);
 }
 
 // A product on standard output goes nowhere when that stream was closed at the start or its

@@ -461,11 +461,13 @@ int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append) {
         return ::fcntl(place.descriptor, F_DUPFD_CLOEXEC, 3);
     }
     if (place.inPlace) {
-        const int fd = ::open(place.writeName.c_str(), flags | O_NONBLOCK);
+        // Opened as it stands, never emptied: only a FIFO, device, socket or terminal is
+        // written through by its name, and nothing of those is there to empty. Only what the
+        // name led to when it was judged is written: a link changed since, to a user's file or
+        // one of the program's own, is opened, found to be another file, and closed untouched.
+        const int fd = ::open(place.writeName.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK);
         if (fd < 0)
             return -1;
-        // Only what the name led to when it was judged: a link changed since to one of the
-        // program's own files is never written into.
         struct stat status {};
         if (::fstat(fd, &status) != 0 || status.st_dev != place.device ||
             status.st_ino != place.inode) {
