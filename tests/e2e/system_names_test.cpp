@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -234,6 +235,139 @@ TEST(SystemNames, AreWrittenThroughNeverReplacedAndNothingIsMadeUnderDev) {
                 ++entries;
             EXPECT_EQ(entries, 1u + c.fifo + (c.link != nullptr) + (c.link2 != nullptr) + c.socket);
         }
+}
+
+// What trovik writes for the demo layout at a plain name.
+std::string DemoPolygons() {
+    TempFolder reference;
+    fs::copy_file(DEMO / "demo.gds", reference / "demo.gds");
+    const GuardedRun plain =
+        testsupport::RunWithAnswers("trovik", {"demo.gds", "-o", "out.txt"}, reference.Path(), "");
+    EXPECT_EQ(plain.exitCode, 0) << plain.output;
+    const std::string polygons = ReadFile(reference / "out.txt");
+    EXPECT_FALSE(polygons.empty());
+    return polygons;
+}
+
+// Runs trovik on the demo layout in `folder` with `-o output`, started with `passed` (its
+// number in trovik -> the test's descriptor) as a shell passes `3>file` or `>(cmd)`; what
+// trovik writes into `pipe` (the read end of a passed pipe, when not -1) is read to its end.
+PipedRun TrovikWith(const std::string& output, const fs::path& folder,
+                    const std::map<int, int>& passed, int pipe = -1) {
+    TempFolder scratch;
+    WriteFile(scratch / "answers.txt", "");
+    const pid_t child = testsupport::StartGuarded("trovik", {"demo.gds", "-o", output}, folder,
+                                                  {.path = scratch / "answers.txt"},
+                                                  scratch / "output.txt", {.passed = passed});
+    for (const auto& [number, fd] : passed)
+        close(fd);
+    PipedRun result;
+    if (pipe >= 0) {
+        result.piped = ReadAll(pipe);
+        close(pipe);
+    }
+    result.run = testsupport::FinishGuarded(child, scratch / "output.txt");
+    return result;
+}
+
+// A given name that leads to a descriptor the caller started the program with (`3>file`,
+// `>(cmd)`, a pipe) is the caller's: trovik writes into it as it stands, as into its
+// standard output. The descriptors it opens itself stay refused (the cases above).
+TEST(GivenNames, TheCallersDescriptorsAreWrittenThroughAsTheyStand) {
+    const std::string polygons = DemoPolygons();
+    enum class Passed { Pipe, File, Appended };
+    const struct {
+        const char* what;
+        std::string output;
+        int number; // in trovik
+        Passed passed;
+        const char* link = nullptr; // "out" in the folder is a link to this
+    } cases[] = {
+        {"/dev/fd/3, a pipe", "/dev/fd/3", 3, Passed::Pipe},
+        {"/dev/fd/63, a pipe, as >(cmd) names it", "/dev/fd/63", 63, Passed::Pipe},
+        {"/proc/self/fd/7, a pipe", "/proc/self/fd/7", 7, Passed::Pipe},
+        {"a link to /dev/fd/5, a pipe", "out", 5, Passed::Pipe, "/dev/fd/5"},
+        {"/dev/fd/3, a file (3>f)", "/dev/fd/3", 3, Passed::File},
+        {"/dev/fd/4, a file appended to (4>>f)", "/dev/fd/4", 4, Passed::Appended},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder, side;
+        fs::copy_file(DEMO / "demo.gds", folder / "demo.gds");
+        if (c.link)
+            fs::create_symlink(c.link, folder / "out");
+        const std::string earlier = c.passed == Passed::Appended ? "earlier lines\n" : "";
+        WriteFile(side / "f", earlier);
+        int ends[2] = {-1, -1};
+        if (c.passed == Passed::Pipe) {
+            ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        } else {
+            ends[1] = open((side / "f").c_str(),
+                           O_WRONLY | O_CLOEXEC | (c.passed == Passed::File ? O_TRUNC : O_APPEND));
+            ASSERT_GE(ends[1], 0);
+        }
+        const PipedRun result = TrovikWith(c.output, folder.Path(), {{c.number, ends[1]}}, ends[0]);
+        EXPECT_EQ(result.run.exitCode, 0) << result.run.output;
+        if (c.passed == Passed::Pipe) {
+            EXPECT_EQ(result.piped, polygons);
+        } else {
+            EXPECT_EQ(ReadFile(side / "f"), earlier + polygons);
+        }
+        if (c.link) {
+            EXPECT_EQ(fs::read_symlink(folder / "out"), c.link);
+        }
+        EXPECT_EQ(EntriesIn(folder.Path()).size(), 1u + (c.link != nullptr));
+    }
+}
+
+// The folder's lock file never takes a result, by any name that leads to it: the run is
+// refused with the reason, and the lock file stays the very file it was, empty.
+TEST(GivenNames, TheFoldersLockFileIsRefusedByAnyName) {
+    TempFolder folder;
+    fs::copy_file(DEMO / "demo.gds", folder / "demo.gds");
+    ASSERT_EQ(
+        testsupport::RunWithAnswers("trovik", {"demo.gds", "-o", "out.txt"}, folder.Path(), "")
+            .exitCode,
+        0);
+    const fs::path lock = folder / ".tessary-lock";
+    struct stat made {};
+    ASSERT_EQ(lstat(lock.c_str(), &made), 0);
+    ASSERT_TRUE(S_ISREG(made.st_mode));
+    fs::create_directory(folder / "sub");
+    fs::create_symlink(".tessary-lock", folder / "link");
+    fs::create_directory(folder / "unlocked");
+    const struct {
+        std::string output;
+        bool passLock = false; // trovik is started with the lock file open on 3 (3>>)
+    } cases[] = {
+        {".tessary-lock"},
+        {"./.tessary-lock"},
+        {"sub/../.tessary-lock"},
+        {(folder / ".tessary-lock").string()},
+        {"link"},
+        {"/dev/fd/3", true},
+        {"unlocked/.tessary-lock"}, // a folder without its lock file yet
+    };
+    const Entries before = EntriesIn(folder.Path(), {.below = true});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        std::map<int, int> passed;
+        if (c.passLock) {
+            passed[3] = open(lock.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            ASSERT_GE(passed[3], 0);
+        }
+        const PipedRun result = TrovikWith(c.output, folder.Path(), passed);
+        EXPECT_EQ(result.run.exitCode, 1) << result.run.output;
+        EXPECT_NE(result.run.output.find("it is the folder's lock file"), std::string::npos)
+            << result.run.output;
+        struct stat now {};
+        ASSERT_EQ(lstat(lock.c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino, made.st_ino);
+        EXPECT_EQ(now.st_size, 0);
+        EXPECT_TRUE(fs::is_symlink(folder / "link"));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "unlocked/.tessary-lock")));
+        EXPECT_EQ(EntriesIn(folder.Path(), {.below = true}), before);
+    }
 }
 
 // A given link re-pointed between /dev/null and a user's file while runs go on: whatever

@@ -412,6 +412,8 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place, platform::Nam
             place.obstacle = OutputObstacle::SpecialFile;
         else if (standing.holder == platform::NameHolder::OwnDescriptor)
             place.obstacle = OutputObstacle::OwnDescriptor;
+        else if (standing.holder == platform::NameHolder::LockFile)
+            place.obstacle = OutputObstacle::LockFile;
         return error;
     }
     if (platform::IsEarlierFile(standing)) {
@@ -451,8 +453,9 @@ int FIND_EARLIER_NAME(const std::string& name, OutputPlace& place) {
 int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append) {
     const int flags = O_WRONLY | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
     if (place.inPlace && place.descriptor >= 0) {
-        // A standard stream is written on as it stands; one that was closed when the
-        // program started would take the output nowhere.
+        // A standard stream, or another descriptor the caller gave, is written on as it
+        // stands; a standard stream that was closed when the program started would take the
+        // output nowhere.
         if (platform::WasClosedAtStart(place.descriptor)) {
             place.obstacle = OutputObstacle::ClosedStream;
             errno = EBADF;
@@ -623,6 +626,8 @@ std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {
         return RefusalText(platform::NameHolder::Special, place, error);
     case OutputObstacle::OwnDescriptor:
         return RefusalText(platform::NameHolder::OwnDescriptor, place, error);
+    case OutputObstacle::LockFile:
+        return RefusalText(platform::NameHolder::LockFile, place, error);
     case OutputObstacle::Changed:
         return "what it leads to changed while the run began";
     case OutputObstacle::ClosedStream:
