@@ -657,4 +657,34 @@ TEST(GivenNames, ANameTypedOnATerminalIsWrittenThroughOneFromAnAnswerFileIsNot) 
     }
 }
 
+// skellan's output name read from an answer file is a name the program found: a link there
+// into the program's own descriptors (its answers on 0, its 3D main input on 3, whatever
+// it opens later) goes as a name and the deck takes its place, compared with nothing
+// through the link.
+TEST(DerivedNames, SkellansDeckNameLinkedIntoItsDescriptorsGoesAsAName) {
+    const std::string answers = "untitled.in\n2\nout.in\n\n";
+    TempFolder project;
+    ASSERT_EQ(
+        testsupport::RunWithAnswers("varnel3d", {}, project.Path(), std::string(17, '\n')).exitCode,
+        0);
+    const Entries inputs = EntriesIn(project.Path());
+    ASSERT_EQ(testsupport::RunWithAnswers("skellan", {}, project.Path(), answers).exitCode, 0);
+    const std::string deck = ReadFile(project / "out.in");
+    ASSERT_NE(deck.find("segm"), std::string::npos);
+    for (int fd = 0; fd <= 9; ++fd) {
+        SCOPED_TRACE("/proc/self/fd/" + std::to_string(fd));
+        TempFolder folder;
+        for (const auto& [name, bytes] : inputs)
+            fs::copy_file(project / name, folder / name);
+        fs::create_symlink("/proc/self/fd/" + std::to_string(fd), folder / "out.in");
+        const GuardedRun run = testsupport::RunWithAnswers("skellan", {}, folder.Path(), answers);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "out.in")));
+        EXPECT_EQ(ReadFile(folder / "out.in"), deck);
+        Entries after = EntriesIn(folder.Path());
+        after.erase("out.in");
+        EXPECT_EQ(after, inputs);
+    }
+}
+
 } // namespace
