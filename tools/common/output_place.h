@@ -23,9 +23,9 @@
 // end; the number is new for each temporary a run makes. Each result a run writes removes
 // that program's temporary files of the same result (either form) of other runs that
 // platform::RemoveEndedRunLeftover takes for leftovers of an ended run, judged by the
-// folder's run marks alone. A name is such a temporary only with a token of a run
-// (platform::IsRunToken): a user's "out.txt.trovik-0.part" or "-backup0001.part" is not. No
-// other file is touched.
+// folder's run marks alone. A name is such a temporary only with a run's token
+// (platform::IsRunToken): a user's "out.txt.trovik-1234.part" or "-backup0001.part" is not,
+// nor is the process id form of earlier builds. No other file is touched.
 //
 // A run marks each folder it makes a temporary file in (platform::MarkRunIn) until it ends,
 // so that no other run takes its temporaries for leftovers. It puts its results in place
