@@ -272,10 +272,11 @@ PipedRun TrovikWith(const std::string& output, const fs::path& folder,
 
 // A given name that leads to a descriptor the caller started the program with (`3>file`,
 // `>(cmd)`, a pipe) is the caller's: trovik writes into it as it stands, as into its
-// standard output. The descriptors it opens itself stay refused (the cases above).
+// standard output, and one given for reading only is refused with the reason. The
+// descriptors it opens itself stay refused (the cases above).
 TEST(GivenNames, TheCallersDescriptorsAreWrittenThroughAsTheyStand) {
     const std::string polygons = DemoPolygons();
-    enum class Passed { Pipe, File, Appended };
+    enum class Passed { Pipe, File, Appended, ReadOnly };
     const struct {
         const char* what;
         std::string output;
@@ -289,6 +290,8 @@ TEST(GivenNames, TheCallersDescriptorsAreWrittenThroughAsTheyStand) {
         {"a link to /dev/fd/5, a pipe", "out", 5, Passed::Pipe, "/dev/fd/5"},
         {"/dev/fd/3, a file (3>f)", "/dev/fd/3", 3, Passed::File},
         {"/dev/fd/4, a file appended to (4>>f)", "/dev/fd/4", 4, Passed::Appended},
+        // Given for reading only, it takes nothing: refused with the reason.
+        {"/dev/fd/3, a file to read (3<f)", "/dev/fd/3", 3, Passed::ReadOnly},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -296,21 +299,30 @@ TEST(GivenNames, TheCallersDescriptorsAreWrittenThroughAsTheyStand) {
         fs::copy_file(DEMO / "demo.gds", folder / "demo.gds");
         if (c.link)
             fs::create_symlink(c.link, folder / "out");
-        const std::string earlier = c.passed == Passed::Appended ? "earlier lines\n" : "";
+        const bool appended = c.passed == Passed::Appended || c.passed == Passed::ReadOnly;
+        const std::string earlier = appended ? "earlier lines\n" : "";
         WriteFile(side / "f", earlier);
         int ends[2] = {-1, -1};
         if (c.passed == Passed::Pipe) {
             ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
         } else {
-            ends[1] = open((side / "f").c_str(),
-                           O_WRONLY | O_CLOEXEC | (c.passed == Passed::File ? O_TRUNC : O_APPEND));
+            const int access = c.passed == Passed::ReadOnly ? O_RDONLY
+                               : appended                   ? O_WRONLY | O_APPEND
+                                                            : O_WRONLY | O_TRUNC;
+            ends[1] = open((side / "f").c_str(), access | O_CLOEXEC);
             ASSERT_GE(ends[1], 0);
         }
         const PipedRun result = TrovikWith(c.output, folder.Path(), {{c.number, ends[1]}}, ends[0]);
-        EXPECT_EQ(result.run.exitCode, 0) << result.run.output;
-        if (c.passed == Passed::Pipe) {
+        if (c.passed == Passed::ReadOnly) {
+            EXPECT_EQ(result.run.exitCode, 1) << result.run.output;
+            EXPECT_NE(result.run.output.find("open for reading only"), std::string::npos)
+                << result.run.output;
+            EXPECT_EQ(ReadFile(side / "f"), earlier);
+        } else if (c.passed == Passed::Pipe) {
+            EXPECT_EQ(result.run.exitCode, 0) << result.run.output;
             EXPECT_EQ(result.piped, polygons);
         } else {
+            EXPECT_EQ(result.run.exitCode, 0) << result.run.output;
             EXPECT_EQ(ReadFile(side / "f"), earlier + polygons);
         }
         if (c.link) {

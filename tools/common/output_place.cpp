@@ -461,6 +461,12 @@ int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append) {
             errno = EBADF;
             return -1;
         }
+        if (const int status = ::fcntl(place.descriptor, F_GETFL);
+            status != -1 && (status & O_ACCMODE) == O_RDONLY) {
+            place.obstacle = OutputObstacle::ReadOnlyStream;
+            errno = EBADF;
+            return -1;
+        }
         return ::fcntl(place.descriptor, F_DUPFD_CLOEXEC, 3);
     }
     if (place.inPlace) {
@@ -632,6 +638,9 @@ std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {
         return "what it leads to changed while the run began";
     case OutputObstacle::ClosedStream:
         return platform::ClosedAtStartReason(place.descriptor);
+    case OutputObstacle::ReadOnlyStream:
+        return "the program was started with it (descriptor " + std::to_string(place.descriptor) +
+               ") open for reading only";
     case OutputObstacle::TemporaryTaken:
         return "the temporary file " + place.writeName +
                " that this run wrote it under was removed or replaced by another process, so "

@@ -57,6 +57,7 @@ enum class OutputObstacle {
     LockFile,       // a folder's lock file, by its name or (a given name) through a link
     Changed,        // a given name written through led elsewhere when it was opened
     ClosedStream,   // a standard stream that was closed when the program started
+    ReadOnlyStream, // a standard stream or other descriptor of the caller open to read only
     TemporaryTaken, // the run's temporary was removed or replaced by another process
 };
 
@@ -98,9 +99,9 @@ std::string OUTPUT_FINAL_NAME(const std::string& name);
 // place, never emptied (a FIFO that no program reads gives ENXIO at once instead of
 // waiting); a standard stream or another descriptor of the caller is taken as it stands
 // (EBADF, obstacle ClosedStream, when a standard stream was closed when the program
-// started); a name that leads elsewhere than when FIND_OUTPUT_PLACE judged it is refused
-// (ESTALE, obstacle Changed) with what it leads to now untouched. Returns the descriptor,
-// or -1 with errno set.
+// started, ReadOnlyStream when it is open for reading only); a name that leads elsewhere
+// than when FIND_OUTPUT_PLACE judged it is refused (ESTALE, obstacle Changed) with what it
+// leads to now untouched. Returns the descriptor, or -1 with errno set.
 int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append);
 
 // Finds the place of an earlier file that is removed as a name: finalName is the name
