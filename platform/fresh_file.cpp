@@ -81,7 +81,7 @@ std::optional<TemporaryName> ParseTemporaryName(std::string_view leaf, std::stri
         return std::nullopt;
     const std::string_view run = middle.substr(0, dash);
     const auto number = DecimalOf(middle.substr(dash + 1), 18);
-    if (!IsRunToken(run) || !number)
+    if (!(IsRunToken(run) || IsEarlierProcessId(run)) || !number)
         return std::nullopt;
     return TemporaryName{std::string(run), *number};
 }

@@ -31,8 +31,9 @@ struct TemporaryName {
 };
 std::string MakeTemporaryName(std::string_view prefix, unsigned long number,
                               std::string_view suffix);
-// The run and number of `leaf` (a name without its folder) when it is such a name (the run
-// also the process id of the previous build's name, see IsRunToken).
+// The run and number of `leaf` (a name without its folder) when it is such a name; the run
+// may also be the process id that earlier builds put there (IsEarlierProcessId): the
+// window's names start with ".tessary-", which no user gives.
 std::optional<TemporaryName> ParseTemporaryName(std::string_view leaf, std::string_view prefix,
                                                 std::string_view suffix);
 

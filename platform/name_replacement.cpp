@@ -1,5 +1,8 @@
 #include "platform/name_replacement.h"
 
+#include "platform/folder_lock.h"
+#include "platform/standard_streams.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -76,6 +79,19 @@ int DescriptorLedTo(std::string path, std::string wholeFolder) {
     return -1;
 }
 
+// Whether the name is a folder's lock file: by its own last part, or, for a given name that
+// leads somewhere, by the last part of where it finally leads (through every link,
+// /dev/fd/<n> and /dev/stdout among them).
+bool IsLockFileName(const std::string& path, bool given, bool leadsSomewhere) {
+    if (LeafOf(path) == kFolderLockFileName)
+        return true;
+    if (!given || !leadsSomewhere)
+        return false;
+    const std::unique_ptr<char, decltype(&std::free)> whole(::realpath(path.c_str(), nullptr),
+                                                            &std::free);
+    return whole && LeafOf(whole.get()) == kFolderLockFileName;
+}
+
 } // namespace
 
 std::string FolderOf(const std::string& path) {
@@ -97,7 +113,9 @@ StandingName WhatStandsAt(const std::string& path, const std::string& wholeFolde
         IsSystemFolder(wholeFolder.empty() ? LexicalWholeFolder(path) : wholeFolder);
     if (::lstat(path.c_str(), &standing.status) != 0) {
         standing.error = errno == ENOENT ? 0 : errno;
-        standing.holder = system ? NameHolder::System : NameHolder::Nothing;
+        standing.holder = system                                ? NameHolder::System
+                          : LeafOf(path) == kFolderLockFileName ? NameHolder::LockFile
+                                                                : NameHolder::Nothing;
         return standing;
     }
     const mode_t type = standing.status.st_mode;
@@ -115,7 +133,10 @@ StandingName WhatStandsAt(const std::string& path, const std::string& wholeFolde
     const mode_t final = standing.target.st_mode;
     if (standing.leadsSomewhere && S_ISLNK(type) && !S_ISDIR(final))
         standing.descriptor = DescriptorLedTo(path, wholeFolder);
-    if (given && standing.descriptor > STDERR_FILENO)
+    if (IsLockFileName(path, given, standing.leadsSomewhere))
+        standing.holder = NameHolder::LockFile;
+    else if (given && standing.descriptor > STDERR_FILENO &&
+             !IsCallersDescriptor(standing.descriptor))
         standing.holder = NameHolder::OwnDescriptor;
     else if (given && (standing.descriptor >= 0 ||
                        (standing.leadsSomewhere && !S_ISREG(final) && !S_ISDIR(final))))
@@ -142,6 +163,7 @@ int ReplacementRefusal(const StandingName& standing) {
     case NameHolder::Special:
     case NameHolder::OwnDescriptor:
     case NameHolder::System:
+    case NameHolder::LockFile:
         return EPERM;
     default:
         return 0;
@@ -161,6 +183,9 @@ std::string RefusalReason(const StandingName& standing, int error) {
                std::to_string(standing.descriptor) + "), which no result is written into";
     case NameHolder::System:
         return "nothing under /dev, /proc or /sys is made, replaced or removed";
+    case NameHolder::LockFile:
+        return std::string("it is the folder's lock file (") + kFolderLockFileName +
+               "), on which every run and the window lock the folder; no result takes its place";
     default:
         return std::strerror(error);
     }

@@ -10,13 +10,18 @@
 //    typed at a prompt on a terminal. A name whose final target (through every link) is no
 //    regular file, folder or nothing (a FIFO, a character or block device, a socket, a
 //    terminal: /dev/stdout, /dev/null) or that leads to one of the standard streams 0, 1 and
-//    2 is the system's: the console programs open it and write their output into it (a
-//    standard stream is written on as it stands), and never rename over it, replace or
-//    remove it. A name that leads to any other of the program's own descriptors
-//    (/proc/self/fd/5, /dev/fd/3: a temporary of the run, the folder's lock file) is refused:
-//    no result is ever written into them. Any other link is replaced as a name.
+//    2 or to another descriptor that the program's caller gave it (open when the program
+//    started: `3>file`, `>(cmd)`, a pipe; see IsCallersDescriptor) is the system's: the
+//    console programs open it and write their output into it (a descriptor is written on as
+//    it stands), and never rename over it, replace or remove it. A name that leads to one of
+//    the descriptors the program opened itself (/proc/self/fd/5, /dev/fd/3: a temporary of
+//    the run, an input, the folder's lock file) is refused: no result is ever written into
+//    them. Any other link is replaced as a name.
 //  - Nothing under /dev, /proc or /sys is ever made, renamed over or removed: any other name
 //    there is refused, whoever chose it.
+//  - A folder's lock file (.tessary-lock) is never replaced, removed or written: the name
+//    itself, whoever chose it, and a given name that leads to it, by any path or link, are
+//    refused.
 // The same holds for every user, root included.
 #pragma once
 
@@ -39,9 +44,10 @@ enum class NameHolder {
     Folder,        // a folder (never a link to one)
     Special,       // a given name: the system's, written through by the console programs; a
                    // derived name: a FIFO, device or socket at the name itself, refused
-    OwnDescriptor, // a given name that leads to one of the program's own descriptors other
-                   // than the standard streams: refused
+    OwnDescriptor, // a given name that leads to one of the descriptors the program opened
+                   // itself: refused
     System,        // any other name under /dev, /proc or /sys: never made, replaced or removed
+    LockFile,      // a folder's lock file: refused
 };
 
 struct StandingName {
@@ -49,7 +55,7 @@ struct StandingName {
     struct stat status {};       // of the entry itself, when there is one
     struct stat target {};       // of what the name finally leads to, when it leads to something
     bool leadsSomewhere = false; // `target` holds
-    int descriptor = -1;         // the program's own descriptor that a link leads to
+    int descriptor = -1;         // the descriptor of the program that a link leads to
     int error = 0;               // why the name could not be looked at (never ENOENT)
 };
 
@@ -67,8 +73,8 @@ StandingName WhatStandsAt(const std::string& path, const std::string& wholeFolde
 StandingName WhatStandsAt(const std::string& path, NameOrigin origin = NameOrigin::Derived);
 
 // Why a new file cannot be renamed over what stands at the name, nor the name removed:
-// EISDIR for a folder, EPERM for a name of the system (Special, OwnDescriptor or System),
-// the error of looking at the name, or 0.
+// EISDIR for a folder, EPERM for a name of the system (Special, OwnDescriptor, System or
+// LockFile), the error of looking at the name, or 0.
 int ReplacementRefusal(const StandingName& standing);
 
 // The refusal in words, as messages give it.

@@ -21,8 +21,8 @@ constexpr std::size_t kTagMax = 32;
 constexpr char kTokenMark = '=';
 constexpr std::size_t kTokenDrawn = 10;
 constexpr std::string_view kTokenCharacters = "0123456789abcdefghijklmnopqrstuvwxyz";
-// The previous build put the process id in the token's place, in decimal without leading
-// zeros: 1 up to the kernel's highest process id (PID_MAX_LIMIT).
+// Earlier builds put the process id in the window's temporary names, in decimal without
+// leading zeros: 1 up to the kernel's highest process id (PID_MAX_LIMIT).
 constexpr std::size_t kProcessDigits = 7;
 constexpr unsigned long kHighestProcess = 4194304;
 
@@ -53,9 +53,11 @@ const std::string& RunToken() {
 }
 
 bool IsRunToken(std::string_view text) {
-    if (text.size() == 1 + kTokenDrawn && text[0] == kTokenMark &&
-        std::all_of(text.begin() + 1, text.end(), IsTokenCharacter))
-        return true;
+    return text.size() == 1 + kTokenDrawn && text[0] == kTokenMark &&
+           std::all_of(text.begin() + 1, text.end(), IsTokenCharacter);
+}
+
+bool IsEarlierProcessId(std::string_view text) {
     if (text.empty() || text.size() > kProcessDigits || text[0] == '0' ||
         text.find_first_not_of("0123456789") != std::string_view::npos)
         return false;

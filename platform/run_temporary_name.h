@@ -15,12 +15,17 @@ namespace platform {
 // for a leftover.
 const std::string& RunToken();
 
-// Whether `text` is a run's token (RunToken), or the process id that the previous build's
-// temporary names held in its place: 1 to 4194304 (the kernel's highest process id) in
-// decimal without leading zeros, so that "0", "00" or "0001" are no token. The tokens of
-// ten bare letters and digits that a build between them made are no token either: they
-// cannot be told from a word a user gives.
+// Whether `text` is a run's token: "=" and ten lower-case letters and digits, as RunToken
+// makes them. Nothing else is: neither the process id nor the ten bare letters and digits
+// that earlier builds put in its place, which cannot be told from a word a user gives
+// ("report.txt.trovik-2024.part", "out.txt.trovik-backup0001.part").
 bool IsRunToken(std::string_view text);
+
+// Whether `text` is a process id as earlier builds put it in the window's own temporary
+// names (".tessary-side-<process>-<number>.new"): 1 to 4194304 (the kernel's highest process
+// id) in decimal without leading zeros. Only names under the window's own ".tessary-" start,
+// which no user gives, are taken for leftovers by it.
+bool IsEarlierProcessId(std::string_view text);
 
 // The temporary name beside `finalName` (a path) for the run `token` of `program` (a tag of
 // letters, digits and "_"): finalName followed by ".<program>-<token>.part" when that fits
@@ -42,8 +47,8 @@ struct RunTemporaryParts {
     std::string token;
 };
 
-// Whether `leaf` has the form MakeRunTemporaryName gives, with its parts; the token may also
-// be the process id that the previous build's names held (see IsRunToken).
+// Whether `leaf` has the form MakeRunTemporaryName gives, with its parts: with a run's token
+// (IsRunToken), never a process id.
 bool ParseRunTemporaryName(std::string_view leaf, RunTemporaryParts& parts);
 
 } // namespace platform

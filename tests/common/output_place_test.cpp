@@ -16,7 +16,6 @@
 #include <climits>
 #include <cstring>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -156,13 +155,8 @@ TEST(OutputPlace, EveryResultHasATemporaryOfItsOwnHoweverLongItsName) {
 }
 
 TEST(OutputPlace, OnlyLeftoversOfTheResultsARunWritesGo) {
-    const pid_t ended = fork();
-    if (ended == 0)
-        _exit(0);
-    ASSERT_GT(ended, 0);
-    waitpid(ended, nullptr, 0);
-    const std::string end =
-        "." + std::string(program_invocation_short_name) + "-" + std::to_string(ended) + ".part";
+    const std::string program = "." + std::string(program_invocation_short_name) + "-";
+    const std::string end = program + "=k3x9q0z7a1.part";
     const std::string longName = std::string(250, 'k') + ".txt";
     const std::string cutShort = longName.substr(0, NAME_MAX - end.size() - 3) + "~12" + end;
 
@@ -177,6 +171,9 @@ TEST(OutputPlace, OnlyLeftoversOfTheResultsARunWritesGo) {
     WriteFile(folder / ("out.txt.bak" + end), "the user's");
     WriteFile(folder / ("out.tx~3" + end), "the user's");
     WriteFile(folder / ("out" + end), "the user's");
+    // Named as earlier builds named their temporaries, with a number the user may give too.
+    for (const char* number : {"2024", "1234", "1", "0"})
+        WriteFile(folder / ("out.txt" + program + number + ".part"), "the user's");
     // Leftovers of results that are no longer only the run's.
     fs::create_hard_link(folder / "input.txt", folder / ("b.txt" + end)); // another name
     fs::create_symlink("input.txt", folder / ("c.txt" + end));
@@ -194,7 +191,9 @@ TEST(OutputPlace, OnlyLeftoversOfTheResultsARunWritesGo) {
     for (const std::string& gone : {"out.txt" + end, "out.txt~3" + end, cutShort})
         EXPECT_FALSE(fs::exists(folder / gone)) << gone;
     for (const std::string& kept :
-         {"notes" + end, "out.txt.bak" + end, "out.tx~3" + end, "out" + end})
+         {"notes" + end, "out.txt.bak" + end, "out.tx~3" + end, "out" + end,
+          "out.txt" + program + "2024.part", "out.txt" + program + "1234.part",
+          "out.txt" + program + "1.part", "out.txt" + program + "0.part"})
         EXPECT_EQ(ReadFile(folder / kept), "the user's") << kept;
     EXPECT_EQ(ReadFile(folder / ("b.txt" + end)), "precious");
     EXPECT_TRUE(fs::is_symlink(folder / ("c.txt" + end)));

@@ -46,7 +46,7 @@ TEST_F(DocumentTest, ConverterRunFeedsTheAnswersAndReadsThePlanes) {
                             "echo deck > chip_mask1.msk\n"
                             "cp \"$(dirname \"$0\")/zmesh.zst\" zmesh.zst\n");
     // Old converter outputs, and files that only look like them.
-    const std::string leftover = "zmesh.zst.oltrane-" + std::to_string(EndedProcess()) + ".part";
+    const std::string leftover = "zmesh.zst.oltrane-=k3x9q0z7a1.part";
     WriteFile(Project(leftover), "old");
     for (const char* name :
          {"layer1.dat", "layercut2.dat", "chip_mask1.msk", "geo3.in", "viewlayer.gnu",
@@ -57,7 +57,8 @@ TEST_F(DocumentTest, ConverterRunFeedsTheAnswersAndReadsThePlanes) {
     for (const char* name :
          {"notes.dat", "other_mask1.msk", "my_layers.txt", "geometry.in", "layer_notes.txt",
           "chip_maskA.msk", "geo.in", "layer3_1ixz1.txt", "layer3_02oxz1.txt", "fort.17",
-          "zmesh.zst.oltrane-x.part", "zmesh.zst.part", "fabrion_taper_label.txt.bak"})
+          "zmesh.zst.oltrane-x.part", "zmesh.zst.part", "fabrion_taper_label.txt.bak",
+          "zmesh.zst.oltrane-2024.part"})
         WriteFile(Project(name), "user file");
     const std::string canary = root.Text() + "canary.dat";
     WriteFile(canary, "keep me");
@@ -81,7 +82,8 @@ TEST_F(DocumentTest, ConverterRunFeedsTheAnswersAndReadsThePlanes) {
     for (const char* name :
          {"notes.dat", "other_mask1.msk", "my_layers.txt", "geometry.in", "layer_notes.txt",
           "chip_maskA.msk", "geo.in", "layer3_1ixz1.txt", "layer3_02oxz1.txt", "fort.17",
-          "zmesh.zst.oltrane-x.part", "zmesh.zst.part", "fabrion_taper_label.txt.bak"})
+          "zmesh.zst.oltrane-x.part", "zmesh.zst.part", "fabrion_taper_label.txt.bak",
+          "zmesh.zst.oltrane-2024.part"})
         EXPECT_EQ(ReadProject(name), "user file") << name;
     EXPECT_EQ(ReadFile(canary), "keep me");
     EXPECT_FALSE(std::filesystem::exists(Project("inp.txt")));
@@ -234,7 +236,7 @@ TEST_F(DocumentTest, AKilledOrFailingConverterLeavesNoResultWhateverItWrote) {
         {"killed after a complete set", "kill -9 $$\n", "oltrane was ended by signal 9 (Killed)",
          true},
         {"killed on its last rename",
-         "mv viewlayer.gnu \"viewlayer.gnu.oltrane-$$.part\"\nkill -9 $$\n",
+         "mv viewlayer.gnu \"viewlayer.gnu.oltrane-=k3x9q0z7a1.part\"\nkill -9 $$\n",
          "oltrane was ended by signal 9 (Killed)", false},
     };
     MakeTwoLayerProject();
@@ -341,25 +343,25 @@ TEST_F(DocumentTest, TheConverterRunTouchesNoFileOfAnotherRunUserOrProcess) {
     MakeTwoLayerProject();
     WriteFile(programFolder + "zmesh.zst", STAND_IN_ZMESH);
     WriteProgram("oltrane", ConverterThatEnds(""));
-    const std::string ended = std::to_string(EndedProcess());
-    const std::string leftover = "layer1.dat.oltrane-" + ended + ".part";
-    // The number of a live process decides nothing: on another machine, or in another PID
-    // namespace, it names another process; only the marks do.
-    const std::string ofNumberInUse = "zmesh.zst.oltrane-" + std::to_string(::getppid()) + ".part";
+    const std::string leftover = "layer1.dat.oltrane-=k3x9q0z7a1.part";
+    const std::string another = "zmesh.zst.oltrane-=a1b2c3d4e5.part";
     std::vector<std::string> kept = {
-        "layer2.dat.oltrane-" + ended + ".part", // a hard link
-        "notes.txt.oltrane-" + ended + ".part",  // of no result
-        // A user's files, with no run's token.
+        "layer2.dat.oltrane-=k3x9q0z7a1.part", // a hard link
+        "notes.txt.oltrane-=k3x9q0z7a1.part",  // of no result
+        // A user's files, with no run's token: a process id as earlier builds put there is a
+        // number the user may have given as well.
         "zmesh.zst.oltrane-0.part",
         "layer1.dat.oltrane-00.part",
         "viewlayer.gnu.oltrane-backup0001.part",
+        "layer1.dat.oltrane-" + std::to_string(EndedProcess()) + ".part",
+        "zmesh.zst.oltrane-2024.part",
     };
     WriteFile(root.Text() + "thesis.txt", "the user's thesis");
     std::filesystem::create_hard_link(root.Text() + "thesis.txt", Project(kept[0]));
     for (std::size_t i = 1; i < kept.size(); ++i)
         WriteFile(Project(kept[i]), "kept");
     if (::geteuid() == 0) {
-        kept.push_back("viewlayer.gnu.oltrane-" + ended + ".part"); // another user's
+        kept.push_back("viewlayer.gnu.oltrane-=k3x9q0z7a1.part"); // another user's
         WriteFile(Project(kept.back()), "another user's");
         ASSERT_EQ(::chown(Project(kept.back()).c_str(), 65534, 65534), 0);
     }
@@ -374,16 +376,16 @@ TEST_F(DocumentTest, TheConverterRunTouchesNoFileOfAnotherRunUserOrProcess) {
     // A live run marks the folder (whatever PID namespace it runs in): even the ended
     // run's leftover stays.
     WriteFile(Project(leftover), "left");
-    WriteFile(Project(ofNumberInUse), "left");
+    WriteFile(Project(another), "left");
     testsupport::FolderHolder marking(projectFolder, 0);
     EXPECT_EQ(document->DeleteOltraneOutputs(), "");
     EXPECT_EQ(ReadProject(leftover), "left");
-    EXPECT_EQ(ReadProject(ofNumberInUse), "left");
+    EXPECT_EQ(ReadProject(another), "left");
     marking.Release();
 
     EXPECT_TRUE(document->RunOltrane(document->cutFile, false));
     EXPECT_FALSE(std::filesystem::exists(Project(leftover)));
-    EXPECT_FALSE(std::filesystem::exists(Project(ofNumberInUse)));
+    EXPECT_FALSE(std::filesystem::exists(Project(another)));
     EXPECT_EQ(contents(), before);
     EXPECT_EQ(testsupport::ReadFile(root.Text() + "thesis.txt"), "the user's thesis");
     EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());

@@ -135,7 +135,7 @@ TEST(WindowConversion, AFailedRunAfterAGoodOneLeavesNothingToEdit) {
     };
     const Case cases[] = {
         {"killed on its last rename",
-         "mv viewlayer.gnu \"viewlayer.gnu.oltrane-$$.part\"\nkill -9 $$\n",
+         "mv viewlayer.gnu \"viewlayer.gnu.oltrane-=k3x9q0z7a1.part\"\nkill -9 $$\n",
          "oltrane was ended by signal 9 (Killed)"},
     };
     for (const Case& c : cases) {

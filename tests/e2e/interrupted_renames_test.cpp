@@ -830,31 +830,49 @@ TEST(FoundFiles, RunsInACopiedProjectLeaveTheOriginalAsItWas) {
 }
 
 // The sweep of leftovers takes a temporary of a result the run writes whose run has ended,
-// of this build (a run's token) and of the previous one (a process id), and no file of the
-// user that only looks like one: of another name, or with a word in the token's place.
+// with a run's token, and no file of the user that only looks like one: of another name,
+// with a word or a number in the token's place (the process id form of earlier builds among
+// them: "report.txt.trovik-2024.part" is a user's name).
 TEST(LeftoverSweep, TakesOnlyTemporariesOfTheRunsOwnResults) {
-    const std::vector<std::string> leftovers = {"tmp1dmesh.txt.pelmora-" +
-                                                    std::to_string(EndedProcess()) + ".part",
-                                                "tmp1dmesh.txt.pelmora-=k3x9q0z7a1.part"};
-    const std::vector<std::string> users = {"notes.pelmora-" + std::to_string(EndedProcess()) +
-                                                ".part",
-                                            "tmp1dmesh.txt.pelmora-0.part",
-                                            "tmp1dmesh.txt.pelmora-00.part",
-                                            "tmp1dmesh.txt.pelmora-backup0001.part",
-                                            "tmp1dmesh.txt.pelmora-k3x9q0z7a1.part",
-                                            "tmp1dmesh.txt.pelmora-0123456789.part"};
-    TempFolder folder;
-    for (const std::string& name : leftovers)
-        WriteFile(folder / name, "cut off");
-    for (const std::string& name : users)
-        WriteFile(folder / name, "the user's " + name);
-    const Outcome run = RunIn("pelmora", {}, folder.Path(), "0 1\n40\n1.1\n0\n\n");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    for (const std::string& name : leftovers)
-        EXPECT_FALSE(fs::exists(folder / name)) << name;
-    for (const std::string& name : users)
-        EXPECT_EQ(ReadFile(folder / name), "the user's " + name);
-    EXPECT_TRUE(fs::exists(folder / "tmp1dmesh.txt"));
+    const struct {
+        const char* program;
+        std::vector<std::string> args;
+        std::string answers;
+        std::string result;
+    } runs[] = {
+        {"pelmora", {}, "0 1\n40\n1.1\n0\n\n", "tmp1dmesh.txt"},
+        {"trovik", {"demo.gds", "-o", "report.txt"}, "", "report.txt"},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.program);
+        const std::string end = "." + std::string(r.program) + "-";
+        const std::vector<std::string> leftovers = {r.result + end + "=k3x9q0z7a1.part",
+                                                    r.result + end + "=0123456789.part"};
+        const std::vector<std::string> users = {
+            "notes" + end + "=k3x9q0z7a1.part",
+            r.result + end + std::to_string(EndedProcess()) + ".part",
+            r.result + end + "2024.part",
+            r.result + end + "1234.part",
+            r.result + end + "1.part",
+            r.result + end + "0.part",
+            r.result + end + "00.part",
+            r.result + end + "backup0001.part",
+            r.result + end + "k3x9q0z7a1.part",
+            r.result + end + "0123456789.part"};
+        TempFolder folder;
+        fs::copy_file(DEMO / "demo.gds", folder / "demo.gds");
+        for (const std::string& name : leftovers)
+            WriteFile(folder / name, "cut off");
+        for (const std::string& name : users)
+            WriteFile(folder / name, "the user's " + name);
+        const Outcome run = RunIn(r.program, r.args, folder.Path(), r.answers);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        for (const std::string& name : leftovers)
+            EXPECT_FALSE(fs::exists(folder / name)) << name;
+        for (const std::string& name : users)
+            EXPECT_EQ(ReadFile(folder / name), "the user's " + name);
+        EXPECT_TRUE(fs::exists(folder / r.result));
+    }
 }
 
 // A run that finds its folder held says at once which folder it waits for, and finishes
@@ -1086,8 +1104,7 @@ TEST(PartialRuns, PlotFilesOnlyLeaveNoEarlierZmeshBesideThem) {
 // folder is unmarked.
 TEST(LeftoverSweep, KeepsTemporariesInAFolderThatALiveRunMarks) {
     TempFolder folder;
-    const std::string leftover =
-        "tmp1dmesh.txt.pelmora-" + std::to_string(EndedProcess()) + ".part";
+    const std::string leftover = "tmp1dmesh.txt.pelmora-=k3x9q0z7a1.part";
     WriteFile(folder / leftover, "cut off");
     testsupport::FolderHolder marking(folder.Text(), 0);
     const std::string answers = "0 1\n40\n1.1\n0\n\n";

@@ -21,13 +21,16 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using testsupport::Entries;
@@ -232,6 +235,180 @@ TEST(SystemNames, AreWrittenThroughNeverReplacedAndNothingIsMadeUnderDev) {
                 ++entries;
             EXPECT_EQ(entries, 1u + c.fifo + (c.link != nullptr) + (c.link2 != nullptr) + c.socket);
         }
+}
+
+// What trovik writes for the demo layout at a plain name.
+std::string DemoPolygons() {
+    TempFolder reference;
+    fs::copy_file(DEMO / "demo.gds", reference / "demo.gds");
+    const GuardedRun plain =
+        testsupport::RunWithAnswers("trovik", {"demo.gds", "-o", "out.txt"}, reference.Path(), "");
+    EXPECT_EQ(plain.exitCode, 0) << plain.output;
+    const std::string polygons = ReadFile(reference / "out.txt");
+    EXPECT_FALSE(polygons.empty());
+    return polygons;
+}
+
+// Runs trovik on the demo layout in `folder` with `-o output`, started with `passed` (its
+// number in trovik -> the test's descriptor) as a shell passes `3>file` or `>(cmd)`; what
+// trovik writes into `pipe` (the read end of a passed pipe, when not -1) is read to its end.
+PipedRun TrovikWith(const std::string& output, const fs::path& folder,
+                    const std::map<int, int>& passed, int pipe = -1) {
+    TempFolder scratch;
+    WriteFile(scratch / "answers.txt", "");
+    const pid_t child = testsupport::StartGuarded("trovik", {"demo.gds", "-o", output}, folder,
+                                                  {.path = scratch / "answers.txt"},
+                                                  scratch / "output.txt", {.passed = passed});
+    for (const auto& [number, fd] : passed)
+        close(fd);
+    PipedRun result;
+    if (pipe >= 0) {
+        result.piped = ReadAll(pipe);
+        close(pipe);
+    }
+    result.run = testsupport::FinishGuarded(child, scratch / "output.txt");
+    return result;
+}
+
+// A given name that leads to a descriptor the caller started the program with (`3>file`,
+// `>(cmd)`, a pipe) is the caller's: trovik writes into it as it stands, as into its
+// standard output, and one given for reading only is refused with the reason. The
+// descriptors it opens itself stay refused (the cases above).
+TEST(GivenNames, TheCallersDescriptorsAreWrittenThroughAsTheyStand) {
+    const std::string polygons = DemoPolygons();
+    enum class Passed { Pipe, File, Appended, ReadOnly };
+    const struct {
+        const char* what;
+        std::string output;
+        int number; // in trovik
+        Passed passed;
+        const char* link = nullptr; // "out" in the folder is a link to this
+    } cases[] = {
+        {"/dev/fd/3, a pipe", "/dev/fd/3", 3, Passed::Pipe},
+        {"/dev/fd/63, a pipe, as >(cmd) names it", "/dev/fd/63", 63, Passed::Pipe},
+        {"/proc/self/fd/7, a pipe", "/proc/self/fd/7", 7, Passed::Pipe},
+        {"a link to /dev/fd/5, a pipe", "out", 5, Passed::Pipe, "/dev/fd/5"},
+        {"/dev/fd/3, a file (3>f)", "/dev/fd/3", 3, Passed::File},
+        {"/dev/fd/4, a file appended to (4>>f)", "/dev/fd/4", 4, Passed::Appended},
+        // Given for reading only, it takes nothing: refused with the reason.
+        {"/dev/fd/3, a file to read (3<f)", "/dev/fd/3", 3, Passed::ReadOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder, side;
+        fs::copy_file(DEMO / "demo.gds", folder / "demo.gds");
+        if (c.link)
+            fs::create_symlink(c.link, folder / "out");
+        const bool appended = c.passed == Passed::Appended || c.passed == Passed::ReadOnly;
+        const std::string earlier = appended ? "earlier lines\n" : "";
+        WriteFile(side / "f", earlier);
+        int ends[2] = {-1, -1};
+        if (c.passed == Passed::Pipe) {
+            ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        } else {
+            const int access = c.passed == Passed::ReadOnly ? O_RDONLY
+                               : appended                   ? O_WRONLY | O_APPEND
+                                                            : O_WRONLY | O_TRUNC;
+            ends[1] = open((side / "f").c_str(), access | O_CLOEXEC);
+            ASSERT_GE(ends[1], 0);
+        }
+        const PipedRun result = TrovikWith(c.output, folder.Path(), {{c.number, ends[1]}}, ends[0]);
+        if (c.passed == Passed::ReadOnly) {
+            EXPECT_EQ(result.run.exitCode, 1) << result.run.output;
+            EXPECT_NE(result.run.output.find("open for reading only"), std::string::npos)
+                << result.run.output;
+            EXPECT_EQ(ReadFile(side / "f"), earlier);
+        } else if (c.passed == Passed::Pipe) {
+            EXPECT_EQ(result.run.exitCode, 0) << result.run.output;
+            EXPECT_EQ(result.piped, polygons);
+        } else {
+            EXPECT_EQ(result.run.exitCode, 0) << result.run.output;
+            EXPECT_EQ(ReadFile(side / "f"), earlier + polygons);
+        }
+        if (c.link) {
+            EXPECT_EQ(fs::read_symlink(folder / "out"), c.link);
+        }
+        EXPECT_EQ(EntriesIn(folder.Path()).size(), 1u + (c.link != nullptr));
+    }
+}
+
+// The folder's lock file never takes a result, by any name that leads to it: the run is
+// refused with the reason, and the lock file stays the very file it was, empty.
+TEST(GivenNames, TheFoldersLockFileIsRefusedByAnyName) {
+    TempFolder folder;
+    fs::copy_file(DEMO / "demo.gds", folder / "demo.gds");
+    ASSERT_EQ(
+        testsupport::RunWithAnswers("trovik", {"demo.gds", "-o", "out.txt"}, folder.Path(), "")
+            .exitCode,
+        0);
+    const fs::path lock = folder / ".tessary-lock";
+    struct stat made {};
+    ASSERT_EQ(lstat(lock.c_str(), &made), 0);
+    ASSERT_TRUE(S_ISREG(made.st_mode));
+    fs::create_directory(folder / "sub");
+    fs::create_symlink(".tessary-lock", folder / "link");
+    fs::create_directory(folder / "unlocked");
+    const struct {
+        std::string output;
+        bool passLock = false; // trovik is started with the lock file open on 3 (3>>)
+    } cases[] = {
+        {".tessary-lock"},
+        {"./.tessary-lock"},
+        {"sub/../.tessary-lock"},
+        {(folder / ".tessary-lock").string()},
+        {"link"},
+        {"/dev/fd/3", true},
+        {"unlocked/.tessary-lock"}, // a folder without its lock file yet
+    };
+    const Entries before = EntriesIn(folder.Path(), {.below = true});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        std::map<int, int> passed;
+        if (c.passLock) {
+            passed[3] = open(lock.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            ASSERT_GE(passed[3], 0);
+        }
+        const PipedRun result = TrovikWith(c.output, folder.Path(), passed);
+        EXPECT_EQ(result.run.exitCode, 1) << result.run.output;
+        EXPECT_NE(result.run.output.find("it is the folder's lock file"), std::string::npos)
+            << result.run.output;
+        struct stat now {};
+        ASSERT_EQ(lstat(lock.c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino, made.st_ino);
+        EXPECT_EQ(now.st_size, 0);
+        EXPECT_TRUE(fs::is_symlink(folder / "link"));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "unlocked/.tessary-lock")));
+        EXPECT_EQ(EntriesIn(folder.Path(), {.below = true}), before);
+    }
+}
+
+// A given link re-pointed between /dev/null and a user's file while runs go on: whatever
+// each run finds at the name, and whenever the link changes, nothing the link leads to but
+// /dev/null is ever opened for writing as it stands, so the user's file keeps every byte.
+TEST(GivenNames, ALinkRePointedWhileRunsGoOnNeverEmptiesTheFileItLeadsTo) {
+    TempFolder folder;
+    fs::copy_file(DEMO / "demo.gds", folder / "demo.gds");
+    const std::string thesis = "the user's thesis, chapter one\n";
+    WriteFile(folder / "thesis.txt", thesis);
+    const fs::path link = folder / "L";
+    const fs::path next = folder / "L.next";
+    fs::create_symlink("/dev/null", link);
+    std::atomic<bool> stop{false};
+    std::thread flipper([&] {
+        for (bool toThesis = true; !stop; toThesis = !toThesis) {
+            unlink(next.c_str());
+            if (symlink(toThesis ? "thesis.txt" : "/dev/null", next.c_str()) == 0)
+                rename(next.c_str(), link.c_str());
+        }
+    });
+    for (int run = 0; run < 300; ++run) {
+        const GuardedRun result =
+            testsupport::RunWithAnswers("trovik", {"demo.gds", "-o", "L"}, folder.Path(), "");
+        EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << result.output;
+    }
+    stop = true;
+    flipper.join();
+    EXPECT_EQ(ReadFile(folder / "thesis.txt"), thesis);
 }
 
 // A product on standard output goes nowhere when that stream was closed at the start or its
@@ -489,6 +666,36 @@ TEST(GivenNames, ANameTypedOnATerminalIsWrittenThroughOneFromAnAnswerFileIsNot) 
         } else {
             EXPECT_NE(ReadFile(folder / "out.in").find("segm"), std::string::npos);
         }
+    }
+}
+
+// skellan's output name read from an answer file is a name the program found: a link there
+// into the program's own descriptors (its answers on 0, its 3D main input on 3, whatever
+// it opens later) goes as a name and the deck takes its place, compared with nothing
+// through the link.
+TEST(DerivedNames, SkellansDeckNameLinkedIntoItsDescriptorsGoesAsAName) {
+    const std::string answers = "untitled.in\n2\nout.in\n\n";
+    TempFolder project;
+    ASSERT_EQ(
+        testsupport::RunWithAnswers("varnel3d", {}, project.Path(), std::string(17, '\n')).exitCode,
+        0);
+    const Entries inputs = EntriesIn(project.Path());
+    ASSERT_EQ(testsupport::RunWithAnswers("skellan", {}, project.Path(), answers).exitCode, 0);
+    const std::string deck = ReadFile(project / "out.in");
+    ASSERT_NE(deck.find("segm"), std::string::npos);
+    for (int fd = 0; fd <= 9; ++fd) {
+        SCOPED_TRACE("/proc/self/fd/" + std::to_string(fd));
+        TempFolder folder;
+        for (const auto& [name, bytes] : inputs)
+            fs::copy_file(project / name, folder / name);
+        fs::create_symlink("/proc/self/fd/" + std::to_string(fd), folder / "out.in");
+        const GuardedRun run = testsupport::RunWithAnswers("skellan", {}, folder.Path(), answers);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "out.in")));
+        EXPECT_EQ(ReadFile(folder / "out.in"), deck);
+        Entries after = EntriesIn(folder.Path());
+        after.erase("out.in");
+        EXPECT_EQ(after, inputs);
     }
 }
 

@@ -20,9 +20,12 @@ using testsupport::WriteFile;
 // What stands at a name, judged for a name the program derives and for one the user gave:
 // only a given name is the system's, and a given name into the program's own descriptors
 // (other than the standard streams) is refused; at a derived name a link is always a link.
+// A folder's lock file is refused at its name, and through a link at a given name.
 TEST(NameReplacement, OnlyAGivenNameIsWrittenThroughAndNeverIntoTheProgramsOwnFiles) {
     TempFolder folder;
     WriteFile(folder / "file", "x");
+    WriteFile(folder / ".tessary-lock", "");
+    fs::create_directory(folder / "sub");
     ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0666), 0);
     const int own = ::open((folder / "file").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GT(own, STDERR_FILENO);
@@ -47,6 +50,11 @@ TEST(NameReplacement, OnlyAGivenNameIsWrittenThroughAndNeverIntoTheProgramsOwnFi
          NameHolder::OwnDescriptor},
         {"an own descriptor", ownFd, nullptr, NameHolder::System, NameHolder::OwnDescriptor},
         {"/dev/null", "/dev/null", nullptr, NameHolder::System, NameHolder::Special},
+        // The folder's lock file is never replaced, by any name that leads to it.
+        {"the lock file", ".tessary-lock", nullptr, NameHolder::LockFile, NameHolder::LockFile},
+        {"a lock file's name with nothing there", "sub/.tessary-lock", nullptr,
+         NameHolder::LockFile, NameHolder::LockFile},
+        {"a link to the lock file", "l8", ".tessary-lock", NameHolder::Link, NameHolder::LockFile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

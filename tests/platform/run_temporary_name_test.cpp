@@ -47,8 +47,9 @@ TEST(RunTemporaryName, WhatIsMadeIsReadBackAndNothingElse) {
         EXPECT_FALSE(platform::ParseRunTemporaryName(other, parts)) << other;
 }
 
-// A name is a run's temporary only with a token no user gives: this build's, or the process
-// id of the previous build's names. A user's file named like one is never taken for one.
+// A name is a run's temporary only with a token no user gives, this build's. A user's file
+// named like one is never taken for one, nor is a number in the token's place, as earlier
+// builds put their process ids there: a user gives numbers too.
 TEST(RunTemporaryName, OnlyARunsTokenMakesATemporary) {
     const std::string own = platform::RunToken();
     ASSERT_EQ(own.size(), 11u);
@@ -57,14 +58,15 @@ TEST(RunTemporaryName, OnlyARunsTokenMakesATemporary) {
         std::string leaf;
         bool temporary; // else a user's file
     } cases[] = {
-        // Ended runs of this build and of the previous one.
+        // Ended runs of this build.
         {"zmesh.zst.oltrane-" + own + ".part", true},
         {"out.txt.trovik-=0123456789.part", true},
         {"layer1.dat~3.oltrane-=abcdefghij.part", true},
-        {"zmesh.zst.oltrane-1.part", true},
-        {"zmesh.zst.oltrane-4321.part", true},
-        {"zmesh.zst.oltrane-4194304.part", true},
         // A user's files.
+        {"zmesh.zst.oltrane-1.part", false},
+        {"zmesh.zst.oltrane-4321.part", false},
+        {"zmesh.zst.oltrane-4194304.part", false},
+        {"report.txt.trovik-2024.part", false},
         {"out.txt.trovik-0.part", false},
         {"out.txt.trovik-00.part", false},
         {"out.txt.trovik-0042.part", false},

@@ -65,6 +65,9 @@ struct GuardedSettings {
     // A descriptor of the test (a pipe's end) that is the program's standard output; its
     // errors still go to the output file.
     int outputFd = -1;
+    // Descriptors of the test that the program is started with, as a shell passes them
+    // (`3>file`, `>(cmd)`): its number in the program -> the test's descriptor.
+    std::map<int, int> passed{};
 };
 
 // Exit codes of a child that could not be set up as asked.
@@ -187,9 +190,20 @@ inline pid_t StartGuarded(const std::string& program, const std::vector<std::str
     }
     if (settings.outputFd >= 0 && dup2(settings.outputFd, 1) < 0)
         _exit(NO_SETUP);
+    // Each passed descriptor is first moved above every number the program gets, so that
+    // none is closed or overwritten before it takes its own number.
+    std::map<int, int> passed;
+    for (const auto& [number, fd] : settings.passed) {
+        passed[number] = fcntl(fd, F_DUPFD, 1000);
+        if (passed[number] < 0)
+            _exit(NO_SETUP);
+    }
     for (const int fd : {in, out, settings.outputFd})
         if (fd > 2)
             close(fd);
+    for (const auto& [number, fd] : passed)
+        if (dup2(fd, number) < 0 || close(fd) != 0)
+            _exit(NO_SETUP);
     for (const int stream : settings.closedStreams)
         close(stream);
     if (settings.withoutProc && !HideProc())

@@ -431,6 +431,8 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place, platform::Nam
             place.obstacle = OutputObstacle::SpecialFile;
         else if (standing.holder == platform::NameHolder::OwnDescriptor)
             place.obstacle = OutputObstacle::OwnDescriptor;
+        else if (standing.holder == platform::NameHolder::LockFile)
+            place.obstacle = OutputObstacle::LockFile;
         return error;
     }
     if (platform::IsEarlierFile(standing)) {
@@ -470,21 +472,30 @@ int FIND_EARLIER_NAME(const std::string& name, OutputPlace& place) {
 int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append) {
     const int flags = O_WRONLY | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
     if (place.inPlace && place.descriptor >= 0) {
-        // A standard stream is written on as it stands; one that was closed when the
-        // program started would take the output nowhere.
+        // A standard stream, or another descriptor the caller gave, is written on as it
+        // stands; a standard stream that was closed when the program started would take the
+        // output nowhere.
         if (platform::WasClosedAtStart(place.descriptor)) {
             place.obstacle = OutputObstacle::ClosedStream;
+            errno = EBADF;
+            return -1;
+        }
+        if (const int status = ::fcntl(place.descriptor, F_GETFL);
+            status != -1 && (status & O_ACCMODE) == O_RDONLY) {
+            place.obstacle = OutputObstacle::ReadOnlyStream;
             errno = EBADF;
             return -1;
         }
         return ::fcntl(place.descriptor, F_DUPFD_CLOEXEC, 3);
     }
     if (place.inPlace) {
-        const int fd = ::open(place.writeName.c_str(), flags | O_NONBLOCK);
+        // Opened as it stands, never emptied: only a FIFO, device, socket or terminal is
+        // written through by its name, and nothing of those is there to empty. Only what the
+        // name led to when it was judged is written: a link changed since, to a user's file or
+        // one of the program's own, is opened, found to be another file, and closed untouched.
+        const int fd = ::open(place.writeName.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK);
         if (fd < 0)
             return -1;
-        // Only what the name led to when it was judged: a link changed since to one of the
-        // program's own files is never written into.
         struct stat status {};
         if (::fstat(fd, &status) != 0 || status.st_dev != place.device ||
             status.st_ino != place.inode) {
@@ -640,10 +651,15 @@ std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {
         return RefusalText(platform::NameHolder::Special, place, error);
     case OutputObstacle::OwnDescriptor:
         return RefusalText(platform::NameHolder::OwnDescriptor, place, error);
+    case OutputObstacle::LockFile:
+        return RefusalText(platform::NameHolder::LockFile, place, error);
     case OutputObstacle::Changed:
         return "what it leads to changed while the run began";
     case OutputObstacle::ClosedStream:
         return platform::ClosedAtStartReason(place.descriptor);
+    case OutputObstacle::ReadOnlyStream:
+        return "the program was started with it (descriptor " + std::to_string(place.descriptor) +
+               ") open for reading only";
     case OutputObstacle::TemporaryTaken:
         return "the temporary file " + place.writeName +
                " that this run wrote it under was removed or replaced by another process, so "

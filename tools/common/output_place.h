@@ -5,11 +5,12 @@
 // the name: a link at a name the program derives is replaced as a name, whatever it leads
 // to (the link goes, and what it leads to stays as it was), and a FIFO, device or socket at
 // such a name itself is refused; a name the user gave that leads to a device, a FIFO, a
-// socket, a terminal or one of the standard streams is written through in place and stays
-// what it is (a standard stream is written on as it stands), one that leads to any other of
-// the program's own descriptors is refused, and any other link at it is replaced as a name;
-// a folder and any other name under /dev, /proc or /sys are refused. The folder of a name
-// is made whole once for each folder the run names.
+// socket, a terminal, one of the standard streams or another descriptor the caller gave the
+// program is written through in place and stays what it is (a descriptor is written on as it
+// stands), one that leads to a descriptor the program opened itself is refused, and any
+// other link at it is replaced as a name; a folder, a folder's lock file and any other name
+// under /dev, /proc or /sys are refused. The folder of a name is made whole once for each
+// folder the run names.
 //
 // The temporary file is made fresh (never a file that was there before) and gets the mode
 // and, where the user may set it, the group of the file it replaces; a file the user may
@@ -22,9 +23,9 @@
 // end; the number is new for each temporary a run makes. Each result a run writes removes
 // that program's temporary files of the same result (either form) of other runs that
 // platform::RemoveEndedRunLeftover takes for leftovers of an ended run, judged by the
-// folder's run marks alone. A name is such a temporary only with a token of a run
-// (platform::IsRunToken): a user's "out.txt.trovik-0.part" or "-backup0001.part" is not. No
-// other file is touched.
+// folder's run marks alone. A name is such a temporary only with a run's token
+// (platform::IsRunToken): a user's "out.txt.trovik-1234.part" or "-backup0001.part" is not,
+// nor is the process id form of earlier builds. No other file is touched.
 //
 // A run marks each folder it makes a temporary file in (platform::MarkRunIn) until it ends,
 // so that no other run takes its temporaries for leftovers. It puts its results in place
@@ -53,9 +54,11 @@ enum class OutputObstacle {
     Mounted,        // a file system mounted on the file
     SystemName,     // a name under /dev, /proc or /sys that is not written through
     SpecialFile,    // a FIFO, device or socket at a name that is not written through
-    OwnDescriptor,  // a given name that leads to one of the program's own descriptors
+    OwnDescriptor,  // a given name that leads to a descriptor the program opened itself
+    LockFile,       // a folder's lock file, by its name or (a given name) through a link
     Changed,        // a given name written through led elsewhere when it was opened
     ClosedStream,   // a standard stream that was closed when the program started
+    ReadOnlyStream, // a standard stream or other descriptor of the caller open to read only
     TemporaryTaken, // the run's temporary was removed or replaced by another process
 };
 
@@ -64,8 +67,8 @@ struct OutputPlace {
     std::string finalName; // the name that gets the result, in its whole folder
     std::string writeName; // the temporary name beside finalName, or `name` when in place
     bool inPlace = false;  // a given name of the system's (a device, FIFO, socket, terminal
-                           // or a standard stream): written through, never renamed
-    int descriptor = -1;   // the program's own descriptor that the name leads to
+                           // or a descriptor of the caller): written through, never renamed
+    int descriptor = -1;   // the program's descriptor that the name leads to
     bool exists = false;   // the name leads to a file (through a link too): its identity
     dev_t device = 0;      // follows, by which an input of the run is told
     ino_t inode = 0;
@@ -81,8 +84,8 @@ struct OutputPlace {
 // Returns 0, or the system error code of why it cannot be (EISDIR for a folder, never for a
 // link to one; EACCES for a file or folder the user may not write; EPERM for a name under
 // /dev, /proc or /sys that is not written through, obstacle SystemName, for a FIFO, device
-// or socket at a derived name, SpecialFile, and for a given name that leads to one of the
-// program's own descriptors other than the standard streams, OwnDescriptor).
+// or socket at a derived name, SpecialFile, for a given name that leads to a descriptor the
+// program opened itself, OwnDescriptor, and for a folder's lock file, LockFile).
 int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place,
                       platform::NameOrigin origin = platform::NameOrigin::Derived);
 
@@ -94,10 +97,12 @@ std::string OUTPUT_FINAL_NAME(const std::string& name);
 // under writeName or, when a file is already there, under another fresh temporary name
 // that writeName then holds; later, the temporary file made before is opened again,
 // emptied or, with `append`, written on at its end. A given device or FIFO is opened in
-// place (a FIFO that no program reads gives ENXIO at once instead of waiting); a standard
-// stream is taken as it stands (EBADF, obstacle ClosedStream, when it was closed when
-// the program started); a name that leads elsewhere than when FIND_OUTPUT_PLACE judged it
-// is refused (ESTALE, obstacle Changed). Returns the descriptor, or -1 with errno set.
+// place, never emptied (a FIFO that no program reads gives ENXIO at once instead of
+// waiting); a standard stream or another descriptor of the caller is taken as it stands
+// (EBADF, obstacle ClosedStream, when a standard stream was closed when the program
+// started, ReadOnlyStream when it is open for reading only); a name that leads elsewhere
+// than when FIND_OUTPUT_PLACE judged it is refused (ESTALE, obstacle Changed) with what it
+// leads to now untouched. Returns the descriptor, or -1 with errno set.
 int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append);
 
 // Finds the place of an earlier file that is removed as a name: finalName is the name

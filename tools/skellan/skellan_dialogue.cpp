@@ -2,6 +2,7 @@
 
 #include "platform/converter_sets.h"
 #include "platform/name_replacement.h"
+#include "tools/common/answer_input.h"
 #include "tools/common/output_file.h"
 #include "tools/skellan/deck_text.h"
 #include "tools/skellan/segment_extraction.h"
@@ -166,7 +167,9 @@ void ASK_OUTPUT_FILE(FreeFormatInput& input, SkellanAnswers& answers) {
     // A name that cannot be written for other reasons stops when the deck is written; a
     // link, to a folder too, is replaced as a name.
     std::error_code unknown;
-    if (platform::WhatStandsAt(answers.outputName).holder == platform::NameHolder::Folder)
+    const platform::StandingName standing =
+        platform::WhatStandsAt(answers.outputName, ANSWERED_NAME_ORIGIN());
+    if (standing.holder == platform::NameHolder::Folder)
         throw SkellanStop{{"Error: output filename " + Quoted(answers.outputName) +
                            " is a folder. Program is aborting..."}};
     const std::filesystem::path folder = std::filesystem::path(answers.outputName).parent_path();
@@ -175,10 +178,15 @@ void ASK_OUTPUT_FILE(FreeFormatInput& input, SkellanAnswers& answers) {
                            " does not exist. Program is aborting..."}};
     if (std::filesystem::exists(answers.outputName, unknown))
         PrintLine("Warning: " + Quoted(answers.outputName) + " exists, program will overwrite it!");
-    // A different spelling of the input's own path would replace the input as well.
+    // A different spelling of the input's own path would replace the input as well. A link
+    // at a derived name into the program's own descriptors (/proc/self/fd/3, the input's)
+    // leads to no file of the folder: it goes as a name, and nothing is compared through it.
+    const bool intoDescriptor =
+        standing.holder == platform::NameHolder::Link && standing.descriptor >= 0;
     std::error_code notSameFile;
     if (EqualsIgnoringCase(answers.outputName, answers.inputName) ||
-        std::filesystem::equivalent(answers.outputName, answers.inputName, notSameFile))
+        (!intoDescriptor &&
+         std::filesystem::equivalent(answers.outputName, answers.inputName, notSameFile)))
         throw SkellanStop{{"Error: output filename is same as input filename, input file can "
                            "not be overwritten!"}};
     PrintLine(CHECKED_LINE);
