@@ -149,19 +149,30 @@ void CKORVEXDoc::ForgetFailedOpen() {
         views_->RefreshLayerGrid();
 }
 
+bool CKORVEXDoc::SaysUnreadable(const std::string& path) {
+    const std::string why = WhyUnreadable(path, TEXT_FILE_LIMIT);
+    if (why.empty())
+        return false;
+    // A file that cannot be read has no place in the recent-file list.
+    app_.RemoveFromRecentFileList(path);
+    platform::ShowMessage("Failed to open document " + path + ".\n" + why);
+    return true;
+}
+
+bool CKORVEXDoc::OpenAfterSaveQuestion(const std::string& givenPath) {
+    const std::string path = AbsolutePath(givenPath);
+    return !SaysUnreadable(path) && SaveModified() && OnOpenDocument(path);
+}
+
 bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     using platform::MessageKind;
     const std::string path = AbsolutePath(givenPath);
+    if (SaysUnreadable(path))
+        return false;
     if (modified_ && platform::ShowMessage("warning: polygon mask-layer data will be cleared.  "
                                            "Continue?",
                                            MessageKind::YesNo) != platform::IDYES)
         return false;
-    if (const std::string why = WhyUnreadable(path, TEXT_FILE_LIMIT); !why.empty()) {
-        // A file that cannot be read has no place in the recent-file list.
-        app_.RemoveFromRecentFileList(path);
-        platform::ShowMessage("Failed to open document " + path + ".\n" + why);
-        return false;
-    }
     if (HasExtension(path, ".txt") || HasExtension(path, ".gds")) {
         platform::ShowMessage("Please import *.gds or *.txt file instead of opening");
         return false;
