@@ -58,14 +58,16 @@ const SystemName SYSTEM_NAMES[] = {
 
 class SaveRefusesSystemNamesTest : public DocumentTest {
 protected:
-    // Puts `name` in place of the project file `file`; false (the case skipped) when this
-    // system cannot make it.
+    // Puts `name` in place of the project file `file`; false (the case skipped, the file as
+    // it was) when this system, or this user, cannot make it. It is made beside the file
+    // first and takes its name only once it stands.
     bool Plant(const SystemName& name, const std::string& file) {
-        fs::remove(Project(file));
-        if (const std::string why = name.make(Project(file)); !why.empty()) {
+        const std::string beside = Project("planted");
+        if (const std::string why = name.make(beside); !why.empty()) {
             std::cout << "[ skipped ] a " << name.kind << " at " << file << ": " << why << "\n";
             return false;
         }
+        fs::rename(beside, Project(file));
         return true;
     }
 };
