@@ -148,3 +148,33 @@ TEST_F(SaveRefusesSystemNamesTest, TheClosingQuestionOffersNoSaveThatWouldBeRefu
         EXPECT_EQ(testsupport::EntriesIn(projectFolder), before);
     }
 }
+
+// The closing question judges the names the save it offers would write: a project file that
+// names no mask gets its polygon text named after the project when it is saved, so a FIFO at
+// that name is said, and one at the polygon text name it stores now refuses nothing.
+TEST_F(SaveRefusesSystemNamesTest, TheClosingQuestionJudgesTheNamesTheSaveWrites) {
+    MakeTwoLayerProject();
+    ASSERT_TRUE(fs::exists(Project("chip_polygon.txt")));
+    document->cutFile.SetGdsTxtFile("layout.txt");
+    document->cutFile.SetMaskOutFile("");
+    ChangeLayout();
+    struct Case {
+        const char* planted;
+        platform::MessageKind asked;
+    };
+    for (const Case& c : {Case{"chip_polygon.txt", platform::MessageKind::OkCancel},
+                          Case{"layout.txt", platform::MessageKind::YesNoCancel}}) {
+        SCOPED_TRACE(c.planted);
+        ASSERT_TRUE(Plant(SYSTEM_NAMES[0], c.planted));
+        const testsupport::Entries before = testsupport::EntriesIn(projectFolder);
+        platform::ScriptedMessages answers({platform::IDCANCEL});
+        EXPECT_FALSE(document->SaveModified());
+        ASSERT_EQ(answers.Requests().size(), 1u);
+        EXPECT_EQ(answers.Requests()[0].kind, c.asked) << answers.Texts()[0];
+        EXPECT_EQ(answers.Texts()[0].find(Project(c.planted)) != std::string::npos,
+                  c.asked == platform::MessageKind::OkCancel)
+            << answers.Texts()[0];
+        EXPECT_EQ(testsupport::EntriesIn(projectFolder), before);
+        fs::remove(Project(c.planted));
+    }
+}
