@@ -6,8 +6,10 @@
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace platform {
@@ -29,16 +31,33 @@ Profile::Profile(std::string path) : path_(path.empty() ? DefaultPath() : std::m
 
 namespace {
 
-// The profile's folder: the folder of the user's settings as the environment names it,
-// which exists or is made, and the folder of ours in it.
+// Where the profile's folder is made: `base` is the deepest folder of its path that exists
+// (the path may pass through links the user set up, such as a settings folder kept among
+// dotfiles); `relative` names the levels below it, the profile's own folder last, each
+// made when missing, or taken, without following a link.
 struct ProfileFolder {
     std::string base;
     std::string relative;
 };
 
+ProfileFolder PlaceBelow(std::filesystem::path base, const std::string& own) {
+    std::filesystem::path relative = own;
+    std::error_code error;
+    while (base.has_relative_path() && !base.has_filename())
+        base = base.parent_path();
+    while (!base.empty() && !std::filesystem::is_directory(base, error)) {
+        relative = base.filename() / relative;
+        base = base.parent_path();
+    }
+    return {base.empty() ? "." : base.string(), relative.string()};
+}
+
+// The folder of the user's settings as the environment names it, and ours in it. A settings
+// folder that XDG_CONFIG_HOME names is made with every missing level; the home folder is
+// never made.
 ProfileFolder DefaultFolder() {
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        return {config, "Tessary"};
+        return PlaceBelow(config, "Tessary");
     if (const char* home = std::getenv("HOME"); home && *home) {
         // The user's settings folder may be a link of the user's (to a folder of dotfiles).
         const std::string config = std::string(home) + "/.config";
@@ -48,6 +67,48 @@ ProfileFolder DefaultFolder() {
         return {home, ".config/Tessary"};
     }
     return {".", "Tessary"};
+}
+
+// A note in the user's runtime folder, which the system empties when the user logs out,
+// holding why a setting was last not kept, so that a later start says it again only when
+// the reason has changed. Empty where the system gives no runtime folder.
+std::string UnkeptSettingNote() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && *runtime ? std::string(runtime) + "/Tessary/unkept-setting.txt"
+                               : std::string();
+}
+
+// The texts said in a box by this process (the window writes its settings from one thread).
+std::set<std::string> saidTexts;
+
+// Says why a setting is not kept (`text`, with the reason): in a box once in this process, and
+// not at a later start of this login while the reason is the same; every other time on
+// standard error only.
+void SayNotKept(const std::string& text) {
+    const std::string note = UnkeptSettingNote();
+    std::string noted;
+    const bool said =
+        !saidTexts.insert(text).second ||
+        (!note.empty() && ReadInputFile(note, noted, 1 << 16).IsOpen() && noted == text);
+    if (said) {
+        std::fprintf(stderr, "Tessary: %s\n", text.c_str());
+        return;
+    }
+    ShowMessage(text);
+    if (note.empty())
+        return;
+    const std::filesystem::path folder = std::filesystem::path(note).parent_path();
+    if (MakeFolder(folder.parent_path().string(), folder.filename().string(),
+                   FolderUse::TakeExisting, 0700)
+            .Made())
+        WriteFreshFile(note, text);
+}
+
+// A setting was kept: a later failure is said again, whatever its reason.
+void ForgetNotKept() {
+    saidTexts.clear();
+    if (const std::string note = UnkeptSettingNote(); !note.empty())
+        RemoveName(note);
 }
 
 } // namespace
@@ -96,14 +157,16 @@ bool Profile::Load(std::string& failure) {
 bool Profile::Save() const {
     // The profile's own folder is made, or taken, as a real folder of the user's: a link
     // planted under its name is never followed. A profile named elsewhere goes into the
-    // folder that holds it.
+    // folder that holds it. Every folder made is private to the user: the profile names the
+    // files they work on.
     const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
-    const ProfileFolder place =
-        path_ == DefaultPath()
-            ? DefaultFolder()
-            : ProfileFolder{folder.parent_path().string(), folder.filename().string()};
-    if (const MadeFolder made = MakeFolder(place.base, place.relative); !made.Made()) {
-        ShowMessage(made.error + "\nThe setting is not saved.");
+    const ProfileFolder place = path_ == DefaultPath()
+                                    ? DefaultFolder()
+                                    : PlaceBelow(folder.parent_path(), folder.filename().string());
+    if (const MadeFolder made =
+            MakeFolder(place.base, place.relative, FolderUse::TakeExisting, 0700);
+        !made.Made()) {
+        SayNotKept(made.error + "\nThe setting is not saved.");
         return false;
     }
     std::string text;
@@ -113,7 +176,12 @@ bool Profile::Save() const {
             text += key + '=' + value + '\n';
     }
     // A fresh file: a link under the profile's name is replaced, never written through.
-    return WriteFreshFile(path_, text);
+    if (std::string why; !WriteFreshFile(path_, text, &why)) {
+        SayNotKept(path_ + ": " + why + "\nThe setting is not saved.");
+        return false;
+    }
+    ForgetNotKept();
+    return true;
 }
 
 std::string Profile::GetString(const std::string& section, const std::string& key,
@@ -142,7 +210,7 @@ bool Profile::WriteString(const std::string& section, const std::string& key,
     // it: read it again so that their keys are kept. A profile that cannot be read in full
     // is never replaced by the one key.
     if (std::string failure; !Load(failure)) {
-        ShowMessage(failure + "\nThe setting is not saved, so that the profile keeps the others.");
+        SayNotKept(failure + "\nThe setting is not saved, so that the profile keeps the others.");
         return false;
     }
     sections_[section][key] = clean;

@@ -179,7 +179,8 @@ void CDlg3DInputs::ShowModeless() {
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
     show();
-    setWindowTitle("Fabrion command");
+    // Each layer's window says whose list it edits: several may be open at once.
+    setWindowTitle(perLayer ? QString("Fabrion command - layer %1").arg(layerNumber) : Caption());
 }
 
 bool CDlg3DInputs::UpdateData(bool save) {

@@ -35,7 +35,8 @@ public:
     void SetPerLayer(int flag) { perLayer = flag; }
     // A modeless window (no sheet): it shows OK, sends its text and deletes itself.
     void SetModeless(int flag) { modeless = flag; }
-    // Opens the page as the modeless "Fabrion command" window, centred on the screen.
+    // Opens the page as the modeless "Fabrion command" window, centred on the screen, its
+    // title naming its layer ("Fabrion command - layer 4").
     void ShowModeless();
 
     bool UpdateData(bool save) override;

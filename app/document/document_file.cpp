@@ -41,18 +41,56 @@ bool IsFileThere(const std::string& path) {
     return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
-// Save As writes the project to `cutPath`, with the polygon text `polygonPath`, the folder's
-// process deck and the GDSII file beside the .cut. Such a file that another project owns
-// (any but the project whose .cut the user chose to replace, and for the deck the open
-// project) is replaced only after a question that names it and that project; a polygon text
-// there that no project owns (a converted GDSII file, say) only after a question too when
+// The files a save of `cutFile`'s project as `path` (absolute) writes, named as the save
+// names them: the project file, its polygon text and, for a complete save, the folder's
+// process deck and the GDSII copy beside the project file. A non-empty `ownPolygonText`
+// becomes the project's polygon text name. Save As and the closing question judge these
+// before the save; the mesh templates, which the save stages besides, the save judges.
+struct SaveNames {
+    std::string folder;
+    std::string base;
+    std::string cutPath;
+    std::string polygonPath; // empty when the name is none the project folder can hold
+    std::string deckPath;    // complete saves only
+    std::string gdsPath;     // complete saves only
+    std::vector<std::string> Files() const { return {cutPath, polygonPath, deckPath, gdsPath}; }
+};
+
+SaveNames NamesOfSave(const CCutFile& cutFile, const std::string& path, bool complete,
+                      const std::string& ownPolygonText) {
+    std::string name = path;
+    if (!HasExtension(name, ".cut")) {
+        name = cutFile.GetPathName();
+        if (name.empty())
+            name = path + ".cut";
+    }
+    SaveNames names;
+    std::string extension;
+    SplitPathName(name, names.folder, names.base, extension);
+    names.cutPath = names.folder + names.base + ".cut";
+    // A project file without its polygon text or mask name is given both after its name.
+    const bool baseNames = cutFile.GetGdsTxtFile().empty() || cutFile.GetMaskOutFile().empty();
+    const std::string polygonText = !ownPolygonText.empty() ? ownPolygonText
+                                    : baseNames             ? names.base + "_polygon.txt"
+                                                            : cutFile.GetGdsTxtFile();
+    names.polygonPath = ResolveProjectFile(names.folder, polygonText);
+    if (complete) {
+        names.deckPath = names.folder + TEMP_DECK_NAME;
+        names.gdsPath = names.folder + names.base + ".gds";
+    }
+    return names;
+}
+
+// Save As writes the project's files `names`. Such a file that another project owns (any
+// but the project whose .cut the user chose to replace, and for the deck the open project)
+// is replaced only after a question that names it and that project; a polygon text there
+// that no project owns (a converted GDSII file, say) only after a question too when
 // `askForPolygonText`. No to any question: nothing is saved.
-bool MayTakeSaveAsFiles(const std::string& cutPath, const std::string& polygonPath,
-                        bool askForPolygonText, const KnownProject& open) {
-    const std::string folder = GetFileFolder(cutPath);
-    const std::string gdsPath = cutPath.substr(0, cutPath.rfind('.')) + ".gds";
-    const std::string deckPath = folder + TEMP_DECK_NAME;
-    for (const std::string& target : {polygonPath, deckPath, gdsPath}) {
+bool MayTakeSaveAsFiles(const SaveNames& names, bool askForPolygonText, const KnownProject& open) {
+    const std::string& cutPath = names.cutPath;
+    const std::string& polygonPath = names.polygonPath;
+    const std::string& deckPath = names.deckPath;
+    for (const std::string& target : {polygonPath, deckPath, names.gdsPath}) {
         if (target.empty() || !IsFileThere(target))
             continue;
         std::optional<ProjectFileOwner> other;
@@ -149,19 +187,30 @@ void CKORVEXDoc::ForgetFailedOpen() {
         views_->RefreshLayerGrid();
 }
 
+bool CKORVEXDoc::SaysUnreadable(const std::string& path) {
+    const std::string why = WhyUnreadable(path, TEXT_FILE_LIMIT);
+    if (why.empty())
+        return false;
+    // A file that cannot be read has no place in the recent-file list.
+    app_.RemoveFromRecentFileList(path);
+    platform::ShowMessage("Failed to open document " + path + ".\n" + why);
+    return true;
+}
+
+bool CKORVEXDoc::OpenAfterSaveQuestion(const std::string& givenPath) {
+    const std::string path = AbsolutePath(givenPath);
+    return !SaysUnreadable(path) && SaveModified() && OnOpenDocument(path);
+}
+
 bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     using platform::MessageKind;
     const std::string path = AbsolutePath(givenPath);
+    if (SaysUnreadable(path))
+        return false;
     if (modified_ && platform::ShowMessage("warning: polygon mask-layer data will be cleared.  "
                                            "Continue?",
                                            MessageKind::YesNo) != platform::IDYES)
         return false;
-    if (const std::string why = WhyUnreadable(path, TEXT_FILE_LIMIT); !why.empty()) {
-        // A file that cannot be read has no place in the recent-file list.
-        app_.RemoveFromRecentFileList(path);
-        platform::ShowMessage("Failed to open document " + path + ".\n" + why);
-        return false;
-    }
     if (HasExtension(path, ".txt") || HasExtension(path, ".gds")) {
         platform::ShowMessage("Please import *.gds or *.txt file instead of opening");
         return false;
@@ -279,16 +328,10 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
                              const std::string& ownPolygonText) {
     // A folder written without its lock is said once in the Save, not at each of its writes.
     const platform::UnlockedNoticeScope oneNotice;
-    const std::string path = AbsolutePath(givenPath);
-    std::string name = path;
-    if (!HasExtension(name, ".cut")) {
-        name = cutFile.GetPathName();
-        if (name.empty())
-            name = path + ".cut";
-    }
-    std::string folder, base, extension;
-    SplitPathName(name, folder, base, extension);
-    const std::string cutPath = folder + base + ".cut";
+    const bool complete = extent == SaveExtent::Complete;
+    const SaveNames names = NamesOfSave(cutFile, AbsolutePath(givenPath), complete, ownPolygonText);
+    const std::string& folder = names.folder;
+    const std::string& cutPath = names.cutPath;
     // Before anything is asked or written: what a stopped save left is said, or goes once
     // it was said.
     if (std::string failure; !LookForStoppedSaves(folder, true, failure)) {
@@ -316,7 +359,7 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
     const std::string markBefore = gdsExportMark;
     cutFile.SetPathName(cutPath);
     if (cutFile.GetGdsTxtFile().empty() || cutFile.GetMaskOutFile().empty())
-        cutFile.SetFileBaseName(base);
+        cutFile.SetFileBaseName(names.base);
     if (!ownPolygonText.empty())
         cutFile.SetGdsTxtFile(ownPolygonText);
     path_ = cutPath;
@@ -324,9 +367,8 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
     std::optional<StagedFileSet> files;
     std::set<std::string> meshNames;
     std::string omissionText;
-    const std::string polygonPath = ResolveProjectFile(folder, cutFile.GetGdsTxtFile());
+    const std::string& polygonPath = names.polygonPath;
     const std::string polygonText = editedLayout.FormatGdsText();
-    const bool complete = extent == SaveExtent::Complete;
     // Stages the project's files, with the GDSII copy `gdsPath` unless it is empty, in the
     // order of the project's parts: .cut, polygon text, mesh templates, deck, GDSII. A set
     // staged before goes.
@@ -341,13 +383,13 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
         const std::string gdsStream =
             gdsPath.empty() ? std::string() : ComposeGdsCopy(gdsPath, polygonText, omissionText);
         if (gdsPath.empty())
-            DropStaleGdsMark(folder + base + ".gds");
+            DropStaleGdsMark(folder + names.base + ".gds");
         bool staged = !polygonPath.empty() && files->Stage(cutPath, cutFile.Compose(this)) &&
                       files->Stage(polygonPath, polygonText) &&
                       StageMeshTemplates(*files, meshNames);
         if (staged && complete) {
             if (const auto deck = ComposeProcessDeck())
-                staged = files->Stage(folder + TEMP_DECK_NAME, *deck);
+                staged = files->Stage(names.deckPath, *deck);
         }
         if (staged && !gdsPath.empty())
             staged = files->Stage(gdsPath, gdsStream);
@@ -360,7 +402,7 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
         gdsExportMark = markBefore;
         modified_ = true;
     };
-    const std::string gdsPath = complete ? GdsCopyPath() : std::string();
+    const std::string& gdsPath = names.gdsPath;
     const bool modifiedBefore = modified_;
     bool staged = stage(gdsPath);
     // A name the save would refuse to replace is said before any question offers it.
@@ -650,9 +692,11 @@ bool CKORVEXDoc::SaveAsChosenName(SaveExtent extent) {
     const KnownProject open{HasExtension(path_, ".cut") ? path_ : std::string(),
                             cutFile.GetGdsTxtFile()};
     if (structureView != nullptr) {
-        // The folder's process deck is written with the structure files.
-        if (!IsSameFile(AbsolutePath(name), path_) &&
-            !MayTakeSaveAsFiles(AbsolutePath(name), {}, false, open))
+        // The folder's process deck is written with the structure files, which take the
+        // place of the polygon text.
+        SaveNames names = NamesOfSave(cutFile, AbsolutePath(name), true, {});
+        names.polygonPath.clear();
+        if (!IsSameFile(names.cutPath, path_) && !MayTakeSaveAsFiles(names, false, open))
             return false;
         // The project lives where the structure files go, also when they fail.
         SetPathName(AbsolutePath(name), true);
@@ -676,23 +720,13 @@ bool CKORVEXDoc::SaveAsChosenName(SaveExtent extent) {
     const bool copy = HasExtension(path_, ".cut") && !IsSameFile(cutPath, path_);
     if (copy)
         polygonText = OwnPolygonTextName(cutFile.GetGdsTxtFile(), base);
-    // The polygon text the save will name, as SaveProject names it.
-    const bool baseNames = cutFile.GetGdsTxtFile().empty() || cutFile.GetMaskOutFile().empty();
-    const std::string namedText = copy        ? polygonText
-                                  : baseNames ? base + "_polygon.txt"
-                                              : cutFile.GetGdsTxtFile();
     // A name the save would refuse to replace is said before any question offers it.
-    if (const std::string refused =
-            NeverReplacedName({cutPath, ResolveProjectFile(GetFileFolder(cutPath), namedText),
-                               GetFileFolder(cutPath) + TEMP_DECK_NAME,
-                               cutPath.substr(0, cutPath.rfind('.')) + ".gds"});
-        !refused.empty()) {
+    const SaveNames names = NamesOfSave(cutFile, cutPath, true, polygonText);
+    if (const std::string refused = NeverReplacedName(names.Files()); !refused.empty()) {
         platform::ShowMessage("Can not save " + refused + "! Nothing was saved.");
         return false;
     }
-    if (!IsSameFile(cutPath, path_) &&
-        !MayTakeSaveAsFiles(cutPath, ResolveProjectFile(GetFileFolder(cutPath), namedText), copy,
-                            open))
+    if (!IsSameFile(cutPath, path_) && !MayTakeSaveAsFiles(names, copy, open))
         return false;
     // The existing file is replaced by the new one as it is written, never deleted first.
     // The project goes to its new place complete, as every save writes it.
@@ -726,10 +760,8 @@ bool CKORVEXDoc::SaveModified() {
     // A save that would be refused is not offered: the user is told why, and gives the edit
     // up or keeps the project open.
     if (!path_.empty()) {
-        const std::string folder = GetProjectFolder();
         const std::string refused =
-            NeverReplacedName({path_, ResolveProjectFile(folder, cutFile.GetGdsTxtFile()),
-                               GdsCopyPath(), folder + TEMP_DECK_NAME});
+            NeverReplacedName(NamesOfSave(cutFile, path_, true, {}).Files());
         if (!refused.empty())
             return platform::ShowMessage("The project can not be saved: " + refused +
                                              "!\n\nClose it without saving your modify? "

@@ -144,7 +144,12 @@ public:
     // once the user agrees to end a run that goes on (IDocumentViews::MayEndProjectRuns);
     // false, with the project kept, when they do not.
     bool OnNewDocument();
+    // A file that cannot be read is said, and leaves the recent-file list, before any
+    // question about the project shown.
     bool OnOpenDocument(const std::string& path);
+    // Opens `path` in place of the project shown once the user has answered SaveModified's
+    // question (a recent file, a drop); a file that cannot be read is said before it.
+    bool OpenAfterSaveQuestion(const std::string& path);
     // Writes the .cut file, the polygon text and the mesh templates, all or none; false
     // (reported, naming the file; the document stays modified) when any could not be
     // written, and then every file of the project is as it was.
@@ -457,6 +462,9 @@ private:
     // After a failed open: a new, empty project, so that no later save can write the
     // half-loaded state over the project's files.
     void ForgetFailedOpen();
+    // Whether the file `path` to open cannot be read: then says why, and takes it off the
+    // recent-file list.
+    bool SaysUnreadable(const std::string& path);
     // The files of the project on disk as this window read or last wrote them
     // (document_file.cpp): a save that finds one changed names it and asks first.
     void RecordDiskStamp(const std::string& path);

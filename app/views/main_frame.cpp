@@ -335,8 +335,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return;
     event->acceptProposedAction();
-    if (document->SaveModified())
-        document->OnOpenDocument(urls.first().toLocalFile().toStdString());
+    document->OpenAfterSaveQuestion(urls.first().toLocalFile().toStdString());
     UpdateCommandStates();
 }
 
@@ -517,8 +516,7 @@ void CMainFrame::FillRecentFiles(QMenu* menu) {
         action->setProperty("recentFile", path);
         action->setData(unsigned(FILE_MRU_FIRST + i));
         connect(action, &QAction::triggered, this, [this, path]() {
-            if (document->SaveModified())
-                document->OnOpenDocument(path.toStdString());
+            document->OpenAfterSaveQuestion(path.toStdString());
             UpdateCommandStates();
         });
         menu->insertAction(anchor, action);

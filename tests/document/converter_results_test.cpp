@@ -1,8 +1,10 @@
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/cutfile/mix_coord_sections.h"
 #include "app/document/workflow/converter_results.h"
+#include "app/document/workflow/result_folder.h"
 #include "platform/folder_wait.h"
 #include "platform/message_box.h"
+#include "platform/run_temporary_name.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/folder_holder.h"
 #include "tests/support/hang_guard.h"
@@ -389,6 +391,61 @@ TEST_F(ConverterResultsTest, OnlyTheSetsWhoseMarkersStandAreRead) {
         if (c.interrupted) {
             EXPECT_NE(messages.Texts()[0].find("was interrupted"), std::string::npos);
         }
+    }
+}
+
+// Files named like results that no conversion made (a user's plot files, say) are no
+// interrupted conversion: only the converter's record or its temporaries standing beside
+// them prove that a conversion left them. Nothing is shown either way.
+TEST_F(ConverterResultsTest, OnlyFilesAConversionProvablyLeftAreAnInterruptedConversion) {
+    namespace fs = std::filesystem;
+    CCutFile cutFile;
+    CLayerMap edited;
+    InsertLayer3(cutFile, edited, "1", false);
+    WriteFile(folder / "p.cut", "");
+    WriteFile(folder / "layer1_ixz1.txt", "0 0\n1 1\n2 0\n");
+    WriteFile(folder / "layercut2.dat", "0 0\n1 0\n");
+    WriteFile(folder / "all_zsegment_cuts.dat", "1 2\n");
+    const std::string record = (folder / std::string(platform::SOURCE_RECORD)).string();
+    const std::string recordText = ReadFile(record);
+    unsigned long serial = 0;
+    const auto temporary = [&](std::string_view program, std::string_view token) {
+        return fs::path(platform::MakeRunTemporaryName((folder / "layer2.dat").string(), program,
+                                                       token, false, serial));
+    };
+    struct Case {
+        const char* what;
+        bool record;
+        fs::path extra; // a file that stands beside the results, or none
+        bool interrupted;
+    } cases[] = {
+        {"no trace of a conversion", false, {}, false},
+        {"another program's temporary", false, temporary("trovik", "=abcdefghij"), false},
+        {"a user's file named like a temporary", false, temporary("oltrane", "backup0001"), false},
+        {"the converter's record", true, {}, true},
+        {"the converter's temporary", false, temporary("oltrane", "=abcdefghij"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(record);
+        if (c.record)
+            WriteFile(record, recordText);
+        if (!c.extra.empty())
+            WriteFile(c.extra, "0 0\n");
+        const auto before = testsupport::EntriesIn(folder.Path());
+        platform::ScriptedMessages messages;
+        CLayerMap sections;
+        results::ReloadCutResults(Targets(), cutFile, edited, sections);
+        EXPECT_EQ(messages.Texts(),
+                  c.interrupted ? std::vector<std::string>{results::InterruptedConversionMessage(
+                                      folder.Text())}
+                                : std::vector<std::string>{});
+        EXPECT_TRUE(resultLayout.layers.empty());
+        EXPECT_TRUE(planes.lines.empty());
+        EXPECT_TRUE(sections.layers.empty());
+        EXPECT_EQ(testsupport::EntriesIn(folder.Path()), before);
+        if (!c.extra.empty())
+            fs::remove(c.extra);
     }
 }
 

@@ -58,14 +58,16 @@ const SystemName SYSTEM_NAMES[] = {
 
 class SaveRefusesSystemNamesTest : public DocumentTest {
 protected:
-    // Puts `name` in place of the project file `file`; false (the case skipped) when this
-    // system cannot make it.
+    // Puts `name` in place of the project file `file`; false (the case skipped, the file as
+    // it was) when this system, or this user, cannot make it. It is made beside the file
+    // first and takes its name only once it stands.
     bool Plant(const SystemName& name, const std::string& file) {
-        fs::remove(Project(file));
-        if (const std::string why = name.make(Project(file)); !why.empty()) {
+        const std::string beside = Project("planted");
+        if (const std::string why = name.make(beside); !why.empty()) {
             std::cout << "[ skipped ] a " << name.kind << " at " << file << ": " << why << "\n";
             return false;
         }
+        fs::rename(beside, Project(file));
         return true;
     }
 };
@@ -144,5 +146,35 @@ TEST_F(SaveRefusesSystemNamesTest, TheClosingQuestionOffersNoSaveThatWouldBeRefu
                   std::string::npos)
             << answers.Texts()[0];
         EXPECT_EQ(testsupport::EntriesIn(projectFolder), before);
+    }
+}
+
+// The closing question judges the names the save it offers would write: a project file that
+// names no mask gets its polygon text named after the project when it is saved, so a FIFO at
+// that name is said, and one at the polygon text name it stores now refuses nothing.
+TEST_F(SaveRefusesSystemNamesTest, TheClosingQuestionJudgesTheNamesTheSaveWrites) {
+    MakeTwoLayerProject();
+    ASSERT_TRUE(fs::exists(Project("chip_polygon.txt")));
+    document->cutFile.SetGdsTxtFile("layout.txt");
+    document->cutFile.SetMaskOutFile("");
+    ChangeLayout();
+    struct Case {
+        const char* planted;
+        platform::MessageKind asked;
+    };
+    for (const Case& c : {Case{"chip_polygon.txt", platform::MessageKind::OkCancel},
+                          Case{"layout.txt", platform::MessageKind::YesNoCancel}}) {
+        SCOPED_TRACE(c.planted);
+        ASSERT_TRUE(Plant(SYSTEM_NAMES[0], c.planted));
+        const testsupport::Entries before = testsupport::EntriesIn(projectFolder);
+        platform::ScriptedMessages answers({platform::IDCANCEL});
+        EXPECT_FALSE(document->SaveModified());
+        ASSERT_EQ(answers.Requests().size(), 1u);
+        EXPECT_EQ(answers.Requests()[0].kind, c.asked) << answers.Texts()[0];
+        EXPECT_EQ(answers.Texts()[0].find(Project(c.planted)) != std::string::npos,
+                  c.asked == platform::MessageKind::OkCancel)
+            << answers.Texts()[0];
+        EXPECT_EQ(testsupport::EntriesIn(projectFolder), before);
+        fs::remove(Project(c.planted));
     }
 }

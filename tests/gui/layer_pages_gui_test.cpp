@@ -200,7 +200,7 @@ TEST_F(LayerPagesGuiTest, TheModelessWindowDiscardsItsEditsWhenClosed) {
     QObject::connect(page, &CDlg3DInputs::StatementsChanged,
                      [&sent](const QString& text) { sent << text; });
     page->ShowModeless();
-    EXPECT_EQ(page->windowTitle(), "Fabrion command");
+    EXPECT_EQ(page->windowTitle(), "Fabrion command - layer 3");
     EXPECT_TRUE(page->findChild<QPushButton*>("button1")->isVisible());
     EXPECT_EQ(sent, QStringList{"init\r\n"});
     page->StatementGrid()->SetItemText(1, 0, "diffuse time=1");
@@ -209,6 +209,25 @@ TEST_F(LayerPagesGuiTest, TheModelessWindowDiscardsItsEditsWhenClosed) {
     EXPECT_TRUE(alive.isNull());
     EXPECT_EQ(document->editedLayout.layers.at(3).steps.steps.size(), 1u);
     EXPECT_FALSE(document->IsModified());
+}
+
+// Two modeless windows open at once for two layers: each title names its layer.
+TEST_F(LayerPagesGuiTest, EachModelessWindowNamesItsLayer) {
+    AddLayer(*document, 12, {Rectangle(4, 4, 6, 6)});
+    QList<QPointer<CDlg3DInputs>> pages;
+    QStringList titles;
+    for (int layer : {3, 12}) {
+        auto* page = new CDlg3DInputs(*document, CDlg3DInputs::CAPTION_LAYER);
+        page->SetPerLayer(1);
+        page->SetLayerNumber(layer);
+        page->ShowModeless();
+        pages << page;
+        titles << page->windowTitle();
+    }
+    EXPECT_EQ(titles, (QStringList{"Fabrion command - layer 3", "Fabrion command - layer 12"}));
+    for (const QPointer<CDlg3DInputs>& page : pages)
+        page->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(LayerPagesGuiTest, InputPreviewShowsTempInAndEnterKeepsItOpen) {

@@ -1,5 +1,6 @@
 // File > 3 on a project that cannot be opened (moved away, or a folder in its place): the
-// message says why, and the entry leaves the menu and the profile.
+// message says why, before any question about the project shown, and the entry leaves the
+// menu and the profile.
 #include "platform/profile.h"
 #include "tests/gui/project_frame_test.h"
 
@@ -49,11 +50,16 @@ TEST_F(RecentFilesGuiTest, AnEntryThatCannotBeOpenedSaysWhyAndLeavesTheList) {
         ASSERT_EQ(entries.size(), 3);
         ASSERT_EQ(RecentPath(entries[2]), gone);
         EXPECT_TRUE(entries[2]->text().startsWith("&3 "));
+        // The project shown has an edit: the entry is said to be gone before any question
+        // offers to save or discard it, and the edit stays.
+        project.SetModifiedFlag();
         const std::size_t before = messages.Texts().size();
         entries[2]->trigger();
         ASSERT_EQ(messages.Texts().size(), before + 1);
         EXPECT_EQ(messages.Texts().back(),
                   "Failed to open document " + gone + ".\n" + gone + ": " + c.reason);
+        EXPECT_TRUE(project.IsModified());
+        project.SetModifiedFlag(false);
         const std::vector<std::string> left = {kept, folder.Text() + "other.cut"};
         EXPECT_EQ(GetTessaryApp().GetRecentFiles(), left);
         const platform::Profile profile(folder.Text() + "Tessary.ini");

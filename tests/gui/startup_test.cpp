@@ -54,6 +54,29 @@ TEST_F(StartupTest, OpensTheProjectSavesAPictureAndWritesThePlacement) {
     EXPECT_EQ(profile.GetString("Recent File List", "File1"), folder.Text() + "layers.cut");
 }
 
+// XDG_CONFIG_HOME names a folder that is not there yet: the first start makes it, private
+// to the user, and keeps its recent file; the second start, on another project, finds it and
+// keeps both. Neither start says anything about the settings.
+TEST_F(StartupTest, AMissingSettingsFolderIsMadeAndTheSettingsAreKeptAcrossStarts) {
+    const std::filesystem::path config = folder / "missing/config";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    std::filesystem::copy_file(folder / "layers.cut", folder / "other.cut");
+    for (const char* project : {"layers.cut", "other.cut"}) {
+        SCOPED_TRACE(project);
+        const ProgramRun run =
+            RunProgram("tessary", {"--screenshot", "window.png", project}, folder.Path());
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.output.find("setting"), std::string::npos) << run.output;
+    }
+    for (const std::filesystem::path& level : {folder / "missing", config, config / "Tessary"})
+        EXPECT_EQ(std::filesystem::status(level).permissions(), std::filesystem::perms::owner_all)
+            << level;
+    const platform::Profile profile((config / "Tessary/Tessary.ini").string());
+    EXPECT_EQ(profile.GetString("Recent File List", "File1"), folder.Text() + "other.cut");
+    EXPECT_EQ(profile.GetString("Recent File List", "File2"), folder.Text() + "layers.cut");
+    EXPECT_FALSE(profile.GetString("Window size", "Rect").empty());
+}
+
 TEST_F(StartupTest, RefusesASecondProjectOnTheCommandLine) {
     const ProgramRun run = RunProgram("tessary", {"layers.cut", "other.cut"}, folder.Path());
     EXPECT_EQ(run.exitCode, 2);

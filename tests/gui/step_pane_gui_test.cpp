@@ -173,7 +173,7 @@ TEST_F(StepPaneGuiTest, FabrionCommandSendsItsStatementsToThePane) {
         if (auto* found = qobject_cast<CDlg3DInputs*>(window); found && found->isVisible())
             dialog = found;
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->windowTitle(), "Fabrion command");
+    EXPECT_EQ(dialog->windowTitle(), "Fabrion command - layer 4");
     QApplication::processEvents();
     EXPECT_EQ(Text(STATEMENTS), "deposit silicon thick=0.1 boron\n");
     dialog->StatementGrid()->setItem(2, 0, new QTableWidgetItem("diffuse time=20 temp=800"));

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,143 @@ TEST(Profile, AFolderInTheWayOfTheProfileIsNamed) {
     const ScopedVariable home("HOME", (folder / "home").c_str());
     EXPECT_TRUE(Profile().WriteInt("Misc", "max", 1));
     EXPECT_EQ(ReadFile(folder / "elsewhere/Tessary/Tessary.ini"), "[Misc]\nmax=1\n");
+}
+
+namespace {
+
+// What one start of the program did with its settings.
+struct StartOutcome {
+    bool kept = false;             // the recent files were written, and read back
+    std::vector<std::string> said; // the messages shown
+};
+
+// One start of the program, as far as its settings go: a forked child that writes the
+// recent files, as an opened project does, and reads them back.
+std::optional<StartOutcome> Start(const std::string& project) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        platform::ScriptedMessages messages;
+        bool kept = true;
+        for (int i = 1; i <= 4; ++i)
+            kept = Profile().WriteString("Recent File List", "File" + std::to_string(i),
+                                         i == 1 ? project : "") &&
+                   kept;
+        // A "1" or "0" for kept, then each message ended by a NUL.
+        std::string report =
+            Profile().GetString("Recent File List", "File1") == project && kept ? "1" : "0";
+        for (const std::string& text : messages.Texts())
+            report += text + '\0';
+        const bool written = ::write(pipeEnds[1], report.data(), report.size()) ==
+                             static_cast<ssize_t>(report.size());
+        _exit(written ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        report.empty())
+        return std::nullopt;
+    StartOutcome outcome;
+    outcome.kept = report[0] == '1';
+    for (std::size_t at = 1, end; (end = report.find('\0', at)) != std::string::npos; at = end + 1)
+        outcome.said.push_back(report.substr(at, end - at));
+    return outcome;
+}
+
+} // namespace
+
+// XDG_CONFIG_HOME names a folder three levels of which are missing: the first start makes
+// each level, private to the user, and keeps the setting, which the next start reads; no
+// start says anything. The home folder's .config is made the same way.
+TEST(Profile, AMissingSettingsFolderIsMadeAndKeptAcrossStarts) {
+    TempFolder folder;
+    const ScopedVariable runtime("XDG_RUNTIME_DIR", nullptr);
+    const mode_t umaskBefore = ::umask(022);
+    struct Case {
+        const char* what;
+        const char* config; // XDG_CONFIG_HOME below the folder, or none: HOME is the folder
+        std::vector<std::string> made;
+    };
+    for (const Case& c :
+         {Case{"XDG_CONFIG_HOME", "a/b/config", {"a", "a/b", "a/b/config", "a/b/config/Tessary"}},
+          Case{"HOME", nullptr, {".config", ".config/Tessary"}}}) {
+        SCOPED_TRACE(c.what);
+        const ScopedVariable config("XDG_CONFIG_HOME",
+                                    c.config ? (folder / c.config).c_str() : nullptr);
+        const ScopedVariable home("HOME", folder.Path().c_str());
+        const auto first = Start("/p/first.cut");
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(first->kept);
+        EXPECT_EQ(first->said, std::vector<std::string>{});
+        for (const std::string& level : c.made) {
+            struct stat status {};
+            ASSERT_EQ(::lstat((folder / level).c_str(), &status), 0) << level;
+            EXPECT_TRUE(S_ISDIR(status.st_mode)) << level;
+            EXPECT_EQ(status.st_mode & 07777, 0700u) << level;
+        }
+        const auto second = Start("/p/second.cut");
+        ASSERT_TRUE(second);
+        EXPECT_TRUE(second->kept);
+        EXPECT_EQ(second->said, std::vector<std::string>{});
+        const Profile kept;
+        EXPECT_EQ(kept.Path(), folder.Text() + (c.config ? std::string(c.config) : ".config") +
+                                   "/Tessary/Tessary.ini");
+        EXPECT_EQ(kept.GetString("Recent File List", "File1"), "/p/second.cut");
+    }
+    ::umask(umaskBefore);
+}
+
+// A settings folder that cannot be made (a file, then a FIFO, in its place): the setting is
+// not kept, and the reason is said once, in the first start, not in the next ones while it is
+// the same. A new reason is said again, and so is one that comes back after a start kept its
+// settings. Where the system gives no runtime folder to remember it in, it is said once in
+// each start.
+TEST(Profile, ASettingThatCannotBeKeptIsSaidOnce) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "run");
+    const std::filesystem::path place = folder / "config/Tessary";
+    const ScopedVariable config("XDG_CONFIG_HOME", (folder / "config").c_str());
+    enum class Standing { File, Fifo, Nothing };
+    struct Case {
+        Standing standing;
+        bool runtime;     // XDG_RUNTIME_DIR names a folder
+        const char* said; // what stands at the name, as the message says, or none said
+    };
+    const Case starts[] = {
+        {Standing::File, true, "a file"},   {Standing::File, true, nullptr},
+        {Standing::File, true, nullptr},    {Standing::Fifo, true, "a FIFO"},
+        {Standing::Nothing, true, nullptr}, {Standing::File, true, "a file"},
+        {Standing::File, false, "a file"},  {Standing::File, false, "a file"},
+    };
+    int number = 0;
+    for (const Case& c : starts) {
+        SCOPED_TRACE("start " + std::to_string(++number));
+        std::filesystem::remove_all(place);
+        std::filesystem::create_directories(place.parent_path());
+        if (c.standing == Standing::File)
+            WriteFile(place, "not a folder\n");
+        else if (c.standing == Standing::Fifo)
+            ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0);
+        const ScopedVariable runtime("XDG_RUNTIME_DIR",
+                                     c.runtime ? (folder / "run").c_str() : nullptr);
+        const auto outcome = Start("/p/x.cut");
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kept, c.standing == Standing::Nothing);
+        EXPECT_EQ(outcome->said,
+                  c.said ? std::vector<std::string>{place.string() + ": " + c.said +
+                                                    " stands at the name, not a folder; please "
+                                                    "remove or rename it\nThe setting is not "
+                                                    "saved."}
+                         : std::vector<std::string>{});
+    }
 }
 
 TEST(Profile, DamagedFileReadsWhatIsValid) {

@@ -7,6 +7,7 @@
 #include "platform/file_identity.h"
 #include "platform/folder_lock.h"
 #include "platform/fresh_file.h"
+#include "platform/run_temporary_name.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -79,11 +80,16 @@ std::string HandSetOver(const std::string& folder, const SetReader& from, const 
 ConverterSet JudgeConverterSet(const std::string& folder, const SetReader& reader) {
     const bool plotMarker = RegularFileAt(folder + std::string(platform::PLOT_MARKER));
     const bool planesMarker = RegularFileAt(folder + std::string(platform::PLANES_MARKER));
-    bool plotFiles = false, planeFiles = false;
+    bool plotFiles = false, planeFiles = false, converterTemporaries = false;
+    const std::string converterTag = platform::RunTemporaryTag(platform::CONVERTER_PROGRAM);
     std::error_code error;
     for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end;
          !error && entry != end; entry.increment(error)) {
-        switch (platform::ConverterSetOf(entry->path().filename().string())) {
+        const std::string name = entry->path().filename().string();
+        if (platform::RunTemporaryParts parts;
+            platform::ParseRunTemporaryName(name, parts) && parts.program == converterTag)
+            converterTemporaries = true;
+        switch (platform::ConverterSetOf(name)) {
         case platform::ConverterSet::Plot:
             plotFiles = true;
             break;
@@ -101,9 +107,14 @@ ConverterSet JudgeConverterSet(const std::string& folder, const SetReader& reade
         set.notOwn = NotOwnSetReason(folder, reader);
     set.plotsWhole = plotMarker && set.notOwn.empty();
     set.planesWhole = planesMarker && set.notOwn.empty();
+    // Files named like results are a conversion's only when it provably left them: its record
+    // stands, or its temporaries. Anyone may keep files of such names.
+    const bool converted =
+        converterTemporaries || RegularFileAt(folder + std::string(platform::SOURCE_RECORD));
     // The plot script is put in place last: standing without zmesh.zst it marks a whole run
     // of the plot files only, beside which the planes files are an earlier run's.
-    set.interrupted = (plotFiles && !plotMarker) || (planeFiles && !planesMarker && !plotMarker);
+    set.interrupted =
+        converted && ((plotFiles && !plotMarker) || (planeFiles && !planesMarker && !plotMarker));
     return set;
 }
 

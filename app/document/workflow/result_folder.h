@@ -33,8 +33,9 @@ struct ConverterSet {
     bool plotsWhole = false;
     // zmesh.zst stands: the planes and the insert-ring cross-sections are whole.
     bool planesWhole = false;
-    // Files of a set are there without the marker that makes them a result: the last
-    // conversion was interrupted.
+    // Files of a set are there without the marker that makes them a result, and a conversion
+    // provably left them (its record or its temporaries stand): the last conversion was
+    // interrupted.
     bool interrupted = false;
     // Why a set whose markers stand is no result of the reader (its record is missing or
     // damaged, names another folder, or another .cut or mask name), a sentence without its
