@@ -114,6 +114,8 @@ TEST_F(PreviewTest, WhileAPreviewsSimulatorRunsAnotherPreviewOfTheProjectIsRefus
     CProcessPreview first(ProgramFolder());
     CProcessPreview second(ProgramFolder());
     first.StartPreview(CutPath(), Shown());
+    // The folder is held from the copies on, before the simulator starts.
+    EXPECT_EQ(CProcessPreview::AnotherPreviewAtWork(CutPath()), AtWork());
     first.Tick(); // starts the simulator
     ASSERT_TRUE(WaitForFile(root / "starts"));
     const std::string firstDeck = ReadFile(Work() / "temp.in");
