@@ -561,7 +561,11 @@ std::string FolderLockFailure(const std::string& folder, int error) {
            "\" cannot be locked: " + std::strerror(error);
 }
 
-RunMark::RunMark(const std::string& folder) : descriptor_(PutMark(folder)) {}
+RunMark::RunMark(const std::string& folder) : folder_(folder), descriptor_(PutMark(folder)) {}
+
+bool RunMark::OnItsName() const {
+    return descriptor_ >= 0 && platform::OnItsName(folder_, descriptor_);
+}
 
 RunMark::~RunMark() {
     if (descriptor_ >= 0)

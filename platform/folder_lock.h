@@ -142,7 +142,15 @@ public:
     RunMark(const RunMark&) = delete;
     RunMark& operator=(const RunMark&) = delete;
 
+    // Whether the folder is marked (its lock file could be opened and locked).
+    bool Held() const { return descriptor_ >= 0; }
+    // Whether the mark is still on the file that the folder's lock-file name holds: false
+    // once that file was removed, renamed away or replaced, when another process may find
+    // the folder unmarked; false also when the folder was never marked.
+    bool OnItsName() const;
+
 private:
+    std::string folder_;
     int descriptor_ = -1;
 };
 

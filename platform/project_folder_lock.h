@@ -94,6 +94,8 @@ public:
     const std::string& Failure() const { return failure_; }
     // Whether the user cancelled the wait for the folder: the action ends without a word.
     bool Cancelled() const { return cancelled_; }
+    // The locks held, for the checks that they are still on their names.
+    const FolderLocks& Locks() const { return locks_; }
 
 private:
     FolderLocks locks_;

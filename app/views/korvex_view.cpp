@@ -8,6 +8,7 @@
 #include "app/views/resources/app_cursors.h"
 #include "app/views/side_panes.h"
 #include "app/views/view_overlays_gl.h"
+#include "platform/message_box.h"
 #include "platform/project_folder_lock.h"
 
 #include <QGuiApplication>
@@ -226,6 +227,14 @@ void CKORVEXView::DrawRuler() {
 }
 
 void CKORVEXView::StartPreview() {
+    // A preview at work in the project's "Preview/" folder, of this window or another, keeps
+    // it: this one is refused before it saves or converts anything.
+    if (const std::string atWork =
+            document ? CProcessPreview::AnotherPreviewAtWork(document->GetCutFilePath()) : "";
+        !atWork.empty()) {
+        platform::ShowMessage(atWork, platform::MessageKind::Ok, platform::MessageIcon::Warning);
+        return;
+    }
     // The save, the conversion and the copy wait for the project folder once.
     const platform::FolderAction action;
     if (!PreparePreview())

@@ -1,7 +1,9 @@
 #include "app/document/workflow/process_preview.h"
+#include "platform/folder_wait.h"
 #include "platform/message_box.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/hang_guard.h"
+#include "tests/support/process_tree.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +57,24 @@ protected:
     static bool WaitForFile(const fs::path& path) {
         return testsupport::WaitUntil([&] { return ReadFile(path).ends_with("\n"); });
     }
+    // A simulator that adds its process id to "starts" beside the project, records the
+    // inputs it finds, waits until the test puts "end" there, records its inputs again and
+    // writes its structure.
+    std::string WaitingSimulator() const {
+        const std::string inputs = "cat chip.cut layer1.MSK temp.in zmesh.zst > ";
+        return "echo $$ >> '" + (root / "starts").string() + "'\n" + inputs +
+               "inputs.first\ni=0\nwhile [ ! -e '" + (root / "end").string() + "' ] && [ $i -lt " +
+               std::to_string(testsupport::HANG_GUARD_SECONDS * 50) +
+               " ]; do sleep 0.02; i=$((i+1)); done\n" + inputs +
+               "inputs.last\necho s > 'x&touch PWN.str'\n";
+    }
+    // The refusal of a preview while another is at work in the Preview folder.
+    std::string AtWork() const {
+        return "Another Preview is at work in the folder \"" + Work().string() +
+               "/\": its simulator runs on the files there, which this Preview would replace. "
+               "This Preview was not started.\n\nPlease wait until that Preview has ended, "
+               "or cancel it in its window, then start the Preview again.";
+    }
     TempFolder root;
 };
 
@@ -81,6 +101,102 @@ TEST_F(PreviewTest, CopiesRunsTheSimulatorThereAndOpensItsStructure) {
     // An existing Preview folder is reused.
     preview.StartPreview(CutPath(), Shown());
     EXPECT_EQ(preview.GetStep(), CProcessPreview::Step::Copied);
+}
+
+// Two windows' previews of one project: while the first one's simulator runs, the second is
+// refused, with the reason and what to do, before it copies anything, so that the first
+// one's simulator reads the inputs it started on to its end and no second simulator runs in
+// the folder. Once the first has ended, the second runs on the project as it is then.
+TEST_F(PreviewTest, WhileAPreviewsSimulatorRunsAnotherPreviewOfTheProjectIsRefused) {
+    Script("fabrion", WaitingSimulator());
+    Script("VeritaneView", "true\n");
+    platform::ScriptedMessages messages;
+    CProcessPreview first(ProgramFolder());
+    CProcessPreview second(ProgramFolder());
+    first.StartPreview(CutPath(), Shown());
+    // The folder is held from the copies on, before the simulator starts.
+    EXPECT_EQ(CProcessPreview::AnotherPreviewAtWork(CutPath()), AtWork());
+    first.Tick(); // starts the simulator
+    ASSERT_TRUE(WaitForFile(root / "starts"));
+    const std::string firstDeck = ReadFile(Work() / "temp.in");
+    // The second window has saved and converted the project anew.
+    const std::string secondDeck = "deposit second\nstruct outf=x&touch PWN.str\n";
+    WriteFile(root / "project" / "temp.in", secondDeck);
+    WriteFile(root / "project" / "layer1.MSK", "second mask\n");
+    // The window refuses before it saves or converts, and the preview refuses again before
+    // it copies.
+    EXPECT_EQ(CProcessPreview::AnotherPreviewAtWork(CutPath()), AtWork());
+    second.StartPreview(CutPath(), Shown());
+    EXPECT_EQ(second.GetStep(), CProcessPreview::Step::Done);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{AtWork()});
+    EXPECT_EQ(ReadFile(Work() / "temp.in"), firstDeck);
+    EXPECT_EQ(ReadFile(Work() / "layer1.MSK"), "mask\n");
+
+    WriteFile(root / "end", "");
+    RunToEnd(first);
+    EXPECT_EQ(ReadFile(Work() / "inputs.last"), ReadFile(Work() / "inputs.first"));
+    EXPECT_EQ(ReadFile(Work() / "inputs.first"), "cut\nmask\n" + firstDeck + "zst\n");
+    EXPECT_EQ(ReadFile(root / "starts").find('\n'), ReadFile(root / "starts").size() - 1);
+
+    EXPECT_EQ(CProcessPreview::AnotherPreviewAtWork(CutPath()), "");
+    second.StartPreview(CutPath(), Shown());
+    ASSERT_EQ(second.GetStep(), CProcessPreview::Step::Copied);
+    RunToEnd(second);
+    EXPECT_EQ(ReadFile(Work() / "inputs.first"), "cut\nsecond mask\n" + secondDeck + "zst\n");
+    EXPECT_EQ(messages.Texts().size(), 1u);
+}
+
+// A preview that finds the Preview folder locked (another preview marking it) waits for it,
+// saying which folder, with a Cancel: Cancel copies nothing and says nothing more; a wait
+// that sees the folder let go goes on.
+TEST_F(PreviewTest, APreviewWaitsForTheLockedFolderWithACancel) {
+    fs::create_directories(Work());
+    platform::ScriptedFolderWaits waits;
+    platform::ScriptedMessages messages;
+    CProcessPreview preview(ProgramFolder());
+    platform::FolderLocks other;
+    std::size_t failed = 0;
+    ASSERT_EQ(
+        other.Lock({Work().string() + "/"}, platform::FolderLocks::Kind::Exclusive, {}, failed), 0);
+    waits.cancel = true;
+    preview.StartPreview(CutPath(), Shown());
+    EXPECT_EQ(preview.GetStep(), CProcessPreview::Step::Done);
+    EXPECT_TRUE(testsupport::NamesIn(Work()).empty());
+    waits.cancel = false;
+    waits.whenWaiting = [&] { other.Release(); };
+    preview.StartPreview(CutPath(), Shown());
+    EXPECT_EQ(preview.GetStep(), CProcessPreview::Step::Copied);
+    EXPECT_TRUE(fs::exists(Work() / "temp.in"));
+    const std::string wait = platform::FolderWaitLine(Work().string() + "/");
+    EXPECT_EQ(waits.Texts(), (std::vector<std::string>{wait, wait}));
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+// A preview whose folder's lock file is removed while its simulator runs may have had its
+// inputs replaced by another preview that found the folder free: it stops its simulator,
+// opens nothing and says why.
+TEST_F(PreviewTest, APreviewWhoseLockFileGoesStopsItsSimulatorAndOpensNothing) {
+    Script("fabrion", WaitingSimulator());
+    Script("VeritaneView", "touch viewer.log\n");
+    platform::ScriptedMessages messages;
+    CProcessPreview preview(ProgramFolder());
+    preview.StartPreview(CutPath(), Shown());
+    preview.Tick();
+    ASSERT_TRUE(WaitForFile(root / "starts"));
+    const int simulator = std::stoi(ReadFile(root / "starts"));
+    fs::remove(Work() / ".tessary-lock");
+    preview.Tick();
+    EXPECT_EQ(preview.GetStep(), CProcessPreview::Step::Done);
+    EXPECT_TRUE(testsupport::ProcessGone(simulator));
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{
+                  "The Preview's simulator was stopped: the folder's lock file \"" +
+                  Work().string() +
+                  "/.tessary-lock\" was removed or replaced while the simulator ran there, so "
+                  "that another run may have written the folder meanwhile. Its results are not "
+                  "shown; please start the Preview again."});
+    EXPECT_FALSE(fs::exists(Work() / "inputs.last"));
+    EXPECT_FALSE(fs::exists(Work() / "viewer.log"));
 }
 
 // A simulator that wrote its structure and then failed or was killed has no result: no
@@ -210,7 +326,7 @@ TEST_F(PreviewTest, ASetReplacedSinceItWasShownIsNotCopied) {
                   "/ changed since they were shown: another run has replaced or is replacing "
                   "them. Please start the Preview again: it converts the project anew and "
                   "shows that result.");
-    EXPECT_TRUE(fs::is_empty(Work()));
+    EXPECT_TRUE(testsupport::NamesIn(Work()).empty());
 }
 
 // A copy or a work folder that cannot be made is named with the reason: a file or a FIFO

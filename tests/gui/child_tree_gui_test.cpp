@@ -15,6 +15,7 @@
 #include "app/views/preview_dialog.h"
 #include "platform/message_box.h"
 #include "tests/gui/modal_answer.h"
+#include "tests/support/folder_entries.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/process_tree.h"
 #include "tests/support/test_files.h"
@@ -292,6 +293,36 @@ TEST_F(ChildTreeTest, CloseNewAndOpenDuringAPreviewEndTheSimulatorTree) {
         for (const std::string& text : asked.Texts())
             EXPECT_EQ(text.find("failed"), std::string::npos) << text;
     }
+}
+
+// The Preview asked for while another window's Preview of the project simulates is refused,
+// with the reason, before it saves or converts anything: the project folder and the other
+// simulation's inputs stay as they are.
+TEST_F(ChildTreeTest, APreviewWhileAnotherWindowsPreviewSimulatesIsRefusedBeforeItSaves) {
+    WritePreviewPrograms();
+    CProcessPreview other((folder / "bin/").string());
+    other.StartPreview(folder.Text() + "layers.cut", results::StampResultSet(folder.Text()));
+    other.Tick(); // starts the simulator
+    const std::vector<int> tree = TreeProcessIds(folder / "tree.pids");
+    ASSERT_EQ(tree.size(), 2u);
+    const fs::path work = folder / "Preview";
+    const Entries inputs = EntriesIn(work, {.inodes = true});
+    const Entries projectFolder = EntriesIn(folder.Text(), {.inodes = true});
+
+    frame->FireCommand(command::PREVIEW_BUTTON);
+    ASSERT_EQ(messages.Texts().size(), 1u) << testing::PrintToString(messages.Texts());
+    EXPECT_EQ(messages.Texts()[0],
+              CProcessPreview::AnotherPreviewAtWork(folder.Text() + "layers.cut"));
+    EXPECT_EQ(messages.Texts()[0].rfind(
+                  "Another Preview is at work in the folder \"" + work.string() + "/\"", 0),
+              0u)
+        << messages.Texts()[0];
+    EXPECT_EQ(EntriesIn(folder.Text(), {.inodes = true}), projectFolder);
+    EXPECT_EQ(EntriesIn(work, {.inodes = true}), inputs);
+    EXPECT_TRUE(other.IsRunning());
+    EXPECT_FALSE(ProcessesGone(tree, 0));
+    other.Close();
+    EXPECT_TRUE(ProcessesGone(tree));
 }
 
 // Exit and Close asked for while a save and cut waits for the converter are refused; the

@@ -49,6 +49,19 @@ std::string ReadDeck(const std::string& path) {
     return ReadWholeFile(path, opened);
 }
 
+// The folder a preview of the project folder `projectFolder` works in.
+std::string WorkFolderOf(const std::string& projectFolder) {
+    return projectFolder + "Preview/";
+}
+
+// Why this preview does not start: another preview is at work in `workFolder`.
+std::string PreviewAtWorkMessage(const std::string& workFolder) {
+    return "Another Preview is at work in the folder \"" + workFolder +
+           "\": its simulator runs on the files there, which this Preview would replace. "
+           "This Preview was not started.\n\nPlease wait until that Preview has ended, or "
+           "cancel it in its window, then start the Preview again.";
+}
+
 bool IsExecutable(const std::string& path) {
     std::error_code error;
     auto status = fs::status(path, error);
@@ -77,15 +90,17 @@ void CProcessPreview::StartPreview(const std::string& cutPath,
         return;
     }
     std::string projectFolder = GetFileFolder(cutPath);
-    workFolder_ = projectFolder + "Preview/";
+    workFolder_ = WorkFolderOf(projectFolder);
     // A link at the name is refused, never followed, so that no file of the preview goes
     // into the folder it names.
     if (const auto made = platform::MakeFolder(projectFolder, "Preview"); !made.Made()) {
         Fail("Create Work Directory Failed!!!\n" + made.error);
         return;
     }
-    // A failure is said once the lock is released.
+    // A failure is said once the locks are released.
     platform::HeldBackMessages said;
+    if (!HoldWorkFolder())
+        return;
     std::error_code error;
     // The copies are of the set shown, and no console run puts its results in place while
     // they are made.
@@ -124,8 +139,62 @@ std::string CProcessPreview::SimulatorPath() const {
     return installRoot_ + "fabrion";
 }
 
+std::string CProcessPreview::AnotherPreviewAtWork(const std::string& cutPath) {
+    if (cutPath.empty())
+        return {};
+    const std::string workFolder = WorkFolderOf(GetFileFolder(cutPath));
+    // Only a folder is asked, never one that a link at the name leads to.
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(workFolder.substr(0, workFolder.size() - 1), error)))
+        return {};
+    return platform::OtherRunIn(workFolder) == platform::RunPresence::Live
+               ? PreviewAtWorkMessage(workFolder)
+               : std::string();
+}
+
+bool CProcessPreview::HoldWorkFolder() {
+    // A lock file removed or replaced while it was taken is taken again, a few times.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        workMark_.reset();
+        // The lock is held only while the folder is looked at and marked: the mark holds it
+        // for the run, and no message waits under a lock.
+        const platform::ProjectFolderLock lock(workFolder_, platform::FolderLocks::Kind::Exclusive);
+        if (lock.Cancelled()) {
+            Fail({});
+            return false;
+        }
+        if (!lock.Failure().empty()) {
+            Fail("Copy Files Failed for Preview!!!\n" + lock.Failure() + ".");
+            return false;
+        }
+        if (platform::OtherRunIn(workFolder_) == platform::RunPresence::Live) {
+            Fail(PreviewAtWorkMessage(workFolder_));
+            return false;
+        }
+        workMark_ = std::make_unique<platform::RunMark>(workFolder_);
+        // Where the folder is locked, the lock and the mark are on the one file its
+        // lock-file name holds, or another preview may find the folder free.
+        if (!lock.Locks().LockedAll() || (lock.Locks().StillOnItsName() && workMark_->OnItsName()))
+            return true;
+    }
+    Fail("Copy Files Failed for Preview!!!\nNothing was copied: " +
+         platform::LockFileLostLine(workFolder_, "this Preview took it") + ".");
+    return false;
+}
+
+bool CProcessPreview::LostWorkFolder() const {
+    return workMark_ && workMark_->Held() && !workMark_->OnItsName();
+}
+
 std::string CProcessPreview::SimulatorLog() const {
-    return simulatorLog_ ? simulatorLog_->Path() : std::string();
+    return simulatorLog_ ? simulatorLog_->Path() : simulatorLogPath_;
+}
+
+void CProcessPreview::FinishLog(const platform::ChildResult& result) {
+    simulatorLog_->Finish(SimulatorPath(), result);
+    // The log ends here: it marks the work folder no longer.
+    simulatorLogPath_ = simulatorLog_->Path();
+    simulatorLog_.reset();
 }
 
 std::string CProcessPreview::RunStatus() const {
@@ -135,6 +204,7 @@ std::string CProcessPreview::RunStatus() const {
 void CProcessPreview::Fail(const std::string& message) {
     step_ = Step::Done;
     hidden_ = true;
+    workMark_.reset();
     if (onFailure_)
         onFailure_();
     if (!message.empty())
@@ -156,12 +226,21 @@ void CProcessPreview::Tick() {
     if (step_ != Step::Simulating || stopping_)
         return;
     StepProgress();
+    // Another preview may have found the folder free and replaced this run's inputs: the
+    // run has no result, and stops before it writes into that preview's files.
+    if (LostWorkFolder()) {
+        EndSimulator(true);
+        Fail("The Preview's simulator was stopped: " +
+             platform::LockFileLostLine(workFolder_, "the simulator ran there") +
+             ". Its results are not shown; please start the Preview again.");
+        return;
+    }
     platform::ChildResult result;
     result.started = true;
     if (!simulator_->Poll(result))
         return;
     simulator_.reset();
-    simulatorLog_->Finish(SimulatorPath(), result);
+    FinishLog(result);
     progress_ = 100;
     hidden_ = true;
     // A simulator that was killed or exited non-zero has failed, whatever it wrote.
@@ -172,10 +251,17 @@ void CProcessPreview::Tick() {
         return;
     }
     StartViewer();
+    workMark_.reset();
 }
 
 void CProcessPreview::StartSimulator() {
     step_ = Step::Done;
+    if (LostWorkFolder()) {
+        Fail("The process simulator was not started: " +
+             platform::LockFileLostLine(workFolder_, "this Preview copied its inputs") +
+             ". Please start the Preview again.");
+        return;
+    }
     const std::string simulator = SimulatorPath();
     if (!IsExecutable(simulator)) {
         Fail("The process simulator fabrion was not found: " + simulator + "!");
@@ -187,6 +273,7 @@ void CProcessPreview::StartSimulator() {
         platform::RemoveName(workFolder_ + structureName_);
     std::string error;
     platform::ChildProgram child{simulator, {"temp.in"}, workFolder_, {}, {}};
+    simulatorLogPath_.clear();
     simulatorLog_ = std::make_unique<platform::ChildLog>(workFolder_, simulator);
     simulatorLog_->Attach(child);
     int pid = platform::StartChild(child, &error);
@@ -238,9 +325,11 @@ void CProcessPreview::EndSimulator(bool waitThroughWindow) {
         else
             simulator_->StopAndReap(result);
         simulator_.reset();
-        simulatorLog_->Finish(SimulatorPath(), result);
+        FinishLog(result);
         stopping_ = false;
     }
-    if (!stopping_)
+    if (!stopping_) {
         step_ = Step::Done;
+        workMark_.reset();
+    }
 }

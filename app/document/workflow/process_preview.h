@@ -3,11 +3,16 @@
 // opens the structure it wrote in the viewer VeritaneView; a simulator that failed is
 // reported with the end of its log. A plain class driven by timer ticks; its window is a
 // thin shell that calls Tick once a second, shows Progress and closes once the step is Done.
+// A preview holds "Preview/" from its copies to its simulator's end: it marks the folder
+// (platform::RunMark) under the folder's exclusive lock, and a preview that finds another's
+// mark there is refused, so that no two simulators share the folder and no preview replaces
+// the inputs of a running one.
 #pragma once
 
 #include "app/document/workflow/result_folder.h"
 #include "platform/child_log.h"
 #include "platform/child_run_watch.h"
+#include "platform/folder_lock.h"
 
 #include <functional>
 #include <memory>
@@ -25,9 +30,13 @@ public:
     CProcessPreview& operator=(const CProcessPreview&) = delete;
 
     // Copies *.cut, *.msk, *.in and *.zst of the folder of `cutPath` into its "Preview/"
-    // folder, when the converter's set there is the one shown (stamped `shown`); the
-    // simulator starts at the next tick.
+    // folder, when the converter's set there is the one shown (stamped `shown`) and no other
+    // preview is at work in that folder; the simulator starts at the next tick.
     void StartPreview(const std::string& cutPath, const results::ResultSetStamp& shown);
+    // Why no preview of the project saved at `cutPath` can start now: another preview (of
+    // any window or process) is at work in its "Preview/" folder. Empty when none is, or
+    // when that cannot be known.
+    static std::string AnotherPreviewAtWork(const std::string& cutPath);
     // One timer tick: steps the progress and moves on when the current step has ended.
     void Tick();
     // The window is closed: nothing further starts; a running simulator (only the one this
@@ -59,13 +68,24 @@ private:
     void Fail(const std::string& message);
     // Ends a running simulator, waited for through the window or, when it is going, not.
     void EndSimulator(bool waitThroughWindow);
+    // Marks the work folder for this run, under its exclusive lock, where no other preview
+    // has marked it; false after saying why not.
+    bool HoldWorkFolder();
+    // Whether the work folder's mark was lost: its lock file was removed or replaced since
+    // it was put, so that another preview may have found the folder free.
+    bool LostWorkFolder() const;
+    // Completes the running simulator's log and lets it go.
+    void FinishLog(const platform::ChildResult& result);
 
     std::string programFolder_;
     std::string installRoot_;
     std::string workFolder_;
     Step step_ = Step::Idle;
     std::unique_ptr<platform::ChildRunWatch> simulator_; // while the simulator runs
-    std::unique_ptr<platform::ChildLog> simulatorLog_;   // the running or last run's log
+    std::unique_ptr<platform::ChildLog> simulatorLog_;   // while the simulator runs
+    std::string simulatorLogPath_;                       // the last run's log, once it ended
+    // This run's mark of the work folder, from the copies to the simulator's end.
+    std::unique_ptr<platform::RunMark> workMark_;
     std::string structureName_; // the structure the deck named when the simulator started
     int progress_ = 0;
     bool hidden_ = false;
