@@ -289,6 +289,11 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
     std::string folder, base, extension;
     SplitPathName(name, folder, base, extension);
     const std::string cutPath = folder + base + ".cut";
+    if (platform::SayReadOnlyFolder(folder))
+        return false;
+    // A save refused on its way leaves no lock file that it made: only one that wrote keeps
+    // them.
+    platform::LockFilesMade lockFiles;
     // Before anything is asked or written: what a stopped save left is said, or goes once
     // it was said.
     if (std::string failure; !LookForStoppedSaves(folder, true, failure)) {
@@ -444,6 +449,8 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
         }
         asked = std::move(now);
     }
+    if (staged || files->FailedAfterPlacing())
+        lockFiles.Keep();
     if (!staged) {
         const bool named = !polygonPath.empty();
         const std::string failed =
@@ -681,6 +688,8 @@ bool CKORVEXDoc::SaveAsChosenName(SaveExtent extent) {
     const std::string namedText = copy        ? polygonText
                                   : baseNames ? base + "_polygon.txt"
                                               : cutFile.GetGdsTxtFile();
+    if (platform::SayReadOnlyFolder(GetFileFolder(cutPath)))
+        return false;
     // A name the save would refuse to replace is said before any question offers it.
     if (const std::string refused =
             NeverReplacedName({cutPath, ResolveProjectFile(GetFileFolder(cutPath), namedText),
