@@ -2,9 +2,11 @@
 
 #include "platform/test_hooks.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -12,10 +14,16 @@
 #include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
 namespace platform {
+
+// Gives the innermost LockFilesMade of this thread each lock file made.
+struct LockFileRecorder {
+    static void Record(const std::string& folder, int fd);
+};
 
 namespace {
 
@@ -28,12 +36,24 @@ constexpr std::chrono::milliseconds kPollInterval(20);
 constexpr int kOpenTries = 3;
 // The errors of a lock file that is not used: a name under the lock file's that is no
 // regular file (never opened), another user's lock file that this user may not open, a
-// name whose file changed each time it was locked, and the user's own file closed to them
-// that has more names (never changed).
+// name whose file changed each time it was locked, the user's own file closed to them that
+// is no lock file (it holds bytes or has more names: never changed), and the user's own lock
+// file closed to them whose mode this system would not let the run change.
 constexpr int kNotRegular = -1;
 constexpr int kOthersFile = -2;
 constexpr int kEverMoved = -3;
-constexpr int kOwnFileOfNames = -4;
+constexpr int kOwnFileLeftAsIs = -4;
+constexpr int kModeUnchanged = -5;
+
+// The kernel call that changes the mode of the file a descriptor stands for, also of a
+// path descriptor (Linux 6.6 and later); none where its number is not known here.
+#if defined(SYS_fchmodat2)
+constexpr long kChangeModeCall = SYS_fchmodat2;
+#elif defined(__linux__) && ((defined(__x86_64__) && !defined(__ILP32__)) || defined(__aarch64__))
+constexpr long kChangeModeCall = 452;
+#else
+constexpr long kChangeModeCall = -1;
+#endif
 
 std::string FolderPath(const std::string& folder) {
     return folder.empty() ? "." : folder;
@@ -43,10 +63,12 @@ std::string LockFilePath(const std::string& folder) {
     return FolderPath(folder) + "/" + kFolderLockFileName;
 }
 
-// The folder's lock file, open; `made` when this process made it.
+// The folder's lock file, open; `made` when this process made it. Where it cannot be used,
+// `found` describes what stood at its name.
 struct LockFile {
     int fd = -1;
     bool made = false;
+    struct stat found {};
 };
 
 bool DeniedError(int error) {
@@ -64,39 +86,52 @@ bool OnItsName(const std::string& folder, int fd) {
 }
 
 // Gives the file `fd` (open, or a path descriptor of a file its owner may not open) the
-// mode `mode`: on the descriptor, never through a name that could be swapped for a link.
-void ChangeMode(int fd, mode_t mode) {
-    if (::fchmod(fd, mode) == 0 || errno != EBADF)
-        return;
-    // A path descriptor takes no fchmod: its entry under /proc leads to the very file.
-    ::chmod(("/proc/self/fd/" + std::to_string(fd)).c_str(), mode);
+// mode `mode` through the descriptor, never through a name that could be swapped for a link:
+// by the kernel's call for a descriptor where it has one, else by fchmod, else (a path
+// descriptor, which takes no fchmod) by its entry under /proc. 0, or the error code.
+int ChangeMode(int fd, mode_t mode) {
+    if (kChangeModeCall >= 0) {
+        if (::syscall(kChangeModeCall, fd, "", mode, AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOSYS && errno != EINVAL) // EINVAL: a kernel without AT_EMPTY_PATH there
+            return errno;
+    }
+    if (::fchmod(fd, mode) == 0)
+        return 0;
+    if (errno != EBADF)
+        return errno;
+    return ::chmod(("/proc/self/fd/" + std::to_string(fd)).c_str(), mode) == 0 ? 0 : errno;
 }
 
-// Brings the lock file `fd` to the rule, so that exactly those who may write the folder can
-// lock it: the mode LockFileMode and, where the user may give it, the folder's group. Its
-// owner does so; a lock file of the superuser's in a folder of another's is first given to
-// the folder's owner and group (a run under sudo never shuts the owner out). Only a regular
-// file whose one name is the lock file's is changed: never another user's file, nor a file
-// of more names (a hard link to a private file never opens it to anyone).
-void FollowFolderAccess(const std::string& folder, int fd) {
+// Whether the file `file` (as fstat gave it for a descriptor) is a lock file that this process
+// may bring to the rule: an empty regular file of one name, its own; for the superuser only
+// one it `made` in this very call. Anything else (a private file renamed to the lock file's
+// name, a file of more names, another user's) keeps its mode, group and owner.
+bool IsOwnLockFile(const struct stat& file, bool made) {
+    const uid_t self = ::geteuid();
+    return S_ISREG(file.st_mode) && file.st_nlink == 1 && file.st_size == 0 &&
+           file.st_uid == self && (self != 0 || made);
+}
+
+// Brings the lock file `fd` (open, or a path descriptor) to the rule, so that exactly those
+// who may write the folder can lock it: the mode LockFileMode and, where the user may give
+// it, the folder's group. Only a lock file of its own (IsOwnLockFile), proven through the
+// descriptor; one that the superuser made in a folder of another's is first given to the
+// folder's owner and group (a run under sudo never shuts the owner out). 0, or the error of
+// the change of its mode.
+int FollowFolderAccess(const std::string& folder, int fd, bool made) {
     struct stat file {
     }, place{};
-    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode) || file.st_nlink != 1 ||
-        !OnItsName(folder, fd) || ::stat(FolderPath(folder).c_str(), &place) != 0)
-        return;
-    const uid_t self = ::geteuid();
-    if (self == 0 && file.st_uid == 0 && place.st_uid != 0) {
-        if (::fchownat(fd, "", place.st_uid, place.st_gid, AT_EMPTY_PATH) != 0)
-            return;
+    if (::fstat(fd, &file) != 0 || !IsOwnLockFile(file, made) ||
+        ::stat(FolderPath(folder).c_str(), &place) != 0)
+        return 0;
+    if (file.st_uid == 0 && place.st_uid != 0 &&
+        ::fchownat(fd, "", place.st_uid, place.st_gid, AT_EMPTY_PATH) == 0)
         file.st_gid = place.st_gid;
-    } else if (file.st_uid != self) {
-        return;
-    }
     if (file.st_gid != place.st_gid) // a group the owner may not give stays
         ::fchownat(fd, "", static_cast<uid_t>(-1), place.st_gid, AT_EMPTY_PATH);
     const mode_t mode = LockFileMode(place.st_mode);
-    if ((file.st_mode & 07777) != mode)
-        ChangeMode(fd, mode);
+    return (file.st_mode & 07777) != mode ? ChangeMode(fd, mode) : 0;
 }
 
 // Whether the open file `fd` is the file `status` describes.
@@ -106,11 +141,14 @@ bool SameFile(int fd, const struct stat& status) {
 }
 
 // Opens the existing lock file `path` for reading and writing or, where `reading` and the
-// user may not write it, for reading only. The owner of a file closed to them, of any mode,
-// brings it to the rule on a path descriptor (which opens nothing) and opens it again. -1
-// with `error` set when it cannot be opened (kOthersFile: another user's file that this one
-// may not write; kOwnFileOfNames: the user's own file, closed to them, with more names).
-int OpenExisting(const std::string& folder, const std::string& path, bool reading, int& error) {
+// user may not write it, for reading only. The owner of a lock file closed to them, of any
+// mode, brings it to the rule on a path descriptor (which opens nothing) and opens it again.
+// -1 with `error` set and `found` the file when it cannot be opened (kOthersFile: another
+// user's file that this one may not write; kOwnFileLeftAsIs: the user's own file, closed to
+// them, that is no lock file of theirs; kModeUnchanged: their lock file whose mode the run
+// could not change).
+int OpenExisting(const std::string& folder, const std::string& path, bool reading, int& error,
+                 struct stat& found) {
     constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = ::open(path.c_str(), O_RDWR | flags);
     if (fd >= 0)
@@ -123,13 +161,14 @@ int OpenExisting(const std::string& folder, const std::string& path, bool readin
         error = ENOENT; // removed by another process just now
         return -1;
     }
-    struct stat status {};
-    const bool own = named >= 0 && ::fstat(named, &status) == 0 && S_ISREG(status.st_mode) &&
-                     status.st_uid == ::geteuid();
-    if (own && error != EROFS) {
-        FollowFolderAccess(folder, named);
+    const bool seen = named >= 0 && ::fstat(named, &found) == 0;
+    const bool own = seen && S_ISREG(found.st_mode) && found.st_uid == ::geteuid();
+    const bool lockFile = own && IsOwnLockFile(found, false);
+    int modeError = 0;
+    if (lockFile && error != EROFS) {
+        modeError = FollowFolderAccess(folder, named, false);
         fd = ::open(path.c_str(), O_RDWR | flags);
-        if (fd >= 0 && !SameFile(fd, status)) {
+        if (fd >= 0 && !SameFile(fd, found)) {
             ::close(fd); // replaced meanwhile
             fd = -1;
         }
@@ -140,24 +179,31 @@ int OpenExisting(const std::string& folder, const std::string& path, bool readin
         fd = ::open(path.c_str(), O_RDONLY | flags);
     if (fd >= 0)
         return fd;
-    if (error != EROFS)
-        error = !own ? kOthersFile : status.st_nlink > 1 ? kOwnFileOfNames : error;
+    if (error != EROFS && seen)
+        error = !own             ? kOthersFile
+                : !lockFile      ? kOwnFileLeftAsIs
+                : modeError != 0 ? kModeUnchanged
+                                 : error;
     return -1;
 }
 
+// The innermost record of the lock files made on this thread (LockFilesMade), or none.
+thread_local LockFilesMade* madeRecord = nullptr;
+
 // Opens the folder's lock file for reading and writing, made when missing: exclusively,
 // then given the folder's write access (whatever the umask) so that exactly those who may
-// write the folder can lock it (a file of the user's of another mode is brought to that
+// write the folder can lock it (a lock file of the user's of another mode is brought to that
 // rule). With `reading`, a file the user may not write is opened for reading, which a
 // shared lock and a mark need. An existing file is opened without O_CREAT, which a sticky
 // folder refuses for another user's file. A name that is no regular file is never opened:
 // no link is followed, and nothing that could block or become a terminal. No descriptor,
 // with `error` set (kNotRegular for such a name, kOthersFile for another user's file closed
-// to this one), when it cannot be.
+// to this one, ...) and `found` what stands at the name, when it cannot be.
 LockFile OpenLockFile(const std::string& folder, bool reading, int& error) {
     const std::string path = LockFilePath(folder);
     constexpr int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     error = ENOENT;
+    LockFile file;
     for (int attempt = 0; attempt < kOpenTries; ++attempt) {
         struct stat status {};
         if (::lstat(path.c_str(), &status) != 0) {
@@ -170,48 +216,68 @@ LockFile OpenLockFile(const std::string& folder, bool reading, int& error) {
                                     ? LockFileMode(place.st_mode)
                                     : 0644;
             if (const int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, mode); fd >= 0) {
-                FollowFolderAccess(folder, fd);
-                return {fd, true};
+                FollowFolderAccess(folder, fd, true);
+                LockFileRecorder::Record(folder, fd);
+                return {fd, true, {}};
             }
             error = errno;
             if (error != EEXIST)
                 return {};
             continue; // made by another process just now
         }
+        file.found = status;
         if (!S_ISREG(status.st_mode)) {
             error = kNotRegular;
-            return {};
+            return file;
         }
-        const int fd = OpenExisting(folder, path, reading, error);
-        if (fd < 0) {
-            if (error == ENOENT)
-                continue; // removed by another process just now
-            return {};
+        file.fd = OpenExisting(folder, path, reading, error, file.found);
+        if (file.fd < 0) {
+            if (error == ENOENT || error == ELOOP)
+                continue; // removed, or replaced by a link, by another process just now
+            return file;
         }
-        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-            ::close(fd);
+        if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(file.fd);
             error = kNotRegular;
-            return {};
+            return {-1, false, status};
         }
-        FollowFolderAccess(folder, fd);
-        return {fd, false};
+        FollowFolderAccess(folder, file.fd, false);
+        return file;
     }
     return {};
 }
 
-// Closes the lock file; one that this process made is removed again, as a name and only
-// while it is still the file made, when `unused` (no lock on it could be had).
+// Whether a lock call's error says that the file system keeps no locks (none can stand).
+bool LocksNothing(int error) {
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
+
+// Removes the lock file `fd` of `folder`, which this process made (a descriptor held since
+// it made it proves which file that is), as a name, while it is still a lock file as made,
+// unused: an empty regular file of one name, on its name, that no process locks or marks.
+// This process's own lock of both bytes shows that none does, and keeps any other from
+// locking or marking it until it is gone; a process that opened it meanwhile finds it gone
+// from its name and starts again on a new one.
+void RemoveMade(const std::string& folder, int fd) {
+    struct flock both {};
+    both.l_type = F_WRLCK;
+    both.l_whence = SEEK_SET;
+    both.l_start = 0;
+    both.l_len = std::max(kFolderRenameLockByte, kFolderRunMarkByte) + 1;
+    struct stat file {};
+    if ((::fcntl(fd, F_OFD_SETLK, &both) != 0 && !LocksNothing(errno)) || ::fstat(fd, &file) != 0 ||
+        !S_ISREG(file.st_mode) || file.st_size != 0 || file.st_nlink != 1 || !OnItsName(folder, fd))
+        return;
+    ::unlink(LockFilePath(folder).c_str());
+}
+
+// Closes the lock file; one that this process made is removed again (RemoveMade) when
+// `unused` (no lock on it could be had).
 void CloseLockFile(const std::string& folder, const LockFile& file, bool unused) {
     if (file.fd < 0)
         return;
-    if (file.made && unused) {
-        const std::string path = LockFilePath(folder);
-        struct stat made {
-        }, now{};
-        if (::fstat(file.fd, &made) == 0 && ::lstat(path.c_str(), &now) == 0 &&
-            made.st_dev == now.st_dev && made.st_ino == now.st_ino)
-            ::unlink(path.c_str());
-    }
+    if (file.made && unused)
+        RemoveMade(folder, file.fd);
     ::close(file.fd);
 }
 
@@ -298,45 +364,96 @@ std::string UserName(uid_t user) {
     return "user " + std::to_string(user);
 }
 
-// Why another user's lock file that this user may neither use nor change leaves the folder
-// unlocked, with a remedy the folder allows: in a sticky folder only the file's owner or the
-// folder's may remove it.
-std::string OthersFileReason(const std::string& folder) {
-    const std::string file = kFolderLockFileName;
-    const std::string owner = "ask its owner to let those who may write the folder write it";
-    struct stat lockFile {
-    }, place{};
-    const uid_t self = ::geteuid();
-    if (::lstat(LockFilePath(folder).c_str(), &lockFile) != 0 ||
-        ::stat(FolderPath(folder).c_str(), &place) != 0 || (place.st_mode & S_ISVTX) == 0 ||
-        self == 0 || self == place.st_uid)
-        return "its lock file " + file +
-               " belongs to another user and may not be written by you: " + "remove it, or " +
-               owner;
-    const std::string fileOwner = UserName(lockFile.st_uid);
-    const std::string removers =
-        place.st_uid == lockFile.st_uid
-            ? fileOwner
-            : fileOwner + " or the folder's owner, " + UserName(place.st_uid) + ",";
-    return "its lock file " + file + " belongs to " + fileOwner +
-           " and may not be written by you; in this sticky folder only " + removers +
-           " can remove it: ask them to, or ask " + fileOwner +
-           " to let those who may write the folder write it";
+// What stands at the lock file's name, as a notice names it.
+std::string KindOf(const struct stat& entry) {
+    return S_ISLNK(entry.st_mode)                             ? "a symbolic link"
+           : S_ISFIFO(entry.st_mode)                          ? "a FIFO"
+           : S_ISDIR(entry.st_mode)                           ? "a folder"
+           : S_ISCHR(entry.st_mode) || S_ISBLK(entry.st_mode) ? "a device"
+           : S_ISSOCK(entry.st_mode)                          ? "a socket"
+                                                              : "something else";
 }
 
-std::string WithoutLock(const std::string& folder, int error) {
-    const std::string file = std::string(kFolderLockFileName);
-    const std::string why =
-        error == kNotRegular   ? file + " there is no regular file"
-        : error == kOthersFile ? OthersFileReason(folder)
-        : error == kEverMoved  ? file + " there was removed or replaced each time it was locked"
-        : error == kOwnFileOfNames
-            ? "its lock file " + file +
-                  " is closed to you and has more than one name, so it is left as it is: "
-                  "remove it"
-            : std::strerror(error);
-    return "The folder \"" + FolderForMessage(folder) + "\" cannot be locked (" + why +
-           "): going on without its lock.";
+// Who may `act` on ("remove", "rename") the entry `entry` at the lock file's name in
+// `folder`, as a notice's remedy names them: this user, "remove it", where they may; in a
+// sticky folder only the entry's owner, the folder's and the superuser; else those who may
+// write the folder.
+std::string Remedy(const std::string& folder, const struct stat& entry, const std::string& act) {
+    const std::string place = FolderPath(folder);
+    struct stat status {};
+    if (::stat(place.c_str(), &status) != 0)
+        return act + " it";
+    const uid_t self = ::geteuid();
+    const bool sticky = (status.st_mode & S_ISVTX) != 0;
+    if (MayWriteFolder(folder) &&
+        (!sticky || self == 0 || self == entry.st_uid || self == status.st_uid))
+        return act + " it";
+    if (!sticky)
+        return "only those who may write the folder, such as its owner, " +
+               UserName(status.st_uid) + ", can " + act + " it: ask them to";
+    std::string who = UserName(entry.st_uid);
+    const bool third = entry.st_uid != 0 && status.st_uid != 0; // the superuser besides
+    if (status.st_uid != entry.st_uid)
+        who += std::string(third ? ", " : " or ") + "the folder's owner, " +
+               UserName(status.st_uid) + ",";
+    if (third)
+        who += " or root";
+    return "in this sticky folder only " + who + " can " + act + " it: ask them to";
+}
+
+// A mode as the notices give it: "0644".
+std::string ModeText(mode_t mode) {
+    std::array<char, 8> text{};
+    std::snprintf(text.data(), text.size(), "%04o", static_cast<unsigned>(mode & 07777));
+    return text.data();
+}
+
+// Why the folder goes without its lock, with a remedy the folder allows, for `error` of
+// OpenLockFile or a lock call; `found` is what stood at the lock file's name.
+std::string WithoutLockReason(const std::string& folder, int error, const struct stat& found) {
+    const std::string file = kFolderLockFileName;
+    if (error == kNotRegular)
+        return file + " there is " + KindOf(found) +
+               ", not a regular file: " + Remedy(folder, found, "remove");
+    if (error == kEverMoved)
+        return file + " there was removed or replaced each time it was locked";
+    if (error == kOthersFile) {
+        const std::string remedy = Remedy(folder, found, "remove");
+        const std::string owner = UserName(found.st_uid);
+        const std::string opening = " to let those who may write the folder write it";
+        return remedy == "remove it"
+                   ? "its lock file " + file +
+                         " belongs to another user and may not be written by you: remove it, "
+                         "or ask its owner" +
+                         opening
+                   : "its lock file " + file + " belongs to " + owner +
+                         " and may not be written by you; " + remedy + ", or ask " + owner +
+                         opening;
+    }
+    if (error == kOwnFileLeftAsIs) {
+        // A file of more names loses nothing by this one; one that holds bytes is given
+        // back a name of its own.
+        const bool names = found.st_nlink > 1;
+        return "its lock file " + file + " is closed to you and " +
+               (names ? "has more than one name" : "is not empty") +
+               ", so it is left as it is: " + Remedy(folder, found, names ? "remove" : "rename");
+    }
+    if (error == kModeUnchanged) {
+        struct stat place {};
+        const mode_t rule =
+            ::stat(FolderPath(folder).c_str(), &place) == 0 ? LockFileMode(place.st_mode) : 0644;
+        const bool proc = ::access("/proc/self/fd", F_OK) == 0;
+        return "its lock file " + file + " has mode " + ModeText(found.st_mode) +
+               ", which shuts you out, and the run could not change it" +
+               (proc ? std::string() : " (this system has no /proc)") + ": give it mode " +
+               ModeText(rule) + ", or " + Remedy(folder, found, "remove");
+    }
+    return std::strerror(error);
+}
+
+std::string WithoutLock(const std::string& folder, int error, const struct stat& found) {
+    return "The folder \"" + FolderForMessage(folder) + "\" cannot be locked (" +
+           WithoutLockReason(folder, error, found) + "): going on without its lock.";
 }
 
 std::atomic<std::size_t> heldLocks{0};
@@ -374,8 +491,14 @@ int PutMark(const std::string& folder) {
             return -1;
         struct flock mark = ByteRange(F_RDLCK, kFolderRunMarkByte);
         if (::fcntl(file.fd, F_OFD_SETLK, &mark) != 0) {
-            CloseLockFile(folder, file, true);
-            return -1;
+            // Only a process that removes a lock file it made locks the mark's byte for
+            // writing, for as long as the removal takes: the name holds a new file then.
+            const bool removed = errno == EAGAIN || errno == EACCES;
+            CloseLockFile(folder, file, !removed);
+            if (!removed)
+                return -1;
+            std::this_thread::sleep_for(kPollInterval);
+            continue;
         }
         if (OnItsName(folder, file.fd))
             return file.fd;
@@ -422,6 +545,10 @@ void FolderLocks::Release() {
     unlocked_ = false;
 }
 
+bool MayWriteFolder(const std::string& folder) {
+    return ::faccessat(AT_FDCWD, FolderPath(folder).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 std::size_t HeldFolderLockCount() {
     return heldLocks;
 }
@@ -447,16 +574,17 @@ int FolderLocks::Take(const std::vector<std::string>& folders, Kind kind,
         if (notice)
             notice(line);
     };
-    auto goWithout = [&](std::size_t index, int error) {
+    auto goWithout = [&](std::size_t index, int error, const struct stat& found) {
         unlocked_ = true;
-        say(WithoutLock(folders[index], error));
+        if (kind == Kind::Exclusive || MayWriteFolder(folders[index]))
+            say(WithoutLock(folders[index], error, found));
     };
     kind_ = kind;
     for (std::size_t index = 0; index < folders.size(); ++index) {
         if (const auto identity = FolderIdentityOf(folders[index]))
             byIdentity.try_emplace(*identity, index);
         else
-            goWithout(index, errno);
+            goWithout(index, errno, {});
     }
     for (const auto& [identity, index] : byIdentity) {
         LockFile file;
@@ -475,7 +603,7 @@ int FolderLocks::Take(const std::vector<std::string>& folders, Kind kind,
         const bool taken = HeldElsewhere(error) || error == ETIMEDOUT || error == ECANCELED;
         CloseLockFile(folder, file, !taken);
         if (!taken) {
-            goWithout(index, error); // a file system without locks
+            goWithout(index, error, file.found); // or a file system without locks
             continue;
         }
         Release();
@@ -570,6 +698,42 @@ bool RunMark::OnItsName() const {
 RunMark::~RunMark() {
     if (descriptor_ >= 0)
         ::close(descriptor_);
+}
+
+LockFilesMade::LockFilesMade() : outer_(madeRecord) {
+    madeRecord = this;
+}
+
+LockFilesMade::~LockFilesMade() {
+    madeRecord = outer_;
+    for (const Made& made : made_)
+        RemoveMade(made.folder, made.fd);
+    Forget();
+}
+
+void LockFilesMade::Keep() {
+    for (LockFilesMade* record = this; record != nullptr; record = record->outer_)
+        record->Forget();
+}
+
+void LockFilesMade::Forget() {
+    for (const Made& made : made_)
+        ::close(made.fd);
+    made_.clear();
+}
+
+void LockFileRecorder::Record(const std::string& folder, int fd) {
+    if (madeRecord == nullptr)
+        return;
+    // A description of its own, which holds none of the locks taken on `fd`: they go
+    // when `fd` closes.
+    const int own = ::open(LockFilePath(folder).c_str(),
+                           O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat made {};
+    if (own >= 0 && ::fstat(fd, &made) == 0 && SameFile(own, made))
+        madeRecord->made_.push_back({folder, own});
+    else if (own >= 0)
+        ::close(own);
 }
 
 void MarkRunIn(const std::string& folder) {

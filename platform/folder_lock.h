@@ -18,14 +18,18 @@
 // taken again on the file the name holds whenever that has changed (the file was removed,
 // renamed away or replaced) before anything relies on it.
 // The lock file is made where missing with the write access of the folder (LockFileMode,
-// whatever the umask), so that exactly those who may write the folder can hold it, and a
-// lock file of another mode (0000 and 0200 too) is brought to that rule by its owner; one
-// that the superuser makes or finds of its own in a folder of another's is given to the
-// folder's owner. A lock file with more than one name is never changed. A lock file that
-// this process made and could not lock is removed again. A name that is anything but a
-// regular file (a link, a FIFO, a folder, a device) is never opened for it. A folder whose
-// lock file this process can neither use nor change is used without its lock, with a notice
-// that names a remedy the folder allows.
+// whatever the umask), so that exactly those who may write the folder can hold it; one that
+// the superuser makes in a folder of another's is given to the folder's owner. The mode,
+// group or owner of what stands at the name changes only when it is a lock file of the
+// process's own, proven through the open descriptor: an empty regular file with one name that
+// it owns (a lock file of another mode, 0000 and 0200 too, is brought to the rule so), and
+// for the superuser only one it made in that very call. Anything else there (a private file
+// renamed to the name, a file of more names, another user's file) is used as it stands, or
+// the folder goes without its lock. A lock file that this process made and could not lock is
+// removed again. A name that is anything but a regular file (a link, a FIFO, a folder, a
+// device) is never opened for it. A folder whose lock file this process can neither use nor
+// change is used without its lock, with a notice that names the cause and who in that folder
+// can remove what stands at the name.
 #pragma once
 
 #include "platform/file_identity.h"
@@ -71,7 +75,9 @@ public:
 
     // Locks each folder ("" is the current one) once, by its identity and in the order of
     // the identities, so that two runs never wait on each other. A folder whose lock file
-    // cannot be opened or locked is used without its lock, with a notice. A folder
+    // cannot be opened or locked is used without its lock, with a notice; for a shared lock
+    // of a folder that this process may not write, without one (the lock is for writers,
+    // and no advice about it can be followed by a reader). A folder
     // that another process holds gets a notice at once and is waited for up to
     // FolderLockWaitBound(), or until `keepWaiting`, asked as it waits, says false. Returns 0,
     // or ETIMEDOUT (the wait ran out), ECANCELED (`keepWaiting` ended it) or another system
@@ -119,6 +125,10 @@ private:
     bool unlocked_ = false;
 };
 
+// Whether this process may make and remove names in `folder` ("" is the current one): whether
+// it is one of the folder's writers, for whom its lock is.
+bool MayWriteFolder(const std::string& folder);
+
 // How many FolderLocks of this process hold a lock at this moment (the window shows no
 // message while one does).
 std::size_t HeldFolderLockCount();
@@ -132,6 +142,35 @@ std::string FolderWaitLine(const std::string& folder);
 // The message of a failed Lock or LockWithoutWaiting for `folder`, or of a wait for it that was
 // cancelled (ECANCELED).
 std::string FolderLockFailure(const std::string& folder, int error);
+
+// The lock files that this process makes on this thread while one lives (the innermost one
+// records them), for a command whose write may be refused: one that ends without Keep
+// removes each again, so that a refused write leaves the folder as it was. A descriptor
+// held since the file was made proves which file it is; it goes, as a name, only while it is
+// still as made, an empty regular file of one name on its name, and no process locks or
+// marks it: else it stays, serving that process.
+class LockFilesMade {
+public:
+    LockFilesMade();
+    ~LockFilesMade();
+    LockFilesMade(const LockFilesMade&) = delete;
+    LockFilesMade& operator=(const LockFilesMade&) = delete;
+
+    // The command wrote: the lock files made for it, and for the commands it is part of,
+    // stay and serve the folder's writers.
+    void Keep();
+
+private:
+    friend struct LockFileRecorder;
+    struct Made {
+        std::string folder;
+        int fd; // the file made, opened apart from its locks
+    };
+    void Forget();
+
+    LockFilesMade* outer_;
+    std::vector<Made> made_;
+};
 
 // Marks that this process may have temporaries in `folder` while the mark lives; a folder
 // whose lock file cannot be opened or locked goes unmarked.

@@ -126,6 +126,21 @@ ProjectFolderLock::ProjectFolderLock(const std::vector<std::string>& folders,
             present.push_back(folder);
             identities.push_back(*identity);
         }
+    // A folder the user may not write: a write there is refused before anything is locked
+    // or made; a sweep that needs no lock goes on without it, without a word.
+    for (std::size_t index = 0; index < present.size();) {
+        const std::string readOnly =
+            kind == FolderLocks::Kind::Shared ? std::string() : ReadOnlyFolder(present[index]);
+        if (readOnly.empty()) {
+            ++index;
+        } else if (notice == UnlockedNotice::AtEachWrite) {
+            failure_ = readOnly;
+            return;
+        } else {
+            present.erase(present.begin() + static_cast<std::ptrdiff_t>(index));
+            identities.erase(identities.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+    }
     if (present.empty())
         return;
     FolderAction* action = FolderAction::Current();
@@ -175,6 +190,20 @@ ProjectFolderLock::ProjectFolderLock(const std::vector<std::string>& folders,
         failure_ = Sentence(FolderLockFailure(present[held], error));
         cancelled_ = error == ECANCELED;
     }
+}
+
+std::string ReadOnlyFolder(const std::string& folder) {
+    if (MayWriteFolder(folder) || !FolderIdentityOf(folder))
+        return {};
+    return "The folder \"" + FolderForMessage(folder) +
+           "\" is read-only for you: nothing can be saved or converted here";
+}
+
+bool SayReadOnlyFolder(const std::string& folder) {
+    const std::string readOnly = ReadOnlyFolder(folder);
+    if (!readOnly.empty())
+        ShowMessage(readOnly + ".", MessageKind::Ok, MessageIcon::Warning);
+    return !readOnly.empty();
 }
 
 } // namespace platform

@@ -74,6 +74,9 @@ private:
 // without its lock is said to the user at once: at each write (an exclusive lock), once
 // in its action; for a read, once for as long as the process runs. No message may be shown while
 // the lock is held: declare a HeldBackMessages before it to say things once it is released.
+// The lock is for the folder's writers. In a folder the user may not write, a write fails at
+// once, saying that the folder is read-only (ReadOnlyFolder), and makes nothing there; a read,
+// or a sweep that needs no lock, says nothing about the lock.
 class ProjectFolderLock {
 public:
     // How a folder used without its lock is said for an exclusive lock: at each write, or
@@ -102,5 +105,13 @@ private:
     std::string failure_;
     bool cancelled_ = false;
 };
+
+// Where `folder` is there and the user may not write it, the sentence (without its full stop)
+// that says it is read-only for them, said at the first write they ask for there, before
+// any word about its lock; else empty.
+std::string ReadOnlyFolder(const std::string& folder);
+// Says ReadOnlyFolder(folder) where it has something to say, as a command that would write
+// there begins, before any question; whether it did.
+bool SayReadOnlyFolder(const std::string& folder);
 
 } // namespace platform

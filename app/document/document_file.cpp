@@ -332,6 +332,11 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
     const SaveNames names = NamesOfSave(cutFile, AbsolutePath(givenPath), complete, ownPolygonText);
     const std::string& folder = names.folder;
     const std::string& cutPath = names.cutPath;
+    if (platform::SayReadOnlyFolder(folder))
+        return false;
+    // A save refused on its way leaves no lock file that it made: only one that wrote keeps
+    // them.
+    platform::LockFilesMade lockFiles;
     // Before anything is asked or written: what a stopped save left is said, or goes once
     // it was said.
     if (std::string failure; !LookForStoppedSaves(folder, true, failure)) {
@@ -486,6 +491,8 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
         }
         asked = std::move(now);
     }
+    if (staged || files->FailedAfterPlacing())
+        lockFiles.Keep();
     if (!staged) {
         const bool named = !polygonPath.empty();
         const std::string failed =
@@ -720,6 +727,8 @@ bool CKORVEXDoc::SaveAsChosenName(SaveExtent extent) {
     const bool copy = HasExtension(path_, ".cut") && !IsSameFile(cutPath, path_);
     if (copy)
         polygonText = OwnPolygonTextName(cutFile.GetGdsTxtFile(), base);
+    if (platform::SayReadOnlyFolder(GetFileFolder(cutPath)))
+        return false;
     // A name the save would refuse to replace is said before any question offers it.
     const SaveNames names = NamesOfSave(cutFile, cutPath, true, polygonText);
     if (const std::string refused = NeverReplacedName(names.Files()); !refused.empty()) {

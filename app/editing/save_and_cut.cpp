@@ -19,6 +19,8 @@ void CLayerList::CutIntoPlanes() {
 void CLayerList::SaveAndCutAsking(int mode, const std::string& command) {
     if (!document || mode != 0)
         return;
+    if (document->HasProjectFile() && platform::SayReadOnlyFolder(document->GetProjectFolder()))
+        return;
     // A value the layout no longer allows is refused before the save writes anything, judged
     // with the layers the save is to mark as used: those ticked in the list.
     CCutFile asSaved = document->cutFile;
@@ -41,6 +43,8 @@ void CLayerList::SaveAndCutAsking(int mode, const std::string& command) {
     if (!document->HasProjectFile()) {
         platform::ShowMessage("Save the project first!");
     } else {
+        // A conversion refused on its way leaves no lock file that it made.
+        platform::LockFilesMade lockFiles;
         // The save and the conversion wait once, before either begins, for the folder and
         // for a run at work in it, so that the window's conversion is the folder's last.
         platform::FolderAction action;
@@ -61,7 +65,8 @@ void CLayerList::SaveAndCutAsking(int mode, const std::string& command) {
             return;
         }
         document->cutFile.SetCutRunRequested(1);
-        document->RunOltrane(document->cutFile, false);
+        if (document->RunOltrane(document->cutFile, false))
+            lockFiles.Keep();
     }
     if (layoutView)
         layoutView->ZoomToFit();

@@ -14,10 +14,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <grp.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
+#include <vector>
+
+// What an action did as another user (DocumentTest::ActAs): whether it went through, and the
+// messages it showed.
+struct ActedAs {
+    bool done = false;
+    std::vector<std::string> messages;
+};
 
 class DocumentTest : public ::testing::Test {
 protected:
@@ -104,6 +117,44 @@ protected:
         converted.GetExtents(minX, maxX, minY, maxY, true);
         std::filesystem::remove(Project("converted.txt"));
         return {maxX - minX, maxY - minY};
+    }
+
+    // Runs `action` as the user `user` of the group `group`, in a forked child of the test
+    // (only root can take another user), its messages scripted there. None when the child
+    // could not take the user or did not end by itself.
+    static std::optional<ActedAs> ActAs(uid_t user, gid_t group,
+                                        const std::function<bool()>& action) {
+        int said[2];
+        if (::pipe(said) != 0)
+            return std::nullopt;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(said[0]);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)
+                ::_exit(2);
+            platform::ScriptedMessages answers;
+            const bool done = action();
+            std::string texts;
+            for (const std::string& text : answers.Texts())
+                texts += text + '\0';
+            (void)!::write(said[1], texts.data(), texts.size());
+            ::_exit(done ? 0 : 1);
+        }
+        ::close(said[1]);
+        std::string texts;
+        char piece[4096];
+        for (ssize_t got; (got = ::read(said[0], piece, sizeof piece)) > 0;)
+            texts.append(piece, static_cast<std::size_t>(got));
+        ::close(said[0]);
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) > 1)
+            return std::nullopt;
+        ActedAs acted{WEXITSTATUS(status) == 0, {}};
+        for (std::size_t start = 0, end; (end = texts.find('\0', start)) != std::string::npos;
+             start = end + 1)
+            acted.messages.push_back(texts.substr(start, end - start));
+        return acted;
     }
 
     std::string Project(const std::string& name) const { return projectFolder + name; }

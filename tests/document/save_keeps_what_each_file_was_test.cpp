@@ -210,28 +210,12 @@ TEST_F(SaveKeepsWhatEachFileWasTest, AnotherUsersLinkInAStickyFolderIsSaidBefore
     }
     ChangeLayout();
     const auto before = testsupport::EntriesIn(projectFolder);
-    int said[2];
-    ASSERT_EQ(::pipe(said), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(said[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-            ::_exit(2);
-        platform::ScriptedMessages answers;
-        const bool saved = document->OnFileSave();
-        for (const std::string& text : answers.Texts())
-            (void)!::write(said[1], text.data(), text.size());
-        ::_exit(saved ? 1 : 0);
-    }
-    ::close(said[1]);
+    const auto saved = ActAs(nobody, nobody, [&] { return document->OnFileSave(); });
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(saved->done);
     std::string text;
-    char piece[4096];
-    for (ssize_t got; (got = ::read(said[0], piece, sizeof piece)) > 0;)
-        text.append(piece, static_cast<std::size_t>(got));
-    ::close(said[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (const std::string& message : saved->messages)
+        text += message;
     EXPECT_NE(text.find(Project("temp.in")), std::string::npos) << text;
     EXPECT_NE(text.find("another user's link"), std::string::npos) << text;
     EXPECT_EQ(testsupport::EntriesIn(projectFolder), before);

@@ -1211,11 +1211,12 @@ mode_t ModeOf(const fs::path& path) {
 }
 
 // The lock file gives write access to exactly those who may write the folder, whatever the
-// umask; its owner brings a lock file of any other mode (an earlier build's 0600, 0000, 0200)
-// to that rule, and a lock file that root makes or finds of its own in another's folder
-// becomes the folder owner's. A lock file with more than one name keeps its mode. A user who
-// can neither use nor change a lock file is told, at each run, what the folder lets be done
-// about it, and goes on without it.
+// umask; its owner brings a lock file of theirs of any other mode (an earlier build's 0600,
+// 0000, 0200) to that rule, and a lock file that root makes in another's folder becomes the
+// folder owner's. Only an empty file of one name is a lock file: a private file renamed to
+// the lock file's name keeps its mode, owner, group and bytes, and root changes no file at
+// that name that it did not make in that run. A user who can neither use nor change a lock
+// file is told, at each run, what the folder lets be done about it, and goes on without it.
 TEST(LockFileModes, FollowTheFoldersWriteAccess) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to run as another user";
@@ -1232,6 +1233,8 @@ TEST(LockFileModes, FollowTheFoldersWriteAccess) {
                                    "root to let those who may write the folder write it";
     const std::string manyNames = "is closed to you and has more than one name, so it is left "
                                   "as it is: remove it";
+    const std::string notEmpty = "is closed to you and is not empty, so it is left as it is: "
+                                 "rename it";
     struct Step {
         std::optional<testsupport::RunUser> runner; // root when none
         mode_t mode;                                // of the lock file after the run
@@ -1245,6 +1248,7 @@ TEST(LockFileModes, FollowTheFoldersWriteAccess) {
         std::vector<Step> steps;
         uid_t folderOwner = 0;
         bool linked = false; // the lock file is a second name of another file
+        std::string bytes{}; // what the file there holds: a private file renamed there
     };
     std::vector<Case> cases = {
         {"0755, made by root", 0755, std::nullopt, {{std::nullopt, 0644, 0, ""}}},
@@ -1252,17 +1256,17 @@ TEST(LockFileModes, FollowTheFoldersWriteAccess) {
         {"0777, made by root", 0777, std::nullopt, {{std::nullopt, 0666, 0, ""}}},
         {"0733, made by nobody", 0733, std::nullopt, {{nobody, 0666, nobody.uid, ""}}},
         {"sticky 1777, made by nobody", 01777, std::nullopt, {{nobody, 0666, nobody.uid, ""}}},
-        {"0777, root's 0600 of an earlier build",
+        {"0777, root's 0600 that no run of root's made",
          0777,
          std::pair{mode_t(0600), uid_t(0)},
-         {{nobody, 0600, 0, refused}, {std::nullopt, 0666, 0, ""}, {nobody, 0666, 0, ""}}},
+         {{nobody, 0600, 0, refused}, {std::nullopt, 0600, 0, ""}, {nobody, 0600, 0, refused}}},
         {"sticky 1777, root's 0644",
          01777,
          std::pair{mode_t(0644), uid_t(0)},
          {{nobody, 0644, 0, stickyRoot},
           {nobody, 0644, 0, stickyRoot},
-          {std::nullopt, 0666, 0, ""},
-          {nobody, 0666, 0, ""}}},
+          {std::nullopt, 0644, 0, ""},
+          {nobody, 0644, 0, stickyRoot}}},
         {"0777, nobody's 0444",
          0777,
          std::pair{mode_t(0444), nobody.uid},
@@ -1285,13 +1289,32 @@ TEST(LockFileModes, FollowTheFoldersWriteAccess) {
          std::nullopt,
          {{std::nullopt, 0644, nobody.uid, ""}, {nobody, 0644, nobody.uid, ""}},
          nobody.uid},
-        {"nobody's 0755, root's 0644 of an earlier build",
+        {"nobody's 0755, root's 0644 that no run of root's made",
          0755,
          std::pair{mode_t(0644), uid_t(0)},
-         {{nobody, 0644, 0, refused},
-          {std::nullopt, 0644, nobody.uid, ""},
-          {nobody, 0644, nobody.uid, ""}},
+         {{nobody, 0644, 0, refused}, {std::nullopt, 0644, 0, ""}, {nobody, 0644, 0, refused}},
          nobody.uid},
+        {"0775, nobody's private 0600 renamed there by another writer",
+         0775,
+         std::pair{mode_t(0600), nobody.uid},
+         {{nobody, 0600, nobody.uid, ""}, {std::nullopt, 0600, nobody.uid, ""}},
+         nobody.uid,
+         false,
+         "nobody's notes"},
+        {"nobody's 0755, root's private 0600 renamed there by nobody",
+         0755,
+         std::pair{mode_t(0600), uid_t(0)},
+         {{std::nullopt, 0600, 0, ""}, {nobody, 0600, 0, refused}},
+         nobody.uid,
+         false,
+         "root's secrets"},
+        {"0777, nobody's 0000 that holds bytes",
+         0777,
+         std::pair{mode_t(0000), nobody.uid},
+         {{nobody, 0000, nobody.uid, notEmpty}, {std::nullopt, 0000, nobody.uid, ""}},
+         0,
+         false,
+         "nobody's draft"},
         {"0777, root's 0600 of two names",
          0777,
          std::pair{mode_t(0600), uid_t(0)},
@@ -1334,8 +1357,10 @@ TEST(LockFileModes, FollowTheFoldersWriteAccess) {
         const fs::path lockFile = folder / platform::kFolderLockFileName;
         if (c.existing) {
             const fs::path made = c.linked ? folder / "private.txt" : lockFile;
-            WriteFile(made, "");
-            ASSERT_EQ(chown(made.c_str(), c.existing->second, 0), 0);
+            WriteFile(made, c.bytes);
+            // A private file keeps a group of its own, which the folder's is not.
+            const gid_t group = c.bytes.empty() ? 0 : nobody.gid;
+            ASSERT_EQ(chown(made.c_str(), c.existing->second, group), 0);
             ASSERT_EQ(chmod(made.c_str(), c.existing->first), 0);
             if (c.linked)
                 fs::create_hard_link(made, lockFile);
@@ -1356,10 +1381,141 @@ TEST(LockFileModes, FollowTheFoldersWriteAccess) {
             ASSERT_EQ(lstat(lockFile.c_str(), &status), 0);
             EXPECT_EQ(status.st_uid, step.owner);
             EXPECT_EQ(status.st_nlink, c.linked ? 2u : 1u);
+            if (!c.bytes.empty()) {
+                EXPECT_EQ(status.st_gid, nobody.gid);
+                EXPECT_EQ(ReadFile(lockFile), c.bytes);
+            }
             fs::remove(folder / "tmp1dmesh.txt"); // the next run's user makes its own
         }
         chmod(folder.Path().c_str(), 0755);
     }
+}
+
+// The owner's lock file of mode 0000 is brought to the rule through its descriptor, with
+// /proc or without it, on a kernel with fchmodat2 and on one without. Where neither way is
+// there, the run goes on without the lock and says that the lock file's mode shuts the user
+// out, and what to do.
+TEST(LockFileModes, TheOwnersShutLockFileIsPutRightWithoutProc) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to hide /proc and to run as another user";
+    const passwd* user = getpwnam("nobody");
+    if (user == nullptr)
+        GTEST_SKIP() << "no user nobody";
+    const testsupport::RunUser nobody{user->pw_uid, user->pw_gid};
+    // A kernel before 6.6 has no fchmodat2: the case that needs it cannot be told there.
+    const bool modeCall =
+        syscall(testsupport::MODE_CALL, -1, "", 0, AT_EMPTY_PATH) != 0 && errno == EBADF;
+    const std::string shut = "(its lock file .tessary-lock has mode 0000, which shuts you out, "
+                             "and the run could not change it (this system has no /proc): "
+                             "give it mode 0666, or remove it): going on without its lock.";
+    const struct {
+        const char* name;
+        bool withoutProc, withoutModeCall;
+        mode_t mode; // of the lock file after the run
+    } ways[] = {
+        {"no /proc", true, false, 0666},
+        {"no fchmodat2", false, true, 0666},
+        {"neither", true, true, 0000},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        if (!way.withoutModeCall && !modeCall)
+            continue;
+        TempFolder folder;
+        const fs::path lockFile = folder / platform::kFolderLockFileName;
+        WriteFile(lockFile, "");
+        ASSERT_EQ(chown(lockFile.c_str(), nobody.uid, nobody.gid), 0);
+        ASSERT_EQ(chmod(lockFile.c_str(), 0000), 0);
+        ASSERT_EQ(chmod(folder.Path().c_str(), 0777), 0);
+        const Outcome run =
+            testsupport::RunWithAnswers("pelmora", {}, folder.Path(), PELMORA_ANSWERS,
+                                        {.user = nobody,
+                                         .withoutProc = way.withoutProc,
+                                         .withoutModeCall = way.withoutModeCall});
+        if (run.exitCode == testsupport::NO_HIDDEN)
+            GTEST_SKIP() << "/proc or fchmodat2 cannot be hidden here";
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(Octal(ModeOf(lockFile)), Octal(way.mode));
+        EXPECT_EQ(testsupport::Says(run, shut), way.mode == 0000) << run.output;
+        EXPECT_EQ(testsupport::Says(run, "cannot be locked"), way.mode == 0000) << run.output;
+        EXPECT_TRUE(fs::exists(folder / "tmp1dmesh.txt"));
+        chmod(folder.Path().c_str(), 0755);
+    }
+}
+
+// Whatever stands at the lock file's name and cannot be used, the notice says who in that
+// folder can remove it: the user where they may; in a sticky folder, only the entry's owner,
+// the folder's or root.
+TEST(LockFileModes, AnUnusableLockNameSaysWhoCanRemoveIt) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to plant entries of other users";
+    const passwd* user = getpwnam("nobody");
+    if (user == nullptr)
+        GTEST_SKIP() << "no user nobody";
+    const testsupport::RunUser nobody{user->pw_uid, user->pw_gid};
+    const passwd* third = getpwnam("daemon");
+    if (third == nullptr)
+        GTEST_SKIP() << "no user daemon";
+    const uid_t daemon = third->pw_uid;
+    const struct {
+        const char* kind;
+        std::function<void(const fs::path&)> plant;
+    } plants[] = {
+        {"a symbolic link", [](const fs::path& at) { fs::create_symlink("elsewhere", at); }},
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0666), 0); }},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }},
+        {"another user's file", [](const fs::path& at) { WriteFile(at, ""); }},
+    };
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        uid_t folderOwner, entryOwner;
+        std::string removers; // none: the user may remove it
+    } folders[] = {
+        {"sticky 1777 of root's, root's entry", 01777, 0, 0, "only root can remove it"},
+        {"sticky 1777 of root's, daemon's entry", 01777, 0, daemon,
+         "only daemon or the folder's owner, root, can remove it"},
+        {"sticky 1777 of daemon's, root's entry", 01777, daemon, 0,
+         "only root or the folder's owner, daemon, can remove it"},
+        {"sticky 1777 of nobody's, daemon's entry", 01777, nobody.uid, daemon, ""},
+        {"0777 of root's, root's entry", 0777, 0, 0, ""},
+    };
+    for (const auto& place : folders)
+        for (const auto& plant : plants) {
+            SCOPED_TRACE(std::string(place.name) + ", " + plant.kind);
+            TempFolder folder;
+            const fs::path lockFile = folder / platform::kFolderLockFileName;
+            plant.plant(lockFile);
+            ASSERT_EQ(lchown(lockFile.c_str(), place.entryOwner, 0), 0);
+            ASSERT_EQ(chown(folder.Path().c_str(), place.folderOwner, 0), 0);
+            ASSERT_EQ(chmod(folder.Path().c_str(), place.folderMode), 0);
+            const Outcome run = testsupport::RunWithAnswers("pelmora", {}, folder.Path(),
+                                                            PELMORA_ANSWERS, {.user = nobody});
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            const bool regular = std::string(plant.kind) == "another user's file";
+            const std::string owner = place.entryOwner == 0 ? "root" : "daemon";
+            const std::string why =
+                regular ? place.removers.empty()
+                              ? "belongs to another user and may not be written by you: "
+                                "remove it, or ask its owner"
+                              : "belongs to " + owner +
+                                    " and may not be written by you; in "
+                                    "this sticky folder " +
+                                    place.removers +
+                                    ": ask them to, or "
+                                    "ask " +
+                                    owner + " to let those who may write the folder write it"
+                : place.removers.empty()
+                    ? std::string("there is ") + plant.kind + ", not a regular file: remove it)"
+                    : std::string("there is ") + plant.kind +
+                          ", not a regular file: in this sticky folder " + place.removers +
+                          ": ask them to)";
+            EXPECT_TRUE(testsupport::Says(run, ".tessary-lock " + why)) << run.output;
+            struct stat after {};
+            ASSERT_EQ(lstat(lockFile.c_str(), &after), 0);
+            EXPECT_EQ(after.st_uid, place.entryOwner);
+            chmod(folder.Path().c_str(), 0755);
+        }
 }
 
 // After a run of root's in a user's folder, the user's runs lock the folder as before: a

@@ -398,7 +398,9 @@ TEST(FoldersWithoutALock, ADropFolderWithAPlantedLockNameGoesOnWithoutTheLock) {
         GTEST_SKIP() << "needs root to run as an ordinary user";
     TempFolder outside;
     WriteFile(outside / "thesis.txt", "the user's thesis");
-    const std::string notRegular = "(.tessary-lock there is no regular file)";
+    auto notRegular = [](const std::string& kind) {
+        return "(.tessary-lock there is " + kind + ", not a regular file: remove it)";
+    };
     const std::string denied =
         "(its lock file .tessary-lock belongs to another user and may not be written by you: "
         "remove it, or ask its owner to let those who may write the folder write it)";
@@ -414,13 +416,14 @@ TEST(FoldersWithoutALock, ADropFolderWithAPlantedLockNameGoesOnWithoutTheLock) {
         std::string reason;
     };
     const std::vector<Plant> plants = {
-        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0666), 0); }, notRegular},
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0666), 0); },
+         notRegular("a FIFO")},
         {"a link", [&](const fs::path& at) { fs::create_symlink(outside / "thesis.txt", at); },
-         notRegular},
-        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, notRegular},
+         notRegular("a symbolic link")},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, notRegular("a folder")},
         {"a device",
          [](const fs::path& at) { ASSERT_EQ(mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); },
-         notRegular},
+         notRegular("a device")},
         {"another user's file of mode 0600", othersFile(0600), denied},
         {"another user's file of mode 0644", othersFile(0644), denied},
     };
@@ -475,13 +478,12 @@ TEST(FoldersWithoutALock, OltraneGoesOnWhereLocksFail) {
     for (const int error : {ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL})
         ways.push_back({strerror(error), std::to_string(error), nothing, strerror(error)});
     ways.push_back({"NFS", "nfs", nothing, ""});
-    const std::string notRegular = ".tessary-lock there is no regular file";
     ways.push_back({"NFS, a FIFO planted", "nfs",
                     [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0666), 0); },
-                    notRegular});
+                    ".tessary-lock there is a FIFO, not a regular file: remove it"});
     ways.push_back({"NFS, a link planted", "nfs",
                     [&](const fs::path& at) { fs::create_symlink(outside / "thesis.txt", at); },
-                    notRegular});
+                    ".tessary-lock there is a symbolic link, not a regular file: remove it"});
     const std::optional<User> user = OrdinaryUser();
     if (geteuid() == 0 && user)
         for (const mode_t mode : {0600, 0644})

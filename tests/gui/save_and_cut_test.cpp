@@ -299,3 +299,32 @@ TEST_F(SaveAndCutTest, AnAddedCutOutsideTheAreaDefaultAreaSetIsRefused) {
     EXPECT_EQ(FolderFiles(projectFolder), before);
     EXPECT_EQ(views->dialogs.sheet.activePage, ICutFileSheet::PAGE_ADD_CUT);
 }
+
+// In a folder the user may not write, "Cut into planes" says that the folder is read-only as
+// its one message, before any question or word about the folder's lock, and nothing is
+// saved, run or made there.
+TEST_F(SaveAndCutTest, CutIntoPlanesInAReadOnlyFolderSaysSoFirst) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user is needed";
+    MakeTwoLayerProject();
+    std::filesystem::permissions(root.Path(), std::filesystem::perms(0755));
+    std::filesystem::remove(Project(platform::kFolderLockFileName));
+    const auto before = testsupport::EntriesIn(projectFolder);
+    const std::vector<std::string> readOnly = {
+        "The folder \"" + projectFolder +
+        "\" is read-only for you: nothing can be saved or converted here."};
+    for (const bool modified : {false, true}) {
+        SCOPED_TRACE(modified ? "modified" : "saved");
+        const auto cut = ActAs(65534, 65534, [&] {
+            if (modified)
+                ChangeLayout();
+            list.CutIntoPlanes();
+            return true;
+        });
+        ASSERT_TRUE(cut);
+        EXPECT_EQ(cut->messages, readOnly);
+    }
+    EXPECT_EQ(ConverterRuns(), 0);
+    EXPECT_EQ(testsupport::EntriesIn(projectFolder), before);
+    EXPECT_FALSE(std::filesystem::exists(Project(platform::kFolderLockFileName)));
+}

@@ -172,6 +172,81 @@ TEST_F(FolderLockTest, OnlyTheLeftoverOfAnEndedRunInAnUnmarkedFolderMayGo) {
     EXPECT_FALSE(platform::AnotherRunIn(folder));
 }
 
+// A command that wrote nothing takes back the lock file made for it, unless another process
+// uses it or it is no longer as made; a command that wrote, or one it is part of, keeps it.
+// A lock file that was there before stays.
+TEST_F(FolderLockTest, ALockFileMadeForACommandThatWroteNothingGoesAgain) {
+    const std::string folder = folder_.string();
+    const fs::path lockFile = folder_ / platform::kFolderLockFileName;
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile; // after the lock, while the command runs
+        bool kept;                       // the command wrote
+        bool stays;
+    };
+    const std::vector<Case> cases = {
+        {"refused", [] {}, false, false},
+        {"written", [] {}, true, true},
+        {"marked by another run", [&] { ChildHolding([&] { platform::MarkRunIn(folder); }); },
+         false, true},
+        {"held by another process",
+         [&] { ChildHolding([&] { testsupport::TakeFolderLock(folder, LOCK_SH); }); }, false, true},
+        {"written into", [&] { std::ofstream(lockFile) << "bytes"; }, false, true},
+        {"given a second name", [&] { fs::create_hard_link(lockFile, folder_ / "second"); }, false,
+         true},
+        {"replaced",
+         [&] {
+             fs::remove(lockFile);
+             std::ofstream(lockFile) << "";
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            platform::LockFilesMade made;
+            {
+                platform::FolderLocks locks;
+                std::size_t failed = 0;
+                ASSERT_EQ(locks.Lock({folder}, platform::FolderLocks::Kind::Exclusive, {}, failed),
+                          0);
+            }
+            ASSERT_TRUE(fs::exists(lockFile));
+            c.meanwhile();
+            if (c.kept)
+                made.Keep();
+        }
+        EXPECT_EQ(fs::exists(fs::symlink_status(lockFile)), c.stays);
+        // A mark that stood on it still counts: the file stayed under it.
+        if (std::string(c.name) == "marked by another run")
+            EXPECT_EQ(platform::OtherRunIn(folder), platform::RunPresence::Live);
+        TearDownChildren();
+        fs::remove(folder_ / "second");
+        fs::remove(lockFile);
+    }
+
+    // A lock file that was there before the command stays.
+    {
+        platform::FolderLocks locks;
+        std::size_t failed = 0;
+        ASSERT_EQ(locks.Lock({folder}, platform::FolderLocks::Kind::Exclusive, {}, failed), 0);
+    }
+    {
+        const platform::LockFilesMade made;
+        const platform::RunMark mark(folder);
+    }
+    EXPECT_TRUE(fs::exists(lockFile));
+    fs::remove(lockFile);
+    // One that the command made stays when a command that is part of it wrote.
+    {
+        const platform::LockFilesMade outer;
+        { const platform::RunMark mark(folder); }
+        platform::LockFilesMade inner;
+        inner.Keep();
+    }
+    EXPECT_TRUE(fs::exists(lockFile));
+}
+
 // Ways in which the lock file's name loses the file a process locked.
 struct LostName {
     const char* name;

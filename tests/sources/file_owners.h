@@ -44,10 +44,11 @@ inline const std::map<std::string, Owner> kDoors = {
        "std::filesystem::rename", "rename"},
       "a project's Save: every file staged, then renamed together with kept copies"}},
     {"platform/folder_lock.cpp",
-     {{"O_CREAT", "O_RDWR", "unlink"},
+     {{"O_CREAT", "O_RDWR", "unlink", "syscall"},
       "makes and opens each folder's lock file, removed again as the file it made when no "
-      "lock on it could be had, and removes an ended run's leftover temporary by the narrow "
-      "rule"}},
+      "lock on it could be had or the command it was made for wrote nothing, and removes an "
+      "ended run's leftover temporary by the narrow rule; its one kernel call (fchmodat2) "
+      "changes the mode of its own lock file through a descriptor"}},
     {"platform/standard_streams.cpp",
      {{"O_RDWR"},
       "opens a standard stream the program was started without on /dev/null, so that no "

@@ -9,15 +9,19 @@
 #include "tests/support/test_files.h"
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
@@ -53,6 +57,9 @@ struct GuardedSettings {
     std::map<std::string, std::string> variables{}; // set in its environment
     std::optional<RunUser> user{};                  // taken when the tests run as root
     bool withoutProc = false; // /proc covered by an empty folder, as in a chroot
+    // The kernel's call that changes the mode of the file a descriptor stands for
+    // (fchmodat2) answers ENOSYS, as on a kernel before 6.6 (see HideModeCall).
+    bool withoutModeCall = false;
     std::optional<mode_t> umask{};
     // The program runs in a PID namespace of its own, as on a machine of its own (see
     // EnterOwnPidNamespace).
@@ -72,7 +79,7 @@ struct GuardedSettings {
 
 // Exit codes of a child that could not be set up as asked.
 constexpr int NO_USER = 125;   // the user could not be taken
-constexpr int NO_HIDDEN = 124; // /proc could not be hidden (no mount namespace)
+constexpr int NO_HIDDEN = 124; // /proc or fchmodat2 could not be hidden
 constexpr int NO_SETUP = 127;  // anything else
 
 // Covers /proc with an empty read-only folder for this process and its children, in a mount
@@ -82,6 +89,25 @@ inline bool HideProc() {
     return unshare(CLONE_NEWNS) == 0 &&
            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
            mount("none", "/proc", "tmpfs", MS_RDONLY, nullptr) == 0;
+}
+
+// The number of the kernel's fchmodat2, the same on every architecture of the common table.
+constexpr long MODE_CALL = 452;
+
+// Makes fchmodat2 fail with ENOSYS in this process and the programs it starts, as a kernel
+// before 6.6 answers a call it does not have: a seccomp filter that lets every other call
+// through. False when the system refuses it.
+inline bool HideModeCall() {
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(MODE_CALL), 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog filter{static_cast<unsigned short>(sizeof program / sizeof program[0]),
+                            program};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 }
 
 // What `check` gives in a forked child of the test whose /proc is hidden (HideProc);
@@ -207,6 +233,8 @@ inline pid_t StartGuarded(const std::string& program, const std::vector<std::str
     for (const int stream : settings.closedStreams)
         close(stream);
     if (settings.withoutProc && !HideProc())
+        _exit(NO_HIDDEN);
+    if (settings.withoutModeCall && !HideModeCall())
         _exit(NO_HIDDEN);
     const RunUser* user = settings.user ? &*settings.user : nullptr;
     if (user && geteuid() == 0 &&
