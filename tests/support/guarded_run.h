@@ -230,6 +230,16 @@ inline pid_t StartGuarded(const std::string& program, const std::vector<std::str
     for (const auto& [number, fd] : passed)
         if (dup2(fd, number) < 0 || close(fd) != 0)
             _exit(NO_SETUP);
+    // The program starts with its standard streams and the passed descriptors alone: a
+    // descriptor the test process happens to hold open (one its own runner passed it) is no
+    // descriptor a case gives the program.
+    unsigned next = 3;
+    for (const auto& [number, fd] : passed) {
+        if (static_cast<unsigned>(number) > next)
+            close_range(next, static_cast<unsigned>(number) - 1, 0);
+        next = static_cast<unsigned>(number) + 1;
+    }
+    close_range(next, ~0U, 0);
     for (const int stream : settings.closedStreams)
         close(stream);
     if (settings.withoutProc && !HideProc())
