@@ -28,9 +28,9 @@ inline const std::map<std::string, Owner> kDoors = {
       "call (capget) asks the run's capabilities, to know which earlier results it may "
       "replace"}},
     {"tools/common/output_file.cpp",
-     {{"std::filesystem::remove", "unlink"},
-      "the console's door: a run's results renamed together, markers last, its own "
-      "temporaries and the earlier markers of the set removed"}},
+     {{"unlink"},
+      "the console's door: a run's results renamed together, markers last, and the earlier "
+      "markers of the set removed (its own temporaries go through the output place)"}},
     {"platform/fresh_file.cpp",
      {{"O_CREAT", "O_RDWR", "rename", "link", "unlink", "std::filesystem::remove_all"},
       "the window's and the platform's door: side files made fresh and renamed as names, "
