@@ -144,6 +144,14 @@ bool FreshFile::KeepClosureOf(mode_t mode, gid_t group) {
 }
 
 bool FreshFile::Place(bool replace) {
+    return PutInPlace(replace, false);
+}
+
+bool FreshFile::PlaceKeepingTemporary() {
+    return PutInPlace(false, true);
+}
+
+bool FreshFile::PutInPlace(bool replace, bool keepTemporary) {
     if (temporary_.empty())
         return Fail(ENOENT);
     const StandingName standing = WhatStandsAt(target_);
@@ -177,7 +185,8 @@ bool FreshFile::Place(bool replace) {
             reason_ = "a file of that name is there already";
             return false;
         }
-        ::unlink(temporary_.c_str());
+        if (!keepTemporary)
+            ::unlink(temporary_.c_str());
     }
     placed_ = true;
     return true;

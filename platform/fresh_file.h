@@ -65,6 +65,9 @@ public:
     // set, when it cannot (a folder or, without `replace`, any file under the name); the temporary
     // file then stays under its own name until this object ends, or for good after Keep().
     bool Place(bool replace = true);
+    // As Place without `replace`, but the temporary keeps its own name beside the target's:
+    // the file has both names until the caller removes them (see RunInputFile).
+    bool PlaceKeepingTemporary();
     // The temporary file stays when this object ends (a log that could not take its name).
     void Keep() { kept_ = true; }
 
@@ -79,6 +82,7 @@ public:
 
 private:
     bool Fail(int error);
+    bool PutInPlace(bool replace, bool keepTemporary);
 
     struct SourceClosure {
         mode_t mode;
