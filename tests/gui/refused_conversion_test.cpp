@@ -148,9 +148,19 @@ TEST_F(RefusedConversionTest, AValueTheConverterRefusesIsRefusedBeforeAnythingIs
         }
         EXPECT_TRUE(views->dialogs.sheet.shown);
     }
+    // A value the converter takes but the sheet refuses is refused too: at 0 the two planes
+    // beside an edge fall together.
+    testsupport::WriteFile(Project("chip.cut"), original);
+    Receive(zspace, "virtual_zspace 0");
+    const auto before = Folder();
+    std::size_t said = messages.Texts().size();
+    list.SaveAndCut(0);
+    ASSERT_EQ(messages.Texts().size(), said + 1);
+    EXPECT_TRUE(messages.Texts().back().starts_with("virtual_zspace must be greater than 0, not 0"))
+        << messages.Texts().back();
+    EXPECT_EQ(Folder(), before);
+
     // A value the converter cannot read is none the sheet shows as a number: it asks for one.
-    EXPECT_TRUE(std::isnan(document->cutFile.GetVirtualZSpace()) ||
-                document->cutFile.GetVirtualZSpace() == 0.001f);
     testsupport::WriteFile(Project("chip.cut"), original);
     Receive(zspace, "virtual_zspace 0.001abc");
     EXPECT_TRUE(std::isnan(document->cutFile.GetVirtualZSpace()));
@@ -158,7 +168,7 @@ TEST_F(RefusedConversionTest, AValueTheConverterRefusesIsRefusedBeforeAnythingIs
     // The value entered on the sheet is saved, and the conversion goes through.
     document->cutFile.SetVirtualZSpace(0.002f);
     document->RecordChange();
-    const std::size_t said = messages.Texts().size();
+    said = messages.Texts().size();
     list.SaveAndCut(0);
     ASSERT_EQ(messages.Texts().size(), said) << messages.Texts().back();
     EXPECT_EQ(LineOf("virtual_zspace"), "virtual_zspace 0.002");

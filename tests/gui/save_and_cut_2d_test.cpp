@@ -243,6 +243,15 @@ TEST_F(SaveAndCut2DTest, AFileThatCannotBeWrittenIsNamedWithTheReason) {
         }
         std::filesystem::remove(Project(c.folder));
     }
+    // A file of the user's at the copy's name is neither overwritten nor removed.
+    testsupport::WriteFile(Project("cutfile_temp.cut"), "my own notes\n");
+    const auto before = testsupport::EntriesIn(projectFolder, {.inodes = true});
+    Run("x", 2.5f);
+    EXPECT_TRUE(messages.Texts().back().starts_with(
+        "Can not create file " + Project("cutfile_temp.cut") +
+        ": a file of that name is there already, a file of yours, "))
+        << messages.Texts().back();
+    EXPECT_EQ(testsupport::EntriesIn(projectFolder, {.inodes = true}), before);
 }
 
 // Where no single z-segment lies at the location: a message, no answer file, no skellan,
