@@ -285,8 +285,10 @@ bool CKORVEXDoc::CheckCutText(const std::string& notDone, const std::string& pat
 
 bool CKORVEXDoc::CheckConversionValues(const std::string& notDone, const CCutFile* asSaved) {
     const CCutFile& values = asSaved != nullptr ? *asSaved : cutFile;
-    // The converter reads the project file as it stands, or as the save before it writes it.
-    return CheckCutText(notDone, GetCutFilePath(), IsModified() ? &values : nullptr) &&
+    // The converter reads the project file as it stands, or as the save before it writes it;
+    // a project without its file is judged again once it has one.
+    return (!HasProjectFile() ||
+            CheckCutText(notDone, GetCutFilePath(), IsModified() ? &values : nullptr)) &&
            RefuseValueProblem(FindConversionValueProblem(values, editedLayout), notDone);
 }
 

@@ -245,10 +245,10 @@ public:
     // True when the project's cut file (or `asSaved`, the cut file as a coming save writes
     // it) holds no value that the converter would refuse as it reads the project file (the
     // file as it stands, or as the save writes it when the project is modified:
-    // FindCutTextProblem) and none that the layout as it is now puts out of bounds
-    // (FindConversionValueProblem). Otherwise says why, then `notDone` (a sentence without
-    // its full stop) and where the value is set, and has the windows show that place;
-    // nothing is written.
+    // FindCutTextProblem; a project without its file has none yet) and none that the layout
+    // as it is now puts out of bounds (FindConversionValueProblem). Otherwise says why, then
+    // `notDone` (a sentence without its full stop) and where the value is set, and has the
+    // windows show that place; nothing is written.
     bool CheckConversionValues(const std::string& notDone, const CCutFile* asSaved = nullptr);
     // The same for the values of `runFile`, a cut file that a run converts in place of the
     // project's, as the converter reads them: from its file when `written`, else as its

@@ -148,6 +148,19 @@ TEST_F(RefusedConversionTest, AValueTheConverterRefusesIsRefusedBeforeAnythingIs
         }
         EXPECT_TRUE(views->dialogs.sheet.shown);
     }
+    // A modified project is judged as its save would write it, before the save.
+    testsupport::WriteFile(Project("chip.cut"), original);
+    Receive(zspace, "virtual_zspace nan");
+    ChangeLayout();
+    const auto unsaved = Folder();
+    list.SaveAndCut(0);
+    EXPECT_NE(messages.Texts().back().find(", \"virtual_zspace nan\": \"nan\" is not a number."
+                                           "\n\nNothing was saved or converted: please change "),
+              std::string::npos)
+        << messages.Texts().back();
+    EXPECT_EQ(Folder(), unsaved);
+    EXPECT_TRUE(document->IsModified());
+
     // A value the converter takes but the sheet refuses is refused too: at 0 the two planes
     // beside an edge fall together.
     testsupport::WriteFile(Project("chip.cut"), original);
