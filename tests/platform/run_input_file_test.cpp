@@ -156,9 +156,9 @@ TEST(RunInputFile, InAStickyFolderOfAnotherOnlyTheOwnersOrRootMayRemoveIt) {
     }
     ::close(out[1]);
     std::string refusal;
-    char piece[256];
-    for (ssize_t got; (got = ::read(out[0], piece, sizeof piece)) > 0;)
-        refusal.append(piece, std::size_t(got));
+    char chunk[256];
+    for (ssize_t got; (got = ::read(out[0], chunk, sizeof chunk)) > 0;)
+        refusal.append(chunk, std::size_t(got));
     ::close(out[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
