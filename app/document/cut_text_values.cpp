@@ -269,6 +269,10 @@ private:
                 return Here(onSheet ? std::optional(CutFileSetting::Others) : std::nullopt,
                             std::move(why));
             }
+        // The retired statement stops every run.
+        if (StartsWith(line, "etch_depth"))
+            return Here(std::nullopt,
+                        "etch_depth is outdated: etch_control depth= takes its place");
         for (const KeyedStatement& statement : KeyedStatements())
             if (StartsWith(line, statement.keyword))
                 return Keyed(statement, line);

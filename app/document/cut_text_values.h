@@ -15,8 +15,8 @@
 // that the converter refuses: a word that is no number or integer where it reads one (NaN,
 // an infinity, a number out of range, text after the number, nothing), a number it refuses
 // (a negative virtual_zspace, a mesh count below 1, ...), a line it cannot split into words,
-// or a block without its closing line. It names the line and where the user sets the value.
-// The lines of the layer list and of the topview_mixcoord block are passed over, as the
-// window writes them from its own rules or carries them whole.
+// a block without its closing line, or the retired etch_depth. It names the line and where the user
+// sets the value. The lines of the layer list and of the topview_mixcoord block are passed over, as
+// the window writes them from its own rules or carries them whole.
 std::optional<ConversionValueProblem> FindCutTextProblem(std::string_view text,
                                                          const std::string& fileName);

@@ -148,6 +148,32 @@ TEST_F(RefusedConversionTest, AValueTheConverterRefusesIsRefusedBeforeAnythingIs
         }
         EXPECT_TRUE(views->dialogs.sheet.shown);
     }
+    // Lines that no page of the sheet sets are named for the user to correct, and no page is
+    // shown.
+    const struct {
+        std::string from, to, why;
+    } lines[] = {
+        {LineOf("unit_factor"), "unit_factor abc", "\"abc\" is not a number"},
+        {"taper_connect", "etch_depth 0.5",
+         "etch_depth is outdated: etch_control depth= takes its place"},
+        {"taper_connect", "insert_control layer=1 side=up", "side must be in or out, not \"up\""},
+    };
+    for (const auto& c : lines) {
+        SCOPED_TRACE(c.to);
+        testsupport::WriteFile(Project("chip.cut"), original);
+        Receive(c.from, c.to);
+        const auto before = Folder();
+        views->dialogs.sheet.activePage = 0;
+        list.SaveAndCut(0);
+        EXPECT_EQ(messages.Texts().back(), "The converter would stop at line " +
+                                               std::to_string(LineNumberOf(c.to)) +
+                                               " of chip.cut, \"" + c.to + "\": " + c.why +
+                                               ".\n\nNothing was converted: please correct that "
+                                               "line of the project file.");
+        EXPECT_EQ(views->dialogs.sheet.activePage, 0);
+        EXPECT_EQ(Folder(), before);
+    }
+
     // A modified project is judged as its save would write it, before the save.
     testsupport::WriteFile(Project("chip.cut"), original);
     Receive(zspace, "virtual_zspace nan");
