@@ -146,6 +146,14 @@ bool FreshFile::KeepClosureOf(mode_t mode, gid_t group) {
 }
 
 bool FreshFile::Place(bool replace) {
+    return PutInPlace(replace, false);
+}
+
+bool FreshFile::PlaceKeepingTemporary() {
+    return PutInPlace(false, true);
+}
+
+bool FreshFile::PutInPlace(bool replace, bool keepTemporary) {
     if (temporary_.empty())
         return Fail(ENOENT);
     const StandingName standing = WhatStandsAt(target_);
@@ -187,7 +195,7 @@ bool FreshFile::Place(bool replace) {
             reason_ = "a file of that name is there already";
             return false;
         }
-        if (own_.StandsAt(temporary_))
+        if (!keepTemporary && own_.StandsAt(temporary_))
             ::unlink(temporary_.c_str());
     }
     placed_ = true;
@@ -257,13 +265,6 @@ int RemoveNameOf(const std::string& path, const OwnFile& made) {
     if (::lstat(path.c_str(), &entry) != 0)
         return errno == ENOENT ? 0 : errno;
     return made.StandsAt(path, entry) ? RemoveName(path) : EEXIST;
-}
-
-int RemoveNameOf(const std::string& path, const FileStamp& made) {
-    const FileStamp now = StampOf(path);
-    if (!now.exists)
-        return 0;
-    return now == made ? RemoveName(path) : EEXIST;
 }
 
 int RenameName(const std::string& from, const std::string& to) {

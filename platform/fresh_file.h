@@ -71,6 +71,9 @@ public:
     // set, when it cannot (a folder or, without `replace`, any file under the name); the temporary
     // file then stays under its own name until this object ends, or for good after Keep().
     bool Place(bool replace = true);
+    // As Place without `replace`, but the temporary keeps its own name beside the target's:
+    // the file has both names until the caller removes them (see RunInputFile).
+    bool PlaceKeepingTemporary();
     // The temporary file stays when this object ends (a log that could not take its name).
     void Keep() { kept_ = true; }
 
@@ -85,6 +88,7 @@ public:
 
 private:
     bool Fail(int error);
+    bool PutInPlace(bool replace, bool keepTemporary);
 
     struct SourceClosure {
         mode_t mode;
@@ -133,7 +137,6 @@ int RemoveName(const std::string& path);
 // a file that took the name since is never removed as if it were this process's own. 0 when
 // the name is gone, EEXIST when another file stands there.
 int RemoveNameOf(const std::string& path, const OwnFile& made);
-int RemoveNameOf(const std::string& path, const FileStamp& made);
 
 // Gives the file `from` the name `to`, replacing what stands there as a name (a link, never
 // the file it points to); a regular file replaced keeps its mode and group (see

@@ -4,12 +4,18 @@
 #include "app/document/cutfile/number_text.h"
 #include "app/document/plane_spacing_rule.h"
 #include "app/geometry/layer_map.h"
+#include "app/model/field_bounds.h"
 
 std::optional<ConversionValueProblem> FindConversionValueProblem(const CCutFile& cutFile,
                                                                  const CLayerMap& layout) {
     const char direction = cutFile.GetCutDirection();
     if (cutFile.HasMixCoord() || (direction != 'x' && direction != 'y'))
         return std::nullopt;
+    // The sheet's rule for the value itself comes first: a NaN or a negative value has no
+    // planes to judge.
+    if (std::string bound = BoundProblem(VIRTUAL_ZSPACE_BOUND, cutFile.GetVirtualZSpace());
+        !bound.empty())
+        return ConversionValueProblem{CutFileSetting::Others, std::move(bound)};
     float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     cutFile.GetXRange(x0, x1);
     cutFile.GetYRange(y0, y1);
@@ -27,5 +33,5 @@ std::optional<ConversionValueProblem> FindConversionValueProblem(const CCutFile&
                                                     AsWritten(x1), positions, "x");
     if (spacing.empty())
         return std::nullopt;
-    return ConversionValueProblem{CutFileSetting::VirtualZSpace, std::move(spacing)};
+    return ConversionValueProblem{CutFileSetting::Others, std::move(spacing)};
 }

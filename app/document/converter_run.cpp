@@ -1,5 +1,7 @@
 // The document's path helpers and the "Cut into planes" run of the converter oltrane.
+#include "app/document/cut_text_values.h"
 #include "app/document/cutfile/project_paths.h"
+#include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/workflow/converter_outputs.h"
@@ -18,6 +20,7 @@
 #include "platform/message_box.h"
 #include "platform/name_replacement.h"
 #include "platform/project_folder_lock.h"
+#include "platform/run_input_file.h"
 #include "platform/test_hooks.h"
 
 #include <algorithm>
@@ -241,24 +244,62 @@ bool CKORVEXDoc::FailConversion(const std::string& message, const CCutFile& runF
     return false;
 }
 
-bool CKORVEXDoc::CheckConversionValues(const std::string& notDone, const CCutFile* asSaved) {
-    const std::optional<ConversionValueProblem> problem =
-        FindConversionValueProblem(asSaved != nullptr ? *asSaved : cutFile, editedLayout);
+bool CKORVEXDoc::RefuseValueProblem(const std::optional<ConversionValueProblem>& problem,
+                                    const std::string& notDone) {
     if (!problem)
         return true;
-    platform::ShowMessage(problem->message + "\n\n" + notDone, platform::MessageKind::Ok,
-                          platform::MessageIcon::Warning);
-    if (views_ != nullptr)
-        views_->ShowCutFileSetting(problem->setting);
+    platform::ShowMessage(problem->message + "\n\n" + notDone +
+                              (problem->setting
+                                   ? ": please change the value in the cut file properties, "
+                                     "shown now."
+                                   : ": please correct that line of the project file."),
+                          platform::MessageKind::Ok, platform::MessageIcon::Warning);
+    if (views_ != nullptr && problem->setting)
+        views_->ShowCutFileSetting(*problem->setting);
     return false;
+}
+
+bool CKORVEXDoc::CheckConverterText(const std::string& notDone, const CCutFile& runFile,
+                                    bool written) {
+    return CheckCutText(notDone, runFile.GetPathName(), written ? nullptr : &runFile);
+}
+
+bool CKORVEXDoc::CheckCutText(const std::string& notDone, const std::string& path,
+                              const CCutFile* unwritten) {
+    const std::string name = FileNameOf(path);
+    if (unwritten != nullptr) {
+        CCutFile composed(*unwritten);
+        return RefuseValueProblem(FindCutTextProblem(composed.Compose(this), name), notDone);
+    }
+    bool opened = false;
+    std::string why;
+    const std::string text = ReadWholeFile(path, opened, TEXT_FILE_LIMIT, &why);
+    if (!opened) {
+        platform::ShowMessage("The converter could not read the project file " + path + ": " + why +
+                                  ".\n\n" + notDone + ".",
+                              platform::MessageKind::Ok, platform::MessageIcon::Warning);
+        return false;
+    }
+    return RefuseValueProblem(FindCutTextProblem(text, name), notDone);
+}
+
+bool CKORVEXDoc::CheckConversionValues(const std::string& notDone, const CCutFile* asSaved) {
+    const CCutFile& values = asSaved != nullptr ? *asSaved : cutFile;
+    // The converter reads the project file as it stands, or as the save before it writes it;
+    // a project without its file is judged again once it has one.
+    return (!HasProjectFile() ||
+            CheckCutText(notDone, GetCutFilePath(), IsModified() ? &values : nullptr)) &&
+           RefuseValueProblem(FindConversionValueProblem(values, editedLayout), notDone);
 }
 
 bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     if (!HasProjectFile())
         return false;
-    // A value the layout bounds is judged against the layout as it is now, before anything
-    // of the run is written.
-    if (!CheckConversionValues("The converter was not run."))
+    // Every value the converter reads is judged as it reads it, and a value the layout bounds
+    // against the layout as it is now, before anything of the run is written.
+    const std::string notRun = "The converter was not run";
+    if (!CheckConversionValues(notRun) ||
+        (&runFile != &cutFile && !CheckConverterText(notRun, runFile, true)))
         return false;
     // The converter would stop on such a layer line: say which layer it is instead.
     if (const std::string mixed = runFile.MixedStepsMessage(true); !mixed.empty()) {
@@ -273,6 +314,18 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
             platform::ShowMessage(action.Failure() + ". The converter was not run.");
         return false;
     }
+    // The answer file goes in place before anything is cleared: a name taken, or a folder the
+    // user may not write, refuses the run while the earlier results stand. It is removed
+    // after the run, only while its name still holds it.
+    platform::RunInputFile answers(folder + ANSWER_FILE);
+    if (!answers.Place(runFile.OltraneAnswers(viewsOnly))) {
+        platform::ShowMessage("Generate input file error!\n\nThe converter's answer file " +
+                              ANSWER_FILE + " cannot be written in the folder " + folder + ": " +
+                              answers.Refusal() +
+                              ".\n\nThe converter was not run; the earlier results are as "
+                              "they were.");
+        return false;
+    }
     // Nothing of an earlier run may pass for this run's result.
     const std::string kept = ClearConverterOutputs(runFile);
     // What a failure of this run removes is what was put in the folder from now on.
@@ -280,20 +333,9 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     EnsureTempDeck();
     if (views_ != nullptr)
         views_->SetConverterMode(viewsOnly);
-
-    std::string reason;
-    const std::string answers = runFile.WriteOltraneAnswers(viewsOnly, folder, &reason);
-    // Only the file put there now is removed after the run: a name that something else took
-    // meanwhile is never removed as if it were the window's own.
-    const platform::FileStamp written = platform::StampOf(answers);
-    if (!FileExists(answers))
-        return FailConversion("Generate input file error!\n\nThe converter's answer file " +
-                                  ANSWER_FILE + " cannot be written in the folder " + folder +
-                                  ": " + (reason.empty() ? "the file is not there" : reason),
-                              runFile);
     if (!kept.empty()) {
         // Cleared again, it would fail again: the earlier results are only forgotten.
-        platform::RemoveNameOf(answers, written);
+        answers.Remove();
         ForgetCutResults();
         platform::ShowMessage(kept + "\n\nThe converter was not run: what an earlier run left "
                                      "would pass for a result of this one.");
@@ -302,9 +344,9 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     platform::ChildProgram converter;
     converter.program = GetProgramFolder() + std::string(platform::CONVERTER_PROGRAM);
     converter.folder = folder;
-    converter.stdinFile = answers;
+    converter.stdinFile = answers.Path();
     const platform::LoggedRun run = platform::RunChildLogged(converter, folder);
-    platform::RemoveNameOf(answers, written);
+    answers.Remove();
 
     // A run that was killed or exited non-zero failed, whatever files it left; one the user
     // cancelled ends as such a run does, without a word.

@@ -248,10 +248,17 @@ public:
     // other end is reported, removes what the run left and forgets the earlier results.
     bool RunOltrane(const CCutFile& cutFile, bool viewsOnly);
     // True when the project's cut file (or `asSaved`, the cut file as a coming save writes
-    // it) holds no value that the layout as it is now puts out of bounds for a conversion
-    // (FindConversionValueProblem). Otherwise says why, then `notDone`, and has the windows
-    // show where the value is set; nothing is written.
+    // it) holds no value that the converter would refuse as it reads the project file (the
+    // file as it stands, or as the save writes it when the project is modified:
+    // FindCutTextProblem; a project without its file has none yet) and none that the layout
+    // as it is now puts out of bounds (FindConversionValueProblem). Otherwise says why, then
+    // `notDone` (a sentence without its full stop) and where the value is set, and has the
+    // windows show that place; nothing is written.
     bool CheckConversionValues(const std::string& notDone, const CCutFile* asSaved = nullptr);
+    // The same for the values of `runFile`, a cut file that a run converts in place of the
+    // project's, as the converter reads them: from its file when `written`, else as its
+    // write would give them.
+    bool CheckConverterText(const std::string& notDone, const CCutFile& runFile, bool written);
     // The project holds the result of a complete conversion: zmesh.zst is in the project
     // folder and its planes have been read since the results were last forgotten. Commands that
     // edit converter results need it.
@@ -412,6 +419,15 @@ private:
     // another run's, and it stays as it is. The results shown are forgotten and the message
     // (when not empty) is shown. False.
     bool FailConversion(const std::string& message, const CCutFile& runFile);
+    // Says `problem` (when there is one) with `notDone` and shows where its value is set;
+    // false then.
+    bool RefuseValueProblem(const std::optional<ConversionValueProblem>& problem,
+                            const std::string& notDone);
+    // The values of the cut file at `path` as the converter reads them (FindCutTextProblem):
+    // the file's, or what a write of `unwritten` gives. False, after saying why with
+    // `notDone`, when it refuses one or cannot read the file.
+    bool CheckCutText(const std::string& notDone, const std::string& path,
+                      const CCutFile* unwritten);
     // ConverterFilesNow when the conversion under way began.
     std::map<std::string, platform::FileStamp> filesBeforeConversion_;
     // Application mode 1: the z-segment structure files in place of the project files;

@@ -15,6 +15,7 @@
 #include "platform/message_box.h"
 #include "platform/name_replacement.h"
 #include "platform/project_folder_lock.h"
+#include "platform/run_input_file.h"
 
 #include <cerrno>
 #include <charconv>
@@ -205,17 +206,10 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
         platform::ShowMessage(outside);
         return false;
     }
-    if (!document.CheckConversionValues("Nothing was written or converted: please change the "
-                                        "value in the cut file properties, shown now."))
+    const std::string notDone = "Nothing was written or converted";
+    if (!document.CheckConversionValues(notDone))
         return false;
     const std::string folder = document.GetProjectFolder();
-    // The cut waits for its folder and a run at work in it once, before it writes anything.
-    platform::FolderAction action;
-    if (!action.WaitForOtherRuns(folder)) {
-        if (!action.Cancelled())
-            platform::ShowMessage(action.Failure() + ". The converter was not run.");
-        return false;
-    }
     CCutFile copy(document.cutFile);
     copy.GetAddCuts().positions.assign(1, request.location);
     if (!request.direction.empty())
@@ -236,15 +230,32 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
         return false;
     }
     copy.SetPathName(tempCutFile);
-    // A write that fails leaves nothing under the name.
-    if (std::string why; !copy.Write(&document, &why)) {
-        platform::ShowMessage("Can not create file " + tempCutFile + ": " + why);
+    // The copy's values as the converter reads them, and skellan's answer file, are judged
+    // before anything is written.
+    if (!document.CheckConverterText(notDone, copy, false))
+        return false;
+    const std::string answers = folder + cut2d::SKELLAN_ANSWERS;
+    if (const int refused = platform::ReplacementRefusal(platform::WhatStandsAt(answers))) {
+        platform::ShowMessage("Can not create file " + answers + ": " +
+                              platform::NameErrorReason(answers, refused));
         return false;
     }
-    // Only the copy written now is removed: a file that took its name meanwhile stays.
-    const platform::FileStamp written = platform::StampOf(tempCutFile);
+    // The cut waits for its folder and a run at work in it once, before it writes anything.
+    platform::FolderAction action;
+    if (!action.WaitForOtherRuns(folder)) {
+        if (!action.Cancelled())
+            platform::ShowMessage(action.Failure() + ". The converter was not run.");
+        return false;
+    }
+    // The copy goes only where no file stands, and is removed after the run while its name
+    // still holds it: a file of that name is someone's, and never overwritten.
+    platform::RunInputFile copyFile(tempCutFile);
+    if (!copyFile.Place(copy.Compose(&document))) {
+        platform::ShowMessage("Can not create file " + tempCutFile + ": " + copyFile.Refusal());
+        return false;
+    }
     const bool converted = document.RunOltrane(copy, false);
-    platform::RemoveNameOf(tempCutFile, written);
+    copyFile.Remove();
     const std::string unreplaced = ReplaceProjectDecks(folder, copy, document.cutFile);
 
     // A failed run has been reported; the planes of an earlier run do not count.
@@ -258,7 +269,6 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
     const int segment = FindSegmentAt(document.cutPlanes, request.location);
     if (segment == 0)
         return false;
-    const std::string answers = folder + cut2d::SKELLAN_ANSWERS;
     if (std::string why; !WriteSkellanAnswers(answers, segment, why)) {
         platform::ShowMessage("Can not create file " + answers + ": " + why);
         return false;

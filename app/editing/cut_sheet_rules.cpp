@@ -96,13 +96,6 @@ using Field = SheetFieldProblem::Field;
 
 const FieldBound THICKNESS_BOUND{"Thickness(um)", 0,     false,
                                  HUGE_VAL,        false, "the substrate mesh spans the thickness"};
-const FieldBound VIRTUAL_ZSPACE_BOUND{
-    "virtual_zspace",
-    0,
-    false,
-    HUGE_VAL,
-    false,
-    "the converter puts the planes beside an edge this far from it, and at 0 they fall together"};
 
 std::optional<SheetFieldProblem> Problem(Field field, const std::string& message) {
     if (message.empty())

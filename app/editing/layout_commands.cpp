@@ -478,8 +478,7 @@ bool CLayoutEditor::PreparePreview() {
         return false;
     // The preview saves the project and converts it: a value the layout no longer allows is
     // refused first, and unsaved changes are saved only when the user agrees.
-    if (!document->CheckConversionValues("Nothing was saved or converted: please change the "
-                                         "value in the cut file properties, shown now.") ||
+    if (!document->CheckConversionValues("Nothing was saved or converted") ||
         !document->MaySaveFor("Preview"))
         return false;
     const bool saved = document->OnFileSave();

@@ -31,11 +31,9 @@ void CLayerList::SaveAndCutAsking(int mode, const std::string& command) {
             entry.used = ticked.count(entry.layerNumber) != 0;
     }
     if (document->HasProjectFile() &&
-        !document->CheckConversionValues(
-            std::string(document->IsModified() ? "Nothing was saved or converted"
-                                               : "Nothing was converted") +
-                ": please change the value in the cut file properties, shown now.",
-            &asSaved))
+        !document->CheckConversionValues(document->IsModified() ? "Nothing was saved or converted"
+                                                                : "Nothing was converted",
+                                         &asSaved))
         return;
     if (!command.empty() && document->HasProjectFile() && !document->MaySaveFor(command))
         return;

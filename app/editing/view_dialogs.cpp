@@ -19,6 +19,20 @@ void ReturnViewToSelection(CKORVEXDoc& document) {
         views->ReturnLayoutViewToSelection();
 }
 
+int SheetPageOf(CutFileSetting setting) {
+    switch (setting) {
+    case CutFileSetting::AddCuts:
+        return ICutFileSheet::PAGE_ADD_CUT;
+    case CutFileSetting::Area:
+        return ICutFileSheet::PAGE_SIMULATION_AREA;
+    case CutFileSetting::Others:
+        return ICutFileSheet::PAGE_OTHERS;
+    case CutFileSetting::Substrate:
+        return ICutFileSheet::PAGE_SUBSTRATE;
+    }
+    return ICutFileSheet::PAGE_OTHERS;
+}
+
 } // namespace
 
 bool ShowCutFileProperties(CKORVEXDoc& document, ICutFileSheet& sheet, bool show) {
@@ -44,7 +58,6 @@ bool ShowCutFilePropertiesFor(CKORVEXDoc& document, ICutFileSheet& sheet, const 
 void ShowCutFileSettingPage(CKORVEXDoc& document, ICutFileSheet& sheet, CutFileSetting setting) {
     if (!ShowCutFileProperties(document, sheet, true))
         return;
-    sheet.SetActivePage(setting == CutFileSetting::VirtualZSpace ? ICutFileSheet::PAGE_OTHERS
-                                                                 : ICutFileSheet::PAGE_ADD_CUT);
+    sheet.SetActivePage(SheetPageOf(setting));
     sheet.UpdateModified();
 }

@@ -65,6 +65,14 @@ const FieldBound MASK_THICKNESS_BOUND{"",
                                       "a smaller one counts as not set, and the mask decks "
                                       "need a mask of some thickness"};
 
+const FieldBound VIRTUAL_ZSPACE_BOUND{
+    "virtual_zspace",
+    0,
+    false,
+    HUGE_VAL,
+    false,
+    "the converter puts the planes beside an edge this far from it, and at 0 they fall together"};
+
 FieldBound Named(FieldBound bound, const std::string& field) {
     bound.field = field;
     return bound;

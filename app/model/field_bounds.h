@@ -32,6 +32,9 @@ extern const FieldBound DECK_SIZE_BOUND;
 // thick.
 extern const FieldBound MASK_THICKNESS_BOUND;
 
+// virtual_zspace, the distance of the planes the converter puts beside a mask edge.
+extern const FieldBound VIRTUAL_ZSPACE_BOUND;
+
 // Empty when `value` lies within the bound; otherwise what the field must be, the value
 // that was given and the reason: "<field> must be at least 1, not -3: <reason>."
 std::string BoundProblem(const FieldBound& bound, double value);

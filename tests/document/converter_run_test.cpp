@@ -314,8 +314,9 @@ TEST_F(DocumentTest, PlanesWithoutTheirZmeshAreNotEdited) {
         EXPECT_FALSE(std::filesystem::exists(Project(name))) << name;
 }
 
-// The answers cannot be written: the message keeps its words and adds the folder and the
-// system's reason; the folder in the file's place stays, and the earlier results are gone.
+// The answers cannot be written: the message keeps its words and adds the folder and what
+// stands in the file's place; that folder stays, and so do the earlier results, shown as
+// they were.
 TEST_F(DocumentTest, AnswersThatCannotBeWrittenSayWhere) {
     MakeTwoLayerProject();
     WriteFile(programFolder + "zmesh.zst", STAND_IN_ZMESH);
@@ -325,14 +326,16 @@ TEST_F(DocumentTest, AnswersThatCannotBeWrittenSayWhere) {
     std::filesystem::create_directory(Project("inp.txt"));
 
     EXPECT_FALSE(document->RunOltrane(document->cutFile, false));
-    EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>{"Generate input file error!\n\nThe converter's answer "
-                                       "file inp.txt cannot be written in the folder " +
-                                       projectFolder + ": it is a folder"});
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_TRUE(messages.Texts()[0].starts_with(
+        "Generate input file error!\n\nThe converter's answer file inp.txt cannot be written "
+        "in the folder " +
+        projectFolder + ": a file of that name is there already, a folder of yours, "))
+        << messages.Texts()[0];
     EXPECT_TRUE(std::filesystem::is_directory(Project("inp.txt")));
     EXPECT_EQ(ReadFile(programFolder + "oltrane.runs"), "run\n");
-    EXPECT_FALSE(std::filesystem::exists(Project("zmesh.zst")));
-    EXPECT_TRUE(document->cutPlanes.lines.empty());
+    EXPECT_TRUE(std::filesystem::exists(Project("zmesh.zst")));
+    EXPECT_FALSE(document->cutPlanes.lines.empty());
 }
 
 // "3D save and cut" clears earlier results, but of other runs' temporaries only the leftover

@@ -160,23 +160,11 @@ TEST(CutFile, ResetForgetsEveryStatement) {
 }
 
 TEST(CutFile, OltraneAnswersAreSevenCrLfLines) {
-    TempFolder folder;
     CCutFile model;
-    EXPECT_EQ(model.WriteOltraneAnswers(false, folder.Text()), "");
-    model.SetPathName(folder.Text() + "chip.cut");
-    EXPECT_EQ(model.WriteOltraneAnswers(false, ""), "");
-    const std::string answers = model.WriteOltraneAnswers(false, folder.Text());
-    EXPECT_EQ(answers, folder.Text() + "inp.txt");
-    EXPECT_EQ(ReadFile(answers), "chip.cut\r\nn\r\n\r\n\r\n\r\n\r\n\r\n");
-    // A file under the name is nobody's answers to replace.
-    std::string reason;
-    EXPECT_EQ(model.WriteOltraneAnswers(true, folder.Text(), &reason), "");
-    EXPECT_EQ(reason, "a file of that name is there already");
-    EXPECT_EQ(ReadFile(answers), "chip.cut\r\nn\r\n\r\n\r\n\r\n\r\n\r\n");
-    std::filesystem::remove(answers);
-    model.WriteOltraneAnswers(true, folder.Text());
-    EXPECT_EQ(ReadFile(answers), "chip.cut\r\ny\r\n\r\n\r\n\r\n\r\n\r\n");
-    EXPECT_EQ(model.WriteOltraneAnswers(false, folder.Text() + "missing/"), "");
+    EXPECT_EQ(model.OltraneAnswers(false), "");
+    model.SetPathName("/projects/chip.cut");
+    EXPECT_EQ(model.OltraneAnswers(false), "chip.cut\r\nn\r\n\r\n\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(model.OltraneAnswers(true), "chip.cut\r\ny\r\n\r\n\r\n\r\n\r\n\r\n");
 }
 
 TEST(CutFile, LoadForDocumentReadsTheCutFileBesideTheDocument) {

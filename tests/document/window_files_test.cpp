@@ -105,10 +105,12 @@ TEST_F(WindowFilesTest, TheConverterRunWritesNoFileThroughPlantedLinks) {
     PlantLink("oltrane.log");
     PlantLink("inp.txt");
     EXPECT_FALSE(document->RunOltrane(document->cutFile, false));
-    EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>{"Generate input file error!\n\nThe converter's answer "
-                                       "file inp.txt cannot be written in the folder " +
-                                       projectFolder + ": a file of that name is there already"});
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_TRUE(messages.Texts()[0].starts_with(
+        "Generate input file error!\n\nThe converter's answer file inp.txt cannot be written "
+        "in the folder " +
+        projectFolder + ": a file of that name is there already, a symbolic link of yours, "))
+        << messages.Texts()[0];
     EXPECT_TRUE(std::filesystem::is_symlink(Project("inp.txt")));
     EXPECT_FALSE(std::filesystem::exists(programFolder + "oltrane.stdin"));
 

@@ -212,27 +212,46 @@ TEST_F(SaveAndCut2DTest, AFailedSkellanIsReportedWithWhatItPrinted) {
 
 // A file of the run that cannot be written stops it with the file and the reason: the
 // narrowed cut file, a project deck the converter's deck takes the place of, skellan's
-// answers.
+// answers. The cut file, which goes only where no file stands, and skellan's answers are
+// judged before anything is written: the folder stays as it was.
 TEST_F(SaveAndCut2DTest, AFileThatCannotBeWrittenIsNamedWithTheReason) {
     list.RefreshLayerGrid();
     const struct {
         const char* folder; // made in the file's place
-        const char* file;
         const char* reason;
+        bool beforeAnything;
     } cases[] = {
-        {"cutfile_temp.cut", "cutfile_temp.cut", "it is a folder"},
-        {"chip_mask1.msk", "chip_mask1.msk", "it is a folder"},
-        {"skellan_input.txt", "skellan_input.txt", "it is a folder"},
+        {"cutfile_temp.cut",
+         "a file of that name is there already, a folder of yours, which is no leftover of a "
+         "window of yours: the window never overwrites it. ",
+         true},
+        {"chip_mask1.msk", "it is a folder", false},
+        {"skellan_input.txt", "it is a folder", true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
         std::filesystem::create_directory(Project(c.folder));
+        const auto before = testsupport::EntriesIn(projectFolder, {.inodes = true});
         const std::size_t shown = messages.Texts().size();
         Run("x", 2.5f);
-        ASSERT_EQ(messages.Texts().size(), shown + 1) << c.folder;
-        EXPECT_EQ(messages.Texts().back(),
-                  "Can not create file " + Project(c.file) + ": " + c.reason);
+        ASSERT_EQ(messages.Texts().size(), shown + 1);
+        EXPECT_TRUE(messages.Texts().back().starts_with("Can not create file " + Project(c.folder) +
+                                                        ": " + c.reason))
+            << messages.Texts().back();
+        if (c.beforeAnything) {
+            EXPECT_EQ(testsupport::EntriesIn(projectFolder, {.inodes = true}), before);
+        }
         std::filesystem::remove(Project(c.folder));
     }
+    // A file of the user's at the copy's name is neither overwritten nor removed.
+    testsupport::WriteFile(Project("cutfile_temp.cut"), "my own notes\n");
+    const auto before = testsupport::EntriesIn(projectFolder, {.inodes = true});
+    Run("x", 2.5f);
+    EXPECT_TRUE(messages.Texts().back().starts_with(
+        "Can not create file " + Project("cutfile_temp.cut") +
+        ": a file of that name is there already, a file of yours, "))
+        << messages.Texts().back();
+    EXPECT_EQ(testsupport::EntriesIn(projectFolder, {.inodes = true}), before);
 }
 
 // Where no single z-segment lies at the location: a message, no answer file, no skellan,
@@ -307,7 +326,8 @@ TEST_F(SaveAndCut2DTest, CancelMixedCoordinatesAndUnsavedProjectsDoNothing) {
     Run("x", 2.5f);
     EXPECT_EQ(ReadProject("cutfile_temp.cut"), own);
     ASSERT_EQ(messages.Texts().size(), 1u);
-    EXPECT_NE(messages.Texts()[0].find("cannot be cut in 2D"), std::string::npos);
+    EXPECT_NE(messages.Texts()[0].find("cannot be cut in 2D"), std::string::npos)
+        << messages.Texts()[0];
     EXPECT_FALSE(std::filesystem::exists(programFolder + "oltrane.cut"));
     std::filesystem::rename(Project("cutfile_temp.cut"), Project("chip.cut"));
 

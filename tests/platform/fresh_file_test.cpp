@@ -122,14 +122,17 @@ TEST(FreshFile, ANameIsRemovedOrReplacedAsAName) {
     // Only the file this process put there: one that took the name since stays.
     const fs::path answers = folder / "inp.txt";
     WriteFile(answers, "mine");
-    const platform::FileStamp made = platform::StampOf(answers.string());
+    const platform::OwnFile made = platform::OwnFile::HoldAt(answers.string());
     fs::remove(answers);
     fs::create_symlink(target, answers);
     EXPECT_EQ(platform::RemoveNameOf(answers.string(), made), EEXIST);
     EXPECT_TRUE(fs::is_symlink(answers));
     fs::remove(answers);
     WriteFile(answers, "mine");
-    EXPECT_EQ(platform::RemoveNameOf(answers.string(), platform::StampOf(answers.string())), 0);
+    EXPECT_EQ(platform::RemoveNameOf(answers.string(), made), EEXIST) << "another file of that name";
+    EXPECT_TRUE(fs::exists(answers));
+    EXPECT_EQ(platform::RemoveNameOf(answers.string(), platform::OwnFile::HoldAt(answers.string())),
+              0);
     EXPECT_FALSE(fs::exists(answers));
 
     // A rename replaces a link as a name, keeps an earlier file's closure, refuses a folder.

@@ -3,6 +3,7 @@
 // blanks are skipped. A real is an optional sign, digits with an optional decimal point,
 // and an optional exponent introduced by E, D or Q (either case); an integer is an optional
 // sign and digits. Anything else (words, "NaN", "Inf", numbers out of range) does not read.
+// The rules are platform/list_values.h's, which the window's checks share.
 #pragma once
 
 #include <string>

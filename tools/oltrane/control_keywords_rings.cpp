@@ -1,5 +1,6 @@
 // insert_mesh_ring, insert_control, shared_side and same_polygon: the mesh rings of the
 // insert layers and the polygons or sides that layers share.
+#include "platform/control_values.h"
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/control_keywords.h"
 #include "tools/oltrane/converter_stop.h"
@@ -113,8 +114,8 @@ void KW_INSERT_CONTROL(ControlPass& pass) {
         } else if (key == "polyline") {
             // Stored as given: the ring builders take it as the number of ring intervals.
             const int rings = INT_WORD(pass, i + 1);
-            if (rings < 0)
-                CONTROL_FILE_ERROR(pass, "polyline must not be negative");
+            if (const std::string refusal = platform::PolylineRefusal(rings); !refusal.empty())
+                CONTROL_FILE_ERROR(pass, refusal);
             (inner ? LINE_IN : LINE_OUT)(layer) = rings;
         }
     }

@@ -1,4 +1,5 @@
 // unit_factor, virtual_zspace, mask_thick and the retired etch_depth.
+#include "platform/control_values.h"
 #include "tools/oltrane/console.h"
 #include "tools/oltrane/control_keywords.h"
 #include "tools/oltrane/converter_stop.h"
@@ -13,10 +14,8 @@ void KW_UNIT_FACTOR(ControlPass& pass) {
 void KW_VIRTUAL_ZSPACE(ControlPass& pass) {
     SPLIT_LINE(pass);
     const double space = REAL_WORD(pass, 2);
-    // The tolerance at which close planes merge follows this distance: a negative one
-    // would keep every plane apart, so that the same plane is written several times.
-    if (space < 0)
-        CONTROL_FILE_ERROR(pass, "virtual_zspace must not be negative");
+    if (const std::string refusal = platform::VirtualZSpaceRefusal(space); !refusal.empty())
+        CONTROL_FILE_ERROR(pass, refusal);
     CUT_CONTROL::VIRTUAL_ZSPACE = space;
 }
 

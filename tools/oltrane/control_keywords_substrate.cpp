@@ -1,19 +1,20 @@
 // substrate, hori_mesh_ratio, vert_mesh_ratio, hori_mesh_design, vert_mesh_design and
 // eliminate_mesh: the substrate and the mesh of the geometry decks.
+#include "platform/control_values.h"
 #include "tools/common/sort_utils.h"
 #include "tools/oltrane/control_keywords.h"
 #include "tools/oltrane/dense_locations.h"
 #include "tools/oltrane/module_data.h"
 
-#include <cmath>
 #include <span>
 
 namespace {
 
 int MeshCount(ControlPass& pass, int i) {
     const int count = INT_WORD(pass, i + 1);
-    if (count < 1)
-        CONTROL_FILE_ERROR(pass, pass.CHWK[i] + " must be at least 1");
+    if (const std::string refusal = platform::MeshCountRefusal(pass.CHWK[i], count);
+        !refusal.empty())
+        CONTROL_FILE_ERROR(pass, refusal);
     return count;
 }
 
@@ -25,8 +26,8 @@ void ReadMeshRatio(ControlPass& pass, double& ratio) {
         if (pass.CHWK[i] != "small_size")
             continue;
         const double smallSize = REAL_WORD(pass, i + 1);
-        if (!(smallSize > 0.0) || !std::isfinite(1.0 / smallSize))
-            CONTROL_FILE_ERROR(pass, "small_size must be a number greater than 0");
+        if (const std::string refusal = platform::SmallSizeRefusal(smallSize); !refusal.empty())
+            CONTROL_FILE_ERROR(pass, refusal);
         ratio = 1.0 / smallSize;
     }
 }

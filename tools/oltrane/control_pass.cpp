@@ -1,5 +1,6 @@
 #include "tools/oltrane/control_pass.h"
 
+#include "platform/control_values.h"
 #include "tools/common/list_directed.h"
 #include "tools/common/text_utils.h"
 #include "tools/oltrane/console.h"
@@ -9,8 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-constexpr int HIGHEST_LAYER_NUMBER = 65535;
 
 void OPEN_CONTROL_FILE(const std::string& fileName, platform::InputStream& file) {
     const platform::InputOpening opening = platform::OpenInputFile(fileName, file);
@@ -91,30 +90,31 @@ void SPLIT_LINE_LONG_WORDS(ControlPass& pass) {
 
 const std::string& TEXT_WORD(ControlPass& pass, int i) {
     if (i > pass.N)
-        CONTROL_FILE_ERROR(pass, "a value is missing after \"" + pass.CHWK[i - 1] + "\"");
+        CONTROL_FILE_ERROR(pass, platform::MissingValueRefusal(pass.CHWK[i - 1]));
     return pass.CHWK[i];
 }
 
 namespace {
 
-// Word i read by `read`; a word it refuses stops the run, saying it is not `what`.
+// Word i read by `read`; a word it refuses stops the run, saying it is no number (no
+// integer when `integer`).
 template <typename Number, typename Reader>
-Number NumberWord(ControlPass& pass, int i, Reader read, const char* what) {
+Number NumberWord(ControlPass& pass, int i, Reader read, bool integer) {
     const std::string& word = TEXT_WORD(pass, i);
     Number value{};
     if (!read(word, value))
-        CONTROL_FILE_ERROR(pass, "\"" + word + "\" is not " + what);
+        CONTROL_FILE_ERROR(pass, platform::NotANumberRefusal(word, integer));
     return value;
 }
 
 } // namespace
 
 double REAL_WORD(ControlPass& pass, int i) {
-    return NumberWord<double>(pass, i, READ_LIST_REAL, "a number");
+    return NumberWord<double>(pass, i, READ_LIST_REAL, false);
 }
 
 int INT_WORD(ControlPass& pass, int i) {
-    return NumberWord<int>(pass, i, READ_LIST_INTEGER, "an integer");
+    return NumberWord<int>(pass, i, READ_LIST_INTEGER, true);
 }
 
 void NEED_LAYER_TABLES(ControlPass& pass, const std::string& keyword) {
@@ -130,9 +130,8 @@ void CHECK_TABLE_LAYER(ControlPass& pass, int layer) {
 }
 
 void CHECK_LAYER_NUMBER(ControlPass& pass, int layer) {
-    if (layer < 0 || layer > HIGHEST_LAYER_NUMBER)
-        CONTROL_FILE_ERROR(pass, "layer number " + std::to_string(layer) + " is outside 0 to " +
-                                     std::to_string(HIGHEST_LAYER_NUMBER));
+    if (const std::string refusal = platform::LayerNumberRefusal(layer); !refusal.empty())
+        CONTROL_FILE_ERROR(pass, refusal);
 }
 
 void END_OF_FILE_IN_BLOCK(ControlPass& pass, const std::string& block, const std::string& closing) {

@@ -83,11 +83,9 @@ public:
     void MarkWritten() { blockSource = path; }
     // Reads folder + name + ".cut" of the document path when it exists.
     bool LoadForDocument(const std::string& documentPath);
-    // Writes the converter's answers "inp.txt" into `projectFolder` when no file has that
-    // name; its path, or empty when nothing was written (`reason`, when given, then gets
-    // why).
-    std::string WriteOltraneAnswers(bool viewsOnly, const std::string& projectFolder,
-                                    std::string* reason = nullptr) const;
+    // The converter's answers to a run on this file (its answer file "inp.txt"): the file's
+    // name, whether only the views are made, and five empty answers. Empty without a path.
+    std::string OltraneAnswers(bool viewsOnly) const;
 
     bool Validate() const;
     bool IsIncomplete() const;

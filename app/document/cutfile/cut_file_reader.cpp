@@ -11,9 +11,12 @@
 #include "app/model/file_utils.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
+#include "platform/list_values.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 using Zentri::Command::CCommandBase;
 
@@ -130,6 +133,18 @@ private:
         return value;
     }
 
+    // The first value as the converter reads it; NaN, which the sheet and the conversion
+    // refuse, where it reads none or the model cannot keep it (a text that is no number, an
+    // infinity, a number out of range, nothing), so that no value the file does not give
+    // takes its place.
+    float ConverterValue(size_t i) const {
+        double value = 0;
+        if (!platform::ReadListReal(At(i).GetValueTextAt(0, 0), value) ||
+            !std::isfinite(static_cast<float>(value)))
+            return std::numeric_limits<float>::quiet_NaN();
+        return static_cast<float>(value);
+    }
+
     // Blank lines, "quit", the writer's own comments, the project data block and the
     // topview_mixcoord block.
     void MarkFixedLines() {
@@ -158,7 +173,7 @@ private:
             consumed_[i] = true;
         }
         if (size_t i = FindSingle("virtual_zspace"); i != NONE) {
-            model_.virtualZSpace = FirstValue(i, model_.virtualZSpace);
+            model_.virtualZSpace = ConverterValue(i);
             consumed_[i] = true;
         }
     }

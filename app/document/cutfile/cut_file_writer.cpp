@@ -10,7 +10,6 @@
 #include "app/model/command_base.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
-#include "platform/fresh_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -279,17 +278,11 @@ bool CCutFile::Write(const IProjectContext* project, std::string* why) {
     return true;
 }
 
-std::string CCutFile::WriteOltraneAnswers(bool viewsOnly, const std::string& projectFolder,
-                                          std::string* reason) const {
-    if (path.empty() || projectFolder.empty())
+std::string CCutFile::OltraneAnswers(bool viewsOnly) const {
+    if (path.empty())
         return {};
-    const std::string answers = JoinPath(projectFolder, "inp.txt");
     std::string text = FileNameOf(path) + CRLF + (viewsOnly ? "y" : "n") + CRLF;
     for (int i = 0; i < 5; ++i)
         text += CRLF;
-    // A fresh file, put under the name only when it is free: a file or link of the user's
-    // under it is neither written through nor replaced.
-    if (!platform::WriteFreshFile(answers, text, reason, false))
-        return {};
-    return answers;
+    return text;
 }

@@ -1,0 +1,57 @@
+// A file that the window puts for a child run under a name the run fixes: the converter's
+// answer file "inp.txt", which the converter reads as its standard input, or the copy of a
+// project file that a run converts. Such a name lies in a project folder that other users
+// may share, and whatever stands there is someone's: it is never written through, replaced or
+// removed. The file goes there only where nothing stands, with one exception: a file of this
+// kind that a process of the running user left when it was killed.
+// While one stands it keeps a second name, the fresh file's temporary beside it
+// (".tessary-side-<run>-<n>.new", see FreshFile::PlaceKeepingTemporary), and its process
+// holds a kernel lock (an open-file-description lock, which a network file system carries to
+// its server) on it, taken before it took its name; where no lock can be taken, it has no
+// second name. So a regular file of the running user
+// with exactly these two names that no process holds a lock on is one that an ended process
+// left: no other user can make such a pair, and no file the user keeps has one. Its content,
+// its times and the run named in its temporary's name decide nothing.
+#pragma once
+
+#include "platform/fresh_file.h"
+#include "platform/own_file.h"
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class RunInputFile {
+public:
+    explicit RunInputFile(std::string path);
+    // Remove().
+    ~RunInputFile();
+    RunInputFile(const RunInputFile&) = delete;
+    RunInputFile& operator=(const RunInputFile&) = delete;
+
+    // Puts `text` under the name, once ClearRunInputName allows it. False, with Refusal()
+    // set and nothing left behind, when it does not or the file cannot be written.
+    bool Place(std::string_view text);
+    // Removes both names, each only while it holds the file put there.
+    void Remove();
+
+    const std::string& Path() const { return path_; }
+    // Why Place failed: a sentence without its full stop, after which the name goes.
+    const std::string& Refusal() const { return refusal_; }
+
+private:
+    std::string path_;
+    std::string temporary_; // the second name while the file stands
+    int lock_ = -1;         // holds the lock on the file
+    OwnFile placed_;
+    std::string refusal_;
+};
+
+// "" when a RunInputFile may go under `path` now: nothing stands there, or a file that an
+// ended process left there (see above), which is removed with its second name. Otherwise
+// why not, a sentence without its full stop that says what stands there, whose it is and who
+// may remove it from its folder, to be said after the name.
+std::string ClearRunInputName(const std::string& path);
+
+} // namespace platform
