@@ -100,6 +100,37 @@ TEST(ChildRunWatch, AStopIsWaitedForThroughTheObserver) {
     }
 }
 
+// The time the test's clock gives the watch.
+ChildRunWatch::Clock::time_point testNow{};
+ChildRunWatch::Clock::time_point TestNow() {
+    return testNow;
+}
+
+// The seconds a watch shows count from the run's start while it runs, and from the first
+// stop asked for once it stops.
+TEST(ChildRunWatch, TheTimeShownCountsFromTheStopOnceAsked) {
+    ChildRunWatch watch(EndedProcess(), "/opt/fabrion", std::chrono::seconds(5), TestNow);
+    struct Step {
+        std::chrono::seconds later;
+        bool stop;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {std::chrono::seconds(0), false, "Running fabrion: 0 s"},
+        {std::chrono::seconds(12), false, "Running fabrion: 12 s"},
+        {std::chrono::seconds(0), true, "Stopping fabrion: 0 s"},
+        {std::chrono::seconds(5), false, "Stopping fabrion: 5 s"},
+        // A second stop (a signal to the window after a Cancel) is no new start.
+        {std::chrono::seconds(1), true, "Stopping fabrion: 6 s"},
+    };
+    for (const Step& step : steps) {
+        testNow += step.later;
+        if (step.stop)
+            watch.Stop();
+        EXPECT_EQ(watch.Status(), step.shown);
+    }
+}
+
 // A killed child need not end at once: here a debugger holds it, and its end is told to the
 // debugger, and to its parent only once the debugger lets it go. Poll never waits for that
 // (a window would freeze meanwhile): it says the run goes on until the child can be reaped.
