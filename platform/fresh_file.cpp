@@ -14,6 +14,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -90,6 +91,78 @@ std::optional<TemporaryName> ParseSideFileName(std::string_view leaf) {
     return ParseTemporaryName(leaf, SIDE_FILE_PREFIX, SIDE_FILE_SUFFIX);
 }
 
+HeldFile::~HeldFile() {
+    Close();
+}
+
+HeldFile::HeldFile(HeldFile&& other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+
+HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        path_ = std::move(other.path_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+void HeldFile::Close() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+bool HeldFile::AtItsName() const {
+    struct stat held {};
+    struct stat named {};
+    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && held.st_nlink > 0 &&
+           ::lstat(path_.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+           named.st_ino == held.st_ino;
+}
+
+int HeldFile::Remove() {
+    if (fd_ < 0)
+        return 0;
+    int error = 0;
+    struct stat named {};
+    if (AtItsName())
+        error = ::unlink(path_.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+    else if (::lstat(path_.c_str(), &named) == 0)
+        error = EEXIST;
+    Close();
+    return error;
+}
+
+namespace {
+
+// Removes the entry `path` while it is a regular file of the running user with no other
+// name, proven through a descriptor opened on the entry itself (never through a link).
+void RemoveOwnFileOfOneName(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    HeldFile file(path, fd);
+    struct stat held {};
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink == 1 &&
+        held.st_uid == ::geteuid())
+        file.Remove();
+}
+
+} // namespace
+
+void RemoveRunTemporaries(const std::string& folder, const std::string& token) {
+    if (token.empty())
+        return;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error), end;
+         !error && entry != end; entry.increment(error)) {
+        RunTemporaryParts parts;
+        if (ParseRunTemporaryName(entry->path().filename().string(), parts) && parts.token == token)
+            RemoveOwnFileOfOneName(entry->path().string());
+    }
+}
+
 FreshFile::FreshFile(std::string target) : target_(std::move(target)) {}
 
 FreshFile::~FreshFile() {
@@ -143,7 +216,7 @@ bool FreshFile::KeepClosureOf(mode_t mode, gid_t group) {
     return true;
 }
 
-bool FreshFile::Place(bool replace) {
+bool FreshFile::Place(bool replace, HeldFile* placed) {
     if (temporary_.empty())
         return Fail(ENOENT);
     const StandingName standing = WhatStandsAt(target_);
@@ -159,6 +232,14 @@ bool FreshFile::Place(bool replace) {
             error = NarrowModeTo(fd_, source_->mode, source_->group);
         if (error != 0)
             return Fail(error);
+    }
+    // The file to hold once it is in place, known by a descriptor of its own.
+    HeldFile held;
+    if (placed != nullptr && fd_ >= 0) {
+        const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            return Fail(errno);
+        held = HeldFile(target_, fd);
     }
     if (fd_ >= 0) {
         const int closed = ::close(fd_);
@@ -180,6 +261,8 @@ bool FreshFile::Place(bool replace) {
         ::unlink(temporary_.c_str());
     }
     placed_ = true;
+    if (placed != nullptr)
+        *placed = std::move(held);
     return true;
 }
 
@@ -222,9 +305,9 @@ bool CopyToFreshFile(const std::string& source, const std::string& target, bool 
 }
 
 bool WriteFreshFile(const std::string& target, std::string_view text, std::string* why,
-                    bool replace) {
+                    bool replace, HeldFile* placed) {
     FreshFile file(target);
-    const bool written = file.Create() && file.Write(text) && file.Place(replace);
+    const bool written = file.Create() && file.Write(text) && file.Place(replace, placed);
     if (!written && why != nullptr)
         *why = file.Reason();
     return written;

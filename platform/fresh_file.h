@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <utility>
 
 namespace platform {
 
@@ -38,6 +39,34 @@ std::optional<TemporaryName> ParseTemporaryName(std::string_view leaf, std::stri
 inline constexpr std::string_view SIDE_FILE_PREFIX = ".tessary-side-";
 inline constexpr std::string_view SIDE_FILE_SUFFIX = ".new";
 std::optional<TemporaryName> ParseSideFileName(std::string_view leaf);
+
+// A file this process put at a name, held open until the process is done with it: while it
+// is held its inode number goes to no other file, so the name holds it exactly when the
+// name's entry is that file (and the file still has a name). It is removed, as a name, only
+// then: a file that took the name since stays, whoever put it there.
+class HeldFile {
+public:
+    HeldFile() = default;
+    // Holds the open descriptor `fd` of the file at `path`; the object closes it.
+    HeldFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+    ~HeldFile();
+    HeldFile(HeldFile&& other) noexcept;
+    HeldFile& operator=(HeldFile&& other) noexcept;
+
+    const std::string& Path() const { return path_; }
+    // Whether the name holds the held file now.
+    bool AtItsName() const;
+    // Removes the name while it holds the held file, and lets the file go: 0 then, and when
+    // the name holds nothing; EEXIST when another file took the name, which stays; or the
+    // system's error code.
+    int Remove();
+
+private:
+    void Close();
+
+    std::string path_;
+    int fd_ = -1;
+};
 
 class FreshFile {
 public:
@@ -64,7 +93,8 @@ public:
     // and group (see TakeModeOf), closed as the source of KeepClosureOf is. False, with Error()
     // set, when it cannot (a folder or, without `replace`, any file under the name); the temporary
     // file then stays under its own name until this object ends, or for good after Keep().
-    bool Place(bool replace = true);
+    // With `placed`, the file put in place is held there (see HeldFile).
+    bool Place(bool replace = true, HeldFile* placed = nullptr);
     // The temporary file stays when this object ends (a log that could not take its name).
     void Keep() { kept_ = true; }
 
@@ -106,9 +136,10 @@ int TakeModeOf(int fd, mode_t mode, gid_t group);
 // Writes `text` to `target` as a fresh file. False, with `why` set to the reason (without
 // the name) when given, when it cannot be written or put in place; the target is then as it
 // was.
-// Without `replace`, the file is put in place only when the name is free.
+// Without `replace`, the file is put in place only when the name is free. With `placed`, the
+// file put in place is held there (see HeldFile).
 bool WriteFreshFile(const std::string& target, std::string_view text, std::string* why = nullptr,
-                    bool replace = true);
+                    bool replace = true, HeldFile* placed = nullptr);
 
 // Copies the regular file `source` (see OpenInputFile) of at most `sizeLimit` bytes to
 // `target` as a fresh file, replacing what stands under the name when `replace`, else only
@@ -131,6 +162,12 @@ int RemoveNameOf(const std::string& path, const FileStamp& made);
 // TakeModeOf). A folder under `to` is refused (EISDIR). 0, or the system's
 // error code with `from` as it was.
 int RenameName(const std::string& from, const std::string& to);
+
+// Removes from `folder` ("" is the current one) the temporaries of the child run whose token
+// this process gave it (ChildProgram::runToken): every name of the run temporary form with
+// that token, each only while it is a regular file of the running user with no other name,
+// as a descriptor opened on the entry proves. Call it once the child has ended.
+void RemoveRunTemporaries(const std::string& folder, const std::string& token);
 
 // Removes the folder `path` that this process made, with everything in it; a link inside it
 // goes as a name, and a link under `path` itself is removed, never followed.

@@ -150,6 +150,64 @@ TEST(FreshFile, ANameIsRemovedOrReplacedAsAName) {
     EXPECT_EQ(ReadFile(deck), "deck");
 }
 
+// A file the window wrote and holds (an answer file while its run lives) is removed only while
+// its name still holds that very file: whatever took the name meanwhile stays, a new file of
+// the same bytes and times too, whose inode number cannot be the held file's.
+TEST(HeldFile, IsRemovedOnlyWhileItsNameHoldsIt) {
+    struct Case {
+        const char* name;
+        void (*meanwhile)(const fs::path& answers, const fs::path& folder);
+        int removal;
+        const char* left; // what the name holds afterwards; null: nothing
+    };
+    const Case cases[] = {
+        {"nothing happened", [](const fs::path&, const fs::path&) {}, 0, nullptr},
+        {"a new file of the same bytes and times",
+         [](const fs::path& answers, const fs::path& folder) {
+             fs::rename(answers, folder / "kept");
+             WriteFile(answers, "answers\n");
+             fs::last_write_time(answers, fs::last_write_time(folder / "kept"));
+         },
+         EEXIST, "answers\n"},
+        {"a link to another file",
+         [](const fs::path& answers, const fs::path& folder) {
+             fs::remove(answers);
+             WriteFile(folder / "notes", "notes\n");
+             fs::create_symlink(folder / "notes", answers);
+         },
+         EEXIST, "notes\n"},
+        {"renamed away",
+         [](const fs::path& answers, const fs::path& folder) {
+             fs::rename(answers, folder / "kept");
+         },
+         0, nullptr},
+        {"removed", [](const fs::path& answers, const fs::path&) { fs::remove(answers); }, 0,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path answers = folder / "inp.txt";
+        platform::HeldFile held;
+        ASSERT_TRUE(platform::WriteFreshFile(answers.string(), "answers\n", nullptr, false, &held));
+        EXPECT_EQ(held.Path(), answers.string());
+        EXPECT_TRUE(held.AtItsName());
+        c.meanwhile(answers, folder.Path());
+        EXPECT_EQ(held.Remove(), c.removal);
+        if (c.left == nullptr) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(answers)));
+        } else {
+            EXPECT_EQ(ReadFile(answers), c.left);
+        }
+        if (fs::exists(folder / "kept")) {
+            EXPECT_EQ(ReadFile(folder / "kept"), "answers\n");
+        }
+        // Once let go, it removes nothing.
+        EXPECT_EQ(held.Remove(), 0);
+        EXPECT_EQ(fs::exists(fs::symlink_status(answers)), c.left != nullptr);
+    }
+}
+
 // The window writes no name through: a link at a name it writes, removes or renames onto
 // goes as a name whatever it leads to (a device, a FIFO, its own descriptor), and a FIFO at
 // the name itself is refused with the reason, the FIFO left as it was.
