@@ -4,6 +4,7 @@
 #include "platform/descriptor_write.h"
 #include "platform/input_file.h"
 #include "platform/message_box.h"
+#include "platform/run_temporary_name.h"
 
 #include <filesystem>
 #include <fstream>
@@ -94,7 +95,11 @@ std::string LoggedRun::WithOutput(const std::string& message) const {
 LoggedRun RunChildLogged(ChildProgram child, const std::string& logFolder) {
     ChildLog log(logFolder, child.program);
     log.Attach(child);
+    if (child.runToken.empty())
+        child.runToken = DrawRunToken();
     LoggedRun run{child.program, RunChild(child), {}};
+    // A console program that ended before its end (stopped, killed) leaves its temporaries.
+    RemoveRunTemporaries(child.folder, child.runToken);
     log.Finish(child.program, run.result);
     run.log = log.Path();
     return run;

@@ -48,7 +48,9 @@ struct LoggedRun {
 };
 
 // Runs the child and waits for its end, its standard output and error in the log
-// "<program>.log" in `logFolder` (a ChildLog).
+// "<program>.log" in `logFolder` (a ChildLog). The child is given a token of its own (unless
+// it has one), and the temporaries it left in its folder are removed once it has ended
+// (RemoveRunTemporaries): nothing of a console program stopped before its end stays.
 LoggedRun RunChildLogged(ChildProgram child, const std::string& logFolder);
 
 // The same, and when the run failed, shows FailureMessage(failureMessage). True when the

@@ -8,12 +8,19 @@
 
 namespace platform {
 
-ChildRunWatch::ChildRunWatch(int pid, const std::string& program, Clock::duration grace)
+ChildRunWatch::ChildRunWatch(int pid, const std::string& program, Clock::duration grace, Now now)
     : pid_(pid), program_(std::filesystem::path(program).filename().string()), grace_(grace),
-      start_(Clock::now()) {}
+      now_(now), start_(now()) {}
 
 long ChildRunWatch::ElapsedSeconds() const {
-    return long(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start_).count());
+    const Clock::time_point from = stopAsked_ ? stopAt_ : start_;
+    return long(std::chrono::duration_cast<std::chrono::seconds>(now_() - from).count());
+}
+
+void ChildRunWatch::Stop() {
+    if (!stopAsked_)
+        stopAt_ = now_();
+    stopAsked_ = true;
 }
 
 std::string ChildRunWatch::Status() const {
@@ -28,7 +35,7 @@ bool ChildRunWatch::Poll(ChildResult& result) {
     }
     if (!termDone_) {
         SignalProcessGroup(pid_, SIGTERM);
-        termSent_ = Clock::now();
+        termSent_ = now_();
         termDone_ = true;
     }
     if (!killDone_) {
@@ -37,7 +44,7 @@ bool ChildRunWatch::Poll(ChildResult& result) {
         siginfo_t info{};
         const int waited = waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
         const bool ended = (waited == 0 && info.si_pid == pid_) || (waited != 0 && errno != EINTR);
-        if (!ended && Clock::now() - termSent_ < grace_)
+        if (!ended && now_() - termSent_ < grace_)
             return false;
         SignalProcessGroup(pid_, SIGKILL);
         killDone_ = true;

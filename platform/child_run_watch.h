@@ -15,22 +15,25 @@ inline constexpr std::chrono::seconds STOP_GRACE{5};
 class ChildRunWatch {
 public:
     using Clock = std::chrono::steady_clock;
+    // What tells the watch the time: the steady clock, or a test's.
+    using Now = Clock::time_point (*)();
 
     // Watches the started child `pid`, a run of `program` (a path or a bare name).
     ChildRunWatch(int pid, const std::string& program,
-                  Clock::duration grace = std::chrono::duration_cast<Clock::duration>(STOP_GRACE));
+                  Clock::duration grace = std::chrono::duration_cast<Clock::duration>(STOP_GRACE),
+                  Now now = Clock::now);
 
     // The program's file name.
     const std::string& Program() const { return program_; }
-    // Whole seconds since the watch began.
+    // Whole seconds since the watch began, or, once the run was asked to end, since then.
     long ElapsedSeconds() const;
-    // What a window shows of the run: "Running oltrane: 12 s", or "Stopping oltrane: 12 s"
-    // once it was asked to end.
+    // What a window shows of the run: "Running oltrane: 12 s", or "Stopping oltrane: 2 s"
+    // once it was asked to end, counted from then.
     std::string Status() const;
 
     // Asks the run to end: the next Poll sends SIGTERM to its process group, and SIGKILL
     // to what is left of the group once the child has ended or the grace has passed.
-    void Stop() { stopAsked_ = true; }
+    void Stop();
     bool StopAsked() const { return stopAsked_; }
 
     // One look at the child, without waiting: true once it has ended and has been reaped
@@ -44,7 +47,9 @@ private:
     int pid_;
     std::string program_;
     Clock::duration grace_;
+    Now now_;
     Clock::time_point start_;
+    Clock::time_point stopAt_{};
     Clock::time_point termSent_{};
     bool stopAsked_ = false;
     bool termDone_ = false;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -88,6 +89,31 @@ std::optional<TemporaryName> ParseTemporaryName(std::string_view leaf, std::stri
 
 std::optional<TemporaryName> ParseSideFileName(std::string_view leaf) {
     return ParseTemporaryName(leaf, SIDE_FILE_PREFIX, SIDE_FILE_SUFFIX);
+}
+
+namespace {
+
+// Removes the entry `path` while it is a regular file of the running user with no other
+// name, proven through a descriptor opened on the entry itself (never through a link).
+void RemoveOwnFileOfOneName(const std::string& path) {
+    const OwnFile file = OwnFile::HoldAt(path);
+    const struct stat& held = file.Status();
+    if (file.Exists() && S_ISREG(held.st_mode) && held.st_nlink == 1 && held.st_uid == ::geteuid())
+        RemoveNameOf(path, file);
+}
+
+} // namespace
+
+void RemoveRunTemporaries(const std::string& folder, const std::string& token) {
+    if (token.empty())
+        return;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error), end;
+         !error && entry != end; entry.increment(error)) {
+        RunTemporaryParts parts;
+        if (ParseRunTemporaryName(entry->path().filename().string(), parts) && parts.token == token)
+            RemoveOwnFileOfOneName(entry->path().string());
+    }
 }
 
 FreshFile::FreshFile(std::string target) : target_(std::move(target)) {}

@@ -144,6 +144,12 @@ int RemoveNameOf(const std::string& path, const OwnFile& made);
 // error code with `from` as it was.
 int RenameName(const std::string& from, const std::string& to);
 
+// Removes from `folder` ("" is the current one) the temporaries of the child run whose token
+// this process gave it (ChildProgram::runToken): every name of the run temporary form with
+// that token, each only while it is a regular file of the running user with no other name,
+// as a descriptor opened on the entry proves. Call it once the child has ended.
+void RemoveRunTemporaries(const std::string& folder, const std::string& token);
+
 // Removes the folder `path` that this process made, with everything in it; a link inside it
 // goes as a name, and a link under `path` itself is removed, never followed.
 void RemoveOwnFolder(const std::string& path);

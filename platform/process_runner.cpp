@@ -2,6 +2,7 @@
 
 #include "platform/child_run_watch.h"
 #include "platform/fresh_file.h"
+#include "platform/run_temporary_name.h"
 
 #include <cerrno>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <mutex>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -85,6 +87,19 @@ private:
     posix_spawnattr_t attributes_;
 };
 
+// The environment of a child: this process's, without a token given to this process, with
+// the child's own token when it has one.
+std::vector<std::string> ChildEnvironment(const std::string& runToken) {
+    const std::string variable = std::string(kRunTokenVariable) + "=";
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (!std::string_view(*entry).starts_with(variable))
+            entries.emplace_back(*entry);
+    if (!runToken.empty())
+        entries.push_back(RunTokenEntry(runToken));
+    return entries;
+}
+
 // Starts the child; on failure returns 0 with the reason in `error` and the errno-style
 // code in `code`.
 int SpawnChild(const ChildProgram& child, std::string* error, int* code) {
@@ -143,10 +158,15 @@ int SpawnChild(const ChildProgram& child, std::string* error, int* code) {
     for (auto& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    std::vector<std::string> entries = ChildEnvironment(child.runToken);
+    std::vector<char*> envp;
+    for (auto& entry : entries)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
 
     pid_t pid = 0;
-    int status =
-        posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+    int status = posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(),
+                              envp.data());
     if (status != 0)
         return fail("cannot start " + child.program + ": " + std::strerror(status), status);
     return pid;

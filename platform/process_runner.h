@@ -15,6 +15,9 @@ struct ChildProgram {
     std::string stdinFile;         // standard input read from this file; empty: inherited
     std::string stdoutFile;        // standard output (and error) to this file; empty: inherited
     int stdoutDescriptor = -1;     // or to this open descriptor, when one is given
+    // The token of the child's run (see RunToken), which the temporaries of a console program
+    // of this system carry; empty: the child draws its own.
+    std::string runToken{};
 };
 
 struct ChildResult {

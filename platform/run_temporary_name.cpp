@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <climits>
+#include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/random.h>
+#include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -34,27 +39,59 @@ bool IsTagCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
+// Whether `text` has the form of a drawn token: the mark and ten token characters.
+bool IsDrawnToken(std::string_view text) {
+    return text.size() == 1 + kTokenDrawn && text[0] == kTokenMark &&
+           std::all_of(text.begin() + 1, text.end(), IsTokenCharacter);
+}
+
+// The token that the process that started this one gave it, when the variable names this
+// process's parent and holds a drawn token.
+std::optional<std::string> GivenRunToken() {
+    const char* value = std::getenv(kRunTokenVariable);
+    if (value == nullptr)
+        return std::nullopt;
+    const std::string_view text(value);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    long long starter = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + colon, starter);
+    if (error != std::errc() || end != text.data() + colon || starter != ::getppid() ||
+        !IsDrawnToken(text.substr(colon + 1)))
+        return std::nullopt;
+    return std::string(text.substr(colon + 1));
+}
+
 } // namespace
+
+std::string DrawRunToken() {
+    std::array<unsigned char, kTokenDrawn> bytes{};
+    if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+        std::random_device device; // where the call is missing
+        for (unsigned char& byte : bytes)
+            byte = static_cast<unsigned char>(device());
+    }
+    std::string text(1, kTokenMark);
+    for (const unsigned char byte : bytes)
+        text += kTokenCharacters[byte % kTokenCharacters.size()];
+    return text;
+}
 
 const std::string& RunToken() {
     static const std::string token = [] {
-        std::array<unsigned char, kTokenDrawn> bytes{};
-        if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-            std::random_device device; // where the call is missing
-            for (unsigned char& byte : bytes)
-                byte = static_cast<unsigned char>(device());
-        }
-        std::string text(1, kTokenMark);
-        for (const unsigned char byte : bytes)
-            text += kTokenCharacters[byte % kTokenCharacters.size()];
-        return text;
+        std::optional<std::string> given = GivenRunToken();
+        return given ? std::move(*given) : DrawRunToken();
     }();
     return token;
 }
 
+std::string RunTokenEntry(const std::string& token) {
+    return std::string(kRunTokenVariable) + "=" + std::to_string(::getpid()) + ":" + token;
+}
+
 bool IsRunToken(std::string_view text) {
-    return text.size() == 1 + kTokenDrawn && text[0] == kTokenMark &&
-           std::all_of(text.begin() + 1, text.end(), IsTokenCharacter);
+    return IsDrawnToken(text);
 }
 
 bool IsEarlierProcessId(std::string_view text) {

@@ -12,8 +12,21 @@ namespace platform {
 // and in any PID namespace, without a process id: "=" and ten lower-case letters and digits
 // drawn at random when the process first asks. The "=" is what tells a run's temporary from
 // a file that a user named alike ("out.txt.trovik-backup0001.part"), which is never taken
-// for a leftover.
+// for a leftover. A process started with a token given to it (RunTokenEntry) takes that one
+// instead, so that its starter knows which temporaries are that run's.
 const std::string& RunToken();
+
+// A token drawn at random as RunToken draws its own: for a child run that is given it.
+std::string DrawRunToken();
+
+// The variable through which a process gives a child it starts the child's token:
+// "<the starter's process id>:<token>". The child takes it only when the process id is its
+// parent's, so that a variable left in a shell gives no two runs of it one token.
+inline constexpr const char* kRunTokenVariable = "TESSARY_RUN_TOKEN";
+
+// The environment entry ("TESSARY_RUN_TOKEN=...") that gives the child this process starts
+// next the token `token`.
+std::string RunTokenEntry(const std::string& token);
 
 // Whether `text` is a run's token: "=" and ten lower-case letters and digits, as RunToken
 // makes them. Nothing else is: neither the process id nor the ten bare letters and digits

@@ -123,24 +123,7 @@ std::string CKORVEXDoc::DeleteOltraneOutputs() {
     return ClearConverterOutputs(cutFile);
 }
 
-std::map<std::string, platform::FileStamp>
-CKORVEXDoc::ConverterFilesNow(const CCutFile& runFile) const {
-    std::map<std::string, platform::FileStamp> files;
-    if (path_.empty())
-        return files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(GetProjectFolder(), error)) {
-        const std::string name = entry.path().filename().string();
-        if (results::IsConverterOutput(name, runFile.GetMaskOutFile()) ||
-            results::IsConverterOutput(name, cutFile.GetMaskOutFile()))
-            files.emplace(name, platform::StampOf(entry.path().string()));
-    }
-    return files;
-}
-
-std::string
-CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile,
-                                  const std::map<std::string, platform::FileStamp>* placedSince) {
+std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
     if (path_.empty())
         return {};
     const std::string folder = GetProjectFolder();
@@ -154,18 +137,6 @@ CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile,
                results::IsConverterOutput(name, cutFile.GetMaskOutFile());
     };
     std::error_code error;
-    // After a failed run: a finished set stands, another run's, and every file beside it
-    // stays; else what was put in the folder since the run began goes.
-    const bool finishedSetStands =
-        placedSince != nullptr && std::filesystem::is_regular_file(std::filesystem::symlink_status(
-                                      folder + VIEW_LAYER_FILE, error));
-    auto placedByTheRun = [&](const std::filesystem::path& path) {
-        if (placedSince == nullptr)
-            return true;
-        const auto before = placedSince->find(path.filename().string());
-        return !finishedSetStands && (before == placedSince->end() ||
-                                      !(before->second == platform::StampOf(path.string())));
-    };
     std::vector<std::filesystem::path> outputs;
     std::vector<std::string> temporaries;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -175,8 +146,7 @@ CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile,
         if (results::ParseConverterTemporary(name, result)) {
             if (isOutput(result) && !results::ParseConverterTemporary(result, inner))
                 temporaries.push_back(name);
-        } else if (!ownFile && !entry.is_directory(error) && isOutput(name) &&
-                   placedByTheRun(entry.path())) {
+        } else if (!ownFile && !entry.is_directory(error) && isOutput(name)) {
             outputs.push_back(entry.path());
         }
     }
@@ -224,15 +194,12 @@ void CKORVEXDoc::ForgetCutResults() {
         views_->CutResultsChanged();
 }
 
-bool CKORVEXDoc::FailConversion(const std::string& message, const CCutFile& runFile) {
-    ClearConverterOutputs(runFile, &filesBeforeConversion_);
+bool CKORVEXDoc::FailConversion(const std::string& message) {
     ForgetCutResults();
     // A finished set put in place since the run began is said, as it stays.
     const std::string plotScript = GetProjectFolder() + VIEW_LAYER_FILE;
-    const auto before = filesBeforeConversion_.find(VIEW_LAYER_FILE);
     const bool finishedSetLeft = !path_.empty() && WhyUnreadable(plotScript).empty() &&
-                                 (before == filesBeforeConversion_.end() ||
-                                  !(before->second == platform::StampOf(plotScript)));
+                                 !plotScriptBefore_.StandsAt(plotScript);
     if (!message.empty())
         platform::ShowMessage(
             message + (finishedSetLeft
@@ -328,8 +295,8 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     }
     // Nothing of an earlier run may pass for this run's result.
     const std::string kept = ClearConverterOutputs(runFile);
-    // What a failure of this run removes is what was put in the folder from now on.
-    filesBeforeConversion_ = ConverterFilesNow(runFile);
+    // A finished set put in place from now on is said after a failure.
+    plotScriptBefore_ = platform::OwnFile::HoldAt(folder + VIEW_LAYER_FILE);
     EnsureTempDeck();
     if (views_ != nullptr)
         views_->SetConverterMode(viewsOnly);
@@ -345,6 +312,7 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
     converter.program = GetProgramFolder() + std::string(platform::CONVERTER_PROGRAM);
     converter.folder = folder;
     converter.stdinFile = answers.Path();
+    // The converter's temporaries go with the run (RunChildLogged).
     const platform::LoggedRun run = platform::RunChildLogged(converter, folder);
     answers.Remove();
 
@@ -355,8 +323,7 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
             run.result.stopped
                 ? std::string()
                 : run.FailureMessage(
-                      "The oltrane.exe runs incorrectly,please check and run again!"),
-            runFile);
+                      "The oltrane.exe runs incorrectly,please check and run again!"));
     ReloadCutResults(runFile);
     WriteGeoInputs();
     // A run that began while this one worked puts its results in place after it.

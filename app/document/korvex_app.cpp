@@ -59,9 +59,10 @@ std::string AnswerLine(const std::string& text) {
 }
 
 // A fresh file: a link under the name is replaced, never written through; errno tells why
-// it could not be written.
-bool WriteAnswers(const std::string& file, const std::string& text) {
-    return platform::WriteFreshFile(file, text);
+// it could not be written. With `placed`, it is held at its name.
+bool WriteAnswers(const std::string& file, const std::string& text,
+                  platform::OwnFile* placed = nullptr) {
+    return platform::WriteFreshFile(file, text, nullptr, true, placed);
 }
 
 } // namespace
@@ -168,7 +169,7 @@ bool WriteVarnel2dAnswers(const std::string& file, const CMeshBlock& block,
 }
 
 bool WriteVarnel3dAnswers(const std::string& file, const std::vector<CMeshBlock>& blocks,
-                          const std::string& projectName) {
+                          const std::string& projectName, platform::OwnFile* placed) {
     if (file.empty())
         return false;
     std::string text;
@@ -179,7 +180,7 @@ bool WriteVarnel3dAnswers(const std::string& file, const std::vector<CMeshBlock>
     }
     text += AnswerLine(projectName);
     text += AnswerLine({});
-    return WriteAnswers(file, text);
+    return WriteAnswers(file, text, placed);
 }
 
 std::string CKORVEXApp::RunVarnel2d(const CMeshBlock& block, const std::string& folder,

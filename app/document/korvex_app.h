@@ -84,6 +84,7 @@ bool WriteVarnel2dAnswers(const std::string& file, const CMeshBlock& block,
                           const std::string& projectName);
 
 // varnel3d's answers: per block its texts 0 to 13 and "y" (another block follows) or "n",
-// then the project name and an empty confirmation. False as for the 2D answers.
+// then the project name and an empty confirmation. False as for the 2D answers. With
+// `placed`, the file written is held at its name (see platform::OwnFile).
 bool WriteVarnel3dAnswers(const std::string& file, const std::vector<CMeshBlock>& blocks,
-                          const std::string& projectName);
+                          const std::string& projectName, platform::OwnFile* placed = nullptr);

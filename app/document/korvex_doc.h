@@ -245,7 +245,10 @@ public:
     std::string DeleteOltraneOutputs();
     // "Cut into planes": clears the converter's files, runs it on `cutFile` and reads its
     // results. True when it ran to its end with status 0 and left its success marker; any
-    // other end is reported, removes what the run left and forgets the earlier results.
+    // other end is reported and forgets the earlier results. Its answer file and the
+    // converter's temporaries go after every end; results a failed or stopped converter put
+    // in place without its markers are no result, and stay until the next conversion clears
+    // them.
     bool RunOltrane(const CCutFile& cutFile, bool viewsOnly);
     // True when the project's cut file (or `asSaved`, the cut file as a coming save writes
     // it) holds no value that the converter would refuse as it reads the project file (the
@@ -403,22 +406,16 @@ public:
     ConvertedGdsii convertedGdsii;
 
 private:
-    // DeleteOltraneOutputs for a run on `runFile`: its mask decks go too. With `placedSince`,
-    // the files the folder held when a conversion began (ConverterFilesNow), only what was
-    // put there since goes, and nothing while a finished set stands (see FailConversion).
-    std::string
-    ClearConverterOutputs(const CCutFile& runFile,
-                          const std::map<std::string, platform::FileStamp>* placedSince = nullptr);
-    // The converter's files in the project folder now, by name: what a conversion begun now
-    // finds there.
-    std::map<std::string, platform::FileStamp> ConverterFilesNow(const CCutFile& runFile) const;
-    // A conversion on `runFile` that failed or was cancelled: what its child placed goes (the
-    // converter's files put in the folder since the conversion began, and the leftover
-    // temporaries of ended runs), but never a finished set, whose plot script, put in place
-    // last by every run, stands: a run that fails removes its own markers, so that set is
-    // another run's, and it stays as it is. The results shown are forgotten and the message
-    // (when not empty) is shown. False.
-    bool FailConversion(const std::string& message, const CCutFile& runFile);
+    // DeleteOltraneOutputs for a run on `runFile`: its mask decks go too.
+    std::string ClearConverterOutputs(const CCutFile& runFile);
+    // A conversion that failed or was cancelled: the results shown are forgotten and the
+    // message (when not empty) is shown, with a word on a finished set put in place since
+    // the run began, which stays as it is. No file named like a result is removed: the window
+    // cannot prove which of them the converter placed, and another process may have put any
+    // of them there meanwhile. False.
+    bool FailConversion(const std::string& message);
+    // What stood at the plot script's name when the conversion under way began.
+    platform::OwnFile plotScriptBefore_;
     // Says `problem` (when there is one) with `notDone` and shows where its value is set;
     // false then.
     bool RefuseValueProblem(const std::optional<ConversionValueProblem>& problem,
@@ -428,8 +425,6 @@ private:
     // `notDone`, when it refuses one or cannot read the file.
     bool CheckCutText(const std::string& notDone, const std::string& path,
                       const CCutFile* unwritten);
-    // ConverterFilesNow when the conversion under way began.
-    std::map<std::string, platform::FileStamp> filesBeforeConversion_;
     // Application mode 1: the z-segment structure files in place of the project files;
     // titles the main window "Plexamar". False (the document stays modified) on failure.
     bool SaveStructureFiles(IGL2dView& structureView);

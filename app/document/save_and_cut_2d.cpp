@@ -124,10 +124,11 @@ int FindSegmentAt(CCutLineSet& planes, float location) {
     return segment;
 }
 
-bool WriteSkellanAnswers(const std::string& path, int segment, std::string& why) {
+bool WriteSkellanAnswers(const std::string& path, int segment, std::string& why,
+                         platform::OwnFile& placed) {
     return ReplaceFile(
         path, TEMP_DECK_NAME + CRLF + std::to_string(segment) + CRLF + cut2d::DECK_2D + CRLF + CRLF,
-        &why);
+        &why, &placed);
 }
 
 } // namespace
@@ -256,20 +257,22 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
     }
     const bool converted = document.RunOltrane(copy, false);
     copyFile.Remove();
-    const std::string unreplaced = ReplaceProjectDecks(folder, copy, document.cutFile);
 
-    // A failed run has been reported; the planes of an earlier run do not count.
+    // A failed run has been reported; the planes of an earlier run do not count, and what it
+    // put in place is no result of it.
     if (!converted)
         return false;
     // A project deck of an earlier run must not pass for this run's.
-    if (!unreplaced.empty()) {
+    if (const std::string unreplaced = ReplaceProjectDecks(folder, copy, document.cutFile);
+        !unreplaced.empty()) {
         platform::ShowMessage("Can not create file " + unreplaced);
         return false;
     }
     const int segment = FindSegmentAt(document.cutPlanes, request.location);
     if (segment == 0)
         return false;
-    if (std::string why; !WriteSkellanAnswers(answers, segment, why)) {
+    platform::OwnFile answersWritten;
+    if (std::string why; !WriteSkellanAnswers(answers, segment, why, answersWritten)) {
         platform::ShowMessage("Can not create file " + answers + ": " + why);
         return false;
     }
@@ -280,10 +283,13 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
     skellan.program = document.GetProgramFolder() + "skellan";
     skellan.folder = folder;
     skellan.stdinFile = answers;
+    // skellan's temporaries go with the run (RunChildLogged); a run stopped before its end
+    // leaves no answer file either. What a failed run put in place is no 2D deck of it, and
+    // the next cut clears it.
     const platform::LoggedRun run = platform::RunChildLogged(skellan, folder);
+    if (run.result.stopped)
+        platform::RemoveNameOf(answers, answersWritten);
     if (!run.Succeeded() || !std::filesystem::is_regular_file(deck2d, ignored)) {
-        // What a failed run left is no 2D deck.
-        RemoveDeck2d(folder, deck2d);
         platform::ShowMessage(
             run.FailureMessage("The skellan.exe runs incorrectly,please check and run again!"));
         return false;

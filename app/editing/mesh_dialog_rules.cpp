@@ -88,7 +88,8 @@ bool GenerateMesh3d(CKORVEXApp& app, const std::vector<CMeshBlock>& blocks, std:
         return false;
     const std::string answers = JoinPath(folder, ANSWERS_3D);
     errno = 0;
-    if (!WriteVarnel3dAnswers(answers, blocks, projectName)) {
+    platform::OwnFile written;
+    if (!WriteVarnel3dAnswers(answers, blocks, projectName, &written)) {
         platform::ShowMessage("Failed to build " + answers + ": " + LastSystemError());
         return false;
     }
@@ -96,8 +97,16 @@ bool GenerateMesh3d(CKORVEXApp& app, const std::vector<CMeshBlock>& blocks, std:
     child.program = app.GetExeDir() + "varnel3d";
     child.folder = folder;
     child.stdinFile = answers;
-    return platform::RunChildReported(
-        child, folder, "The varnel3d.exe runs incorrectly,please check and run again!");
+    // varnel3d's temporaries go with the run (RunChildLogged); a run stopped before its end
+    // leaves no answer file either.
+    const platform::LoggedRun run = platform::RunChildLogged(child, folder);
+    if (run.result.stopped)
+        platform::RemoveNameOf(answers, written);
+    if (run.Succeeded())
+        return true;
+    platform::ShowMessage(
+        run.FailureMessage("The varnel3d.exe runs incorrectly,please check and run again!"));
+    return false;
 }
 
 void CMeshBlockList::LoadBuffer(std::vector<std::string>& buffer) const {

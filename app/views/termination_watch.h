@@ -1,8 +1,8 @@
 // SIGTERM, SIGHUP or SIGINT to the window (a logout, a closed terminal, Ctrl+C) during a
-// child run ends that run as its Cancel does and lets the window clean up after it (the
-// converter's answer file and temporaries go); the program then ends by the signal. Without
-// a run the signal ends the program at once, as it always did. The signal is taken into a
-// pipe that the event loop watches, so nothing but a write happens in its handler.
+// child run ends that run as its Cancel does and lets the window clean up after it (the run's
+// answer file and the temporaries of its program go); the program then ends by the signal.
+// Without a run the signal ends the program at once, as it always did. The signal is taken
+// into a pipe that the event loop watches, so nothing but a write happens in its handler.
 #pragma once
 
 #include <QObject>

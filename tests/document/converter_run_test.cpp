@@ -104,10 +104,11 @@ TEST_F(DocumentTest, ConverterThatWritesNothingIsReported) {
     document->RunOltrane(document->cutFile, false);
     ASSERT_EQ(document->cutPlanes.lines.size(), 1u);
 
+    // It ends well, having put only its record in place (the same as the run before), which
+    // stays: the window cannot prove which files its converter placed.
     WriteProgram("oltrane", "cat > /dev/null\n");
     testsupport::Entries before = testsupport::EntriesIn(projectFolder);
     before.erase("zmesh.zst");
-    before.erase(std::string(platform::SOURCE_RECORD));
     document->RunOltrane(document->cutFile, false);
 
     EXPECT_EQ(
@@ -221,9 +222,9 @@ std::string ConverterThatEnds(const std::string& end) {
 
 // A run that was killed or exited non-zero failed, whatever it left: it is reported, the
 // planes of the good run before are forgotten, and nothing can edit them into a zmesh.zst
-// afterwards. The files it put in place go, unless a finished set stands (its plot script,
-// put in place last, is there): a run that fails takes its markers back, so that set is
-// another run's, which the window cannot tell from its own and leaves as it is, saying so.
+// afterwards. The files in the folder stay as they are: the window cannot prove which of them
+// its converter put there, rather than another process meanwhile. A finished set (its plot
+// script, put in place last, standing) is said to stay.
 TEST_F(DocumentTest, AKilledOrFailingConverterLeavesNoResultWhateverItWrote) {
     struct Case {
         const char* name;
@@ -264,13 +265,18 @@ TEST_F(DocumentTest, AKilledOrFailingConverterLeavesNoResultWhateverItWrote) {
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
         EXPECT_EQ(message.ends_with(" meanwhile, is left as it is."), c.finishedSetStays)
             << message;
-        std::set<std::string> kept{"chip.cut", "chip_polygon.txt", "chip.gds", "temp.in",
-                                   "oltrane.log"};
-        if (c.finishedSetStays)
-            kept.insert({"zmesh.zst", "viewlayer.gnu", "layer1.dat", "fabrion_taper_label.txt",
-                         "chip_mask1.msk", std::string(platform::SOURCE_RECORD)});
+        const std::set<std::string> kept{
+            "chip.cut",      "chip_polygon.txt", "chip.gds",   "temp.in",
+            "oltrane.log",   "zmesh.zst",        "layer1.dat", "fabrion_taper_label.txt",
+            "chip_mask1.msk"};
         const std::set<std::string> left = testsupport::NamesIn(projectFolder);
-        EXPECT_EQ(left, kept);
+        // The plot script under its name, or the name the run gave it before its kill.
+        std::set<std::string> others = left;
+        EXPECT_EQ(
+            std::erase_if(
+                others, [](const std::string& name) { return name.starts_with("viewlayer.gnu"); }),
+            1u);
+        EXPECT_EQ(others, kept);
         EXPECT_TRUE(document->cutPlanes.lines.empty());
         EXPECT_TRUE(document->resultLayout.layers.empty());
         EXPECT_FALSE(document->HasCutResults());

@@ -125,9 +125,11 @@ TEST(WindowConversion, AGoodRunGivesTheConvertersFilesAndEachIsCleared) {
 }
 
 // After a good conversion of the demo, one whose converter was killed on its last rename:
-// reported, nothing of either run left, no planes in the window, "Z planes" OK refuses
-// without making a zmesh.zst, and opening the project again finds none.
-TEST(WindowConversion, AFailedRunAfterAGoodOneLeavesNothingToEdit) {
+// reported, no planes in the window, and "Z planes" OK refuses, leaving the folder as it is.
+// What the killed run put in place stays as it left it: the window cannot prove which files
+// its converter placed. Opening the project again takes the folder by its markers: the
+// planes set, whole under its own, is read; the plot files, without theirs, are not.
+TEST(WindowConversion, AFailedRunAfterAGoodOneLeavesNoResultInTheWindow) {
     struct Case {
         const char* name;
         const char* end;
@@ -157,20 +159,27 @@ TEST(WindowConversion, AFailedRunAfterAGoodOneLeavesNothingToEdit) {
         ASSERT_EQ(window.messages.Texts().size(), 1u);
         EXPECT_NE(window.messages.Texts()[0].find(c.reason), std::string::npos)
             << window.messages.Texts()[0];
-        Files left = testsupport::EntriesIn(folder.Path());
-        EXPECT_TRUE(left.erase("oltrane.log"));
-        EXPECT_EQ(left, opened);
+        const Files left = testsupport::EntriesIn(folder.Path());
+        for (const auto& [name, bytes] : opened)
+            EXPECT_EQ(left.count(name) ? left.at(name) : "(missing)", bytes) << name;
+        EXPECT_TRUE(left.contains("zmesh.zst"));
+        EXPECT_FALSE(left.contains("viewlayer.gnu"));
         EXPECT_TRUE(window.document.cutPlanes.lines.empty());
         EXPECT_TRUE(window.document.resultLayout.layers.empty());
 
         EXPECT_FALSE(ApplyZPlanes(window.document));
         ASSERT_EQ(window.messages.Texts().size(), 2u);
         EXPECT_NE(window.messages.Texts()[1].find("no complete conversion"), std::string::npos);
-        EXPECT_FALSE(fs::exists(folder / "zmesh.zst"));
+        EXPECT_EQ(testsupport::EntriesIn(folder.Path()), left);
 
         ASSERT_TRUE(window.Open(folder / "demo.cut"));
-        EXPECT_TRUE(window.document.cutPlanes.lines.empty());
-        EXPECT_FALSE(window.document.HasCutResults());
+        ASSERT_EQ(window.messages.Texts().size(), 3u);
+        EXPECT_NE(window.messages.Texts()[2].find("was interrupted"), std::string::npos)
+            << window.messages.Texts()[2];
+        planes.clear();
+        window.document.cutPlanes.MapPlanesByPosition(planes);
+        EXPECT_EQ(planes.size(), 10u);
+        EXPECT_TRUE(window.document.resultLayout.layers.empty());
     }
 }
 

@@ -1,15 +1,19 @@
 // The setup programs as the mesh editor runs them: the real programs do their job, and the
 // same programs followed by a failing exit status have failed, whatever they wrote; the
-// failure is shown with what they printed and why they failed.
+// failure is shown with what they printed and why they failed. Runs stopped before their end
+// leave nothing of their own.
 #include "app/document/korvex_app.h"
 #include "app/document/mesh_block.h"
 #include "app/editing/mesh_dialog_rules.h"
 #include "platform/message_box.h"
+#include "tests/support/folder_entries.h"
+#include "tests/support/paused_run.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 using testsupport::TempFolder;
 using testsupport::WriteFile;
@@ -79,3 +83,39 @@ TEST(FailedSetupRuns, AreReportedWhateverTheyWrote) {
 }
 
 } // namespace
+
+// The same runs stopped as the window stops a run (its Cancel, or a signal to the window),
+// while they hold their decks under their temporary names: they are reported, and nothing
+// of theirs stays but their logs, neither a temporary nor the 3D run's answer file, which a
+// run that ends well keeps.
+TEST(FailedSetupRuns, StoppedLeaveNothingOfTheirOwn) {
+    TempFolder project;
+    platform::ScriptedMessages messages;
+    CKORVEXApp& app = GetTessaryApp();
+    const std::vector<CMeshBlock> blocks{SubstrateBlock()};
+    app.SetExeDir(TESSARY_BIN_DIR);
+    {
+        const testsupport::PauseAtRename pause(1);
+        const testsupport::PausedRunObserver observer(
+            [](platform::ChildRunWatch& watch) { watch.Stop(); });
+        std::string folder = project.Text();
+        std::string result = "old";
+        EXPECT_FALSE(GenerateMesh2d(app, blocks[0], folder, "temp", result));
+        EXPECT_EQ(result, "old");
+        folder = project.Text();
+        EXPECT_FALSE(GenerateMesh3d(app, blocks, folder, "dev"));
+    }
+    app.SetExeDir({});
+    EXPECT_EQ(testsupport::NamesIn(project.Path()),
+              (std::set<std::string>{"varnel2d.log", "varnel3d.log"}));
+    ASSERT_EQ(messages.Texts().size(), 2u);
+    for (const std::string& shown : messages.Texts())
+        EXPECT_TRUE(shown.ends_with(" was stopped before its end")) << shown;
+
+    // A run that ends well keeps its answer file.
+    std::string folder = project.Text();
+    app.SetExeDir(TESSARY_BIN_DIR);
+    EXPECT_TRUE(GenerateMesh3d(app, blocks, folder, "dev"));
+    app.SetExeDir({});
+    EXPECT_TRUE(std::filesystem::exists(project / "screen_input_3d.txt"));
+}

@@ -25,12 +25,15 @@ protected:
         ProjectFrameTest::SetUp();
         if (HasFatalFailure())
             return;
-        // The converter writes its planes first, says that it has started, and ends only
-        // once told to (or after the hang guard).
-        WriteProgram("oltrane", "cat > /dev/null\necho 'z_structure 1' > zmesh.zst\n"
-                                "echo $$ > started.part\nmv started.part started\n"
-                                "i=0\nwhile [ ! -f go ] && [ $i -lt 30000 ]; do sleep 0.01; "
-                                "i=$((i+1)); done\n");
+        // The converter writes its planes first, under a temporary name of the token the
+        // window gave it as the real one does, says that it has started, and ends only once
+        // told to (or after the hang guard), putting its planes in place.
+        WriteProgram("oltrane",
+                     "cat > /dev/null\nplanes=\"zmesh.zst.oltrane-${TESSARY_RUN_TOKEN#*:}.part\"\n"
+                     "echo 'z_structure 1' > \"$planes\"\n"
+                     "echo $$ > started.part\nmv started.part started\n"
+                     "i=0\nwhile [ ! -f go ] && [ $i -lt 30000 ]; do sleep 0.01; "
+                     "i=$((i+1)); done\nmv \"$planes\" zmesh.zst\n");
         CopyFixture("layers.cut");
         CopyFixture("layers_polygon.txt");
         OpenProject("layers.cut");
@@ -103,7 +106,7 @@ TEST_F(ChildRunBoxGuiTest, InputDuringTheRunIsDroppedNotReplayedAfterIt) {
 }
 
 // Cancel, Escape and the box's close button end the run with everything it started; its
-// planes, written before its end, are no result.
+// planes, written before its end under a temporary name, go with it.
 TEST_F(ChildRunBoxGuiTest, CancelEndsTheRunAndLeavesNoSuccessMarker) {
     const std::pair<const char*, std::function<void(QDialog&)>> answers[] = {
         {"Cancel",
@@ -120,6 +123,8 @@ TEST_F(ChildRunBoxGuiTest, CancelEndsTheRunAndLeavesNoSuccessMarker) {
         ASSERT_EQ(converter.size(), 1u);
         EXPECT_TRUE(testsupport::ProcessesGone(converter));
         EXPECT_FALSE(fs::exists(folder / "zmesh.zst"));
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+            EXPECT_FALSE(entry.path().string().ends_with(".part")) << entry.path();
         EXPECT_FALSE(project.HasCutResults());
         // The user ended it: no failure is reported, and the window is as it was.
         EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());

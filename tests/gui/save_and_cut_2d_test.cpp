@@ -181,16 +181,20 @@ TEST_F(SaveAndCut2DTest, ACutOutsideTheSimulationAreaIsRefusedBeforeTheConverter
 }
 
 // A skellan that fails is reported with what it printed and why it failed, whatever deck it
-// wrote: no 2D deck passes for its result, and the decks keep every segment.
+// wrote, and the decks keep every segment. The earlier 2D deck was cleared before the run;
+// what the failed run left stays as it is (the window cannot prove it skellan's), no result of
+// the cut, until the next cut clears it.
 TEST_F(SaveAndCut2DTest, AFailedSkellanIsReportedWithWhatItPrinted) {
     list.RefreshLayerGrid();
     const struct {
         const char* ending;
         const char* reason;
+        const char* left; // at main_2d.in afterwards; null: nothing
     } cases[] = {
-        {"exit 1\n", "skellan exited with status 1"},
-        {"echo 2d deck > main_2d.in\nexit 1\n", "skellan exited with status 1"},
-        {"echo 2d deck > main_2d.in\nkill -9 $$\n", "skellan was ended by signal 9 (Killed)"},
+        {"exit 1\n", "skellan exited with status 1", nullptr},
+        {"echo 2d deck > main_2d.in\nexit 1\n", "skellan exited with status 1", "2d deck\n"},
+        {"echo 2d deck > main_2d.in\nkill -9 $$\n", "skellan was ended by signal 9 (Killed)",
+         "2d deck\n"},
     };
     for (const auto& c : cases) {
         testsupport::WriteFile(Project("main_2d.in"), "old 2d deck");
@@ -205,7 +209,10 @@ TEST_F(SaveAndCut2DTest, AFailedSkellanIsReportedWithWhatItPrinted) {
                   "lines of " +
                       Project("skellan.log") + ":\nreading temp.in\nno zseg_num=2 in zmesh.zst\n" +
                       c.reason);
-        EXPECT_FALSE(Exists("main_2d.in")) << c.ending;
+        EXPECT_EQ(Exists("main_2d.in"), c.left != nullptr) << c.ending;
+        if (c.left != nullptr) {
+            EXPECT_EQ(ReadProject("main_2d.in"), c.left) << c.ending;
+        }
         EXPECT_EQ(ReadProject("chip_mask1.msk"), CONVERTER_DECK) << c.ending;
     }
 }
@@ -289,7 +296,8 @@ TEST_F(SaveAndCut2DTest, NoSingleSegmentAtTheLocationStopsBeforeTheAnswerFile) {
     EXPECT_EQ(messages.Texts().back(),
               "The oltrane.exe runs incorrectly,please check and run again!");
     EXPECT_FALSE(Exists("skellan_input.txt"));
-    // Nor does one that leaves its planes and decks and then exits 1.
+    // Nor does one that leaves its planes and decks and then exits 1: its decks, no result,
+    // take the place of no deck of the project.
     SetConverterPlanes(THREE_PLANES);
     testsupport::WriteFile(programFolder + "oltrane",
                            ReadFile(programFolder + "oltrane") + "exit 1\n");
@@ -298,8 +306,8 @@ TEST_F(SaveAndCut2DTest, NoSingleSegmentAtTheLocationStopsBeforeTheAnswerFile) {
         "The oltrane.exe runs incorrectly,please check and run again!"));
     EXPECT_TRUE(messages.Texts().back().ends_with("oltrane exited with status 1"));
     EXPECT_FALSE(Exists("skellan_input.txt"));
-    EXPECT_FALSE(Exists("zmesh.zst"));
     EXPECT_FALSE(Exists("chip_mask1.msk"));
+    EXPECT_EQ(ReadProject("cutfile_temp_mask1.msk"), CONVERTER_DECK);
     EXPECT_TRUE(document->cutPlanes.lines.empty());
 }
 

@@ -17,6 +17,7 @@
 #include "platform/profile.h"
 #include "tests/gui/modal_answer.h"
 #include "tests/gui/project_frame_test.h"
+#include "tests/support/paused_run.h"
 #include "tests/support/test_files.h"
 
 #include <QApplication>
@@ -28,10 +29,12 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 using testsupport::ReadFile;
 using namespace stepctl;
@@ -333,6 +336,65 @@ TEST_F(StepPaneGuiTest, TwoDSaveAndCutLeavesTheAnswerFileAndTheFilteredDeck) {
     EXPECT_EQ(ReadFile(folder / "layers_mask4.msk"), "mask thick=1 \r\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "cutfile_temp.cut"));
     EXPECT_FALSE(std::filesystem::exists(folder / "cutfile_temp_mask4.msk"));
+}
+
+// A signal to the window (SIGTERM, SIGHUP, SIGINT) while "2D save and cut" waits for the real
+// skellan ends the run as the window's signal watch ends every run (StopAllRuns), here while
+// skellan, paused by a test hook, holds its 2D deck under its temporary name: nothing of the
+// run stays, neither skellan's temporary nor its answer file.
+TEST_F(StepPaneGuiTest, TwoDSaveAndCutEndedDuringSkellanLeavesNothingOfItsOwn) {
+    std::filesystem::remove(folder / "bin/skellan");
+    std::filesystem::copy_file(testsupport::BinFolder() + "skellan", folder / "bin/skellan");
+    // The converter writes the geometry deck of the plane and every layer's deck too, which
+    // skellan takes in.
+    testsupport::WriteFile(folder / "bin/oltrane",
+                           ReadFile(folder / "bin/oltrane") +
+                               "printf 'region silicon xlo=lft xhi=rht ylo=top yhi=bot\\r\\n' > "
+                               "geo2.in\nfor layer in 1 2 3; do\n"
+                               "  printf 'mask segm=2 thick=1\\r\\n' > \"$base$layer.msk\"\n"
+                               "done\n");
+    project.cutFile.FindLayer(4)->used = true;
+    const auto deckNames = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            if (entry.path().filename().string().starts_with("main_2d.in"))
+                names.insert(entry.path().filename().string());
+        return names;
+    };
+    pid_t paused = 0;
+    std::set<std::string> held;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        paused = testsupport::StoppedChildNow(::getpid(), "skellan");
+        if (paused == 0)
+            return;
+        poll.stop();
+        held = deckNames();
+        frame.StopAllRuns();
+    });
+    poll.start();
+    const testsupport::ModalAnswer<CDlg2DCut> answer([](CDlg2DCut& dialog) {
+        dialog.findChild<QLineEdit*>("edit1198")->setText("30");
+        dialog.accept();
+    });
+    {
+        const testsupport::PauseAtRename pause(1);
+        QTest::mouseClick(frame.GetLeftView()->FindButton(layerbutton::SAVE_AND_CUT_2D),
+                          Qt::LeftButton);
+    }
+    ASSERT_NE(paused, 0) << testing::PrintToString(messages.Texts());
+    EXPECT_TRUE(testsupport::ProcessesGone({paused}));
+    ASSERT_FALSE(messages.Texts().empty());
+    EXPECT_TRUE(messages.Texts().back().ends_with("skellan was stopped before its end"))
+        << messages.Texts().back();
+    // The deck was there under skellan's temporary name, and is gone.
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_TRUE(held.begin()->starts_with("main_2d.in.skellan-=")) << *held.begin();
+    EXPECT_TRUE(deckNames().empty()) << *deckNames().begin();
+    EXPECT_FALSE(std::filesystem::exists(folder / "skellan_input.txt"));
+    EXPECT_EQ(ReadFile(folder / "layers_mask4.msk"),
+              "mask segm=2 thick=1\r\nmask segm=1 thick=1\r\n");
 }
 
 // The tooltip measures its longest line at 27 letters at least and paints inside its owner.

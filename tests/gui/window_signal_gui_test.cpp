@@ -1,6 +1,6 @@
 // The program tessary ended by SIGTERM, SIGHUP or SIGINT during a conversion: the converter
 // ends as its Cancel ends it, the window clears up after it (the converter's answer file and
-// temporaries go), and the program then ends by the signal.
+// temporaries go, and nothing else), and the program then ends by the signal.
 #include "tests/support/hang_guard.h"
 #include "tests/support/process_tree.h"
 #include "tests/support/test_files.h"
@@ -52,37 +52,6 @@ pid_t StartConvertingWindow(const fs::path& folder, const fs::path& profileFolde
     ::_exit(127);
 }
 
-// The process started by `parent` as `name` once it has stopped itself; 0 when none did
-// within the hang guard.
-pid_t StoppedChildOf(pid_t parent, const std::string& name) {
-    const auto deadline = std::chrono::steady_clock::now() + HANG_GUARD;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            const std::string id = entry.path().filename().string();
-            if (id.find_first_not_of("0123456789") != std::string::npos)
-                continue;
-            std::ifstream file(entry.path() / "stat");
-            const std::string stat((std::istreambuf_iterator<char>(file)),
-                                   std::istreambuf_iterator<char>());
-            const std::size_t open = stat.find('('), close = stat.rfind(')');
-            if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size())
-                continue;
-            std::istringstream rest(stat.substr(close + 2));
-            char state = 0;
-            int parentId = 0;
-            rest >> state >> parentId;
-            if (parentId == parent && state == 'T' &&
-                stat.substr(open + 1, close - open - 1) == name)
-                return std::stoi(id);
-        }
-        // Ended early: there is nothing to wait for.
-        if (::waitpid(parent, nullptr, WNOHANG) == parent)
-            return 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return 0;
-}
-
 std::set<std::string> NamesIn(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -92,6 +61,8 @@ std::set<std::string> NamesIn(const fs::path& folder) {
 
 } // namespace
 
+// While the converter waits, another process puts files named like its results in the
+// folder: they are no file of the run, and stay as they were.
 TEST(WindowSignal, EndsTheConversionAndLeavesNeitherAnswerFileNorTemporaries) {
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
@@ -111,6 +82,10 @@ TEST(WindowSignal, EndsTheConversionAndLeavesNeitherAnswerFileNorTemporaries) {
         // The run is under way: its answer file and its results' temporaries are there.
         EXPECT_TRUE(fs::exists(folder / "inp.txt"));
         EXPECT_GT(NamesIn(folder.Path()).size(), before.size() + 2);
+        const std::set<std::string> others = {"geo11.in", "layer9.dat", "undo_mask7.msk",
+                                              "layer1_ixz1.txt", "zmesh.zst"};
+        for (const std::string& name : others)
+            WriteFile(folder / name, "another process's " + name + "\n");
 
         ASSERT_EQ(::kill(window, signal), 0);
         int status = 0;
@@ -125,6 +100,10 @@ TEST(WindowSignal, EndsTheConversionAndLeavesNeitherAnswerFileNorTemporaries) {
         std::set<std::string> after = NamesIn(folder.Path());
         for (const char* own : {".window-output", "temp.in", "oltrane.log", ".tessary-lock"})
             after.erase(own);
+        for (const std::string& name : others) {
+            EXPECT_EQ(ReadFile(folder / name), "another process's " + name + "\n");
+            after.erase(name);
+        }
         EXPECT_EQ(after, before);
     }
 }

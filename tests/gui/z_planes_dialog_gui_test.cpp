@@ -60,11 +60,13 @@ TEST_F(ZPlanesDialogTest, AFailedConversionEmptiesTheOpenListAndOkSaysWhy) {
     for (const char* name : {"layers.cut", "layers_polygon.txt"})
         CopyFixture(name);
     OpenProject("layers.cut");
+    // The converter writes its planes under a temporary name of the token the window gave it,
+    // as the real one does, which takes its name when the run ends well.
     const std::string converter =
-        "cat > /dev/null\n"
+        "cat > /dev/null\nplanes=\"zmesh.zst.oltrane-${TESSARY_RUN_TOKEN#*:}.part\"\n"
         "printf 'z_structure uniform_zseg_from=1 uniform_zseg_to=1 &&\\r\\nzplanes=1 "
-        "zseg_num=1\\r\\n' > zmesh.zst\n";
-    WriteProgram("oltrane", converter);
+        "zseg_num=1\\r\\n' > \"$planes\"\n";
+    WriteProgram("oltrane", converter + "mv \"$planes\" zmesh.zst\n");
     ASSERT_TRUE(project.RunOltrane(project.cutFile, false));
     frame.Dialogs().CustomizeZPlanes();
     CDlgCustomizeZPlanes* planes = frame.Dialogs().ZPlanes();

@@ -11,6 +11,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -95,6 +98,94 @@ TEST(ChildRunWatch, AStopIsWaitedForThroughTheObserver) {
         EXPECT_EQ(result.signal, SIGKILL);
         EXPECT_TRUE(ProcessesGone(tree));
     }
+}
+
+// The time the test's clock gives the watch.
+ChildRunWatch::Clock::time_point testNow{};
+ChildRunWatch::Clock::time_point TestNow() {
+    return testNow;
+}
+
+// The seconds a watch shows count from the run's start while it runs, and from the first
+// stop asked for once it stops.
+TEST(ChildRunWatch, TheTimeShownCountsFromTheStopOnceAsked) {
+    ChildRunWatch watch(EndedProcess(), "/opt/fabrion", std::chrono::seconds(5), TestNow);
+    struct Step {
+        std::chrono::seconds later;
+        bool stop;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {std::chrono::seconds(0), false, "Running fabrion: 0 s"},
+        {std::chrono::seconds(12), false, "Running fabrion: 12 s"},
+        {std::chrono::seconds(0), true, "Stopping fabrion: 0 s"},
+        {std::chrono::seconds(5), false, "Stopping fabrion: 5 s"},
+        // A second stop (a signal to the window after a Cancel) is no new start.
+        {std::chrono::seconds(1), true, "Stopping fabrion: 6 s"},
+    };
+    for (const Step& step : steps) {
+        testNow += step.later;
+        if (step.stop)
+            watch.Stop();
+        EXPECT_EQ(watch.Status(), step.shown);
+    }
+}
+
+// A killed child need not end at once: here a debugger holds it, and its end is told to the
+// debugger, and to its parent only once the debugger lets it go. Poll never waits for that
+// (a window would freeze meanwhile): it says the run goes on until the child can be reaped.
+TEST(ChildRunWatch, APollNeverWaitsForAKilledChildToEnd) {
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY); // where the kernel asks for it
+        (void)!::write(ready[1], "c", 1);
+        for (;;)
+            ::pause();
+    }
+    ::setpgid(child, child);
+    char word = 0;
+    ASSERT_EQ(::read(ready[0], &word, 1), 1);
+    const pid_t debugger = ::fork();
+    if (debugger == 0) {
+        ::close(release[1]);
+        const bool held = ::ptrace(PTRACE_SEIZE, child, nullptr, nullptr) == 0;
+        (void)!::write(ready[1], held ? "h" : "n", 1);
+        // Holds the child until the test lets it go (or, should the test hang, the guard).
+        pollfd wait{release[0], POLLIN, 0};
+        ::poll(&wait, 1, HANG_GUARD_MS);
+        ::_exit(0);
+    }
+    ::close(release[0]);
+    ASSERT_EQ(::read(ready[0], &word, 1), 1);
+    if (word != 'h') {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::waitpid(debugger, nullptr, 0);
+        GTEST_SKIP() << "no process may trace another here";
+    }
+
+    ChildRunWatch watch(child, "held", std::chrono::seconds(0));
+    watch.Stop();
+    ChildResult result;
+    result.started = true;
+    // SIGTERM, then at once SIGKILL: the child dies, but cannot be reaped yet.
+    EXPECT_FALSE(watch.Poll(result));
+    EXPECT_TRUE(ProcessesGone({child}));
+    EXPECT_FALSE(watch.Poll(result));
+    EXPECT_FALSE(result.finished);
+
+    ::close(release[1]);
+    ASSERT_EQ(::waitpid(debugger, nullptr, 0), debugger);
+    EXPECT_TRUE(WaitUntil([&] { return watch.Poll(result); }));
+    EXPECT_TRUE(result.finished);
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.signal, SIGKILL);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 // In a child process, so that the signals' new handling stays there: each signal comes out

@@ -119,22 +119,6 @@ TEST(FreshFile, ANameIsRemovedOrReplacedAsAName) {
     EXPECT_EQ(platform::RemoveName((folder / "sub").string()), EISDIR);
     EXPECT_TRUE(fs::is_directory(folder / "sub"));
 
-    // Only the file this process put there: one that took the name since stays.
-    const fs::path answers = folder / "inp.txt";
-    WriteFile(answers, "mine");
-    const platform::OwnFile made = platform::OwnFile::HoldAt(answers.string());
-    fs::remove(answers);
-    fs::create_symlink(target, answers);
-    EXPECT_EQ(platform::RemoveNameOf(answers.string(), made), EEXIST);
-    EXPECT_TRUE(fs::is_symlink(answers));
-    fs::remove(answers);
-    WriteFile(answers, "mine");
-    EXPECT_EQ(platform::RemoveNameOf(answers.string(), made), EEXIST) << "another file of that name";
-    EXPECT_TRUE(fs::exists(answers));
-    EXPECT_EQ(platform::RemoveNameOf(answers.string(), platform::OwnFile::HoldAt(answers.string())),
-              0);
-    EXPECT_FALSE(fs::exists(answers));
-
     // A rename replaces a link as a name, keeps an earlier file's closure, refuses a folder.
     const fs::path deck = folder / "deck.msk";
     WriteFile(deck, "new deck");
@@ -151,6 +135,63 @@ TEST(FreshFile, ANameIsRemovedOrReplacedAsAName) {
     WriteFile(deck, "deck");
     EXPECT_EQ(platform::RenameName(deck.string(), (folder / "sub").string()), EISDIR);
     EXPECT_EQ(ReadFile(deck), "deck");
+}
+
+// A file the window wrote and holds (an answer file while its run lives) is removed only while
+// its name still holds that very file: whatever took the name meanwhile stays, a new file of
+// the same bytes and times too, whose inode number cannot be the held file's.
+TEST(RemoveNameOf, RemovesOnlyTheFileItsWriterHolds) {
+    struct Case {
+        const char* name;
+        void (*meanwhile)(const fs::path& answers, const fs::path& folder);
+        int removal;
+        const char* left; // what the name holds afterwards; null: nothing
+    };
+    const Case cases[] = {
+        {"nothing happened", [](const fs::path&, const fs::path&) {}, 0, nullptr},
+        {"a new file of the same bytes and times",
+         [](const fs::path& answers, const fs::path& folder) {
+             fs::rename(answers, folder / "kept");
+             WriteFile(answers, "answers\n");
+             fs::last_write_time(answers, fs::last_write_time(folder / "kept"));
+         },
+         EEXIST, "answers\n"},
+        {"a link to another file",
+         [](const fs::path& answers, const fs::path& folder) {
+             fs::remove(answers);
+             WriteFile(folder / "notes", "notes\n");
+             fs::create_symlink(folder / "notes", answers);
+         },
+         EEXIST, "notes\n"},
+        {"renamed away",
+         [](const fs::path& answers, const fs::path& folder) {
+             fs::rename(answers, folder / "kept");
+         },
+         0, nullptr},
+        {"removed", [](const fs::path& answers, const fs::path&) { fs::remove(answers); }, 0,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path answers = folder / "inp.txt";
+        platform::OwnFile held;
+        ASSERT_TRUE(platform::WriteFreshFile(answers.string(), "answers\n", nullptr, false, &held));
+        EXPECT_TRUE(held.StandsAt(answers.string()));
+        c.meanwhile(answers, folder.Path());
+        EXPECT_EQ(platform::RemoveNameOf(answers.string(), held), c.removal);
+        if (c.left == nullptr) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(answers)));
+        } else {
+            EXPECT_EQ(ReadFile(answers), c.left);
+        }
+        if (fs::exists(folder / "kept")) {
+            EXPECT_EQ(ReadFile(folder / "kept"), "answers\n");
+        }
+        // A second removal takes nothing either.
+        EXPECT_EQ(platform::RemoveNameOf(answers.string(), held), c.left != nullptr ? EEXIST : 0);
+        EXPECT_EQ(fs::exists(fs::symlink_status(answers)), c.left != nullptr);
+    }
 }
 
 // The window writes no name through: a link at a name it writes, removes or renames onto

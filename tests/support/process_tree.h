@@ -58,6 +58,53 @@ inline bool ProcessGone(int pid) {
            stat[name + 2] == 'X';
 }
 
+// What /proc/<pid>/stat says of a process: its state letter ('R', 'S', 'T', 'Z', ...), its
+// parent and its name; state 0 when there is no such process.
+struct ProcessStatus {
+    char state = 0;
+    int parent = 0;
+    std::string name;
+};
+inline ProcessStatus StatusOfProcess(int pid) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size())
+        return {};
+    ProcessStatus status;
+    status.name = stat.substr(open + 1, close - open - 1);
+    std::istringstream rest(stat.substr(close + 2));
+    rest >> status.state >> status.parent;
+    return status;
+}
+
+// The process started by `parent` as `name` that has stopped itself (SIGSTOP, as the test
+// hooks stop a run), looked for once; 0 when there is none now.
+inline pid_t StoppedChildNow(pid_t parent, const std::string& name) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string id = entry->path().filename().string();
+        if (id.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const ProcessStatus status = StatusOfProcess(std::stoi(id));
+        if (status.parent == parent && status.state == 'T' && status.name == name)
+            return std::stoi(id);
+    }
+    return 0;
+}
+
+// The same, waited for: 0 when none stopped within the hang guard, or when `parent`, a child
+// of this process, ended first.
+inline pid_t StoppedChildOf(pid_t parent, const std::string& name) {
+    pid_t found = 0;
+    WaitUntil([&] {
+        found = StoppedChildNow(parent, name);
+        return found != 0 ||
+               (parent != ::getpid() && ::waitpid(parent, nullptr, WNOHANG) == parent);
+    });
+    return found;
+}
+
 // Whether every process of `ids` is gone within `seconds`.
 inline bool ProcessesGone(const std::vector<int>& ids, int seconds = HANG_GUARD_SECONDS) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

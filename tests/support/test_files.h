@@ -80,18 +80,24 @@ inline void WriteSourceRecord(const std::filesystem::path& cutPath, const std::s
                   {cutPath.string(), maskBase, (folder / "").lexically_normal().string()}));
 }
 
-// A stand-in program at `path`: a shell script with this body. A stand-in converter first
+// A stand-in program at `path`: a shell script with this body. A stand-in converter also
 // leaves the record of what it converts, as the converter does: the .cut that the window's
-// answer file inp.txt names, with its mask name, in the current folder.
+// answer file inp.txt names, with its mask name, in the current folder. The record is written
+// first under a temporary name of the run's token and takes its name when the script ends
+// with status 0: a run that fails or is ended puts no record in place.
 inline void WriteStandInProgram(const std::filesystem::path& path, const std::string& body) {
     const std::string record =
         path.filename().string() == platform::CONVERTER_PROGRAM
             ? "cut=$(head -n 1 inp.txt 2>/dev/null | tr -d '\\r')\n"
               "mask=$(sed -n 's/^mask_outfile //p' \"$cut\" 2>/dev/null | tr -d '\\r' | head -n "
               "1)\n"
-              "printf 'cut_file %s\\r\\nmask_outfile %s\\r\\nresult_folder %s/\\r\\n' "
-              "\"$PWD/$cut\" \"$mask\" \"$PWD\" > " +
-                  std::string(platform::SOURCE_RECORD) + "\n"
+              "record=\"" +
+                  std::string(platform::SOURCE_RECORD) +
+                  ".oltrane-${TESSARY_RUN_TOKEN#*:}.part\"\n"
+                  "printf 'cut_file %s\\r\\nmask_outfile %s\\r\\nresult_folder %s/\\r\\n' "
+                  "\"$PWD/$cut\" \"$mask\" \"$PWD\" > \"$record\"\n"
+                  "trap 'status=$?; [ $status -eq 0 ] && mv \"$record\" " +
+                  std::string(platform::SOURCE_RECORD) + "; exit $status' EXIT\n"
             : "";
     WriteFile(path, "#!/bin/sh\n" + record + body);
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);

@@ -14,6 +14,7 @@ std::string ReadWholeFile(const std::string& path, bool& opened, std::uintmax_t 
     return text;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& text, std::string* why) {
-    return platform::WriteFreshFile(path, text, why);
+bool ReplaceFile(const std::string& path, const std::string& text, std::string* why,
+                 platform::OwnFile* placed) {
+    return platform::WriteFreshFile(path, text, why, true, placed);
 }

@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace platform {
+class OwnFile;
+}
+
 // The bytes of the regular file of at most `sizeLimit` bytes; `opened` tells whether it
 // could be read, and `why`, when given, receives the reason when not (RefusalText). Never
 // waits for a FIFO or reads a device.
@@ -16,5 +20,7 @@ std::string ReadWholeFile(const std::string& path, bool& opened,
 // file is made fresh (platform::WriteFreshFile), so a link under `path` is replaced, never
 // written through.
 // On failure `why`, when given, receives the system's reason ("it is a folder" when a
-// folder stands at `path`).
-bool ReplaceFile(const std::string& path, const std::string& text, std::string* why = nullptr);
+// folder stands at `path`). With `placed`, the file written is held at its name (see
+// platform::OwnFile).
+bool ReplaceFile(const std::string& path, const std::string& text, std::string* why = nullptr,
+                 platform::OwnFile* placed = nullptr);
