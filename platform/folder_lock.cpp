@@ -354,16 +354,6 @@ int TakeOnItsName(const std::string& folder, FolderLocks::Kind kind, bool wait,
     }
 }
 
-// The name of the user `user`, or its number where it has none.
-std::string UserName(uid_t user) {
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    std::array<char, 4096> buffer{};
-    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
-        return found->pw_name;
-    return "user " + std::to_string(user);
-}
-
 // What stands at the lock file's name, as a notice names it.
 std::string KindOf(const struct stat& entry) {
     return S_ISLNK(entry.st_mode)                             ? "a symbolic link"
@@ -372,33 +362,6 @@ std::string KindOf(const struct stat& entry) {
            : S_ISCHR(entry.st_mode) || S_ISBLK(entry.st_mode) ? "a device"
            : S_ISSOCK(entry.st_mode)                          ? "a socket"
                                                               : "something else";
-}
-
-// Who may `act` on ("remove", "rename") the entry `entry` at the lock file's name in
-// `folder`, as a notice's remedy names them: this user, "remove it", where they may; in a
-// sticky folder only the entry's owner, the folder's and the superuser; else those who may
-// write the folder.
-std::string Remedy(const std::string& folder, const struct stat& entry, const std::string& act) {
-    const std::string place = FolderPath(folder);
-    struct stat status {};
-    if (::stat(place.c_str(), &status) != 0)
-        return act + " it";
-    const uid_t self = ::geteuid();
-    const bool sticky = (status.st_mode & S_ISVTX) != 0;
-    if (MayWriteFolder(folder) &&
-        (!sticky || self == 0 || self == entry.st_uid || self == status.st_uid))
-        return act + " it";
-    if (!sticky)
-        return "only those who may write the folder, such as its owner, " +
-               UserName(status.st_uid) + ", can " + act + " it: ask them to";
-    std::string who = UserName(entry.st_uid);
-    const bool third = entry.st_uid != 0 && status.st_uid != 0; // the superuser besides
-    if (status.st_uid != entry.st_uid)
-        who += std::string(third ? ", " : " or ") + "the folder's owner, " +
-               UserName(status.st_uid) + ",";
-    if (third)
-        who += " or root";
-    return "in this sticky folder only " + who + " can " + act + " it: ask them to";
 }
 
 // A mode as the notices give it: "0644".
@@ -414,11 +377,11 @@ std::string WithoutLockReason(const std::string& folder, int error, const struct
     const std::string file = kFolderLockFileName;
     if (error == kNotRegular)
         return file + " there is " + KindOf(found) +
-               ", not a regular file: " + Remedy(folder, found, "remove");
+               ", not a regular file: " + EntryRemedy(folder, found, "remove");
     if (error == kEverMoved)
         return file + " there was removed or replaced each time it was locked";
     if (error == kOthersFile) {
-        const std::string remedy = Remedy(folder, found, "remove");
+        const std::string remedy = EntryRemedy(folder, found, "remove");
         const std::string owner = UserName(found.st_uid);
         const std::string opening = " to let those who may write the folder write it";
         return remedy == "remove it"
@@ -435,8 +398,8 @@ std::string WithoutLockReason(const std::string& folder, int error, const struct
         // back a name of its own.
         const bool names = found.st_nlink > 1;
         return "its lock file " + file + " is closed to you and " +
-               (names ? "has more than one name" : "is not empty") +
-               ", so it is left as it is: " + Remedy(folder, found, names ? "remove" : "rename");
+               (names ? "has more than one name" : "is not empty") + ", so it is left as it is: " +
+               EntryRemedy(folder, found, names ? "remove" : "rename");
     }
     if (error == kModeUnchanged) {
         struct stat place {};
@@ -446,7 +409,7 @@ std::string WithoutLockReason(const std::string& folder, int error, const struct
         return "its lock file " + file + " has mode " + ModeText(found.st_mode) +
                ", which shuts you out, and the run could not change it" +
                (proc ? std::string() : " (this system has no /proc)") + ": give it mode " +
-               ModeText(rule) + ", or " + Remedy(folder, found, "remove");
+               ModeText(rule) + ", or " + EntryRemedy(folder, found, "remove");
     }
     return std::strerror(error);
 }
@@ -547,6 +510,39 @@ void FolderLocks::Release() {
 
 bool MayWriteFolder(const std::string& folder) {
     return ::faccessat(AT_FDCWD, FolderPath(folder).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+std::string UserName(uid_t user) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::array<char, 4096> buffer{};
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        return found->pw_name;
+    return "user " + std::to_string(user);
+}
+
+std::string EntryRemedy(const std::string& folder, const struct stat& entry,
+                        const std::string& act) {
+    const std::string place = FolderPath(folder);
+    struct stat status {};
+    if (::stat(place.c_str(), &status) != 0)
+        return act + " it";
+    const uid_t self = ::geteuid();
+    const bool sticky = (status.st_mode & S_ISVTX) != 0;
+    if (MayWriteFolder(folder) &&
+        (!sticky || self == 0 || self == entry.st_uid || self == status.st_uid))
+        return act + " it";
+    if (!sticky)
+        return "only those who may write the folder, such as its owner, " +
+               UserName(status.st_uid) + ", can " + act + " it: ask them to";
+    std::string who = UserName(entry.st_uid);
+    const bool third = entry.st_uid != 0 && status.st_uid != 0; // the superuser besides
+    if (status.st_uid != entry.st_uid)
+        who += std::string(third ? ", " : " or ") + "the folder's owner, " +
+               UserName(status.st_uid) + ",";
+    if (third)
+        who += " or root";
+    return "in this sticky folder only " + who + " can " + act + " it: ask them to";
 }
 
 std::size_t HeldFolderLockCount() {

@@ -39,6 +39,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -128,6 +129,15 @@ private:
 // Whether this process may make and remove names in `folder` ("" is the current one): whether
 // it is one of the folder's writers, for whom its lock is.
 bool MayWriteFolder(const std::string& folder);
+
+// The name of the user `user`, or "user <number>" where it has none.
+std::string UserName(uid_t user);
+// Who may `act` on ("remove", "rename") the entry `entry` (lstat) in `folder`, as a refusal
+// names the remedy: "<act> it" where this user may; else, in a sticky folder, only the
+// entry's owner, the folder's owner or root, otherwise those who may write the folder, with
+// "ask them to".
+std::string EntryRemedy(const std::string& folder, const struct stat& entry,
+                        const std::string& act);
 
 // How many FolderLocks of this process hold a lock at this moment (the window shows no
 // message while one does).

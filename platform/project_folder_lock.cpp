@@ -67,6 +67,14 @@ bool FolderAction::WaitForOtherRuns(const std::string& folder) {
     return Wait(folder, true);
 }
 
+bool FolderAction::WaitToConvert(const std::string& folder) {
+    if (WaitForOtherRuns(folder))
+        return true;
+    if (!cancelled_)
+        ShowMessage(failure_ + ". The converter was not run.");
+    return false;
+}
+
 bool FolderAction::Wait(const std::string& folder, bool otherRuns) {
     failure_.clear();
     cancelled_ = false;

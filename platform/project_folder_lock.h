@@ -34,6 +34,9 @@ public:
     // live run marks `folder` (OtherRunIn), so that the window's conversion is
     // the folder's last; a folder whose runs cannot be known is not waited for.
     bool WaitForOtherRuns(const std::string& folder);
+    // WaitForOtherRuns before a conversion: a wait that ends without the folder is said,
+    // unless the user cancelled it, with the word that the converter was not run.
+    bool WaitToConvert(const std::string& folder);
     const std::string& Failure() const { return failure_; }
     bool Cancelled() const { return cancelled_; }
 

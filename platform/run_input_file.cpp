@@ -1,5 +1,6 @@
 #include "platform/run_input_file.h"
 
+#include "platform/folder_lock.h"
 #include "platform/input_file.h"
 #include "platform/name_replacement.h"
 
@@ -8,9 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <grp.h>
 #include <optional>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -20,24 +19,6 @@ namespace platform {
 namespace {
 
 const std::string THERE = "a file of that name is there already";
-
-std::string UserName(uid_t uid) {
-    std::vector<char> buffer(16384);
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
-        return found->pw_name;
-    return "user " + std::to_string(uid);
-}
-
-std::string GroupName(gid_t gid) {
-    std::vector<char> buffer(16384);
-    struct group entry {};
-    struct group* found = nullptr;
-    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
-        return found->gr_name;
-    return "group " + std::to_string(gid);
-}
 
 // "a FIFO of alice", "a file of yours".
 std::string EntryOf(const struct stat& entry) {
@@ -50,41 +31,6 @@ std::string EntryOf(const struct stat& entry) {
                                           : "a device";
     return std::string(kind) + " of " +
            (entry.st_uid == ::geteuid() ? std::string("yours") : UserName(entry.st_uid));
-}
-
-// Who may remove the entry `entry` from the folder `folder` (status `folderStatus`), and
-// whether the running user may.
-std::string WhoMayRemove(const std::string& folder, const struct stat& folderStatus,
-                         const struct stat& entry) {
-    const uid_t self = ::geteuid();
-    const bool sticky = (folderStatus.st_mode & S_ISVTX) != 0;
-    const uid_t owner = entry.st_uid;
-    const uid_t folderOwner = folderStatus.st_uid;
-    std::vector<std::string> who;
-    if (sticky) {
-        who.push_back("its owner " + UserName(owner) +
-                      (owner == folderOwner ? ", who owns the folder," : ""));
-        if (folderOwner != owner && folderOwner != 0)
-            who.push_back("the folder's owner " + UserName(folderOwner));
-        if (owner != 0)
-            who.push_back(folderOwner == 0 ? "root, who owns the folder," : "root");
-    } else {
-        who.push_back("its owner " + UserName(folderOwner));
-        if ((folderStatus.st_mode & S_IWGRP) != 0)
-            who.push_back("the members of its group " + GroupName(folderStatus.st_gid));
-        if ((folderStatus.st_mode & S_IWOTH) != 0)
-            who.push_back("every user");
-        if (folderOwner != 0)
-            who.push_back("root");
-    }
-    std::string list = who.front();
-    for (std::size_t i = 1; i < who.size(); ++i)
-        list += (i + 1 == who.size() ? " or " : ", ") + who[i];
-    const std::string text = sticky ? "Only " + list + " can remove it, as the folder is sticky"
-                                    : "Whoever may write the folder can remove it: " + list;
-    const bool mayWrite = ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 &&
-                          (!sticky || self == 0 || self == owner || self == folderOwner);
-    return text + (mayWrite ? ". You may remove it yourself" : ". You may not remove it yourself");
 }
 
 // The other name in the folder of the run input `path` (status `status`): a fresh file's
@@ -104,12 +50,9 @@ std::optional<std::string> SecondNameOf(const std::string& folder, const struct 
 // The refusal of a name where `status` stands, which is no RunInputFile that an ended
 // process of the running user left.
 std::string StandingRefusal(const std::string& folder, const struct stat& status) {
-    struct stat folderStatus {};
-    const std::string who = ::stat(folder.c_str(), &folderStatus) == 0
-                                ? ". " + WhoMayRemove(folder, folderStatus, status)
-                                : std::string();
     return THERE + ", " + EntryOf(status) +
-           ", which is no leftover of a window of yours: the window never overwrites it" + who;
+           ", which is no leftover of a window of yours: the window never overwrites it; " +
+           EntryRemedy(folder, status, "remove");
 }
 
 // Whether a live process holds a lock on the file at `path` (status `status`), as every

@@ -274,13 +274,12 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
         return false;
     }
     const std::string folder = GetProjectFolder();
+    // A run refused on its way leaves no lock file that it made.
+    platform::LockFilesMade lockFiles;
     // The window's conversion is the folder's last: a run at work there ends first.
     platform::FolderAction action;
-    if (!action.WaitForOtherRuns(folder)) {
-        if (!action.Cancelled())
-            platform::ShowMessage(action.Failure() + ". The converter was not run.");
+    if (!action.WaitToConvert(folder))
         return false;
-    }
     // The answer file goes in place before anything is cleared: a name taken, or a folder the
     // user may not write, refuses the run while the earlier results stand. It is removed
     // after the run, only while its name still holds it.
@@ -293,6 +292,7 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
                               "they were.");
         return false;
     }
+    lockFiles.Keep();
     // Nothing of an earlier run may pass for this run's result.
     const std::string kept = ClearConverterOutputs(runFile);
     // A finished set put in place from now on is said after a failure.

@@ -241,13 +241,13 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
                               platform::NameErrorReason(answers, refused));
         return false;
     }
+    // A cut refused on its way leaves no lock file that it made; its conversion keeps them
+    // once it writes.
+    platform::LockFilesMade lockFiles;
     // The cut waits for its folder and a run at work in it once, before it writes anything.
     platform::FolderAction action;
-    if (!action.WaitForOtherRuns(folder)) {
-        if (!action.Cancelled())
-            platform::ShowMessage(action.Failure() + ". The converter was not run.");
+    if (!action.WaitToConvert(folder))
         return false;
-    }
     // The copy goes only where no file stands, and is removed after the run while its name
     // still holds it: a file of that name is someone's, and never overwritten.
     platform::RunInputFile copyFile(tempCutFile);

@@ -46,9 +46,7 @@ void CLayerList::SaveAndCutAsking(int mode, const std::string& command) {
         // The save and the conversion wait once, before either begins, for the folder and
         // for a run at work in it, so that the window's conversion is the folder's last.
         platform::FolderAction action;
-        if (!action.WaitForOtherRuns(document->GetProjectFolder())) {
-            if (!action.Cancelled())
-                platform::ShowMessage(action.Failure() + ". The converter was not run.");
+        if (!action.WaitToConvert(document->GetProjectFolder())) {
             SetWaitCursor(false);
             return;
         }

@@ -141,10 +141,7 @@ protected:
             ::_exit(done ? 0 : 1);
         }
         ::close(said[1]);
-        std::string texts;
-        char piece[4096];
-        for (ssize_t got; (got = ::read(said[0], piece, sizeof piece)) > 0;)
-            texts.append(piece, static_cast<std::size_t>(got));
+        const std::string texts = testsupport::ReadToEnd(said[0]);
         ::close(said[0]);
         int status = 0;
         if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||

@@ -62,10 +62,7 @@ protected:
         EXPECT_TRUE(WIFSTOPPED(status)) << status;
         whileStopped();
         ::kill(child, SIGCONT);
-        std::string texts;
-        char piece[4096];
-        for (ssize_t got; (got = ::read(said[0], piece, sizeof piece)) > 0;)
-            texts.append(piece, static_cast<std::size_t>(got));
+        const std::string texts = testsupport::ReadToEnd(said[0]);
         ::close(said[0]);
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

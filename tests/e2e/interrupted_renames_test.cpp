@@ -1419,7 +1419,8 @@ TEST(LockFileModes, TheOwnersShutLockFileIsPutRightWithoutProc) {
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        if (!way.withoutModeCall && !modeCall)
+        if ((!way.withoutModeCall && !modeCall) ||
+            (way.withoutProc && !testsupport::PROGRAMS_RUN_WITHOUT_PROC))
             continue;
         TempFolder folder;
         const fs::path lockFile = folder / platform::kFolderLockFileName;

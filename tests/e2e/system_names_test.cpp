@@ -70,14 +70,6 @@ void GiveTo(const fs::path& folder, const std::optional<RunUser>& user) {
         ASSERT_EQ(lchown(entry.path().c_str(), user->uid, user->gid), 0) << entry.path();
 }
 
-std::string ReadAll(int fd) {
-    std::string text;
-    char piece[4096];
-    for (ssize_t got; (got = read(fd, piece, sizeof piece)) > 0;)
-        text.append(piece, static_cast<std::size_t>(got));
-    return text;
-}
-
 struct PipedRun {
     GuardedRun run;
     std::string piped; // what the program wrote on its standard output
@@ -96,7 +88,7 @@ PipedRun TrovikInto(const std::string& output, const fs::path& folder,
         scratch / "errors.txt", {.user = user, .outputFd = ends[1]});
     close(ends[1]);
     PipedRun result;
-    result.piped = ReadAll(ends[0]);
+    result.piped = testsupport::ReadToEnd(ends[0]);
     close(ends[0]);
     result.run = testsupport::FinishGuarded(child, scratch / "errors.txt");
     return result;
@@ -125,14 +117,20 @@ bool IsLink(const fs::path& path) {
     return fs::is_symlink(fs::symlink_status(path));
 }
 
-TEST(SystemNames, AreWrittenThroughNeverReplacedAndNothingIsMadeUnderDev) {
+// What trovik writes for the demo layout at a plain name.
+std::string DemoPolygons() {
     TempFolder reference;
     fs::copy_file(DEMO / "demo.gds", reference / "demo.gds");
     const GuardedRun plain =
         testsupport::RunWithAnswers("trovik", {"demo.gds", "-o", "out.txt"}, reference.Path(), "");
-    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    EXPECT_EQ(plain.exitCode, 0) << plain.output;
     const std::string polygons = ReadFile(reference / "out.txt");
-    ASSERT_FALSE(polygons.empty());
+    EXPECT_FALSE(polygons.empty());
+    return polygons;
+}
+
+TEST(SystemNames, AreWrittenThroughNeverReplacedAndNothingIsMadeUnderDev) {
+    const std::string polygons = DemoPolygons();
     ASSERT_TRUE(IsLink("/dev/stdout"));
     const fs::path systemLink = fs::read_symlink("/dev/stdout");
 
@@ -197,7 +195,7 @@ TEST(SystemNames, AreWrittenThroughNeverReplacedAndNothingIsMadeUnderDev) {
             std::string fromFifo;
             if (reader >= 0) {
                 fcntl(reader, F_SETFL, 0);
-                fromFifo = ReadAll(reader);
+                fromFifo = testsupport::ReadToEnd(reader);
                 close(reader);
             }
             // trovik says why it stops on its standard output.
@@ -237,18 +235,6 @@ TEST(SystemNames, AreWrittenThroughNeverReplacedAndNothingIsMadeUnderDev) {
         }
 }
 
-// What trovik writes for the demo layout at a plain name.
-std::string DemoPolygons() {
-    TempFolder reference;
-    fs::copy_file(DEMO / "demo.gds", reference / "demo.gds");
-    const GuardedRun plain =
-        testsupport::RunWithAnswers("trovik", {"demo.gds", "-o", "out.txt"}, reference.Path(), "");
-    EXPECT_EQ(plain.exitCode, 0) << plain.output;
-    const std::string polygons = ReadFile(reference / "out.txt");
-    EXPECT_FALSE(polygons.empty());
-    return polygons;
-}
-
 // Runs trovik on the demo layout in `folder` with `-o output`, started with `passed` (its
 // number in trovik -> the test's descriptor) as a shell passes `3>file` or `>(cmd)`; what
 // trovik writes into `pipe` (the read end of a passed pipe, when not -1) is read to its end.
@@ -263,7 +249,7 @@ PipedRun TrovikWith(const std::string& output, const fs::path& folder,
         close(fd);
     PipedRun result;
     if (pipe >= 0) {
-        result.piped = ReadAll(pipe);
+        result.piped = testsupport::ReadToEnd(pipe);
         close(pipe);
     }
     result.run = testsupport::FinishGuarded(child, scratch / "output.txt");

@@ -32,10 +32,8 @@ struct Program {
 };
 
 TEST(WithoutProc, TheProgramsReadTheirInputsAndFinish) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizers' run time reads its options and ends with a leak check through /proc.
-    GTEST_SKIP() << "a sanitizer build cannot run without /proc";
-#endif
+    if (!testsupport::PROGRAMS_RUN_WITHOUT_PROC)
+        GTEST_SKIP() << "a sanitizer build cannot run without /proc";
     const Program programs[] = {
         {"holesep_driver",
          "",

@@ -216,8 +216,9 @@ TEST_F(RefusedConversionTest, AValueTheConverterRefusesIsRefusedBeforeAnythingIs
 
 // A file at the answer file's name that no window of the user left there: the user's own
 // file, a link to a private file, a FIFO, another user's file; in an ordinary and a sticky
-// folder. The conversion is refused before anything is cleared, the refusal names the file
-// and who may remove it, and the file and the earlier set stay as they were.
+// folder. "3D save and cut" and "2D save and cut" are refused before anything is cleared, the
+// refusal names the file and who may remove it, and the folder stays as it was: the file, the
+// earlier set, and no lock file made for the refused command.
 TEST_F(RefusedConversionTest, AFileAtTheAnswerFilesNameIsRefusedBeforeAnythingIsCleared) {
     testsupport::TempFolder outside;
     testsupport::WriteFile(outside / "private.txt", "secret\n");
@@ -245,6 +246,12 @@ TEST_F(RefusedConversionTest, AFileAtTheAnswerFilesNameIsRefusedBeforeAnythingIs
              (other != nullptr ? other->pw_name : "user " + std::to_string(OTHER_USER)),
          true},
     };
+    const std::function<void()> commands[] = {
+        [&] { list.SaveAndCut(0); },
+        [&] {
+            EXPECT_FALSE(RunSaveAndCut2D(*document, Cut2DRequest{"x", 2.5f}));
+        },
+    };
     for (const bool sticky : {false, true}) {
         ASSERT_EQ(::chmod(projectFolder.c_str(), sticky ? 01777 : 0700), 0);
         for (const Case& c : cases) {
@@ -252,28 +259,27 @@ TEST_F(RefusedConversionTest, AFileAtTheAnswerFilesNameIsRefusedBeforeAnythingIs
             if (c.needsRoot && ::geteuid() != 0)
                 continue;
             c.make();
+            // Nor is a lock file left that the refused command made.
+            fs::remove(Project(platform::kFolderLockFileName));
             const auto before = Folder();
-            const std::size_t said = messages.Texts().size();
-            list.SaveAndCut(0);
-            ASSERT_EQ(messages.Texts().size(), said + 1);
-            const std::string refusal = messages.Texts().back();
-            EXPECT_TRUE(refusal.starts_with(
-                "Generate input file error!\n\nThe converter's answer file inp.txt cannot be "
-                "written in the folder " +
-                projectFolder + ": a file of that name is there already, " + c.kind +
-                ", which is no leftover of a window of yours: the window never overwrites it. "))
-                << refusal;
-            EXPECT_NE(refusal.find(sticky ? "can remove it, as the folder is sticky. You may "
-                                            "remove it yourself."
-                                          : "Whoever may write the folder can remove it: its "
-                                            "owner "),
-                      std::string::npos)
-                << refusal;
-            EXPECT_TRUE(refusal.ends_with(
-                "\n\nThe converter was not run; the earlier results are as they were."))
-                << refusal;
-            EXPECT_EQ(Folder(), before);
-            EXPECT_TRUE(document->HasCutResults());
+            for (const auto& command : commands) {
+                const std::size_t said = messages.Texts().size();
+                command();
+                ASSERT_EQ(messages.Texts().size(), said + 1);
+                const std::string refusal = messages.Texts().back();
+                EXPECT_TRUE(refusal.starts_with(
+                    "Generate input file error!\n\nThe converter's answer file inp.txt cannot be "
+                    "written in the folder " +
+                    projectFolder + ": a file of that name is there already, " + c.kind +
+                    ", which is no leftover of a window of yours: the window never overwrites it; "
+                    "remove it.\n\n"))
+                    << refusal;
+                EXPECT_TRUE(refusal.ends_with(
+                    "\n\nThe converter was not run; the earlier results are as they were."))
+                    << refusal;
+                EXPECT_EQ(Folder(), before);
+                EXPECT_TRUE(document->HasCutResults());
+            }
             fs::remove(answers);
         }
     }

@@ -154,10 +154,7 @@ std::optional<StartOutcome> Start(const std::string& project) {
         _exit(written ? 0 : 1);
     }
     ::close(pipeEnds[1]);
-    std::string report;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, static_cast<std::size_t>(got));
+    const std::string report = testsupport::ReadToEnd(pipeEnds[0]);
     ::close(pipeEnds[0]);
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||

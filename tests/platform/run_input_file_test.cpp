@@ -117,12 +117,10 @@ TEST(RunInputFile, AnythingStandingAtTheNameIsRefusedAndSaysWhoMayRemoveIt) {
             EXPECT_TRUE(refusal.starts_with("a file of that name is there already, " + c.says +
                                             ", which is no leftover of a window of yours"))
                 << refusal;
-            const std::string who = sticky
-                                        ? "can remove it, as the folder is sticky"
-                                        : "Whoever may write the folder can remove it: its owner " +
-                                              NameOf(::geteuid());
-            EXPECT_NE(refusal.find(who), std::string::npos) << refusal;
-            EXPECT_TRUE(refusal.ends_with("You may remove it yourself")) << refusal;
+            // The user may remove it, in a sticky folder too: it is theirs, or they own the
+            // folder or are root.
+            EXPECT_TRUE(refusal.ends_with(": the window never overwrites it; remove it"))
+                << refusal;
             EXPECT_EQ(Entries(folder.Path()), before);
             file.Remove();
             EXPECT_EQ(Entries(folder.Path()), before);
@@ -155,18 +153,14 @@ TEST(RunInputFile, InAStickyFolderOfAnotherOnlyTheOwnersOrRootMayRemoveIt) {
         ::_exit(0);
     }
     ::close(out[1]);
-    std::string refusal;
-    char chunk[256];
-    for (ssize_t got; (got = ::read(out[0], chunk, sizeof chunk)) > 0;)
-        refusal.append(chunk, std::size_t(got));
+    const std::string refusal = testsupport::ReadToEnd(out[0]);
     ::close(out[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(refusal, "a file of that name is there already, a file of root, which is no "
-                       "leftover of a window of yours: the window never overwrites it. Only its "
-                       "owner root, who owns the folder, can remove it, as the folder is sticky. "
-                       "You may not remove it yourself");
+                       "leftover of a window of yours: the window never overwrites it; in this "
+                       "sticky folder only root can remove it: ask them to");
     EXPECT_EQ(Entries(folder), before);
 }
 

@@ -64,12 +64,14 @@ TEST(SetProof, OwnFileWithoutADescriptorLeftIsKnownByItsHandle) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // One descriptor is left, for the file itself: holding it takes a second, which fails.
-        const int free = ::open("/dev/null", O_RDONLY);
-        ::close(free);
-        const struct rlimit one { static_cast<rlim_t>(free) + 1, static_cast<rlim_t>(free) + 1 };
-        ::setrlimit(RLIMIT_NOFILE, &one);
+        // No descriptor above the file's own is left: holding it takes a second, which fails.
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        const struct rlimit one { static_cast<rlim_t>(fd) + 1, static_cast<rlim_t>(fd) + 1 };
+        ::setrlimit(RLIMIT_NOFILE, &one);
+        // A hold takes a number above the standard streams; the sanitizers' memory checks
+        // take the lowest free ones, which standard input and output leave them.
+        ::close(STDIN_FILENO);
+        ::close(STDOUT_FILENO);
         const platform::OwnFile own = platform::OwnFile::Hold(fd);
         ::close(fd);
         const bool own1 = platform::HoldsOwnFile({path, own});

@@ -77,6 +77,14 @@ struct GuardedSettings {
     std::map<int, int> passed{};
 };
 
+// Whether the programs the tests run can run without /proc: the sanitizers' run time reads
+// its options and ends with a leak check through it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool PROGRAMS_RUN_WITHOUT_PROC = false;
+#else
+inline constexpr bool PROGRAMS_RUN_WITHOUT_PROC = true;
+#endif
+
 // Exit codes of a child that could not be set up as asked.
 constexpr int NO_USER = 125;   // the user could not be taken
 constexpr int NO_HIDDEN = 124; // /proc or fchmodat2 could not be hidden

@@ -66,6 +66,15 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Everything read from `fd` (a pipe's reading end) until its writers have gone.
+inline std::string ReadToEnd(int fd) {
+    std::string text;
+    char piece[4096];
+    for (ssize_t got; (got = ::read(fd, piece, sizeof piece)) > 0;)
+        text.append(piece, static_cast<std::size_t>(got));
+    return text;
+}
+
 inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
