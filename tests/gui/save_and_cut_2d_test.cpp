@@ -230,7 +230,7 @@ TEST_F(SaveAndCut2DTest, AFileThatCannotBeWrittenIsNamedWithTheReason) {
     } cases[] = {
         {"cutfile_temp.cut",
          "a file of that name is there already, a folder of yours, which is no leftover of a "
-         "window of yours: the window never overwrites it. ",
+         "window of yours: the window never overwrites it; remove it",
          true},
         {"chip_mask1.msk", "it is a folder", false},
         {"skellan_input.txt", "it is a folder", true},

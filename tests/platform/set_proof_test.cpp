@@ -208,14 +208,15 @@ TEST(SetProof, EachStageProvesLockThenMixThenKeptFiles) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         auto at = [&](const char* name) { return (folder / name).string(); };
+        // Another writer's marker, which the set's files then came under: it vouches for
+        // none of them by name, and stands over them by its time of change alone.
+        WriteFile(at("zmesh.zst"), "marker");
         const std::vector<platform::PlacedFile> placed = {
             {at("layer1_ixz1.txt"), WriteOwn(at("layer1_ixz1.txt"), "section")},
             {at("geo1.in"), WriteOwn(at("geo1.in"), "deck")}};
         WriteFile(at("fabrion_taper_label.txt"), "labels");
         platform::SetProof proof;
         proof.Keep(at("fabrion_taper_label.txt"));
-        // Another writer's marker over the set.
-        WriteFile(at("zmesh.zst"), "marker");
         if (c.sectionReplaced) {
             fs::remove(at("layer1_ixz1.txt"));
             WriteFile(at("layer1_ixz1.txt"), "another's");
