@@ -4,6 +4,7 @@
 #include "platform/line_words.h"
 #include "platform/list_values.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -87,26 +88,27 @@ struct Words {
     }
 };
 
-// Why the converter refuses word `i` of `words` as a real (with `rule` on its value),
-// an integer (with `integerRule`), or a text that must be there; "" when it takes it.
-std::string RealRefusal(const Words& words, std::size_t i, std::string (*rule)(double) = nullptr) {
+// Why the converter refuses word `i` of `words` as a `Number` (a real or an integer, with
+// `rule` on its value); "" when it takes it.
+template <typename Number>
+std::string NumberRefusal(const Words& words, std::size_t i,
+                          std::string (*rule)(Number) = nullptr) {
     if (i > words.Count())
         return platform::MissingValueRefusal(words[i - 1]);
-    double value = 0;
-    if (!platform::ReadListReal(words[i], value))
-        return platform::NotANumberRefusal(words[i], false);
+    constexpr bool integer = std::is_integral_v<Number>;
+    Number value{};
+    bool read = false;
+    if constexpr (integer)
+        read = platform::ReadListInteger(words[i], value);
+    else
+        read = platform::ReadListReal(words[i], value);
+    if (!read)
+        return platform::NotANumberRefusal(words[i], integer);
     return rule != nullptr ? rule(value) : std::string();
 }
 
-std::string IntegerRefusal(const Words& words, std::size_t i, std::string (*rule)(int) = nullptr) {
-    if (i > words.Count())
-        return platform::MissingValueRefusal(words[i - 1]);
-    int value = 0;
-    if (!platform::ReadListInteger(words[i], value))
-        return platform::NotANumberRefusal(words[i], true);
-    return rule != nullptr ? rule(value) : std::string();
-}
-
+// Why the converter refuses word `i` of `words` as a text that must be there; "" when it
+// takes it.
 std::string TextRefusal(const Words& words, std::size_t i) {
     return i > words.Count() ? platform::MissingValueRefusal(words[i - 1]) : std::string();
 }
@@ -185,10 +187,10 @@ std::string KeyedRefusal(const KeyedStatement& statement, const Words& words) {
             std::string refusal;
             switch (value.kind) {
             case Kind::Real:
-                refusal = RealRefusal(words, i + 1, value.realRule);
+                refusal = NumberRefusal<double>(words, i + 1, value.realRule);
                 break;
             case Kind::Integer:
-                refusal = IntegerRefusal(words, i + 1, value.integerRule);
+                refusal = NumberRefusal<int>(words, i + 1, value.integerRule);
                 break;
             case Kind::Text:
                 refusal = TextRefusal(words, i + 1);
@@ -207,15 +209,16 @@ std::string KeyedRefusal(const KeyedStatement& statement, const Words& words) {
 // The values that stand at fixed places after the keyword.
 std::string PlacedRefusal(std::string_view keyword, const Words& words) {
     if (keyword == "unit_factor")
-        return RealRefusal(words, 2);
+        return NumberRefusal<double>(words, 2);
     if (keyword == "virtual_zspace")
-        return RealRefusal(words, 2, platform::VirtualZSpaceRefusal);
+        return NumberRefusal<double>(words, 2, platform::VirtualZSpaceRefusal);
     // mask_thick: the global thickness, or one layer's after "layer".
-    if (std::string refusal = RealRefusal(words, 2); !refusal.empty() || words.Count() == 2)
+    if (std::string refusal = NumberRefusal<double>(words, 2);
+        !refusal.empty() || words.Count() == 2)
         return refusal;
     if (words[3] != "layer")
         return "mask_thick gives a thickness alone, or with layer=<number>";
-    return IntegerRefusal(words, 4);
+    return NumberRefusal<int>(words, 4);
 }
 
 struct Refusal {
@@ -319,14 +322,15 @@ private:
                 words.Add(line);
                 std::string why = words.stop;
                 for (std::size_t i = 2; place > 1 && i <= 3 && why.empty(); ++i)
-                    why = RealRefusal(words, i);
+                    why = NumberRefusal<double>(words, i);
                 if (!why.empty())
                     return Here(place == 1 ? CutFileSetting::AddCuts : CutFileSetting::Area,
                                 std::move(why));
             } else if (place > 3 && StartsWith(line, "add_cut")) {
                 Words words;
                 words.Add(line);
-                if (std::string why = words.stop.empty() ? RealRefusal(words, 2) : words.stop;
+                if (std::string why =
+                        words.stop.empty() ? NumberRefusal<double>(words, 2) : words.stop;
                     !why.empty())
                     return Here(CutFileSetting::AddCuts, std::move(why));
             }
