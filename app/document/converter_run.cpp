@@ -274,8 +274,6 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
         return false;
     }
     const std::string folder = GetProjectFolder();
-    // A run refused on its way leaves no lock file that it made.
-    platform::LockFilesMade lockFiles;
     // The window's conversion is the folder's last: a run at work there ends first.
     platform::FolderAction action;
     if (!action.WaitToConvert(folder))
@@ -292,7 +290,6 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
                               "they were.");
         return false;
     }
-    lockFiles.Keep();
     // Nothing of an earlier run may pass for this run's result.
     const std::string kept = ClearConverterOutputs(runFile);
     // A finished set put in place from now on is said after a failure.

@@ -241,9 +241,6 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
                               platform::NameErrorReason(answers, refused));
         return false;
     }
-    // A cut refused on its way leaves no lock file that it made; its conversion keeps them
-    // once it writes.
-    platform::LockFilesMade lockFiles;
     // The cut waits for its folder and a run at work in it once, before it writes anything.
     platform::FolderAction action;
     if (!action.WaitToConvert(folder))

@@ -175,26 +175,21 @@ bool CKORVEXDoc::WriteKeptPlaneFiles() {
                               platform::MessageKind::Ok, platform::MessageIcon::Warning);
         return false;
     }
-    // A rewrite refused on its way leaves no lock file that it made.
-    platform::LockFilesMade lockFiles;
     const platform::FolderAction action;
     // The set is read and rewritten while no console run puts its results in place; the
     // choice was made on the planes shown, and applies to that set, never to one that a run
     // put in their place since.
     bool rewritten = false;
-    const bool applied = WithShownSet(
-                             platform::FolderLocks::Kind::Exclusive, NOT_APPLIED,
-                             [&] {
-                                 rewritten = RewriteKeptPlaneFiles(folder, cutPlanes, cutFile, [&] {
-                                     const std::string& cutPath = cutFile.GetPathName();
-                                     return results::NotOwnSetReason(
-                                         folder, {cutPath.empty() ? GetCutFilePath() : cutPath,
-                                                  cutFile.GetMaskOutFile()});
-                                 });
-                             },
-                             MaskDeckFolders(cutFile, folder)) &&
-                         rewritten;
-    if (applied)
-        lockFiles.Keep();
-    return applied;
+    return WithShownSet(
+               platform::FolderLocks::Kind::Exclusive, NOT_APPLIED,
+               [&] {
+                   rewritten = RewriteKeptPlaneFiles(folder, cutPlanes, cutFile, [&] {
+                       const std::string& cutPath = cutFile.GetPathName();
+                       return results::NotOwnSetReason(
+                           folder, {cutPath.empty() ? GetCutFilePath() : cutPath,
+                                    cutFile.GetMaskOutFile()});
+                   });
+               },
+               MaskDeckFolders(cutFile, folder)) &&
+           rewritten;
 }
