@@ -896,9 +896,7 @@ bool EndedOrWaits(pid_t run, const fs::path& folder) {
     siginfo_t info{};
     if (waitid(P_PID, run, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == run)
         return true;
-    const std::string stat = ReadFile("/proc/" + std::to_string(run) + "/stat");
-    const auto state = stat.rfind(") ");
-    if (state == std::string::npos || stat[state + 2] != 'S')
+    if (testsupport::StatusOfProcess(run).state != 'S')
         return false;
     const Entries entries = EntriesIn(folder);
     return WithoutTemporaries(entries).size() < entries.size();

@@ -6,6 +6,7 @@
 #include "tests/support/test_files.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -50,9 +51,20 @@ inline std::vector<int> TreeProcessIds(const std::filesystem::path& pidFile,
     return ids;
 }
 
+// What /proc/<pid>/stat holds; empty when there is no such process, also when it goes while
+// its line is read (the read then fails with ESRCH).
+inline std::string StatLineOf(int pid) {
+    const int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::string line = ReadToEnd(fd);
+    ::close(fd);
+    return line;
+}
+
 // No such process, or only one that has ended and waits to be reaped.
 inline bool ProcessGone(int pid) {
-    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = StatLineOf(pid);
     const std::size_t name = stat.rfind(')');
     return name == std::string::npos || name + 2 >= stat.size() || stat[name + 2] == 'Z' ||
            stat[name + 2] == 'X';
@@ -66,7 +78,7 @@ struct ProcessStatus {
     std::string name;
 };
 inline ProcessStatus StatusOfProcess(int pid) {
-    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = StatLineOf(pid);
     const std::size_t open = stat.find('('), close = stat.rfind(')');
     if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size())
         return {};
