@@ -354,16 +354,6 @@ int TakeOnItsName(const std::string& folder, FolderLocks::Kind kind, bool wait,
     }
 }
 
-// What stands at the lock file's name, as a notice names it.
-std::string KindOf(const struct stat& entry) {
-    return S_ISLNK(entry.st_mode)                             ? "a symbolic link"
-           : S_ISFIFO(entry.st_mode)                          ? "a FIFO"
-           : S_ISDIR(entry.st_mode)                           ? "a folder"
-           : S_ISCHR(entry.st_mode) || S_ISBLK(entry.st_mode) ? "a device"
-           : S_ISSOCK(entry.st_mode)                          ? "a socket"
-                                                              : "something else";
-}
-
 // A mode as the notices give it: "0644".
 std::string ModeText(mode_t mode) {
     std::array<char, 8> text{};
@@ -376,7 +366,7 @@ std::string ModeText(mode_t mode) {
 std::string WithoutLockReason(const std::string& folder, int error, const struct stat& found) {
     const std::string file = kFolderLockFileName;
     if (error == kNotRegular)
-        return file + " there is " + KindOf(found) +
+        return file + " there is " + EntryKind(found) +
                ", not a regular file: " + EntryRemedy(folder, found, "remove");
     if (error == kEverMoved)
         return file + " there was removed or replaced each time it was locked";
@@ -519,6 +509,23 @@ std::string UserName(uid_t user) {
     if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
         return found->pw_name;
     return "user " + std::to_string(user);
+}
+
+std::string EntryKind(const struct stat& entry) {
+    switch (entry.st_mode & S_IFMT) {
+    case S_IFREG:
+        return "a file";
+    case S_IFLNK:
+        return "a symbolic link";
+    case S_IFDIR:
+        return "a folder";
+    case S_IFIFO:
+        return "a FIFO";
+    case S_IFSOCK:
+        return "a socket";
+    default:
+        return "a device";
+    }
 }
 
 std::string EntryRemedy(const std::string& folder, const struct stat& entry,

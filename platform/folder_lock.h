@@ -132,6 +132,8 @@ bool MayWriteFolder(const std::string& folder);
 
 // The name of the user `user`, or "user <number>" where it has none.
 std::string UserName(uid_t user);
+// What kind of entry `entry` (lstat) is, as messages name it: "a file", "a FIFO", ...
+std::string EntryKind(const struct stat& entry);
 // Who may `act` on ("remove", "rename") the entry `entry` (lstat) in `folder`, as a refusal
 // names the remedy: "<act> it" where this user may; else, in a sticky folder, only the
 // entry's owner, the folder's owner or root, otherwise those who may write the folder, with

@@ -22,14 +22,7 @@ const std::string THERE = "a file of that name is there already";
 
 // "a FIFO of alice", "a file of yours".
 std::string EntryOf(const struct stat& entry) {
-    const mode_t type = entry.st_mode & S_IFMT;
-    const char* kind = type == S_IFREG    ? "a file"
-                       : type == S_IFLNK  ? "a symbolic link"
-                       : type == S_IFDIR  ? "a folder"
-                       : type == S_IFIFO  ? "a FIFO"
-                       : type == S_IFSOCK ? "a socket"
-                                          : "a device";
-    return std::string(kind) + " of " +
+    return EntryKind(entry) + " of " +
            (entry.st_uid == ::geteuid() ? std::string("yours") : UserName(entry.st_uid));
 }
 

@@ -84,15 +84,6 @@ std::string SetProof::Disproof() const {
     return {};
 }
 
-std::string SetDisproof(const std::vector<PlacedFile>& placed, const SetProof& proof) {
-    for (const PlacedFile& file : placed)
-        if (file.file.Exists() && !HoldsOwnFile(file))
-            return file.path +
-                   " no longer holds the file put there: another program has replaced or "
-                   "removed it";
-    return proof.Disproof();
-}
-
 SetVerdict ProveSetStage(const std::function<LockCheck()>& lockCheck,
                          const std::vector<PlacedFile>& placed, const SetProof& proof,
                          const std::vector<PlacedFile>& markers, MarkerVouches vouches) {

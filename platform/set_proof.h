@@ -69,10 +69,6 @@ private:
     std::vector<std::function<std::string()>> conditions_;
 };
 
-// "" when every file of `placed` still holds the writer's file and `proof` holds; else why
-// not, a sentence without its full stop.
-std::string SetDisproof(const std::vector<PlacedFile>& placed, const SetProof& proof);
-
 // What a writer found when it proved its set at one stage of its renames (ProveSetStage).
 struct SetVerdict {
     enum class Fault {

@@ -16,10 +16,12 @@
 
 namespace {
 
-// A test kills the window just before the n-th change of a save's structure files:
-// TESSARY_TEST_KILL_AT_STRUCTURE_STEP=n (a hook of platform/test_hooks.h).
+// A test kills the window, or stops it until it is continued, just before the n-th change of
+// a save's structure files: TESSARY_TEST_KILL_AT_STRUCTURE_STEP=n or
+// TESSARY_TEST_STOP_AT_STRUCTURE_STEP=n (hooks of platform/test_hooks.h).
 void StepForTests(std::size_t step) {
     platform::KillAtTestPoint("TESSARY_TEST_KILL_AT_STRUCTURE_STEP", step);
+    platform::StopAtTestPoint("TESSARY_TEST_STOP_AT_STRUCTURE_STEP", step);
 }
 
 std::string CannotWrite(const std::string& file, const std::string& why) {
@@ -42,6 +44,39 @@ std::string PrepareMarker(platform::FreshFile& marker, const std::string& text) 
         !marker.KeepClosureOf(earlier.st_mode, earlier.st_gid))
         return CannotWrite(marker.Target(), marker.Reason());
     return {};
+}
+
+// The proof of the decks written and of the folder's lock, in the order every writer of a
+// marked set keeps (platform::ProveSetStage), with the markers of `markers` withdrawn where it
+// fails; empty, or why it failed.
+std::string StructureSetDisproof(const std::string& folder,
+                                 const std::vector<platform::PlacedFile>& written,
+                                 const std::vector<platform::PlacedFile>& markers) {
+    using Fault = platform::SetVerdict::Fault;
+    const platform::SetVerdict verdict = platform::ProveSetStage(
+        [&] {
+            return platform::FolderLocks::KeepHeldLocksOf(folder) == 0
+                       ? platform::LockCheck{}
+                       : platform::LockCheck{platform::LockFileLostLine(
+                             folder, "the structure files were written")};
+        },
+        written, platform::SetProof{}, markers, nullptr);
+    // Where no deck holds this save's file any more, its own marker goes all the same.
+    if (verdict.fault != Fault::None && verdict.own == 0)
+        platform::WithdrawMarkersOverOwnFiles(markers, written, nullptr);
+    switch (verdict.fault) {
+    case Fault::None:
+        return {};
+    case Fault::LockLost:
+        return verdict.lockLost;
+    case Fault::Mixed:
+    case Fault::Replaced:
+        return verdict.firstReplaced +
+               " no longer holds the file put there: another program has replaced or removed it";
+    case Fault::Unproven:
+        break;
+    }
+    return verdict.unproven;
 }
 
 // The changes themselves, under the folder's exclusive lock; empty, or why they stopped.
@@ -80,17 +115,16 @@ std::string ReplaceStructureFiles(const std::string& folder, const std::string& 
         written.push_back({deck, own});
     }
     StepForTests(++step);
-    const platform::SetProof nothingKept;
-    if (const std::string why = platform::SetDisproof(written, nothingKept); !why.empty())
+    if (const std::string why = StructureSetDisproof(folder, written, {}); !why.empty())
         return CannotWrite(marker.Target(), why) + Incomplete(folder);
     if (!marker.Place())
         return CannotWrite(marker.Target(), marker.Reason()) + Incomplete(folder);
-    // Placed over decks that another program replaced meanwhile, the marker is withdrawn.
-    const platform::PlacedFile placed{marker.Target(), marker.Own()};
-    if (const std::string why = platform::SetDisproof(written, nothingKept); !why.empty()) {
-        platform::WithdrawMarkersOverOwnFiles({placed}, written, nullptr);
+    // Placed over decks that another program replaced meanwhile, or after the folder's lock
+    // was lost, the marker is withdrawn.
+    if (const std::string why =
+            StructureSetDisproof(folder, written, {{marker.Target(), marker.Own()}});
+        !why.empty())
         return CannotWrite(marker.Target(), why) + Incomplete(folder);
-    }
     return {};
 }
 

@@ -119,9 +119,14 @@ TEST(SetProof, KeptFilesMustStayTheFilesReadAndConditionsHold) {
     const std::string own = (folder / "zmesh.zst").string();
     const platform::OwnFile marker = WriteOwn(own, "marker");
     condition.clear();
-    EXPECT_EQ(platform::SetDisproof({{own, marker}}, recordOnly), "");
+    const auto fault = [&] {
+        return platform::ProveSetStage([] { return platform::LockCheck{}; }, {{own, marker}},
+                                       recordOnly, {}, nullptr)
+            .fault;
+    };
+    EXPECT_EQ(fault(), platform::SetVerdict::Fault::None);
     fs::remove(own);
-    EXPECT_NE(platform::SetDisproof({{own, marker}}, recordOnly), "");
+    EXPECT_EQ(fault(), platform::SetVerdict::Fault::Replaced);
 }
 
 // A kept deck rewritten in place, its size and times set back, or given another mode, is no

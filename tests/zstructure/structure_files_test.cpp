@@ -300,6 +300,58 @@ TEST_F(StructureFilesTest, AFailedDeckLeavesNoMarkerOverThePartialSet) {
     EXPECT_FALSE(std::filesystem::exists(Project("geo3.in")));
 }
 
+// A save proves its decks and its folder's lock before its marker goes in place, as every
+// writer of a marked set does: a lock file lost, or a deck replaced, while the decks were
+// written leaves no zmesh.zst, and another program's deck stays.
+TEST_F(StructureFilesTest, ASaveWhoseLockOrDeckWasLostPutsNoMarker) {
+    const std::string lockFile = Project(".tessary-lock");
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        const char* geo2; // what another program put there, which stays
+    };
+    const std::vector<Case> cases = {
+        {"lock file replaced by a folder",
+         [&] {
+             std::filesystem::remove(lockFile);
+             std::filesystem::create_directory(lockFile);
+         },
+         nullptr},
+        {"deck replaced",
+         [&] {
+             WriteFile(Project("other.in"), "another program's deck\r\n");
+             std::filesystem::rename(Project("other.in"), Project("geo2.in"));
+         },
+         "another program's deck\r\n"},
+    };
+    SetStructure({Block(1, 0, 2, 1), Block(2, 0, 2, 1)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(Project("zmesh.zst"), "earlier zst\r\n");
+        const pid_t parent = ::getpid();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv(platform::kTestRunVariable, std::to_string(parent).c_str(), 1);
+            // The marker's removal, two decks, then the proof before the marker.
+            ::setenv("TESSARY_TEST_STOP_AT_STRUCTURE_STEP", "4", 1);
+            ::_exit(files.SaveStructureFiles(Project("chip.cut")) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+        ASSERT_TRUE(WIFSTOPPED(status)) << status;
+        c.meanwhile();
+        ::kill(child, SIGCONT);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_FALSE(std::filesystem::exists(Project("zmesh.zst")));
+        if (c.geo2 != nullptr) {
+            EXPECT_EQ(ReadProject("geo2.in"), c.geo2);
+        }
+        std::filesystem::remove_all(lockFile);
+    }
+}
+
 // Replaced structure files keep their closure: a 0600 zmesh.zst and deck stay 0600.
 TEST_F(StructureFilesTest, ReplacedStructureFilesKeepTheirModes) {
     SetStructure({Block(1, 0, 2, 1)});
