@@ -428,6 +428,8 @@ bool StagedFileSet::Place(Entry& entry, std::string& why) {
             entry.placed = movedAside;
             return false;
         }
+        // The mode and the rename change the file's time of last change of status.
+        entry.own.NoteOwnChange(entry.target);
     }
     entry.placed = true;
     return true;
