@@ -224,6 +224,8 @@ bool FreshFile::PutInPlace(bool replace, bool keepTemporary) {
         if (!keepTemporary && own_.StandsAt(temporary_))
             ::unlink(temporary_.c_str());
     }
+    // A rename or a second name changes the file's time of last change of status.
+    own_.NoteOwnChange(target_);
     placed_ = true;
     return true;
 }
@@ -287,10 +289,18 @@ int RemoveName(const std::string& path) {
 }
 
 int RemoveNameOf(const std::string& path, const OwnFile& made) {
+    const StandingName standing = WhatStandsAt(path);
+    if (standing.holder == NameHolder::Nothing)
+        return standing.error;
+    if (const int error = ReplacementRefusal(standing))
+        return error;
+    // Proven the very file just before it goes: a file that took the name since stays.
     struct stat entry {};
     if (::lstat(path.c_str(), &entry) != 0)
         return errno == ENOENT ? 0 : errno;
-    return made.StandsAt(path, entry) ? RemoveName(path) : EEXIST;
+    if (!made.StandsAt(path, entry))
+        return EEXIST;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
 int RenameName(const std::string& from, const std::string& to) {

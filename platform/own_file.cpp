@@ -61,6 +61,17 @@ bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// Whether two statuses of one file show the same content: size and modification time.
+bool SameContent(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && SameTime(a.st_mtim, b.st_mtim);
+}
+
+// The same, and no change of status between them: a rewrite with its times set back, or a
+// new mode, changes the time of the last change of status, which no process can set back.
+bool Unchanged(const struct stat& now, const struct stat& recorded) {
+    return SameContent(now, recorded) && SameTime(now.st_ctim, recorded.st_ctim);
+}
+
 } // namespace
 
 struct OwnFile::Held {
@@ -143,30 +154,43 @@ bool OwnFile::StandsAt(const std::string& path, const struct stat& entry) const 
 bool OwnFile::IsOpenOn(int fd) const {
     struct stat status {};
     if (!held_ || ::fstat(fd, &status) != 0 || status.st_dev != held_->status.st_dev ||
-        status.st_ino != held_->status.st_ino)
+        status.st_ino != held_->status.st_ino || !Unchanged(status, held_->status))
         return false;
     if (held_->fd >= 0)
         return true;
     if (held_->handle)
         return HandleOf(fd, "") == held_->handle;
-    return status.st_size == held_->status.st_size &&
-           SameTime(status.st_mtim, held_->status.st_mtim);
+    return true;
 }
 
 void OwnFile::Rewritten(int fd) {
-    if (held_ && held_->fd < 0 && !held_->handle)
+    if (!held_)
+        return;
+    if (held_->fd < 0 && !held_->handle) {
         *this = Hold(fd);
+        return;
+    }
+    struct stat written {};
+    if (::fstat(fd, &written) == 0 && written.st_dev == held_->status.st_dev &&
+        written.st_ino == held_->status.st_ino)
+        held_->status = written;
+}
+
+void OwnFile::NoteOwnChange(const std::string& path) {
+    struct stat now {};
+    if (!held_ || (held_->fd >= 0 ? ::fstat(held_->fd, &now) : ::lstat(path.c_str(), &now)) != 0)
+        return;
+    if ((held_->fd >= 0 || StandsAt(path, now)) && SameContent(now, held_->status))
+        held_->status = now;
 }
 
 bool OwnFile::StandsUnchangedAt(const std::string& path) const {
     struct stat entry {};
-    if (!held_ || ::lstat(path.c_str(), &entry) != 0 || !StandsAt(path, entry))
-        return false;
-    // No process can set the time of a change of status back: a rewrite with its times
-    // restored, and a new mode, change it.
-    return entry.st_size == held_->status.st_size &&
-           SameTime(entry.st_mtim, held_->status.st_mtim) &&
-           SameTime(entry.st_ctim, held_->status.st_ctim);
+    return held_ && ::lstat(path.c_str(), &entry) == 0 && StandsUnchangedAt(path, entry);
+}
+
+bool OwnFile::StandsUnchangedAt(const std::string& path, const struct stat& entry) const {
+    return StandsAt(path, entry) && Unchanged(entry, held_->status);
 }
 
 } // namespace platform

@@ -30,7 +30,9 @@ public:
 
     bool Exists() const { return held_ != nullptr; }
     FileIdentity Identity() const;
-    // The file's status as it was when it was held.
+    // The file's status as it was when it was held or, for a file the process writes, as the
+    // process last wrote, renamed or gave it a mode (Rewritten, NoteOwnChange); every copy of
+    // an OwnFile keeps the one record of its file.
     const struct stat& Status() const;
 
     // Whether `path` holds this very file (the entry itself); without a file, whether
@@ -39,18 +41,28 @@ public:
     // The same, judged on a status of `path` the caller took (lstat), where the file is held
     // by a descriptor; otherwise as StandsAt.
     bool StandsAt(const std::string& path, const struct stat& entry) const;
-    // Whether the descriptor `fd` is open on this very file.
+    // Whether the descriptor `fd` is open on this very file, unchanged since its record
+    // (Status).
     bool IsOpenOn(int fd) const;
-    // Notes that the file was written through `fd`: where it is known by its stamp alone,
-    // the stamp as written.
+    // Notes that the process has written the file through `fd`: its status now, taken
+    // through `fd` when the writing ends, is the record every later proof compares.
     void Rewritten(int fd);
-    // Whether `path` holds this very file with the content and status it had when it was
-    // held: neither rewritten, even with its times set back, nor given another mode since.
+    // Notes that the process itself has just renamed the file to `path` or changed its mode,
+    // which changes its time of last change of status: the status is taken anew (through
+    // the held descriptor where there is one) when size and modification time are still
+    // those recorded. Otherwise the file was rewritten meanwhile and keeps its record, so
+    // that every later proof finds it changed.
+    void NoteOwnChange(const std::string& path);
+    // Whether `path` holds this very file with the content and status of its record: neither
+    // rewritten, even with its times set back, nor given another mode since (no process can
+    // set the time of a change of status back).
     bool StandsUnchangedAt(const std::string& path) const;
+    // The same, judged on a status of `path` the caller took (lstat).
+    bool StandsUnchangedAt(const std::string& path, const struct stat& entry) const;
 
 private:
     struct Held;
-    std::shared_ptr<const Held> held_;
+    std::shared_ptr<Held> held_;
 };
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/fresh_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <tuple>
@@ -30,26 +31,45 @@ bool MixesWith(const std::string& marker, const timespec& markerChanged, const P
 } // namespace
 
 bool HoldsOwnFile(const PlacedFile& file) {
+    return file.file.Exists() && file.file.StandsUnchangedAt(file.path);
+}
+
+namespace {
+
+// Whether the name of `file` holds the file its writer put there, changed since or not.
+bool HoldsOwnFileChangedOrNot(const PlacedFile& file) {
     return file.file.Exists() && file.file.StandsAt(file.path);
 }
+
+// Why a placed file that its name still holds fails its proof.
+std::string RewrittenReason(const std::string& path) {
+    return path + " has been rewritten, or given another mode, by another program since it was "
+                  "put in place";
+}
+
+} // namespace
 
 MarkerWithdrawal WithdrawMarkersOverOwnFiles(const std::vector<PlacedFile>& markers,
                                              const std::vector<PlacedFile>& placed,
                                              MarkerVouches vouches) {
     MarkerWithdrawal result;
     for (const PlacedFile& marker : markers) {
-        struct stat status {};
-        if (::lstat(marker.path.c_str(), &status) != 0 || S_ISDIR(status.st_mode))
-            continue;
+        // Another's marker is held as it is judged: only that very file is removed.
         const bool own = HoldsOwnFile(marker);
-        const bool overOwn =
-            own || std::any_of(placed.begin(), placed.end(), [&](const auto& p) {
-                return HoldsOwnFile(p) && MixesWith(marker.path, status.st_ctim, p, vouches);
-            });
+        const OwnFile found = own ? marker.file : OwnFile::HoldAt(marker.path);
+        if (!found.Exists() || S_ISDIR(found.Status().st_mode))
+            continue;
+        const bool overOwn = own || std::any_of(placed.begin(), placed.end(), [&](const auto& p) {
+                                 return HoldsOwnFile(p) &&
+                                        MixesWith(marker.path, found.Status().st_ctim, p, vouches);
+                             });
         if (!overOwn) {
             result.kept.push_back(marker.path);
-        } else if (const int error = RemoveName(marker.path); error != 0) {
-            result.standing.push_back(marker.path + " (" + std::strerror(error) + ")");
+        } else if (const int error = RemoveNameOf(marker.path, found); error != 0) {
+            result.standing.push_back(
+                marker.path + " (" +
+                (error == EEXIST ? "another file took its place meanwhile" : std::strerror(error)) +
+                ")");
         } else {
             result.removed.push_back(marker.path);
             result.othersRemoved = result.othersRemoved || !own;
@@ -92,17 +112,25 @@ SetVerdict ProveSetStage(const std::function<LockCheck()>& lockCheck,
     const LockCheck lock = lockCheck();
     verdict.lockLost = lock.lost;
     verdict.lockTakenAgain = lock.takenAgain;
+    std::string firstRewritten;
     for (const PlacedFile& file : placed) {
-        if (HoldsOwnFile(file))
+        if (HoldsOwnFile(file)) {
             ++verdict.own;
-        else if (verdict.firstReplaced.empty())
+        } else if (HoldsOwnFileChangedOrNot(file)) {
+            if (verdict.rewritten++ == 0)
+                firstRewritten = file.path;
+        } else if (verdict.firstReplaced.empty()) {
             verdict.firstReplaced = file.path;
+        }
     }
+    const std::size_t writers = verdict.own + verdict.rewritten;
     if (!verdict.lockLost.empty() && !verdict.lockTakenAgain)
         verdict.fault = Fault::LockLost;
-    else if (verdict.own < placed.size())
-        verdict.fault = verdict.own == 0 ? Fault::Replaced : Fault::Mixed;
-    else if (verdict.unproven = proof.Disproof(); !verdict.unproven.empty())
+    else if (writers < placed.size())
+        verdict.fault = writers == 0 ? Fault::Replaced : Fault::Mixed;
+    else if (verdict.unproven =
+                 verdict.rewritten > 0 ? RewrittenReason(firstRewritten) : proof.Disproof();
+             !verdict.unproven.empty())
         verdict.fault = Fault::Unproven;
     if (verdict.fault != Fault::None && verdict.own > 0)
         verdict.withdrawal = WithdrawMarkersOverOwnFiles(markers, placed, vouches);

@@ -22,7 +22,8 @@ struct PlacedFile {
     OwnFile file;
 };
 
-// Whether the name of `file` still holds the file its writer put there.
+// Whether the name of `file` still holds the file its writer put there, unchanged since the
+// writer last wrote, renamed or gave it a mode (OwnFile::StandsUnchangedAt).
 bool HoldsOwnFile(const PlacedFile& file);
 
 // Whether the success marker `marker` vouches for the result `name` (both without folder);
@@ -83,8 +84,9 @@ struct SetVerdict {
     std::string lockLost; // the lock's sentence, where it was lost (taken again or not)
     bool lockTakenAgain = false;
     std::string unproven;      // SetProof::Disproof, where it fails
-    std::size_t own = 0;       // how many placed names still hold the writer's files
-    std::string firstReplaced; // the first placed name that does not
+    std::size_t own = 0;       // how many placed names still hold the writer's files unchanged
+    std::size_t rewritten = 0; // how many hold them rewritten, or given another mode, since
+    std::string firstReplaced; // the first placed name that holds no file of the writer
     // Where a fault was found while some placed names hold the writer's files: the markers
     // withdrawn over them.
     MarkerWithdrawal withdrawal;
@@ -92,9 +94,10 @@ struct SetVerdict {
 
 // The one order of a writer's proof of its set, before its success markers go in place and
 // after its last rename: the lock (`lockCheck`), then whether every placed name still holds the
-// writer's file, then `proof`. Whichever stage finds a fault while placed names hold the
-// writer's files, every marker of `markers` standing over them is withdrawn, whoever placed
-// it (WithdrawMarkersOverOwnFiles).
+// writer's file, then whether each is unchanged (Unproven, naming the first rewritten), then
+// `proof`. Whichever stage finds a fault while placed names hold the writer's files
+// unchanged, every marker of `markers` standing over them is withdrawn, whoever placed it
+// (WithdrawMarkersOverOwnFiles).
 struct LockCheck {
     std::string lost;        // "" while every lock the writer holds is on its name; else why not
     bool takenAgain = false; // the lock of the file the name holds now was taken instead

@@ -297,6 +297,8 @@ bool StagedFileSet::StageCopyOf(const std::string& target, const std::string& so
     std::error_code error;
     fs::create_hard_link(source, entry.temporary, error);
     if (!error) {
+        // A source that another entry stages too gets a new status with its second name.
+        NoteOwnChangeOf(original.Identity(), entry.temporary);
         // The second name is the commit's own only while it is the very file held.
         entry.own = platform::OwnFile::HoldAt(entry.temporary);
         if (!(entry.own.Identity() == original.Identity())) {
@@ -428,7 +430,12 @@ bool StagedFileSet::Place(Entry& entry, std::string& why) {
             entry.placed = movedAside;
             return false;
         }
+        NoteOwnChangeOf(entry.own.Identity(), entry.target);
     }
+    // Its second name and the rename over its name change the earlier file's status too: it
+    // may be the file another entry stages (a deck renumbered).
+    if (entry.keptMade)
+        NoteOwnChangeOf({earlier.st_dev, earlier.st_ino}, entry.kept);
     entry.placed = true;
     return true;
 }
@@ -551,6 +558,12 @@ std::pair<std::string, std::string> StagedFileSet::LostFolderLock(const std::str
                 platform::LockFileLostLine(folder, what)};
     }
     return {};
+}
+
+void StagedFileSet::NoteOwnChangeOf(const platform::FileIdentity& file, const std::string& path) {
+    for (Entry& entry : entries_)
+        if (!entry.temporary.empty() && entry.own.Exists() && entry.own.Identity() == file)
+            entry.own.NoteOwnChange(path);
 }
 
 bool StagedFileSet::HoldsOwnFile(const Entry& entry) {

@@ -133,6 +133,10 @@ private:
     Entry MakeEntry(const std::string& target);
     void Clear();
     bool Place(Entry& entry, std::string& why);
+    // The commit's own rename, link or mode change of the file `file`, which now stands at
+    // `path`, changes its time of last change of status: the entries that hold it take its
+    // status anew (platform::OwnFile::NoteOwnChange).
+    void NoteOwnChangeOf(const platform::FileIdentity& file, const std::string& path);
     // Gives `entry`'s temporary the mode and group of the regular file `earlier` that it
     // replaces (platform::TakeModeOf), closed as its source is: 0, or the system's error.
     static int KeepEarlierMode(const Entry& entry, const struct stat& earlier);

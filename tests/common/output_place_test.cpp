@@ -114,6 +114,32 @@ TEST(OutputPlace, AFilePlantedAtTheTemporaryNameIsNeverWrittenThrough) {
     }
 }
 
+// A place given up takes its temporary away only while the name holds the very file the run
+// made: a file another process put at the temporary name since stays.
+TEST(OutputPlace, AGivenUpPlaceRemovesItsOwnTemporaryOnly) {
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "another process's file at the temporary name" : "its own file");
+        TempFolder folder;
+        OutputPlace place;
+        ASSERT_EQ(FIND_OUTPUT_PLACE((folder / "out.txt").string(), place), 0);
+        const int fd = OPEN_OUTPUT_PLACE(place, false);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, "run", 3), 3);
+        RECORD_OUTPUT_WRITTEN(place, fd);
+        close(fd);
+        if (taken) {
+            fs::remove(place.writeName);
+            WriteFile(place.writeName, "another's");
+        }
+        DROP_OUTPUT_PLACE(place);
+        EXPECT_EQ(fs::exists(place.writeName), taken);
+        if (taken) {
+            EXPECT_EQ(ReadFile(place.writeName), "another's");
+        }
+        EXPECT_FALSE(fs::exists(folder / "out.txt"));
+    }
+}
+
 TEST(OutputPlace, EveryResultHasATemporaryOfItsOwnHoweverLongItsName) {
     const std::string e = "\xc3\xa9"; // a character of two bytes
     std::string accented;
@@ -210,20 +236,19 @@ TEST(OutputPlace, AResultThatCannotGetItsNameLeavesAllResultsOfTheRunUnnamed) {
         out.Write(std::string("new ") + name);
         out.Commit();
     }
-    // The temporary of b is taken away before the run ends.
-    std::string taken;
-    for (const std::string& name : Temporaries(folder.Path()))
-        if (name.starts_with("b.txt"))
-            taken = name;
-    ASSERT_FALSE(taken.empty());
-    fs::rename(folder / taken, folder / "aside");
+    // A folder takes the name of b before the run ends. (A temporary taken away and put back
+    // is no longer the file as written: its time of last change of status tells.)
+    fs::rename(folder / "b.txt", folder / "aside");
+    fs::create_directory(folder / "b.txt");
     EXPECT_TRUE(Stops([] { KEEP_OUTPUT_FILES(); }));
     EXPECT_FALSE(fs::exists(folder / "a.txt"));
-    EXPECT_EQ(ReadFile(folder / "b.txt"), "earlier b");
+    EXPECT_TRUE(fs::is_directory(folder / "b.txt"));
     EXPECT_FALSE(fs::exists(folder / "c.txt"));
+    EXPECT_EQ(Temporaries(folder.Path()).size(), 3u);
 
-    // Back in place, all three get their names.
-    fs::rename(folder / "aside", folder / taken);
+    // The folder gone, all three get their names.
+    fs::remove(folder / "b.txt");
+    fs::rename(folder / "aside", folder / "b.txt");
     KEEP_OUTPUT_FILES();
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         EXPECT_EQ(ReadFile(folder / name), std::string("new ") + name);

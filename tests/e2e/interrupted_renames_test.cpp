@@ -6,6 +6,7 @@
 // of the user's like any other.
 #include "platform/converter_sets.h"
 #include "platform/folder_lock.h"
+#include "platform/run_temporary_name.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/folder_holder.h"
 #include "tests/support/guarded_run.h"
@@ -227,6 +228,184 @@ TEST(KilledRenames, AKillAtAnyRenameLeavesTheEarlierSetTheNewSetOrNoMarker) {
             }
         }
         EXPECT_TRUE(sawUnmarked);
+    }
+}
+
+// The set cases of the programs whose sets have several results and markers.
+std::vector<SetCase> MarkedSetCases() {
+    std::vector<SetCase> cases;
+    for (const SetCase& c : SetCases())
+        if (std::string(c.program) != "varnel2d")
+            cases.push_back(c);
+    return cases;
+}
+
+// A run over the earlier set of `sets`, paused just before its rename `point`: `meanwhile`
+// acts on the folder; the run then goes on to its end.
+Outcome PausedAt(const SetCase& c, const TwoSets& sets, long point, const fs::path& folder,
+                 const std::function<void(const fs::path&)>& meanwhile) {
+    TempFolder scratch;
+    fs::copy(sets.earlier.Path(), folder, fs::copy_options::recursive);
+    WriteFile(scratch / "answers.txt", c.nextAnswers);
+    const pid_t run = Start(c.program, {}, folder, scratch.Path(),
+                            {{"TESSARY_TEST_STOP_AT_RENAME", std::to_string(point)}});
+    EXPECT_TRUE(WaitStopped(run));
+    meanwhile(folder);
+    kill(run, SIGCONT);
+    return Finish(run, scratch.Path());
+}
+
+// The run's temporaries in `folder`, below it too, by their paths.
+std::vector<fs::path> TemporariesIn(const fs::path& folder) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().filename().string().ends_with(".part"))
+            found.push_back(entry.path());
+    return found;
+}
+
+// The result name a temporary of the run was made for, relative to `folder`.
+std::string ResultOf(const fs::path& temporary, const fs::path& folder) {
+    platform::RunTemporaryParts parts;
+    EXPECT_TRUE(platform::ParseRunTemporaryName(temporary.filename().string(), parts)) << temporary;
+    return fs::relative(temporary.parent_path() / parts.stem, folder).string();
+}
+
+// Another writer rewrites `path` in place, its size and times as they were.
+void RewriteKeepingSizeAndTimes(const fs::path& path) {
+    struct stat before {};
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0) << path;
+    const int fd = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0) << path;
+    char first = 0;
+    ASSERT_EQ(::pread(fd, &first, 1, 0), 1) << path;
+    ASSERT_EQ(::pwrite(fd, first == '#' ? "$" : "#", 1, 0), 1);
+    ::close(fd);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Another process replaces or rewrites the temporaries of a run paused before its first, a
+// middle or its first marker's rename: no rename takes such a temporary. The run stops naming
+// the temporary and saying that another process took it, with no word of a lock; another
+// process's file stays where it was put, every result not yet renamed keeps the earlier
+// set's file, and no marker stands.
+TEST(TakenTemporaries, NoRenameTakesATemporaryThatAnotherProcessReplacedOrRewrote) {
+    struct Taking {
+        const char* name;
+        void (*take)(const fs::path& temporary);
+        bool staysForeign; // the other process's file stays at the temporary name
+    } const takings[] = {
+        {"replaced by another file",
+         [](const fs::path& temporary) {
+             fs::remove(temporary);
+             WriteFile(temporary, "another process's file\n");
+         },
+         true},
+        {"rewritten in place, its size and times as they were", RewriteKeepingSizeAndTimes, false},
+    };
+    for (const SetCase& c : MarkedSetCases()) {
+        SCOPED_TRACE(c.name);
+        TwoSets sets;
+        MakeTwoSets(c, sets);
+        const long firstMarker = sets.renames - static_cast<long>(c.markers.size()) + 1;
+        ASSERT_GT(firstMarker, 2);
+        for (const long point : {1L, firstMarker / 2 + 1, firstMarker}) {
+            for (const Taking& taking : takings) {
+                SCOPED_TRACE(std::string(taking.name) + " before rename " + std::to_string(point) +
+                             " of " + std::to_string(sets.renames));
+                TempFolder folder;
+                std::vector<fs::path> taken;
+                Entries paused;
+                const Outcome outcome =
+                    PausedAt(c, sets, point, folder.Path(), [&](const fs::path& f) {
+                        paused = EntriesIn(f, {.below = true});
+                        taken = TemporariesIn(f);
+                        for (const fs::path& temporary : taken)
+                            taking.take(temporary);
+                    });
+                ASSERT_FALSE(taken.empty());
+                EXPECT_EQ(outcome.exitCode, 1) << outcome.output;
+                EXPECT_TRUE(
+                    testsupport::Says(outcome, "was removed or replaced by another process"))
+                    << outcome.output;
+                EXPECT_TRUE(std::any_of(taken.begin(), taken.end(), [&](const fs::path& t) {
+                    return testsupport::Says(outcome, t.filename().string());
+                })) << outcome.output;
+                EXPECT_FALSE(testsupport::Says(outcome, "lock the folder") ||
+                             testsupport::Says(outcome, "lock file"))
+                    << outcome.output;
+                const Entries found = EntriesIn(folder.Path(), {.below = true});
+                for (const fs::path& temporary : taken) {
+                    const std::string result = ResultOf(temporary, folder.Path());
+                    if (taking.staysForeign) {
+                        EXPECT_EQ(ReadFile(temporary), "another process's file\n") << temporary;
+                    }
+                    // The earlier markers went before the first rename.
+                    if (std::find(c.markers.begin(), c.markers.end(), result) == c.markers.end()) {
+                        EXPECT_EQ(found.contains(result) ? found.at(result) : "(missing)",
+                                  paused.contains(result) ? paused.at(result) : "(missing)")
+                            << result;
+                    }
+                }
+                for (const std::string& marker : c.markers)
+                    EXPECT_FALSE(found.contains(marker)) << marker;
+            }
+        }
+    }
+}
+
+// A result that the run has put in place is rewritten in place by another program before the
+// markers go in place, or after them before the run ends: plainly, with its times set back, or
+// with its size and times as they were. The run fails naming that file, and no marker stands.
+TEST(TakenTemporaries, APlacedResultRewrittenInPlaceLeavesNoMarker) {
+    struct Rewrite {
+        const char* name;
+        void (*rewrite)(const fs::path& result);
+    } const rewrites[] = {
+        {"rewritten", [](const fs::path& result) { WriteFile(result, "x"); }},
+        {"rewritten, its times set back",
+         [](const fs::path& result) {
+             struct stat before {};
+             ASSERT_EQ(::lstat(result.c_str(), &before), 0);
+             WriteFile(result, "x");
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, result.c_str(), times, 0), 0);
+         }},
+        {"rewritten, its size and times as they were", RewriteKeepingSizeAndTimes},
+    };
+    for (const SetCase& c : MarkedSetCases()) {
+        SCOPED_TRACE(c.name);
+        TwoSets sets;
+        MakeTwoSets(c, sets);
+        const long firstMarker = sets.renames - static_cast<long>(c.markers.size()) + 1;
+        for (const long point : {firstMarker, sets.renames + 1}) {
+            for (const Rewrite& r : rewrites) {
+                SCOPED_TRACE(std::string(r.name) + " before rename " + std::to_string(point) +
+                             " of " + std::to_string(sets.renames));
+                TempFolder folder;
+                std::string rewritten;
+                const Outcome outcome =
+                    PausedAt(c, sets, point, folder.Path(), [&](const fs::path& f) {
+                        // A result this run has put in place, other than a marker.
+                        for (const auto& [name, bytes] : EntriesIn(f, {.below = true}))
+                            if (rewritten.empty() && !name.ends_with(".part") &&
+                                std::find(c.markers.begin(), c.markers.end(), name) ==
+                                    c.markers.end() &&
+                                sets.newSet.contains(name) && sets.newSet.at(name) == bytes &&
+                                sets.earlierSet.contains(name) && sets.earlierSet.at(name) != bytes)
+                                rewritten = name;
+                        ASSERT_FALSE(rewritten.empty());
+                        r.rewrite(f / rewritten);
+                    });
+                EXPECT_NE(outcome.exitCode, 0) << outcome.output;
+                EXPECT_TRUE(testsupport::Says(outcome, fs::path(rewritten).filename().string()))
+                    << outcome.output;
+                const Entries found = EntriesIn(folder.Path(), {.below = true});
+                for (const std::string& marker : c.markers)
+                    EXPECT_FALSE(found.contains(marker)) << marker;
+            }
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -191,6 +192,88 @@ TEST(RemoveNameOf, RemovesOnlyTheFileItsWriterHolds) {
         // A second removal takes nothing either.
         EXPECT_EQ(platform::RemoveNameOf(answers.string(), held), c.left != nullptr ? EEXIST : 0);
         EXPECT_EQ(fs::exists(fs::symlink_status(answers)), c.left != nullptr);
+    }
+}
+
+// A file known without a descriptor (none was left to hold it) is removed and its inode freed;
+// a new file that takes the same inode number, with the same bytes and times, is not the
+// file held: its handle tells them apart, and it stays.
+TEST(RemoveNameOf, ANewFileUnderTheFreedInodeNumberOfTheFileHeldStays) {
+    constexpr int kSkipped = 77;
+    TempFolder folder;
+    const fs::path answers = folder / "inp.txt";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(answers.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 || ::write(fd, "answers\n", 8) != 8)
+            ::_exit(3);
+        // No descriptor above the file's own is left: the hold knows the file by its handle.
+        const struct rlimit none { static_cast<rlim_t>(fd) + 1, static_cast<rlim_t>(fd) + 1 };
+        ::setrlimit(RLIMIT_NOFILE, &none);
+        // The sanitizers' memory checks take the lowest free numbers, which these leave them.
+        ::close(STDIN_FILENO);
+        ::close(STDOUT_FILENO);
+        const platform::OwnFile held = platform::OwnFile::Hold(fd);
+        struct stat written {};
+        ::fstat(fd, &written);
+        ::close(fd);
+        ::unlink(answers.c_str());
+        // New files until one takes the freed inode number (ext4 gives the lowest free one of
+        // the folder's group); it then takes the name, with the held file's bytes and times.
+        bool reused = false;
+        for (int i = 0; i < 4000 && !reused; ++i) {
+            const std::string name = (folder / ("new" + std::to_string(i))).string();
+            const int made = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (made < 0)
+                ::_exit(3);
+            struct stat status {};
+            reused = ::fstat(made, &status) == 0 && status.st_ino == written.st_ino &&
+                     ::write(made, "answers\n", 8) == 8;
+            ::close(made);
+            if (reused) {
+                const timespec times[2] = {written.st_atim, written.st_mtim};
+                ::utimensat(AT_FDCWD, name.c_str(), times, 0);
+                ::rename(name.c_str(), answers.c_str());
+            }
+        }
+        if (!reused)
+            ::_exit(kSkipped);
+        const int removal = platform::RemoveNameOf(answers.string(), held);
+        struct stat left {};
+        // 0: judged right; 1: the wrong answer; 2: the new file removed.
+        ::_exit(::lstat(answers.c_str(), &left) != 0 ? 2 : removal != EEXIST ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kSkipped)
+        GTEST_SKIP() << "no new file took the freed inode number here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A side file never put in place goes with its object, while its temporary name still holds
+// the very file made: a file another process put there since stays.
+TEST(FreshFile, AnUnplacedFileRemovesItsOwnTemporaryOnly) {
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "another process's file at the temporary name" : "its own file");
+        TempFolder folder;
+        std::string temporary;
+        {
+            platform::FreshFile file((folder / "log.txt").string());
+            ASSERT_TRUE(file.Create());
+            ASSERT_TRUE(file.Write("log\n"));
+            temporary = file.Temporary();
+            if (taken) {
+                fs::remove(temporary);
+                WriteFile(temporary, "another's\n");
+            }
+        }
+        EXPECT_EQ(fs::exists(temporary), taken);
+        if (taken) {
+            EXPECT_EQ(ReadFile(temporary), "another's\n");
+        }
+        EXPECT_FALSE(fs::exists(folder / "log.txt"));
     }
 }
 

@@ -159,6 +159,51 @@ TEST(SetProof, AKeptFileRewrittenInPlaceWithItsTimesRestoredIsChanged) {
     }
 }
 
+// A placed file is proven unchanged, not only present: the writer's own rename, noted, is no
+// change; a rewrite in place, with its size and times set back too, or another mode is, and the
+// stage's proof names the file and withdraws the markers over the writer's files.
+TEST(SetProof, APlacedFileRewrittenInPlaceIsNoLongerProven) {
+    using Fault = platform::SetVerdict::Fault;
+    struct Case {
+        const char* what;
+        void (*change)(const std::string& path);
+        bool proven;
+    } const cases[] = {
+        {"left alone", [](const std::string&) {}, true},
+        {"rewritten, its size and times set back",
+         [](const std::string& path) {
+             struct stat before {};
+             ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+             const int fd = ::open(path.c_str(), O_WRONLY);
+             ASSERT_EQ(::pwrite(fd, "S", 1, 0), 1);
+             ::close(fd);
+             SetTimesOf(path, before);
+         }},
+        {"given another mode", [](const std::string& path) { ::chmod(path.c_str(), 0600); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        auto at = [&](const char* name) { return (folder / name).string(); };
+        WriteFile(at("zmesh.zst"), "another's marker");
+        platform::OwnFile section = WriteOwn(at("section.part"), "section");
+        ASSERT_EQ(::rename(at("section.part").c_str(), at("layer1_ixz1.txt").c_str()), 0);
+        section.NoteOwnChange(at("layer1_ixz1.txt"));
+        const std::vector<platform::PlacedFile> placed = {
+            {at("layer1_ixz1.txt"), section}, {at("geo1.in"), WriteOwn(at("geo1.in"), "deck")}};
+        EXPECT_TRUE(platform::HoldsOwnFile(placed[0]));
+        c.change(at("layer1_ixz1.txt"));
+        EXPECT_EQ(platform::HoldsOwnFile(placed[0]), c.proven);
+        const platform::SetVerdict verdict = platform::ProveSetStage(
+            [] { return platform::LockCheck{}; }, placed, {}, {{at("zmesh.zst"), {}}}, nullptr);
+        EXPECT_EQ(verdict.fault, c.proven ? Fault::None : Fault::Unproven);
+        EXPECT_EQ(verdict.unproven.find(at("layer1_ixz1.txt")) != std::string::npos, !c.proven)
+            << verdict.unproven;
+        EXPECT_EQ(fs::exists(at("zmesh.zst")), c.proven);
+        EXPECT_EQ(platform::SetDisproof(placed, {}).empty(), c.proven);
+    }
+}
+
 TEST(SetProof, MixWithdrawsMarkersOverOwnFilesOnly) {
     TempFolder folder;
     auto at = [&](const char* name) { return (folder / name).string(); };

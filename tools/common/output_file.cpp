@@ -109,13 +109,18 @@ std::string Listed(const std::vector<std::string>& names, const std::string& joi
     return text;
 }
 
+// What the removal of the earlier markers has done, once those `removed` went.
+std::string RemovedSoFar(const std::vector<std::string>& removed) {
+    return removed.empty() ? "; nothing has been put in place"
+                           : "; the earlier " + Listed(removed, " and ") +
+                                 (removed.size() == 1 ? " has" : " have") + " been removed";
+}
+
 // Why an earlier marker cannot go, after those `removed` went.
 std::string EarlierMarkerReason(const OutputPlace& place, int error,
                                 const std::vector<std::string>& removed) {
     return "the earlier file cannot be removed: " + OUTPUT_ERROR_TEXT(place, error) +
-           (removed.empty() ? "; nothing has been put in place"
-                            : "; the earlier " + Listed(removed, " and ") +
-                                  (removed.size() == 1 ? " has" : " have") + " been removed");
+           RemovedSoFar(removed);
 }
 
 // The markers named in `last` that the run does not write, where an earlier run left them:
@@ -148,20 +153,42 @@ std::vector<OutputPlace> EarlierMarkersNotWritten(std::initializer_list<std::str
     return markers;
 }
 
+// The earlier files at the names of `markers`, held as they stand when the checks under the
+// folders' locks have passed them: what RemoveEarlierMarkers may remove.
+std::vector<platform::OwnFile> HoldEarlierFiles(const std::vector<OutputPlace>& markers) {
+    std::vector<platform::OwnFile> earlier;
+    for (const OutputPlace& place : markers)
+        earlier.push_back(platform::OwnFile::HoldAt(place.finalName));
+    return earlier;
+}
+
 // A set of several results appears by several renames: so that a run stopped or killed
 // between two of them never leaves a mix of two runs' results under the earlier set's
 // success markers, those go first, the one put in place last first. Each goes as a name, a
-// link too (what it leads to stays), whether the run writes it or not (FIND_EARLIER_NAME). Returns
-// the names of the markers removed; a marker that cannot be removed (which the checks before have
-// found unless the folder changed since) stops the run before any rename.
-std::vector<std::string> RemoveEarlierMarkers(const std::vector<OutputPlace>& markers) {
+// link too (what it leads to stays), whether the run writes it or not (FIND_EARLIER_NAME), and
+// only while its name still holds the very file `earlier` holds for it (HoldEarlierFiles): a file
+// another process put there since is never removed. Returns the names of the markers removed; a
+// marker that cannot be removed (which the checks before have found unless the folder changed
+// since) or that another file replaced stops the run before any rename.
+std::vector<std::string> RemoveEarlierMarkers(const std::vector<OutputPlace>& markers,
+                                              const std::vector<platform::OwnFile>& earlier) {
     std::vector<std::string> removed;
-    for (auto marker = markers.rbegin(); marker != markers.rend(); ++marker) {
-        const OutputPlace& place = *marker;
-        struct stat status {};
-        if (::lstat(place.finalName.c_str(), &status) != 0 ||
-            !(S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)))
+    for (std::size_t i = markers.size(); i-- > 0;) {
+        const OutputPlace& place = markers[i];
+        const platform::OwnFile& judged = earlier[i];
+        const mode_t type = judged.Status().st_mode;
+        if (!judged.Exists() || !(S_ISREG(type) || S_ISLNK(type)))
             continue;
+        struct stat entry {};
+        if (::lstat(place.finalName.c_str(), &entry) != 0) {
+            if (errno == ENOENT)
+                continue;
+            STOP_ON_OUTPUT_ERROR(place.name, EarlierMarkerReason(place, errno, removed));
+        }
+        if (!judged.StandsAt(place.finalName, entry))
+            STOP_ON_OUTPUT_ERROR(place.name, "another process replaced the earlier file while "
+                                             "this run put its results in place" +
+                                                 RemovedSoFar(removed));
         if (::unlink(place.finalName.c_str()) == 0) {
             removed.push_back(place.name);
             continue;
@@ -378,8 +405,10 @@ void StandBackUnlessProven(platform::FolderLocks& locks, const std::string& next
     if (verdict.fault == Fault::None || (verdict.fault == Fault::Replaced && single))
         return;
     const MarkersRemoved removed = NamedWithdrawal(verdict.withdrawal, markers);
+    // A name that holds this run's file rewritten by another program holds no other run's set.
     const auto unfinished = [&](const std::string& incomplete) {
-        return UnfinishedText(incomplete, verdict.own, placed, markers, earlierRemoved, removed);
+        return UnfinishedText(incomplete, verdict.own + verdict.rewritten, placed, markers,
+                              earlierRemoved, removed);
     };
     const std::string lost = verdict.lockLost.empty() ? "" : verdict.lockLost + "; ";
     const auto other = std::find_if_not(placed.begin(), placed.end(), HoldsOwnFile);
@@ -411,9 +440,12 @@ void StandBackUnlessProven(platform::FolderLocks& locks, const std::string& next
     case Fault::None:
         break;
     }
-    const std::string left = unfinished("the set is not the one this run made, and the results "
-                                        "put in place so far are no whole set");
-    STOP_ON_OUTPUT_ERROR(next, lost + verdict.unproven + (left.empty() ? "" : "; " + left));
+    // A single result rewritten since it was put in place is named, and stays as it is.
+    const std::string left = single && verdict.own == 0
+                                 ? ""
+                                 : unfinished("the set is not the one this run made, and the "
+                                              "results put in place so far are no whole set");
+    STOP_ON_OUTPUT_ERROR(at, lost + verdict.unproven + (left.empty() ? "" : "; " + left));
 }
 
 // Under the folders' locks, just before the renames: a result that yields to a file found at
@@ -575,8 +607,9 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouch
     // Every marker that may stand over the set once this run has changed it.
     MarkerSet over{markers, vouches};
     over.places.insert(over.places.end(), unwritten.begin(), unwritten.end());
+    const std::vector<platform::OwnFile> earlier = HoldEarlierFiles(going);
     platform::TerminationsHeld held;
-    const std::vector<std::string> earlierRemoved = RemoveEarlierMarkers(going);
+    const std::vector<std::string> earlierRemoved = RemoveEarlierMarkers(going, earlier);
     std::vector<OutputPlace> placed;
     for (std::size_t done = 0; done < renames; ++done) {
         PointForTests(done + 1);
@@ -585,12 +618,12 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouch
         if (done == firstMarker)
             StandBackUnlessProven(locks, results.front().place.name, placed, renames == 1, over,
                                   earlierRemoved);
-        const OutputPlace place = results.front().place;
+        OutputPlace place = results.front().place;
         Files().byName.erase(place.finalName);
         results.pop_front();
-        // A temporary that another process took after CHECK_OUTPUT_PLACE found it the run's
-        // own is renamed as it stands: the name then holds no file of the run, which the
-        // proof after the renames finds.
+        // Each rename proves just before it acts that the temporary still holds the run's
+        // file as written: one that another process took since CHECK_OUTPUT_PLACE is never
+        // renamed, and stays where that process put it.
         if (const int error = RENAME_OUTPUT_PLACE(place)) {
             DROP_OUTPUT_PLACE(place);
             StopUnfinished(place, error, placed, over, earlierRemoved, LostLock(locks));

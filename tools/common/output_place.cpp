@@ -518,7 +518,7 @@ int CHECK_OUTPUT_PLACE(OutputPlace& place) {
         return 0;
     struct statx made {};
     if (!place.made || StatusOf(place.writeName, made) != 0 || !S_ISREG(made.stx_mode) ||
-        !place.own.StandsAt(place.writeName, StatOf(made))) {
+        !place.own.StandsUnchangedAt(place.writeName, StatOf(made))) {
         place.obstacle = OutputObstacle::TemporaryTaken;
         return ENOENT;
     }
@@ -554,14 +554,24 @@ int FINISH_OUTPUT_PLACE(OutputPlace& place) {
     return RENAME_OUTPUT_PLACE(place);
 }
 
-int RENAME_OUTPUT_PLACE(const OutputPlace& place) {
+int RENAME_OUTPUT_PLACE(OutputPlace& place) {
     if (place.inPlace)
         return 0;
+    // Proven just before it goes: only the very file the run wrote, as it wrote it, is
+    // renamed; a file another process put at the temporary name, or the run's file rewritten
+    // since, stays where it is.
+    if (!place.own.StandsUnchangedAt(place.writeName)) {
+        place.obstacle = OutputObstacle::TemporaryTaken;
+        return ENOENT;
+    }
     // Renamed over the earlier file in one step, so that a kill at any moment leaves either
     // the earlier result or the new one under the name.
     std::error_code error;
     fs::rename(place.writeName, place.finalName, error);
-    return error.value();
+    if (error)
+        return error.value();
+    place.own.NoteOwnChange(place.finalName);
+    return 0;
 }
 
 int LOCK_OUTPUT_FOLDERS(platform::FolderLocks& locks, const std::vector<OutputPlace*>& places,

@@ -117,8 +117,8 @@ void RECORD_OUTPUT_WRITTEN(OutputPlace& place, int fd);
 
 // Whether the closed temporary file can get its final name: 0, or the system error code
 // of why not (ENOENT, obstacle TemporaryTaken, when writeName no longer holds the file the
-// run wrote: another process removed or replaced it; EXDEV when it is on another file system
-// than the final name's folder, or an error of CHECK_EARLIER_FILE).
+// run wrote as it wrote it: another process removed, replaced or rewrote it; EXDEV when it is on
+// another file system than the final name's folder, or an error of CHECK_EARLIER_FILE).
 int CHECK_OUTPUT_PLACE(OutputPlace& place);
 
 // Whether the file now under the place's final name, if any, can be replaced by a rename or
@@ -147,9 +147,11 @@ private:
 // in place needs nothing. Returns 0 or the system error code of the failed lock, check or
 // rename.
 int FINISH_OUTPUT_PLACE(OutputPlace& place);
-// The rename alone, for a place that CHECK_OUTPUT_PLACE has just passed under the lock of
-// its folder.
-int RENAME_OUTPUT_PLACE(const OutputPlace& place);
+// The rename alone, for a place that CHECK_OUTPUT_PLACE has passed under the lock of its
+// folder: proven just before it acts, it renames only while writeName holds the very file the
+// run wrote, unchanged since (else ENOENT, obstacle TemporaryTaken, and nothing renamed), and
+// then records the file's status as the rename left it (platform::OwnFile::NoteOwnChange).
+int RENAME_OUTPUT_PLACE(OutputPlace& place);
 
 // Locks the folders of the places' final names (those written in place aside) for their
 // renames, with the notices of platform::FolderLocks on standard error. Returns 0, or
