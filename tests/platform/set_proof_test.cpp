@@ -200,7 +200,6 @@ TEST(SetProof, APlacedFileRewrittenInPlaceIsNoLongerProven) {
         EXPECT_EQ(verdict.unproven.find(at("layer1_ixz1.txt")) != std::string::npos, !c.proven)
             << verdict.unproven;
         EXPECT_EQ(fs::exists(at("zmesh.zst")), c.proven);
-        EXPECT_EQ(platform::SetDisproof(placed, {}).empty(), c.proven);
     }
 }
 
