@@ -43,4 +43,10 @@ void KillAtTestPoint(const char* name, std::size_t point) {
         ::kill(::getpid(), SIGKILL);
 }
 
+void StopAtTestPoint(const char* name, std::size_t point) {
+    const auto at = TestHookNumber(name, 1 << 20);
+    if (at && static_cast<std::size_t>(*at) == point)
+        ::kill(::getpid(), SIGSTOP);
+}
+
 } // namespace platform

@@ -20,5 +20,8 @@ std::optional<long long> TestHookNumber(const char* name, long long high);
 // Kills this process (SIGKILL) when the hook `name` holds `point`: a test ends a step that
 // must never stop half done just before its n-th change, as a kill or a power cut would.
 void KillAtTestPoint(const char* name, std::size_t point);
+// Stops this process (SIGSTOP) until it is continued when the hook `name` holds `point`: a test
+// changes what the process would find between two of its steps.
+void StopAtTestPoint(const char* name, std::size_t point);
 
 } // namespace platform
