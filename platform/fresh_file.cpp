@@ -214,20 +214,35 @@ bool FreshFile::PutInPlace(bool replace, bool keepTemporary) {
         if (::rename(temporary_.c_str(), target_.c_str()) != 0)
             return Fail(errno);
     } else {
-        // A second name fails on any entry under the name, a dangling link included.
-        if (::link(temporary_.c_str(), target_.c_str()) != 0) {
-            if (errno != EEXIST)
-                return Fail(errno);
+        // A second name fails on any entry under the name, a dangling link included. Where
+        // the file system has no second names (vfat, exFAT, many SMB mounts), the temporary
+        // takes the name itself, again only where nothing stands: the file keeps one name.
+        int error = ::link(temporary_.c_str(), target_.c_str()) == 0 ? 0 : errno;
+        const bool moved = NoSecondNames(error);
+        if (moved) {
+            error = ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(),
+                                RENAME_NOREPLACE) == 0
+                        ? 0
+                        : errno;
+        }
+        if (error != 0) {
+            if (error != EEXIST)
+                return Fail(error);
             reason_ = "a file of that name is there already";
             return false;
         }
-        if (!keepTemporary && own_.StandsAt(temporary_))
+        keptTemporary_ = keepTemporary && !moved;
+        if (!keepTemporary && !moved && own_.StandsAt(temporary_))
             ::unlink(temporary_.c_str());
     }
     // A rename or a second name changes the file's time of last change of status.
     own_.NoteOwnChange(target_);
     placed_ = true;
     return true;
+}
+
+bool NoSecondNames(int error) {
+    return error == EPERM || error == EOPNOTSUPP;
 }
 
 bool CopyToFreshFile(const std::string& source, const std::string& target, bool replace,

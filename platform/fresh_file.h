@@ -72,8 +72,12 @@ public:
     // file then stays under its own name until this object ends, or for good after Keep().
     bool Place(bool replace = true);
     // As Place without `replace`, but the temporary keeps its own name beside the target's:
-    // the file has both names until the caller removes them (see RunInputFile).
+    // the file has both names until the caller removes them (see RunInputFile). Where the
+    // file system has no second names (NoSecondNames), the file takes the target's name
+    // alone, again only where the name is free, and KeptTemporary() says so.
     bool PlaceKeepingTemporary();
+    // Whether the file placed still has its temporary name beside the target's.
+    bool KeptTemporary() const { return keptTemporary_; }
     // The temporary file stays when this object ends (a log that could not take its name).
     void Keep() { kept_ = true; }
 
@@ -102,8 +106,13 @@ private:
     int fd_ = -1;
     bool placed_ = false;
     bool kept_ = false;
+    bool keptTemporary_ = false;
     std::string reason_;
 };
+
+// Whether `error`, of link(2), says that the file system gives no file a second name (vfat,
+// exFAT, many SMB mounts): a step that needs none then goes another way.
+bool NoSecondNames(int error);
 
 // Gives the open file `fd` no permission bit that `mode` lacks, and no group permission
 // unless it can take `group`: 0, or the system's error code.

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <spawn.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -75,6 +76,31 @@ int OpenFreshOutput(const std::string& name, std::string& why) {
     return fd;
 }
 
+// A descriptor for a child to read the open file `fd` from its start, never opened by a name:
+// a read-only description of its own, opened through this process's descriptor (/proc/self/
+// fd) and proven by its identity to be that file, so that the child's reads move no offset of
+// the caller's; where that cannot be opened (no /proc), a duplicate of `fd` itself, set to its
+// start. -1, with errno set, when neither can be had.
+int InputFromStart(int fd) {
+    struct stat held {};
+    if (::fstat(fd, &held) != 0)
+        return -1;
+    const std::string own = "/proc/self/fd/" + std::to_string(fd);
+    const int opened = ::open(own.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (opened >= 0) {
+        struct stat status {};
+        if (::fstat(opened, &status) == 0 && status.st_dev == held.st_dev &&
+            status.st_ino == held.st_ino)
+            return opened;
+        ::close(opened);
+        errno = ESTALE;
+        return -1;
+    }
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return -1;
+    return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
 class SpawnAttributes {
 public:
     SpawnAttributes() { posix_spawnattr_init(&attributes_); }
@@ -116,7 +142,16 @@ int SpawnChild(const ChildProgram& child, std::string* error, int* code) {
     const std::string program = ResolveProgram(child.program);
     SpawnActions actions;
     OutputDescriptor output;
-    if (!child.stdinFile.empty()) {
+    OutputDescriptor input;
+    if (child.stdinDescriptor >= 0) {
+        input.fd = InputFromStart(child.stdinDescriptor);
+        if (input.fd < 0) {
+            const int unreadable = errno;
+            return fail("cannot read the child's input: " + std::string(std::strerror(unreadable)),
+                        unreadable);
+        }
+        posix_spawn_file_actions_adddup2(actions.get(), input.fd, STDIN_FILENO);
+    } else if (!child.stdinFile.empty()) {
         if (access(child.stdinFile.c_str(), R_OK) != 0) {
             const int unreadable = errno;
             return fail("cannot read " + child.stdinFile + ": " + std::strerror(unreadable),

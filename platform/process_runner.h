@@ -18,6 +18,10 @@ struct ChildProgram {
     // The token of the child's run (see RunToken), which the temporaries of a console program
     // of this system carry; empty: the child draws its own.
     std::string runToken{};
+    // Standard input read from the start of this open file, which the caller wrote or judged:
+    // the child reads that very file, whatever its name holds by then (see InputFromStart).
+    // -1: stdinFile or, without one, inherited.
+    int stdinDescriptor = -1;
 };
 
 struct ChildResult {

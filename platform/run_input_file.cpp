@@ -107,17 +107,18 @@ bool RunInputFile::Place(std::string_view text) {
     FreshFile file(path_);
     if (file.Create() && file.Write(text)) {
         // The lock goes on before the file takes the name, and stays with the open file
-        // description after the fresh file closes its descriptor. Where no lock can be had,
-        // the file goes without its second name, so that it is never taken for a leftover.
-        lock_ = ::fcntl(file.Descriptor(), F_DUPFD_CLOEXEC, 0);
+        // description after the fresh file closes its descriptor, which the child reads.
+        // Where no lock can be had, the file goes without its second name, so that it is
+        // never taken for a leftover; so does it where the file system has no second names.
+        held_ = ::fcntl(file.Descriptor(), F_DUPFD_CLOEXEC, 0);
         struct flock hold {};
         hold.l_type = F_RDLCK;
         hold.l_whence = SEEK_SET;
         hold.l_start = 0;
         hold.l_len = 1;
-        const bool locked = lock_ >= 0 && ::fcntl(lock_, F_OFD_SETLK, &hold) == 0;
-        if (locked ? file.PlaceKeepingTemporary() : file.Place(false)) {
-            if (locked)
+        const bool locked = held_ >= 0 && ::fcntl(held_, F_OFD_SETLK, &hold) == 0;
+        if (held_ >= 0 && (locked ? file.PlaceKeepingTemporary() : file.Place(false))) {
+            if (file.KeptTemporary())
                 temporary_ = file.Temporary();
             placed_ = file.Own();
             return true;
@@ -140,9 +141,9 @@ void RunInputFile::Remove() {
     }
     placed_ = {};
     temporary_.clear();
-    if (lock_ >= 0)
-        ::close(lock_);
-    lock_ = -1;
+    if (held_ >= 0)
+        ::close(held_);
+    held_ = -1;
 }
 
 } // namespace platform

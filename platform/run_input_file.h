@@ -7,8 +7,9 @@
 // While one stands it keeps a second name, the fresh file's temporary beside it
 // (".tessary-side-<run>-<n>.new", see FreshFile::PlaceKeepingTemporary), and its process
 // holds a kernel lock (an open-file-description lock, which a network file system carries to
-// its server) on it, taken before it took its name; where no lock can be taken, it has no
-// second name. So a regular file of the running user
+// its server) on it, taken before it took its name; where no lock can be taken, or the file
+// system gives no second names (vfat, exFAT, many SMB mounts), it has no second name, and
+// so is never taken for a leftover. So a regular file of the running user
 // with exactly these two names that no process holds a lock on is one that an ended process
 // left: no other user can make such a pair, and no file the user keeps has one. Its content,
 // its times and the run named in its temporary's name decide nothing.
@@ -37,13 +38,19 @@ public:
     void Remove();
 
     const std::string& Path() const { return path_; }
+    // The file placed, open for reading and writing (the child reads it as its standard
+    // input, see ChildProgram::stdinDescriptor); -1 while none stands.
+    int Descriptor() const { return held_; }
+    // Whether the name still holds the file placed (a child that opens it by name is
+    // started only then).
+    bool StandsInPlace() const { return placed_.Exists() && placed_.StandsAt(path_); }
     // Why Place failed: a sentence without its full stop, after which the name goes.
     const std::string& Refusal() const { return refusal_; }
 
 private:
     std::string path_;
     std::string temporary_; // the second name while the file stands
-    int lock_ = -1;         // holds the lock on the file
+    int held_ = -1;         // the file placed, which holds its lock
     OwnFile placed_;
     std::string refusal_;
 };

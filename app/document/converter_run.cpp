@@ -259,7 +259,8 @@ bool CKORVEXDoc::CheckConversionValues(const std::string& notDone, const CCutFil
            RefuseValueProblem(FindConversionValueProblem(values, editedLayout), notDone);
 }
 
-bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
+bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly,
+                            const platform::RunInputFile* readByName) {
     if (!HasProjectFile())
         return false;
     // Every value the converter reads is judged as it reads it, and a value the layout bounds
@@ -305,10 +306,22 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly) {
                                      "would pass for a result of this one.");
         return false;
     }
+    // A test changes the folder here: TESSARY_TEST_STOP_AT_CONVERTER_START=0.
+    platform::StopAtTestPoint("TESSARY_TEST_STOP_AT_CONVERTER_START", 0);
+    // The converter opens a copy it converts by its name: it starts only while the name holds
+    // the very copy judged.
+    if (readByName != nullptr && !readByName->StandsInPlace()) {
+        answers.Remove();
+        ForgetCutResults();
+        platform::ShowMessage(readByName->Path() +
+                              " was removed or replaced by another process after it was "
+                              "written.\n\nThe converter was not run.");
+        return false;
+    }
     platform::ChildProgram converter;
     converter.program = GetProgramFolder() + std::string(platform::CONVERTER_PROGRAM);
     converter.folder = folder;
-    converter.stdinFile = answers.Path();
+    converter.stdinDescriptor = answers.Descriptor();
     // The converter's temporaries go with the run (RunChildLogged).
     const platform::LoggedRun run = platform::RunChildLogged(converter, folder);
     answers.Remove();

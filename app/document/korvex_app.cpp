@@ -59,10 +59,10 @@ std::string AnswerLine(const std::string& text) {
 }
 
 // A fresh file: a link under the name is replaced, never written through; errno tells why
-// it could not be written. With `placed`, it is held at its name.
+// it could not be written. `written` holds it for the child that reads it.
 bool WriteAnswers(const std::string& file, const std::string& text,
-                  platform::OwnFile* placed = nullptr) {
-    return platform::WriteFreshFile(file, text, nullptr, true, placed);
+                  platform::ChildInputFile& written) {
+    return written.Write(file, text);
 }
 
 } // namespace
@@ -152,7 +152,7 @@ void CKORVEXApp::OnFileOpen() {
 }
 
 bool WriteVarnel2dAnswers(const std::string& file, const CMeshBlock& block,
-                          const std::string& projectName) {
+                          const std::string& projectName, platform::ChildInputFile& written) {
     if (file.empty())
         return false;
     static const int slots[] = {
@@ -165,11 +165,11 @@ bool WriteVarnel2dAnswers(const std::string& file, const CMeshBlock& block,
         text += AnswerLine(block.texts[slot]);
     text += AnswerLine(projectName);
     text += AnswerLine({});
-    return WriteAnswers(file, text);
+    return WriteAnswers(file, text, written);
 }
 
 bool WriteVarnel3dAnswers(const std::string& file, const std::vector<CMeshBlock>& blocks,
-                          const std::string& projectName, platform::OwnFile* placed) {
+                          const std::string& projectName, platform::ChildInputFile& written) {
     if (file.empty())
         return false;
     std::string text;
@@ -180,7 +180,7 @@ bool WriteVarnel3dAnswers(const std::string& file, const std::vector<CMeshBlock>
     }
     text += AnswerLine(projectName);
     text += AnswerLine({});
-    return WriteAnswers(file, text, placed);
+    return WriteAnswers(file, text, written);
 }
 
 std::string CKORVEXApp::RunVarnel2d(const CMeshBlock& block, const std::string& folder,
@@ -194,7 +194,8 @@ std::string CKORVEXApp::RunVarnel2d(const CMeshBlock& block, const std::string& 
     const std::string scratch = MakeScratchFolder(folder, why);
     const std::string answers = JoinPath(scratch.empty() ? folder : scratch, VARNEL2D_ANSWERS);
     errno = 0;
-    if (scratch.empty() || !WriteVarnel2dAnswers(answers, block, projectName)) {
+    platform::ChildInputFile written;
+    if (scratch.empty() || !WriteVarnel2dAnswers(answers, block, projectName, written)) {
         if (unwrittenAnswers)
             *unwrittenAnswers = scratch.empty() ? why : answers + ": " + LastSystemError();
         if (!scratch.empty())
@@ -205,7 +206,7 @@ std::string CKORVEXApp::RunVarnel2d(const CMeshBlock& block, const std::string& 
     platform::ChildProgram child;
     child.program = GetExeDir() + "varnel2d";
     child.folder = scratch;
-    child.stdinFile = answers;
+    child.stdinDescriptor = written.Descriptor();
     const platform::LoggedRun result = platform::RunChildLogged(child, folder);
     if (run)
         *run = result;

@@ -18,6 +18,7 @@
 #include "app/geometry/undo.h"
 #include "app/model/input_3d.h"
 #include "app/model/text_helpers.h"
+#include "platform/run_input_file.h"
 
 #include <deque>
 #include <functional>
@@ -248,8 +249,10 @@ public:
     // other end is reported and forgets the earlier results. Its answer file and the
     // converter's temporaries go after every end; results a failed or stopped converter put
     // in place without its markers are no result, and stay until the next conversion clears
-    // them.
-    bool RunOltrane(const CCutFile& cutFile, bool viewsOnly);
+    // them. `readByName`, when given, is a copy of the project file that the converter reads
+    // by its name: it runs only while the name holds that copy.
+    bool RunOltrane(const CCutFile& cutFile, bool viewsOnly,
+                    const platform::RunInputFile* readByName = nullptr);
     // True when the project's cut file (or `asSaved`, the cut file as a coming save writes
     // it) holds no value that the converter would refuse as it reads the project file (the
     // file as it stands, or as the save writes it when the project is modified:

@@ -9,6 +9,7 @@
 #include "app/model/command_base.h"
 #include "app/model/field_number.h"
 #include "app/model/string_utils.h"
+#include "platform/child_input_file.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
 #include "platform/fresh_file.h"
@@ -125,10 +126,10 @@ int FindSegmentAt(CCutLineSet& planes, float location) {
 }
 
 bool WriteSkellanAnswers(const std::string& path, int segment, std::string& why,
-                         platform::OwnFile& placed) {
-    return ReplaceFile(
+                         platform::ChildInputFile& written) {
+    return written.Write(
         path, TEMP_DECK_NAME + CRLF + std::to_string(segment) + CRLF + cut2d::DECK_2D + CRLF + CRLF,
-        &why, &placed);
+        &why);
 }
 
 } // namespace
@@ -252,7 +253,7 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
         platform::ShowMessage("Can not create file " + tempCutFile + ": " + copyFile.Refusal());
         return false;
     }
-    const bool converted = document.RunOltrane(copy, false);
+    const bool converted = document.RunOltrane(copy, false, &copyFile);
     copyFile.Remove();
 
     // A failed run has been reported; the planes of an earlier run do not count, and what it
@@ -268,7 +269,7 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
     const int segment = FindSegmentAt(document.cutPlanes, request.location);
     if (segment == 0)
         return false;
-    platform::OwnFile answersWritten;
+    platform::ChildInputFile answersWritten;
     if (std::string why; !WriteSkellanAnswers(answers, segment, why, answersWritten)) {
         platform::ShowMessage("Can not create file " + answers + ": " + why);
         return false;
@@ -279,13 +280,13 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
     platform::ChildProgram skellan;
     skellan.program = document.GetProgramFolder() + "skellan";
     skellan.folder = folder;
-    skellan.stdinFile = answers;
+    skellan.stdinDescriptor = answersWritten.Descriptor();
     // skellan's temporaries go with the run (RunChildLogged); a run stopped before its end
     // leaves no answer file either. What a failed run put in place is no 2D deck of it, and
     // the next cut clears it.
     const platform::LoggedRun run = platform::RunChildLogged(skellan, folder);
     if (run.result.stopped)
-        platform::RemoveNameOf(answers, answersWritten);
+        platform::RemoveNameOf(answers, answersWritten.Placed());
     if (!run.Succeeded() || !std::filesystem::is_regular_file(deck2d, ignored)) {
         platform::ShowMessage(
             run.FailureMessage("The skellan.exe runs incorrectly,please check and run again!"));

@@ -13,11 +13,13 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,32 +110,62 @@ bool IsOwnLeftover(const std::string& path) {
             status.st_uid == ::geteuid());
 }
 
-// Copies the regular file `source` into a fresh file made at `temporary`, which it holds;
-// none, with `why` set, when it cannot.
-platform::OwnFile CopyInto(const std::string& temporary, const std::string& source,
-                           std::string& why) {
+// The whole of the file open on `fd`, read from its start; 0, or the system's error.
+int ReadAllOf(int fd, std::string& bytes) {
+    char piece[1 << 16];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, piece, sizeof piece, at);
+        if (got == 0)
+            return 0;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        bytes.append(piece, static_cast<std::size_t>(got));
+        at += got;
+    }
+}
+
+// Copies the file open on `source` into a fresh file made at `temporary`, which `own` then
+// holds: its descriptor, or -1 with `why` set when it cannot.
+int CopyInto(const std::string& temporary, int source, platform::OwnFile& own, std::string& why) {
     std::string bytes;
-    if (const platform::InputOpening opening =
-            platform::ReadInputFile(source, bytes, platform::NO_SIZE_LIMIT);
-        !opening.reason.empty()) {
-        why = source + ": " + opening.reason;
-        return {};
+    if (const int error = ReadAllOf(source, bytes); error != 0) {
+        why = std::strerror(error);
+        return -1;
     }
     const int fd =
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         why = errno == EEXIST ? TakenReason(temporary) : std::strerror(errno);
-        return {};
+        return -1;
     }
-    int error = platform::WriteAll(fd, bytes);
-    platform::OwnFile own = platform::OwnFile::Hold(fd);
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0)
-        return own;
-    platform::RemoveNameOf(temporary, own);
-    why = std::strerror(error);
-    return {};
+    own = platform::OwnFile::Hold(fd);
+    if (const int error = platform::WriteAll(fd, bytes); error != 0) {
+        ::close(fd);
+        platform::RemoveNameOf(temporary, own);
+        own = {};
+        why = std::strerror(error);
+        return -1;
+    }
+    return fd;
+}
+
+// A descriptor of the regular file at `path` open for reading, never through a link; -1 with
+// `why` set when there is none.
+int OpenRegular(const std::string& path, std::string& why) {
+    std::FILE* in = nullptr;
+    const platform::InputOpening opening = platform::OpenInputFile(path, in);
+    if (in == nullptr) {
+        why = path + ": " + opening.reason;
+        return -1;
+    }
+    const int fd = ::fcntl(::fileno(in), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        why = path + ": " + std::strerror(errno);
+    std::fclose(in);
+    return fd;
 }
 
 } // namespace
@@ -265,6 +297,11 @@ void StagedFileSet::Clear() {
     proof_ = {};
 }
 
+StagedFileSet::Descriptor::~Descriptor() {
+    if (fd >= 0)
+        ::close(fd);
+}
+
 bool StagedFileSet::Stage(const std::string& target, const std::string& bytes) {
     const Entry entry = MakeEntry(target);
     // Made fresh: never written through a link or into a file that was there.
@@ -279,6 +316,10 @@ bool StagedFileSet::Stage(const std::string& target, const std::string& bytes) {
     entries_.push_back(entry);
     int error = platform::WriteAll(fd, bytes);
     entries_.back().own = platform::OwnFile::Hold(fd);
+    // Held open past the close, which reports a write that failed late.
+    entries_.back().file = std::make_shared<const Descriptor>(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (entries_.back().file->fd < 0 && error == 0)
+        error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0)
@@ -288,37 +329,47 @@ bool StagedFileSet::Stage(const std::string& target, const std::string& bytes) {
 
 bool StagedFileSet::StageCopyOf(const std::string& target, const std::string& source) {
     Entry entry = MakeEntry(target);
-    const platform::OwnFile original = platform::OwnFile::HoldAt(source);
-    if (!original.Exists() || !S_ISREG(original.Status().st_mode)) {
-        Fail(target, source + " is no regular file");
+    std::string why;
+    const auto original = std::make_shared<const Descriptor>(OpenRegular(source, why));
+    if (original->fd < 0) {
+        Fail(target, why);
         return false;
     }
+    const platform::OwnFile held = platform::OwnFile::Hold(original->fd);
+    // A test replaces the source here: TESSARY_TEST_STOP_AT_STAGE_LINK=n stops the n-th entry.
+    platform::StopAtTestPoint("TESSARY_TEST_STOP_AT_STAGE_LINK", entries_.size());
     // Neither a link nor a copy replaces anything that has taken the name.
     std::error_code error;
     fs::create_hard_link(source, entry.temporary, error);
     if (!error) {
         // A source that another entry stages too gets a new status with its second name.
-        NoteOwnChangeOf(original.Identity(), entry.temporary);
-        // The second name is the commit's own only while it is the very file held.
-        entry.own = platform::OwnFile::HoldAt(entry.temporary);
-        if (!(entry.own.Identity() == original.Identity())) {
-            if (entry.own.Exists())
-                platform::RemoveNameOf(entry.temporary, entry.own);
+        NoteOwnChangeOf(held.Identity(), entry.temporary);
+        // The second name is the commit's own only while it is the very file held; one that
+        // another file took goes, while it is but a second name of what `source` holds now.
+        if (!held.StandsAt(entry.temporary)) {
+            const platform::OwnFile linked = platform::OwnFile::HoldAt(entry.temporary);
+            if (linked.Exists() && linked.StandsAt(source))
+                platform::RemoveNameOf(entry.temporary, linked);
             Fail(target, source + " was replaced while it was staged");
             return false;
         }
+        entry.own = held;
+        entry.own.NoteOwnChange(entry.temporary);
+        entry.file = original;
     } else if (error != std::errc::file_exists) {
-        std::string why;
-        entry.own = CopyInto(entry.temporary, source, why);
-        if (!entry.own.Exists()) {
-            Fail(target, why);
+        // No second name where the file system gives none (platform::NoSecondNames), nor
+        // across file systems: a copy of the file held.
+        const int copy = CopyInto(entry.temporary, original->fd, entry.own, why);
+        if (copy < 0) {
+            Fail(target, source + ": " + why);
             return false;
         }
+        entry.file = std::make_shared<const Descriptor>(copy);
     } else {
         Fail(target, TakenReason(entry.temporary));
         return false;
     }
-    entry.source = Closure{original.Status().st_mode, original.Status().st_gid};
+    entry.source = Closure{held.Status().st_mode, held.Status().st_gid};
     entries_.push_back(std::move(entry));
     return true;
 }
@@ -362,14 +413,90 @@ std::string StagedFileSet::WhyIrreplaceable(const Entry& entry) {
 }
 
 int StagedFileSet::KeepEarlierMode(const Entry& entry, const struct stat& earlier) {
-    const int fd = ::open(entry.temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int error = platform::TakeModeOf(fd, earlier.st_mode, earlier.st_gid);
+    if (!entry.file)
+        return EBADF;
+    int error = platform::TakeModeOf(entry.file->fd, earlier.st_mode, earlier.st_gid);
     if (error == 0 && entry.source)
-        error = platform::NarrowModeTo(fd, entry.source->mode, entry.source->group);
-    ::close(fd);
+        error = platform::NarrowModeTo(entry.file->fd, entry.source->mode, entry.source->group);
     return error;
+}
+
+bool StagedFileSet::KeepEarlier(Entry& entry, const struct stat& earlier, bool& movedAside,
+                                std::string& why) {
+    if (NameIsTaken(entry.kept)) {
+        why = TakenReason(entry.kept);
+        return false;
+    }
+    // The entry judged, held before it is given the kept name.
+    const platform::OwnFile held = platform::OwnFile::HoldAt(entry.target);
+    if (!held.Exists() || held.Status().st_dev != earlier.st_dev ||
+        held.Status().st_ino != earlier.st_ino) {
+        why = "it was replaced by another process while it was put in place";
+        return false;
+    }
+    int error = 0;
+    bool copied = false;
+    if (entry.temporary.empty() || !S_ISREG(earlier.st_mode)) {
+        // A removal's target, and a link or any other entry that is no regular file, steps
+        // aside as it is: a link is kept as the link, never as a copy of what it points to.
+        error = ::renameat2(AT_FDCWD, entry.target.c_str(), AT_FDCWD, entry.kept.c_str(),
+                            RENAME_NOREPLACE) == 0
+                    ? 0
+                    : errno;
+        // A file system without the flag (NFS) is left the name just found free.
+        if (error == EINVAL)
+            error = ::rename(entry.target.c_str(), entry.kept.c_str()) == 0 ? 0 : errno;
+        movedAside = error == 0;
+    } else {
+        // A second name for the old file keeps it while the new one takes its place; the file
+        // of another user is kept as a copy of the user's own, which the next open or save can
+        // remove should the save be stopped (a second name of another user's file in a sticky
+        // folder could never be), and so is a file where the file system gives no second name.
+        std::error_code linked = std::make_error_code(std::errc::operation_not_permitted);
+        if (earlier.st_uid == ::geteuid())
+            fs::create_hard_link(entry.target, entry.kept, linked);
+        error = linked.value();
+        if (linked && linked != std::errc::file_exists) {
+            // Copied from the very file held.
+            const int earlierFile = OpenRegular(entry.target, why);
+            if (earlierFile < 0)
+                return false;
+            platform::OwnFile copy;
+            const int fd =
+                held.IsOpenOn(earlierFile) ? CopyInto(entry.kept, earlierFile, copy, why) : -1;
+            ::close(earlierFile);
+            if (fd < 0) {
+                if (why.empty())
+                    why = "it was replaced by another process while it was put in place";
+                return false;
+            }
+            // Put back, the copy has the earlier file's mode and group.
+            platform::TakeModeOf(fd, earlier.st_mode, earlier.st_gid);
+            ::close(fd);
+            entry.keptMade = true;
+            entry.keptOwn = copy;
+            copied = true;
+            error = 0;
+        }
+    }
+    if (error != 0) {
+        why = error == EEXIST ? TakenReason(entry.kept) : std::strerror(error);
+        return false;
+    }
+    if (copied)
+        return true;
+    // A test replaces the kept entry here: TESSARY_TEST_STOP_AT_SAVE_KEPT=n stops the n-th.
+    platform::StopAtTestPoint("TESSARY_TEST_STOP_AT_SAVE_KEPT",
+                              static_cast<std::size_t>(&entry - entries_.data()));
+    // The kept name is the commit's only while it holds the entry judged.
+    if (!held.StandsAt(entry.kept)) {
+        why = "its earlier file, kept as " + entry.kept +
+              ", was removed or replaced by another process";
+        return false;
+    }
+    entry.keptMade = true;
+    entry.keptOwn = held;
+    return true;
 }
 
 bool StagedFileSet::Place(Entry& entry, std::string& why) {
@@ -386,42 +513,19 @@ bool StagedFileSet::Place(Entry& entry, std::string& why) {
     }
     const bool existed = standing.holder != platform::NameHolder::Nothing;
     const struct stat& earlier = standing.status;
-    std::error_code error;
     bool movedAside = false;
-    if (existed) {
-        if (NameIsTaken(entry.kept)) {
-            why = TakenReason(entry.kept);
-            return false;
-        }
-        if (entry.temporary.empty() || !S_ISREG(earlier.st_mode)) {
-            // A removal's target, and a link or any other entry that is no regular file,
-            // steps aside as it is: a link is kept as the link, never as a copy of what it
-            // points to.
-            fs::rename(entry.target, entry.kept, error);
-            movedAside = !error;
-        } else {
-            // A second name for the old file keeps it while the new one takes its place; the
-            // file of another user is kept as a copy of the user's own, which the next open
-            // or save can remove should the save be stopped (a second name of another user's
-            // file in a sticky folder could never be).
-            if (earlier.st_uid == ::geteuid())
-                fs::create_hard_link(entry.target, entry.kept, error);
-            else
-                error = std::make_error_code(std::errc::operation_not_permitted);
-            if (error && error != std::errc::file_exists) {
-                error.clear();
-                fs::copy_file(entry.target, entry.kept, error);
-            }
-        }
-        if (error) {
-            why = error == std::errc::file_exists ? TakenReason(entry.kept) : error.message();
-            return false;
-        }
-        entry.keptMade = true;
-        entry.keptOwn = platform::OwnFile::HoldAt(entry.kept);
-    }
+    if (existed && !KeepEarlier(entry, earlier, movedAside, why))
+        return false;
     if (!entry.temporary.empty()) {
+        // The mode changes through the staged file's descriptor; only the staged file is put
+        // in place: a file another process put at its temporary name is not.
         int failed = existed && S_ISREG(earlier.st_mode) ? KeepEarlierMode(entry, earlier) : 0;
+        if (failed == 0 && !entry.own.StandsAt(entry.temporary)) {
+            why = "the temporary file " + entry.temporary +
+                  " was removed or replaced by another process";
+            entry.placed = movedAside;
+            return false;
+        }
         if (failed == 0 && ::rename(entry.temporary.c_str(), entry.target.c_str()) != 0)
             failed = errno;
         if (failed != 0) {

@@ -117,16 +117,29 @@ private:
         mode_t mode;
         gid_t group;
     };
+    // A descriptor closed when its last holder goes.
+    struct Descriptor {
+        explicit Descriptor(int opened) : fd(opened) {}
+        Descriptor(const Descriptor&) = delete;
+        Descriptor& operator=(const Descriptor&) = delete;
+        ~Descriptor();
+        const int fd;
+    };
     struct Entry {
         std::string target;
         std::string temporary; // empty for a removal
         std::string kept;      // the target as it was, while the commit runs
         platform::OwnFile own; // the temporary, once written, held while the commit lives
+        // The staged file open from its staging on: its mode changes through it, never by a
+        // name.
+        std::shared_ptr<const Descriptor> file;
         // StageCopyOf's source, as it was staged: a replacement opens to no one it was
         // closed to.
         std::optional<Closure> source;
         bool keptMade = false;
-        platform::OwnFile keptOwn; // the entry kept aside, once made
+        // The entry kept aside, once made: the earlier entry itself, held before it was given
+        // the kept name, or the copy this commit made of it.
+        platform::OwnFile keptOwn;
         bool placed = false;
     };
     // An entry whose temporary and kept names are free, its folder marked.
@@ -137,9 +150,13 @@ private:
     // `path`, changes its time of last change of status: the entries that hold it take its
     // status anew (platform::OwnFile::NoteOwnChange).
     void NoteOwnChangeOf(const platform::FileIdentity& file, const std::string& path);
-    // Gives `entry`'s temporary the mode and group of the regular file `earlier` that it
-    // replaces (platform::TakeModeOf), closed as its source is: 0, or the system's error.
+    // Gives `entry`'s staged file, through its descriptor, the mode and group of the regular
+    // file `earlier` that it replaces (platform::TakeModeOf), closed as its source is: 0, or
+    // the system's error.
     static int KeepEarlierMode(const Entry& entry, const struct stat& earlier);
+    // Keeps the earlier entry `earlier` of `entry`'s target aside under the kept name, proven
+    // to be that very entry or this commit's copy of it; false with `why` set when it cannot.
+    bool KeepEarlier(Entry& entry, const struct stat& earlier, bool& movedAside, std::string& why);
     // Why `entry`'s target cannot be replaced; empty when it can.
     static std::string WhyIrreplaceable(const Entry& entry);
     void Fail(const std::string& target, const std::string& why);

@@ -5,6 +5,7 @@
 #include "app/model/field_bounds.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
+#include "platform/child_input_file.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
 #include "platform/message_box.h"
@@ -88,20 +89,20 @@ bool GenerateMesh3d(CKORVEXApp& app, const std::vector<CMeshBlock>& blocks, std:
         return false;
     const std::string answers = JoinPath(folder, ANSWERS_3D);
     errno = 0;
-    platform::OwnFile written;
-    if (!WriteVarnel3dAnswers(answers, blocks, projectName, &written)) {
+    platform::ChildInputFile written;
+    if (!WriteVarnel3dAnswers(answers, blocks, projectName, written)) {
         platform::ShowMessage("Failed to build " + answers + ": " + LastSystemError());
         return false;
     }
     platform::ChildProgram child;
     child.program = app.GetExeDir() + "varnel3d";
     child.folder = folder;
-    child.stdinFile = answers;
+    child.stdinDescriptor = written.Descriptor();
     // varnel3d's temporaries go with the run (RunChildLogged); a run stopped before its end
     // leaves no answer file either.
     const platform::LoggedRun run = platform::RunChildLogged(child, folder);
     if (run.result.stopped)
-        platform::RemoveNameOf(answers, written);
+        platform::RemoveNameOf(answers, written.Placed());
     if (run.Succeeded())
         return true;
     platform::ShowMessage(

@@ -9,6 +9,7 @@
 #include "app/model/text_helpers.h"
 #include "app/zstructure/deck_number.h"
 #include "app/zstructure/sheet_fields.h"
+#include "platform/child_input_file.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
 #include "platform/converter_sets.h"
@@ -115,13 +116,14 @@ bool RunCartavel(const CKORVEXApp& app, const CDataBlock& block, const std::stri
     const platform::PrivateFolder scratch("cartavel");
     const std::string answers =
         scratch.Path().empty() ? std::string() : scratch.Path() + ANSWER_FILE;
-    if (!WriteVarnel2dAnswers(answers, CartavelAnswerBlock(geometry, material), "test"))
+    platform::ChildInputFile written;
+    if (!WriteVarnel2dAnswers(answers, CartavelAnswerBlock(geometry, material), "test", written))
         return Failed("Can't open file:" + answers + " to write!\n");
 
     platform::ChildProgram child;
     child.program = program;
     child.folder = scratch.Path();
-    child.stdinFile = answers;
+    child.stdinDescriptor = written.Descriptor();
     const platform::LoggedRun run = platform::RunChildLogged(child, GetFileFolder(target));
     // A deck left by a run that failed is no result.
     if (!run.Succeeded())

@@ -32,17 +32,19 @@ inline const std::map<std::string, Owner> kDoors = {
       "the console's door: a run's results renamed together, markers last, and the earlier "
       "markers of the set removed (its own temporaries go through the output place)"}},
     {"platform/fresh_file.cpp",
-     {{"O_CREAT", "O_RDWR", "rename", "link", "unlink", "std::filesystem::remove_all"},
-      "the window's and the platform's door: side files made fresh and renamed as names, "
-      "names removed as names, a process's own folder removed with what it holds"}},
+     {{"O_CREAT", "O_RDWR", "rename", "renameat2", "link", "unlink", "std::filesystem::remove_all"},
+      "the window's and the platform's door: side files made fresh and renamed as names (only "
+      "where the name is free: by a second name, or where the file system gives none by a "
+      "rename that replaces nothing), names removed as names, a process's own folder removed "
+      "with what it holds"}},
     {"platform/folder_door.cpp",
      {{"mkdirat"}, "the door for folders: each name made below an open folder, no link followed"}},
     {"platform/process_runner.cpp",
      {{"posix_spawnp"}, "the child runner: the one place that starts a program, without a shell"}},
     {"app/document/staged_files.cpp",
-     {{"O_CREAT", "O_WRONLY", "std::filesystem::create_hard_link", "std::filesystem::copy_file",
-       "std::filesystem::rename", "rename"},
-      "a project's Save: every file staged, then renamed together with kept copies"}},
+     {{"O_CREAT", "O_WRONLY", "std::filesystem::create_hard_link", "renameat2", "rename"},
+      "a project's Save: every file staged, then renamed together with kept copies (an earlier "
+      "entry moved aside by a rename that replaces nothing)"}},
     {"platform/folder_lock.cpp",
      {{"O_CREAT", "O_RDWR", "unlink", "syscall"},
       "makes and opens each folder's lock file, removed again as the file it made when no "

@@ -7,6 +7,7 @@
 #include "app/model/file_utils.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
+#include "platform/child_input_file.h"
 #include "platform/child_log.h"
 #include "platform/fortran_real.h"
 #include "platform/line_reader.h"
@@ -129,11 +130,13 @@ void GenerateMultipleCuts(const std::string& projectFolder, const std::string& p
         return;
     }
     const std::string answers = scratch.Path() + "mesh_ratio.txt";
-    if (std::string why; !ReplaceFile(answers, MeshRatioText(entry), &why)) {
+    platform::ChildInputFile written;
+    if (std::string why; !written.Write(answers, MeshRatioText(entry), &why)) {
         platform::ShowMessage("Can not create file " + answers + ": " + why);
         return;
     }
-    platform::ChildProgram pelmora{programFolder + "pelmora", {}, scratch.Path(), answers, {}};
+    platform::ChildProgram pelmora{programFolder + "pelmora", {}, scratch.Path(), {}, {}};
+    pelmora.stdinDescriptor = written.Descriptor();
     if (!platform::RunChildReported(pelmora, scratch.Path(),
                                     "The pelmora.exe runs incorrectly,please check and run again!"))
         return;
