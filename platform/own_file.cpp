@@ -68,6 +68,7 @@ bool SameStamp(const struct stat& a, const struct stat& b) {
 struct OwnFile::Held {
     int fd = -1;                  // the file held open, or -1
     bool remote = false;          // on a file system whose server numbers its files
+    bool written = false;         // made or opened by the process, which may rename it
     std::optional<Handle> handle; // where it is not held, or remote
     struct stat status {};
     Held() = default;
@@ -91,6 +92,7 @@ OwnFile OwnFile::Hold(int fd) {
     auto held = std::make_shared<Held>();
     if (::fstat(fd, &held->status) != 0)
         return {};
+    held->written = true;
     held->fd = Duplicate(fd);
     held->KnowBeyondItsNumber(fd);
     errno = saved;
@@ -159,8 +161,12 @@ bool OwnFile::IsOpenOn(int fd) const {
 }
 
 bool OwnFile::HasStampOf(const struct stat& status) const {
+    // A rename changes the time of a change of status: the process's own renames change
+    // that of a file it wrote, which is known by its size and modification time as written.
     if (held_->fd < 0)
-        return SameStamp(status, held_->status);
+        return held_->written ? status.st_size == held_->status.st_size &&
+                                    SameTime(status.st_mtim, held_->status.st_mtim)
+                              : SameStamp(status, held_->status);
     if (!held_->remote)
         return true; // on a local file system, a held file's number is no other file's
     struct stat now {};

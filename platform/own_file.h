@@ -6,10 +6,12 @@
 // writer that sets them back). Holding keeps a reserve of descriptors free (see
 // platform/descriptor_reserve.h); past it, the file is known by its file handle, which holds
 // the inode's generation and so differs from any file that takes the number later; only where
-// the file system gives no handles either is it known by its whole stamp: size, modification
-// time and the time of its last change of status, which no process can set back. On a remote
-// file system (platform/remote_file_system.h), whose server may give a held file's number to
-// another file, a held file is compared by its handle too, or by its whole stamp as it is now.
+// the file system gives no handles either is it known by its stamp: a file kept as found by
+// its size, modification time and the time of its last change of status, which no process
+// can set back; a file the process wrote, whose own renames change that time, by its size and
+// modification time as written. On a remote file system (platform/remote_file_system.h),
+// whose server may give a held file's number to another file, a held file is compared by its
+// handle too, or by its whole stamp as it is now.
 #pragma once
 
 #include "platform/file_identity.h"
