@@ -43,9 +43,9 @@ bool IsOnRemoteFileSystem(int fd, dev_t device) {
     if (asked && device == lastDevice)
         return lastRemote;
     const int saved = errno;
-    struct statfs system {};
+    struct statfs mounted {};
     // Unknown is remote: a handle or a stamp then proves the file besides its descriptor.
-    const bool remote = ::fstatfs(fd, &system) != 0 || IsRemoteFileSystemType(system.f_type);
+    const bool remote = ::fstatfs(fd, &mounted) != 0 || IsRemoteFileSystemType(mounted.f_type);
     errno = saved;
     asked = true;
     lastDevice = device;
