@@ -1,10 +1,12 @@
 #include "platform/own_file.h"
 
+#include "platform/descriptor_reserve.h"
+#include "platform/remote_file_system.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,25 +37,18 @@ std::optional<Handle> HandleOf(int fd, const char* path) {
     return Handle{buffer.head.handle_type, mount, {bytes, bytes + buffer.head.handle_bytes}};
 }
 
-// Lets the process hold as many descriptors as its hard limit allows, once: a run that
-// places many files holds each of them.
-bool RaiseDescriptorLimit() {
-    static bool raised = false;
-    if (raised)
-        return false;
-    raised = true;
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max)
-        return false;
-    limit.rlim_cur = limit.rlim_max;
-    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
-}
-
-// A descriptor of the file open on `fd` (a new one of the same file), or -1 with errno set.
+// A close-on-exec descriptor of the file open on `fd` that leaves the descriptor reserve
+// free, or -1; errno stays as it was.
 int Duplicate(int fd) {
-    const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    if (held < 0 && errno == EMFILE && RaiseDescriptorLimit())
-        return ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    const int saved = errno;
+    int held = LeavesDescriptorReserve(3) ? ::fcntl(fd, F_DUPFD_CLOEXEC, 3) : -1;
+    if (held >= 0 && !LeavesDescriptorReserve(held)) {
+        ::close(held);
+        held = -1;
+    }
+    if (held < 0)
+        held = HoldAboveStartingLimit(fd);
+    errno = saved;
     return held;
 }
 
@@ -76,7 +71,9 @@ bool Unchanged(const struct stat& now, const struct stat& recorded) {
 
 struct OwnFile::Held {
     int fd = -1;                  // the file held open, or -1
-    std::optional<Handle> handle; // where it could not be held
+    bool remote = false;          // on a file system whose server numbers its files
+    bool written = false;         // made or opened by the process, which may rename it
+    std::optional<Handle> handle; // where it is not held, or remote
     struct stat status {};
     Held() = default;
     Held(const Held&) = delete;
@@ -85,39 +82,49 @@ struct OwnFile::Held {
         if (fd >= 0)
             ::close(fd);
     }
+    // Takes what tells the file open on `open` from a file that takes its number later,
+    // where the held descriptor does not: its handle, where it is not held or is remote.
+    void KnowBeyondItsNumber(int open) {
+        remote = IsOnRemoteFileSystem(open, status.st_dev);
+        if (fd < 0 || remote)
+            handle = HandleOf(open, "");
+    }
 };
 
 OwnFile OwnFile::Hold(int fd) {
+    const int saved = errno;
     auto held = std::make_shared<Held>();
     if (::fstat(fd, &held->status) != 0)
         return {};
+    held->written = true;
     held->fd = Duplicate(fd);
-    if (held->fd < 0)
-        held->handle = HandleOf(fd, "");
+    held->KnowBeyondItsNumber(fd);
+    errno = saved;
     OwnFile file;
     file.held_ = std::move(held);
     return file;
 }
 
 OwnFile OwnFile::HoldAt(const std::string& path) {
-    int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == EMFILE && RaiseDescriptorLimit())
-        fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        auto held = std::make_shared<Held>();
-        held->fd = fd;
-        if (::fstat(fd, &held->status) != 0)
-            return {};
-        OwnFile file;
-        file.held_ = std::move(held);
-        return file;
-    }
-    if (errno != EMFILE && errno != ENFILE)
+    const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno != EMFILE && errno != ENFILE)
         return {};
     auto held = std::make_shared<Held>();
-    held->handle = HandleOf(AT_FDCWD, path.c_str());
-    if (::lstat(path.c_str(), &held->status) != 0)
-        return {};
+    if (fd >= 0) {
+        const bool status = ::fstat(fd, &held->status) == 0;
+        held->fd = !status ? -1 : LeavesDescriptorReserve(fd) ? fd : HoldAboveStartingLimit(fd);
+        if (status)
+            held->KnowBeyondItsNumber(fd);
+        if (held->fd != fd)
+            ::close(fd);
+        if (!status)
+            return {};
+    } else {
+        // No descriptor to be had: the entry is known by its handle, or by its stamp.
+        held->handle = HandleOf(AT_FDCWD, path.c_str());
+        if (::lstat(path.c_str(), &held->status) != 0)
+            return {};
+    }
     OwnFile file;
     file.held_ = std::move(held);
     return file;
@@ -140,15 +147,11 @@ bool OwnFile::StandsAt(const std::string& path) const {
 }
 
 bool OwnFile::StandsAt(const std::string& path, const struct stat& entry) const {
-    if (!held_)
+    if (!held_ || entry.st_dev != held_->status.st_dev || entry.st_ino != held_->status.st_ino)
         return false;
-    if (entry.st_dev != held_->status.st_dev || entry.st_ino != held_->status.st_ino)
-        return false;
-    if (held_->fd >= 0)
-        return true; // a held file's number is no other file's
     if (held_->handle)
         return HandleOf(AT_FDCWD, path.c_str()) == held_->handle;
-    return entry.st_size == held_->status.st_size && SameTime(entry.st_mtim, held_->status.st_mtim);
+    return HasStampOf(entry);
 }
 
 bool OwnFile::IsOpenOn(int fd) const {
@@ -156,11 +159,21 @@ bool OwnFile::IsOpenOn(int fd) const {
     if (!held_ || ::fstat(fd, &status) != 0 || status.st_dev != held_->status.st_dev ||
         status.st_ino != held_->status.st_ino || !Unchanged(status, held_->status))
         return false;
-    if (held_->fd >= 0)
-        return true;
     if (held_->handle)
         return HandleOf(fd, "") == held_->handle;
-    return true;
+    return HasStampOf(status);
+}
+
+bool OwnFile::HasStampOf(const struct stat& status) const {
+    // A rename changes the time of a change of status: the process's own renames change
+    // that of a file it wrote, which is known by its size and modification time as written.
+    if (held_->fd < 0)
+        return held_->written ? SameContent(status, held_->status)
+                              : Unchanged(status, held_->status);
+    if (!held_->remote)
+        return true; // on a local file system, a held file's number is no other file's
+    struct stat now {};
+    return ::fstat(held_->fd, &now) == 0 && Unchanged(status, now);
 }
 
 void OwnFile::Rewritten(int fd) {

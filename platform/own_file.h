@@ -1,12 +1,17 @@
 // A file that a process put under a name, known by what no other process can forge and no
 // clock can blur. The process holds the file open until it lets go of every copy of its
-// OwnFile: while one descriptor of a file is open, the kernel gives its inode number to no
-// other file, so a name holds the very file exactly when its entry has the held file's
+// OwnFile: while one descriptor of a file is open, a local file system gives its inode number
+// to no other file, so a name holds the very file exactly when its entry has the held file's
 // identity, whatever the sizes and times say (a file system with times of one second, a
-// writer that sets them back). Where the process can hold no more descriptors, the file is
-// known by its file handle, which holds the inode's generation and so differs from any file
-// that takes the number later; only where the file system gives no handles either does it
-// fall back to its whole stamp with the time of its last change of status.
+// writer that sets them back). Holding keeps a reserve of descriptors free (see
+// platform/descriptor_reserve.h); past it, the file is known by its file handle, which holds
+// the inode's generation and so differs from any file that takes the number later; only where
+// the file system gives no handles either is it known by its stamp: a file kept as found by
+// its size, modification time and the time of its last change of status, which no process
+// can set back; a file the process wrote, whose own renames change that time, by its size and
+// modification time as written. On a remote file system (platform/remote_file_system.h),
+// whose server may give a held file's number to another file, a held file is compared by its
+// handle too, or by its whole stamp as it is now.
 #pragma once
 
 #include "platform/file_identity.h"
@@ -61,6 +66,10 @@ public:
     bool StandsUnchangedAt(const std::string& path, const struct stat& entry) const;
 
 private:
+    // Whether `status`, of an entry with the held file's identity, is the held file's where
+    // no handle tells.
+    bool HasStampOf(const struct stat& status) const;
+
     struct Held;
     std::shared_ptr<Held> held_;
 };

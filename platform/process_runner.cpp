@@ -1,6 +1,7 @@
 #include "platform/process_runner.h"
 
 #include "platform/child_run_watch.h"
+#include "platform/descriptor_reserve.h"
 #include "platform/fresh_file.h"
 #include "platform/run_temporary_name.h"
 
@@ -200,8 +201,11 @@ int SpawnChild(const ChildProgram& child, std::string* error, int* code) {
     envp.push_back(nullptr);
 
     pid_t pid = 0;
-    int status = posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(),
+    int status = 0;
+    WithStartingDescriptorLimit([&] {
+        status = posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(),
                               envp.data());
+    });
     if (status != 0)
         return fail("cannot start " + child.program + ": " + std::strerror(status), status);
     return pid;

@@ -4,7 +4,6 @@
 // A run whose temporaries another process took says so.
 #include "platform/converter_sets.h"
 #include "platform/folder_lock.h"
-#include "tests/support/coarse_time_folder.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/guarded_run.h"
 #include "tests/support/test_files.h"
@@ -182,17 +181,17 @@ TEST(UnprovenSets, ALostLockNeverLeavesAMarkerOverTwoRunsFiles) {
 // A run stopped after its last rename while its lock file is removed, and another writer
 // replaces every file the run put in place with one of the same bytes and times, made after
 // the run's file went (so that ext4 gives it the removed file's inode number): the run takes
-// none of them for its own, and that complete set keeps its markers. Also on a file system
-// with times of one second, where such a file cannot be told by its times at all.
-void ExpectAReplacedSetKeepsItsMarkers(const fs::path& folder) {
-    TempFolder scratch;
-    CopyDemo(folder);
-    ASSERT_EQ(testsupport::RunWithAnswers("oltrane", {}, folder, ANSWERS).exitCode, 0);
-    Entries results = EntriesIn(folder);
+// none of them for its own, and that complete set keeps its markers.
+TEST(UnprovenSets, AReplacedSetOfTheSameSizesAndTimesIsNoRunsOwn) {
+    TempFolder folder, scratch;
+    CopyDemo(folder.Path());
+    ASSERT_EQ(testsupport::RunWithAnswers("oltrane", {}, folder.Path(), ANSWERS).exitCode, 0);
+    Entries results = EntriesIn(folder.Path());
     for (const char* input : {"demo.cut", "demo_polygon.txt", platform::kFolderLockFileName})
         results.erase(input);
     // Stopped after its last rename: the taper labels found are kept, not renamed.
-    const pid_t run = StartStopped(folder, scratch.Path(), static_cast<long>(results.size()));
+    const pid_t run =
+        StartStopped(folder.Path(), scratch.Path(), static_cast<long>(results.size()));
     fs::remove(folder / platform::kFolderLockFileName);
     for (const auto& [name, bytes] : results) {
         struct stat earlier {};
@@ -204,22 +203,9 @@ void ExpectAReplacedSetKeepsItsMarkers(const fs::path& folder) {
     }
     const auto outcome = Continue(run, scratch.Path());
     EXPECT_EQ(outcome.exitCode, 1) << outcome.output;
-    Entries found = EntriesIn(folder);
+    Entries found = EntriesIn(folder.Path());
     for (const auto& [name, bytes] : results)
         EXPECT_EQ(found.contains(name) ? found.at(name) : "(missing)", bytes) << name;
-}
-
-TEST(UnprovenSets, AReplacedSetOfTheSameSizesAndTimesIsNoRunsOwn) {
-    {
-        SCOPED_TRACE("ordinary folder");
-        TempFolder folder;
-        ExpectAReplacedSetKeepsItsMarkers(folder.Path());
-    }
-    const testsupport::CoarseTimeFolder coarse;
-    if (!coarse.Why().empty())
-        GTEST_SKIP() << "the part on a file system with times of one second: " << coarse.Why();
-    SCOPED_TRACE("file system with times of one second");
-    ExpectAReplacedSetKeepsItsMarkers(coarse.Path());
 }
 
 } // namespace

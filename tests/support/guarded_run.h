@@ -52,7 +52,8 @@ struct RunUser {
 
 // How the child runs besides its program, arguments, folder and input.
 struct GuardedSettings {
-    rlim_t addressLimit = 0; // bytes of address space, 0: no limit
+    rlim_t addressLimit = 0;    // bytes of address space, 0: no limit
+    rlim_t descriptorLimit = 0; // its soft and hard limit of descriptors, 0: the test's
     unsigned alarmSeconds = HANG_GUARD_SECONDS;
     std::map<std::string, std::string> variables{}; // set in its environment
     std::optional<RunUser> user{};                  // taken when the tests run as root
@@ -250,6 +251,9 @@ inline pid_t StartGuarded(const std::string& program, const std::vector<std::str
     close_range(next, ~0U, 0);
     for (const int stream : settings.closedStreams)
         close(stream);
+    const rlimit descriptors{settings.descriptorLimit, settings.descriptorLimit};
+    if (settings.descriptorLimit != 0 && setrlimit(RLIMIT_NOFILE, &descriptors) != 0)
+        _exit(NO_SETUP);
     if (settings.withoutProc && !HideProc())
         _exit(NO_HIDDEN);
     if (settings.withoutModeCall && !HideModeCall())
