@@ -169,4 +169,8 @@ bool OwnFile::StandsUnchangedAt(const std::string& path) const {
            SameTime(entry.st_ctim, held_->status.st_ctim);
 }
 
+int OwnFile::Descriptor() const {
+    return held_ ? held_->fd : -1;
+}
+
 } // namespace platform

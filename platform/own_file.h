@@ -47,6 +47,9 @@ public:
     // Whether `path` holds this very file with the content and status it had when it was
     // held: neither rewritten, even with its times set back, nor given another mode since.
     bool StandsUnchangedAt(const std::string& path) const;
+    // The descriptor the file is held by, or -1 where it is known by its handle or stamp: a
+    // signal handler proves a name by it (fstat), with calls that are safe there.
+    int Descriptor() const;
 
 private:
     struct Held;

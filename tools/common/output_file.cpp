@@ -5,6 +5,7 @@
 #include "platform/set_proof.h"
 #include "platform/test_hooks.h"
 #include "tools/common/program_stop.h"
+#include "tools/common/run_terminations.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -162,6 +163,7 @@ std::vector<std::string> RemoveEarlierMarkers(const std::vector<OutputPlace>& ma
         if (::lstat(place.finalName.c_str(), &status) != 0 ||
             !(S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)))
             continue;
+        RemovalPointForTests();
         if (::unlink(place.finalName.c_str()) == 0) {
             removed.push_back(place.name);
             continue;

@@ -5,6 +5,7 @@
 #include "platform/run_temporary_name.h"
 #include "platform/set_proof.h"
 #include "platform/standard_streams.h"
+#include "tools/common/run_terminations.h"
 
 #include <cerrno>
 #include <climits>
@@ -112,6 +113,7 @@ struct Leftovers {
 };
 
 void RemoveLeftover(const std::string& folder, const std::string& leaf) {
+    RemovalPointForTests();
     platform::RemoveEndedRunLeftover(folder, leaf);
 }
 
@@ -338,6 +340,8 @@ int MakeTemporary(OutputPlace& place, int flags) {
     // Marked before the first temporary is there, so that no other run ever takes it for
     // a leftover.
     MarkRunInFolderOf(place);
+    // Noted before a signal can find it there unnoted.
+    const TerminationsBlocked blocked;
     for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
         if (attempt > 0)
             place.writeName = TemporaryName(place.finalName, true);
@@ -350,10 +354,13 @@ int MakeTemporary(OutputPlace& place, int flags) {
             return -1;
         }
         place.own = platform::OwnFile::Hold(fd);
+        if (place.own.Exists())
+            NoteRunTemporary(place.writeName, place.own, fd);
         const int error = place.own.Exists() ? KeepEarlierMode(place, fd) : errno;
         if (error != 0) {
             // Removed while it is still the file just made.
             DropTemporary(place);
+            ForgetRunTemporary(place.writeName);
             place.own = {};
             ::close(fd);
             errno = error;
@@ -548,6 +555,7 @@ int FINISH_OUTPUT_PLACE(OutputPlace& place) {
     OutputPlace* failed = nullptr;
     if (const int error = LOCK_OUTPUT_FOLDERS(locks, {&place}, failed))
         return error;
+    const TerminationsBlocked blocked;
     const OutputCheckRound round;
     if (const int error = CHECK_OUTPUT_PLACE(place))
         return error;
@@ -561,6 +569,8 @@ int RENAME_OUTPUT_PLACE(const OutputPlace& place) {
     // the earlier result or the new one under the name.
     std::error_code error;
     fs::rename(place.writeName, place.finalName, error);
+    if (!error)
+        ForgetRunTemporary(place.writeName);
     return error.value();
 }
 
@@ -671,8 +681,12 @@ std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {
 }
 
 void DROP_OUTPUT_PLACE(const OutputPlace& place) {
-    if (!place.inPlace && place.made)
-        DropTemporary(place);
+    if (place.inPlace || !place.made)
+        return;
+    const TerminationsBlocked blocked;
+    RemovalPointForTests();
+    DropTemporary(place);
+    ForgetRunTemporary(place.writeName);
 }
 
 void RECORD_OUTPUT_WRITTEN(OutputPlace& place, int fd) {

@@ -32,7 +32,10 @@
 // while it holds each of their folders' rename lock (platform::FolderLocks, exclusive), so
 // that the renames of two runs into one folder never interleave; a folder that cannot be
 // locked is used without its lock, and one that another run holds is waited for within a
-// bound, both said on standard error.
+// bound, both said on standard error. Each temporary is noted, as it is made, for the handler
+// that removes the run's temporaries when SIGTERM, SIGHUP or SIGINT ends it
+// (tools/common/run_terminations.h); its making, its rename (FINISH_OUTPUT_PLACE) and its
+// removal (DROP_OUTPUT_PLACE) keep those signals waiting until they are done.
 #pragma once
 
 #include "platform/file_identity.h"
