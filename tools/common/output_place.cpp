@@ -423,8 +423,9 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place, platform::Nam
         place.device = standing.target.st_dev;
         place.inode = standing.target.st_ino;
     }
-    if (special && origin == platform::NameOrigin::Given) {
+    if (special && origin == platform::NameOrigin::Given && standing.error == 0) {
         place.inPlace = true;
+        place.owner = standing.target.st_uid;
         place.descriptor = standing.descriptor;
         place.finalName = name;
         place.writeName = name;
@@ -438,6 +439,8 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place, platform::Nam
             place.obstacle = OutputObstacle::SpecialFile;
         else if (standing.holder == platform::NameHolder::OwnDescriptor)
             place.obstacle = OutputObstacle::OwnDescriptor;
+        else if (standing.holder == platform::NameHolder::OthersSpecial)
+            place.obstacle = OutputObstacle::OthersSpecial;
         else if (standing.holder == platform::NameHolder::LockFile)
             place.obstacle = OutputObstacle::LockFile;
         return error;
@@ -499,13 +502,14 @@ int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append) {
         // Opened as it stands, never emptied: only a FIFO, device, socket or terminal is
         // written through by its name, and nothing of those is there to empty. Only what the
         // name led to when it was judged is written: a link changed since, to a user's file or
-        // one of the program's own, is opened, found to be another file, and closed untouched.
+        // one of the program's own, is opened, found to be another file, and closed untouched;
+        // so is the file judged, should another owner have it now.
         const int fd = ::open(place.writeName.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK);
         if (fd < 0)
             return -1;
         struct stat status {};
         if (::fstat(fd, &status) != 0 || status.st_dev != place.device ||
-            status.st_ino != place.inode) {
+            status.st_ino != place.inode || status.st_uid != place.owner) {
             ::close(fd);
             place.obstacle = OutputObstacle::Changed;
             errno = ESTALE;
@@ -661,6 +665,9 @@ std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {
         return RefusalText(platform::NameHolder::Special, place, error);
     case OutputObstacle::OwnDescriptor:
         return RefusalText(platform::NameHolder::OwnDescriptor, place, error);
+    case OutputObstacle::OthersSpecial:
+        return platform::RefusalReason(
+            platform::WhatStandsAt(place.name, platform::NameOrigin::Given), error);
     case OutputObstacle::LockFile:
         return RefusalText(platform::NameHolder::LockFile, place, error);
     case OutputObstacle::Changed:
