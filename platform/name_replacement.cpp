@@ -92,6 +92,31 @@ bool IsLockFileName(const std::string& path, bool given, bool leadsSomewhere) {
     return whole && LeafOf(whole.get()) == kFolderLockFileName;
 }
 
+// Whether a FIFO, device or socket `target`, which `path` finally leads to, stands in a sticky
+// folder that others may write and belongs to neither the user nor the folder's owner;
+// `folder` gets that folder. False, with `error` set, where the folder cannot be found.
+bool InOthersStickyFolder(const std::string& path, const struct stat& target, std::string& folder,
+                          int& error) {
+    const std::unique_ptr<char, decltype(&std::free)> whole(::realpath(path.c_str(), nullptr),
+                                                            &std::free);
+    struct stat status {};
+    if (!whole || ::stat((folder = FolderOf(whole.get())).c_str(), &status) != 0) {
+        error = errno;
+        return false;
+    }
+    const uid_t user = ::geteuid();
+    return (status.st_mode & S_ISVTX) != 0 && (status.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
+           target.st_uid != user && target.st_uid != status.st_uid;
+}
+
+std::string SpecialKind(mode_t mode) {
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return S_ISBLK(mode) ? "a block device" : "a character device";
+}
+
 } // namespace
 
 std::string FolderOf(const std::string& path) {
@@ -140,7 +165,11 @@ StandingName WhatStandsAt(const std::string& path, const std::string& wholeFolde
         standing.holder = NameHolder::OwnDescriptor;
     else if (given && (standing.descriptor >= 0 ||
                        (standing.leadsSomewhere && !S_ISREG(final) && !S_ISDIR(final))))
-        standing.holder = NameHolder::Special;
+        standing.holder =
+            standing.descriptor < 0 && InOthersStickyFolder(path, standing.target,
+                                                            standing.targetFolder, standing.error)
+                ? NameHolder::OthersSpecial
+                : NameHolder::Special;
     else if (system)
         standing.holder = NameHolder::System;
     else if (S_ISREG(type))
@@ -162,6 +191,7 @@ int ReplacementRefusal(const StandingName& standing) {
         return EISDIR;
     case NameHolder::Special:
     case NameHolder::OwnDescriptor:
+    case NameHolder::OthersSpecial:
     case NameHolder::System:
     case NameHolder::LockFile:
         return EPERM;
@@ -181,6 +211,13 @@ std::string RefusalReason(const StandingName& standing, int error) {
     case NameHolder::OwnDescriptor:
         return "it leads to the program's own open file (descriptor " +
                std::to_string(standing.descriptor) + "), which no result is written into";
+    case NameHolder::OthersSpecial:
+        return "it leads to " + SpecialKind(standing.target.st_mode) + " that belongs to " +
+               UserName(standing.target.st_uid) + ", in the sticky folder \"" +
+               FolderForMessage(standing.targetFolder) +
+               "\" that others may write; no result goes into a FIFO, device or socket there "
+               "that belongs to neither this user nor the folder's owner; " +
+               EntryRemedy(standing.targetFolder, standing.target, "remove");
     case NameHolder::System:
         return "nothing under /dev, /proc or /sys is made, replaced or removed";
     case NameHolder::LockFile:

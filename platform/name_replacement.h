@@ -16,7 +16,11 @@
 //    it stands), and never rename over it, replace or remove it. A name that leads to one of
 //    the descriptors the program opened itself (/proc/self/fd/5, /dev/fd/3: a temporary of
 //    the run, an input, the folder's lock file) is refused: no result is ever written into
-//    them. Any other link is replaced as a name.
+//    them. Any other link is replaced as a name. A FIFO, device or socket that the name finally
+//    leads to in a sticky folder that others may write, and that belongs to neither the user
+//    nor the folder's owner, is refused: another user may have put it there to read what the
+//    user writes (the kernel refuses such a FIFO to an open that creates; this rule holds for
+//    every open).
 //  - Nothing under /dev, /proc or /sys is ever made, renamed over or removed: any other name
 //    there is refused, whoever chose it.
 //  - A folder's lock file (.tessary-lock) is never replaced, removed or written: the name
@@ -46,6 +50,8 @@ enum class NameHolder {
                    // derived name: a FIFO, device or socket at the name itself, refused
     OwnDescriptor, // a given name that leads to one of the descriptors the program opened
                    // itself: refused
+    OthersSpecial, // a given name that leads to a FIFO, device or socket of another user in a
+                   // sticky folder that others may write: refused
     System,        // any other name under /dev, /proc or /sys: never made, replaced or removed
     LockFile,      // a folder's lock file: refused
 };
@@ -57,6 +63,7 @@ struct StandingName {
     bool leadsSomewhere = false; // `target` holds
     int descriptor = -1;         // the descriptor of the program that a link leads to
     int error = 0;               // why the name could not be looked at (never ENOENT)
+    std::string targetFolder;    // the folder of what the name finally leads to (OthersSpecial)
 };
 
 // The folder of a name: the name up to its last "/", with it; empty for a name without one.
@@ -73,8 +80,8 @@ StandingName WhatStandsAt(const std::string& path, const std::string& wholeFolde
 StandingName WhatStandsAt(const std::string& path, NameOrigin origin = NameOrigin::Derived);
 
 // Why a new file cannot be renamed over what stands at the name, nor the name removed:
-// EISDIR for a folder, EPERM for a name of the system (Special, OwnDescriptor, System or
-// LockFile), the error of looking at the name, or 0.
+// EISDIR for a folder, EPERM for a name of the system (Special, OwnDescriptor, OthersSpecial,
+// System or LockFile), the error of looking at the name, or 0.
 int ReplacementRefusal(const StandingName& standing);
 
 // The refusal in words, as messages give it.

@@ -206,4 +206,8 @@ bool OwnFile::StandsUnchangedAt(const std::string& path, const struct stat& entr
     return StandsAt(path, entry) && Unchanged(entry, held_->status);
 }
 
+int OwnFile::Descriptor() const {
+    return held_ ? held_->fd : -1;
+}
+
 } // namespace platform

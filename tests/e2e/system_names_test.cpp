@@ -318,6 +318,76 @@ TEST(GivenNames, TheCallersDescriptorsAreWrittenThroughAsTheyStand) {
     }
 }
 
+// In a sticky folder that others may write, a FIFO or socket at a given name (or where a given
+// link leads) that belongs to neither the running user nor the folder's owner is refused
+// before anything is written, with its owner and who may remove it named: another user who
+// reads such a FIFO gets nothing. The user's own FIFO there, one of the folder's owner, and
+// /dev/null still take the result. Root runs trovik; the files are nobody's.
+TEST(GivenNames, AnotherUsersFifoOrSocketInAStickyFolderTakesNothing) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to plant another user's files";
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr)
+        GTEST_SKIP() << "no user nobody";
+    const uid_t other = nobody->pw_uid;
+    const std::string polygons = DemoPolygons();
+    const struct {
+        const char* what;
+        std::string output;
+        bool socket = false;   // a socket at sticky/out.txt, otherwise a FIFO
+        uid_t owner = 0;       // of what stands at sticky/out.txt
+        uid_t folderOwner = 0; // of the sticky folder
+        bool link = false;     // "out" in the working folder is a link to sticky/out.txt
+        bool refused = false;
+    } cases[] = {
+        {"another user's FIFO", "sticky/out.txt", false, other, 0, false, true},
+        {"a link to another user's FIFO", "out", false, other, 0, true, true},
+        {"another user's socket", "sticky/out.txt", true, other, 0, false, true},
+        {"the user's own FIFO", "sticky/out.txt", false, 0, 0, false, false},
+        {"a FIFO of the folder's owner", "sticky/out.txt", false, other, other, false, false},
+        {"/dev/null", "/dev/null", false, other, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        fs::copy_file(DEMO / "demo.gds", folder / "demo.gds");
+        const fs::path sticky = folder / "sticky";
+        fs::create_directory(sticky);
+        ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+        ASSERT_EQ(lchown(sticky.c_str(), c.folderOwner, static_cast<gid_t>(-1)), 0);
+        const fs::path planted = sticky / "out.txt";
+        std::optional<BoundSocket> socket;
+        if (c.socket)
+            socket.emplace(planted);
+        else
+            ASSERT_EQ(mkfifo(planted.c_str(), 0666), 0);
+        ASSERT_EQ(lchown(planted.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+        if (c.link)
+            fs::create_symlink("sticky/out.txt", folder / "out");
+        // Read without waiting, so that a FIFO that no run writes gives its end at once.
+        const int reader = c.socket ? -1 : open(planted.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const PipedRun result = TrovikInto(c.output, folder.Path(), std::nullopt);
+        const std::string received = reader >= 0 ? testsupport::ReadToEnd(reader) : "";
+        if (reader >= 0)
+            close(reader);
+        if (c.refused) {
+            EXPECT_EQ(result.run.exitCode, 1) << result.run.output;
+            EXPECT_EQ(received, "");
+            for (const std::string& words :
+                 {std::string("that belongs to nobody, in the sticky folder \"") +
+                      fs::canonical(sticky).string() + "/\" that others may write",
+                  std::string("remove it")})
+                EXPECT_NE(result.piped.find(words), std::string::npos) << result.piped;
+        } else {
+            EXPECT_EQ(result.run.exitCode, 0) << result.run.output;
+            EXPECT_EQ(received, c.output == "/dev/null" ? "" : polygons);
+        }
+        EXPECT_EQ(fs::symlink_status(planted).type(),
+                  c.socket ? fs::file_type::socket : fs::file_type::fifo);
+        EXPECT_EQ(EntriesIn(sticky).size(), 1u) << "the run left a file beside it";
+    }
+}
+
 // The folder's lock file never takes a result, by any name that leads to it: the run is
 // refused with the reason, and the lock file stays the very file it was, empty.
 TEST(GivenNames, TheFoldersLockFileIsRefusedByAnyName) {

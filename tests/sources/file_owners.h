@@ -31,6 +31,11 @@ inline const std::map<std::string, Owner> kDoors = {
      {{"unlink"},
       "the console's door: a run's results renamed together, markers last, and the earlier "
       "markers of the set removed (its own temporaries go through the output place)"}},
+    {"tools/common/run_terminations.cpp",
+     {{"unlink"},
+      "the console's handler of SIGTERM, SIGHUP and SIGINT: removes each of the run's "
+      "temporaries whose name still holds the file the run holds, with the calls a signal "
+      "handler may make"}},
     {"platform/fresh_file.cpp",
      {{"O_CREAT", "O_RDWR", "rename", "renameat2", "link", "unlink", "std::filesystem::remove_all"},
       "the window's and the platform's door: side files made fresh and renamed as names (only "

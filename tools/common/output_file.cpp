@@ -5,6 +5,7 @@
 #include "platform/set_proof.h"
 #include "platform/test_hooks.h"
 #include "tools/common/program_stop.h"
+#include "tools/common/run_terminations.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -179,6 +180,7 @@ std::vector<std::string> RemoveEarlierMarkers(const std::vector<OutputPlace>& ma
         const mode_t type = judged.Status().st_mode;
         if (!judged.Exists() || !(S_ISREG(type) || S_ISLNK(type)))
             continue;
+        RemovalPointForTests();
         struct stat entry {};
         if (::lstat(place.finalName.c_str(), &entry) != 0) {
             if (errno == ENOENT)

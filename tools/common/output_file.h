@@ -1,8 +1,9 @@
 // The files a console program writes. Every result is written under a temporary name beside
 // it (see output_place.h) and all of them get their names together when the run has ended
 // normally (KEEP_OUTPUT_FILES); a run that stops, fails or is killed leaves the folder's
-// earlier results as they were and at most temporary files, or, stopped while its results
-// get their names, a set without its success markers, which no reader takes for a result.
+// earlier results as they were and at most temporary files (none where SIGTERM, SIGHUP or
+// SIGINT ended it), or, stopped while its results get their names, a set without its success
+// markers, which no reader takes for a result.
 // Any failure prints a message that names the file and why, and ends the run with status 1.
 // A file that is one of the run's inputs (NOTE_INPUT_FILE), by any name or link, is never
 // written.
@@ -103,7 +104,9 @@ void NOTE_INPUT_FILE(const std::string& name, int fd);
 // marker, this run's or another's, is left over a set that holds some of this run's results.
 // SIGTERM, SIGHUP and SIGINT are held during the wait for the folders and the renames; one
 // that comes ends the run, while it waits or at the next rename with the same tidying up,
-// its temporaries removed, by that signal. The run's inputs and outputs are forgotten.
+// its temporaries removed, by that signal; at any other moment one ends the run at once, its
+// temporaries removed (tools/common/run_terminations.h). The run's inputs and outputs are
+// forgotten.
 //
 // `vouches(marker, name)` tells whether the marker named in `last` vouches for the result
 // `name` (both as the program gave them); without it every marker vouches for every result.

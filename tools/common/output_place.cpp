@@ -5,6 +5,7 @@
 #include "platform/run_temporary_name.h"
 #include "platform/set_proof.h"
 #include "platform/standard_streams.h"
+#include "tools/common/run_terminations.h"
 
 #include <cerrno>
 #include <climits>
@@ -112,6 +113,7 @@ struct Leftovers {
 };
 
 void RemoveLeftover(const std::string& folder, const std::string& leaf) {
+    RemovalPointForTests();
     platform::RemoveEndedRunLeftover(folder, leaf);
 }
 
@@ -338,6 +340,8 @@ int MakeTemporary(OutputPlace& place, int flags) {
     // Marked before the first temporary is there, so that no other run ever takes it for
     // a leftover.
     MarkRunInFolderOf(place);
+    // Noted before a signal can find it there unnoted.
+    const TerminationsBlocked blocked;
     for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
         if (attempt > 0)
             place.writeName = TemporaryName(place.finalName, true);
@@ -350,10 +354,13 @@ int MakeTemporary(OutputPlace& place, int flags) {
             return -1;
         }
         place.own = platform::OwnFile::Hold(fd);
+        if (place.own.Exists())
+            NoteRunTemporary(place.writeName, place.own, fd);
         const int error = place.own.Exists() ? KeepEarlierMode(place, fd) : errno;
         if (error != 0) {
             // Removed while it is still the file just made.
             DropTemporary(place);
+            ForgetRunTemporary(place.writeName);
             place.own = {};
             ::close(fd);
             errno = error;
@@ -416,8 +423,9 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place, platform::Nam
         place.device = standing.target.st_dev;
         place.inode = standing.target.st_ino;
     }
-    if (special && origin == platform::NameOrigin::Given) {
+    if (special && origin == platform::NameOrigin::Given && standing.error == 0) {
         place.inPlace = true;
+        place.owner = standing.target.st_uid;
         place.descriptor = standing.descriptor;
         place.finalName = name;
         place.writeName = name;
@@ -431,6 +439,8 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place, platform::Nam
             place.obstacle = OutputObstacle::SpecialFile;
         else if (standing.holder == platform::NameHolder::OwnDescriptor)
             place.obstacle = OutputObstacle::OwnDescriptor;
+        else if (standing.holder == platform::NameHolder::OthersSpecial)
+            place.obstacle = OutputObstacle::OthersSpecial;
         else if (standing.holder == platform::NameHolder::LockFile)
             place.obstacle = OutputObstacle::LockFile;
         return error;
@@ -492,13 +502,14 @@ int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append) {
         // Opened as it stands, never emptied: only a FIFO, device, socket or terminal is
         // written through by its name, and nothing of those is there to empty. Only what the
         // name led to when it was judged is written: a link changed since, to a user's file or
-        // one of the program's own, is opened, found to be another file, and closed untouched.
+        // one of the program's own, is opened, found to be another file, and closed untouched;
+        // so is the file judged, should another owner have it now.
         const int fd = ::open(place.writeName.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK);
         if (fd < 0)
             return -1;
         struct stat status {};
         if (::fstat(fd, &status) != 0 || status.st_dev != place.device ||
-            status.st_ino != place.inode) {
+            status.st_ino != place.inode || status.st_uid != place.owner) {
             ::close(fd);
             place.obstacle = OutputObstacle::Changed;
             errno = ESTALE;
@@ -548,6 +559,7 @@ int FINISH_OUTPUT_PLACE(OutputPlace& place) {
     OutputPlace* failed = nullptr;
     if (const int error = LOCK_OUTPUT_FOLDERS(locks, {&place}, failed))
         return error;
+    const TerminationsBlocked blocked;
     const OutputCheckRound round;
     if (const int error = CHECK_OUTPUT_PLACE(place))
         return error;
@@ -570,6 +582,7 @@ int RENAME_OUTPUT_PLACE(OutputPlace& place) {
     fs::rename(place.writeName, place.finalName, error);
     if (error)
         return error.value();
+    ForgetRunTemporary(place.writeName);
     place.own.NoteOwnChange(place.finalName);
     return 0;
 }
@@ -661,6 +674,9 @@ std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {
         return RefusalText(platform::NameHolder::Special, place, error);
     case OutputObstacle::OwnDescriptor:
         return RefusalText(platform::NameHolder::OwnDescriptor, place, error);
+    case OutputObstacle::OthersSpecial:
+        return platform::RefusalReason(
+            platform::WhatStandsAt(place.name, platform::NameOrigin::Given), error);
     case OutputObstacle::LockFile:
         return RefusalText(platform::NameHolder::LockFile, place, error);
     case OutputObstacle::Changed:
@@ -681,8 +697,12 @@ std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {
 }
 
 void DROP_OUTPUT_PLACE(const OutputPlace& place) {
-    if (!place.inPlace && place.made)
-        DropTemporary(place);
+    if (place.inPlace || !place.made)
+        return;
+    const TerminationsBlocked blocked;
+    RemovalPointForTests();
+    DropTemporary(place);
+    ForgetRunTemporary(place.writeName);
 }
 
 void RECORD_OUTPUT_WRITTEN(OutputPlace& place, int fd) {

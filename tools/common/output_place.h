@@ -32,7 +32,10 @@
 // while it holds each of their folders' rename lock (platform::FolderLocks, exclusive), so
 // that the renames of two runs into one folder never interleave; a folder that cannot be
 // locked is used without its lock, and one that another run holds is waited for within a
-// bound, both said on standard error.
+// bound, both said on standard error. Each temporary is noted, as it is made, for the handler
+// that removes the run's temporaries when SIGTERM, SIGHUP or SIGINT ends it
+// (tools/common/run_terminations.h); its making, its rename (FINISH_OUTPUT_PLACE) and its
+// removal (DROP_OUTPUT_PLACE) keep those signals waiting until they are done.
 #pragma once
 
 #include "platform/file_identity.h"
@@ -55,6 +58,8 @@ enum class OutputObstacle {
     SystemName,     // a name under /dev, /proc or /sys that is not written through
     SpecialFile,    // a FIFO, device or socket at a name that is not written through
     OwnDescriptor,  // a given name that leads to a descriptor the program opened itself
+    OthersSpecial,  // a given name that leads to another user's FIFO, device or socket in a
+                    // sticky folder that others may write
     LockFile,       // a folder's lock file, by its name or (a given name) through a link
     Changed,        // a given name written through led elsewhere when it was opened
     ClosedStream,   // a standard stream that was closed when the program started
@@ -72,6 +77,7 @@ struct OutputPlace {
     bool exists = false;   // the name leads to a file (through a link too): its identity
     dev_t device = 0;      // follows, by which an input of the run is told
     ino_t inode = 0;
+    uid_t owner = 0;           // and, for a name written in place, the owner judged
     bool replacesFile = false; // a regular file stands at the name itself:
     mode_t mode = 0;           // its permissions, which its replacement keeps
     gid_t group = 0;           // and its group
@@ -85,7 +91,9 @@ struct OutputPlace {
 // link to one; EACCES for a file or folder the user may not write; EPERM for a name under
 // /dev, /proc or /sys that is not written through, obstacle SystemName, for a FIFO, device
 // or socket at a derived name, SpecialFile, for a given name that leads to a descriptor the
-// program opened itself, OwnDescriptor, and for a folder's lock file, LockFile).
+// program opened itself, OwnDescriptor, for one that leads to a FIFO, device or socket of
+// another user in a sticky folder that others may write, OthersSpecial, and for a folder's
+// lock file, LockFile).
 int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place,
                       platform::NameOrigin origin = platform::NameOrigin::Derived);
 
@@ -101,8 +109,9 @@ std::string OUTPUT_FINAL_NAME(const std::string& name);
 // waiting); a standard stream or another descriptor of the caller is taken as it stands
 // (EBADF, obstacle ClosedStream, when a standard stream was closed when the program
 // started, ReadOnlyStream when it is open for reading only); a name that leads elsewhere
-// than when FIND_OUTPUT_PLACE judged it is refused (ESTALE, obstacle Changed) with what it
-// leads to now untouched. Returns the descriptor, or -1 with errno set.
+// than when FIND_OUTPUT_PLACE judged it, or to a file of another owner, is refused (ESTALE,
+// obstacle Changed) with what it leads to now untouched. Returns the descriptor, or -1 with errno
+// set.
 int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append);
 
 // Finds the place of an earlier file that is removed as a name: finalName is the name

@@ -1,0 +1,140 @@
+// A console run ended by SIGTERM, SIGINT or SIGHUP at any removal or rename of its files (a
+// temporary given up for a file found at its name, an earlier marker removed, a result put
+// in place) removes its temporaries, says that it was ended and by which signal, and ends by
+// that signal; a file that another process put at one of its temporary names stays. The
+// real programs are paused by a test hook just before each removal and each rename in turn
+// of a run over their earlier results, and signalled there.
+#include "tests/support/folder_entries.h"
+#include "tests/support/guarded_run.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+using testsupport::EntriesIn;
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLayers = 24;
+
+// One rectangle on each of many layers, and a control file that lists every layer.
+void ManyLayers(const fs::path& folder) {
+    std::ofstream polygons(folder / "many_polygon.txt", std::ios::binary);
+    for (int layer = 1; layer <= kLayers; ++layer) {
+        const int x = 2 * layer;
+        polygons << "polygon, 4, " << layer << ", masklayer" << layer << '\n'
+                 << x << " 2\n"
+                 << x + 1 << " 2\n"
+                 << x + 1 << " 8\n"
+                 << x << " 8\n\n";
+    }
+    std::ofstream cut(folder / "many.cut", std::ios::binary);
+    cut << "gdstxt_file many_polygon.txt\nmask_outfile many_mask\nbegin_layer\n";
+    for (int layer = 1; layer <= kLayers; ++layer)
+        cut << layer << " p etch  silicon\n";
+    cut << "end_layer\nbegin_topview\ncut_dir x\nxrange 0 " << 2 * kLayers + 4
+        << "\nyrange 0 10\nend_topview\nunit_factor 1\nvirtual_zspace 0.001\nmask_thick 1\n"
+           "quit\n";
+}
+
+struct ProgramCase {
+    const char* program;
+    std::function<void(const fs::path&)> inputs;
+    std::string answers;
+};
+
+const std::vector<ProgramCase>& ProgramCases() {
+    static const std::vector<ProgramCase> cases = {
+        {"oltrane", ManyLayers, "many.cut\nn\n\n"},
+        {"varnel3d", [](const fs::path&) {}, std::string(17, '\n')},
+        {"varnel2d", [](const fs::path&) {}, std::string(11, '\n') + "nmos\n\n"},
+    };
+    return cases;
+}
+
+// The hooks that pause a run before its n-th removal or rename.
+constexpr const char* kHooks[] = {"TESSARY_TEST_STOP_AT_REMOVAL", "TESSARY_TEST_STOP_AT_RENAME"};
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+std::vector<std::string> TemporariesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : EntriesIn(folder))
+        if (name.ends_with(".part"))
+            names.push_back(name);
+    return names;
+}
+
+const std::string FOREIGN = "another process's file\n";
+
+// Puts another process's file at the temporary name `name` in `folder`, as a new file.
+void ReplaceWithForeignFile(const fs::path& folder, const std::string& name) {
+    WriteFile(folder / "foreign.new", FOREIGN);
+    fs::rename(folder / "foreign.new", folder / name);
+}
+
+TEST(EndedRuns, ASignalAtAnyRemovalOrRenameLeavesNoTemporaryOfTheRun) {
+    for (const ProgramCase& c : ProgramCases()) {
+        TempFolder earlier, scratch;
+        c.inputs(earlier.Path());
+        WriteFile(scratch / "answers.txt", c.answers);
+        ASSERT_EQ(testsupport::RunWithAnswers(c.program, {}, earlier.Path(), c.answers).exitCode, 0)
+            << c.program;
+        int signalled = 0;
+        for (const char* hook : kHooks)
+            for (long point = 1;; ++point) {
+                const int signal = kSignals[signalled % 3];
+                SCOPED_TRACE(std::string(c.program) + ", " + hook + "=" + std::to_string(point) +
+                             ", " + sigabbrev_np(signal));
+                TempFolder folder;
+                fs::copy(earlier.Path(), folder.Path(), fs::copy_options::recursive);
+                const pid_t run = testsupport::StartGuarded(
+                    c.program, {}, folder.Path(), {.path = scratch / "answers.txt"},
+                    scratch / "output.txt", {.variables = {{hook, std::to_string(point)}}});
+                int status = 0;
+                ASSERT_EQ(waitpid(run, &status, WUNTRACED), run);
+                if (!WIFSTOPPED(status)) {
+                    // Past the last such point: the run has put its results in place.
+                    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                        << ReadFile(scratch / "output.txt");
+                    EXPECT_GT(point, 1) << "no such point in the run";
+                    break;
+                }
+                const std::vector<std::string> temporaries = TemporariesIn(folder.Path());
+                if (temporaries.empty()) {
+                    // Stopped after its last rename, with no temporary left.
+                    kill(run, SIGCONT);
+                    const auto outcome = testsupport::FinishGuarded(run, scratch / "output.txt");
+                    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+                    break;
+                }
+                ++signalled;
+                ReplaceWithForeignFile(folder.Path(), temporaries.front());
+                kill(run, signal);
+                kill(run, SIGCONT);
+                const auto outcome = testsupport::FinishGuarded(run, scratch / "output.txt");
+                EXPECT_EQ(outcome.signal, signal) << outcome.output;
+                EXPECT_TRUE(testsupport::Says(outcome, std::string("the run was ended (SIG") +
+                                                           sigabbrev_np(signal) + ")"))
+                    << outcome.output;
+                EXPECT_EQ(TemporariesIn(folder.Path()),
+                          std::vector<std::string>{temporaries.front()});
+                EXPECT_EQ(ReadFile(folder / temporaries.front()), FOREIGN);
+            }
+        EXPECT_GT(signalled, 3) << c.program;
+    }
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+// How a console run answers SIGTERM, SIGHUP and SIGINT (a kill, a closed terminal, Ctrl+C)
+// while it has temporary files. From the first temporary it makes to its end, such a signal
+// removes each of the run's temporaries whose name still holds the file the run made (a file
+// another process put at the name stays), says so on standard output and ends the run by
+// that signal, with the status a run killed by it has. A signal the program ignores stays
+// ignored. A step that must not stop half done either blocks the signals
+// (TerminationsBlocked: the handler acts when the step ends) or holds them
+// (platform::TerminationsHeld, which gives this handler back when it ends); nothing sets
+// them back to their default action while a temporary exists.
+//
+// The handler makes only calls that are safe in it: it proves each name by comparing its
+// entry (lstat) with the file the run holds open (fstat) or, where the run holds no
+// descriptor of it, with the file's handle; it removes with unlink and writes with write. The
+// list it reads is prepared outside it: an entry is added only while the signals are blocked,
+// and taken out by one store that the handler sees whole.
+#pragma once
+
+#include "platform/own_file.h"
+
+#include <csignal>
+#include <string>
+
+// While the object lives, SIGTERM, SIGHUP and SIGINT wait in this thread; one that came is
+// taken when the object ends (nested objects: when the outermost ends).
+class TerminationsBlocked {
+public:
+    TerminationsBlocked();
+    ~TerminationsBlocked();
+    TerminationsBlocked(const TerminationsBlocked&) = delete;
+    TerminationsBlocked& operator=(const TerminationsBlocked&) = delete;
+
+private:
+    sigset_t previous_{};
+};
+
+// Notes the temporary `path` that the run has just made, `own` the file it holds of it and
+// `fd` a descriptor open on that file: from now on a signal removes it while the name holds
+// that file. The first note installs the handler. Called while a TerminationsBlocked lives,
+// from before the temporary is made, so that no signal finds it unnoted.
+void NoteRunTemporary(const std::string& path, const platform::OwnFile& own, int fd);
+
+// The temporary `path` no longer holds a file of the run: renamed into its place, removed,
+// or given up to another process's file at the name.
+void ForgetRunTemporary(const std::string& path);
+
+// A test pauses the run (SIGSTOP) just before its n-th removal of a file, to end it there
+// by a signal: TESSARY_TEST_STOP_AT_REMOVAL=n (a hook of platform/test_hooks.h).
+void RemovalPointForTests();
