@@ -3,22 +3,25 @@
 #include "platform/descriptor_reserve.h"
 #include "platform/remote_file_system.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <unistd.h>
-#include <vector>
 
 namespace platform {
 
 namespace {
 
-// A file's handle as the file system gives it: its inode and the inode's generation.
+// A file's handle as the file system gives it: its inode and the inode's generation. Kept
+// without the heap, so that a signal handler can compare one.
 struct Handle {
     int type = 0;
     int mount = 0;
-    std::vector<unsigned char> bytes;
+    unsigned size = 0;
+    std::array<unsigned char, MAX_HANDLE_SZ> bytes{};
     bool operator==(const Handle&) const = default;
 };
 
@@ -33,8 +36,9 @@ std::optional<Handle> HandleOf(int fd, const char* path) {
     if (::name_to_handle_at(fd, path, &buffer.head, &mount, fd == AT_FDCWD ? 0 : AT_EMPTY_PATH) !=
         0)
         return std::nullopt;
-    const unsigned char* bytes = buffer.head.f_handle;
-    return Handle{buffer.head.handle_type, mount, {bytes, bytes + buffer.head.handle_bytes}};
+    Handle handle{buffer.head.handle_type, mount, buffer.head.handle_bytes, {}};
+    std::copy_n(buffer.head.f_handle, handle.size, handle.bytes.begin());
+    return handle;
 }
 
 // A close-on-exec descriptor of the file open on `fd` that leaves the descriptor reserve
@@ -204,10 +208,6 @@ bool OwnFile::StandsUnchangedAt(const std::string& path) const {
 
 bool OwnFile::StandsUnchangedAt(const std::string& path, const struct stat& entry) const {
     return StandsAt(path, entry) && Unchanged(entry, held_->status);
-}
-
-int OwnFile::Descriptor() const {
-    return held_ ? held_->fd : -1;
 }
 
 } // namespace platform

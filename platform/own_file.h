@@ -41,7 +41,8 @@ public:
     const struct stat& Status() const;
 
     // Whether `path` holds this very file (the entry itself); without a file, whether
-    // nothing stands there.
+    // nothing stands there. It only asks the system and allocates nothing, so a signal
+    // handler may ask it.
     bool StandsAt(const std::string& path) const;
     // The same, judged on a status of `path` the caller took (lstat), where the file is held
     // by a descriptor; otherwise as StandsAt.
@@ -62,9 +63,6 @@ public:
     // rewritten, even with its times set back, nor given another mode since (no process can
     // set the time of a change of status back).
     bool StandsUnchangedAt(const std::string& path) const;
-    // The descriptor the file is held by, or -1 where it is known by its handle or stamp: a
-    // signal handler proves a name by it (fstat), with calls that are safe there.
-    int Descriptor() const;
 
 private:
     // Whether `status`, of an entry with the held file's identity, is the held file's where

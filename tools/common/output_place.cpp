@@ -355,7 +355,7 @@ int MakeTemporary(OutputPlace& place, int flags) {
         }
         place.own = platform::OwnFile::Hold(fd);
         if (place.own.Exists())
-            NoteRunTemporary(place.writeName, place.own, fd);
+            NoteRunTemporary(place.writeName, place.own);
         const int error = place.own.Exists() ? KeepEarlierMode(place, fd) : errno;
         if (error != 0) {
             // Removed while it is still the file just made.

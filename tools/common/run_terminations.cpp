@@ -28,39 +28,9 @@ sigset_t EndingSignals() {
     return signals;
 }
 
-// A file's handle as the file system gives it, for a temporary the run holds no descriptor
-// of.
-struct HandleBytes {
-    int type = 0;
-    int mount = 0;
-    unsigned size = 0;
-    unsigned char bytes[MAX_HANDLE_SZ]{};
-};
-
-// The handle of the open file `fd` or, with AT_FDCWD, of the entry `path` itself; false
-// where the file system gives none. Safe in a signal handler: one system call.
-bool ReadHandle(int fd, const char* path, HandleBytes& handle) {
-    union {
-        file_handle head;
-        unsigned char room[sizeof(file_handle) + MAX_HANDLE_SZ];
-    } buffer{};
-    buffer.head.handle_bytes = MAX_HANDLE_SZ;
-    if (::name_to_handle_at(fd, path, &buffer.head, &handle.mount,
-                            fd == AT_FDCWD ? 0 : AT_EMPTY_PATH) != 0)
-        return false;
-    handle.type = buffer.head.handle_type;
-    handle.size = buffer.head.handle_bytes;
-    std::memcpy(handle.bytes, buffer.head.f_handle, handle.size);
-    return true;
-}
-
 struct Temporary {
     std::string path;
-    platform::OwnFile own; // keeps `fd` open while the entry is live
-    int fd = -1;           // the run's descriptor of the file, or -1
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::unique_ptr<HandleBytes> handle; // where the run holds no descriptor of it
+    platform::OwnFile own; // the file the run made there, held
     std::atomic<bool> live{false};
     bool stays = false; // the handler could not remove it
 };
@@ -76,26 +46,6 @@ struct Registry {
 Registry& Temporaries() {
     static Registry* registry = new Registry();
     return *registry;
-}
-
-// Whether the temporary's name still holds the file the run made: its entry is that file,
-// by the descriptor the run holds open (whose number no other file takes meanwhile) or by
-// the file's handle.
-bool HoldsRunFile(const Temporary& temporary) {
-    struct stat entry {};
-    if (::lstat(temporary.path.c_str(), &entry) != 0 || !S_ISREG(entry.st_mode) ||
-        entry.st_dev != temporary.device || entry.st_ino != temporary.inode)
-        return false;
-    if (temporary.fd >= 0) {
-        struct stat held {};
-        return ::fstat(temporary.fd, &held) == 0 && held.st_dev == entry.st_dev &&
-               held.st_ino == entry.st_ino;
-    }
-    HandleBytes now;
-    const HandleBytes* then = temporary.handle.get();
-    return then != nullptr && ReadHandle(AT_FDCWD, temporary.path.c_str(), now) &&
-           now.type == then->type && now.mount == then->mount && now.size == then->size &&
-           std::memcmp(now.bytes, then->bytes, now.size) == 0;
 }
 
 void Say(const char* text) {
@@ -121,8 +71,8 @@ void EndRun(int signal) {
         if (!temporary.live.load())
             continue;
         any = true;
-        temporary.stays =
-            HoldsRunFile(temporary) && ::unlink(temporary.path.c_str()) != 0 && errno != ENOENT;
+        temporary.stays = temporary.own.StandsAt(temporary.path) &&
+                          ::unlink(temporary.path.c_str()) != 0 && errno != ENOENT;
         left = left || temporary.stays;
     }
     if (any) {
@@ -178,7 +128,7 @@ TerminationsBlocked::~TerminationsBlocked() {
     ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
-void NoteRunTemporary(const std::string& path, const platform::OwnFile& own, int fd) {
+void NoteRunTemporary(const std::string& path, const platform::OwnFile& own) {
     InstallHandlerOnce();
     ForgetRunTemporary(path);
     Registry& registry = Temporaries();
@@ -192,15 +142,6 @@ void NoteRunTemporary(const std::string& path, const platform::OwnFile& own, int
     Temporary& temporary = registry.entries[slot];
     temporary.path = path;
     temporary.own = own;
-    temporary.fd = own.Descriptor();
-    temporary.device = own.Status().st_dev;
-    temporary.inode = own.Status().st_ino;
-    temporary.handle.reset();
-    if (temporary.fd < 0) {
-        auto handle = std::make_unique<HandleBytes>();
-        if (ReadHandle(fd, "", *handle))
-            temporary.handle = std::move(handle);
-    }
     temporary.stays = false;
     temporary.live.store(true);
     registry.byPath[path] = slot;
@@ -212,10 +153,9 @@ void ForgetRunTemporary(const std::string& path) {
     if (found == registry.byPath.end())
         return;
     Temporary& temporary = registry.entries[found->second];
-    // Out of the handler's sight first, then its descriptor let go.
+    // Out of the handler's sight first, then its file let go.
     temporary.live.store(false);
     temporary.own = {};
-    temporary.handle.reset();
     registry.free.push_back(found->second);
     registry.byPath.erase(found);
 }

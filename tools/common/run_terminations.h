@@ -8,9 +8,8 @@
 // (platform::TerminationsHeld, which gives this handler back when it ends); nothing sets
 // them back to their default action while a temporary exists.
 //
-// The handler makes only calls that are safe in it: it proves each name by comparing its
-// entry (lstat) with the file the run holds open (fstat) or, where the run holds no
-// descriptor of it, with the file's handle; it removes with unlink and writes with write. The
+// The handler makes only calls that are safe in it: it proves each name by the file the run
+// holds (platform::OwnFile::StandsAt), removes with unlink and writes with write. The
 // list it reads is prepared outside it: an entry is added only while the signals are blocked,
 // and taken out by one store that the handler sees whole.
 #pragma once
@@ -33,11 +32,11 @@ private:
     sigset_t previous_{};
 };
 
-// Notes the temporary `path` that the run has just made, `own` the file it holds of it and
-// `fd` a descriptor open on that file: from now on a signal removes it while the name holds
+// Notes the temporary `path` that the run has just made, `own` the file it holds of it: from
+// now on a signal removes it while the name holds
 // that file. The first note installs the handler. Called while a TerminationsBlocked lives,
 // from before the temporary is made, so that no signal finds it unnoted.
-void NoteRunTemporary(const std::string& path, const platform::OwnFile& own, int fd);
+void NoteRunTemporary(const std::string& path, const platform::OwnFile& own);
 
 // The temporary `path` no longer holds a file of the run: renamed into its place, removed,
 // or given up to another process's file at the name.
