@@ -257,18 +257,21 @@ bool LocksNothing(int error) {
 // unused: an empty regular file of one name, on its name, that no process locks or marks.
 // This process's own lock of both bytes shows that none does, and keeps any other from
 // locking or marking it until it is gone; a process that opened it meanwhile finds it gone
-// from its name and starts again on a new one.
-void RemoveMade(const std::string& folder, int fd) {
+// from its name and starts again on a new one. False only while another holder locks or
+// marks it, which may leave it unused later; true once it is gone, or is no longer as made.
+bool RemoveMade(const std::string& folder, int fd) {
     struct flock both {};
     both.l_type = F_WRLCK;
     both.l_whence = SEEK_SET;
     both.l_start = 0;
     both.l_len = std::max(kFolderRenameLockByte, kFolderRunMarkByte) + 1;
+    if (::fcntl(fd, F_OFD_SETLK, &both) != 0 && !LocksNothing(errno))
+        return false;
     struct stat file {};
-    if ((::fcntl(fd, F_OFD_SETLK, &both) != 0 && !LocksNothing(errno)) || ::fstat(fd, &file) != 0 ||
-        !S_ISREG(file.st_mode) || file.st_size != 0 || file.st_nlink != 1 || !OnItsName(folder, fd))
-        return;
-    ::unlink(LockFilePath(folder).c_str());
+    if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_size == 0 &&
+        file.st_nlink == 1 && OnItsName(folder, fd))
+        ::unlink(LockFilePath(folder).c_str());
+    return true;
 }
 
 // Closes the lock file; one that this process made is removed again (RemoveMade) when
@@ -709,9 +712,17 @@ LockFilesMade::LockFilesMade() : outer_(madeRecord) {
 
 LockFilesMade::~LockFilesMade() {
     madeRecord = outer_;
-    for (const Made& made : made_)
-        RemoveMade(made.folder, made.fd);
+    TakeBack();
     Forget();
+}
+
+void LockFilesMade::TakeBack() {
+    std::erase_if(made_, [](const Made& made) {
+        if (!RemoveMade(made.folder, made.fd))
+            return false;
+        ::close(made.fd);
+        return true;
+    });
 }
 
 void LockFilesMade::Keep() {
@@ -723,6 +734,11 @@ void LockFilesMade::Forget() {
     for (const Made& made : made_)
         ::close(made.fd);
     made_.clear();
+}
+
+void TakeBackLockFilesMade() {
+    for (LockFilesMade* record = madeRecord; record != nullptr; record = record->outer_)
+        record->TakeBack();
 }
 
 void LockFileRecorder::Record(const std::string& folder, int fd) {

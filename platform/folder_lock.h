@@ -174,15 +174,25 @@ public:
 
 private:
     friend struct LockFileRecorder;
+    friend void TakeBackLockFilesMade();
     struct Made {
         std::string folder;
         int fd; // the file made, opened apart from its locks
     };
+    // Removes each file made that is still as made and unused; one that another process
+    // locks or marks now stays recorded, for a later try.
+    void TakeBack();
     void Forget();
 
     LockFilesMade* outer_;
     std::vector<Made> made_;
 };
+
+// Takes back at once, as the end of each LockFilesMade living on this thread would, the lock
+// files made for them and not kept: a box that waits for the user comes only after, since the
+// process may be ended while the box is up, and a refused command must leave no lock file
+// then either. A command that goes on after the box makes its lock file again.
+void TakeBackLockFilesMade();
 
 // Marks that this process may have temporaries in `folder` while the mark lives; a folder
 // whose lock file cannot be opened or locked goes unmarked.

@@ -55,6 +55,8 @@ int ShowMessage(const MessageRequest& request) {
         holder->Hold(request);
         return IDOK;
     }
+    // The process may be ended while the box is up: a refused command's lock files go first.
+    TakeBackLockFilesMade();
     if (HeldFolderLockCount() != 0) {
         if (const auto& underLock = UnderLockHandler())
             underLock(request);

@@ -34,7 +34,8 @@ using MessageHandler = std::function<int(const MessageRequest&)>;
 MessageHandler SetMessageHandler(MessageHandler handler);
 
 // Shows a message and returns the answer. Without a handler the text goes to standard
-// error and the answer is IDOK, or IDYES for the kinds that have Yes.
+// error and the answer is IDOK, or IDYES for the kinds that have Yes. The lock files that the
+// command showing it made and has not kept are taken back first (TakeBackLockFilesMade).
 int ShowMessage(const MessageRequest& request);
 int ShowMessage(const std::string& text, MessageKind kind = MessageKind::Ok,
                 MessageIcon icon = MessageIcon::None);

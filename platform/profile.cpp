@@ -78,19 +78,17 @@ std::string UnkeptSettingNote() {
                                : std::string();
 }
 
-// The texts said in a box by this process (the window writes its settings from one thread).
+// The texts said by this process (the window writes its settings from one thread).
 std::set<std::string> saidTexts;
 
-// Says why a setting is not kept (`text`, with the reason): in a box once in this process, and
-// not at a later start of this login while the reason is the same; every other time on
-// standard error only.
+// Says why a setting is not kept (`text`, with the reason), once in this process: in a box,
+// or on standard error only where an earlier start of this login said the same in its box.
 void SayNotKept(const std::string& text) {
+    if (!saidTexts.insert(text).second)
+        return;
     const std::string note = UnkeptSettingNote();
-    std::string noted;
-    const bool said =
-        !saidTexts.insert(text).second ||
-        (!note.empty() && ReadInputFile(note, noted, 1 << 16).IsOpen() && noted == text);
-    if (said) {
+    if (std::string noted;
+        !note.empty() && ReadInputFile(note, noted, 1 << 16).IsOpen() && noted == text) {
         std::fprintf(stderr, "Tessary: %s\n", text.c_str());
         return;
     }

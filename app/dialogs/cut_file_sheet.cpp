@@ -193,6 +193,14 @@ void CMyPropertySheet::OnOK() {
     // A refused field keeps the sheet open on it.
     if (ApplyButton()->isEnabled() && !ApplyPages())
         return;
+    // Shown to correct a refused value, the sheet stays open on it while it is still refused.
+    if (const CKORVEXDoc* document = app.GetDocument(); document != nullptr && correcting)
+        if (const auto refusal = UncorrectedSettingRefusal(*document, *correcting)) {
+            platform::ShowMessage(*refusal, platform::MessageKind::Ok,
+                                  platform::MessageIcon::Warning);
+            SetActivePage(SheetPageOf(*correcting));
+            return;
+        }
     QDialog::accept();
 }
 
@@ -202,6 +210,7 @@ void CMyPropertySheet::done(int result) {
         return;
     // The window is gone: the next showing makes it anew from the copy.
     created = false;
+    correcting.reset();
     ResetPageTracking();
     if (layoutView) {
         layoutView->CancelPolyline();

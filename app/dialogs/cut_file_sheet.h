@@ -8,6 +8,8 @@
 #include "app/document/cutfile/cut_file.h"
 #include "app/editing/view_dialogs.h"
 
+#include <optional>
+
 class CKORVEXApp;
 class CLayoutEditor;
 class CProPageFiles;
@@ -38,6 +40,7 @@ public:
     void SetActivePage(int page) override;
     int GetActivePage() const override;
     void UpdateModified() override;
+    void CorrectSetting(CutFileSetting setting) override { correcting = setting; }
     std::vector<float> GetAddCutPositions() const override;
     void AddCutAtPosition(float x, float y) override;
     void CheckAddCutWithMouse() override;
@@ -62,6 +65,7 @@ private:
     CCutFile cutFile;
     CCutSheetPages values;
     bool created = false;
+    std::optional<CutFileSetting> correcting; // the refused value it is shown to correct
     CLayoutEditor* layoutView = nullptr;
     CProPageFiles* filesPage;
     CProPageOthers* othersPage;

@@ -231,23 +231,45 @@ bool CKORVEXDoc::CheckConverterText(const std::string& notDone, const CCutFile& 
     return CheckCutText(notDone, runFile.GetPathName(), written ? nullptr : &runFile);
 }
 
-bool CKORVEXDoc::CheckCutText(const std::string& notDone, const std::string& path,
-                              const CCutFile* unwritten) {
+std::optional<ConversionValueProblem> CKORVEXDoc::CutTextProblem(const std::string& path,
+                                                                 const CCutFile* unwritten,
+                                                                 std::string& unreadable) const {
     const std::string name = FileNameOf(path);
     if (unwritten != nullptr) {
         CCutFile composed(*unwritten);
-        return RefuseValueProblem(FindCutTextProblem(composed.Compose(this), name), notDone);
+        return FindCutTextProblem(composed.Compose(this), name);
     }
     bool opened = false;
-    std::string why;
-    const std::string text = ReadWholeFile(path, opened, TEXT_FILE_LIMIT, &why);
+    unreadable.clear();
+    const std::string text = ReadWholeFile(path, opened, TEXT_FILE_LIMIT, &unreadable);
     if (!opened) {
+        if (unreadable.empty())
+            unreadable = "it cannot be read";
+        return std::nullopt;
+    }
+    return FindCutTextProblem(text, name);
+}
+
+bool CKORVEXDoc::CheckCutText(const std::string& notDone, const std::string& path,
+                              const CCutFile* unwritten) {
+    std::string why;
+    const auto problem = CutTextProblem(path, unwritten, why);
+    if (!why.empty()) {
         platform::ShowMessage("The converter could not read the project file " + path + ": " + why +
                                   ".\n\n" + notDone + ".",
                               platform::MessageKind::Ok, platform::MessageIcon::Warning);
         return false;
     }
-    return RefuseValueProblem(FindCutTextProblem(text, name), notDone);
+    return RefuseValueProblem(problem, notDone);
+}
+
+std::optional<ConversionValueProblem> CKORVEXDoc::ConversionValueProblemOf() const {
+    std::string unreadable;
+    if (HasProjectFile())
+        if (auto problem =
+                CutTextProblem(GetCutFilePath(), IsModified() ? &cutFile : nullptr, unreadable))
+            return problem;
+    return FindConversionValueProblem(cutFile, editedLayout);
 }
 
 bool CKORVEXDoc::CheckConversionValues(const std::string& notDone, const CCutFile* asSaved) {

@@ -541,6 +541,8 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
 bool CKORVEXDoc::ReplaceProjectFile(const std::string& path, const std::string& text,
                                     const FileStamp& read, std::string& failure) {
     failure.clear();
+    // A write refused on its way leaves no lock file that it made.
+    platform::LockFilesMade lockFiles;
     StagedFileSet files;
     bool changed = false;
     bool placed = false;
@@ -557,6 +559,8 @@ bool CKORVEXDoc::ReplaceProjectFile(const std::string& path, const std::string& 
             placed = !changed && files.Commit();
         }
     }
+    if (placed || files.FailedAfterPlacing())
+        lockFiles.Keep();
     if (!placed) {
         files.Discard();
         if (cancelled)

@@ -265,6 +265,9 @@ public:
     // project's, as the converter reads them: from its file when `written`, else as its
     // write would give them.
     bool CheckConverterText(const std::string& notDone, const CCutFile& runFile, bool written);
+    // The value of the project's cut file that CheckConversionValues would refuse now, without
+    // a word; none when it would refuse none, or only a project file it cannot read.
+    std::optional<ConversionValueProblem> ConversionValueProblemOf() const;
     // The project holds the result of a complete conversion: zmesh.zst is in the project
     // folder and its planes have been read since the results were last forgotten. Commands that
     // edit converter results need it.
@@ -428,6 +431,11 @@ private:
     // `notDone`, when it refuses one or cannot read the file.
     bool CheckCutText(const std::string& notDone, const std::string& path,
                       const CCutFile* unwritten);
+    // The same without a word: the value refused, or none; `unreadable` says why the file
+    // could not be read, empty when it was.
+    std::optional<ConversionValueProblem> CutTextProblem(const std::string& path,
+                                                         const CCutFile* unwritten,
+                                                         std::string& unreadable) const;
     // Application mode 1: the z-segment structure files in place of the project files;
     // titles the main window "Plexamar". False (the document stays modified) on failure.
     bool SaveStructureFiles(IGL2dView& structureView);

@@ -3,6 +3,7 @@
 #include "app/editing/layout_editor.h"
 
 #include "app/document/korvex_doc.h"
+#include "app/document/workflow/process_preview.h"
 #include "app/editing/command_table.h"
 #include "app/editing/layer_list.h"
 #include "app/editing/polygon_fit.h"
@@ -476,6 +477,12 @@ void CLayoutEditor::OpenPontrel() {
 bool CLayoutEditor::PreparePreview() {
     if (!document)
         return false;
+    // A preview without its simulator saves, converts and copies nothing.
+    if (const std::string missing = CProcessPreview::MissingSimulator(document->GetProgramFolder());
+        !missing.empty()) {
+        platform::ShowMessage(missing, platform::MessageKind::Ok, platform::MessageIcon::Warning);
+        return false;
+    }
     // The preview saves the project and converts it: a value the layout no longer allows is
     // refused first, and unsaved changes are saved only when the user agrees.
     if (!document->CheckConversionValues("Nothing was saved or converted") ||

@@ -19,6 +19,8 @@ void ReturnViewToSelection(CKORVEXDoc& document) {
         views->ReturnLayoutViewToSelection();
 }
 
+} // namespace
+
 int SheetPageOf(CutFileSetting setting) {
     switch (setting) {
     case CutFileSetting::AddCuts:
@@ -33,7 +35,15 @@ int SheetPageOf(CutFileSetting setting) {
     return ICutFileSheet::PAGE_OTHERS;
 }
 
-} // namespace
+std::optional<std::string> UncorrectedSettingRefusal(const CKORVEXDoc& document,
+                                                     CutFileSetting setting) {
+    const auto problem = document.ConversionValueProblemOf();
+    if (!problem || problem->setting != setting)
+        return std::nullopt;
+    return problem->message +
+           "\n\nPlease change the value: the cut file properties stay open until the converter "
+           "can take it (Cancel leaves it as it is).";
+}
 
 bool ShowCutFileProperties(CKORVEXDoc& document, ICutFileSheet& sheet, bool show) {
     if (!HasSavedProject(document))
@@ -60,4 +70,5 @@ void ShowCutFileSettingPage(CKORVEXDoc& document, ICutFileSheet& sheet, CutFileS
         return;
     sheet.SetActivePage(SheetPageOf(setting));
     sheet.UpdateModified();
+    sheet.CorrectSetting(setting);
 }

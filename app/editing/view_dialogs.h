@@ -80,6 +80,9 @@ public:
     virtual int GetActivePage() const = 0;
     // Recomputes the active page's modified state from its controls.
     virtual void UpdateModified() = 0;
+    // Shown to correct the value of `setting` that a conversion refused: until the window
+    // closes, OK keeps it open while that value is still refused (UncorrectedSettingRefusal).
+    virtual void CorrectSetting(CutFileSetting setting) = 0;
     // The cut positions of the "Add Cut" page.
     virtual std::vector<float> GetAddCutPositions() const = 0;
     // Adds x (cut direction x) or y (direction y) to the "Add Cut" page's positions.
@@ -125,7 +128,15 @@ public:
 // project first!" instead. False when refused.
 bool ShowCutFileProperties(CKORVEXDoc& document, ICutFileSheet& sheet, bool show);
 // The same with the sheet taking over the values of `cutFile`.
-// The sheet shown on the page where `setting` is set.
+// The sheet shown on the page where `setting` is set, to correct its value.
 void ShowCutFileSettingPage(CKORVEXDoc& document, ICutFileSheet& sheet, CutFileSetting setting);
+// The sheet's page where `setting` is set.
+int SheetPageOf(CutFileSetting setting);
+// Why the sheet, shown to correct the value of `setting` that a conversion refused, stays open
+// on OK: that refusal again, while the project, as the sheet leaves it, still holds a value of
+// that setting that a conversion would refuse (ConversionValueProblemOf); none once the
+// converter takes it.
+std::optional<std::string> UncorrectedSettingRefusal(const CKORVEXDoc& document,
+                                                     CutFileSetting setting);
 bool ShowCutFilePropertiesFor(CKORVEXDoc& document, ICutFileSheet& sheet, const CCutFile& cutFile,
                               bool show);

@@ -133,6 +133,8 @@ std::string ReplaceStructureFiles(const std::string& folder, const std::string& 
 bool PlaceStructureFiles(const std::string& folder, const std::string& zstText,
                          const std::vector<std::string>& decks) {
     std::string failure;
+    // A save refused on its way leaves no lock file that it made.
+    platform::LockFilesMade lockFiles;
     {
         // What is to be said waits until the lock is released.
         platform::HeldBackMessages said;
@@ -142,7 +144,9 @@ bool PlaceStructureFiles(const std::string& folder, const std::string& zstText,
         failure = lock.Failure().empty() ? ReplaceStructureFiles(folder, zstText, decks)
                                          : lock.Failure() + ". The structure files were not saved.";
     }
-    if (!failure.empty())
+    if (failure.empty())
+        lockFiles.Keep();
+    else
         platform::ShowMessage(failure);
     return failure.empty();
 }

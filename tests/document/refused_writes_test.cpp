@@ -3,6 +3,8 @@
 // nothing about its lock.
 #include "document_fixture.h"
 
+#include <csignal>
+#include <cstring>
 #include <set>
 #include <sys/stat.h>
 
@@ -65,6 +67,74 @@ TEST_F(RefusedWritesTest, ARefusedSaveAsLeavesNoFileInTheFolder) {
         << testing::PrintToString(saved->messages);
     EXPECT_EQ(AllNamesIn(shared), before);
     EXPECT_EQ(testsupport::ReadFile(shared + "theirs.cut"), "root's project");
+}
+
+// The same Save As, with the window ended while a box of it is up, as a logout (SIGTERM) or a
+// kill ends it then: each box comes only once the lock file that the save made is gone, so
+// that none is left in the other user's folder.
+TEST_F(RefusedWritesTest, ARefusedSaveAsEndedDuringItsBoxLeavesNoLockFile) {
+    const std::string shared = root.Text() + "shared/";
+    fs::create_directories(shared);
+    testsupport::WriteFile(shared + "theirs.cut", "root's project");
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::set<std::string> before = AllNamesIn(shared);
+    ChangeLayout();
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        // The window's boxes reach the test through `shown`; each waits for a byte on `answer`.
+        int shown[2], answer[2];
+        ASSERT_EQ(::pipe(shown), 0);
+        ASSERT_EQ(::pipe(answer), 0);
+        const pid_t window = ::fork();
+        if (window == 0) {
+            ::close(shown[0]);
+            ::close(answer[1]);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0)
+                ::_exit(2);
+            GetTessaryApp().SetProfilePath(nobodysProfile);
+            platform::SetMessageHandler([&](const platform::MessageRequest& request) {
+                const std::string said = request.text + '\0';
+                char go = 0;
+                if (::write(shown[1], said.data(), said.size()) != ssize_t(said.size()) ||
+                    ::read(answer[0], &go, 1) != 1)
+                    ::_exit(3);
+                return request.kind == platform::MessageKind::Ok ? platform::IDOK : platform::IDYES;
+            });
+            ScriptedFileChoices choice({shared + "theirs.cut"});
+            document->OnFileSaveAs();
+            ::_exit(0);
+        }
+        ::close(shown[1]);
+        ::close(answer[0]);
+        bool ended = false;
+        for (std::string text; !ended;) {
+            char c = 0;
+            if (::read(shown[0], &c, 1) != 1)
+                break;
+            if (c != '\0') {
+                text += c;
+                continue;
+            }
+            // No lock file of the save stands while a box of it is up.
+            EXPECT_EQ(AllNamesIn(shared), before) << text;
+            ended = text.find("Nothing was saved") != std::string::npos;
+            if (ended)
+                EXPECT_EQ(::kill(window, signal), 0);
+            else
+                EXPECT_EQ(::write(answer[1], "y", 1), 1);
+            text.clear();
+        }
+        if (!ended)
+            ::kill(window, SIGKILL);
+        ::close(shown[0]);
+        ::close(answer[1]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(window, &status, 0), window);
+        EXPECT_TRUE(ended) << "the Save As was not refused";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(AllNamesIn(shared), before);
+        EXPECT_EQ(testsupport::ReadFile(shared + "theirs.cut"), "root's project");
+    }
 }
 
 // In root's 0755 folder, "nobody" opens the project without a word about the lock, whatever

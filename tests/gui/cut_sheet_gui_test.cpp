@@ -396,6 +396,45 @@ TEST_F(CutSheetTest, ARefusedStoredValueOpensTheSheetWhereItIsSet) {
     EXPECT_EQ(Tabs()->tabText(Tabs()->currentIndex()), "Others");
 }
 
+// A received virtual_zspace the converter cannot read opens the sheet on it; OK on the value
+// unchanged, or applied unchanged, is refused with the converter's reason and the sheet stays
+// on the page; a number the converter takes closes it.
+TEST_F(CutSheetTest, TheSheetShownToCorrectAValueRefusesOkWhileItIsUnchanged) {
+    std::string text = ReadFile(folder / "layers.cut");
+    text.insert(text.find("unit_factor"), "virtual_zspace nan\r\n");
+    WriteFile(folder / "layers.cut", text);
+    OpenProject("layers.cut");
+    frame.FireCommand(command::CUT_INTO_PLANES);
+    const std::string refused =
+        "The converter would stop at line 14 of layers.cut, \"virtual_zspace nan\": \"nan\" is "
+        "not a number.";
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_TRUE(messages.Texts()[0].starts_with(refused)) << messages.Texts()[0];
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Sheet()));
+    auto* ok = Sheet()->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    for (const bool applied : {false, true}) {
+        SCOPED_TRACE(applied ? "applied unchanged" : "unchanged");
+        Sheet()->SetActivePage(0);
+        if (applied)
+            project.RecordChange();
+        const std::size_t said = messages.Texts().size();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        ASSERT_EQ(messages.Texts().size(), said + 1);
+        EXPECT_NE(
+            messages.Texts().back().find(", \"virtual_zspace nan\": \"nan\" is not a number."),
+            std::string::npos)
+            << messages.Texts().back();
+        EXPECT_TRUE(Sheet()->isVisible());
+        EXPECT_EQ(Sheet()->GetActivePage(), ICutFileSheet::PAGE_OTHERS);
+    }
+    Retype(Control<QLineEdit>("edit1015"), "0.002");
+    const std::size_t said = messages.Texts().size();
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(messages.Texts().size(), said) << messages.Texts().back();
+    EXPECT_FALSE(Sheet()->isVisible());
+    EXPECT_FLOAT_EQ(project.cutFile.GetVirtualZSpace(), 0.002f);
+}
+
 TEST_F(CutSheetTest, AnAddedCutThatIsNoNumberIsRefusedInItsDialog) {
     OpenSheet();
     Sheet()->SetActivePage(ICutFileSheet::PAGE_ADD_CUT);

@@ -589,6 +589,8 @@ TEST_F(GenerateCutTest, ACommandThatSavesAsksFirstAndCancelWritesNothing) {
 
 // "Cut into planes", Preview and "Reorganize GDS Data" save as a step of their own too.
 TEST_F(GenerateCutTest, CutIntoPlanesAndPreviewAskBeforeTheySave) {
+    // The Preview's simulator is where it is looked for, above the program folder.
+    testsupport::WriteStandInProgram(root.Text() + "fabrion", "exit 0\n");
     document->editedLayout.layers.at(1).polygons[0][1].x = 5;
     document->SetModifiedFlag();
     const auto before = FolderFiles(projectFolder);
@@ -606,4 +608,21 @@ TEST_F(GenerateCutTest, CutIntoPlanesAndPreviewAskBeforeTheySave) {
         EXPECT_EQ(FolderFiles(projectFolder), before) << name;
         EXPECT_TRUE(document->IsModified());
     }
+}
+
+// A Preview without its simulator says so, and where it looks for it, before it asks, saves,
+// converts or copies anything.
+TEST_F(GenerateCutTest, APreviewWithoutItsSimulatorSaysWhereItLooksBeforeAnythingElse) {
+    document->editedLayout.layers.at(1).polygons[0][1].x = 5;
+    document->SetModifiedFlag();
+    const auto before = FolderFiles(projectFolder);
+    EXPECT_FALSE(editor.PreparePreview());
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{
+                  "The process simulator fabrion was not found: a Preview runs " + root.Text() +
+                  "fabrion, in the folder above the program folder " + programFolder +
+                  ", and looks nowhere else.\n\nNothing was saved, converted or copied: please "
+                  "install the simulator there, then start the Preview again."});
+    EXPECT_EQ(FolderFiles(projectFolder), before);
+    EXPECT_TRUE(document->IsModified());
 }

@@ -250,6 +250,12 @@ TEST_F(MainFrameTest, AnOpenedProjectShowsEachLayerInItsColourAtItsPlace) {
 TEST_F(MainFrameTest, PreviewAsksForASavedProjectAndNamesAMissingSimulator) {
     platform::ScriptedMessages messages;
     CKORVEXView* view = frame.GetLayoutView();
+    std::filesystem::create_directories(folder / "install/bin");
+    const std::string converter = (folder / "install/bin/oltrane").string();
+    testsupport::WriteStandInProgram(converter, "echo 'z_structure 1' > zmesh.zst\n");
+    const std::string simulator = (folder / "install/fabrion").string();
+    testsupport::WriteStandInProgram(simulator, "exit 0\n");
+    GetTessaryApp().SetExeDir((folder / "install/bin/").string());
     frame.FireCommand(command::PREVIEW);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Empty Project!"});
     // A project with a layer whose Save As is cancelled.
@@ -259,32 +265,27 @@ TEST_F(MainFrameTest, PreviewAsksForASavedProjectAndNamesAMissingSimulator) {
     EXPECT_EQ(messages.Texts().back(), "Please save the project first!");
     EXPECT_EQ(view->PreviewDialog(), nullptr);
 
-    // A saved project whose install root holds no simulator: it is cut, the copy step runs,
-    // then the first tick names the missing program.
-    std::filesystem::create_directories(folder / "install/bin");
-    const std::string converter = (folder / "install/bin/oltrane").string();
-    testsupport::WriteStandInProgram(converter, "echo 'z_structure 1' > zmesh.zst\n");
-    GetTessaryApp().SetExeDir((folder / "install/bin/").string());
+    // A saved project whose install root holds no simulator: the Preview names the missing
+    // program and where it looks, before it converts or copies anything.
     ASSERT_TRUE(project.OnSaveDocument(folder.Text() + "chip.cut"));
+    std::filesystem::remove(simulator);
     const std::size_t before = messages.Texts().size();
     frame.FireCommand(command::PREVIEW_BUTTON);
-    ASSERT_NE(view->PreviewDialog(), nullptr);
-    EXPECT_TRUE(view->PreviewDialog()->isVisible());
-    EXPECT_TRUE(std::filesystem::exists(folder / "zmesh.zst"));
-    EXPECT_TRUE(std::filesystem::exists(folder / "Preview/chip.cut"));
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return messages.Texts().size() == before + 1; },
-                                testsupport::HANG_GUARD_MS));
-    EXPECT_NE(messages.Texts().back().find("fabrion"), std::string::npos);
-    // The progress box has closed with the message.
-    EXPECT_FALSE(view->PreviewDialog()->isVisible());
+    ASSERT_EQ(messages.Texts().size(), before + 1);
+    EXPECT_TRUE(messages.Texts().back().starts_with(
+        "The process simulator fabrion was not found: a Preview runs " + simulator + ", "))
+        << messages.Texts().back();
+    EXPECT_EQ(view->PreviewDialog(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(folder / "zmesh.zst"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Preview"));
 
     // A converter run that fails starts no preview.
-    view->PreviewDialog()->close();
+    testsupport::WriteStandInProgram(simulator, "exit 0\n");
     testsupport::WriteFile(converter, "#!/bin/sh\necho 'no room for planes'\nexit 1\n");
     project.SetModifiedFlag();
     frame.FireCommand(command::PREVIEW_BUTTON);
     EXPECT_NE(messages.Texts().back().find("no room for planes"), std::string::npos);
-    EXPECT_FALSE(view->PreviewDialog()->isVisible());
+    EXPECT_EQ(view->PreviewDialog(), nullptr);
     GetTessaryApp().SetExeDir({});
 }
 

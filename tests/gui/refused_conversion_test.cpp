@@ -214,6 +214,36 @@ TEST_F(RefusedConversionTest, AValueTheConverterRefusesIsRefusedBeforeAnythingIs
     EXPECT_TRUE(document->HasCutResults());
 }
 
+// The sheet shown to correct a refused value holds it with the refusal the conversion gave,
+// on the project file as it stands or, once the sheet applied its pages, as its save writes
+// it, until the converter takes the value; a value of another page holds it not.
+TEST_F(RefusedConversionTest, TheSheetShownToCorrectAValueRefusesItUntilTheConverterTakesIt) {
+    Receive(LineOf("virtual_zspace"), "virtual_zspace nan");
+    list.SaveAndCut(0);
+    ASSERT_EQ(views->dialogs.sheet.correcting, CutFileSetting::Others);
+    const std::string refused = "The converter would stop at line " +
+                                std::to_string(LineNumberOf("virtual_zspace nan")) +
+                                " of chip.cut, \"virtual_zspace nan\": \"nan\" is not a number.";
+    const auto unchanged = UncorrectedSettingRefusal(*document, CutFileSetting::Others);
+    ASSERT_TRUE(unchanged);
+    EXPECT_TRUE(unchanged->starts_with(refused + "\n\nPlease change the value")) << *unchanged;
+    EXPECT_FALSE(UncorrectedSettingRefusal(*document, CutFileSetting::Substrate));
+    // Applied unchanged, as the save writes it.
+    document->RecordChange();
+    const auto applied = UncorrectedSettingRefusal(*document, CutFileSetting::Others);
+    ASSERT_TRUE(applied);
+    EXPECT_NE(applied->find(", \"virtual_zspace nan\": \"nan\" is not a number."),
+              std::string::npos)
+        << *applied;
+    // The sheet's own rule for the value holds it too.
+    document->cutFile.SetVirtualZSpace(0);
+    const auto zero = UncorrectedSettingRefusal(*document, CutFileSetting::Others);
+    ASSERT_TRUE(zero);
+    EXPECT_TRUE(zero->starts_with("virtual_zspace must be greater than 0, not 0")) << *zero;
+    document->cutFile.SetVirtualZSpace(0.002f);
+    EXPECT_FALSE(UncorrectedSettingRefusal(*document, CutFileSetting::Others));
+}
+
 // A file at the answer file's name that no window of the user left there: the user's own
 // file, a link to a private file, a FIFO, another user's file; in an ordinary and a sticky
 // folder. "3D save and cut" and "2D save and cut" are refused before anything is cleared, the

@@ -119,6 +119,7 @@ public:
     void SetActivePage(int page) override { activePage = page; }
     int GetActivePage() const override { return activePage; }
     void UpdateModified() override {}
+    void CorrectSetting(CutFileSetting setting) override { correcting = setting; }
     std::vector<float> GetAddCutPositions() const override {
         return cutFile.GetAddCuts().positions;
     }
@@ -132,6 +133,7 @@ public:
     CCutFile cutFile;
     bool shown = false;
     int activePage = 0;
+    std::optional<CutFileSetting> correcting;
     int loads = 0;
     bool addCutChecked = false;
 };

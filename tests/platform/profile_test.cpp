@@ -127,6 +127,7 @@ namespace {
 struct StartOutcome {
     bool kept = false;             // the recent files were written, and read back
     std::vector<std::string> said; // the messages shown
+    std::size_t lines = 0;         // the lines on standard error that a setting is not saved
 };
 
 // One start of the program, as far as its settings go: a forked child that writes the
@@ -138,15 +139,28 @@ std::optional<StartOutcome> Start(const std::string& project) {
     const pid_t child = fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
+        // Standard error goes into a pipe of the child's own, read once the writes are done.
+        int errorEnds[2];
+        if (::pipe(errorEnds) != 0 || ::dup2(errorEnds[1], STDERR_FILENO) < 0)
+            _exit(1);
+        ::close(errorEnds[1]);
         platform::ScriptedMessages messages;
         bool kept = true;
         for (int i = 1; i <= 4; ++i)
             kept = Profile().WriteString("Recent File List", "File" + std::to_string(i),
                                          i == 1 ? project : "") &&
                    kept;
-        // A "1" or "0" for kept, then each message ended by a NUL.
+        ::close(STDERR_FILENO);
+        const std::string errors = testsupport::ReadToEnd(errorEnds[0]);
+        std::size_t lines = 0;
+        for (std::size_t at = 0;
+             (at = errors.find("The setting is not saved", at)) != std::string::npos; ++at)
+            ++lines;
+        // A "1" or "0" for kept, the count of those lines ended by a NUL, then each message
+        // ended by a NUL.
         std::string report =
             Profile().GetString("Recent File List", "File1") == project && kept ? "1" : "0";
+        report += std::to_string(lines) + '\0';
         for (const std::string& text : messages.Texts())
             report += text + '\0';
         const bool written = ::write(pipeEnds[1], report.data(), report.size()) ==
@@ -162,7 +176,11 @@ std::optional<StartOutcome> Start(const std::string& project) {
         return std::nullopt;
     StartOutcome outcome;
     outcome.kept = report[0] == '1';
-    for (std::size_t at = 1, end; (end = report.find('\0', at)) != std::string::npos; at = end + 1)
+    std::size_t at = report.find('\0');
+    if (at == std::string::npos)
+        return std::nullopt;
+    outcome.lines = std::stoul(report.substr(1, at - 1));
+    for (std::size_t end; (end = report.find('\0', ++at)) != std::string::npos; at = end)
         outcome.said.push_back(report.substr(at, end - at));
     return outcome;
 }
@@ -211,10 +229,11 @@ TEST(Profile, AMissingSettingsFolderIsMadeAndKeptAcrossStarts) {
 }
 
 // A settings folder that cannot be made (a file, then a FIFO, in its place): the setting is
-// not kept, and the reason is said once, in the first start, not in the next ones while it is
-// the same. A new reason is said again, and so is one that comes back after a start kept its
-// settings. Where the system gives no runtime folder to remember it in, it is said once in
-// each start.
+// not kept, and the reason is said in a box once, in the first start, not in the next ones
+// while it is the same. A new reason is said again, and so is one that comes back after a
+// start kept its settings. Where the system gives no runtime folder to remember it in, it is
+// said once in each start. A start whose box is not shown says it once on standard error; one
+// that shows it says it nowhere else, however many settings it writes.
 TEST(Profile, ASettingThatCannotBeKeptIsSaidOnce) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "run");
@@ -252,6 +271,7 @@ TEST(Profile, ASettingThatCannotBeKeptIsSaidOnce) {
                                                     "remove or rename it\nThe setting is not "
                                                     "saved."}
                          : std::vector<std::string>{});
+        EXPECT_EQ(outcome->lines, c.said || c.standing == Standing::Nothing ? 0u : 1u);
     }
 }
 

@@ -69,6 +69,18 @@ bool IsExecutable(const std::string& path) {
            (status.permissions() & fs::perms::owner_exec) != fs::perms::none;
 }
 
+// The simulator of a preview whose program folder is `programFolder`.
+std::string SimulatorIn(const std::string& programFolder) {
+    return InstallRootOf(programFolder) + "fabrion";
+}
+
+// That the simulator is not where a preview looks for it, and where that is.
+std::string SimulatorNotFound(const std::string& programFolder) {
+    return "The process simulator fabrion was not found: a Preview runs " +
+           SimulatorIn(programFolder) + ", in the folder above the program folder " +
+           programFolder + ", and looks nowhere else";
+}
+
 } // namespace
 
 CProcessPreview::CProcessPreview(std::string programFolder)
@@ -136,7 +148,15 @@ void CProcessPreview::StartPreview(const std::string& cutPath,
 }
 
 std::string CProcessPreview::SimulatorPath() const {
-    return installRoot_ + "fabrion";
+    return SimulatorIn(programFolder_);
+}
+
+std::string CProcessPreview::MissingSimulator(const std::string& programFolder) {
+    if (IsExecutable(SimulatorIn(programFolder)))
+        return {};
+    return SimulatorNotFound(programFolder) +
+           ".\n\nNothing was saved, converted or copied: please install the simulator there, "
+           "then start the Preview again.";
 }
 
 std::string CProcessPreview::AnotherPreviewAtWork(const std::string& cutPath) {
@@ -264,7 +284,7 @@ void CProcessPreview::StartSimulator() {
     }
     const std::string simulator = SimulatorPath();
     if (!IsExecutable(simulator)) {
-        Fail("The process simulator fabrion was not found: " + simulator + "!");
+        Fail(SimulatorNotFound(programFolder_) + "!");
         return;
     }
     // A structure file left by an earlier run must never be shown as this run's result.

@@ -33,6 +33,9 @@ public:
     // folder, when the converter's set there is the one shown (stamped `shown`) and no other
     // preview is at work in that folder; the simulator starts at the next tick.
     void StartPreview(const std::string& cutPath, const results::ResultSetStamp& shown);
+    // Why no preview can start with the program folder `programFolder`: the simulator is not
+    // where a preview looks for it, which the message names. Empty when it is there.
+    static std::string MissingSimulator(const std::string& programFolder);
     // Why no preview of the project saved at `cutPath` can start now: another preview (of
     // any window or process) is at work in its "Preview/" folder. Empty when none is, or
     // when that cannot be known.
