@@ -63,6 +63,8 @@ public:
     // rewritten, even with its times set back, nor given another mode since (no process can
     // set the time of a change of status back).
     bool StandsUnchangedAt(const std::string& path) const;
+    // The same, judged on a status of `path` the caller took (lstat).
+    bool StandsUnchangedAt(const std::string& path, const struct stat& entry) const;
 
 private:
     // Whether `status`, of an entry with the held file's identity, is the held file's where

@@ -438,6 +438,8 @@ TEST_F(LayerListGuiTest, ReorganizeMergesSavesAndCutsOnce) {
 }
 
 TEST_F(LayerListGuiTest, PreviewOfAModifiedProjectSavesAndCutsFirst) {
+    // The simulator stands in the install root, above the program folder.
+    testsupport::WriteStandInProgram((folder / "fabrion").string(), "exit 0\n");
     project.editedLayout.layers.at(2).name = "poly";
     project.SetModifiedFlag();
     ClickButton(1252);
