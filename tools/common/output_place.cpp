@@ -55,16 +55,16 @@ std::string LeafOf(const std::string& name) {
 }
 
 // The folder of a name made whole (platform::WholeFolderOf), found once for each folder
-// the run names, by its absolute text: its links are followed once, not for every result in
-// it.
+// the run names, by its text: its links are followed once, not for every result in it. A
+// console program never changes its current folder, so a relative folder names one folder
+// all run long.
 const std::string& WholeFolderOnce(const std::string& name) {
     static std::unordered_map<std::string, std::string> found;
-    const std::string absolute = Whole(name);
-    const std::string folder = FolderOf(absolute);
+    const std::string folder = FolderOf(name);
     const auto known = found.find(folder);
     if (known != found.end())
         return known->second;
-    return found.emplace(folder, platform::WholeFolderOf(absolute)).first->second;
+    return found.emplace(folder, platform::WholeFolderOf(name)).first->second;
 }
 
 // The name with its folder made whole, the name itself never followed: the entry that a

@@ -61,9 +61,23 @@ void Say(const char* text) {
     }
 }
 
+// The steps under way that a signal must not cut (TerminationsBlocked), and the first signal
+// that came during one: it ends the run when the last of them ends. Kept by the program, not
+// the kernel's signal mask, so that a step costs no system call.
+std::atomic<int> blockedSteps{0};
+std::atomic<int> deferredSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
 // The handler: removes the run's temporaries, says so when there were any, and ends the
-// run by the signal.
+// run by the signal; during a blocked step it only notes the signal.
 void EndRun(int signal) {
+    if (blockedSteps.load() > 0) {
+        int none = 0;
+        deferredSignal.compare_exchange_strong(none, signal);
+        return;
+    }
+    // A signal that comes while the run ends waits for nothing more.
+    blockedSteps.store(1);
     Registry& registry = Temporaries();
     bool any = false;
     bool left = false;
@@ -120,16 +134,17 @@ void InstallHandlerOnce() {
 } // namespace
 
 TerminationsBlocked::TerminationsBlocked() {
-    const sigset_t ending = EndingSignals();
-    ::pthread_sigmask(SIG_BLOCK, &ending, &previous_);
+    InstallHandlerOnce();
+    blockedSteps.fetch_add(1);
 }
 
 TerminationsBlocked::~TerminationsBlocked() {
-    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    if (blockedSteps.fetch_sub(1) == 1 && deferredSignal.load() != 0)
+        EndRun(deferredSignal.load());
 }
 
 void NoteRunTemporary(const std::string& path, const platform::OwnFile& own) {
-    InstallHandlerOnce();
+    const TerminationsBlocked blocked;
     ForgetRunTemporary(path);
     Registry& registry = Temporaries();
     std::size_t slot = registry.entries.size();
@@ -148,6 +163,7 @@ void NoteRunTemporary(const std::string& path, const platform::OwnFile& own) {
 }
 
 void ForgetRunTemporary(const std::string& path) {
+    const TerminationsBlocked blocked;
     Registry& registry = Temporaries();
     const auto found = registry.byPath.find(path);
     if (found == registry.byPath.end())

@@ -10,8 +10,8 @@
 //
 // The handler makes only calls that are safe in it: it proves each name by the file the run
 // holds (platform::OwnFile::StandsAt), removes with unlink and writes with write. The
-// list it reads is prepared outside it: an entry is added only while the signals are blocked,
-// and taken out by one store that the handler sees whole.
+// list it reads is prepared outside it, and changed only within a TerminationsBlocked, while
+// the handler waits.
 #pragma once
 
 #include "platform/own_file.h"
@@ -19,23 +19,21 @@
 #include <csignal>
 #include <string>
 
-// While the object lives, SIGTERM, SIGHUP and SIGINT wait in this thread; one that came is
-// taken when the object ends (nested objects: when the outermost ends).
+// While the object lives, SIGTERM, SIGHUP and SIGINT wait: the handler (installed by the
+// first object) notes one that comes, and it ends the run when the object ends (nested
+// objects: when the outermost ends).
 class TerminationsBlocked {
 public:
     TerminationsBlocked();
     ~TerminationsBlocked();
     TerminationsBlocked(const TerminationsBlocked&) = delete;
     TerminationsBlocked& operator=(const TerminationsBlocked&) = delete;
-
-private:
-    sigset_t previous_{};
 };
 
 // Notes the temporary `path` that the run has just made, `own` the file it holds of it: from
-// now on a signal removes it while the name holds
-// that file. The first note installs the handler. Called while a TerminationsBlocked lives,
-// from before the temporary is made, so that no signal finds it unnoted.
+// now on a signal removes it while the name holds that file. Called while a
+// TerminationsBlocked lives, from before the temporary is made, so that no signal finds it
+// unnoted.
 void NoteRunTemporary(const std::string& path, const platform::OwnFile& own);
 
 // The temporary `path` no longer holds a file of the run: renamed into its place, removed,
