@@ -15,6 +15,7 @@
 #include "bench/support/find_on_path.h"
 #include "bench/support/measured_run.h"
 #include "platform/program_folder.h"
+#include "tests/support/many_layer_project.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,26 +41,6 @@ struct Scenario {
 void NoInputs(const fs::path&) {}
 
 constexpr int kLayers = 275;
-
-// One rectangle per layer, side by side, and a control file that lists every layer.
-void LayerInputs(const fs::path& folder) {
-    std::ofstream polygons(folder / "many_polygon.txt", std::ios::binary);
-    for (int layer = 1; layer <= kLayers; ++layer) {
-        const int x = 2 * layer;
-        polygons << "polygon, 4, " << layer << ", masklayer" << layer << '\n'
-                 << x << " 2\n"
-                 << x + 1 << " 2\n"
-                 << x + 1 << " 8\n"
-                 << x << " 8\n\n";
-    }
-    std::ofstream cut(folder / "many.cut", std::ios::binary);
-    cut << "gdstxt_file many_polygon.txt\nmask_outfile many_mask\nbegin_layer\n";
-    for (int layer = 1; layer <= kLayers; ++layer)
-        cut << layer << " p etch  silicon\n";
-    cut << "end_layer\nbegin_topview\ncut_dir x\nxrange 0 " << 2 * kLayers + 4
-        << "\nyrange 0 10\nend_topview\nunit_factor 1\nvirtual_zspace 0.001\nmask_thick 1\n"
-           "quit\n";
-}
 
 // Runs `program` of `bin` in `folder`; its answers and output live in `scratch`.
 bench::Figures Run(const fs::path& bin, const Scenario& scenario, const fs::path& folder,
@@ -148,7 +129,8 @@ int main(int argc, char** argv) {
     const Scenario scenarios[] = {
         {"varnel3d 900 planes", "varnel3d", std::string(12, '\n') + "900\n" + std::string(4, '\n'),
          NoInputs},
-        {"oltrane 275 layers", "oltrane", "many.cut\nn\n\n", LayerInputs},
+        {"oltrane 275 layers", "oltrane", "many.cut\nn\n\n",
+         [](const fs::path& folder) { testsupport::WriteManyLayerProject(folder, kLayers); }},
     };
     std::printf("%-20s %-8s %5s %11s %11s %6s %11s %11s %6s\n", "run", "folder", "files",
                 "ref wall s", "wall s", "ratio", "ref cpu s", "cpu s", "ratio");

@@ -2,6 +2,7 @@
 // renames over their name meanwhile; and conversions and saves work where the file system
 // gives no file a second name.
 #include "document_fixture.h"
+#include "tests/support/test_in_process.h"
 
 #include <cerrno>
 #include <csignal>
@@ -21,29 +22,6 @@ const std::string STAND_IN_ZMESH = "z_structure uniform_zseg_from=0.5 uniform_zs
 const std::string READING_CONVERTER = "cat > \"$0.stdin\"\n"
                                       "echo deck > chip_mask1.msk\n"
                                       "cp \"$(dirname \"$0\")/zmesh.zst\" zmesh.zst\n";
-
-// Runs the test `test` again in a process of its own with `settings` added to the
-// environment; whether it passed there.
-bool PassesWith(const std::string& test, std::vector<std::string> settings) {
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    settings.push_back(std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") +
-                       ":verify_asan_link_order=0");
-    std::vector<char*> environment;
-    for (std::string& setting : settings)
-        environment.push_back(setting.data());
-    for (char** variable = environ; *variable != nullptr; ++variable)
-        environment.push_back(*variable);
-    environment.push_back(nullptr);
-    std::string program = "/proc/self/exe";
-    std::string filter = "--gtest_filter=" + test;
-    char* arguments[] = {program.data(), filter.data(), nullptr};
-    pid_t child = 0;
-    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()) !=
-        0)
-        return false;
-    int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 } // namespace
 
@@ -78,7 +56,7 @@ TEST_F(DocumentTest, TheConverterReadsTheAnswersTheWindowJudged) {
 // earlier files by copies; nothing of either stays in the folder.
 TEST_F(DocumentTest, ConversionsAndSavesWorkWhereNoFileHasASecondName) {
     if (std::getenv("TESSARY_TEST_LINK_FAILING") == nullptr) {
-        EXPECT_TRUE(PassesWith(
+        EXPECT_TRUE(testsupport::PassesInProcessWith(
             "DocumentTest.ConversionsAndSavesWorkWhereNoFileHasASecondName",
             {std::string("LD_PRELOAD=") + TESSARY_LINK_FAILING, "TESSARY_TEST_LINK_FAILING=1"}));
         return;

@@ -46,16 +46,22 @@ protected:
         });
     }
 
+    // A sticky folder that everyone may write, holding root's project "theirs.cut".
+    std::string SharedFolderWithRootsProject() {
+        const std::string shared = root.Text() + "shared/";
+        fs::create_directories(shared);
+        testsupport::WriteFile(shared + "theirs.cut", "root's project");
+        fs::permissions(shared, fs::perms(01777));
+        return shared;
+    }
+
     std::string nobodysProfile;
 };
 
 // Save As by "nobody" onto root's project file in a sticky folder is refused, and leaves
 // that folder as it was: no file of the save, and no lock file.
 TEST_F(RefusedWritesTest, ARefusedSaveAsLeavesNoFileInTheFolder) {
-    const std::string shared = root.Text() + "shared/";
-    fs::create_directories(shared);
-    testsupport::WriteFile(shared + "theirs.cut", "root's project");
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string shared = SharedFolderWithRootsProject();
     const std::set<std::string> before = AllNamesIn(shared);
     ChangeLayout();
     ScriptedFileChoices choice({shared + "theirs.cut"});
@@ -73,10 +79,7 @@ TEST_F(RefusedWritesTest, ARefusedSaveAsLeavesNoFileInTheFolder) {
 // kill ends it then: each box comes only once the lock file that the save made is gone, so
 // that none is left in the other user's folder.
 TEST_F(RefusedWritesTest, ARefusedSaveAsEndedDuringItsBoxLeavesNoLockFile) {
-    const std::string shared = root.Text() + "shared/";
-    fs::create_directories(shared);
-    testsupport::WriteFile(shared + "theirs.cut", "root's project");
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string shared = SharedFolderWithRootsProject();
     const std::set<std::string> before = AllNamesIn(shared);
     ChangeLayout();
     for (const int signal : {SIGTERM, SIGKILL}) {

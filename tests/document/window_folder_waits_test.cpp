@@ -8,6 +8,7 @@
 #include "platform/folder_wait.h"
 #include "tests/support/folder_holder.h"
 #include "tests/support/hang_guard.h"
+#include "tests/support/test_in_process.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -253,29 +254,10 @@ TEST_F(WindowFolderTest, TheWindowsConversionIsTheLastOrSaysSo) {
 TEST_F(WindowFolderTest, AFolderThatCannotBeLockedIsSaidAtEachWrite) {
     if (std::getenv("TESSARY_TEST_FLOCK_ERRNO") == nullptr) {
         // This test again, in a process whose every lock fails.
-        const char* sanitizer = std::getenv("ASAN_OPTIONS");
-        std::vector<std::string> settings = {std::string("LD_PRELOAD=") + TESSARY_FLOCK_FAILING,
-                                             "TESSARY_TEST_FLOCK_ERRNO=" + std::to_string(ENOLCK),
-                                             std::string("ASAN_OPTIONS=") +
-                                                 (sanitizer != nullptr ? sanitizer : "") +
-                                                 ":verify_asan_link_order=0"};
-        std::vector<char*> environment;
-        for (std::string& setting : settings)
-            environment.push_back(setting.data());
-        for (char** variable = environ; *variable != nullptr; ++variable)
-            environment.push_back(*variable);
-        environment.push_back(nullptr);
-        std::string program = "/proc/self/exe";
-        std::string filter =
-            "--gtest_filter=WindowFolderTest.AFolderThatCannotBeLockedIsSaidAtEachWrite";
-        char* arguments[] = {program.data(), filter.data(), nullptr};
-        pid_t child = 0;
-        ASSERT_EQ(
-            ::posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()),
-            0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_TRUE(testsupport::PassesInProcessWith(
+            "WindowFolderTest.AFolderThatCannotBeLockedIsSaidAtEachWrite",
+            {std::string("LD_PRELOAD=") + TESSARY_FLOCK_FAILING,
+             "TESSARY_TEST_FLOCK_ERRNO=" + std::to_string(ENOLCK)}));
         return;
     }
     MakeTwoLayerProject();

@@ -4,6 +4,7 @@
 // handles, where a placed file past the reserve is known by its stamp.
 #include "tests/support/folder_entries.h"
 #include "tests/support/guarded_run.h"
+#include "tests/support/many_layer_project.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -20,32 +21,12 @@ namespace fs = std::filesystem;
 using testsupport::TempFolder;
 using testsupport::WriteFile;
 
-// One rectangle per layer, side by side, and a control file that lists every layer.
-void LayerInputs(const fs::path& folder, int layers) {
-    std::ostringstream polygons, cut;
-    cut << "gdstxt_file many_polygon.txt\nmask_outfile many_mask\nbegin_layer\n";
-    for (int layer = 1; layer <= layers; ++layer) {
-        const int x = 2 * layer;
-        polygons << "polygon, 4, " << layer << ", masklayer" << layer << '\n'
-                 << x << " 2\n"
-                 << x + 1 << " 2\n"
-                 << x + 1 << " 8\n"
-                 << x << " 8\n\n";
-        cut << layer << " p etch  silicon\n";
-    }
-    cut << "end_layer\nbegin_topview\ncut_dir x\nxrange 0 " << 2 * layers + 4
-        << "\nyrange 0 10\nend_topview\nunit_factor 1\nvirtual_zspace 0.001\nmask_thick 1\n"
-           "quit\n";
-    WriteFile(folder / "many_polygon.txt", polygons.str());
-    WriteFile(folder / "many.cut", cut.str());
-}
-
 // The entries of a folder in `place` where oltrane ran on `layers` layers with that limit of
 // descriptors (0: the test's own).
 testsupport::Entries LayersConverted(const fs::path& place, int layers, rlim_t descriptorLimit) {
     const fs::path folder = place / ("run" + std::to_string(descriptorLimit));
     fs::create_directory(folder);
-    LayerInputs(folder, layers);
+    testsupport::WriteManyLayerProject(folder, layers);
     const testsupport::GuardedRun run = testsupport::RunWithAnswers(
         "oltrane", {}, folder, "many.cut\nn\n\n", {.descriptorLimit = descriptorLimit});
     EXPECT_EQ(run.exitCode, 0) << run.output;

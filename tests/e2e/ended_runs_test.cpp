@@ -6,6 +6,7 @@
 // of a run over their earlier results, and signalled there.
 #include "tests/support/folder_entries.h"
 #include "tests/support/guarded_run.h"
+#include "tests/support/many_layer_project.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -30,26 +31,6 @@ namespace fs = std::filesystem;
 
 constexpr int kLayers = 24;
 
-// One rectangle on each of many layers, and a control file that lists every layer.
-void ManyLayers(const fs::path& folder) {
-    std::ofstream polygons(folder / "many_polygon.txt", std::ios::binary);
-    for (int layer = 1; layer <= kLayers; ++layer) {
-        const int x = 2 * layer;
-        polygons << "polygon, 4, " << layer << ", masklayer" << layer << '\n'
-                 << x << " 2\n"
-                 << x + 1 << " 2\n"
-                 << x + 1 << " 8\n"
-                 << x << " 8\n\n";
-    }
-    std::ofstream cut(folder / "many.cut", std::ios::binary);
-    cut << "gdstxt_file many_polygon.txt\nmask_outfile many_mask\nbegin_layer\n";
-    for (int layer = 1; layer <= kLayers; ++layer)
-        cut << layer << " p etch  silicon\n";
-    cut << "end_layer\nbegin_topview\ncut_dir x\nxrange 0 " << 2 * kLayers + 4
-        << "\nyrange 0 10\nend_topview\nunit_factor 1\nvirtual_zspace 0.001\nmask_thick 1\n"
-           "quit\n";
-}
-
 struct ProgramCase {
     const char* program;
     std::function<void(const fs::path&)> inputs;
@@ -58,7 +39,9 @@ struct ProgramCase {
 
 const std::vector<ProgramCase>& ProgramCases() {
     static const std::vector<ProgramCase> cases = {
-        {"oltrane", ManyLayers, "many.cut\nn\n\n"},
+        {"oltrane",
+         [](const fs::path& folder) { testsupport::WriteManyLayerProject(folder, kLayers); },
+         "many.cut\nn\n\n"},
         {"varnel3d", [](const fs::path&) {}, std::string(17, '\n')},
         {"varnel2d", [](const fs::path&) {}, std::string(11, '\n') + "nmos\n\n"},
     };
