@@ -115,6 +115,10 @@ int HoldWithNoDescriptorLeft(rlim_t soft, rlim_t hard) {
     std::vector<int> taken;
     for (int other; (other = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
         taken.push_back(other);
+    // A hold takes a number above the standard streams; the sanitizers' memory checks take
+    // the lowest free ones, which standard input and output leave them.
+    ::close(STDIN_FILENO);
+    ::close(STDOUT_FILENO);
     errno = EDOM;
     const platform::OwnFile own = platform::OwnFile::Hold(fd);
     const int left = errno;
