@@ -4,7 +4,7 @@
 // over the name after it was written is not what the child reads.
 #pragma once
 
-#include "platform/own_file.h"
+#include "platform/held_file.h"
 
 #include <string>
 #include <string_view>
@@ -25,11 +25,11 @@ public:
     // The file written, open for reading; -1 before a Write succeeded.
     int Descriptor() const { return fd_; }
     // The file put in place, as its name holds it while no other process replaced it.
-    const OwnFile& Placed() const { return placed_; }
+    const HeldFile& Placed() const { return placed_; }
 
 private:
     int fd_ = -1;
-    OwnFile placed_;
+    HeldFile placed_;
 };
 
 } // namespace platform

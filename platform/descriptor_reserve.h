@@ -1,4 +1,4 @@
-// The descriptors that files held open to know them (platform::OwnFile) may take. They leave
+// The descriptors that files held open to know them (platform::HeldFile) may take. They leave
 // the process a reserve free for its other work: a quarter of the soft limit the process was
 // given, or 64, whichever is larger, so that a process given 64 or fewer holds nothing by a
 // descriptor. Where the hard limit allows more, the soft limit is raised for this process

@@ -2,6 +2,7 @@
 
 #include "platform/descriptor_write.h"
 #include "platform/input_file.h"
+#include "platform/name_removal.h"
 #include "platform/name_replacement.h"
 #include "platform/run_temporary_name.h"
 
@@ -91,19 +92,6 @@ std::optional<TemporaryName> ParseSideFileName(std::string_view leaf) {
     return ParseTemporaryName(leaf, SIDE_FILE_PREFIX, SIDE_FILE_SUFFIX);
 }
 
-namespace {
-
-// Removes the entry `path` while it is a regular file of the running user with no other
-// name, proven through a descriptor opened on the entry itself (never through a link).
-void RemoveOwnFileOfOneName(const std::string& path) {
-    const OwnFile file = OwnFile::HoldAt(path);
-    const struct stat& held = file.Status();
-    if (file.Exists() && S_ISREG(held.st_mode) && held.st_nlink == 1 && held.st_uid == ::geteuid())
-        RemoveNameOf(path, file);
-}
-
-} // namespace
-
 void RemoveRunTemporaries(const std::string& folder, const std::string& token) {
     if (token.empty())
         return;
@@ -112,7 +100,7 @@ void RemoveRunTemporaries(const std::string& folder, const std::string& token) {
          !error && entry != end; entry.increment(error)) {
         RunTemporaryParts parts;
         if (ParseRunTemporaryName(entry->path().filename().string(), parts) && parts.token == token)
-            RemoveOwnFileOfOneName(entry->path().string());
+            RemoveUsersLeftover(entry->path().string());
     }
 }
 
@@ -143,7 +131,7 @@ bool FreshFile::Create() {
         if (fd >= 0) {
             fd_ = fd;
             temporary_ = std::move(name);
-            own_ = OwnFile::Hold(fd);
+            own_ = HeldFile::Hold(fd);
             return true;
         }
         // A name taken (by a file planted or left there) is passed by; any other failure is
@@ -284,7 +272,7 @@ bool CopyToFreshFile(const std::string& source, const std::string& target, bool 
 }
 
 bool WriteFreshFile(const std::string& target, std::string_view text, std::string* why,
-                    bool replace, OwnFile* placed) {
+                    bool replace, HeldFile* placed) {
     FreshFile file(target);
     const bool written = file.Create() && file.Write(text) && file.Place(replace);
     if (!written && why != nullptr)
@@ -300,21 +288,6 @@ int RemoveName(const std::string& path) {
         return standing.error;
     if (const int error = ReplacementRefusal(standing))
         return error;
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
-}
-
-int RemoveNameOf(const std::string& path, const OwnFile& made) {
-    const StandingName standing = WhatStandsAt(path);
-    if (standing.holder == NameHolder::Nothing)
-        return standing.error;
-    if (const int error = ReplacementRefusal(standing))
-        return error;
-    // Proven the very file just before it goes: a file that took the name since stays.
-    struct stat entry {};
-    if (::lstat(path.c_str(), &entry) != 0)
-        return errno == ENOENT ? 0 : errno;
-    if (!made.StandsAt(path, entry))
-        return EEXIST;
     return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
 

@@ -8,7 +8,8 @@
 // which the console programs' derived results follow too: the window writes no name through.
 #pragma once
 
-#include "platform/own_file.h"
+#include "platform/held_file.h"
+#include "platform/name_removal.h"
 
 #include "platform/file_identity.h"
 #include "platform/folder_lock.h"
@@ -60,7 +61,7 @@ public:
     const std::string& Target() const { return target_; }
     // The file made, which this object holds while it lives: once placed, the file the
     // target holds as long as no other process replaced it.
-    const OwnFile& Own() const { return own_; }
+    const HeldFile& Own() const { return own_; }
 
     // Writes all of `text` at the end of the temporary file; false with Error() set.
     bool Write(std::string_view text);
@@ -102,7 +103,7 @@ private:
     std::optional<SourceClosure> source_;
     std::unique_ptr<RunMark> mark_;
     std::string temporary_;
-    OwnFile own_;
+    HeldFile own_;
     int fd_ = -1;
     bool placed_ = false;
     bool kept_ = false;
@@ -128,7 +129,7 @@ int TakeModeOf(int fd, mode_t mode, gid_t group);
 // was. Without `replace`, the file is put in place only when the name is free. `placed`, when
 // given, gets the file put in place.
 bool WriteFreshFile(const std::string& target, std::string_view text, std::string* why = nullptr,
-                    bool replace = true, OwnFile* placed = nullptr);
+                    bool replace = true, HeldFile* placed = nullptr);
 
 // Copies the regular file `source` (see OpenInputFile) of at most `sizeLimit` bytes to
 // `target` as a fresh file, replacing what stands under the name when `replace`, else only
@@ -142,10 +143,6 @@ bool CopyToFreshFile(const std::string& source, const std::string& target, bool 
 // refused (EISDIR). 0 when the name is gone (or was never there), else the system's error
 // code.
 int RemoveName(const std::string& path);
-// Removes the name `path` only while it is the file `made` (one this process put there):
-// a file that took the name since is never removed as if it were this process's own. 0 when
-// the name is gone, EEXIST when another file stands there.
-int RemoveNameOf(const std::string& path, const OwnFile& made);
 
 // Gives the file `from` the name `to`, replacing what stands there as a name (a link, never
 // the file it points to); a regular file replaced keeps its mode and group (see

@@ -79,7 +79,7 @@ std::string ClearRunInputName(const std::string& path) {
         S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_nlink == 2;
     if (const auto second = ownPair ? SecondNameOf(folder, status) : std::nullopt) {
         // Held from here on, the file judged is the file removed under both names.
-        const OwnFile left = OwnFile::HoldAt(path);
+        const HeldFile left = HeldFile::HoldAt(path);
         if (!left.StandsAt(path, status) || HeldByLiveProcess(path, status) ||
             !left.StandsAt(*second))
             return THERE + ", put there by a window of yours for a run that may still be at " +

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "platform/fresh_file.h"
-#include "platform/own_file.h"
+#include "platform/held_file.h"
 
 #include <string>
 #include <string_view>
@@ -51,7 +51,7 @@ private:
     std::string path_;
     std::string temporary_; // the second name while the file stands
     int held_ = -1;         // the file placed, which holds its lock
-    OwnFile placed_;
+    HeldFile placed_;
     std::string refusal_;
 };
 

@@ -56,7 +56,7 @@ MarkerWithdrawal WithdrawMarkersOverOwnFiles(const std::vector<PlacedFile>& mark
     for (const PlacedFile& marker : markers) {
         // Another's marker is held as it is judged: only that very file is removed.
         const bool own = HoldsOwnFile(marker);
-        const OwnFile found = own ? marker.file : OwnFile::HoldAt(marker.path);
+        const HeldFile found = own ? marker.file : HeldFile::HoldAt(marker.path);
         if (!found.Exists() || S_ISDIR(found.Status().st_mode))
             continue;
         const bool overOwn = own || std::any_of(placed.begin(), placed.end(), [&](const auto& p) {
@@ -79,10 +79,10 @@ MarkerWithdrawal WithdrawMarkersOverOwnFiles(const std::vector<PlacedFile>& mark
 }
 
 void SetProof::Keep(const std::string& path) {
-    Keep(path, OwnFile::HoldAt(path));
+    Keep(path, HeldFile::HoldAt(path));
 }
 
-void SetProof::Keep(const std::string& path, OwnFile held) {
+void SetProof::Keep(const std::string& path, HeldFile held) {
     kept_.push_back({path, std::move(held)});
 }
 
@@ -110,7 +110,7 @@ SetVerdict ProveSetStage(const std::function<LockCheck()>& lockCheck,
     using Fault = SetVerdict::Fault;
     SetVerdict verdict;
     const LockCheck lock = lockCheck();
-    verdict.lockLost = lock.lost;
+    verdict.lockLossReason = lock.lost;
     verdict.lockTakenAgain = lock.takenAgain;
     std::string firstRewritten;
     for (const PlacedFile& file : placed) {
@@ -124,7 +124,7 @@ SetVerdict ProveSetStage(const std::function<LockCheck()>& lockCheck,
         }
     }
     const std::size_t writers = verdict.own + verdict.rewritten;
-    if (!verdict.lockLost.empty() && !verdict.lockTakenAgain)
+    if (!verdict.lockLossReason.empty() && !verdict.lockTakenAgain)
         verdict.fault = Fault::LockLost;
     else if (writers < placed.size())
         verdict.fault = writers == 0 ? Fault::Replaced : Fault::Mixed;

@@ -1,12 +1,12 @@
 // What the writer of a success marker can prove of the set the marker vouches for, and which
 // files under the set's names are its own: one rule for the console programs' results and
 // for the window's commits. A file the writer placed is known as one it holds
-// (platform::OwnFile), never by its inode number alone nor by times a writer can set back or a
+// (platform::HeldFile), never by its inode number alone nor by times a writer can set back or a
 // coarse clock blurs; a file it kept but did not write, by the file held as it was read,
 // unchanged since in content and status.
 #pragma once
 
-#include "platform/own_file.h"
+#include "platform/held_file.h"
 
 #include <functional>
 #include <string>
@@ -19,11 +19,11 @@ namespace platform {
 // (none when the writer put nothing there).
 struct PlacedFile {
     std::string path;
-    OwnFile file;
+    HeldFile file;
 };
 
 // Whether the name of `file` still holds the file its writer put there, unchanged since the
-// writer last wrote, renamed or gave it a mode (OwnFile::StandsUnchangedAt).
+// writer last wrote, renamed or gave it a mode (HeldFile::StandsUnchangedAt).
 bool HoldsOwnFile(const PlacedFile& file);
 
 // Whether the success marker `marker` vouches for the result `name` (both without folder);
@@ -58,7 +58,7 @@ public:
     // The set holds the file that stands at `path` now, as it is now (nothing, where nothing
     // stands there), or the file `held` that the writer took from there.
     void Keep(const std::string& path);
-    void Keep(const std::string& path, OwnFile held);
+    void Keep(const std::string& path, HeldFile held);
     // A condition the set must meet: it returns "" or why the set fails it.
     void Require(std::function<std::string()> condition);
     // "" when each kept file is still the very file read and every condition holds; else
@@ -81,7 +81,7 @@ struct SetVerdict {
         Unproven, // a file the set kept changed, or a condition fails
     };
     Fault fault = Fault::None;
-    std::string lockLost; // the lock's sentence, where it was lost (taken again or not)
+    std::string lockLossReason; // why a lock was lost (taken again or not); "" while held
     bool lockTakenAgain = false;
     std::string unproven;      // SetProof::Disproof, where it fails
     std::size_t own = 0;       // how many placed names still hold the writer's files unchanged

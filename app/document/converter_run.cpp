@@ -316,7 +316,7 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly,
     // Nothing of an earlier run may pass for this run's result.
     const std::string kept = ClearConverterOutputs(runFile);
     // A finished set put in place from now on is said after a failure.
-    plotScriptBefore_ = platform::OwnFile::HoldAt(folder + VIEW_LAYER_FILE);
+    plotScriptBefore_ = platform::HeldFile::HoldAt(folder + VIEW_LAYER_FILE);
     EnsureTempDeck();
     if (views_ != nullptr)
         views_->SetConverterMode(viewsOnly);

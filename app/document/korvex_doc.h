@@ -421,7 +421,7 @@ private:
     // of them there meanwhile. False.
     bool FailConversion(const std::string& message);
     // What stood at the plot script's name when the conversion under way began.
-    platform::OwnFile plotScriptBefore_;
+    platform::HeldFile plotScriptBefore_;
     // Says `problem` (when there is one) with `notDone` and shows where its value is set;
     // false then.
     bool RefuseValueProblem(const std::optional<ConversionValueProblem>& problem,

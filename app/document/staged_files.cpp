@@ -129,7 +129,7 @@ int ReadAllOf(int fd, std::string& bytes) {
 
 // Copies the file open on `source` into a fresh file made at `temporary`, which `own` then
 // holds: its descriptor, or -1 with `why` set when it cannot.
-int CopyInto(const std::string& temporary, int source, platform::OwnFile& own, std::string& why) {
+int CopyInto(const std::string& temporary, int source, platform::HeldFile& own, std::string& why) {
     std::string bytes;
     if (const int error = ReadAllOf(source, bytes); error != 0) {
         why = std::strerror(error);
@@ -141,7 +141,7 @@ int CopyInto(const std::string& temporary, int source, platform::OwnFile& own, s
         why = errno == EEXIST ? TakenReason(temporary) : std::strerror(errno);
         return -1;
     }
-    own = platform::OwnFile::Hold(fd);
+    own = platform::HeldFile::Hold(fd);
     if (const int error = platform::WriteAll(fd, bytes); error != 0) {
         ::close(fd);
         platform::RemoveNameOf(temporary, own);
@@ -315,7 +315,7 @@ bool StagedFileSet::Stage(const std::string& target, const std::string& bytes) {
     // Registered as soon as it exists, so that a failure removes it.
     entries_.push_back(entry);
     int error = platform::WriteAll(fd, bytes);
-    entries_.back().own = platform::OwnFile::Hold(fd);
+    entries_.back().own = platform::HeldFile::Hold(fd);
     // Held open past the close, which reports a write that failed late.
     entries_.back().file = std::make_shared<const Descriptor>(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
     if (entries_.back().file->fd < 0 && error == 0)
@@ -335,7 +335,7 @@ bool StagedFileSet::StageCopyOf(const std::string& target, const std::string& so
         Fail(target, why);
         return false;
     }
-    const platform::OwnFile held = platform::OwnFile::Hold(original->fd);
+    const platform::HeldFile held = platform::HeldFile::Hold(original->fd);
     // A test replaces the source here: TESSARY_TEST_STOP_AT_STAGE_LINK=n stops the n-th entry.
     platform::StopAtTestPoint("TESSARY_TEST_STOP_AT_STAGE_LINK", entries_.size());
     // Neither a link nor a copy replaces anything that has taken the name.
@@ -347,7 +347,7 @@ bool StagedFileSet::StageCopyOf(const std::string& target, const std::string& so
         // The second name is the commit's own only while it is the very file held; one that
         // another file took goes, while it is but a second name of what `source` holds now.
         if (!held.StandsAt(entry.temporary)) {
-            const platform::OwnFile linked = platform::OwnFile::HoldAt(entry.temporary);
+            const platform::HeldFile linked = platform::HeldFile::HoldAt(entry.temporary);
             if (linked.Exists() && linked.StandsAt(source))
                 platform::RemoveNameOf(entry.temporary, linked);
             Fail(target, source + " was replaced while it was staged");
@@ -428,7 +428,7 @@ bool StagedFileSet::KeepEarlier(Entry& entry, const struct stat& earlier, bool& 
         return false;
     }
     // The entry judged, held before it is given the kept name.
-    const platform::OwnFile held = platform::OwnFile::HoldAt(entry.target);
+    const platform::HeldFile held = platform::HeldFile::HoldAt(entry.target);
     if (!held.Exists() || held.Status().st_dev != earlier.st_dev ||
         held.Status().st_ino != earlier.st_ino) {
         why = "it was replaced by another process while it was put in place";
@@ -461,7 +461,7 @@ bool StagedFileSet::KeepEarlier(Entry& entry, const struct stat& earlier, bool& 
             const int earlierFile = OpenRegular(entry.target, why);
             if (earlierFile < 0)
                 return false;
-            platform::OwnFile copy;
+            platform::HeldFile copy;
             const int fd =
                 held.IsOpenOn(earlierFile) ? CopyInto(entry.kept, earlierFile, copy, why) : -1;
             ::close(earlierFile);
@@ -689,7 +689,7 @@ std::vector<platform::PlacedFile> StagedFileSet::MarkerFiles() const {
             continue;
         const auto known = std::find_if(markers.begin(), markers.end(),
                                         [&](const auto& m) { return m.path == entry.target; });
-        const platform::OwnFile own = entry.temporary.empty() ? platform::OwnFile{} : entry.own;
+        const platform::HeldFile own = entry.temporary.empty() ? platform::HeldFile{} : entry.own;
         if (known == markers.end())
             markers.push_back({entry.target, own});
         else if (own.Exists())
@@ -705,7 +705,7 @@ std::pair<std::string, std::string> StagedFileSet::Unproven(std::size_t placed,
     for (std::size_t i = 0; i < placed; ++i)
         if (!entries_[i].temporary.empty())
             written.push_back({entries_[i].target, entries_[i].own});
-    // A lock taken again lets the commit stand only over files it can prove.
+    // The window never takes a lost lock again: a lost lock fails the commit.
     std::string lostTarget;
     const platform::SetVerdict verdict = platform::ProveSetStage(
         [&] {
@@ -720,7 +720,7 @@ std::pair<std::string, std::string> StagedFileSet::Unproven(std::size_t placed,
         return {};
     case Fault::LockLost:
         target = lostTarget;
-        why = verdict.lockLost;
+        why = verdict.lockLossReason;
         break;
     case Fault::Mixed:
     case Fault::Replaced:

@@ -8,7 +8,7 @@
 #include "platform/file_identity.h"
 #include "platform/folder_lock.h"
 #include "platform/fresh_file.h"
-#include "platform/own_file.h"
+#include "platform/held_file.h"
 #include "platform/set_proof.h"
 
 #include <cstddef>
@@ -127,9 +127,9 @@ private:
     };
     struct Entry {
         std::string target;
-        std::string temporary; // empty for a removal
-        std::string kept;      // the target as it was, while the commit runs
-        platform::OwnFile own; // the temporary, once written, held while the commit lives
+        std::string temporary;  // empty for a removal
+        std::string kept;       // the target as it was, while the commit runs
+        platform::HeldFile own; // the temporary, once written, held while the commit lives
         // The staged file open from its staging on: its mode changes through it, never by a
         // name.
         std::shared_ptr<const Descriptor> file;
@@ -139,7 +139,7 @@ private:
         bool keptMade = false;
         // The entry kept aside, once made: the earlier entry itself, held before it was given
         // the kept name, or the copy this commit made of it.
-        platform::OwnFile keptOwn;
+        platform::HeldFile keptOwn;
         bool placed = false;
     };
     // An entry whose temporary and kept names are free, its folder marked.
@@ -148,7 +148,7 @@ private:
     bool Place(Entry& entry, std::string& why);
     // The commit's own rename, link or mode change of the file `file`, which now stands at
     // `path`, changes its time of last change of status: the entries that hold it take its
-    // status anew (platform::OwnFile::NoteOwnChange).
+    // status anew (platform::HeldFile::NoteOwnChange).
     void NoteOwnChangeOf(const platform::FileIdentity& file, const std::string& path);
     // Gives `entry`'s staged file, through its descriptor, the mode and group of the regular
     // file `earlier` that it replaces (platform::TakeModeOf), closed as its source is: 0, or

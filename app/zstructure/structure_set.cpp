@@ -68,7 +68,7 @@ std::string StructureSetDisproof(const std::string& folder,
     case Fault::None:
         return {};
     case Fault::LockLost:
-        return verdict.lockLost;
+        return verdict.lockLossReason;
     case Fault::Mixed:
     case Fault::Replaced:
         return verdict.firstReplaced +
@@ -109,7 +109,7 @@ std::string ReplaceStructureFiles(const std::string& folder, const std::string& 
         StepForTests(++step);
         const std::string deck = folder + platform::GeometryDeckName(static_cast<int>(segment));
         // A fresh file: a link under the deck's name is replaced, never written through.
-        platform::OwnFile own;
+        platform::HeldFile own;
         if (std::string why; !platform::WriteFreshFile(deck, decks[segment - 1], &why, true, &own))
             return "Save " + deck + " failed!\n" + why + Incomplete(folder);
         written.push_back({deck, own});

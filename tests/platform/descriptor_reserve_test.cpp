@@ -1,7 +1,7 @@
 // Files held to be known leave the process a reserve of descriptors under any limit; a raise
 // of the limit keeps errno and is the process's alone: a child starts with the limit the
 // process was given. A file system whose server numbers its files is told apart.
-#include "platform/own_file.h"
+#include "platform/held_file.h"
 #include "platform/process_runner.h"
 #include "platform/remote_file_system.h"
 #include "tests/support/test_files.h"
@@ -44,13 +44,13 @@ int HoldMany(rlim_t soft, rlim_t hard, bool childLimit) {
     if (::setrlimit(RLIMIT_NOFILE, &limit) != 0 || !fs::create_directory(folder))
         return 5;
     const int before = FreeDescriptors();
-    std::vector<platform::OwnFile> held;
+    std::vector<platform::HeldFile> held;
     int answer = 0;
     for (int i = 0; i < kHeld && answer == 0; ++i) {
         const std::string path = (folder / std::to_string(i)).string();
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         errno = EDOM;
-        held.push_back(platform::OwnFile::Hold(fd));
+        held.push_back(platform::HeldFile::Hold(fd));
         if (errno != EDOM) {
             std::fprintf(stderr, "hold %d left errno %d\n", i, errno);
             answer = 3;
@@ -120,7 +120,7 @@ int HoldWithNoDescriptorLeft(rlim_t soft, rlim_t hard) {
     ::close(STDIN_FILENO);
     ::close(STDOUT_FILENO);
     errno = EDOM;
-    const platform::OwnFile own = platform::OwnFile::Hold(fd);
+    const platform::HeldFile own = platform::HeldFile::Hold(fd);
     const int left = errno;
     for (const int other : taken)
         ::close(other);

@@ -176,7 +176,7 @@ TEST(RemoveNameOf, RemovesOnlyTheFileItsWriterHolds) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         const fs::path answers = folder / "inp.txt";
-        platform::OwnFile held;
+        platform::HeldFile held;
         ASSERT_TRUE(platform::WriteFreshFile(answers.string(), "answers\n", nullptr, false, &held));
         EXPECT_TRUE(held.StandsAt(answers.string()));
         c.meanwhile(answers, folder.Path());
@@ -214,7 +214,7 @@ TEST(RemoveNameOf, ANewFileUnderTheFreedInodeNumberOfTheFileHeldStays) {
         // The sanitizers' memory checks take the lowest free numbers, which these leave them.
         ::close(STDIN_FILENO);
         ::close(STDOUT_FILENO);
-        const platform::OwnFile held = platform::OwnFile::Hold(fd);
+        const platform::HeldFile held = platform::HeldFile::Hold(fd);
         struct stat written {};
         ::fstat(fd, &written);
         ::close(fd);

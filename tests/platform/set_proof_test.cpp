@@ -23,11 +23,11 @@ using testsupport::WriteFile;
 namespace {
 
 // Writes `bytes` to a new file at `path` and holds it, as a writer does.
-platform::OwnFile WriteOwn(const std::string& path, const std::string& bytes) {
+platform::HeldFile WriteOwn(const std::string& path, const std::string& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     EXPECT_GE(fd, 0) << path;
     EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    platform::OwnFile own = platform::OwnFile::Hold(fd);
+    platform::HeldFile own = platform::HeldFile::Hold(fd);
     ::close(fd);
     return own;
 }
@@ -40,7 +40,7 @@ void SetTimesOf(const std::string& path, const struct stat& status) {
 
 // Another writer's file of the same size and times takes the name: it is not the writer's.
 void ExpectSameSizeAndTimesAreNotOwn(const std::string& path) {
-    const platform::OwnFile own = WriteOwn(path, "deck");
+    const platform::HeldFile own = WriteOwn(path, "deck");
     EXPECT_TRUE(platform::HoldsOwnFile({path, own}));
     fs::remove(path);
     WriteFile(path, "DECK");
@@ -72,7 +72,7 @@ TEST(SetProof, OwnFileWithoutADescriptorLeftIsKnownByItsHandle) {
         // take the lowest free ones, which standard input and output leave them.
         ::close(STDIN_FILENO);
         ::close(STDOUT_FILENO);
-        const platform::OwnFile own = platform::OwnFile::Hold(fd);
+        const platform::HeldFile own = platform::HeldFile::Hold(fd);
         ::close(fd);
         const bool own1 = platform::HoldsOwnFile({path, own});
         ::unlink(path.c_str());
@@ -117,7 +117,7 @@ TEST(SetProof, KeptFilesMustStayTheFilesReadAndConditionsHold) {
     EXPECT_EQ(recordOnly.Disproof(), condition);
     // The writer's own files count too.
     const std::string own = (folder / "zmesh.zst").string();
-    const platform::OwnFile marker = WriteOwn(own, "marker");
+    const platform::HeldFile marker = WriteOwn(own, "marker");
     condition.clear();
     const auto fault = [&] {
         return platform::ProveSetStage([] { return platform::LockCheck{}; }, {{own, marker}},
@@ -186,7 +186,7 @@ TEST(SetProof, APlacedFileRewrittenInPlaceIsNoLongerProven) {
         TempFolder folder;
         auto at = [&](const char* name) { return (folder / name).string(); };
         WriteFile(at("zmesh.zst"), "another's marker");
-        platform::OwnFile section = WriteOwn(at("section.part"), "section");
+        platform::HeldFile section = WriteOwn(at("section.part"), "section");
         ASSERT_EQ(::rename(at("section.part").c_str(), at("layer1_ixz1.txt").c_str()), 0);
         section.NoteOwnChange(at("layer1_ixz1.txt"));
         const std::vector<platform::PlacedFile> placed = {
@@ -241,7 +241,7 @@ TEST(SetProof, EachStageProvesLockThenMixThenKeptFiles) {
     using Fault = platform::SetVerdict::Fault;
     struct Case {
         const char* what;
-        bool lockLost, takenAgain, sectionReplaced, geoReplaced, keptChanged;
+        bool lockLossReason, takenAgain, sectionReplaced, geoReplaced, keptChanged;
         Fault fault;
         bool markerStays;
     } const cases[] = {
@@ -278,7 +278,7 @@ TEST(SetProof, EachStageProvesLockThenMixThenKeptFiles) {
             WriteFile(at("fabrion_taper_label.txt"), "rewritten");
         const platform::SetVerdict verdict = platform::ProveSetStage(
             [&] {
-                return platform::LockCheck{c.lockLost ? "the lock file was removed" : "",
+                return platform::LockCheck{c.lockLossReason ? "the lock file was removed" : "",
                                            c.takenAgain};
             },
             placed, proof, {{at("zmesh.zst"), {}}}, platform::VouchesFor);

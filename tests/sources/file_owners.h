@@ -42,6 +42,11 @@ inline const std::map<std::string, Owner> kDoors = {
       "where the name is free: by a second name, or where the file system gives none by a "
       "rename that replaces nothing), names removed as names, a process's own folder removed "
       "with what it holds"}},
+    {"platform/name_removal.cpp",
+     {{"unlink"},
+      "the one rule for removing a name: a name goes only while it holds a file the process "
+      "holds, proven just before; a leftover only as a held regular file of the user with the "
+      "names expected"}},
     {"platform/folder_door.cpp",
      {{"mkdirat"}, "the door for folders: each name made below an open folder, no link followed"}},
     {"platform/process_runner.cpp",
@@ -79,7 +84,7 @@ inline const std::map<std::string, std::string> kReaders = {
     {"tools/common/output_place.cpp",
      "opens the run's own temporaries and asks an earlier result's flags"},
     {"platform/fresh_file.cpp", "makes its own fresh temporaries"},
-    {"platform/own_file.cpp",
+    {"platform/held_file.cpp",
      "holds a file the process placed or a set keeps, opened as a path only (O_PATH), never "
      "read or written"},
     {"platform/folder_door.cpp", "opens folders, never through a link, to make names in them"},

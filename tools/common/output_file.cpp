@@ -43,7 +43,7 @@ struct Registry {
     // The files of the set the run's markers vouch for that it did not write.
     platform::SetProof proof;
     // The files the run put in place, held until it ends (the system closes them at its exit).
-    std::vector<platform::OwnFile> held;
+    std::vector<platform::HeldFile> held;
 };
 
 void RemoveTemporaryFiles();
@@ -156,10 +156,10 @@ std::vector<OutputPlace> EarlierMarkersNotWritten(std::initializer_list<std::str
 
 // The earlier files at the names of `markers`, held as they stand when the checks under the
 // folders' locks have passed them: what RemoveEarlierMarkers may remove.
-std::vector<platform::OwnFile> HoldEarlierFiles(const std::vector<OutputPlace>& markers) {
-    std::vector<platform::OwnFile> earlier;
+std::vector<platform::HeldFile> HoldEarlierFiles(const std::vector<OutputPlace>& markers) {
+    std::vector<platform::HeldFile> earlier;
     for (const OutputPlace& place : markers)
-        earlier.push_back(platform::OwnFile::HoldAt(place.finalName));
+        earlier.push_back(platform::HeldFile::HoldAt(place.finalName));
     return earlier;
 }
 
@@ -172,11 +172,11 @@ std::vector<platform::OwnFile> HoldEarlierFiles(const std::vector<OutputPlace>& 
 // marker that cannot be removed (which the checks before have found unless the folder changed
 // since) or that another file replaced stops the run before any rename.
 std::vector<std::string> RemoveEarlierMarkers(const std::vector<OutputPlace>& markers,
-                                              const std::vector<platform::OwnFile>& earlier) {
+                                              const std::vector<platform::HeldFile>& earlier) {
     std::vector<std::string> removed;
     for (std::size_t i = markers.size(); i-- > 0;) {
         const OutputPlace& place = markers[i];
-        const platform::OwnFile& judged = earlier[i];
+        const platform::HeldFile& judged = earlier[i];
         const mode_t type = judged.Status().st_mode;
         if (!judged.Exists() || !(S_ISREG(type) || S_ISLNK(type)))
             continue;
@@ -218,7 +218,7 @@ void PointForTests(std::size_t point) {
 
 // The file the run put under the place's name, which it holds.
 platform::PlacedFile PlacedOf(const OutputPlace& place) {
-    return {place.finalName, place.made ? place.own : platform::OwnFile{}};
+    return {place.finalName, place.made ? place.own : platform::HeldFile{}};
 }
 
 // Whether the name holds the file that the run put there.
@@ -412,13 +412,13 @@ void StandBackUnlessProven(platform::FolderLocks& locks, const std::string& next
         return UnfinishedText(incomplete, verdict.own + verdict.rewritten, placed, markers,
                               earlierRemoved, removed);
     };
-    const std::string lost = verdict.lockLost.empty() ? "" : verdict.lockLost + "; ";
+    const std::string lost = verdict.lockLossReason.empty() ? "" : verdict.lockLossReason + "; ";
     const auto other = std::find_if_not(placed.begin(), placed.end(), HoldsOwnFile);
     const std::string& at = other != placed.end() ? other->name : next;
     switch (verdict.fault) {
     case Fault::LockLost: {
         const std::string left = unfinished("the results put in place so far are incomplete");
-        STOP_ON_OUTPUT_ERROR(next, verdict.lockLost + (left.empty() ? "" : "; " + left));
+        STOP_ON_OUTPUT_ERROR(next, verdict.lockLossReason + (left.empty() ? "" : "; " + left));
     }
     case Fault::Replaced:
         STOP_ON_OUTPUT_ERROR(at, lost + kReplacedByAnotherRun);
@@ -455,9 +455,9 @@ void StandBackUnlessProven(platform::FolderLocks& locks, const std::string& next
 // as it stands now, is one of the set the markers vouch for.
 void YieldToFoundFiles(std::list<Result>& results) {
     for (auto result = results.begin(); result != results.end();) {
-        platform::OwnFile found = result->yields
-                                      ? platform::OwnFile::HoldAt(result->place.finalName)
-                                      : platform::OwnFile();
+        platform::HeldFile found = result->yields
+                                       ? platform::HeldFile::HoldAt(result->place.finalName)
+                                       : platform::HeldFile();
         if (!found.Exists() || !S_ISREG(found.Status().st_mode)) {
             ++result;
             continue;
@@ -609,7 +609,7 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouch
     // Every marker that may stand over the set once this run has changed it.
     MarkerSet over{markers, vouches};
     over.places.insert(over.places.end(), unwritten.begin(), unwritten.end());
-    const std::vector<platform::OwnFile> earlier = HoldEarlierFiles(going);
+    const std::vector<platform::HeldFile> earlier = HoldEarlierFiles(going);
     platform::TerminationsHeld held;
     const std::vector<std::string> earlierRemoved = RemoveEarlierMarkers(going, earlier);
     std::vector<OutputPlace> placed;

@@ -353,7 +353,7 @@ int MakeTemporary(OutputPlace& place, int flags) {
                 place.obstacle = OutputObstacle::FolderDenied;
             return -1;
         }
-        place.own = platform::OwnFile::Hold(fd);
+        place.own = platform::HeldFile::Hold(fd);
         if (place.own.Exists())
             NoteRunTemporary(place.writeName, place.own);
         const int error = place.own.Exists() ? KeepEarlierMode(place, fd) : errno;

@@ -40,8 +40,8 @@
 
 #include "platform/file_identity.h"
 #include "platform/folder_lock.h"
+#include "platform/held_file.h"
 #include "platform/name_replacement.h"
-#include "platform/own_file.h"
 
 #include <string>
 #include <sys/types.h>
@@ -82,7 +82,7 @@ struct OutputPlace {
     mode_t mode = 0;           // its permissions, which its replacement keeps
     gid_t group = 0;           // and its group
     bool made = false;         // the temporary file has been made under writeName, and the run
-    platform::OwnFile own;     // holds it until it ends (see platform/own_file.h)
+    platform::HeldFile own;    // holds it until it ends (see platform/held_file.h)
     OutputObstacle obstacle = OutputObstacle::None; // of the error returned last
 };
 
@@ -121,7 +121,7 @@ int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append);
 int FIND_EARLIER_NAME(const std::string& name, OutputPlace& place);
 
 // Notes that the run has written the temporary file open on `fd` (before it closes it), for
-// where the run could not hold the file open (platform::OwnFile).
+// where the run could not hold the file open (platform::HeldFile).
 void RECORD_OUTPUT_WRITTEN(OutputPlace& place, int fd);
 
 // Whether the closed temporary file can get its final name: 0, or the system error code
@@ -159,7 +159,7 @@ int FINISH_OUTPUT_PLACE(OutputPlace& place);
 // The rename alone, for a place that CHECK_OUTPUT_PLACE has passed under the lock of its
 // folder: proven just before it acts, it renames only while writeName holds the very file the
 // run wrote, unchanged since (else ENOENT, obstacle TemporaryTaken, and nothing renamed), and
-// then records the file's status as the rename left it (platform::OwnFile::NoteOwnChange).
+// then records the file's status as the rename left it (platform::HeldFile::NoteOwnChange).
 int RENAME_OUTPUT_PLACE(OutputPlace& place);
 
 // Locks the folders of the places' final names (those written in place aside) for their

@@ -30,7 +30,7 @@ sigset_t EndingSignals() {
 
 struct Temporary {
     std::string path;
-    platform::OwnFile own; // the file the run made there, held
+    platform::HeldFile own; // the file the run made there, held
     std::atomic<bool> live{false};
     bool stays = false; // the handler could not remove it
 };
@@ -143,7 +143,7 @@ TerminationsBlocked::~TerminationsBlocked() {
         EndRun(deferredSignal.load());
 }
 
-void NoteRunTemporary(const std::string& path, const platform::OwnFile& own) {
+void NoteRunTemporary(const std::string& path, const platform::HeldFile& own) {
     const TerminationsBlocked blocked;
     ForgetRunTemporary(path);
     Registry& registry = Temporaries();

@@ -9,12 +9,12 @@
 // them back to their default action while a temporary exists.
 //
 // The handler makes only calls that are safe in it: it proves each name by the file the run
-// holds (platform::OwnFile::StandsAt), removes with unlink and writes with write. The
+// holds (platform::HeldFile::StandsAt), removes with unlink and writes with write. The
 // list it reads is prepared outside it, and changed only within a TerminationsBlocked, while
 // the handler waits.
 #pragma once
 
-#include "platform/own_file.h"
+#include "platform/held_file.h"
 
 #include <csignal>
 #include <string>
@@ -34,7 +34,7 @@ public:
 // now on a signal removes it while the name holds that file. Called while a
 // TerminationsBlocked lives, from before the temporary is made, so that no signal finds it
 // unnoted.
-void NoteRunTemporary(const std::string& path, const platform::OwnFile& own);
+void NoteRunTemporary(const std::string& path, const platform::HeldFile& own);
 
 // The temporary `path` no longer holds a file of the run: renamed into its place, removed,
 // or given up to another process's file at the name.

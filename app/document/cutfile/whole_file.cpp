@@ -15,6 +15,6 @@ std::string ReadWholeFile(const std::string& path, bool& opened, std::uintmax_t 
 }
 
 bool ReplaceFile(const std::string& path, const std::string& text, std::string* why,
-                 platform::OwnFile* placed) {
+                 platform::HeldFile* placed) {
     return platform::WriteFreshFile(path, text, why, true, placed);
 }

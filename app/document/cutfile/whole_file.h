@@ -6,7 +6,7 @@
 #include <string>
 
 namespace platform {
-class OwnFile;
+class HeldFile;
 }
 
 // The bytes of the regular file of at most `sizeLimit` bytes; `opened` tells whether it
@@ -21,6 +21,6 @@ std::string ReadWholeFile(const std::string& path, bool& opened,
 // written through.
 // On failure `why`, when given, receives the system's reason ("it is a folder" when a
 // folder stands at `path`). With `placed`, the file written is held at its name (see
-// platform::OwnFile).
+// platform::HeldFile).
 bool ReplaceFile(const std::string& path, const std::string& text, std::string* why = nullptr,
-                 platform::OwnFile* placed = nullptr);
+                 platform::HeldFile* placed = nullptr);

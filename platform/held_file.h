@@ -1,7 +1,10 @@
-// A file that a process put under a name, known by what no other process can forge and no
-// clock can blur. The process holds the file open until it lets go of every copy of its
-// OwnFile: while one descriptor of a file is open, a local file system gives its inode number
-// to no other file, so a name holds the very file exactly when its entry has the held file's
+// A file known by what no other process can forge and no clock can blur: one the process
+// wrote and put under a name, or one it found there (another run's kept decks, a plot script,
+// a killed window's leftover) and must know again before it acts on that name. Whether a name
+// holds the process's own file is a question asked of a held file (StandsAt), never what the
+// file is. The process holds the file open until it lets go of every copy of its HeldFile:
+// while one descriptor of a file is open, a local file system gives its inode number to no
+// other file, so a name holds the very file exactly when its entry has the held file's
 // identity, whatever the sizes and times say (a file system with times of one second, a
 // writer that sets them back). Holding keeps a reserve of descriptors free (see
 // platform/descriptor_reserve.h); past it, the file is known by its file handle, which holds
@@ -22,22 +25,22 @@
 
 namespace platform {
 
-class OwnFile {
+class HeldFile {
 public:
     // No file: a name holds it when nothing stands there.
-    OwnFile() = default;
+    HeldFile() = default;
 
     // The file open on `fd`, which the process made or opened; `fd` stays the caller's.
-    static OwnFile Hold(int fd);
+    static HeldFile Hold(int fd);
     // The file that stands at `path` now (the entry itself, never a link's target), opened
     // without being read; none, with errno set, when nothing can be held there.
-    static OwnFile HoldAt(const std::string& path);
+    static HeldFile HoldAt(const std::string& path);
 
     bool Exists() const { return held_ != nullptr; }
     FileIdentity Identity() const;
     // The file's status as it was when it was held or, for a file the process writes, as the
     // process last wrote, renamed or gave it a mode (Rewritten, NoteOwnChange); every copy of
-    // an OwnFile keeps the one record of its file.
+    // an HeldFile keeps the one record of its file.
     const struct stat& Status() const;
 
     // Whether `path` holds this very file (the entry itself); without a file, whether

@@ -1,4 +1,4 @@
-#include "platform/own_file.h"
+#include "platform/held_file.h"
 
 #include "platform/descriptor_reserve.h"
 #include "platform/remote_file_system.h"
@@ -73,7 +73,7 @@ bool Unchanged(const struct stat& now, const struct stat& recorded) {
 
 } // namespace
 
-struct OwnFile::Held {
+struct HeldFile::Held {
     int fd = -1;                  // the file held open, or -1
     bool remote = false;          // on a file system whose server numbers its files
     bool written = false;         // made or opened by the process, which may rename it
@@ -95,7 +95,7 @@ struct OwnFile::Held {
     }
 };
 
-OwnFile OwnFile::Hold(int fd) {
+HeldFile HeldFile::Hold(int fd) {
     const int saved = errno;
     auto held = std::make_shared<Held>();
     if (::fstat(fd, &held->status) != 0)
@@ -104,12 +104,12 @@ OwnFile OwnFile::Hold(int fd) {
     held->fd = Duplicate(fd);
     held->KnowBeyondItsNumber(fd);
     errno = saved;
-    OwnFile file;
+    HeldFile file;
     file.held_ = std::move(held);
     return file;
 }
 
-OwnFile OwnFile::HoldAt(const std::string& path) {
+HeldFile HeldFile::HoldAt(const std::string& path) {
     const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno != EMFILE && errno != ENFILE)
         return {};
@@ -129,28 +129,28 @@ OwnFile OwnFile::HoldAt(const std::string& path) {
         if (::lstat(path.c_str(), &held->status) != 0)
             return {};
     }
-    OwnFile file;
+    HeldFile file;
     file.held_ = std::move(held);
     return file;
 }
 
-FileIdentity OwnFile::Identity() const {
+FileIdentity HeldFile::Identity() const {
     return held_ ? FileIdentity{held_->status.st_dev, held_->status.st_ino} : FileIdentity{};
 }
 
-const struct stat& OwnFile::Status() const {
+const struct stat& HeldFile::Status() const {
     static const struct stat none {};
     return held_ ? held_->status : none;
 }
 
-bool OwnFile::StandsAt(const std::string& path) const {
+bool HeldFile::StandsAt(const std::string& path) const {
     struct stat entry {};
     if (::lstat(path.c_str(), &entry) != 0)
         return !held_ && errno == ENOENT;
     return StandsAt(path, entry);
 }
 
-bool OwnFile::StandsAt(const std::string& path, const struct stat& entry) const {
+bool HeldFile::StandsAt(const std::string& path, const struct stat& entry) const {
     if (!held_ || entry.st_dev != held_->status.st_dev || entry.st_ino != held_->status.st_ino)
         return false;
     if (held_->handle)
@@ -158,7 +158,7 @@ bool OwnFile::StandsAt(const std::string& path, const struct stat& entry) const 
     return HasStampOf(entry);
 }
 
-bool OwnFile::IsOpenOn(int fd) const {
+bool HeldFile::IsOpenOn(int fd) const {
     struct stat status {};
     if (!held_ || ::fstat(fd, &status) != 0 || status.st_dev != held_->status.st_dev ||
         status.st_ino != held_->status.st_ino || !Unchanged(status, held_->status))
@@ -168,7 +168,7 @@ bool OwnFile::IsOpenOn(int fd) const {
     return HasStampOf(status);
 }
 
-bool OwnFile::HasStampOf(const struct stat& status) const {
+bool HeldFile::HasStampOf(const struct stat& status) const {
     // A rename changes the time of a change of status: the process's own renames change
     // that of a file it wrote, which is known by its size and modification time as written.
     if (held_->fd < 0)
@@ -180,7 +180,7 @@ bool OwnFile::HasStampOf(const struct stat& status) const {
     return ::fstat(held_->fd, &now) == 0 && Unchanged(status, now);
 }
 
-void OwnFile::Rewritten(int fd) {
+void HeldFile::Rewritten(int fd) {
     if (!held_)
         return;
     if (held_->fd < 0 && !held_->handle) {
@@ -193,7 +193,7 @@ void OwnFile::Rewritten(int fd) {
         held_->status = written;
 }
 
-void OwnFile::NoteOwnChange(const std::string& path) {
+void HeldFile::NoteOwnChange(const std::string& path) {
     struct stat now {};
     if (!held_ || (held_->fd >= 0 ? ::fstat(held_->fd, &now) : ::lstat(path.c_str(), &now)) != 0)
         return;
@@ -201,12 +201,12 @@ void OwnFile::NoteOwnChange(const std::string& path) {
         held_->status = now;
 }
 
-bool OwnFile::StandsUnchangedAt(const std::string& path) const {
+bool HeldFile::StandsUnchangedAt(const std::string& path) const {
     struct stat entry {};
     return held_ && ::lstat(path.c_str(), &entry) == 0 && StandsUnchangedAt(path, entry);
 }
 
-bool OwnFile::StandsUnchangedAt(const std::string& path, const struct stat& entry) const {
+bool HeldFile::StandsUnchangedAt(const std::string& path, const struct stat& entry) const {
     return StandsAt(path, entry) && Unchanged(entry, held_->status);
 }
 

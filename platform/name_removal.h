@@ -1,0 +1,31 @@
+// The one rule for removing a name, and the one module that removes any. A name goes only
+// while it holds a file the process holds (HeldFile), proven just before it goes: a file that
+// took the name since, another process's or user's, always stays. A leftover found in a
+// folder (a killed run's temporary, an earlier result of the user's) is held first and goes
+// only when, held, it is a regular file of the running user with the names expected
+// (IsUsersRegularFile), and then only as that held file.
+#pragma once
+
+#include "platform/held_file.h"
+
+#include <string>
+#include <sys/types.h>
+
+namespace platform {
+
+// Whether the held `file` is a regular file of the running user with exactly `names` names:
+// never a link, a folder, a device, another user's file, or one name of a file that has more
+// than expected.
+bool IsUsersRegularFile(const HeldFile& file, nlink_t names = 1);
+
+// Removes the entry `path` (a link goes as a name, never the file it leads to) only while it
+// holds the file `held`: 0 when the name is gone or was never there, EEXIST when another file
+// stands there, else the system's error code. A folder, FIFO, device or socket is refused.
+int RemoveNameOf(const std::string& path, const HeldFile& held);
+
+// Holds what stands at `path` and removes it as that held file when it is a regular file of
+// the running user with `names` names: 0 when the name is gone or was never there, EEXIST
+// when it holds anything else, else the system's error code.
+int RemoveUsersLeftover(const std::string& path, nlink_t names = 1);
+
+} // namespace platform
