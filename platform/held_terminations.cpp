@@ -26,10 +26,13 @@ TerminationsHeld::TerminationsHeld() {
     noting.sa_flags = SA_RESTART;
     sigfillset(&noting.sa_mask);
     for (std::size_t i = 0; i < HELD.size(); ++i) {
-        struct sigaction current {};
-        installed_[i] = ::sigaction(HELD[i], nullptr, &current) == 0 &&
-                        current.sa_handler != SIG_IGN &&
-                        ::sigaction(HELD[i], &noting, &previous_[i]) == 0;
+        installed_[i] = ::sigaction(HELD[i], &noting, &previous_[i]) == 0;
+        // A signal the program ignores stays ignored: one that came meanwhile is forgotten.
+        if (installed_[i] && previous_[i].sa_handler == SIG_IGN) {
+            ::sigaction(HELD[i], &previous_[i], nullptr);
+            noted[i] = false;
+            installed_[i] = false;
+        }
     }
 }
 

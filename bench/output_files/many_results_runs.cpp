@@ -5,10 +5,10 @@
 //  - oltrane on 275 layers of one rectangle each, mask decks made: 552 files (a plot file
 //    and a mask deck per layer, the plot script and zmesh.zst).
 // Each run starts in a folder eight levels deep holding only its inputs, and again in one
-// holding the earlier run's results, which it replaces. The two builds take turns; the
-// median wall time and the median CPU time (user and system) of each are printed with the
-// ratios of this build's to the reference's. On a busy machine the CPU times say more.
-// Where strace is installed (Debian's strace package), one more run of each build under
+// holding the earlier run's results, which it replaces. The two builds take turns, each going
+// first in every other pair; the median wall time and the median CPU time (user and system) of each
+// are printed with the ratios of this build's to the reference's. On a busy machine the CPU times
+// say more. Where strace is installed (Debian's strace package), one more run of each build under
 // `strace -c -f` counts its system calls, all of them and its readlink calls, side by side.
 //   many_results_runs <reference bin folder> [runs] [work folder]
 // This build's programs are those beside this program.
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
             std::size_t files = 0;
             const fs::path bins[2] = {reference, current};
             for (int run = 0; run < runs; ++run)
-                for (int which = 0; which < 2; ++which) {
+                for (const int which : {run % 2, 1 - run % 2}) {
                     const fs::path folder = FreshDeepFolder(work, scenario);
                     if (earlier && Run(bins[which], scenario, folder, work).exitCode != 0) {
                         std::fprintf(stderr, "%s failed; see %s\n", scenario.program,

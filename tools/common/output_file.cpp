@@ -18,6 +18,7 @@
 #include <iterator>
 #include <list>
 #include <map>
+#include <mutex>
 #include <streambuf>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -471,16 +472,40 @@ void YieldToFoundFiles(std::list<Result>& results) {
 
 } // namespace
 
+namespace {
+
+// The memory of the last write buffer let go, which the next result's buffer takes: a run
+// of many results neither allocates nor clears one for each, nor makes the heap grow and
+// shrink between them while the files it holds take memory of their own.
+std::mutex spareLock;
+std::vector<char> spareBuffer;
+
+std::vector<char> TakeWriteBuffer() {
+    const std::lock_guard guard(spareLock);
+    std::vector<char> data = std::move(spareBuffer);
+    spareBuffer = {};
+    data.resize(std::size_t{1} << 16);
+    return data;
+}
+
+void LetGoOfWriteBuffer(std::vector<char> data) {
+    const std::lock_guard guard(spareLock);
+    spareBuffer = std::move(data);
+}
+
+} // namespace
+
 // A stream buffer on a file descriptor that keeps the error of the first write that failed;
 // after it every write fails.
 class OutputFile::Buffer : public std::streambuf {
 public:
-    explicit Buffer(int fd) : fd_(fd), data_(1 << 16) {
+    explicit Buffer(int fd) : fd_(fd), data_(TakeWriteBuffer()) {
         setp(data_.data(), data_.data() + data_.size());
     }
     ~Buffer() override {
         if (fd_ >= 0)
             ::close(fd_);
+        LetGoOfWriteBuffer(std::move(data_));
     }
     int Error() const { return error_; }
     bool Failed() const { return failed_; }
