@@ -15,7 +15,6 @@
 #include "platform/child_outcome.h"
 #include "platform/converter_sets.h"
 #include "platform/folder_lock.h"
-#include "platform/fresh_file.h"
 #include "platform/held_terminations.h"
 #include "platform/message_box.h"
 #include "platform/name_replacement.h"
@@ -155,11 +154,12 @@ std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
     // takes effect.
     const auto markersEnd = std::stable_partition(outputs.begin(), outputs.end(), IsSuccessMarker);
     const platform::TerminationsHeld held;
-    // Each output goes as a name: a link, never the file it points to.
+    // Each output goes as a name (a link, never the file it points to), and only as the file
+    // that stood there when it was held: a file put there since stays.
     std::string kept;
     for (auto output = outputs.begin(); output != outputs.end(); ++output) {
         ClearingPointForTests(std::size_t(output - outputs.begin()) + 1);
-        const int failed = platform::RemoveName(*output);
+        const int failed = results::RemoveFoundEntry(*output);
         if (failed == 0 || !kept.empty())
             continue;
         kept = "Can not delete file " + output->string() + ": " +
@@ -283,19 +283,8 @@ bool CKORVEXDoc::CheckConversionValues(const std::string& notDone, const CCutFil
 
 bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly,
                             const platform::RunInputFile* readByName) {
-    if (!HasProjectFile())
+    if (!HasProjectFile() || !MayConvert(runFile))
         return false;
-    // Every value the converter reads is judged as it reads it, and a value the layout bounds
-    // against the layout as it is now, before anything of the run is written.
-    const std::string notRun = "The converter was not run";
-    if (!CheckConversionValues(notRun) ||
-        (&runFile != &cutFile && !CheckConverterText(notRun, runFile, true)))
-        return false;
-    // The converter would stop on such a layer line: say which layer it is instead.
-    if (const std::string mixed = runFile.MixedStepsMessage(true); !mixed.empty()) {
-        platform::ShowMessage(mixed);
-        return false;
-    }
     const std::string folder = GetProjectFolder();
     // The window's conversion is the folder's last: a run at work there ends first.
     platform::FolderAction action;
@@ -313,6 +302,36 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly,
                               "they were.");
         return false;
     }
+    if (!ClearForConversion(folder, runFile, viewsOnly, answers, readByName))
+        return false;
+    platform::ChildProgram converter;
+    converter.program = GetProgramFolder() + std::string(platform::CONVERTER_PROGRAM);
+    converter.folder = folder;
+    converter.stdinDescriptor = answers.Descriptor();
+    // The converter's temporaries go with the run (RunChildLogged).
+    const platform::LoggedRun run = platform::RunChildLogged(converter, folder);
+    answers.Remove();
+    return TakeConversion(folder, runFile, viewsOnly, run);
+}
+
+bool CKORVEXDoc::MayConvert(const CCutFile& runFile) {
+    // Every value the converter reads is judged as it reads it, and a value the layout bounds
+    // against the layout as it is now, before anything of the run is written.
+    const std::string notRun = "The converter was not run";
+    if (!CheckConversionValues(notRun) ||
+        (&runFile != &cutFile && !CheckConverterText(notRun, runFile, true)))
+        return false;
+    // The converter would stop on such a layer line: say which layer it is instead.
+    if (const std::string mixed = runFile.MixedStepsMessage(true); !mixed.empty()) {
+        platform::ShowMessage(mixed);
+        return false;
+    }
+    return true;
+}
+
+bool CKORVEXDoc::ClearForConversion(const std::string& folder, const CCutFile& runFile,
+                                    bool viewsOnly, platform::RunInputFile& answers,
+                                    const platform::RunInputFile* readByName) {
     // Nothing of an earlier run may pass for this run's result.
     const std::string kept = ClearConverterOutputs(runFile);
     // A finished set put in place from now on is said after a failure.
@@ -340,14 +359,11 @@ bool CKORVEXDoc::RunOltrane(const CCutFile& runFile, bool viewsOnly,
                               "written.\n\nThe converter was not run.");
         return false;
     }
-    platform::ChildProgram converter;
-    converter.program = GetProgramFolder() + std::string(platform::CONVERTER_PROGRAM);
-    converter.folder = folder;
-    converter.stdinDescriptor = answers.Descriptor();
-    // The converter's temporaries go with the run (RunChildLogged).
-    const platform::LoggedRun run = platform::RunChildLogged(converter, folder);
-    answers.Remove();
+    return true;
+}
 
+bool CKORVEXDoc::TakeConversion(const std::string& folder, const CCutFile& runFile, bool viewsOnly,
+                                const platform::LoggedRun& run) {
     // A run that was killed or exited non-zero failed, whatever files it left; one the user
     // cancelled ends as such a run does, without a word.
     if (!run.Succeeded() || !FileExists(folder + (viewsOnly ? VIEW_LAYER_FILE : ZMESH_FILE)))

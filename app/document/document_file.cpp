@@ -148,6 +148,19 @@ bool MayReplaceChangedFiles(const std::vector<std::string>& changed, bool whileA
                platform::MessageKind::YesNo, platform::MessageIcon::Warning) == platform::IDYES;
 }
 
+void ShowCrossingWarning(const layoutcheck::GroupContact& contact) {
+    if (const std::string warning = layoutcheck::OpenCrossingWarningText(contact); !warning.empty())
+        platform::ShowMessage(warning);
+}
+
+// The crossing check of `polygonText` on a second thread; none when no thread is to be had.
+std::future<layoutcheck::GroupContact> CrossingCheckBeside(const std::string& polygonText) {
+    try {
+        return std::async(std::launch::async, layoutcheck::FindCrossingPolygons, polygonText);
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
 } // namespace
 
 bool CKORVEXDoc::OnNewDocument() {
@@ -203,18 +216,9 @@ bool CKORVEXDoc::OpenAfterSaveQuestion(const std::string& givenPath) {
 }
 
 bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
-    using platform::MessageKind;
     const std::string path = AbsolutePath(givenPath);
-    if (SaysUnreadable(path))
+    if (SaysUnreadable(path) || !MayOpenInPlaceOfProject(path))
         return false;
-    if (modified_ && platform::ShowMessage("warning: polygon mask-layer data will be cleared.  "
-                                           "Continue?",
-                                           MessageKind::YesNo) != platform::IDYES)
-        return false;
-    if (HasExtension(path, ".txt") || HasExtension(path, ".gds")) {
-        platform::ShowMessage("Please import *.gds or *.txt file instead of opening");
-        return false;
-    }
     if (!HasExtension(path, ".cut"))
         return true;
     // A run of the project shown goes on unless the user agrees to end it.
@@ -230,6 +234,33 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     // project's place.
     if (!OnNewDocument())
         return false;
+    const std::string cutPath = TakeOpenedPath(path);
+    if (!ReadOpenedProjectFile(path, cutPath) || !ImportOpenedLayout())
+        return false;
+    KeepLayersWithoutPolygons();
+    ReadMeshTemplates();
+    ReloadCutResults();
+    ReadProjectProcessSteps(cutPath, *this);
+    EnsureTempDeck();
+    RecordOpenedProjectFiles();
+    ShowOpenedProject();
+    app_.AddToRecentFileList(cutPath);
+    return true;
+}
+
+bool CKORVEXDoc::MayOpenInPlaceOfProject(const std::string& path) {
+    if (modified_ && platform::ShowMessage("warning: polygon mask-layer data will be cleared.  "
+                                           "Continue?",
+                                           platform::MessageKind::YesNo) != platform::IDYES)
+        return false;
+    if (HasExtension(path, ".txt") || HasExtension(path, ".gds")) {
+        platform::ShowMessage("Please import *.gds or *.txt file instead of opening");
+        return false;
+    }
+    return true;
+}
+
+std::string CKORVEXDoc::TakeOpenedPath(const std::string& path) {
     SetPathName(path, false);
     const std::string cutPath = GetCutFilePath();
     // The recent-file list takes the project once it has opened.
@@ -240,6 +271,10 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
         platform::ShowMessage("Could not look for the files of an interrupted save: " + failure +
                                   ". Open the project again to look once more.",
                               platform::MessageKind::Ok, platform::MessageIcon::Warning);
+    return cutPath;
+}
+
+bool CKORVEXDoc::ReadOpenedProjectFile(const std::string& path, const std::string& cutPath) {
     RecordDiskStamp(cutPath);
     cutFile.Read(cutPath);
     if (cutFile.GetGdsTxtFile().empty()) {
@@ -249,36 +284,32 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     }
     if (const std::string mixed = cutFile.MixedStepsMessage(false); !mixed.empty())
         platform::ShowMessage(mixed);
+    return true;
+}
+
+bool CKORVEXDoc::ImportOpenedLayout() {
     const std::string polygonText = ResolveProjectFile(GetProjectFolder(), cutFile.GetGdsTxtFile());
-    auto showCrossingWarning = [](const layoutcheck::GroupContact& contact) {
-        if (const std::string warning = layoutcheck::OpenCrossingWarningText(contact);
-            !warning.empty())
-            platform::ShowMessage(warning);
-    };
     // The crossing check reads the polygon text on its own. When the import can show no
-    // message, the check runs on a second thread beside it, and its warning, shown after
-    // the import, is still the first message of the open; else it runs first.
+    // message, the check runs on a second thread beside it, and its warning, shown after the
+    // import, is still the first message of the open; else it runs first.
     std::future<layoutcheck::GroupContact> crossing;
-    if (ImportsQuietly(polygonText)) {
-        try {
-            crossing =
-                std::async(std::launch::async, layoutcheck::FindCrossingPolygons, polygonText);
-        } catch (const std::system_error&) {
-            // No second thread to be had: the check runs first.
-        }
-    }
+    if (ImportsQuietly(polygonText))
+        crossing = CrossingCheckBeside(polygonText);
     if (!crossing.valid())
-        showCrossingWarning(layoutcheck::FindCrossingPolygons(polygonText));
+        ShowCrossingWarning(layoutcheck::FindCrossingPolygons(polygonText));
     RecordDiskStamp(polygonText);
     const int imported = ImportLayoutFile(polygonText);
     // A refused polygon text ends the open: its crossings are no longer news.
     if (crossing.valid() && imported != 0)
-        showCrossingWarning(crossing.get());
+        ShowCrossingWarning(crossing.get());
     if (imported == 0) {
         ForgetFailedOpen();
         return false;
     }
+    return true;
+}
 
+void CKORVEXDoc::KeepLayersWithoutPolygons() {
     // A layer of the project file of which the polygon text holds no block is a layer
     // without polygons: it keeps its place, its steps and its look (read with the steps).
     for (const CMaskLayer& entry : cutFile.GetLayers()) {
@@ -296,13 +327,11 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     cutFile.AddMissingLayers(numbers);
     if (views_ != nullptr)
         views_->RefreshLayerGrid();
-    ReadMeshTemplates();
-    ReloadCutResults();
-    ReadProjectProcessSteps(cutPath, *this);
-    EnsureTempDeck();
-    RecordOpenedProjectFiles();
-    // The opened project is the base of its history: Undo never goes before it. Both
-    // views start from it and share its stored copy.
+}
+
+void CKORVEXDoc::ShowOpenedProject() {
+    // The opened project is the base of its history: Undo never goes before it. Both views
+    // start from it and share its stored copy.
     const CStoredLayout opened = StartFreshHistory();
     if (views_ != nullptr)
         views_->RefreshLayerGrid();
@@ -316,35 +345,67 @@ bool CKORVEXDoc::OnOpenDocument(const std::string& givenPath) {
     if (views_ != nullptr)
         views_->ClearProcessPanel();
     modified_ = false;
-    app_.AddToRecentFileList(cutPath);
-    return true;
 }
 
 bool CKORVEXDoc::OnSaveDocument(const std::string& givenPath) {
     return SaveProject(givenPath, SaveExtent::ProjectFiles);
 }
 
+// One save under way: what it writes, what it has staged, and what it changed in the
+// document before its files are in place, put back when they are not (PutBackSave).
+struct CKORVEXDoc::SaveInProgress {
+    SaveNames names;
+    bool complete = false;
+    std::string ownPolygonText;
+    CCutFile cutFileBefore;
+    std::string pathBefore;
+    std::string markBefore;
+    bool modifiedBefore = false;
+    std::string polygonText;
+    std::optional<StagedFileSet> files;
+    std::set<std::string> meshNames;
+    std::string omissionText;
+    // Every target as the questions saw it: the save writes over nothing else.
+    std::map<std::string, FileStamp> asked;
+};
+
 bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
                              const std::string& ownPolygonText) {
     // A folder written without its lock is said once in the Save, not at each of its writes.
     const platform::UnlockedNoticeScope oneNotice;
-    const bool complete = extent == SaveExtent::Complete;
-    const SaveNames names = NamesOfSave(cutFile, AbsolutePath(givenPath), complete, ownPolygonText);
-    const std::string& folder = names.folder;
-    const std::string& cutPath = names.cutPath;
-    if (platform::SayReadOnlyFolder(folder))
+    SaveInProgress save;
+    save.complete = extent == SaveExtent::Complete;
+    save.names = NamesOfSave(cutFile, AbsolutePath(givenPath), save.complete, ownPolygonText);
+    save.ownPolygonText = ownPolygonText;
+    if (platform::SayReadOnlyFolder(save.names.folder))
         return false;
     // A save refused on its way leaves no lock file that it made: only one that wrote keeps
     // them.
     platform::LockFilesMade lockFiles;
     // Before anything is asked or written: what a stopped save left is said, or goes once
     // it was said.
-    if (std::string failure; !LookForStoppedSaves(folder, true, failure)) {
+    if (std::string failure; !LookForStoppedSaves(save.names.folder, true, failure)) {
         if (!failure.empty())
-            platform::ShowMessage("Can not save " + cutPath + ": " + failure +
+            platform::ShowMessage("Can not save " + save.names.cutPath + ": " + failure +
                                   ". Nothing was saved.");
         return false;
     }
+    TakeWhatIsSaved();
+    BeginSave(save);
+    bool staged = StageSave(save, save.names.gdsPath);
+    if (!MayStartSave(save, staged) || !PlaceSavedFiles(save, staged))
+        return false;
+    if (staged || save.files->FailedAfterPlacing())
+        lockFiles.Keep();
+    if (!staged) {
+        SayFailedSave(save);
+        return false;
+    }
+    FinishSave(save);
+    return true;
+}
+
+void CKORVEXDoc::TakeWhatIsSaved() {
     if (views_ != nullptr) {
         views_->CommitTypedFields();
         views_->StoreLayersInDocument();
@@ -356,105 +417,108 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
     // What the save writes is what Undo goes back from: the current step takes what the
     // grid held and the defaults, and the last change stays the one an Undo takes back.
     RecordInCurrentStep();
+}
 
-    // What the save changes in the document before the files are in place, put back
-    // when they are not.
-    const CCutFile cutFileBefore = cutFile;
-    const std::string pathBefore = path_;
-    const std::string markBefore = gdsExportMark;
-    cutFile.SetPathName(cutPath);
+void CKORVEXDoc::BeginSave(SaveInProgress& save) {
+    save.cutFileBefore = cutFile;
+    save.pathBefore = path_;
+    save.markBefore = gdsExportMark;
+    cutFile.SetPathName(save.names.cutPath);
     if (cutFile.GetGdsTxtFile().empty() || cutFile.GetMaskOutFile().empty())
-        cutFile.SetFileBaseName(names.base);
-    if (!ownPolygonText.empty())
-        cutFile.SetGdsTxtFile(ownPolygonText);
-    path_ = cutPath;
+        cutFile.SetFileBaseName(save.names.base);
+    if (!save.ownPolygonText.empty())
+        cutFile.SetGdsTxtFile(save.ownPolygonText);
+    path_ = save.names.cutPath;
+    save.polygonText = editedLayout.FormatGdsText();
+    save.modifiedBefore = modified_;
+}
 
-    std::optional<StagedFileSet> files;
-    std::set<std::string> meshNames;
-    std::string omissionText;
-    const std::string& polygonPath = names.polygonPath;
-    const std::string polygonText = editedLayout.FormatGdsText();
-    // Stages the project's files, with the GDSII copy `gdsPath` unless it is empty, in the
-    // order of the project's parts: .cut, polygon text, mesh templates, deck, GDSII. A set
-    // staged before goes.
-    auto stage = [&](const std::string& gdsPath) {
-        files.emplace();
-        meshNames.clear();
-        omissionText.clear();
-        gdsExportMark = markBefore;
-        // The GDSII stream comes first: the project file carries its mark. A save that
-        // writes no GDSII file keeps the mark only for the file beside the project that
-        // has it.
-        const std::string gdsStream =
-            gdsPath.empty() ? std::string() : ComposeGdsCopy(gdsPath, polygonText, omissionText);
-        if (gdsPath.empty())
-            DropStaleGdsMark(folder + names.base + ".gds");
-        bool staged = !polygonPath.empty() && files->Stage(cutPath, cutFile.Compose(this)) &&
-                      files->Stage(polygonPath, polygonText) &&
-                      StageMeshTemplates(*files, meshNames);
-        if (staged && complete) {
-            if (const auto deck = ComposeProcessDeck())
-                staged = files->Stage(names.deckPath, *deck);
-        }
-        if (staged && !gdsPath.empty())
-            staged = files->Stage(gdsPath, gdsStream);
-        return staged;
-    };
-    auto putBack = [&] {
-        files->Discard();
-        cutFile = cutFileBefore;
-        path_ = pathBefore;
-        gdsExportMark = markBefore;
-        modified_ = true;
-    };
-    const std::string& gdsPath = names.gdsPath;
-    const bool modifiedBefore = modified_;
-    bool staged = stage(gdsPath);
+bool CKORVEXDoc::StageSave(SaveInProgress& save, const std::string& gdsPath) {
+    const SaveNames& names = save.names;
+    save.files.emplace();
+    save.meshNames.clear();
+    save.omissionText.clear();
+    gdsExportMark = save.markBefore;
+    // The GDSII stream comes first: the project file carries its mark. A save that writes no
+    // GDSII file keeps the mark only for the file beside the project that has it.
+    const std::string gdsStream =
+        gdsPath.empty() ? std::string()
+                        : ComposeGdsCopy(gdsPath, save.polygonText, save.omissionText);
+    if (gdsPath.empty())
+        DropStaleGdsMark(names.folder + names.base + ".gds");
+    StagedFileSet& files = *save.files;
+    bool staged = !names.polygonPath.empty() && files.Stage(names.cutPath, cutFile.Compose(this)) &&
+                  files.Stage(names.polygonPath, save.polygonText) &&
+                  StageMeshTemplates(files, save.meshNames);
+    if (staged && save.complete) {
+        if (const auto deck = ComposeProcessDeck())
+            staged = files.Stage(names.deckPath, *deck);
+    }
+    if (staged && !gdsPath.empty())
+        staged = files.Stage(gdsPath, gdsStream);
+    return staged;
+}
+
+void CKORVEXDoc::PutBackSave(SaveInProgress& save) {
+    save.files->Discard();
+    cutFile = save.cutFileBefore;
+    path_ = save.pathBefore;
+    gdsExportMark = save.markBefore;
+    modified_ = true;
+}
+
+bool CKORVEXDoc::MayStartSave(SaveInProgress& save, bool& staged) {
     // A name the save would refuse to replace is said before any question offers it.
-    if (const std::string refused = staged ? NeverReplacedName(files->Targets()) : std::string();
+    if (const std::string refused =
+            staged ? NeverReplacedName(save.files->Targets()) : std::string();
         !refused.empty()) {
-        putBack();
-        modified_ = modifiedBefore;
+        PutBackSave(save);
+        modified_ = save.modifiedBefore;
         platform::ShowMessage("Can not save " + refused +
                               "! Nothing was saved; the project files are as they were.");
         return false;
     }
     // Saved into the project itself, a view taken before the other view's last save takes
     // that save back only as the user agrees; No saves nothing.
-    if (ownPolygonText.empty() && !MaySaveOverOtherViewSave()) {
-        putBack();
-        modified_ = modifiedBefore;
+    if (save.ownPolygonText.empty() && !MaySaveOverOtherViewSave()) {
+        PutBackSave(save);
+        modified_ = save.modifiedBefore;
         return false;
     }
-    // Every target as the questions saw it: the save writes over nothing else.
-    std::map<std::string, FileStamp> asked;
-    if (staged) {
-        asked = StampsNow(files->Targets());
-        // A file that another window or program changed since this window read or wrote it
-        // is replaced only when the user agrees; refused, the save writes none of the files.
-        const std::vector<std::string> changed = ChangedOnDisk(files->Targets());
-        if (!changed.empty() && !MayReplaceChangedFiles(changed)) {
-            putBack();
-            return false;
-        }
-        // A GDSII file the project did not write is replaced, kept or the save cancelled as
-        // the user answers; one just agreed to as changed is not asked about again.
-        const bool gdsAgreed =
-            gdsPath.empty() || std::find(changed.begin(), changed.end(), gdsPath) != changed.end();
-        switch (gdsAgreed ? GdsCopyAnswer::Replace : MayReplaceGdsCopy(gdsPath, markBefore)) {
-        case GdsCopyAnswer::Replace:
-            break;
-        case GdsCopyAnswer::Keep:
-            staged = stage({});
-            break;
-        case GdsCopyAnswer::Cancel:
-            putBack();
-            return false;
-        }
+    return !staged || MayReplaceWhatIsThere(save, staged);
+}
+
+bool CKORVEXDoc::MayReplaceWhatIsThere(SaveInProgress& save, bool& staged) {
+    const std::string& gdsPath = save.names.gdsPath;
+    save.asked = StampsNow(save.files->Targets());
+    // A file that another window or program changed since this window read or wrote it is
+    // replaced only when the user agrees; refused, the save writes none of the files.
+    const std::vector<std::string> changed = ChangedOnDisk(save.files->Targets());
+    if (!changed.empty() && !MayReplaceChangedFiles(changed)) {
+        PutBackSave(save);
+        return false;
     }
+    // A GDSII file the project did not write is replaced, kept or the save cancelled as the
+    // user answers; one just agreed to as changed is not asked about again.
+    const bool gdsAgreed =
+        gdsPath.empty() || std::find(changed.begin(), changed.end(), gdsPath) != changed.end();
+    switch (gdsAgreed ? GdsCopyAnswer::Replace : MayReplaceGdsCopy(gdsPath, save.markBefore)) {
+    case GdsCopyAnswer::Replace:
+        break;
+    case GdsCopyAnswer::Keep:
+        staged = StageSave(save, {});
+        break;
+    case GdsCopyAnswer::Cancel:
+        PutBackSave(save);
+        return false;
+    }
+    return true;
+}
+
+bool CKORVEXDoc::PlaceSavedFiles(SaveInProgress& save, bool& staged) {
     // The questions are over: under the folder's lock, each target is compared with what
-    // they saw and, unchanged, all are put in place before the lock goes. One changed in
-    // the meantime is named, with no lock held, before anything is replaced.
+    // they saw and, unchanged, all are put in place before the lock goes. One changed in the
+    // meantime is named, with no lock held, before anything is replaced.
     while (staged) {
         std::map<std::string, FileStamp> now;
         std::vector<std::string> changed;
@@ -463,59 +527,62 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
         {
             // Every folder the save writes in, the project's and any below it, is held.
             const platform::FolderAction action;
-            const platform::ProjectFolderLock lock(files->Folders(),
+            const platform::ProjectFolderLock lock(save.files->Folders(),
                                                    platform::FolderLocks::Kind::Exclusive);
             lockFailure = lock.Failure();
             cancelled = lock.Cancelled();
             if (lockFailure.empty()) {
-                now = StampsNow(files->Targets());
+                now = StampsNow(save.files->Targets());
                 for (const auto& [target, stamp] : now)
-                    if (!(asked[target] == stamp))
+                    if (!(save.asked[target] == stamp))
                         changed.push_back(target);
                 if (changed.empty())
-                    staged = files->Commit();
+                    staged = save.files->Commit();
             }
         }
         if (!lockFailure.empty()) {
-            putBack();
+            PutBackSave(save);
             if (!cancelled)
-                platform::ShowMessage("Can not save " + cutPath + ": " + lockFailure +
+                platform::ShowMessage("Can not save " + save.names.cutPath + ": " + lockFailure +
                                       ". Nothing was saved.");
             return false;
         }
         if (changed.empty())
             break;
         if (!MayReplaceChangedFiles(changed, true)) {
-            putBack();
+            PutBackSave(save);
             return false;
         }
-        asked = std::move(now);
+        save.asked = std::move(now);
     }
-    if (staged || files->FailedAfterPlacing())
-        lockFiles.Keep();
-    if (!staged) {
-        const bool named = !polygonPath.empty();
-        const std::string failed =
-            named ? files->FailedTarget() : "the polygon text " + cutFile.GetGdsTxtFile();
-        const std::string why = named && !files->FailureReason().empty()
-                                    ? " (" + files->FailureReason() + ")"
-                                    : std::string();
-        const std::string notBack = files->PutBackFailures();
-        const std::string outcome =
-            files->FailedAfterPlacing()
-                ? "The files were put in place, but another program may have changed some of "
-                  "them meanwhile: please check them and save again."
-            : notBack.empty() ? "Nothing was saved; the project files are as they were."
-                              : "Nothing was saved." + notBack;
-        putBack();
-        platform::ShowMessage("Can not save " + failed + why + "! " + outcome);
-        return false;
-    }
-    RecordPlacedFiles(*files);
-    editedLayout.fileName = polygonPath;
+    return true;
+}
+
+void CKORVEXDoc::SayFailedSave(SaveInProgress& save) {
+    const StagedFileSet& files = *save.files;
+    const bool named = !save.names.polygonPath.empty();
+    const std::string failed =
+        named ? files.FailedTarget() : "the polygon text " + cutFile.GetGdsTxtFile();
+    const std::string why = named && !files.FailureReason().empty()
+                                ? " (" + files.FailureReason() + ")"
+                                : std::string();
+    const std::string notBack = files.PutBackFailures();
+    const std::string outcome =
+        files.FailedAfterPlacing()
+            ? "The files were put in place, but another program may have changed some of "
+              "them meanwhile: please check them and save again."
+        : notBack.empty() ? "Nothing was saved; the project files are as they were."
+                          : "Nothing was saved." + notBack;
+    PutBackSave(save);
+    platform::ShowMessage("Can not save " + failed + why + "! " + outcome);
+}
+
+void CKORVEXDoc::FinishSave(SaveInProgress& save) {
+    RecordPlacedFiles(*save.files);
+    editedLayout.fileName = save.names.polygonPath;
     // Both views save into the project's one polygon text: what was saved is what each of
-    // them shows from now on, so that no switch takes it back; but an edit of the other
-    // view that was never saved stays in it, and the project stays modified for it.
+    // them shows from now on, so that no switch takes it back; but an edit of the other view
+    // that was never saved stays in it, and the project stays modified for it.
     const CStoredLayout saved(editedLayout);
     CStoredLayout* unsavedOther = OtherViewWithUnsavedEdit();
     for (auto [layout, viewBase] : {std::pair{&unprocessedLayout, &unprocessedBase_},
@@ -527,15 +594,14 @@ bool CKORVEXDoc::SaveProject(const std::string& givenPath, SaveExtent extent,
     }
     savedLayout_ = saved;
     cutFile.MarkWritten();
-    FinishMeshTemplates(meshNames);
+    FinishMeshTemplates(save.meshNames);
     if (views_ != nullptr)
         views_->ReloadCutFileSheet();
-    SetPathName(cutPath, true);
-    if (!omissionText.empty())
-        platform::ShowMessage(omissionText, platform::MessageKind::Ok,
+    SetPathName(save.names.cutPath, true);
+    if (!save.omissionText.empty())
+        platform::ShowMessage(save.omissionText, platform::MessageKind::Ok,
                               platform::MessageIcon::Warning);
     modified_ = unsavedOther != nullptr;
-    return true;
 }
 
 bool CKORVEXDoc::ReplaceProjectFile(const std::string& path, const std::string& text,

@@ -114,6 +114,9 @@ public:
 };
 
 class CKORVEXApp;
+namespace platform {
+struct LoggedRun;
+}
 class IImportDialog;
 
 // What a save does with a GDSII file beside the project that the project did not write.
@@ -420,6 +423,18 @@ private:
     // cannot prove which of them the converter placed, and another process may have put any
     // of them there meanwhile. False.
     bool FailConversion(const std::string& message);
+    // The steps of RunOltrane (converter_run.cpp). Whether the converter may read the
+    // values of `runFile`; else says why.
+    bool MayConvert(const CCutFile& runFile);
+    // The earlier results in the project's `folder` cleared for a run on `runFile`, with
+    // `answers` in place; false, with `answers` removed and the reason said, when the run may
+    // not start.
+    bool ClearForConversion(const std::string& folder, const CCutFile& runFile, bool viewsOnly,
+                            platform::RunInputFile& answers,
+                            const platform::RunInputFile* readByName);
+    // The results of the ended `run` in `folder` shown, or the conversion failed.
+    bool TakeConversion(const std::string& folder, const CCutFile& runFile, bool viewsOnly,
+                        const platform::LoggedRun& run);
     // What stood at the plot script's name when the conversion under way began.
     platform::HeldFile plotScriptBefore_;
     // Says `problem` (when there is one) with `notDone` and shows where its value is set;
@@ -449,6 +464,33 @@ private:
     // A non-empty `ownPolygonText` becomes the project's polygon text name.
     bool SaveProject(const std::string& path, SaveExtent extent,
                      const std::string& ownPolygonText = {});
+    // The steps of SaveProject (document_file.cpp), each on the save under way.
+    struct SaveInProgress;
+    // What the views hold, taken into the document with the default steps, as the current
+    // undo step: what the save writes.
+    void TakeWhatIsSaved();
+    // The document named as the save names it, with what it was kept for PutBackSave.
+    void BeginSave(SaveInProgress& save);
+    // Stages the project's files, with the GDSII copy `gdsPath` unless it is empty, in the
+    // order of the project's parts: .cut, polygon text, mesh templates, deck, GDSII. A set
+    // staged before goes.
+    bool StageSave(SaveInProgress& save, const std::string& gdsPath);
+    // The document as it was before the save, and modified.
+    void PutBackSave(SaveInProgress& save);
+    // Whether the save goes on past the names it refuses and the user's questions; where it
+    // does not, the document is put back. A set staged again may leave `staged` false.
+    bool MayStartSave(SaveInProgress& save, bool& staged);
+    // The questions on the files another writer changed and on a GDSII file the project did
+    // not write, asked of a staged save.
+    bool MayReplaceWhatIsThere(SaveInProgress& save, bool& staged);
+    // The staged files put in place under the lock of every folder they go in; false, with
+    // the document put back, when the lock fails or the user refuses a file changed
+    // meanwhile. `staged` is false when the files could not all be put in place.
+    bool PlaceSavedFiles(SaveInProgress& save, bool& staged);
+    // Says why the files were not all put in place, and puts the document back.
+    void SayFailedSave(SaveInProgress& save);
+    // The document and its views after the files were put in place.
+    void FinishSave(SaveInProgress& save);
     // After Save As gave the project polygon text of its own: the layouts of both views
     // are named as the project, so that switching the view never names the old file.
     void NameStoredLayoutsAfter(const std::string& folder, const std::string& projectName);
@@ -484,6 +526,22 @@ private:
     // After a failed open: a new, empty project, so that no later save can write the
     // half-loaded state over the project's files.
     void ForgetFailedOpen();
+    // The steps of OnOpenDocument (document_file.cpp). Whether `path` may take the place of
+    // the project shown: the user agrees to lose its changes, and it is no layout to import.
+    bool MayOpenInPlaceOfProject(const std::string& path);
+    // The document named after the project file opened at `path`, with what stopped saves
+    // left there said; the project file's path.
+    std::string TakeOpenedPath(const std::string& path);
+    // The project file read; false after a failed open when it names no polygon text.
+    bool ReadOpenedProjectFile(const std::string& path, const std::string& cutPath);
+    // The project's polygon text imported, with its crossings said; false after a failed
+    // open when it is refused.
+    bool ImportOpenedLayout();
+    // The project file's layers that the polygon text has no block of, kept as layers
+    // without polygons; the layer list shows them all.
+    void KeepLayersWithoutPolygons();
+    // The opened project as the base of its history and of both views.
+    void ShowOpenedProject();
     // Whether the file `path` to open cannot be read: then says why, and takes it off the
     // recent-file list.
     bool SaysUnreadable(const std::string& path);

@@ -101,7 +101,8 @@ const std::array<std::string, 4> IMPORT_TOOL_OUTPUTS = {
 
 // Clears what the tools of an earlier import left, so that the import reads only what its
 // tools write this time. False, with a message naming it, when one of them stays (a link, a
-// folder, another user's file): it would pass for this import's result.
+// folder, another user's file, one put there while they were cleared): it would pass for
+// this import's result.
 bool ClearImportToolOutputs(const std::string& folder) {
     const auto isOutput = [](const std::string& name) {
         return std::find(IMPORT_TOOL_OUTPUTS.begin(), IMPORT_TOOL_OUTPUTS.end(), name) !=

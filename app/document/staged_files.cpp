@@ -5,6 +5,7 @@
 #include "platform/fresh_file.h"
 #include "platform/held_terminations.h"
 #include "platform/input_file.h"
+#include "platform/name_removal.h"
 #include "platform/name_replacement.h"
 #include "platform/project_folder_lock.h"
 #include "platform/test_hooks.h"
@@ -101,13 +102,18 @@ std::string InterruptedSaveMessage(const std::string& folder, const SaveLeftover
                   "with the project's files before you save.";
 }
 
-// Whether the entry `path` is the user's own and may go as a leftover: a regular file with
-// no other name, or a link.
-bool IsOwnLeftover(const std::string& path) {
-    struct stat status {};
-    return platform::IsOwnFileOfOneName(path) ||
-           (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode) &&
-            status.st_uid == ::geteuid());
+// Whether the held entry `file`, found in a folder, is the user's own and may go as a
+// leftover: a regular file with no other name, or a link.
+bool IsOwnLeftover(const platform::HeldFile& file) {
+    const struct stat& status = file.Status();
+    return platform::IsUsersRegularFile(file) ||
+           (file.Exists() && S_ISLNK(status.st_mode) && status.st_uid == ::geteuid());
+}
+
+// A test stops the window just before the n-th removal of a save's leftovers, once they are
+// judged: TESSARY_TEST_STOP_AT_LEFTOVER_REMOVAL=n (a hook of platform/test_hooks.h).
+void LeftoverRemovalPointForTests(std::size_t removal) {
+    platform::StopAtTestPoint("TESSARY_TEST_STOP_AT_LEFTOVER_REMOVAL", removal);
 }
 
 // The whole of the file open on `fd`, read from its start; 0, or the system's error.
@@ -228,6 +234,7 @@ SaveLeftoverReport SweepSaveLeftovers(const std::string& folder,
     // it holds the lock: with the lock held here, no live save has any while none marks the
     // folder.
     const bool saveAtWork = platform::OtherRunIn(folder) != platform::RunPresence::None;
+    std::size_t removal = 0;
     for (auto& [tag, group] : saves) {
         for (auto* names : {&group.fresh, &group.kept})
             std::sort(names->begin(), names->end(),
@@ -251,8 +258,11 @@ SaveLeftoverReport SweepSaveLeftovers(const std::string& folder,
             continue;
         for (const auto* names : {&group.fresh, &group.kept})
             for (const auto& [name, parsed] : *names)
-                if (IsOwnLeftover(place + name))
-                    platform::RemoveName(place + name);
+                if (const auto file = platform::HeldFile::HoldAt(place + name);
+                    IsOwnLeftover(file)) {
+                    LeftoverRemovalPointForTests(++removal);
+                    platform::RemoveNameOf(place + name, file);
+                }
     }
     return report;
 }

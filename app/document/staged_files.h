@@ -210,9 +210,11 @@ struct SaveLeftoverReport {
 // holds the lock are the files of a save stopped between its renames, which left the project
 // with files of two saves; they go only when every one of them is in `told` (the user has
 // been told of them), else they stay and the report names them. Any other leftover of a save
-// (a save stopped before its first rename, or after its last) goes when it is the user's own
-// and no live run marks the folder. The side files (".tessary-side-<run>-<number>.new")
-// of a log or answer file go by platform::RemoveEndedRunLeftover. Nothing else in the folder
-// is touched. The report is to be shown once the lock is released (as it is on return).
+// (a save stopped before its first rename, or after its last) goes when, held, it is the
+// user's own (a regular file with no other name, or a link) and no live run marks the folder,
+// and only as the file held: a file put at its name since stays. The side files
+// (".tessary-side-<run>-<number>.new") of a log or answer file go by
+// platform::RemoveEndedRunLeftover. Nothing else in the folder is touched. The report is to be
+// shown once the lock is released (as it is on return).
 SaveLeftoverReport SweepSaveLeftovers(const std::string& folder,
                                       const std::vector<FileStamp>& told);

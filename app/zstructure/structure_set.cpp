@@ -6,6 +6,7 @@
 #include "platform/fresh_file.h"
 #include "platform/held_terminations.h"
 #include "platform/message_box.h"
+#include "platform/name_removal.h"
 #include "platform/set_proof.h"
 #include "platform/test_hooks.h"
 
@@ -89,7 +90,7 @@ std::string ReplaceStructureFiles(const std::string& folder, const std::string& 
     const platform::TerminationsHeld held;
     std::size_t step = 0;
     StepForTests(++step);
-    if (const int failed = platform::RemoveName(marker.Target()); failed != 0)
+    if (const int failed = results::RemoveFoundEntry(marker.Target()); failed != 0)
         return CannotWrite(marker.Target(),
                            failed == EISDIR ? "it is a folder" : std::strerror(failed));
     // The decks of segments the new set has are replaced below; the others go.
@@ -99,9 +100,9 @@ std::string ReplaceStructureFiles(const std::string& folder, const std::string& 
     const auto earlier = [&](const std::string& name) {
         return platform::IsPlaneGeometryDeck(name) && replaced.count(name) == 0;
     };
-    for (const auto& path : results::OwnEarlierFiles(folder, earlier)) {
+    for (const results::FoundFile& found : results::OwnEarlierFiles(folder, earlier)) {
         StepForTests(++step);
-        platform::RemoveName(path);
+        platform::RemoveNameOf(found.path, found.file);
     }
     // The decks as written: the set the marker vouches for (platform/set_proof.h).
     std::vector<platform::PlacedFile> written;

@@ -8,6 +8,7 @@
 #include "tests/support/folder_entries.h"
 #include "tests/support/folder_holder.h"
 #include "tests/support/hang_guard.h"
+#include "tests/support/stopped_child.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,30 @@ TEST_F(ConverterResultsTest, CutZSegmentEndsTakeTheSectionsOfTheCutPath) {
         values.push_back(end.value);
     EXPECT_EQ(values, (std::vector<int>{1, 1, 1, 1, 1, 1, 2, 2}));
     EXPECT_EQ(cutFile.GetCutSegmentEnds()[1].x, 3.0);
+}
+
+// The earlier files go only as the files judged: those that another program puts under
+// their names between their judging and their removal stay.
+TEST_F(ConverterResultsTest, EarlierFilesReplacedAfterTheyWereJudgedStay) {
+    const std::vector<std::string> names = {"mesh1.tpl", "mesh2.tpl"};
+    for (const std::string& name : names)
+        WriteFile(folder / name, "earlier");
+    const int status = testsupport::RunStoppedAt(
+        "TESSARY_TEST_STOP_AT_EARLIER_REMOVAL", 1,
+        [&] {
+            results::RemoveEarlierFiles(
+                folder.Text(), [](const std::string& name) { return name.ends_with(".tpl"); });
+            return true;
+        },
+        [&] {
+            for (const std::string& name : names) {
+                WriteFile(folder / "other.new", "another program's");
+                std::filesystem::rename(folder / "other.new", folder / name);
+            }
+        });
+    EXPECT_EQ(status, 0);
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadFile(folder / name), "another program's") << name;
 }
 
 TEST(MixCoordCutSections, NumberTheCutsAsTheConverterMakesThem) {

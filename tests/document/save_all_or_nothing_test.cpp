@@ -8,6 +8,7 @@
 #include "platform/project_folder_lock.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/folder_holder.h"
+#include "tests/support/stopped_child.h"
 
 #include <csignal>
 #include <map>
@@ -303,6 +304,23 @@ TEST_F(SaveAllOrNothingTest, LeftoversOfAStoppedSaveGoAtTheNextOpenOrSave) {
         EXPECT_EQ(ReadProject(linked), "the user's thesis");
     }
     EXPECT_TRUE(messages.Texts().empty());
+}
+
+// A leftover goes only as the file judged: a file that another program puts under its name
+// between its judging and its removal stays.
+TEST_F(SaveAllOrNothingTest, AFileThatTakesALeftoversNameAfterItWasJudgedStays) {
+    MakeTwoLayerProject();
+    const std::string leftover = Project(".tessary-save-4194301-0-chip.cut.new");
+    testsupport::WriteFile(leftover, "left");
+    const int status = testsupport::RunStoppedAt(
+        "TESSARY_TEST_STOP_AT_LEFTOVER_REMOVAL", 1,
+        [&] { return SweepSaveLeftovers(projectFolder, {}).failure.empty(); },
+        [&] {
+            testsupport::WriteFile(Project("other.new"), "another program's");
+            std::filesystem::rename(Project("other.new"), leftover);
+        });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFile(leftover), "another program's");
 }
 
 TEST_F(SaveAllOrNothingTest, AProjectFolderThatIsGoneIsReported) {

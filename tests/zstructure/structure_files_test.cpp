@@ -11,6 +11,7 @@
 #include "tests/document/document_fixture.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/mode_one_views.h"
+#include "tests/support/stopped_child.h"
 
 #include <algorithm>
 #include <csignal>
@@ -350,6 +351,24 @@ TEST_F(StructureFilesTest, ASaveWhoseLockOrDeckWasLostPutsNoMarker) {
         }
         std::filesystem::remove_all(lockFile);
     }
+}
+
+// An earlier deck goes only as the file judged: a deck that another program puts under its
+// name between its judging and its removal stays.
+TEST_F(StructureFilesTest, ADeckPutInPlaceOfAnEarlierOneAfterItWasJudgedStays) {
+    SetStructure({Block(1, 0, 2, 1)});
+    WriteFile(Project("zmesh.zst"), "earlier zst\r\n");
+    WriteFile(Project("geo2.in"), "earlier 2\r\n");
+    // The marker's removal, then the earlier deck's.
+    const int status = testsupport::RunStoppedAt(
+        "TESSARY_TEST_STOP_AT_STRUCTURE_STEP", 2,
+        [&] { return files.SaveStructureFiles(Project("chip.cut")); },
+        [&] {
+            WriteFile(Project("other.in"), "another program's deck\r\n");
+            std::filesystem::rename(Project("other.in"), Project("geo2.in"));
+        });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadProject("geo2.in"), "another program's deck\r\n");
 }
 
 // Replaced structure files keep their closure: a 0600 zmesh.zst and deck stay 0600.

@@ -2,6 +2,7 @@
 
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/cutfile/whole_file.h"
+#include "app/document/workflow/result_folder.h"
 #include "app/document/workflow/shown_result_set.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
@@ -290,7 +291,7 @@ void CProcessPreview::StartSimulator() {
     // A structure file left by an earlier run must never be shown as this run's result.
     structureName_ = StructureName(ReadDeck(workFolder_ + "temp.in"));
     if (IsInsideProjectFolder(structureName_))
-        platform::RemoveName(workFolder_ + structureName_);
+        results::RemoveFoundEntry(workFolder_ + structureName_);
     std::string error;
     platform::ChildProgram child{simulator, {"temp.in"}, workFolder_, {}, {}};
     simulatorLogPath_.clear();

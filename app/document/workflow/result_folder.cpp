@@ -7,8 +7,11 @@
 #include "platform/file_identity.h"
 #include "platform/folder_lock.h"
 #include "platform/fresh_file.h"
+#include "platform/name_removal.h"
 #include "platform/run_temporary_name.h"
+#include "platform/test_hooks.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
 #include <vector>
@@ -31,6 +34,12 @@ bool SameFolder(const std::string& first, const std::string& second) {
     const auto one = platform::FolderIdentityOf(first);
     const auto other = platform::FolderIdentityOf(second);
     return one && other && one->device == other->device && one->inode == other->inode;
+}
+
+// A test stops the window just before the n-th removal of RemoveEarlierFiles, once the files
+// are judged: TESSARY_TEST_STOP_AT_EARLIER_REMOVAL=n (a hook of platform/test_hooks.h).
+void EarlierRemovalPointForTests(std::size_t removal) {
+    platform::StopAtTestPoint("TESSARY_TEST_STOP_AT_EARLIER_REMOVAL", removal);
 }
 
 } // namespace
@@ -123,15 +132,19 @@ ResultSetStamp StampResultSet(const std::string& folder) {
             platform::StampOf(folder + std::string(platform::PLOT_MARKER))};
 }
 
-std::vector<fs::path> OwnEarlierFiles(const std::string& folder,
-                                      const std::function<bool(const std::string& name)>& earlier) {
+std::vector<FoundFile>
+OwnEarlierFiles(const std::string& folder,
+                const std::function<bool(const std::string& name)>& earlier) {
     std::error_code error;
-    std::vector<fs::path> old;
+    std::vector<FoundFile> old;
     for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end;
-         !error && entry != end; entry.increment(error))
-        if (earlier(entry->path().filename().string()) &&
-            platform::IsOwnFileOfOneName(entry->path()))
-            old.push_back(entry->path());
+         !error && entry != end; entry.increment(error)) {
+        if (!earlier(entry->path().filename().string()))
+            continue;
+        platform::HeldFile file = platform::HeldFile::HoldAt(entry->path());
+        if (platform::IsUsersRegularFile(file))
+            old.push_back({entry->path(), std::move(file)});
+    }
     return old;
 }
 
@@ -140,8 +153,18 @@ void RemoveEarlierFiles(const std::string& folder,
     const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
     if (!lock.Failure().empty())
         return;
-    for (const fs::path& path : OwnEarlierFiles(folder, earlier))
-        platform::RemoveName(path);
+    std::size_t removal = 0;
+    for (const FoundFile& found : OwnEarlierFiles(folder, earlier)) {
+        EarlierRemovalPointForTests(++removal);
+        platform::RemoveNameOf(found.path, found.file);
+    }
+}
+
+int RemoveFoundEntry(const std::string& path) {
+    const platform::HeldFile found = platform::HeldFile::HoldAt(path);
+    if (!found.Exists())
+        return errno == ENOENT ? 0 : errno;
+    return platform::RemoveNameOf(path, found);
 }
 
 std::string InterruptedConversionMessage(const std::string& folder) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/file_identity.h"
+#include "platform/held_file.h"
 #include "platform/project_folder_lock.h"
 
 #include <filesystem>
@@ -64,18 +65,31 @@ struct ResultSetStamp {
 };
 ResultSetStamp StampResultSet(const std::string& folder);
 
-// The files of `folder` whose names `earlier` accepts and that are regular files of the
-// running user with no other name (platform::IsOwnFileOfOneName): the earlier files the
-// window may remove there. The caller holds the folder's exclusive lock.
-std::vector<std::filesystem::path>
-OwnEarlierFiles(const std::string& folder,
-                const std::function<bool(const std::string& name)>& earlier);
+// A file found in a folder, held (platform::HeldFile::HoldAt) to be known again when it goes.
+struct FoundFile {
+    std::filesystem::path path;
+    platform::HeldFile file;
+};
+
+// The files of `folder` whose names `earlier` accepts and that, held, are regular files of
+// the running user with no other name (platform::IsUsersRegularFile): the earlier files the
+// window may remove there, each only as the file held (platform::RemoveNameOf). The caller
+// holds the folder's exclusive lock.
+std::vector<FoundFile> OwnEarlierFiles(const std::string& folder,
+                                       const std::function<bool(const std::string& name)>& earlier);
 
 // Removes, under the folder's exclusive lock, the earlier files of `folder` whose names
-// `earlier` accepts, each only when it is a regular file of the running user with no other
-// name (OwnEarlierFiles); nothing else is touched.
+// `earlier` accepts, each only when, held, it is a regular file of the running user with no
+// other name (OwnEarlierFiles), and only while its name still holds that file: a file put
+// there since stays, and nothing else is touched.
 void RemoveEarlierFiles(const std::string& folder,
                         const std::function<bool(const std::string& name)>& earlier);
+
+// Removes the entry at `path` that an earlier run left and that the window clears whatever it
+// is (a link goes as a name): what stands there is held and goes only as that held file, so a
+// file put there since stays. As platform::RemoveNameOf: 0 when the name is gone or was never
+// there, EEXIST when another file took it, else the system's error code.
+int RemoveFoundEntry(const std::string& path);
 
 // The message for a converter set that is not whole: what the window does not show.
 std::string InterruptedConversionMessage(const std::string& folder);
