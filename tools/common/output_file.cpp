@@ -2,6 +2,7 @@
 
 #include "platform/descriptor_write.h"
 #include "platform/held_terminations.h"
+#include "platform/name_removal.h"
 #include "platform/set_proof.h"
 #include "platform/test_hooks.h"
 #include "tools/common/program_stop.h"
@@ -187,15 +188,19 @@ std::vector<std::string> RemoveEarlierMarkers(const std::vector<OutputPlace>& ma
                 continue;
             STOP_ON_OUTPUT_ERROR(place.name, EarlierMarkerReason(place, errno, removed));
         }
-        if (!judged.StandsAt(place.finalName, entry))
-            STOP_ON_OUTPUT_ERROR(place.name, "another process replaced the earlier file while "
-                                             "this run put its results in place" +
-                                                 RemovedSoFar(removed));
-        if (::unlink(place.finalName.c_str()) == 0) {
+        // Removed as the held file, proven again just before it goes.
+        const int error = judged.StandsAt(place.finalName, entry)
+                              ? platform::RemoveNameOf(place.finalName, judged)
+                              : EEXIST;
+        if (error == 0) {
             removed.push_back(place.name);
             continue;
         }
-        STOP_ON_OUTPUT_ERROR(place.name, EarlierMarkerReason(place, errno, removed));
+        if (error == EEXIST)
+            STOP_ON_OUTPUT_ERROR(place.name, "another process replaced the earlier file while "
+                                             "this run put its results in place" +
+                                                 RemovedSoFar(removed));
+        STOP_ON_OUTPUT_ERROR(place.name, EarlierMarkerReason(place, error, removed));
     }
     return removed;
 }
