@@ -1,5 +1,6 @@
 #include "platform/folder_lock.h"
 
+#include "platform/name_removal.h"
 #include "platform/test_hooks.h"
 
 #include <algorithm>
@@ -267,10 +268,10 @@ bool RemoveMade(const std::string& folder, int fd) {
     both.l_len = std::max(kFolderRenameLockByte, kFolderRunMarkByte) + 1;
     if (::fcntl(fd, F_OFD_SETLK, &both) != 0 && !LocksNothing(errno))
         return false;
-    struct stat file {};
-    if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_size == 0 &&
-        file.st_nlink == 1 && OnItsName(folder, fd))
-        ::unlink(LockFilePath(folder).c_str());
+    const HeldFile made = HeldFile::Hold(fd);
+    const struct stat& file = made.Status();
+    if (made.Exists() && S_ISREG(file.st_mode) && file.st_size == 0 && file.st_nlink == 1)
+        RemoveOwnName(LockFilePath(folder), made);
     return true;
 }
 
@@ -816,16 +817,30 @@ bool IsOwnFileOfOneName(const std::string& path) {
            status.st_uid == ::geteuid();
 }
 
+namespace {
+
+std::string PathIn(const std::string& folder, const std::string& leaf) {
+    return (fs::path(FolderPath(folder)) / leaf).string();
+}
+
+// What stands at `leaf` in `folder`, held, when it is a leftover of an ended run
+// (IsEndedRunLeftover); else no file.
+HeldFile EndedRunLeftover(const std::string& folder, const std::string& leaf) {
+    HeldFile file = HeldFile::HoldAt(PathIn(folder, leaf));
+    if (!IsUsersRegularFile(file) || AnotherRunIn(folder))
+        return {};
+    return file;
+}
+
+} // namespace
+
 bool IsEndedRunLeftover(const std::string& folder, const std::string& leaf) {
-    const fs::path path = fs::path(FolderPath(folder)) / leaf;
-    return IsOwnFileOfOneName(path) && !AnotherRunIn(folder);
+    return EndedRunLeftover(folder, leaf).Exists();
 }
 
 bool RemoveEndedRunLeftover(const std::string& folder, const std::string& leaf) {
-    if (!IsEndedRunLeftover(folder, leaf))
-        return false;
-    const fs::path path = fs::path(FolderPath(folder)) / leaf;
-    return ::unlink(path.c_str()) == 0;
+    const HeldFile leftover = EndedRunLeftover(folder, leaf);
+    return leftover.Exists() && RemoveNameOf(PathIn(folder, leaf), leftover) == 0;
 }
 
 } // namespace platform

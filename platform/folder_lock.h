@@ -234,13 +234,13 @@ bool IsOwnFileOfOneName(const std::string& path);
 
 // Whether the file `leaf` in `folder`, a temporary of another run (never one of this run's,
 // which its caller knows by the run's token, see RunToken), is a leftover of an ended run
-// that may be removed: a regular file of the running user with no other name, in a folder
-// whose lock file no other live run marks. Where the marks cannot be asked, nothing is a
-// leftover. No process id decides: the same number is another process on another machine
-// or in another PID namespace.
+// that may be removed: held, a regular file of the running user with no other name
+// (platform::IsUsersRegularFile), in a folder whose lock file no other live run marks. Where the
+// marks cannot be asked, nothing is a leftover. No process id decides: the same number is another
+// process on another machine or in another PID namespace.
 bool IsEndedRunLeftover(const std::string& folder, const std::string& leaf);
 
-// Removes the file when IsEndedRunLeftover says so; whether it did.
+// Removes the file when IsEndedRunLeftover says so, as the very file judged; whether it did.
 bool RemoveEndedRunLeftover(const std::string& folder, const std::string& leaf);
 
 // The sentence (without its full stop) that says the lock file of `folder` was removed or

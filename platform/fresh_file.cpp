@@ -110,8 +110,8 @@ FreshFile::~FreshFile() {
     if (fd_ >= 0)
         ::close(fd_);
     // A file another process put at the temporary name since stays.
-    if (!temporary_.empty() && !placed_ && !kept_ && own_.StandsAt(temporary_))
-        ::unlink(temporary_.c_str());
+    if (!temporary_.empty() && !placed_ && !kept_)
+        RemoveOwnName(temporary_, own_);
 }
 
 bool FreshFile::Fail(int error) {
@@ -220,8 +220,8 @@ bool FreshFile::PutInPlace(bool replace, bool keepTemporary) {
             return false;
         }
         keptTemporary_ = keepTemporary && !moved;
-        if (!keepTemporary && !moved && own_.StandsAt(temporary_))
-            ::unlink(temporary_.c_str());
+        if (!keepTemporary && !moved)
+            RemoveOwnName(temporary_, own_);
     }
     // A rename or a second name changes the file's time of last change of status.
     own_.NoteOwnChange(target_);
@@ -283,12 +283,8 @@ bool WriteFreshFile(const std::string& target, std::string_view text, std::strin
 }
 
 int RemoveName(const std::string& path) {
-    const StandingName standing = WhatStandsAt(path);
-    if (standing.holder == NameHolder::Nothing)
-        return standing.error;
-    if (const int error = ReplacementRefusal(standing))
-        return error;
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+    // What stands there, held, goes as the held file.
+    return RemoveNameOf(path, HeldFile::HoldAt(path));
 }
 
 int RenameName(const std::string& from, const std::string& to) {
@@ -305,17 +301,6 @@ int RenameName(const std::string& from, const std::string& to) {
             return error;
     }
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-void RemoveOwnFolder(const std::string& path) {
-    // Without its trailing "/", a link under the name is the entry removed, not its folder.
-    std::string name = path;
-    while (name.size() > 1 && name.back() == '/')
-        name.pop_back();
-    if (name.empty())
-        return;
-    std::error_code ignored;
-    std::filesystem::remove_all(name, ignored);
 }
 
 } // namespace platform

@@ -156,8 +156,4 @@ int RenameName(const std::string& from, const std::string& to);
 // as a descriptor opened on the entry proves. Call it once the child has ended.
 void RemoveRunTemporaries(const std::string& folder, const std::string& token);
 
-// Removes the folder `path` that this process made, with everything in it; a link inside it
-// goes as a name, and a link under `path` itself is removed, never followed.
-void RemoveOwnFolder(const std::string& path);
-
 } // namespace platform

@@ -3,10 +3,23 @@
 #include "platform/name_replacement.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+// The one removal: the entry `path`, whose status `entry` was just taken, goes only when it is
+// the held file. 0 when it is gone, EEXIST when it holds another file, else the error code.
+int RemoveWhileHolding(const std::string& path, const struct stat& entry, const HeldFile& held) {
+    if (!held.StandsAt(path, entry))
+        return EEXIST;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+} // namespace
 
 bool IsUsersRegularFile(const HeldFile& file, nlink_t names) {
     const struct stat& held = file.Status();
@@ -20,13 +33,25 @@ int RemoveNameOf(const std::string& path, const HeldFile& held) {
         return standing.error;
     if (const int error = ReplacementRefusal(standing))
         return error;
+    return RemoveOwnName(path, held);
+}
+
+int RemoveOwnName(const std::string& path, const HeldFile& made) {
     // Proven the very file just before it goes: a file that took the name since stays.
     struct stat entry {};
     if (::lstat(path.c_str(), &entry) != 0)
         return errno == ENOENT ? 0 : errno;
-    if (!held.StandsAt(path, entry))
-        return EEXIST;
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+    return RemoveWhileHolding(path, entry, made);
+}
+
+bool RemoveOwnNameInHandler(const std::string& path, const HeldFile& made) {
+    // lstat, the held file's proof and unlink are all a handler may call; a name that
+    // cannot be looked at holds nothing it could remove.
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0)
+        return true;
+    const int error = RemoveWhileHolding(path, entry, made);
+    return error == 0 || error == EEXIST;
 }
 
 int RemoveUsersLeftover(const std::string& path, nlink_t names) {
@@ -34,6 +59,17 @@ int RemoveUsersLeftover(const std::string& path, nlink_t names) {
     if (!file.Exists())
         return errno == ENOENT ? 0 : errno;
     return IsUsersRegularFile(file, names) ? RemoveNameOf(path, file) : EEXIST;
+}
+
+void RemoveOwnFolder(const std::string& path) {
+    // Without its trailing "/", a link under the name is the entry removed, not its folder.
+    std::string name = path;
+    while (name.size() > 1 && name.back() == '/')
+        name.pop_back();
+    if (name.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(name, ignored);
 }
 
 } // namespace platform

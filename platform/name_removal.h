@@ -20,12 +20,26 @@ bool IsUsersRegularFile(const HeldFile& file, nlink_t names = 1);
 
 // Removes the entry `path` (a link goes as a name, never the file it leads to) only while it
 // holds the file `held`: 0 when the name is gone or was never there, EEXIST when another file
-// stands there, else the system's error code. A folder, FIFO, device or socket is refused.
+// stands there, else the system's error code. A folder, FIFO, device or socket is refused,
+// as is every name platform/name_replacement.h keeps from removal.
 int RemoveNameOf(const std::string& path, const HeldFile& held);
+
+// Removes the name `path` that the process itself gave the file `made` (a temporary, a lock
+// file it made), only while it holds that file, proven just before it goes; no rule of names
+// keeps it, the file being the process's own. Returns as RemoveNameOf.
+int RemoveOwnName(const std::string& path, const HeldFile& made);
+
+// RemoveOwnName for a signal handler: makes only the calls a handler may make, and allocates
+// nothing. False only when the name still holds `made` and could not be removed.
+bool RemoveOwnNameInHandler(const std::string& path, const HeldFile& made);
 
 // Holds what stands at `path` and removes it as that held file when it is a regular file of
 // the running user with `names` names: 0 when the name is gone or was never there, EEXIST
 // when it holds anything else, else the system's error code.
 int RemoveUsersLeftover(const std::string& path, nlink_t names = 1);
+
+// Removes the folder `path` that this process made, with everything in it; a link inside it
+// goes as a name, and a link under `path` itself is removed, never followed.
+void RemoveOwnFolder(const std::string& path);
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/folder_door.h"
 #include "platform/fresh_file.h"
+#include "platform/name_removal.h"
 
 #include <cerrno>
 #include <cstdlib>

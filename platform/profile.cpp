@@ -5,6 +5,7 @@
 #include "platform/input_file.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
+#include "platform/name_removal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -106,7 +107,7 @@ void SayNotKept(const std::string& text) {
 void ForgetNotKept() {
     saidTexts.clear();
     if (const std::string note = UnkeptSettingNote(); !note.empty())
-        RemoveName(note);
+        RemoveUsersLeftover(note); // written by an earlier start: held, judged, removed
 }
 
 } // namespace

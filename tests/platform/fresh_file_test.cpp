@@ -310,22 +310,6 @@ TEST(FreshFile, ALinkToADeviceFifoOrOwnDescriptorGoesAsANameAFifoIsRefused) {
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder / "fifo")));
 }
 
-TEST(FreshFile, AnOwnFolderGoesWithoutFollowingALink) {
-    TempFolder folder;
-    fs::create_directory(folder / "kept");
-    WriteFile(folder / "kept" / "data.txt", "keep me");
-    fs::create_directory(folder / "scratch");
-    fs::create_symlink(folder / "kept", folder / "scratch" / "link");
-    platform::RemoveOwnFolder((folder / "scratch").string() + "/");
-    EXPECT_FALSE(fs::exists(folder / "scratch"));
-    EXPECT_EQ(ReadFile(folder / "kept" / "data.txt"), "keep me");
-    // The folder's own name a link: the link goes, never the folder it names.
-    fs::create_directory_symlink(folder / "kept", folder / "run1");
-    platform::RemoveOwnFolder((folder / "run1").string() + "/");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "run1")));
-    EXPECT_EQ(ReadFile(folder / "kept" / "data.txt"), "keep me");
-}
-
 TEST(PrivateFolder, NamesItsProcessAndGoesWithItsObject) {
     std::string path;
     {

@@ -275,6 +275,43 @@ TEST(Profile, ASettingThatCannotBeKeptIsSaidOnce) {
     }
 }
 
+// A start that keeps its setting takes back the note an earlier start left that a setting
+// was not kept, and nothing else that stands at the note's name: only a regular file of the
+// user with no other name goes.
+TEST(Profile, AKeptSettingTakesBackOnlyTheUsersNote) {
+    struct Case {
+        const char* what;
+        bool secondName;
+        bool others; // the note belongs to another user (needs root)
+        bool goes;
+    };
+    const Case cases[] = {
+        {"the user's note", false, false, true},
+        {"a note of two names", true, false, false},
+        {"another user's note", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.others && ::geteuid() != 0)
+            continue;
+        TempFolder folder;
+        const ScopedVariable config("XDG_CONFIG_HOME", (folder / "config").c_str());
+        const ScopedVariable runtime("XDG_RUNTIME_DIR", (folder / "run").c_str());
+        const std::filesystem::path note = folder / "run/Tessary/unkept-setting.txt";
+        std::filesystem::create_directories(note.parent_path());
+        WriteFile(note, "not kept\n");
+        if (c.secondName)
+            std::filesystem::create_hard_link(note, folder / "run/other.txt");
+        if (c.others) {
+            ASSERT_EQ(::chown(note.c_str(), 65534, 65534), 0);
+        }
+        const auto outcome = Start("/p/x.cut");
+        ASSERT_TRUE(outcome);
+        EXPECT_TRUE(outcome->kept);
+        EXPECT_EQ(std::filesystem::exists(note), !c.goes);
+    }
+}
+
 TEST(Profile, DamagedFileReadsWhatIsValid) {
     TempFolder folder;
     const auto path = folder / "Tessary.ini";

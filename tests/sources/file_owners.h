@@ -21,32 +21,23 @@ struct Owner {
 };
 inline const std::map<std::string, Owner> kDoors = {
     {"tools/common/output_place.cpp",
-     {{"O_CREAT", "O_WRONLY", "O_APPEND", "O_TRUNC", "std::filesystem::rename", "unlink",
-       "syscall"},
+     {{"O_CREAT", "O_WRONLY", "O_APPEND", "O_TRUNC", "std::filesystem::rename", "syscall"},
       "the console's door: makes each result's fresh temporary (created exclusively), opens "
-      "it for writing, renames it into place and removes it when it fails; its one kernel "
+      "it for writing and renames it into place (a failed one goes through "
+      "platform/name_removal); its one kernel "
       "call (capget) asks the run's capabilities, to know which earlier results it may "
       "replace"}},
-    {"tools/common/output_file.cpp",
-     {{"unlink"},
-      "the console's door: a run's results renamed together, markers last, and the earlier "
-      "markers of the set removed (its own temporaries go through the output place)"}},
-    {"tools/common/run_terminations.cpp",
-     {{"unlink"},
-      "the console's handler of SIGTERM, SIGHUP and SIGINT: removes each of the run's "
-      "temporaries whose name still holds the file the run holds, with the calls a signal "
-      "handler may make"}},
     {"platform/fresh_file.cpp",
-     {{"O_CREAT", "O_RDWR", "rename", "renameat2", "link", "unlink", "std::filesystem::remove_all"},
+     {{"O_CREAT", "O_RDWR", "rename", "renameat2", "link"},
       "the window's and the platform's door: side files made fresh and renamed as names (only "
       "where the name is free: by a second name, or where the file system gives none by a "
-      "rename that replaces nothing), names removed as names, a process's own folder removed "
-      "with what it holds"}},
+      "rename that replaces nothing)"}},
     {"platform/name_removal.cpp",
-     {{"unlink"},
-      "the one rule for removing a name: a name goes only while it holds a file the process "
-      "holds, proven just before; a leftover only as a held regular file of the user with the "
-      "names expected"}},
+     {{"unlink", "std::filesystem::remove_all"},
+      "the one module that removes names, by the one rule: a name goes only while it holds a "
+      "file the process holds, proven just before (in a signal handler too); a leftover only "
+      "as a held regular file of the user with the names expected; a process's own folder "
+      "with what it holds, no link followed"}},
     {"platform/folder_door.cpp",
      {{"mkdirat"}, "the door for folders: each name made below an open folder, no link followed"}},
     {"platform/process_runner.cpp",
@@ -56,10 +47,10 @@ inline const std::map<std::string, Owner> kDoors = {
       "a project's Save: every file staged, then renamed together with kept copies (an earlier "
       "entry moved aside by a rename that replaces nothing)"}},
     {"platform/folder_lock.cpp",
-     {{"O_CREAT", "O_RDWR", "unlink", "syscall"},
-      "makes and opens each folder's lock file, removed again as the file it made when no "
-      "lock on it could be had or the command it was made for wrote nothing, and removes an "
-      "ended run's leftover temporary by the narrow rule; its one kernel call (fchmodat2) "
+     {{"O_CREAT", "O_RDWR", "syscall"},
+      "makes and opens each folder's lock file (removed again through platform/name_removal, "
+      "as the file it made, when no lock on it could be had or the command it was made for "
+      "wrote nothing); its one kernel call (fchmodat2) "
       "changes the mode of its own lock file through a descriptor"}},
     {"platform/standard_streams.cpp",
      {{"O_RDWR"},

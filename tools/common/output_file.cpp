@@ -2,6 +2,7 @@
 
 #include "platform/descriptor_write.h"
 #include "platform/held_terminations.h"
+#include "platform/name_removal.h"
 #include "platform/set_proof.h"
 #include "platform/test_hooks.h"
 #include "tools/common/program_stop.h"
@@ -188,15 +189,19 @@ std::vector<std::string> RemoveEarlierMarkers(const std::vector<OutputPlace>& ma
                 continue;
             STOP_ON_OUTPUT_ERROR(place.name, EarlierMarkerReason(place, errno, removed));
         }
-        if (!judged.StandsAt(place.finalName, entry))
-            STOP_ON_OUTPUT_ERROR(place.name, "another process replaced the earlier file while "
-                                             "this run put its results in place" +
-                                                 RemovedSoFar(removed));
-        if (::unlink(place.finalName.c_str()) == 0) {
+        // Removed as the held file, proven again just before it goes.
+        const int error = judged.StandsAt(place.finalName, entry)
+                              ? platform::RemoveNameOf(place.finalName, judged)
+                              : EEXIST;
+        if (error == 0) {
             removed.push_back(place.name);
             continue;
         }
-        STOP_ON_OUTPUT_ERROR(place.name, EarlierMarkerReason(place, errno, removed));
+        if (error == EEXIST)
+            STOP_ON_OUTPUT_ERROR(place.name, "another process replaced the earlier file while "
+                                             "this run put its results in place" +
+                                                 RemovedSoFar(removed));
+        STOP_ON_OUTPUT_ERROR(place.name, EarlierMarkerReason(place, error, removed));
     }
     return removed;
 }
@@ -578,8 +583,11 @@ void NOTE_INPUT_FILE(const std::string& name, int fd) {
         NoteInput(name, status);
 }
 
-void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouches vouches) {
-    auto& results = Files().results;
+namespace {
+
+// The results in the order of their renames, the markers named in `last` last; a result
+// never completed goes.
+void OrderForRenames(std::list<Result>& results, std::initializer_list<std::string_view> last) {
     for (const std::string_view name : last) {
         const auto named = std::find_if(results.begin(), results.end(),
                                         [&](const Result& r) { return r.place.name == name; });
@@ -595,13 +603,11 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouch
         Files().byName.erase(result->place.finalName);
         result = results.erase(result);
     }
-    std::vector<OutputPlace> unwritten =
-        results.empty() ? std::vector<OutputPlace>() : EarlierMarkersNotWritten(last);
-    // The renames happen under the locks of the result folders, so that no other run's
-    // renames come between them. Every result, and every earlier marker that goes, is
-    // checked before anything changes, so that a failure that can be known leaves the
-    // folder as it was.
-    platform::FolderLocks locks;
+}
+
+// Locks the folders of every result and of every earlier marker that goes.
+void LockResultFolders(platform::FolderLocks& locks, std::list<Result>& results,
+                       std::vector<OutputPlace>& unwritten) {
     std::vector<OutputPlace*> places;
     for (Result& result : results)
         places.push_back(&result.place);
@@ -610,33 +616,36 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouch
     OutputPlace* unlocked = nullptr;
     if (const int error = LOCK_OUTPUT_FOLDERS(locks, places, unlocked))
         STOP_ON_OUTPUT_ERROR(unlocked->name, OUTPUT_ERROR_TEXT(*unlocked, error));
-    // What the set includes but the run does not write is decided now, under the locks.
-    YieldToFoundFiles(results);
-    const std::size_t renames = results.size();
-    places.clear();
-    for (Result& result : results)
-        places.push_back(&result.place);
-    const OutputCheckRound round;
+}
+
+// Checks every result and every earlier marker that goes, within a check round, before
+// anything changes.
+void CheckBeforeAnyChange(std::list<Result>& results, std::vector<OutputPlace>& unwritten) {
     for (Result& result : results)
         if (const int error = CHECK_OUTPUT_PLACE(result.place))
             STOP_ON_OUTPUT_ERROR(result.place.name, OUTPUT_ERROR_TEXT(result.place, error));
     for (OutputPlace& marker : unwritten)
         if (const int error = CHECK_EARLIER_FILE(marker))
             STOP_ON_OUTPUT_ERROR(marker.name, EarlierMarkerReason(marker, error, {}));
-    const std::size_t firstMarker = renames - MarkerCount(results, last);
-    std::vector<OutputPlace> markers;
-    for (std::size_t i = firstMarker; i < renames; ++i)
-        markers.push_back(*places[i]);
-    // One result alone is the earlier one or the new one at every moment; the earlier
-    // markers of results this run does not write go whenever it changes the set.
-    std::vector<OutputPlace> going = renames > 1 ? markers : std::vector<OutputPlace>();
-    going.insert(going.end(), unwritten.begin(), unwritten.end());
-    // Every marker that may stand over the set once this run has changed it.
-    MarkerSet over{markers, vouches};
-    over.places.insert(over.places.end(), unwritten.begin(), unwritten.end());
-    const std::vector<platform::HeldFile> earlier = HoldEarlierFiles(going);
-    platform::TerminationsHeld held;
-    const std::vector<std::string> earlierRemoved = RemoveEarlierMarkers(going, earlier);
+}
+
+// The places of the results from `first` on: the run's markers.
+std::vector<OutputPlace> PlacesFrom(const std::list<Result>& results, std::size_t first) {
+    std::vector<OutputPlace> places;
+    for (auto result = std::next(results.begin(), static_cast<std::ptrdiff_t>(first));
+         result != results.end(); ++result)
+        places.push_back(result->place);
+    return places;
+}
+
+// Renames the results into place in their order, the markers after the rest; a signal held
+// meanwhile, a failed rename or a set no longer proven before the markers ends the run with
+// what it did said. Returns the places put in place.
+std::vector<OutputPlace> RenameInOrder(platform::FolderLocks& locks, std::list<Result>& results,
+                                       std::size_t firstMarker, const MarkerSet& over,
+                                       const std::vector<std::string>& earlierRemoved,
+                                       platform::TerminationsHeld& held) {
+    const std::size_t renames = results.size();
     std::vector<OutputPlace> placed;
     for (std::size_t done = 0; done < renames; ++done) {
         PointForTests(done + 1);
@@ -657,15 +666,56 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouch
         }
         placed.push_back(place);
     }
-    PointForTests(renames + 1);
-    if (renames > 0)
-        StandBackUnlessProven(locks, placed.back().name, placed, renames == 1, over,
-                              earlierRemoved);
+    return placed;
+}
+
+// The run's results are in place: they are held until it ends, and what it read and found
+// is forgotten.
+void KeepPlaced(const std::vector<OutputPlace>& placed) {
     for (const OutputPlace& place : placed)
         Files().held.push_back(place.own);
     Files().inputs.clear();
     Files().outputs.clear();
     Files().proof = {};
+}
+
+} // namespace
+
+void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouches vouches) {
+    auto& results = Files().results;
+    OrderForRenames(results, last);
+    std::vector<OutputPlace> unwritten =
+        results.empty() ? std::vector<OutputPlace>() : EarlierMarkersNotWritten(last);
+    // The renames happen under the locks of the result folders, so that no other run's
+    // renames come between them. Every result, and every earlier marker that goes, is
+    // checked before anything changes, so that a failure that can be known leaves the
+    // folder as it was.
+    platform::FolderLocks locks;
+    LockResultFolders(locks, results, unwritten);
+    // What the set includes but the run does not write is decided now, under the locks.
+    YieldToFoundFiles(results);
+    const std::size_t renames = results.size();
+    const OutputCheckRound round;
+    CheckBeforeAnyChange(results, unwritten);
+    const std::size_t firstMarker = renames - MarkerCount(results, last);
+    const std::vector<OutputPlace> markers = PlacesFrom(results, firstMarker);
+    // One result alone is the earlier one or the new one at every moment; the earlier
+    // markers of results this run does not write go whenever it changes the set.
+    std::vector<OutputPlace> going = renames > 1 ? markers : std::vector<OutputPlace>();
+    going.insert(going.end(), unwritten.begin(), unwritten.end());
+    // Every marker that may stand over the set once this run has changed it.
+    MarkerSet over{markers, vouches};
+    over.places.insert(over.places.end(), unwritten.begin(), unwritten.end());
+    const std::vector<platform::HeldFile> earlier = HoldEarlierFiles(going);
+    platform::TerminationsHeld held;
+    const std::vector<std::string> earlierRemoved = RemoveEarlierMarkers(going, earlier);
+    const std::vector<OutputPlace> placed =
+        RenameInOrder(locks, results, firstMarker, over, earlierRemoved, held);
+    PointForTests(renames + 1);
+    if (renames > 0)
+        StandBackUnlessProven(locks, placed.back().name, placed, renames == 1, over,
+                              earlierRemoved);
+    KeepPlaced(placed);
 }
 
 void STOP_ON_OUTPUT_ERROR(const std::string& name, int error) {

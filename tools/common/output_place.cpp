@@ -1,6 +1,7 @@
 #include "tools/common/output_place.h"
 
 #include "platform/held_terminations.h"
+#include "platform/name_removal.h"
 #include "platform/name_replacement.h"
 #include "platform/run_temporary_name.h"
 #include "platform/set_proof.h"
@@ -309,8 +310,7 @@ struct stat StatOf(const struct statx& status) {
 // Removes the place's temporary name while it holds the file the run made: a file another
 // process put there stays.
 void DropTemporary(const OutputPlace& place) {
-    if (place.own.StandsAt(place.writeName))
-        ::unlink(place.writeName.c_str());
+    platform::RemoveOwnName(place.writeName, place.own);
 }
 
 // Marks the folder of a temporary for the run (platform::MarkRunIn), once for each folder

@@ -1,5 +1,6 @@
 #include "tools/common/run_terminations.h"
 
+#include "platform/name_removal.h"
 #include "platform/test_hooks.h"
 #include "tools/common/output_place.h"
 
@@ -85,8 +86,7 @@ void EndRun(int signal) {
         if (!temporary.live.load())
             continue;
         any = true;
-        temporary.stays = temporary.own.StandsAt(temporary.path) &&
-                          ::unlink(temporary.path.c_str()) != 0 && errno != ENOENT;
+        temporary.stays = !platform::RemoveOwnNameInHandler(temporary.path, temporary.own);
         left = left || temporary.stays;
     }
     if (any) {

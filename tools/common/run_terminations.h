@@ -8,8 +8,8 @@
 // (platform::TerminationsHeld, which gives this handler back when it ends); nothing sets
 // them back to their default action while a temporary exists.
 //
-// The handler makes only calls that are safe in it: it proves each name by the file the run
-// holds (platform::HeldFile::StandsAt), removes with unlink and writes with write. The
+// The handler makes only calls that are safe in it: it removes each name only while it holds
+// the file the run holds (platform::RemoveOwnNameInHandler) and writes with write. The
 // list it reads is prepared outside it, and changed only within a TerminationsBlocked, while
 // the handler waits.
 #pragma once
