@@ -61,6 +61,13 @@ int RemoveUsersLeftover(const std::string& path, nlink_t names) {
     return IsUsersRegularFile(file, names) ? RemoveNameOf(path, file) : EEXIST;
 }
 
+int RemoveWhatStandsAt(const std::string& path) {
+    const HeldFile found = HeldFile::HoldAt(path);
+    if (!found.Exists())
+        return errno == ENOENT ? 0 : errno;
+    return RemoveNameOf(path, found);
+}
+
 void RemoveOwnFolder(const std::string& path) {
     // Without its trailing "/", a link under the name is the entry removed, not its folder.
     std::string name = path;

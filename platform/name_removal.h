@@ -33,6 +33,11 @@ int RemoveOwnName(const std::string& path, const HeldFile& made);
 // nothing. False only when the name still holds `made` and could not be removed.
 bool RemoveOwnNameInHandler(const std::string& path, const HeldFile& made);
 
+// Holds the entry that stands at `path` now, whatever it is (a link goes as a name), and
+// removes it as that held file: for a name the window clears whoever made it, so that a file
+// put there since stays. Returns as RemoveNameOf.
+int RemoveWhatStandsAt(const std::string& path);
+
 // Holds what stands at `path` and removes it as that held file when it is a regular file of
 // the running user with `names` names: 0 when the name is gone or was never there, EEXIST
 // when it holds anything else, else the system's error code.

@@ -17,6 +17,7 @@
 #include "platform/folder_lock.h"
 #include "platform/held_terminations.h"
 #include "platform/message_box.h"
+#include "platform/name_removal.h"
 #include "platform/name_replacement.h"
 #include "platform/project_folder_lock.h"
 #include "platform/run_input_file.h"
@@ -159,7 +160,7 @@ std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
     std::string kept;
     for (auto output = outputs.begin(); output != outputs.end(); ++output) {
         ClearingPointForTests(std::size_t(output - outputs.begin()) + 1);
-        const int failed = results::RemoveFoundEntry(*output);
+        const int failed = platform::RemoveWhatStandsAt(*output);
         if (failed == 0 || !kept.empty())
             continue;
         kept = "Can not delete file " + output->string() + ": " +

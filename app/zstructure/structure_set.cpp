@@ -90,7 +90,7 @@ std::string ReplaceStructureFiles(const std::string& folder, const std::string& 
     const platform::TerminationsHeld held;
     std::size_t step = 0;
     StepForTests(++step);
-    if (const int failed = results::RemoveFoundEntry(marker.Target()); failed != 0)
+    if (const int failed = platform::RemoveWhatStandsAt(marker.Target()); failed != 0)
         return CannotWrite(marker.Target(),
                            failed == EISDIR ? "it is a folder" : std::strerror(failed));
     // The decks of segments the new set has are replaced below; the others go.

@@ -112,12 +112,12 @@ TEST(FreshFile, ANameIsRemovedOrReplacedAsAName) {
     WriteFile(target, "my thesis\n");
     const fs::path link = folder / "zmesh.zst";
     fs::create_symlink(target, link);
-    EXPECT_EQ(platform::RemoveName(link.string()), 0);
+    EXPECT_EQ(platform::RemoveWhatStandsAt(link.string()), 0);
     EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
     EXPECT_EQ(ReadFile(target), "my thesis\n");
-    EXPECT_EQ(platform::RemoveName(link.string()), 0); // nothing there
+    EXPECT_EQ(platform::RemoveWhatStandsAt(link.string()), 0); // nothing there
     fs::create_directory(folder / "sub");
-    EXPECT_EQ(platform::RemoveName((folder / "sub").string()), EISDIR);
+    EXPECT_EQ(platform::RemoveWhatStandsAt((folder / "sub").string()), EISDIR);
     EXPECT_TRUE(fs::is_directory(folder / "sub"));
 
     // A rename replaces a link as a name, keeps an earlier file's closure, refuses a folder.
@@ -296,7 +296,7 @@ TEST(FreshFile, ALinkToADeviceFifoOrOwnDescriptorGoesAsANameAFifoIsRefused) {
         EXPECT_EQ(ReadFile(name), "deck\n");
         fs::remove(name);
         fs::create_symlink(target, name);
-        EXPECT_EQ(platform::RemoveName(name.string()), 0);
+        EXPECT_EQ(platform::RemoveWhatStandsAt(name.string()), 0);
         EXPECT_FALSE(fs::exists(fs::symlink_status(name)));
     }
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder / "fifo")));
@@ -306,7 +306,7 @@ TEST(FreshFile, ALinkToADeviceFifoOrOwnDescriptorGoesAsANameAFifoIsRefused) {
     std::string why;
     EXPECT_FALSE(platform::WriteFreshFile((folder / "fifo").string(), "deck\n", &why));
     EXPECT_EQ(why, "it is a FIFO, device or socket, which is never replaced");
-    EXPECT_EQ(platform::RemoveName((folder / "fifo").string()), EPERM);
+    EXPECT_EQ(platform::RemoveWhatStandsAt((folder / "fifo").string()), EPERM);
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder / "fifo")));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/folder_door.h"
 #include "platform/fresh_file.h"
 #include "platform/message_box.h"
+#include "platform/name_removal.h"
 #include "platform/process_runner.h"
 #include "platform/project_folder_lock.h"
 
@@ -291,7 +292,7 @@ void CProcessPreview::StartSimulator() {
     // A structure file left by an earlier run must never be shown as this run's result.
     structureName_ = StructureName(ReadDeck(workFolder_ + "temp.in"));
     if (IsInsideProjectFolder(structureName_))
-        results::RemoveFoundEntry(workFolder_ + structureName_);
+        platform::RemoveWhatStandsAt(workFolder_ + structureName_);
     std::string error;
     platform::ChildProgram child{simulator, {"temp.in"}, workFolder_, {}, {}};
     simulatorLogPath_.clear();

@@ -160,13 +160,6 @@ void RemoveEarlierFiles(const std::string& folder,
     }
 }
 
-int RemoveFoundEntry(const std::string& path) {
-    const platform::HeldFile found = platform::HeldFile::HoldAt(path);
-    if (!found.Exists())
-        return errno == ENOENT ? 0 : errno;
-    return platform::RemoveNameOf(path, found);
-}
-
 std::string InterruptedConversionMessage(const std::string& folder) {
     return "The last conversion in " + platform::FolderForMessage(folder) +
            " was interrupted: the files it left without their success marker are no whole "

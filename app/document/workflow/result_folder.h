@@ -85,12 +85,6 @@ std::vector<FoundFile> OwnEarlierFiles(const std::string& folder,
 void RemoveEarlierFiles(const std::string& folder,
                         const std::function<bool(const std::string& name)>& earlier);
 
-// Removes the entry at `path` that an earlier run left and that the window clears whatever it
-// is (a link goes as a name): what stands there is held and goes only as that held file, so a
-// file put there since stays. As platform::RemoveNameOf: 0 when the name is gone or was never
-// there, EEXIST when another file took it, else the system's error code.
-int RemoveFoundEntry(const std::string& path);
-
 // The message for a converter set that is not whole: what the window does not show.
 std::string InterruptedConversionMessage(const std::string& folder);
 
