@@ -1,9 +1,10 @@
-// A file that the window puts for a child run under a name the run fixes: the converter's
-// answer file "inp.txt", which the converter reads as its standard input, or the copy of a
-// project file that a run converts. Such a name lies in a project folder that other users
-// may share, and whatever stands there is someone's: it is never written through, replaced or
-// removed. The file goes there only where nothing stands, with one exception: a file of this
-// kind that a process of the running user left when it was killed.
+// A file that the window puts for a child run under a name the run fixes: a child's answer
+// file, which the child reads as its standard input through the descriptor the window judged
+// (the converter's "inp.txt", skellan's, varnel2d's, varnel3d's, cartavel's and pelmora's),
+// or the copy of a project file that a run converts. Such a name may lie in a project folder
+// that other users share, and whatever stands there is someone's: it is never written
+// through, replaced or removed. The file goes there only where nothing stands, with one
+// exception: a file of this kind that a process of the running user left when it ended.
 // While one stands it keeps a second name, the fresh file's temporary beside it
 // (".tessary-side-<run>-<n>.new", see FreshFile::PlaceKeepingTemporary), and its process
 // holds a kernel lock (an open-file-description lock, which a network file system carries to
@@ -36,6 +37,11 @@ public:
     bool Place(std::string_view text);
     // Removes both names, each only while it holds the file put there.
     void Remove();
+    // Leaves the file under its names for the user to read and lets go of it and its lock:
+    // from then on it is a leftover of an ended process, which the next Place replaces.
+    void Keep();
+    // After the run the file was placed for: kept (Keep) when `kept`, else removed.
+    void EndRun(bool kept);
 
     const std::string& Path() const { return path_; }
     // The file placed, open for reading and writing (the child reads it as its standard
@@ -48,6 +54,9 @@ public:
     const std::string& Refusal() const { return refusal_; }
 
 private:
+    // Lets go of the file and its lock, whatever its names hold.
+    void LetGo();
+
     std::string path_;
     std::string temporary_; // the second name while the file stands
     int held_ = -1;         // the file placed, which holds its lock
@@ -56,9 +65,13 @@ private:
 };
 
 // "" when a RunInputFile may go under `path` now: nothing stands there, or a file that an
-// ended process left there (see above), which is removed with its second name. Otherwise
-// why not, a sentence without its full stop that says what stands there, whose it is and who
-// may remove it from its folder, to be said after the name.
+// ended process left there (see above). Otherwise why not, a sentence without its full stop
+// that says what stands there, whose it is and who may remove it from its folder, to be said
+// after the name. It only judges: nothing is removed.
+std::string RunInputNameRefusal(const std::string& path);
+
+// As RunInputNameRefusal, where a file that an ended process left is removed with its second
+// name.
 std::string ClearRunInputName(const std::string& path);
 
 } // namespace platform

@@ -111,6 +111,29 @@ TEST_F(DocumentTest, Generate3dWritesFifteenAnswersPerBlockAndRunsVarnel3d) {
     EXPECT_EQ(ReadProject("screen_input_3d.txt"), answers);
     EXPECT_EQ(ReadFile(programFolder + "varnel3d.pwd"),
               projectFolder.substr(0, projectFolder.size() - 1) + "\n");
+    // A successful run keeps its answer file, which the next run replaces.
+    list.blocks[1].texts[0] = "nitride";
+    ASSERT_TRUE(GenerateMesh3d(GetTessaryApp(), list.blocks, folder, "dev"));
+    EXPECT_NE(ReadProject("screen_input_3d.txt").find("nitride"), std::string::npos);
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+// The real varnel3d, refusing a z size that is no number, fails and leaves no answer file
+// under either of its names.
+TEST_F(DocumentTest, AFailedVarnel3dLeavesNoAnswerFile) {
+    std::filesystem::copy_file(testsupport::BinFolder() + "varnel3d", programFolder + "varnel3d");
+    CMeshBlockList list;
+    std::vector<std::string> buffer(CMeshBlock::BLOCK_TEXT_COUNT);
+    buffer[CMeshBlock::SIZE_Z] = "abc";
+    list.MoreBlocks(buffer);
+    std::string folder = projectFolder;
+    EXPECT_FALSE(GenerateMesh3d(GetTessaryApp(), list.blocks, folder, "dev"));
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_TRUE(messages.Texts().back().starts_with(
+        "The varnel3d.exe runs incorrectly,please check and run again!"))
+        << messages.Texts().back();
+    for (const auto& [name, bytes] : testsupport::EntriesIn(projectFolder))
+        EXPECT_FALSE(name == "screen_input_3d.txt" || name.starts_with(".tessary-side-")) << name;
 }
 
 TEST(MeshBlockList, NavigationFollowsTheBlocks) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 using testsupport::ReadFile;
 
@@ -214,7 +215,37 @@ TEST_F(SaveAndCut2DTest, AFailedSkellanIsReportedWithWhatItPrinted) {
             EXPECT_EQ(ReadProject("main_2d.in"), c.left) << c.ending;
         }
         EXPECT_EQ(ReadProject("chip_mask1.msk"), CONVERTER_DECK) << c.ending;
+        EXPECT_FALSE(Exists("skellan_input.txt")) << c.ending;
     }
+}
+
+// No run leaves its answer file but a successful one, which keeps it for the user to read,
+// under its names as placed: the next cut replaces it. The real skellan, which fails where the
+// converter left no geometry deck of the plane, leaves none, nor its second name.
+TEST_F(SaveAndCut2DTest, OnlyASuccessfulSkellanKeepsItsAnswerFileAndTheNextCutReplacesIt) {
+    list.RefreshLayerGrid();
+    const auto sideNames = [&] {
+        std::set<std::string> names;
+        for (const std::string& name : testsupport::NamesIn(projectFolder))
+            if (name.starts_with(".tessary-side-"))
+                names.insert(name);
+        return names;
+    };
+    Run("x", 2.5f);
+    Run("y", 4.0f);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    EXPECT_EQ(ReadProject("skellan_input.txt"), "temp.in\r\n3\r\nmain_2d.in\r\n\r\n");
+    EXPECT_EQ(sideNames().size(), 1u);
+
+    std::filesystem::remove(programFolder + "skellan");
+    std::filesystem::copy_file(testsupport::BinFolder() + "skellan", programFolder + "skellan");
+    Run("x", 2.5f);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_TRUE(messages.Texts().back().starts_with(
+        "The skellan.exe runs incorrectly,please check and run again!"))
+        << messages.Texts().back();
+    EXPECT_FALSE(Exists("skellan_input.txt"));
+    EXPECT_TRUE(sideNames().empty()) << *sideNames().begin();
 }
 
 // A file of the run that cannot be written stops it with the file and the reason: the
@@ -233,7 +264,10 @@ TEST_F(SaveAndCut2DTest, AFileThatCannotBeWrittenIsNamedWithTheReason) {
          "window of yours: the window never overwrites it; remove it",
          true},
         {"chip_mask1.msk", "it is a folder", false},
-        {"skellan_input.txt", "it is a folder", true},
+        {"skellan_input.txt",
+         "a file of that name is there already, a folder of yours, which is no leftover of a "
+         "window of yours: the window never overwrites it; remove it",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);

@@ -1,4 +1,4 @@
-// A file the window puts under a name a child run fixes (the converter's answer file): it
+// A file the window puts under a name a child run fixes (a child's answer file): it
 // goes only where nothing stands; whatever stands there is refused with who may remove it,
 // and stays as it was; only what a killed process of the running user left there is
 // replaced, never while that process lives.
@@ -207,4 +207,26 @@ TEST(RunInputFile, OnlyWhatAKilledProcessLeftIsReplaced) {
         "a file of that name is there already, a file of yours, which is no leftover"))
         << file.Refusal();
     EXPECT_EQ(Entries(folder.Path()), replaced);
+}
+
+// A file kept after its run stands under both its names with no lock: judging the name
+// removes nothing, and the next Place replaces it; a file still held is refused.
+TEST(RunInputFile, AKeptFileIsAnEndedRunsLeftoverThatTheNextPlaceReplaces) {
+    TempFolder folder;
+    const std::string path = (folder / "skellan_input.txt").string();
+    platform::RunInputFile kept(path);
+    ASSERT_TRUE(kept.Place("first")) << kept.Refusal();
+    platform::RunInputFile next(path);
+    EXPECT_FALSE(platform::RunInputNameRefusal(path).empty());
+    kept.EndRun(true);
+    EXPECT_EQ(kept.Descriptor(), -1);
+    const auto before = Entries(folder.Path());
+    EXPECT_EQ(before.size(), 2u);
+    EXPECT_EQ(platform::RunInputNameRefusal(path), "");
+    EXPECT_EQ(Entries(folder.Path()), before);
+    ASSERT_TRUE(next.Place("second")) << next.Refusal();
+    EXPECT_EQ(ReadFile(path), "second");
+    EXPECT_EQ(testsupport::NamesIn(folder.Path()).size(), 2u);
+    next.EndRun(false);
+    EXPECT_TRUE(testsupport::NamesIn(folder.Path()).empty());
 }
