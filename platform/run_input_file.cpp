@@ -98,7 +98,12 @@ std::string JudgeRunInputName(const std::string& path, Leftover& left) {
 
 } // namespace
 
-std::string RunInputNameRefusal(const std::string& path) {
+std::string RunInputNameRefusal(const std::string& path, RunInputName rule) {
+    if (rule == RunInputName::Replaceable) {
+        const StandingName standing = WhatStandsAt(path);
+        const int error = ReplacementRefusal(standing);
+        return error != 0 ? RefusalReason(standing, error) : std::string();
+    }
     Leftover left;
     return JudgeRunInputName(path, left);
 }
@@ -116,7 +121,8 @@ std::string ClearRunInputName(const std::string& path) {
     return {};
 }
 
-RunInputFile::RunInputFile(std::string path) : path_(std::move(path)) {}
+RunInputFile::RunInputFile(std::string path, RunInputName rule)
+    : path_(std::move(path)), rule_(rule) {}
 
 RunInputFile::~RunInputFile() {
     Remove();
@@ -124,31 +130,41 @@ RunInputFile::~RunInputFile() {
 
 bool RunInputFile::Place(std::string_view text) {
     Remove();
-    refusal_ = ClearRunInputName(path_);
-    if (!refusal_.empty())
-        return false;
-    FreshFile file(path_);
-    if (file.Create() && file.Write(text)) {
-        // The lock goes on before the file takes the name, and stays with the open file
-        // description after the fresh file closes its descriptor, which the child reads.
-        // Where no lock can be had, the file goes without its second name, so that it is
-        // never taken for a leftover; so does it where the file system has no second names.
-        held_ = ::fcntl(file.Descriptor(), F_DUPFD_CLOEXEC, 0);
-        const bool locked = held_ >= 0 && SetOfdLock(held_, F_RDLCK, 0) == 0;
-        if (held_ >= 0 && (locked ? file.PlaceKeepingTemporary() : file.Place(false))) {
-            if (file.KeptTemporary())
-                temporary_ = file.Temporary();
-            placed_ = file.Own();
-            return true;
-        }
+    if (rule_ == RunInputName::Free) {
+        refusal_ = ClearRunInputName(path_);
+        if (!refusal_.empty())
+            return false;
     }
-    // A name taken since it was judged is refused as it stands now.
+    FreshFile file(path_);
+    if (file.Create() && file.Write(text) && PutInPlace(file)) {
+        placed_ = file.Own();
+        return true;
+    }
+    // A free name taken since it was judged is refused as it stands now.
     struct stat status {};
-    refusal_ = ::lstat(path_.c_str(), &status) == 0
+    refusal_ = rule_ == RunInputName::Free && ::lstat(path_.c_str(), &status) == 0
                    ? StandingRefusal(FolderOf(path_).empty() ? "./" : FolderOf(path_), status)
                    : file.Reason();
     Remove();
     return false;
+}
+
+bool RunInputFile::PutInPlace(FreshFile& file) {
+    // The descriptor kept stays open after the fresh file closes its own: the child reads it.
+    held_ = ::fcntl(file.Descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (held_ < 0)
+        return false;
+    if (rule_ == RunInputName::Replaceable)
+        return file.Place(true);
+    // The lock goes on before the file takes the name, and stays with the open file
+    // description. Where no lock can be had, the file goes without its second name, so that
+    // it is never taken for a leftover; so does it where the file system has no second names.
+    const bool locked = SetOfdLock(held_, F_RDLCK, 0) == 0;
+    if (!(locked ? file.PlaceKeepingTemporary() : file.Place(false)))
+        return false;
+    if (file.KeptTemporary())
+        temporary_ = file.Temporary();
+    return true;
 }
 
 void RunInputFile::Remove() {
@@ -168,6 +184,8 @@ void RunInputFile::EndRun(bool kept) {
 }
 
 void RunInputFile::Keep() {
+    if (placed_.Exists() && !temporary_.empty())
+        RemoveNameOf(temporary_, placed_);
     LetGo();
 }
 

@@ -194,7 +194,9 @@ bool NameAndJudgeCopy(CKORVEXDoc& document, CCutFile& copy, const std::string& f
     if (!document.CheckConverterText(notDone, copy, false))
         return false;
     const std::string answers = folder + cut2d::SKELLAN_ANSWERS;
-    if (const std::string refused = platform::RunInputNameRefusal(answers); !refused.empty()) {
+    if (const std::string refused =
+            platform::RunInputNameRefusal(answers, platform::RunInputName::Replaceable);
+        !refused.empty()) {
         platform::ShowMessage("Can not create file " + answers + ": " + refused);
         return false;
     }
@@ -224,7 +226,9 @@ bool ConvertCopy(CKORVEXDoc& document, CCutFile& copy, const std::string& folder
 
 // Runs skellan on the segment's plane into the 2D deck: false when it failed (said).
 bool RunSkellan(CKORVEXDoc& document, const std::string& folder, int segment) {
-    platform::RunInputFile answers(folder + cut2d::SKELLAN_ANSWERS);
+    // The answer file a successful run keeps replaces an earlier one as a name.
+    platform::RunInputFile answers(folder + cut2d::SKELLAN_ANSWERS,
+                                   platform::RunInputName::Replaceable);
     if (!answers.Place(TEMP_DECK_NAME + CRLF + std::to_string(segment) + CRLF + cut2d::DECK_2D +
                        CRLF + CRLF)) {
         platform::ShowMessage("Can not create file " + answers.Path() + ": " + answers.Refusal());

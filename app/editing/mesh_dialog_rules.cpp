@@ -86,7 +86,9 @@ bool GenerateMesh3d(CKORVEXApp& app, const std::vector<CMeshBlock>& blocks, std:
                     const std::string& projectName) {
     if (!TakeFolder(folder))
         return false;
-    platform::RunInputFile answers(JoinPath(folder, ANSWERS_3D));
+    // The answer file a successful run keeps replaces an earlier one as a name.
+    platform::RunInputFile answers(JoinPath(folder, ANSWERS_3D),
+                                   platform::RunInputName::Replaceable);
     if (!WriteVarnel3dAnswers(blocks, projectName, answers)) {
         platform::ShowMessage("Failed to build " + answers.Path() + ": " + answers.Refusal());
         return false;
