@@ -1,6 +1,7 @@
 #include "platform/folder_lock.h"
 
 #include "platform/name_removal.h"
+#include "platform/ofd_lock.h"
 #include "platform/test_hooks.h"
 
 #include <algorithm>
@@ -261,16 +262,12 @@ bool LocksNothing(int error) {
 // from its name and starts again on a new one. False only while another holder locks or
 // marks it, which may leave it unused later; true once it is gone, or is no longer as made.
 bool RemoveMade(const std::string& folder, int fd) {
-    struct flock both {};
-    both.l_type = F_WRLCK;
-    both.l_whence = SEEK_SET;
-    both.l_start = 0;
-    both.l_len = std::max(kFolderRenameLockByte, kFolderRunMarkByte) + 1;
-    if (::fcntl(fd, F_OFD_SETLK, &both) != 0 && !LocksNothing(errno))
+    if (SetOfdLock(fd, F_WRLCK, 0, std::max(kFolderRenameLockByte, kFolderRunMarkByte) + 1) != 0 &&
+        !LocksNothing(errno))
         return false;
+    // Still as made: empty, with its one name.
     const HeldFile made = HeldFile::Hold(fd);
-    const struct stat& file = made.Status();
-    if (made.Exists() && S_ISREG(file.st_mode) && file.st_size == 0 && file.st_nlink == 1)
+    if (IsUsersRegularFile(made) && made.Status().st_size == 0)
         RemoveOwnName(LockFilePath(folder), made);
     return true;
 }
@@ -290,21 +287,10 @@ bool HeldElsewhere(int error) {
     return error == EWOULDBLOCK || error == EAGAIN;
 }
 
-// A lock of one byte of the lock file.
-struct flock ByteRange(short type, off_t byte) {
-    struct flock range {};
-    range.l_type = type;
-    range.l_whence = SEEK_SET;
-    range.l_start = byte;
-    range.l_len = 1;
-    return range;
-}
-
 // Takes the rename lock without waiting: 0, or the error code.
 int TryLock(int fd, FolderLocks::Kind kind) {
-    struct flock range =
-        ByteRange(kind == FolderLocks::Kind::Shared ? F_RDLCK : F_WRLCK, kFolderRenameLockByte);
-    if (::fcntl(fd, F_OFD_SETLK, &range) == 0)
+    if (SetOfdLock(fd, kind == FolderLocks::Kind::Shared ? F_RDLCK : F_WRLCK,
+                   kFolderRenameLockByte) == 0)
         return 0;
     return errno == EACCES ? EAGAIN : errno; // both say that the lock is held
 }
@@ -446,8 +432,7 @@ int PutMark(const std::string& folder) {
         const LockFile file = OpenLockFile(folder, true, error);
         if (file.fd < 0)
             return -1;
-        struct flock mark = ByteRange(F_RDLCK, kFolderRunMarkByte);
-        if (::fcntl(file.fd, F_OFD_SETLK, &mark) != 0) {
+        if (SetOfdLock(file.fd, F_RDLCK, kFolderRunMarkByte) != 0) {
             // Only a process that removes a lock file it made locks the mark's byte for
             // writing, for as long as the removal takes: the name holds a new file then.
             const bool removed = errno == EAGAIN || errno == EACCES;
@@ -793,8 +778,8 @@ RunPresence OtherRunIn(const std::string& folder) {
             file = OpenLockFile(folder, true, error);
         if (file.fd < 0)
             return RunPresence::Unknown;
-        struct flock probe = ByteRange(F_WRLCK, kFolderRunMarkByte);
-        const bool known = ::fcntl(file.fd, F_OFD_GETLK, &probe) == 0;
+        const int inTheWay = OfdLockInTheWay(file.fd, F_WRLCK, kFolderRunMarkByte);
+        const bool known = inTheWay >= 0;
         // Asked of the file the name holds, or asked again there.
         const bool onName = !known || own >= 0 || OnItsName(folder, file.fd);
         if (own < 0)
@@ -802,19 +787,13 @@ RunPresence OtherRunIn(const std::string& folder) {
         if (!known)
             return RunPresence::Unknown;
         if (onName)
-            return probe.l_type != F_UNLCK ? RunPresence::Live : RunPresence::None;
+            return inTheWay != F_UNLCK ? RunPresence::Live : RunPresence::None;
     }
     return RunPresence::Unknown; // the name's file changed each time it was asked
 }
 
 bool AnotherRunIn(const std::string& folder) {
     return OtherRunIn(folder) != RunPresence::None;
-}
-
-bool IsOwnFileOfOneName(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1 &&
-           status.st_uid == ::geteuid();
 }
 
 namespace {

@@ -228,10 +228,6 @@ RunPresence OtherRunIn(const std::string& folder);
 // known.
 bool AnotherRunIn(const std::string& folder);
 
-// Whether `path` is a regular file of the running user with no other name (never a link,
-// a folder, another user's file or one name of a file that has more).
-bool IsOwnFileOfOneName(const std::string& path);
-
 // Whether the file `leaf` in `folder`, a temporary of another run (never one of this run's,
 // which its caller knows by the run's token, see RunToken), is a leftover of an ended run
 // that may be removed: held, a regular file of the running user with no other name

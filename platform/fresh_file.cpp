@@ -282,11 +282,6 @@ bool WriteFreshFile(const std::string& target, std::string_view text, std::strin
     return written;
 }
 
-int RemoveName(const std::string& path) {
-    // What stands there, held, goes as the held file.
-    return RemoveNameOf(path, HeldFile::HoldAt(path));
-}
-
 int RenameName(const std::string& from, const std::string& to) {
     const StandingName earlier = WhatStandsAt(to);
     if (const int error = ReplacementRefusal(earlier))

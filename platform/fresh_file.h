@@ -139,11 +139,6 @@ bool WriteFreshFile(const std::string& target, std::string_view text, std::strin
 bool CopyToFreshFile(const std::string& source, const std::string& target, bool replace,
                      std::uintmax_t sizeLimit, std::string* why = nullptr);
 
-// Removes the entry `path` as a name: a link goes, never the file it points to. A folder is
-// refused (EISDIR). 0 when the name is gone (or was never there), else the system's error
-// code.
-int RemoveName(const std::string& path);
-
 // Gives the file `from` the name `to`, replacing what stands there as a name (a link, never
 // the file it points to); a regular file replaced keeps its mode and group (see
 // TakeModeOf). A folder under `to` is refused (EISDIR). 0, or the system's

@@ -2,7 +2,9 @@
 
 #include "platform/folder_lock.h"
 #include "platform/input_file.h"
+#include "platform/name_removal.h"
 #include "platform/name_replacement.h"
+#include "platform/ofd_lock.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -57,20 +59,22 @@ bool HeldByLiveProcess(const std::string& path, const struct stat& status) {
         return true;
     const int fd = ::fileno(file);
     struct stat opened {};
-    struct flock probe {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    probe.l_start = 0;
-    probe.l_len = 1;
     const bool known = ::fstat(fd, &opened) == 0 && opened.st_dev == status.st_dev &&
-                       opened.st_ino == status.st_ino && ::fcntl(fd, F_OFD_GETLK, &probe) == 0;
+                       opened.st_ino == status.st_ino;
+    const int inTheWay = known ? OfdLockInTheWay(fd, F_WRLCK, 0) : -1;
     std::fclose(file);
-    return !known || probe.l_type != F_UNLCK;
+    return inTheWay != F_UNLCK;
 }
 
-} // namespace
+// A file an ended process left at a run input's name: held, with its second name.
+struct Leftover {
+    HeldFile file;
+    std::string second;
+};
 
-std::string ClearRunInputName(const std::string& path) {
+// RunInputNameRefusal, with the leftover that stands at `path`, held, in `left` (none where
+// nothing stands).
+std::string JudgeRunInputName(const std::string& path, Leftover& left) {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0)
         return errno == ENOENT ? std::string() : std::strerror(errno);
@@ -79,21 +83,46 @@ std::string ClearRunInputName(const std::string& path) {
         S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_nlink == 2;
     if (const auto second = ownPair ? SecondNameOf(folder, status) : std::nullopt) {
         // Held from here on, the file judged is the file removed under both names.
-        const HeldFile left = HeldFile::HoldAt(path);
-        if (!left.StandsAt(path, status) || HeldByLiveProcess(path, status) ||
-            !left.StandsAt(*second))
+        left.file = HeldFile::HoldAt(path);
+        if (!left.file.StandsAt(path, status) || HeldByLiveProcess(path, status) ||
+            !left.file.StandsAt(*second)) {
+            left = {};
             return THERE + ", put there by a window of yours for a run that may still be at " +
                    "work in the folder: it stays as it is. If no run is at work there, remove it";
-        if (const int failed = RemoveNameOf(path, left); failed != 0)
-            return THERE + ", left by a window of yours, and cannot be removed: " +
-                   NameErrorReason(path, failed);
-        RemoveNameOf(*second, left);
+        }
+        left.second = *second;
         return {};
     }
     return StandingRefusal(folder, status);
 }
 
-RunInputFile::RunInputFile(std::string path) : path_(std::move(path)) {}
+} // namespace
+
+std::string RunInputNameRefusal(const std::string& path, RunInputName rule) {
+    if (rule == RunInputName::Replaceable) {
+        const StandingName standing = WhatStandsAt(path);
+        const int error = ReplacementRefusal(standing);
+        return error != 0 ? RefusalReason(standing, error) : std::string();
+    }
+    Leftover left;
+    return JudgeRunInputName(path, left);
+}
+
+std::string ClearRunInputName(const std::string& path) {
+    Leftover left;
+    if (std::string refusal = JudgeRunInputName(path, left); !refusal.empty())
+        return refusal;
+    if (!left.file.Exists())
+        return {};
+    if (const int failed = RemoveNameOf(path, left.file); failed != 0)
+        return THERE + ", left by a window of yours, and cannot be removed: " +
+               NameErrorReason(path, failed);
+    RemoveNameOf(left.second, left.file);
+    return {};
+}
+
+RunInputFile::RunInputFile(std::string path, RunInputName rule)
+    : path_(std::move(path)), rule_(rule) {}
 
 RunInputFile::~RunInputFile() {
     Remove();
@@ -101,36 +130,41 @@ RunInputFile::~RunInputFile() {
 
 bool RunInputFile::Place(std::string_view text) {
     Remove();
-    refusal_ = ClearRunInputName(path_);
-    if (!refusal_.empty())
-        return false;
-    FreshFile file(path_);
-    if (file.Create() && file.Write(text)) {
-        // The lock goes on before the file takes the name, and stays with the open file
-        // description after the fresh file closes its descriptor, which the child reads.
-        // Where no lock can be had, the file goes without its second name, so that it is
-        // never taken for a leftover; so does it where the file system has no second names.
-        held_ = ::fcntl(file.Descriptor(), F_DUPFD_CLOEXEC, 0);
-        struct flock hold {};
-        hold.l_type = F_RDLCK;
-        hold.l_whence = SEEK_SET;
-        hold.l_start = 0;
-        hold.l_len = 1;
-        const bool locked = held_ >= 0 && ::fcntl(held_, F_OFD_SETLK, &hold) == 0;
-        if (held_ >= 0 && (locked ? file.PlaceKeepingTemporary() : file.Place(false))) {
-            if (file.KeptTemporary())
-                temporary_ = file.Temporary();
-            placed_ = file.Own();
-            return true;
-        }
+    if (rule_ == RunInputName::Free) {
+        refusal_ = ClearRunInputName(path_);
+        if (!refusal_.empty())
+            return false;
     }
-    // A name taken since it was judged is refused as it stands now.
+    FreshFile file(path_);
+    if (file.Create() && file.Write(text) && PutInPlace(file)) {
+        placed_ = file.Own();
+        return true;
+    }
+    // A free name taken since it was judged is refused as it stands now.
     struct stat status {};
-    refusal_ = ::lstat(path_.c_str(), &status) == 0
+    refusal_ = rule_ == RunInputName::Free && ::lstat(path_.c_str(), &status) == 0
                    ? StandingRefusal(FolderOf(path_).empty() ? "./" : FolderOf(path_), status)
                    : file.Reason();
     Remove();
     return false;
+}
+
+bool RunInputFile::PutInPlace(FreshFile& file) {
+    // The descriptor kept stays open after the fresh file closes its own: the child reads it.
+    held_ = ::fcntl(file.Descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (held_ < 0)
+        return false;
+    if (rule_ == RunInputName::Replaceable)
+        return file.Place(true);
+    // The lock goes on before the file takes the name, and stays with the open file
+    // description. Where no lock can be had, the file goes without its second name, so that
+    // it is never taken for a leftover; so does it where the file system has no second names.
+    const bool locked = SetOfdLock(held_, F_RDLCK, 0) == 0;
+    if (!(locked ? file.PlaceKeepingTemporary() : file.Place(false)))
+        return false;
+    if (file.KeptTemporary())
+        temporary_ = file.Temporary();
+    return true;
 }
 
 void RunInputFile::Remove() {
@@ -139,6 +173,23 @@ void RunInputFile::Remove() {
         if (!temporary_.empty())
             RemoveNameOf(temporary_, placed_);
     }
+    LetGo();
+}
+
+void RunInputFile::EndRun(bool kept) {
+    if (kept)
+        Keep();
+    else
+        Remove();
+}
+
+void RunInputFile::Keep() {
+    if (placed_.Exists() && !temporary_.empty())
+        RemoveNameOf(temporary_, placed_);
+    LetGo();
+}
+
+void RunInputFile::LetGo() {
     placed_ = {};
     temporary_.clear();
     if (held_ >= 0)

@@ -58,13 +58,6 @@ std::string AnswerLine(const std::string& text) {
     return line + "\r\n";
 }
 
-// A fresh file: a link under the name is replaced, never written through; errno tells why
-// it could not be written. `written` holds it for the child that reads it.
-bool WriteAnswers(const std::string& file, const std::string& text,
-                  platform::ChildInputFile& written) {
-    return written.Write(file, text);
-}
-
 } // namespace
 
 const std::vector<std::string>& CKORVEXApp::GetDopantNames() {
@@ -151,10 +144,8 @@ void CKORVEXApp::OnFileOpen() {
         document_->OnOpenDocument(*path);
 }
 
-bool WriteVarnel2dAnswers(const std::string& file, const CMeshBlock& block,
-                          const std::string& projectName, platform::ChildInputFile& written) {
-    if (file.empty())
-        return false;
+bool WriteVarnel2dAnswers(const CMeshBlock& block, const std::string& projectName,
+                          platform::RunInputFile& answers) {
     static const int slots[] = {
         CMeshBlock::MATERIAL,        CMeshBlock::SIZE_X,         CMeshBlock::THICKNESS,
         CMeshBlock::MESH_POINT_X,    CMeshBlock::MESH_RATIO_X,   CMeshBlock::DENSIFY_X,
@@ -165,13 +156,11 @@ bool WriteVarnel2dAnswers(const std::string& file, const CMeshBlock& block,
         text += AnswerLine(block.texts[slot]);
     text += AnswerLine(projectName);
     text += AnswerLine({});
-    return WriteAnswers(file, text, written);
+    return answers.Place(text);
 }
 
-bool WriteVarnel3dAnswers(const std::string& file, const std::vector<CMeshBlock>& blocks,
-                          const std::string& projectName, platform::ChildInputFile& written) {
-    if (file.empty())
-        return false;
+bool WriteVarnel3dAnswers(const std::vector<CMeshBlock>& blocks, const std::string& projectName,
+                          platform::RunInputFile& answers) {
     std::string text;
     for (std::size_t index = 0; index < blocks.size(); ++index) {
         for (int slot = 0; slot < CMeshBlock::BLOCK_TEXT_COUNT; ++slot)
@@ -180,7 +169,7 @@ bool WriteVarnel3dAnswers(const std::string& file, const std::vector<CMeshBlock>
     }
     text += AnswerLine(projectName);
     text += AnswerLine({});
-    return WriteAnswers(file, text, written);
+    return answers.Place(text);
 }
 
 std::string CKORVEXApp::RunVarnel2d(const CMeshBlock& block, const std::string& folder,
@@ -192,12 +181,10 @@ std::string CKORVEXApp::RunVarnel2d(const CMeshBlock& block, const std::string& 
     // its own it replaces none of the project's files.
     std::string why;
     const std::string scratch = MakeScratchFolder(folder, why);
-    const std::string answers = JoinPath(scratch.empty() ? folder : scratch, VARNEL2D_ANSWERS);
-    errno = 0;
-    platform::ChildInputFile written;
-    if (scratch.empty() || !WriteVarnel2dAnswers(answers, block, projectName, written)) {
+    platform::RunInputFile answers(JoinPath(scratch.empty() ? folder : scratch, VARNEL2D_ANSWERS));
+    if (scratch.empty() || !WriteVarnel2dAnswers(block, projectName, answers)) {
         if (unwrittenAnswers)
-            *unwrittenAnswers = scratch.empty() ? why : answers + ": " + LastSystemError();
+            *unwrittenAnswers = scratch.empty() ? why : answers.Path() + ": " + answers.Refusal();
         if (!scratch.empty())
             platform::RemoveOwnFolder(scratch);
         return {};
@@ -206,8 +193,10 @@ std::string CKORVEXApp::RunVarnel2d(const CMeshBlock& block, const std::string& 
     platform::ChildProgram child;
     child.program = GetExeDir() + "varnel2d";
     child.folder = scratch;
-    child.stdinDescriptor = written.Descriptor();
+    child.stdinDescriptor = answers.Descriptor();
     const platform::LoggedRun result = platform::RunChildLogged(child, folder);
+    // The answer file goes as the file placed; the scratch folder with varnel2d's outputs.
+    answers.Remove();
     if (run)
         *run = result;
     bool opened = false;

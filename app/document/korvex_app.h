@@ -3,9 +3,9 @@
 // run of the 2D structure setup program.
 #pragma once
 
-#include "platform/child_input_file.h"
 #include "platform/child_log.h"
 #include "platform/process_runner.h"
+#include "platform/run_input_file.h"
 
 #include <string>
 #include <vector>
@@ -79,13 +79,13 @@ CKORVEXApp& GetTessaryApp();
 
 // The thirteen answers of varnel2d's dialogue, one a line: material, x size, thickness,
 // x mesh points, x ratio, x densify, y mesh points, y ratio, y densify, elimination depth,
-// elimination count, the project name and an empty confirmation. False when the file
-// name is empty or the file cannot be written. `written` holds the file for varnel2d to read.
-bool WriteVarnel2dAnswers(const std::string& file, const CMeshBlock& block,
-                          const std::string& projectName, platform::ChildInputFile& written);
+// elimination count, the project name and an empty confirmation, placed as `answers` for
+// varnel2d to read. False, with answers.Refusal() saying why, when they cannot be placed.
+bool WriteVarnel2dAnswers(const CMeshBlock& block, const std::string& projectName,
+                          platform::RunInputFile& answers);
 
 // varnel3d's answers: per block its texts 0 to 13 and "y" (another block follows) or "n",
-// then the project name and an empty confirmation. False as for the 2D answers; `written` as
-// there.
-bool WriteVarnel3dAnswers(const std::string& file, const std::vector<CMeshBlock>& blocks,
-                          const std::string& projectName, platform::ChildInputFile& written);
+// then the project name and an empty confirmation, placed as `answers`. False as for the 2D
+// answers.
+bool WriteVarnel3dAnswers(const std::vector<CMeshBlock>& blocks, const std::string& projectName,
+                          platform::RunInputFile& answers);

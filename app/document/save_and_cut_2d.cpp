@@ -9,11 +9,11 @@
 #include "app/model/command_base.h"
 #include "app/model/field_number.h"
 #include "app/model/string_utils.h"
-#include "platform/child_input_file.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
 #include "platform/fresh_file.h"
 #include "platform/message_box.h"
+#include "platform/name_removal.h"
 #include "platform/name_replacement.h"
 #include "platform/project_folder_lock.h"
 #include "platform/run_input_file.h"
@@ -36,6 +36,35 @@ std::string MaskDeckName(const std::string& maskBase, int layer) {
     return maskBase + std::to_string(layer) + ".msk";
 }
 
+// A deck the converter wrote under the copy's mask name: its name, its layer's digits and the
+// file found there, held.
+struct ConverterDeck {
+    std::string path;
+    std::string digits;
+    platform::HeldFile file;
+};
+
+// The decks under the mask name `tempBase` ("<tempBase><digits>.msk") in `folder`: each
+// held as found, and only a regular file of the user's with one name.
+std::vector<ConverterDeck> ConverterDecksIn(const std::string& folder,
+                                            const std::string& tempBase) {
+    std::error_code error;
+    std::vector<ConverterDeck> decks;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= tempBase.size() + 4 || !StartsWith(name, tempBase) ||
+            !EndsWith(name, ".msk"))
+            continue;
+        std::string digits = name.substr(tempBase.size(), name.size() - tempBase.size() - 4);
+        if (digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        platform::HeldFile file = platform::HeldFile::HoldAt(entry.path());
+        if (platform::IsUsersRegularFile(file))
+            decks.push_back({entry.path().string(), std::move(digits), std::move(file)});
+    }
+    return decks;
+}
+
 // The converter wrote the copy's decks under the copy's mask name, while temp.in includes
 // the project's: each of them takes the place of the project's deck of its layer. Returns
 // the first project deck that could not be replaced, with the system's reason; "" when
@@ -49,30 +78,21 @@ std::string ReplaceProjectDecks(const std::string& folder, const CCutFile& copy,
     const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
     if (!lock.Failure().empty())
         return folder + projectBase + "*.msk: " + lock.Failure();
-    std::error_code error;
-    std::vector<std::pair<std::filesystem::path, std::string>> decks;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() <= tempBase.size() + 4 || !StartsWith(name, tempBase) ||
-            !EndsWith(name, ".msk"))
-            continue;
-        const std::string digits = name.substr(tempBase.size(), name.size() - tempBase.size() - 4);
-        if (digits.find_first_not_of("0123456789") == std::string::npos &&
-            platform::IsOwnFileOfOneName(entry.path()))
-            decks.emplace_back(entry.path(), digits);
-    }
     // Each deck replaces the project's as a name (a link, never the file it points to).
     std::string failure;
-    for (const auto& [deck, digits] : decks) {
-        const std::string target = ResolveProjectFile(folder, projectBase + digits + ".msk");
+    for (const ConverterDeck& deck : ConverterDecksIn(folder, tempBase)) {
+        const std::string target = ResolveProjectFile(folder, projectBase + deck.digits + ".msk");
         if (projectBase.empty() || target.empty()) {
-            platform::RemoveName(deck);
+            platform::RemoveNameOf(deck.path, deck.file);
             continue;
         }
-        if (const int failed = platform::RenameName(deck, target); failed != 0) {
+        // Proven the deck found just before it is renamed: a file that took its name stays.
+        const int failed =
+            deck.file.StandsAt(deck.path) ? platform::RenameName(deck.path, target) : EEXIST;
+        if (failed != 0) {
             if (failure.empty())
                 failure = target + ": " + platform::NameErrorReason(target, failed);
-            platform::RemoveName(deck);
+            platform::RemoveNameOf(deck.path, deck.file);
         }
     }
     // The copy's set is the project's now, as its decks are.
@@ -81,12 +101,12 @@ std::string ReplaceProjectDecks(const std::string& folder, const CCutFile& copy,
     return failure.empty() ? handedOver : failure;
 }
 
-// Removes the 2D deck as a name (a folder there is no one's deck), under the folder's lock:
-// no console run puts its results in place meanwhile.
+// Removes an earlier 2D deck, a regular file of the user's with one name held and judged
+// as found, under the folder's lock: no console run puts its results in place meanwhile.
 void RemoveDeck2d(const std::string& folder, const std::string& deck2d) {
     const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
     if (lock.Failure().empty())
-        platform::RemoveName(deck2d);
+        platform::RemoveUsersLeftover(deck2d);
 }
 
 std::string DisplayNumber(double value) {
@@ -125,11 +145,142 @@ int FindSegmentAt(CCutLineSet& planes, float location) {
     return segment;
 }
 
-bool WriteSkellanAnswers(const std::string& path, int segment, std::string& why,
-                         platform::ChildInputFile& written) {
-    return written.Write(
-        path, TEMP_DECK_NAME + CRLF + std::to_string(segment) + CRLF + cut2d::DECK_2D + CRLF + CRLF,
-        &why);
+// A section outside the simulation area would be a section through nothing: said, false.
+bool IsInsideArea(const CCutFile& project, const Cut2DRequest& request) {
+    const char direction =
+        request.direction.empty() ? project.GetCutDirection() : request.direction[0];
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    project.GetXRange(x0, x1);
+    project.GetYRange(y0, y1);
+    if (const std::string outside =
+            CutOutsideAreaProblem(direction, request.location, x0, x1, y0, y1);
+        !outside.empty()) {
+        platform::ShowMessage(outside);
+        return false;
+    }
+    return true;
+}
+
+// The project's values with the one cut at the location, in the requested direction, over
+// the margin around it across the cut.
+CCutFile NarrowedCopy(const CCutFile& project, const Cut2DRequest& request) {
+    CCutFile copy(project);
+    copy.GetAddCuts().positions.assign(1, request.location);
+    if (!request.direction.empty())
+        copy.SetCutDirection(request.direction[0]);
+    const float from = request.location - cut2d::MARGIN;
+    const float to = request.location + cut2d::MARGIN;
+    if (copy.GetCutDirection() == 'x')
+        copy.SetYRange(from, to);
+    else if (copy.GetCutDirection() == 'y')
+        copy.SetXRange(from, to);
+    return copy;
+}
+
+// Names the copy (the cut file beside the project's) and judges its values as the converter
+// reads them, and skellan's answer file, before anything is written: false, said, when any
+// is refused.
+bool NameAndJudgeCopy(CKORVEXDoc& document, CCutFile& copy, const std::string& folder,
+                      const std::string& notDone) {
+    const std::string tempCutFile = folder + cut2d::TEMP_CUT_FILE;
+    std::error_code ignored;
+    // The copy would overwrite the project's own file and then delete it.
+    if (std::filesystem::equivalent(document.GetCutFilePath(), tempCutFile, ignored)) {
+        platform::ShowMessage("A project named " + cut2d::TEMP_CUT_FILE +
+                              " cannot be cut in 2D: please save it under another name!");
+        return false;
+    }
+    copy.SetPathName(tempCutFile);
+    if (!document.CheckConverterText(notDone, copy, false))
+        return false;
+    const std::string answers = folder + cut2d::SKELLAN_ANSWERS;
+    if (const std::string refused =
+            platform::RunInputNameRefusal(answers, platform::RunInputName::Replaceable);
+        !refused.empty()) {
+        platform::ShowMessage("Can not create file " + answers + ": " + refused);
+        return false;
+    }
+    return true;
+}
+
+// Runs the converter on the copy, once its folder and a run at work in it have been waited
+// for: false when it was not run or failed (said).
+bool ConvertCopy(CKORVEXDoc& document, CCutFile& copy, const std::string& folder) {
+    platform::FolderAction action;
+    if (!action.WaitToConvert(folder))
+        return false;
+    // The copy goes only where no file stands, and is removed after the run while its name
+    // still holds it: a file of that name is someone's, and never overwritten.
+    platform::RunInputFile copyFile(copy.GetPathName());
+    if (!copyFile.Place(copy.Compose(&document))) {
+        platform::ShowMessage("Can not create file " + copy.GetPathName() + ": " +
+                              copyFile.Refusal());
+        return false;
+    }
+    const bool converted = document.RunOltrane(copy, false, &copyFile);
+    copyFile.Remove();
+    // A failed run has been reported; the planes of an earlier run do not count, and what it
+    // put in place is no result of it.
+    return converted;
+}
+
+// Runs skellan on the segment's plane into the 2D deck: false when it failed (said).
+bool RunSkellan(CKORVEXDoc& document, const std::string& folder, int segment) {
+    // The answer file a successful run keeps replaces an earlier one as a name.
+    platform::RunInputFile answers(folder + cut2d::SKELLAN_ANSWERS,
+                                   platform::RunInputName::Replaceable);
+    if (!answers.Place(TEMP_DECK_NAME + CRLF + std::to_string(segment) + CRLF + cut2d::DECK_2D +
+                       CRLF + CRLF)) {
+        platform::ShowMessage("Can not create file " + answers.Path() + ": " + answers.Refusal());
+        return false;
+    }
+    // An old 2D deck must not pass for this run's result.
+    const std::string deck2d = folder + cut2d::DECK_2D;
+    RemoveDeck2d(folder, deck2d);
+    platform::ChildProgram skellan;
+    skellan.program = document.GetProgramFolder() + "skellan";
+    skellan.folder = folder;
+    skellan.stdinDescriptor = answers.Descriptor();
+    // skellan's temporaries go with the run (RunChildLogged); a successful run keeps its
+    // answer file for the user to read, any other leaves none. What a failed run put in place
+    // is no 2D deck of it, and the next cut clears it.
+    const platform::LoggedRun run = platform::RunChildLogged(skellan, folder);
+    answers.EndRun(run.Succeeded());
+    std::error_code ignored;
+    if (!run.Succeeded() || !std::filesystem::is_regular_file(deck2d, ignored)) {
+        platform::ShowMessage(
+            run.FailureMessage("The skellan.exe runs incorrectly,please check and run again!"));
+        return false;
+    }
+    return true;
+}
+
+// Keeps only the segment's statements in the decks of the layers cut, in the set this cut
+// made and shows, while no console run puts its results in place: false when they could not
+// be narrowed (said).
+bool NarrowDecksToSegment(CKORVEXDoc& document, const CCutFile& copy, const std::string& folder,
+                          int segment) {
+    std::string failure;
+    const auto filter = [&] {
+        for (const CMaskLayer& entry : copy.GetLayers()) {
+            if (!entry.used)
+                continue;
+            const std::string deck = ResolveProjectFile(
+                folder, MaskDeckName(document.cutFile.GetMaskOutFile(), entry.layerNumber));
+            // A deck the converter did not write has nothing to keep.
+            if (std::string why;
+                !deck.empty() && !FilterMaskDeck(deck, segment, &why) && !why.empty()) {
+                failure = deck + ": " + why;
+                return;
+            }
+        }
+    };
+    if (!document.WithShownSet(platform::FolderLocks::Kind::Exclusive,
+                               ". The mask decks were not narrowed to the 2D cut's plane.", filter))
+        return false;
+    if (!failure.empty())
+        platform::ShowMessage("Can not create file " + failure);
+    return failure.empty();
 }
 
 } // namespace
@@ -194,71 +345,14 @@ std::string Cut2DLocationProblem(const std::string& location) {
 }
 
 bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
-    if (!document.HasProjectFile())
+    if (!document.HasProjectFile() || !IsInsideArea(document.cutFile, request))
         return false;
-    // A section outside the simulation area would be a section through nothing.
-    const char direction =
-        request.direction.empty() ? document.cutFile.GetCutDirection() : request.direction[0];
-    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    document.cutFile.GetXRange(x0, x1);
-    document.cutFile.GetYRange(y0, y1);
-    if (const std::string outside =
-            CutOutsideAreaProblem(direction, request.location, x0, x1, y0, y1);
-        !outside.empty()) {
-        platform::ShowMessage(outside);
-        return false;
-    }
     const std::string notDone = "Nothing was written or converted";
     if (!document.CheckConversionValues(notDone))
         return false;
     const std::string folder = document.GetProjectFolder();
-    CCutFile copy(document.cutFile);
-    copy.GetAddCuts().positions.assign(1, request.location);
-    if (!request.direction.empty())
-        copy.SetCutDirection(request.direction[0]);
-    const float from = request.location - cut2d::MARGIN;
-    const float to = request.location + cut2d::MARGIN;
-    if (copy.GetCutDirection() == 'x')
-        copy.SetYRange(from, to);
-    else if (copy.GetCutDirection() == 'y')
-        copy.SetXRange(from, to);
-
-    const std::string tempCutFile = folder + cut2d::TEMP_CUT_FILE;
-    std::error_code ignored;
-    // The copy would overwrite the project's own file and then delete it.
-    if (std::filesystem::equivalent(document.GetCutFilePath(), tempCutFile, ignored)) {
-        platform::ShowMessage("A project named " + cut2d::TEMP_CUT_FILE +
-                              " cannot be cut in 2D: please save it under another name!");
-        return false;
-    }
-    copy.SetPathName(tempCutFile);
-    // The copy's values as the converter reads them, and skellan's answer file, are judged
-    // before anything is written.
-    if (!document.CheckConverterText(notDone, copy, false))
-        return false;
-    const std::string answers = folder + cut2d::SKELLAN_ANSWERS;
-    if (const int refused = platform::ReplacementRefusal(platform::WhatStandsAt(answers))) {
-        platform::ShowMessage("Can not create file " + answers + ": " +
-                              platform::NameErrorReason(answers, refused));
-        return false;
-    }
-    // The cut waits for its folder and a run at work in it once, before it writes anything.
-    platform::FolderAction action;
-    if (!action.WaitToConvert(folder))
-        return false;
-    // The copy goes only where no file stands, and is removed after the run while its name
-    // still holds it: a file of that name is someone's, and never overwritten.
-    platform::RunInputFile copyFile(tempCutFile);
-    if (!copyFile.Place(copy.Compose(&document))) {
-        platform::ShowMessage("Can not create file " + tempCutFile + ": " + copyFile.Refusal());
-        return false;
-    }
-    const bool converted = document.RunOltrane(copy, false, &copyFile);
-    copyFile.Remove();
-
-    // A failed run has been reported; the planes of an earlier run do not count, and what it
-    // put in place is no result of it.
-    if (!converted)
+    CCutFile copy = NarrowedCopy(document.cutFile, request);
+    if (!NameAndJudgeCopy(document, copy, folder, notDone) || !ConvertCopy(document, copy, folder))
         return false;
     // A project deck of an earlier run must not pass for this run's.
     if (const std::string unreplaced = ReplaceProjectDecks(folder, copy, document.cutFile);
@@ -267,53 +361,6 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
         return false;
     }
     const int segment = FindSegmentAt(document.cutPlanes, request.location);
-    if (segment == 0)
-        return false;
-    platform::ChildInputFile answersWritten;
-    if (std::string why; !WriteSkellanAnswers(answers, segment, why, answersWritten)) {
-        platform::ShowMessage("Can not create file " + answers + ": " + why);
-        return false;
-    }
-    // An old 2D deck must not pass for this run's result.
-    const std::string deck2d = folder + cut2d::DECK_2D;
-    RemoveDeck2d(folder, deck2d);
-    platform::ChildProgram skellan;
-    skellan.program = document.GetProgramFolder() + "skellan";
-    skellan.folder = folder;
-    skellan.stdinDescriptor = answersWritten.Descriptor();
-    // skellan's temporaries go with the run (RunChildLogged); a run stopped before its end
-    // leaves no answer file either. What a failed run put in place is no 2D deck of it, and
-    // the next cut clears it.
-    const platform::LoggedRun run = platform::RunChildLogged(skellan, folder);
-    if (run.result.stopped)
-        platform::RemoveNameOf(answers, answersWritten.Placed());
-    if (!run.Succeeded() || !std::filesystem::is_regular_file(deck2d, ignored)) {
-        platform::ShowMessage(
-            run.FailureMessage("The skellan.exe runs incorrectly,please check and run again!"));
-        return false;
-    }
-
-    // The decks are files of the set this cut made and shows: they are filtered in that set
-    // only, while no console run puts its results in place.
-    std::string failure;
-    const auto filter = [&] {
-        for (const CMaskLayer& entry : copy.GetLayers()) {
-            if (!entry.used)
-                continue;
-            const std::string deck = ResolveProjectFile(
-                folder, MaskDeckName(document.cutFile.GetMaskOutFile(), entry.layerNumber));
-            // A deck the converter did not write has nothing to keep.
-            if (std::string why;
-                !deck.empty() && !FilterMaskDeck(deck, segment, &why) && !why.empty()) {
-                failure = deck + ": " + why;
-                return;
-            }
-        }
-    };
-    if (!document.WithShownSet(platform::FolderLocks::Kind::Exclusive,
-                               ". The mask decks were not narrowed to the 2D cut's plane.", filter))
-        return false;
-    if (!failure.empty())
-        platform::ShowMessage("Can not create file " + failure);
-    return failure.empty();
+    return segment != 0 && RunSkellan(document, folder, segment) &&
+           NarrowDecksToSegment(document, copy, folder, segment);
 }

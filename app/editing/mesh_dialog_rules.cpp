@@ -5,7 +5,6 @@
 #include "app/model/field_bounds.h"
 #include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
-#include "platform/child_input_file.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
 #include "platform/message_box.h"
@@ -87,22 +86,21 @@ bool GenerateMesh3d(CKORVEXApp& app, const std::vector<CMeshBlock>& blocks, std:
                     const std::string& projectName) {
     if (!TakeFolder(folder))
         return false;
-    const std::string answers = JoinPath(folder, ANSWERS_3D);
-    errno = 0;
-    platform::ChildInputFile written;
-    if (!WriteVarnel3dAnswers(answers, blocks, projectName, written)) {
-        platform::ShowMessage("Failed to build " + answers + ": " + LastSystemError());
+    // The answer file a successful run keeps replaces an earlier one as a name.
+    platform::RunInputFile answers(JoinPath(folder, ANSWERS_3D),
+                                   platform::RunInputName::Replaceable);
+    if (!WriteVarnel3dAnswers(blocks, projectName, answers)) {
+        platform::ShowMessage("Failed to build " + answers.Path() + ": " + answers.Refusal());
         return false;
     }
     platform::ChildProgram child;
     child.program = app.GetExeDir() + "varnel3d";
     child.folder = folder;
-    child.stdinDescriptor = written.Descriptor();
-    // varnel3d's temporaries go with the run (RunChildLogged); a run stopped before its end
-    // leaves no answer file either.
+    child.stdinDescriptor = answers.Descriptor();
+    // varnel3d's temporaries go with the run (RunChildLogged); a successful run keeps its
+    // answer file for the user to read, any other leaves none.
     const platform::LoggedRun run = platform::RunChildLogged(child, folder);
-    if (run.result.stopped)
-        platform::RemoveNameOf(answers, written.Placed());
+    answers.EndRun(run.Succeeded());
     if (run.Succeeded())
         return true;
     platform::ShowMessage(

@@ -9,13 +9,13 @@
 #include "app/model/text_helpers.h"
 #include "app/zstructure/deck_number.h"
 #include "app/zstructure/sheet_fields.h"
-#include "platform/child_input_file.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
 #include "platform/converter_sets.h"
 #include "platform/message_box.h"
 #include "platform/private_folder.h"
 #include "platform/process_runner.h"
+#include "platform/run_input_file.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -114,17 +114,18 @@ bool RunCartavel(const CKORVEXApp& app, const CDataBlock& block, const std::stri
     // The answers and Cartavel's deck stay out of the program folder, which may be
     // read-only, and out of the project folder.
     const platform::PrivateFolder scratch("cartavel");
-    const std::string answers =
-        scratch.Path().empty() ? std::string() : scratch.Path() + ANSWER_FILE;
-    platform::ChildInputFile written;
-    if (!WriteVarnel2dAnswers(answers, CartavelAnswerBlock(geometry, material), "test", written))
-        return Failed("Can't open file:" + answers + " to write!\n");
+    platform::RunInputFile answers(scratch.Path().empty() ? std::string()
+                                                          : scratch.Path() + ANSWER_FILE);
+    if (scratch.Path().empty() ||
+        !WriteVarnel2dAnswers(CartavelAnswerBlock(geometry, material), "test", answers))
+        return Failed("Can't open file:" + answers.Path() + " to write!\n");
 
     platform::ChildProgram child;
     child.program = program;
     child.folder = scratch.Path();
-    child.stdinDescriptor = written.Descriptor();
+    child.stdinDescriptor = answers.Descriptor();
     const platform::LoggedRun run = platform::RunChildLogged(child, GetFileFolder(target));
+    answers.Remove();
     // A deck left by a run that failed is no result.
     if (!run.Succeeded())
         return Failed(run.FailureMessage("Save " + target + " failed!"));

@@ -4,9 +4,12 @@
 
 #include "tests/document/document_fixture.h"
 #include "tests/support/folder_entries.h"
+#include "tests/support/test_in_process.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 using testsupport::ReadFile;
 using testsupport::WriteFile;
@@ -16,6 +19,13 @@ namespace {
 // A stand-in varnel2d that records its answers and folder and writes `deck` as geoX.in.
 std::string Varnel2dWriting(const std::string& deck) {
     return "cat > \"$0.stdin\"\npwd > \"$0.pwd\"\nprintf '" + deck + "' > geoX.in\n";
+}
+
+// The answer file `name` in `folder` stands there alone: one name, and no hidden second one.
+void ExpectAnswersKeptAlone(const std::string& folder, const std::string& name) {
+    EXPECT_EQ(std::filesystem::hard_link_count(folder + name), 1u);
+    for (const std::string& entry : testsupport::NamesIn(folder))
+        EXPECT_FALSE(entry.starts_with(".tessary-side-")) << entry;
 }
 
 } // namespace
@@ -111,6 +121,55 @@ TEST_F(DocumentTest, Generate3dWritesFifteenAnswersPerBlockAndRunsVarnel3d) {
     EXPECT_EQ(ReadProject("screen_input_3d.txt"), answers);
     EXPECT_EQ(ReadFile(programFolder + "varnel3d.pwd"),
               projectFolder.substr(0, projectFolder.size() - 1) + "\n");
+    // A successful run keeps its answer file under its own name alone, a plain file, which
+    // the next run replaces.
+    ExpectAnswersKeptAlone(projectFolder, "screen_input_3d.txt");
+    list.blocks[1].texts[0] = "nitride";
+    ASSERT_TRUE(GenerateMesh3d(GetTessaryApp(), list.blocks, folder, "dev"));
+    EXPECT_NE(ReadProject("screen_input_3d.txt").find("nitride"), std::string::npos);
+    ExpectAnswersKeptAlone(projectFolder, "screen_input_3d.txt");
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+// Where every link(2) is refused (as on vfat, exFAT and many SMB mounts), the answer file a
+// 3D mesh keeps is replaced by the next mesh's.
+TEST_F(DocumentTest, ASecondMesh3dWorksWhereNoFileHasASecondName) {
+    if (std::getenv("TESSARY_TEST_LINK_FAILING") == nullptr) {
+        EXPECT_TRUE(testsupport::PassesInProcessWith(
+            "DocumentTest.ASecondMesh3dWorksWhereNoFileHasASecondName",
+            {std::string("LD_PRELOAD=") + TESSARY_LINK_FAILING, "TESSARY_TEST_LINK_FAILING=1"}));
+        return;
+    }
+    WriteProgram("varnel3d", "cat > \"$0.stdin\"\n");
+    CMeshBlockList list;
+    std::vector<std::string> buffer(CMeshBlock::BLOCK_TEXT_COUNT);
+    buffer[0] = "silicon";
+    list.MoreBlocks(buffer);
+    std::string folder = projectFolder;
+    for (const char* name : {"first", "second"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(GenerateMesh3d(GetTessaryApp(), list.blocks, folder, name));
+        EXPECT_NE(ReadProject("screen_input_3d.txt").find(name), std::string::npos);
+        EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    }
+}
+
+// The real varnel3d, refusing a z size that is no number, fails and leaves no answer file
+// under either of its names.
+TEST_F(DocumentTest, AFailedVarnel3dLeavesNoAnswerFile) {
+    std::filesystem::copy_file(testsupport::BinFolder() + "varnel3d", programFolder + "varnel3d");
+    CMeshBlockList list;
+    std::vector<std::string> buffer(CMeshBlock::BLOCK_TEXT_COUNT);
+    buffer[CMeshBlock::SIZE_Z] = "abc";
+    list.MoreBlocks(buffer);
+    std::string folder = projectFolder;
+    EXPECT_FALSE(GenerateMesh3d(GetTessaryApp(), list.blocks, folder, "dev"));
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_TRUE(messages.Texts().back().starts_with(
+        "The varnel3d.exe runs incorrectly,please check and run again!"))
+        << messages.Texts().back();
+    for (const auto& [name, bytes] : testsupport::EntriesIn(projectFolder))
+        EXPECT_FALSE(name == "screen_input_3d.txt" || name.starts_with(".tessary-side-")) << name;
 }
 
 TEST(MeshBlockList, NavigationFollowsTheBlocks) {

@@ -5,10 +5,13 @@
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
 #include "tests/support/folder_entries.h"
+#include "tests/support/test_in_process.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 using testsupport::ReadFile;
 
@@ -214,7 +217,57 @@ TEST_F(SaveAndCut2DTest, AFailedSkellanIsReportedWithWhatItPrinted) {
             EXPECT_EQ(ReadProject("main_2d.in"), c.left) << c.ending;
         }
         EXPECT_EQ(ReadProject("chip_mask1.msk"), CONVERTER_DECK) << c.ending;
+        EXPECT_FALSE(Exists("skellan_input.txt")) << c.ending;
     }
+}
+
+// No run leaves its answer file but a successful one, which keeps it for the user to read
+// under its own name alone, a plain file: the next cut replaces it. The real skellan, which
+// fails where the converter left no geometry deck of the plane, leaves none, nor a second name.
+TEST_F(SaveAndCut2DTest, OnlyASuccessfulSkellanKeepsItsAnswerFileAndTheNextCutReplacesIt) {
+    list.RefreshLayerGrid();
+    const auto sideNames = [&] {
+        std::set<std::string> names;
+        for (const std::string& name : testsupport::NamesIn(projectFolder))
+            if (name.starts_with(".tessary-side-"))
+                names.insert(name);
+        return names;
+    };
+    Run("x", 2.5f);
+    EXPECT_TRUE(sideNames().empty()) << *sideNames().begin();
+    EXPECT_EQ(std::filesystem::hard_link_count(Project("skellan_input.txt")), 1u);
+    Run("y", 4.0f);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    EXPECT_EQ(ReadProject("skellan_input.txt"), "temp.in\r\n3\r\nmain_2d.in\r\n\r\n");
+    EXPECT_TRUE(sideNames().empty()) << *sideNames().begin();
+    EXPECT_EQ(std::filesystem::hard_link_count(Project("skellan_input.txt")), 1u);
+
+    std::filesystem::remove(programFolder + "skellan");
+    std::filesystem::copy_file(testsupport::BinFolder() + "skellan", programFolder + "skellan");
+    Run("x", 2.5f);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_TRUE(messages.Texts().back().starts_with(
+        "The skellan.exe runs incorrectly,please check and run again!"))
+        << messages.Texts().back();
+    EXPECT_FALSE(Exists("skellan_input.txt"));
+    EXPECT_TRUE(sideNames().empty()) << *sideNames().begin();
+}
+
+// Where every link(2) is refused (as on vfat, exFAT and many SMB mounts), the answer file a
+// cut keeps is replaced by the next cut's.
+TEST_F(SaveAndCut2DTest, ASecondCutWorksWhereNoFileHasASecondName) {
+    if (std::getenv("TESSARY_TEST_LINK_FAILING") == nullptr) {
+        EXPECT_TRUE(testsupport::PassesInProcessWith(
+            "SaveAndCut2DTest.ASecondCutWorksWhereNoFileHasASecondName",
+            {std::string("LD_PRELOAD=") + TESSARY_LINK_FAILING, "TESSARY_TEST_LINK_FAILING=1"}));
+        return;
+    }
+    list.RefreshLayerGrid();
+    Run("x", 2.5f);
+    Run("y", 4.0f);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    EXPECT_EQ(ReadProject("skellan_input.txt"), "temp.in\r\n3\r\nmain_2d.in\r\n\r\n");
+    EXPECT_EQ(ReadFile(programFolder + "skellan.stdin"), "temp.in\r\n3\r\nmain_2d.in\r\n\r\n");
 }
 
 // A file of the run that cannot be written stops it with the file and the reason: the

@@ -1,4 +1,4 @@
-// A file the window puts under a name a child run fixes (the converter's answer file): it
+// A file the window puts under a name a child run fixes (a child's answer file): it
 // goes only where nothing stands; whatever stands there is refused with who may remove it,
 // and stays as it was; only what a killed process of the running user left there is
 // replaced, never while that process lives.
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <pwd.h>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -207,4 +208,83 @@ TEST(RunInputFile, OnlyWhatAKilledProcessLeftIsReplaced) {
         "a file of that name is there already, a file of yours, which is no leftover"))
         << file.Refusal();
     EXPECT_EQ(Entries(folder.Path()), replaced);
+}
+
+// A file kept after its run stands under its own name alone, with no lock: a plain file of
+// the user's. A replaceable name's next Place replaces it; a free name's refuses it as the
+// user's file.
+TEST(RunInputFile, AKeptFileStandsUnderItsOwnNameAlone) {
+    for (const auto rule : {platform::RunInputName::Free, platform::RunInputName::Replaceable}) {
+        const bool replaces = rule == platform::RunInputName::Replaceable;
+        SCOPED_TRACE(replaces ? "replaceable" : "free");
+        TempFolder folder;
+        const std::string path = (folder / "skellan_input.txt").string();
+        platform::RunInputFile kept(path, rule);
+        ASSERT_TRUE(kept.Place("first")) << kept.Refusal();
+        kept.EndRun(true);
+        EXPECT_EQ(kept.Descriptor(), -1);
+        EXPECT_EQ(testsupport::NamesIn(folder.Path()), std::set<std::string>{"skellan_input.txt"});
+        EXPECT_EQ(fs::hard_link_count(path), 1u);
+        EXPECT_EQ(ReadFile(path), "first");
+
+        platform::RunInputFile next(path, rule);
+        EXPECT_EQ(platform::RunInputNameRefusal(path, rule).empty(), replaces);
+        EXPECT_EQ(next.Place("second"), replaces) << next.Refusal();
+        EXPECT_EQ(ReadFile(path), replaces ? "second" : "first");
+        next.EndRun(false);
+        EXPECT_EQ(testsupport::NamesIn(folder.Path()).empty(), replaces);
+    }
+}
+
+// A replaceable name takes the place of what stands there as a name, by the fresh-file rule:
+// a regular file keeps its mode, a link goes and what it leads to stays; a folder or FIFO is
+// refused and stays. Whatever was replaced, the file placed goes as placed after a failed run.
+TEST(RunInputFile, AReplaceableNameIsReplacedAsAName) {
+    TempFolder outside;
+    WriteFile(outside / "private.txt", "secret\n");
+    const struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool replaced;
+        mode_t kept = 0; // the mode the file placed takes from the file it replaced
+    } cases[] = {
+        {"the user's file of mode 0640",
+         [](const fs::path& at) {
+             WriteFile(at, "earlier answers\n");
+             ASSERT_EQ(::chmod(at.c_str(), 0640), 0);
+         },
+         true, 0640},
+        {"a link to a private file",
+         [&](const fs::path& at) { fs::create_symlink(outside / "private.txt", at); }, true},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, false},
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path at = folder / "screen_input_3d.txt";
+        c.make(at);
+        const auto before = Entries(folder.Path());
+        platform::RunInputFile file(at.string(), platform::RunInputName::Replaceable);
+        EXPECT_EQ(
+            platform::RunInputNameRefusal(at.string(), platform::RunInputName::Replaceable).empty(),
+            c.replaced);
+        EXPECT_EQ(file.Place("answers\r\n"), c.replaced) << file.Refusal();
+        EXPECT_EQ(ReadFile(outside / "private.txt"), "secret\n");
+        if (!c.replaced) {
+            EXPECT_FALSE(file.Refusal().empty());
+            EXPECT_EQ(Entries(folder.Path()), before);
+            continue;
+        }
+        EXPECT_EQ(ReadFile(at), "answers\r\n");
+        EXPECT_EQ(testsupport::NamesIn(folder.Path()).size(), 1u);
+        struct stat status {};
+        ASSERT_EQ(::lstat(at.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        if (c.kept != 0) {
+            EXPECT_EQ(status.st_mode & 07777, c.kept);
+        }
+        file.EndRun(false);
+        EXPECT_TRUE(testsupport::NamesIn(folder.Path()).empty());
+    }
 }

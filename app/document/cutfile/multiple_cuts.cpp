@@ -7,7 +7,6 @@
 #include "app/model/file_utils.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
-#include "platform/child_input_file.h"
 #include "platform/child_log.h"
 #include "platform/fortran_real.h"
 #include "platform/line_reader.h"
@@ -15,6 +14,7 @@
 #include "platform/pelmora_rules.h"
 #include "platform/private_folder.h"
 #include "platform/process_runner.h"
+#include "platform/run_input_file.h"
 
 #include <cfloat>
 #include <cstdlib>
@@ -129,14 +129,14 @@ void GenerateMultipleCuts(const std::string& projectFolder, const std::string& p
         platform::ShowMessage("pelmora was not run: " + scratch.Error());
         return;
     }
-    const std::string answers = scratch.Path() + "mesh_ratio.txt";
-    platform::ChildInputFile written;
-    if (std::string why; !written.Write(answers, MeshRatioText(entry), &why)) {
-        platform::ShowMessage("Can not create file " + answers + ": " + why);
+    platform::RunInputFile answers(scratch.Path() + "mesh_ratio.txt");
+    if (!answers.Place(MeshRatioText(entry))) {
+        platform::ShowMessage("Can not create file " + answers.Path() + ": " + answers.Refusal());
         return;
     }
     platform::ChildProgram pelmora{programFolder + "pelmora", {}, scratch.Path(), {}, {}};
-    pelmora.stdinDescriptor = written.Descriptor();
+    pelmora.stdinDescriptor = answers.Descriptor();
+    // The answer file goes, as the file placed, when the run ends (before its folder).
     if (!platform::RunChildReported(pelmora, scratch.Path(),
                                     "The pelmora.exe runs incorrectly,please check and run again!"))
         return;
