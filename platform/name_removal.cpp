@@ -9,17 +9,11 @@
 
 namespace platform {
 
-namespace {
-
-// The one removal: the entry `path`, whose status `entry` was just taken, goes only when it is
-// the held file. 0 when it is gone, EEXIST when it holds another file, else the error code.
-int RemoveWhileHolding(const std::string& path, const struct stat& entry, const HeldFile& held) {
+int RemoveJudgedEntry(const std::string& path, const struct stat& entry, const HeldFile& held) {
     if (!held.StandsAt(path, entry))
         return EEXIST;
     return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
-
-} // namespace
 
 bool IsUsersRegularFile(const HeldFile& file, nlink_t names) {
     const struct stat& held = file.Status();
@@ -41,7 +35,7 @@ int RemoveOwnName(const std::string& path, const HeldFile& made) {
     struct stat entry {};
     if (::lstat(path.c_str(), &entry) != 0)
         return errno == ENOENT ? 0 : errno;
-    return RemoveWhileHolding(path, entry, made);
+    return RemoveJudgedEntry(path, entry, made);
 }
 
 bool RemoveOwnNameInHandler(const std::string& path, const HeldFile& made) {
@@ -50,7 +44,7 @@ bool RemoveOwnNameInHandler(const std::string& path, const HeldFile& made) {
     struct stat entry {};
     if (::lstat(path.c_str(), &entry) != 0)
         return true;
-    const int error = RemoveWhileHolding(path, entry, made);
+    const int error = RemoveJudgedEntry(path, entry, made);
     return error == 0 || error == EEXIST;
 }
 

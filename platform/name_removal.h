@@ -9,6 +9,7 @@
 #include "platform/held_file.h"
 
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace platform {
@@ -28,6 +29,11 @@ int RemoveNameOf(const std::string& path, const HeldFile& held);
 // file it made), only while it holds that file, proven just before it goes; no rule of names
 // keeps it, the file being the process's own. Returns as RemoveNameOf.
 int RemoveOwnName(const std::string& path, const HeldFile& made);
+
+// The one removal, which every other form ends in: the entry `path`, whose status `entry`
+// the caller has just taken (lstat) and judged by its rules, goes only while it is the held
+// file. Returns as RemoveNameOf.
+int RemoveJudgedEntry(const std::string& path, const struct stat& entry, const HeldFile& held);
 
 // RemoveOwnName for a signal handler: makes only the calls a handler may make, and allocates
 // nothing. False only when the name still holds `made` and could not be removed.

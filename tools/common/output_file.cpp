@@ -189,10 +189,8 @@ std::vector<std::string> RemoveEarlierMarkers(const std::vector<OutputPlace>& ma
                 continue;
             STOP_ON_OUTPUT_ERROR(place.name, EarlierMarkerReason(place, errno, removed));
         }
-        // Removed as the held file, proven again just before it goes.
-        const int error = judged.StandsAt(place.finalName, entry)
-                              ? platform::RemoveNameOf(place.finalName, judged)
-                              : EEXIST;
+        // Removed as the held file, proven on the status just taken.
+        const int error = platform::RemoveJudgedEntry(place.finalName, entry, judged);
         if (error == 0) {
             removed.push_back(place.name);
             continue;
