@@ -79,13 +79,12 @@ std::string JudgeRunInputName(const std::string& path, Leftover& left) {
     if (::lstat(path.c_str(), &status) != 0)
         return errno == ENOENT ? std::string() : std::strerror(errno);
     const std::string folder = FolderOf(path).empty() ? "./" : FolderOf(path);
-    const bool ownPair =
-        S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_nlink == 2;
+    // Held from here on, the file judged is the file removed under both names.
+    const HeldFile found = HeldFile::HoldAt(path);
+    const bool ownPair = found.StandsAt(path, status) && IsUsersRegularFile(found, 2);
     if (const auto second = ownPair ? SecondNameOf(folder, status) : std::nullopt) {
-        // Held from here on, the file judged is the file removed under both names.
-        left.file = HeldFile::HoldAt(path);
-        if (!left.file.StandsAt(path, status) || HeldByLiveProcess(path, status) ||
-            !left.file.StandsAt(*second)) {
+        left.file = found;
+        if (HeldByLiveProcess(path, status) || !left.file.StandsAt(*second)) {
             left = {};
             return THERE + ", put there by a window of yours for a run that may still be at " +
                    "work in the folder: it stays as it is. If no run is at work there, remove it";
