@@ -15,8 +15,8 @@ namespace platform {
 
 namespace {
 
-// A file's handle as the file system gives it: its inode and the inode's generation. Kept
-// without the heap, so that a signal handler can compare one.
+// A file's handle as the file system gives it: its inode and the inode's generation. One
+// found is kept on the stack, so that a signal handler can compare it with one held.
 struct Handle {
     int type = 0;
     int mount = 0;
@@ -39,6 +39,15 @@ std::optional<Handle> HandleOf(int fd, const char* path) {
     Handle handle{buffer.head.handle_type, mount, buffer.head.handle_bytes, {}};
     std::copy_n(buffer.head.f_handle, handle.size, handle.bytes.begin());
     return handle;
+}
+
+// A handle kept in a record, apart: few files are known by theirs.
+std::unique_ptr<const Handle> Kept(const std::optional<Handle>& handle) {
+    return handle ? std::make_unique<const Handle>(*handle) : nullptr;
+}
+
+bool IsHandle(const std::optional<Handle>& found, const Handle& held) {
+    return found && *found == held;
 }
 
 // A close-on-exec descriptor of the file open on `fd` that leaves the descriptor reserve
@@ -74,10 +83,10 @@ bool Unchanged(const struct stat& now, const struct stat& recorded) {
 } // namespace
 
 struct HeldFile::Held {
-    int fd = -1;                  // the file held open, or -1
-    bool remote = false;          // on a file system whose server numbers its files
-    bool written = false;         // made or opened by the process, which may rename it
-    std::optional<Handle> handle; // where it is not held, or remote
+    int fd = -1;                          // the file held open, or -1
+    bool remote = false;                  // on a file system whose server numbers its files
+    bool written = false;                 // made or opened by the process, which may rename it
+    std::unique_ptr<const Handle> handle; // where it is not held, or remote
     struct stat status {};
     Held() = default;
     Held(const Held&) = delete;
@@ -91,7 +100,7 @@ struct HeldFile::Held {
     void KnowBeyondItsNumber(int open) {
         remote = IsOnRemoteFileSystem(open, status.st_dev);
         if (fd < 0 || remote)
-            handle = HandleOf(open, "");
+            handle = Kept(HandleOf(open, ""));
     }
 };
 
@@ -125,7 +134,7 @@ HeldFile HeldFile::HoldAt(const std::string& path) {
             return {};
     } else {
         // No descriptor to be had: the entry is known by its handle, or by its stamp.
-        held->handle = HandleOf(AT_FDCWD, path.c_str());
+        held->handle = Kept(HandleOf(AT_FDCWD, path.c_str()));
         if (::lstat(path.c_str(), &held->status) != 0)
             return {};
     }
@@ -154,7 +163,7 @@ bool HeldFile::StandsAt(const std::string& path, const struct stat& entry) const
     if (!held_ || entry.st_dev != held_->status.st_dev || entry.st_ino != held_->status.st_ino)
         return false;
     if (held_->handle)
-        return HandleOf(AT_FDCWD, path.c_str()) == held_->handle;
+        return IsHandle(HandleOf(AT_FDCWD, path.c_str()), *held_->handle);
     return HasStampOf(entry);
 }
 
@@ -164,7 +173,7 @@ bool HeldFile::IsOpenOn(int fd) const {
         status.st_ino != held_->status.st_ino || !Unchanged(status, held_->status))
         return false;
     if (held_->handle)
-        return HandleOf(fd, "") == held_->handle;
+        return IsHandle(HandleOf(fd, ""), *held_->handle);
     return HasStampOf(status);
 }
 

@@ -21,7 +21,7 @@ struct Owner {
 };
 inline const std::map<std::string, Owner> kDoors = {
     {"tools/common/output_place.cpp",
-     {{"O_CREAT", "O_WRONLY", "O_APPEND", "O_TRUNC", "std::filesystem::rename", "syscall"},
+     {{"O_CREAT", "O_WRONLY", "O_APPEND", "O_TRUNC", "rename", "syscall"},
       "the console's door: makes each result's fresh temporary (created exclusively), opens "
       "it for writing and renames it into place (a failed one goes through "
       "platform/name_removal); its one kernel "

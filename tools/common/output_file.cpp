@@ -477,21 +477,22 @@ void YieldToFoundFiles(std::list<Result>& results) {
 
 namespace {
 
-// The memory of the last write buffer let go, which the next result's buffer takes: a run
-// of many results neither allocates nor clears one for each, nor makes the heap grow and
-// shrink between them while the files it holds take memory of their own.
-std::mutex spareLock;
-std::vector<char> spareBuffer;
+constexpr std::size_t kWriteBufferSize = std::size_t{1} << 16;
 
-std::vector<char> TakeWriteBuffer() {
+// The memory of the last write buffer let go, which the next result's buffer takes: a run
+// of many results neither allocates one for each, nor makes the heap grow and shrink between
+// them while the files it holds take memory of their own. It is never cleared, so a run of
+// small results touches only the buffer's first pages.
+std::mutex spareLock;
+std::unique_ptr<char[]> spareBuffer;
+
+std::unique_ptr<char[]> TakeWriteBuffer() {
     const std::lock_guard guard(spareLock);
-    std::vector<char> data = std::move(spareBuffer);
-    spareBuffer = {};
-    data.resize(std::size_t{1} << 16);
-    return data;
+    std::unique_ptr<char[]> data = std::move(spareBuffer);
+    return data ? std::move(data) : std::make_unique_for_overwrite<char[]>(kWriteBufferSize);
 }
 
-void LetGoOfWriteBuffer(std::vector<char> data) {
+void LetGoOfWriteBuffer(std::unique_ptr<char[]> data) {
     const std::lock_guard guard(spareLock);
     spareBuffer = std::move(data);
 }
@@ -503,7 +504,7 @@ void LetGoOfWriteBuffer(std::vector<char> data) {
 class OutputFile::Buffer : public std::streambuf {
 public:
     explicit Buffer(int fd) : fd_(fd), data_(TakeWriteBuffer()) {
-        setp(data_.data(), data_.data() + data_.size());
+        setp(data_.get(), data_.get() + kWriteBufferSize);
     }
     ~Buffer() override {
         if (fd_ >= 0)
@@ -541,7 +542,7 @@ protected:
             if (const int error =
                     platform::WriteAll(fd_, {pbase(), static_cast<std::size_t>(pptr() - pbase())}))
                 Fail(error);
-        setp(data_.data(), data_.data() + data_.size());
+        setp(data_.get(), data_.get() + kWriteBufferSize);
         return failed_ ? -1 : 0;
     }
 
@@ -552,7 +553,7 @@ private:
     }
 
     int fd_;
-    std::vector<char> data_;
+    std::unique_ptr<char[]> data_;
     bool failed_ = false;
     int error_ = 0;
 };

@@ -164,11 +164,17 @@ bool DeniedError(int error) {
 }
 
 // What statx says of a name, a last link not followed: 0 or the system error code.
-int StatusOf(const std::string& path, struct statx& status) {
-    return ::statx(AT_FDCWD, path.empty() ? "." : path.c_str(), AT_SYMLINK_NOFOLLOW,
+int StatusOf(const char* path, struct statx& status) {
+    return ::statx(AT_FDCWD, *path == '\0' ? "." : path, AT_SYMLINK_NOFOLLOW,
                    STATX_BASIC_STATS | STATX_MNT_ID, &status) == 0
                ? 0
                : errno;
+}
+
+// The place's final or temporary name as its system calls give it: from the current folder
+// on, where the name was given without a folder, so that no call walks the folders above it.
+const char* Called(const OutputPlace& place, const std::string& name) {
+    return name.c_str() + place.callFrom;
 }
 
 bool HasAttribute(const struct statx& status, std::uint64_t attribute) {
@@ -240,7 +246,7 @@ const FolderVerdict& VerdictOn(const std::string& folder) {
     FolderVerdict& verdict = found->second;
     if (!fresh)
         return verdict;
-    int error = StatusOf(folder, verdict.status);
+    int error = StatusOf(folder.c_str(), verdict.status);
     if (error == 0 &&
         ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         error = errno;
@@ -272,7 +278,7 @@ int CheckEarlier(OutputPlace& place, bool taken) {
     if (!taken)
         return 0;
     struct statx status {};
-    if (const int error = StatusOf(place.finalName, status))
+    if (const int error = StatusOf(Called(place, place.finalName), status))
         return error == ENOENT ? 0 : error;
     if (S_ISDIR(status.stx_mode))
         return EISDIR;
@@ -345,7 +351,8 @@ int MakeTemporary(OutputPlace& place, int flags) {
     for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
         if (attempt > 0)
             place.writeName = TemporaryName(place.finalName, true);
-        const int fd = ::open(place.writeName.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        const int fd =
+            ::open(Called(place, place.writeName), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
         if (fd < 0 && errno == EEXIST)
             continue; // something is there already: it is never written through
         if (fd < 0) {
@@ -355,12 +362,12 @@ int MakeTemporary(OutputPlace& place, int flags) {
         }
         place.own = platform::HeldFile::Hold(fd);
         if (place.own.Exists())
-            NoteRunTemporary(place.writeName, place.own);
+            place.noted = NoteRunTemporary(place.writeName, place.own);
         const int error = place.own.Exists() ? KeepEarlierMode(place, fd) : errno;
         if (error != 0) {
             // Removed while it is still the file just made.
             DropTemporary(place);
-            ForgetRunTemporary(place.writeName);
+            ForgetRunTemporary(place.noted);
             place.own = {};
             ::close(fd);
             errno = error;
@@ -376,7 +383,7 @@ int MakeTemporary(OutputPlace& place, int flags) {
 // Opens the temporary file made before, when it is still the very file the run wrote: it is
 // opened as it stands, compared whole, and only then emptied.
 int ReopenTemporary(OutputPlace& place, int flags) {
-    const int fd = ::open(place.writeName.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW);
+    const int fd = ::open(Called(place, place.writeName), (flags & ~O_TRUNC) | O_NOFOLLOW);
     if (fd < 0) {
         if (errno == ENOENT)
             place.obstacle = OutputObstacle::TemporaryTaken;
@@ -451,11 +458,13 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place, platform::Nam
         place.group = standing.status.st_gid;
     }
     place.finalName = NameInWholeFolder(name, wholeFolder);
+    if (FolderOf(name).empty() && place.finalName.ends_with("/" + name))
+        place.callFrom = place.finalName.size() - name.size();
     if (const int error = CheckEarlier(place, standing.holder != platform::NameHolder::Nothing))
         return error;
     // A file the user may not write is not replaced either.
     if (place.replacesFile &&
-        ::faccessat(AT_FDCWD, place.finalName.c_str(), W_OK, AT_EACCESS) != 0 &&
+        ::faccessat(AT_FDCWD, Called(place, place.finalName), W_OK, AT_EACCESS) != 0 &&
         (errno == EACCES || errno == EPERM))
         return errno;
     place.writeName = TemporaryName(place.finalName, false);
@@ -528,8 +537,8 @@ int CHECK_OUTPUT_PLACE(OutputPlace& place) {
     if (place.inPlace)
         return 0;
     struct statx made {};
-    if (!place.made || StatusOf(place.writeName, made) != 0 || !S_ISREG(made.stx_mode) ||
-        !place.own.StandsUnchangedAt(place.writeName, StatOf(made))) {
+    if (!place.made || StatusOf(Called(place, place.writeName), made) != 0 ||
+        !S_ISREG(made.stx_mode) || !place.own.StandsUnchangedAt(place.writeName, StatOf(made))) {
         place.obstacle = OutputObstacle::TemporaryTaken;
         return ENOENT;
     }
@@ -572,17 +581,17 @@ int RENAME_OUTPUT_PLACE(OutputPlace& place) {
     // Proven just before it goes: only the very file the run wrote, as it wrote it, is
     // renamed; a file another process put at the temporary name, or the run's file rewritten
     // since, stays where it is.
-    if (!place.own.StandsUnchangedAt(place.writeName)) {
+    struct stat entry {};
+    if (::lstat(Called(place, place.writeName), &entry) != 0 ||
+        !place.own.StandsUnchangedAt(place.writeName, entry)) {
         place.obstacle = OutputObstacle::TemporaryTaken;
         return ENOENT;
     }
     // Renamed over the earlier file in one step, so that a kill at any moment leaves either
     // the earlier result or the new one under the name.
-    std::error_code error;
-    fs::rename(place.writeName, place.finalName, error);
-    if (error)
-        return error.value();
-    ForgetRunTemporary(place.writeName);
+    if (::rename(Called(place, place.writeName), Called(place, place.finalName)) != 0)
+        return errno;
+    ForgetRunTemporary(place.noted);
     place.own.NoteOwnChange(place.finalName);
     return 0;
 }
@@ -702,7 +711,7 @@ void DROP_OUTPUT_PLACE(const OutputPlace& place) {
     const TerminationsBlocked blocked;
     RemovalPointForTests();
     DropTemporary(place);
-    ForgetRunTemporary(place.writeName);
+    ForgetRunTemporary(place.noted);
 }
 
 void RECORD_OUTPUT_WRITTEN(OutputPlace& place, int fd) {

@@ -10,7 +10,8 @@
 // stands), one that leads to a descriptor the program opened itself is refused, and any
 // other link at it is replaced as a name; a folder, a folder's lock file and any other name
 // under /dev, /proc or /sys are refused. The folder of a name is made whole once for each
-// folder the run names.
+// folder the run names; the system calls on a name given without a folder still start from
+// the current folder, which a console program never changes, rather than walk the whole path.
 //
 // The temporary file is made fresh (never a file that was there before) and gets the mode
 // and, where the user may set it, the group of the file it replaces; a file the user may
@@ -42,6 +43,7 @@
 #include "platform/folder_lock.h"
 #include "platform/held_file.h"
 #include "platform/name_replacement.h"
+#include "tools/common/run_terminations.h"
 
 #include <string>
 #include <sys/types.h>
@@ -82,7 +84,10 @@ struct OutputPlace {
     mode_t mode = 0;           // its permissions, which its replacement keeps
     gid_t group = 0;           // and its group
     bool made = false;         // the temporary file has been made under writeName, and the run
-    platform::HeldFile own;    // holds it until it ends (see platform/held_file.h)
+    platform::HeldFile own;    // holds it until it ends (see platform/held_file.h), noted
+    RunTemporaryNote noted;    // for the handler of tools/common/run_terminations.h
+    std::size_t callFrom = 0;  // where finalName and writeName go on within the current
+                               // folder, for a name given without one: system calls start there
     OutputObstacle obstacle = OutputObstacle::None; // of the error returned last
 };
 

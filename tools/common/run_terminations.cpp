@@ -14,7 +14,6 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -33,15 +32,16 @@ struct Temporary {
     std::string path;
     platform::HeldFile own; // the file the run made there, held
     std::atomic<bool> live{false};
-    bool stays = false; // the handler could not remove it
+    bool stays = false;       // the handler could not remove it
+    unsigned long serial = 0; // of the note that holds the entry now
 };
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 // Never destroyed: a signal may come while the program ends.
 struct Registry {
     std::deque<Temporary> entries; // grows only while the signals are blocked
-    std::unordered_map<std::string, std::size_t> byPath;
     std::vector<std::size_t> free;
+    unsigned long notes = 0;
 };
 
 Registry& Temporaries() {
@@ -143,9 +143,8 @@ TerminationsBlocked::~TerminationsBlocked() {
         EndRun(deferredSignal.load());
 }
 
-void NoteRunTemporary(const std::string& path, const platform::HeldFile& own) {
+RunTemporaryNote NoteRunTemporary(const std::string& path, const platform::HeldFile& own) {
     const TerminationsBlocked blocked;
-    ForgetRunTemporary(path);
     Registry& registry = Temporaries();
     std::size_t slot = registry.entries.size();
     if (registry.free.empty()) {
@@ -158,22 +157,24 @@ void NoteRunTemporary(const std::string& path, const platform::HeldFile& own) {
     temporary.path = path;
     temporary.own = own;
     temporary.stays = false;
+    temporary.serial = ++registry.notes;
     temporary.live.store(true);
-    registry.byPath[path] = slot;
+    return {slot, temporary.serial};
 }
 
-void ForgetRunTemporary(const std::string& path) {
+void ForgetRunTemporary(const RunTemporaryNote& note) {
     const TerminationsBlocked blocked;
     Registry& registry = Temporaries();
-    const auto found = registry.byPath.find(path);
-    if (found == registry.byPath.end())
+    if (note.serial == 0 || note.slot >= registry.entries.size())
         return;
-    Temporary& temporary = registry.entries[found->second];
+    Temporary& temporary = registry.entries[note.slot];
+    if (temporary.serial != note.serial)
+        return;
     // Out of the handler's sight first, then its file let go.
     temporary.live.store(false);
     temporary.own = {};
-    registry.free.push_back(found->second);
-    registry.byPath.erase(found);
+    temporary.serial = 0;
+    registry.free.push_back(note.slot);
 }
 
 void RemovalPointForTests() {

@@ -17,6 +17,7 @@
 #include "platform/held_file.h"
 
 #include <csignal>
+#include <cstddef>
 #include <string>
 
 // While the object lives, SIGTERM, SIGHUP and SIGINT wait: the handler (installed by the
@@ -30,15 +31,22 @@ public:
     TerminationsBlocked& operator=(const TerminationsBlocked&) = delete;
 };
 
+// What the run noted of one temporary (NoteRunTemporary), to forget it by; none before.
+struct RunTemporaryNote {
+    std::size_t slot = 0;
+    unsigned long serial = 0; // 0: nothing noted
+};
+
 // Notes the temporary `path` that the run has just made, `own` the file it holds of it: from
 // now on a signal removes it while the name holds that file. Called while a
 // TerminationsBlocked lives, from before the temporary is made, so that no signal finds it
 // unnoted.
-void NoteRunTemporary(const std::string& path, const platform::HeldFile& own);
+RunTemporaryNote NoteRunTemporary(const std::string& path, const platform::HeldFile& own);
 
-// The temporary `path` no longer holds a file of the run: renamed into its place, removed,
-// or given up to another process's file at the name.
-void ForgetRunTemporary(const std::string& path);
+// The temporary noted no longer holds a file of the run: renamed into its place, removed, or
+// given up to another process's file at the name. A note forgotten before, also through a
+// copy, is forgotten already.
+void ForgetRunTemporary(const RunTemporaryNote& note);
 
 // A test pauses the run (SIGSTOP) just before its n-th removal of a file, to end it there
 // by a signal: TESSARY_TEST_STOP_AT_REMOVAL=n (a hook of platform/test_hooks.h).
