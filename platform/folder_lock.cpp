@@ -1,5 +1,6 @@
 #include "platform/folder_lock.h"
 
+#include "platform/held_folder.h"
 #include "platform/name_removal.h"
 #include "platform/ofd_lock.h"
 #include "platform/test_hooks.h"
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <pwd.h>
@@ -24,12 +24,10 @@ namespace platform {
 
 // Gives the innermost LockFilesMade of this thread each lock file made.
 struct LockFileRecorder {
-    static void Record(const std::string& folder, int fd);
+    static void Record(const HeldFolder& folder, int fd);
 };
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::chrono::milliseconds kWaitBound = std::chrono::minutes(2);
 constexpr std::chrono::milliseconds kPollInterval(20);
@@ -61,8 +59,11 @@ std::string FolderPath(const std::string& folder) {
     return folder.empty() ? "." : folder;
 }
 
-std::string LockFilePath(const std::string& folder) {
-    return FolderPath(folder) + "/" + kFolderLockFileName;
+constexpr const char* kLockName = kFolderLockFileName;
+
+// The folder's status, through its descriptor.
+bool FolderStatus(const HeldFolder& folder, struct stat& place) {
+    return ::fstat(folder.Descriptor(), &place) == 0;
 }
 
 // The folder's lock file, open; `made` when this process made it. Where it cannot be used,
@@ -79,12 +80,12 @@ bool DeniedError(int error) {
 
 // Whether the name of the folder's lock file still holds the open file `fd`: the same file,
 // not removed.
-bool OnItsName(const std::string& folder, int fd) {
+bool OnItsName(const HeldFolder& folder, int fd) {
     struct stat held {
     }, named{};
     return ::fstat(fd, &held) == 0 && held.st_nlink > 0 &&
-           ::lstat(LockFilePath(folder).c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-           named.st_ino == held.st_ino;
+           ::fstatat(folder.Descriptor(), kLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
 // Gives the file `fd` (open, or a path descriptor of a file its owner may not open) the
@@ -121,11 +122,10 @@ bool IsOwnLockFile(const struct stat& file, bool made) {
 // descriptor; one that the superuser made in a folder of another's is first given to the
 // folder's owner and group (a run under sudo never shuts the owner out). 0, or the error of
 // the change of its mode.
-int FollowFolderAccess(const std::string& folder, int fd, bool made) {
+int FollowFolderAccess(const HeldFolder& folder, int fd, bool made) {
     struct stat file {
     }, place{};
-    if (::fstat(fd, &file) != 0 || !IsOwnLockFile(file, made) ||
-        ::stat(FolderPath(folder).c_str(), &place) != 0)
+    if (::fstat(fd, &file) != 0 || !IsOwnLockFile(file, made) || !FolderStatus(folder, place))
         return 0;
     if (file.st_uid == 0 && place.st_uid != 0 &&
         ::fchownat(fd, "", place.st_uid, place.st_gid, AT_EMPTY_PATH) == 0)
@@ -142,23 +142,23 @@ bool SameFile(int fd, const struct stat& status) {
     return ::fstat(fd, &now) == 0 && now.st_dev == status.st_dev && now.st_ino == status.st_ino;
 }
 
-// Opens the existing lock file `path` for reading and writing or, where `reading` and the
+// Opens the existing lock file for reading and writing or, where `reading` and the
 // user may not write it, for reading only. The owner of a lock file closed to them, of any
 // mode, brings it to the rule on a path descriptor (which opens nothing) and opens it again.
 // -1 with `error` set and `found` the file when it cannot be opened (kOthersFile: another
 // user's file that this one may not write; kOwnFileLeftAsIs: the user's own file, closed to
 // them, that is no lock file of theirs; kModeUnchanged: their lock file whose mode the run
 // could not change).
-int OpenExisting(const std::string& folder, const std::string& path, bool reading, int& error,
-                 struct stat& found) {
+int OpenExisting(const HeldFolder& folder, bool reading, int& error, struct stat& found) {
     constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = ::open(path.c_str(), O_RDWR | flags);
+    const int at = folder.Descriptor();
+    int fd = ::openat(at, kLockName, O_RDWR | flags);
     if (fd >= 0)
         return fd;
     error = errno;
     if (!DeniedError(error))
         return -1;
-    const int named = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const int named = ::openat(at, kLockName, O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (named < 0 && errno == ENOENT) {
         error = ENOENT; // removed by another process just now
         return -1;
@@ -169,7 +169,7 @@ int OpenExisting(const std::string& folder, const std::string& path, bool readin
     int modeError = 0;
     if (lockFile && error != EROFS) {
         modeError = FollowFolderAccess(folder, named, false);
-        fd = ::open(path.c_str(), O_RDWR | flags);
+        fd = ::openat(at, kLockName, O_RDWR | flags);
         if (fd >= 0 && !SameFile(fd, found)) {
             ::close(fd); // replaced meanwhile
             fd = -1;
@@ -178,7 +178,7 @@ int OpenExisting(const std::string& folder, const std::string& path, bool readin
     if (named >= 0)
         ::close(named);
     if (fd < 0 && reading)
-        fd = ::open(path.c_str(), O_RDONLY | flags);
+        fd = ::openat(at, kLockName, O_RDONLY | flags);
     if (fd >= 0)
         return fd;
     if (error != EROFS && seen)
@@ -201,23 +201,21 @@ thread_local LockFilesMade* madeRecord = nullptr;
 // no link is followed, and nothing that could block or become a terminal. No descriptor,
 // with `error` set (kNotRegular for such a name, kOthersFile for another user's file closed
 // to this one, ...) and `found` what stands at the name, when it cannot be.
-LockFile OpenLockFile(const std::string& folder, bool reading, int& error) {
-    const std::string path = LockFilePath(folder);
+LockFile OpenLockFile(const HeldFolder& folder, bool reading, int& error) {
+    const int at = folder.Descriptor();
     constexpr int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     error = ENOENT;
     LockFile file;
     for (int attempt = 0; attempt < kOpenTries; ++attempt) {
         struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0) {
+        if (::fstatat(at, kLockName, &status, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT) {
                 error = errno;
                 return {};
             }
             struct stat place {};
-            const mode_t mode = ::stat(FolderPath(folder).c_str(), &place) == 0
-                                    ? LockFileMode(place.st_mode)
-                                    : 0644;
-            if (const int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, mode); fd >= 0) {
+            const mode_t mode = FolderStatus(folder, place) ? LockFileMode(place.st_mode) : 0644;
+            if (const int fd = ::openat(at, kLockName, flags | O_CREAT | O_EXCL, mode); fd >= 0) {
                 FollowFolderAccess(folder, fd, true);
                 LockFileRecorder::Record(folder, fd);
                 return {fd, true, {}};
@@ -232,7 +230,7 @@ LockFile OpenLockFile(const std::string& folder, bool reading, int& error) {
             error = kNotRegular;
             return file;
         }
-        file.fd = OpenExisting(folder, path, reading, error, file.found);
+        file.fd = OpenExisting(folder, reading, error, file.found);
         if (file.fd < 0) {
             if (error == ENOENT || error == ELOOP)
                 continue; // removed, or replaced by a link, by another process just now
@@ -261,20 +259,20 @@ bool LocksNothing(int error) {
 // locking or marking it until it is gone; a process that opened it meanwhile finds it gone
 // from its name and starts again on a new one. False only while another holder locks or
 // marks it, which may leave it unused later; true once it is gone, or is no longer as made.
-bool RemoveMade(const std::string& folder, int fd) {
+bool RemoveMade(const HeldFolder& folder, int fd) {
     if (SetOfdLock(fd, F_WRLCK, 0, std::max(kFolderRenameLockByte, kFolderRunMarkByte) + 1) != 0 &&
         !LocksNothing(errno))
         return false;
     // Still as made: empty, with its one name.
     const HeldFile made = HeldFile::Hold(fd);
     if (IsUsersRegularFile(made) && made.Status().st_size == 0)
-        RemoveOwnName(LockFilePath(folder), made);
+        RemoveOwnName(folder.Descriptor(), kLockName, made);
     return true;
 }
 
 // Closes the lock file; one that this process made is removed again (RemoveMade) when
 // `unused` (no lock on it could be had).
-void CloseLockFile(const std::string& folder, const LockFile& file, bool unused) {
+void CloseLockFile(const HeldFolder& folder, const LockFile& file, bool unused) {
     if (file.fd < 0)
         return;
     if (file.made && unused)
@@ -299,7 +297,7 @@ int TryLock(int fd, FolderLocks::Kind kind) {
 // when `wait` (with `sayWait` called once as it begins), while `keepWaiting` allows. Returns
 // 0 with `file` open, an error of HeldElsewhere (without `wait`), ETIMEDOUT or ECANCELED
 // with `file` the lock file waited on, or the error with nothing open.
-int TakeOnItsName(const std::string& folder, FolderLocks::Kind kind, bool wait,
+int TakeOnItsName(const HeldFolder& folder, FolderLocks::Kind kind, bool wait,
                   const std::function<void()>& sayWait, const std::function<bool()>& keepWaiting,
                   LockFile& file) {
     const auto end = std::chrono::steady_clock::now() + FolderLockWaitBound();
@@ -353,7 +351,7 @@ std::string ModeText(mode_t mode) {
 
 // Why the folder goes without its lock, with a remedy the folder allows, for `error` of
 // OpenLockFile or a lock call; `found` is what stood at the lock file's name.
-std::string WithoutLockReason(const std::string& folder, int error, const struct stat& found) {
+std::string WithoutLockReason(const HeldFolder& folder, int error, const struct stat& found) {
     const std::string file = kFolderLockFileName;
     if (error == kNotRegular)
         return file + " there is " + EntryKind(found) +
@@ -383,8 +381,7 @@ std::string WithoutLockReason(const std::string& folder, int error, const struct
     }
     if (error == kModeUnchanged) {
         struct stat place {};
-        const mode_t rule =
-            ::stat(FolderPath(folder).c_str(), &place) == 0 ? LockFileMode(place.st_mode) : 0644;
+        const mode_t rule = FolderStatus(folder, place) ? LockFileMode(place.st_mode) : 0644;
         const bool proc = ::access("/proc/self/fd", F_OK) == 0;
         return "its lock file " + file + " has mode " + ModeText(found.st_mode) +
                ", which shuts you out, and the run could not change it" +
@@ -394,8 +391,8 @@ std::string WithoutLockReason(const std::string& folder, int error, const struct
     return std::strerror(error);
 }
 
-std::string WithoutLock(const std::string& folder, int error, const struct stat& found) {
-    return "The folder \"" + FolderForMessage(folder) + "\" cannot be locked (" +
+std::string WithoutLock(const HeldFolder& folder, int error, const struct stat& found) {
+    return "The folder \"" + FolderForMessage(folder.Name()) + "\" cannot be locked (" +
            WithoutLockReason(folder, error, found) + "): going on without its lock.";
 }
 
@@ -426,7 +423,7 @@ ProcessMarks& Marks() {
 
 // Marks the folder on the file its lock-file name holds: the lock file it stays on, or no
 // descriptor when it cannot be marked.
-int PutMark(const std::string& folder) {
+int PutMark(const HeldFolder& folder) {
     for (int attempt = 0; attempt < kOpenTries; ++attempt) {
         int error = 0;
         const LockFile file = OpenLockFile(folder, true, error);
@@ -491,6 +488,10 @@ bool MayWriteFolder(const std::string& folder) {
     return ::faccessat(AT_FDCWD, FolderPath(folder).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+bool MayWriteFolder(const HeldFolder& folder) {
+    return ::faccessat(folder.Descriptor(), ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 std::string UserName(uid_t user) {
     struct passwd entry {};
     struct passwd* found = nullptr;
@@ -519,9 +520,13 @@ std::string EntryKind(const struct stat& entry) {
 
 std::string EntryRemedy(const std::string& folder, const struct stat& entry,
                         const std::string& act) {
-    const std::string place = FolderPath(folder);
+    return EntryRemedy(HeldFolder::Open(folder), entry, act);
+}
+
+std::string EntryRemedy(const HeldFolder& folder, const struct stat& entry,
+                        const std::string& act) {
     struct stat status {};
-    if (::stat(place.c_str(), &status) != 0)
+    if (!folder.Exists() || !FolderStatus(folder, status))
         return act + " it";
     const uid_t self = ::geteuid();
     const bool sticky = (status.st_mode & S_ISVTX) != 0;
@@ -545,7 +550,25 @@ std::size_t HeldFolderLockCount() {
     return heldLocks;
 }
 
+namespace {
+
+// The folders named, each opened once.
+std::vector<HeldFolder> OpenFolders(const std::vector<std::string>& folders) {
+    std::vector<HeldFolder> opened;
+    for (const std::string& folder : folders)
+        opened.push_back(HeldFolder::Open(folder));
+    return opened;
+}
+
+} // namespace
+
 int FolderLocks::Lock(const std::vector<std::string>& folders, Kind kind,
+                      const FolderLockNotice& notice, std::size_t& failed,
+                      const std::function<bool()>& keepWaiting) {
+    return Take(OpenFolders(folders), kind, notice, failed, true, keepWaiting);
+}
+
+int FolderLocks::Lock(const std::vector<HeldFolder>& folders, Kind kind,
                       const FolderLockNotice& notice, std::size_t& failed,
                       const std::function<bool()>& keepWaiting) {
     return Take(folders, kind, notice, failed, true, keepWaiting);
@@ -553,10 +576,10 @@ int FolderLocks::Lock(const std::vector<std::string>& folders, Kind kind,
 
 int FolderLocks::LockWithoutWaiting(const std::vector<std::string>& folders, Kind kind,
                                     const FolderLockNotice& notice, std::size_t& failed) {
-    return Take(folders, kind, notice, failed, false, {});
+    return Take(OpenFolders(folders), kind, notice, failed, false, {});
 }
 
-int FolderLocks::Take(const std::vector<std::string>& folders, Kind kind,
+int FolderLocks::Take(const std::vector<HeldFolder>& folders, Kind kind,
                       const FolderLockNotice& notice, std::size_t& failed, bool wait,
                       const std::function<bool()>& keepWaiting) {
     // Each folder once (two locks of one folder would wait on each other), in the order of
@@ -573,23 +596,23 @@ int FolderLocks::Take(const std::vector<std::string>& folders, Kind kind,
     };
     kind_ = kind;
     for (std::size_t index = 0; index < folders.size(); ++index) {
-        if (const auto identity = FolderIdentityOf(folders[index]))
-            byIdentity.try_emplace(*identity, index);
+        if (folders[index].Exists())
+            byIdentity.try_emplace(folders[index].Identity(), index);
         else
-            goWithout(index, errno, {});
+            goWithout(index, folders[index].OpenError(), {});
     }
     for (const auto& [identity, index] : byIdentity) {
         LockFile file;
-        const std::string& folder = folders[index];
+        const HeldFolder& folder = folders[index];
         const int error = TakeOnItsName(
-            folder, kind, wait, [&] { say(FolderWaitLine(folder)); }, keepWaiting, file);
+            folder, kind, wait, [&] { say(FolderWaitLine(folder.Name())); }, keepWaiting, file);
         if (error == 0) {
             if (held_.empty()) {
                 ++heldLocks;
                 const std::lock_guard guard(Holders().mutex);
                 Holders().locks.push_back(this);
             }
-            held_.push_back({folder, identity, file.fd});
+            held_.push_back({folder, file.fd});
             continue;
         }
         const bool taken = HeldElsewhere(error) || error == ETIMEDOUT || error == ECANCELED;
@@ -612,7 +635,7 @@ bool FolderLocks::StillOnItsName() const {
 std::optional<std::string> FolderLocks::FolderOffItsName() const {
     for (const Held& held : held_)
         if (!OnItsName(held.folder, held.fd))
-            return held.folder;
+            return held.folder.Name();
     return std::nullopt;
 }
 
@@ -633,7 +656,7 @@ int FolderLocks::TakeAgain(Held& held) {
 int FolderLocks::TakeAgainWhereMoved(std::string& lost) {
     for (Held& held : held_)
         if (const int error = TakeAgain(held)) {
-            lost = held.folder;
+            lost = held.folder.Name();
             return error;
         }
     return 0;
@@ -646,7 +669,7 @@ int FolderLocks::KeepHeldLocksOf(const std::string& folder) {
     const std::lock_guard guard(Holders().mutex);
     for (FolderLocks* locks : Holders().locks)
         for (Held& held : locks->held_)
-            if (held.identity == *identity)
+            if (held.folder.Identity() == *identity)
                 if (const int error = locks->TakeAgain(held))
                     return error;
     return 0;
@@ -681,7 +704,10 @@ std::string FolderLockFailure(const std::string& folder, int error) {
            "\" cannot be locked: " + std::strerror(error);
 }
 
-RunMark::RunMark(const std::string& folder) : folder_(folder), descriptor_(PutMark(folder)) {}
+RunMark::RunMark(const std::string& folder) : RunMark(HeldFolder::Open(folder)) {}
+
+RunMark::RunMark(const HeldFolder& folder)
+    : folder_(folder), descriptor_(folder.Exists() ? PutMark(folder) : -1) {}
 
 bool RunMark::OnItsName() const {
     return descriptor_ >= 0 && platform::OnItsName(folder_, descriptor_);
@@ -727,13 +753,13 @@ void TakeBackLockFilesMade() {
         record->TakeBack();
 }
 
-void LockFileRecorder::Record(const std::string& folder, int fd) {
+void LockFileRecorder::Record(const HeldFolder& folder, int fd) {
     if (madeRecord == nullptr)
         return;
     // A description of its own, which holds none of the locks taken on `fd`: they go
     // when `fd` closes.
-    const int own = ::open(LockFilePath(folder).c_str(),
-                           O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int own = ::openat(folder.Descriptor(), kLockName,
+                             O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat made {};
     if (own >= 0 && ::fstat(fd, &made) == 0 && SameFile(own, made))
         madeRecord->made_.push_back({folder, own});
@@ -742,26 +768,33 @@ void LockFileRecorder::Record(const std::string& folder, int fd) {
 }
 
 void MarkRunIn(const std::string& folder) {
-    const auto identity = FolderIdentityOf(folder);
-    if (!identity)
-        return;
+    if (const HeldFolder held = HeldFolder::Open(folder); held.Exists())
+        MarkRunIn(held);
+}
+
+void MarkRunIn(const HeldFolder& folder) {
     ProcessMarks& marks = Marks();
     const std::lock_guard guard(marks.mutex);
-    if (marks.marks.contains(*identity))
+    if (marks.marks.contains(folder.Identity()))
         return;
     if (const int fd = PutMark(folder); fd >= 0)
-        marks.marks.emplace(*identity, fd);
+        marks.marks.emplace(folder.Identity(), fd);
 }
 
 RunPresence OtherRunIn(const std::string& folder) {
+    const HeldFolder held = HeldFolder::Open(folder);
+    return held.Exists() ? OtherRunIn(held) : RunPresence::Unknown;
+}
+
+RunPresence OtherRunIn(const HeldFolder& folder) {
     // Asked on the descriptor of this process's own mark, where it has one, which never
     // conflicts with itself; a mark whose file the name no longer holds is put again on the
     // file it holds now.
     int own = -1;
-    if (const auto identity = FolderIdentityOf(folder)) {
+    {
         ProcessMarks& marks = Marks();
         const std::lock_guard guard(marks.mutex);
-        if (const auto found = marks.marks.find(*identity); found != marks.marks.end()) {
+        if (const auto found = marks.marks.find(folder.Identity()); found != marks.marks.end()) {
             if (!OnItsName(folder, found->second)) {
                 ::close(found->second);
                 found->second = PutMark(folder);
@@ -798,15 +831,11 @@ bool AnotherRunIn(const std::string& folder) {
 
 namespace {
 
-std::string PathIn(const std::string& folder, const std::string& leaf) {
-    return (fs::path(FolderPath(folder)) / leaf).string();
-}
-
 // What stands at `leaf` in `folder`, held, when it is a leftover of an ended run
 // (IsEndedRunLeftover); else no file.
-HeldFile EndedRunLeftover(const std::string& folder, const std::string& leaf) {
-    HeldFile file = HeldFile::HoldAt(PathIn(folder, leaf));
-    if (!IsUsersRegularFile(file) || AnotherRunIn(folder))
+HeldFile EndedRunLeftover(const HeldFolder& folder, const std::string& leaf) {
+    HeldFile file = HeldFile::HoldAt(folder.Descriptor(), leaf);
+    if (!IsUsersRegularFile(file) || OtherRunIn(folder) != RunPresence::None)
         return {};
     return file;
 }
@@ -814,12 +843,13 @@ HeldFile EndedRunLeftover(const std::string& folder, const std::string& leaf) {
 } // namespace
 
 bool IsEndedRunLeftover(const std::string& folder, const std::string& leaf) {
-    return EndedRunLeftover(folder, leaf).Exists();
+    const HeldFolder held = HeldFolder::Open(folder);
+    return held.Exists() && EndedRunLeftover(held, leaf).Exists();
 }
 
-bool RemoveEndedRunLeftover(const std::string& folder, const std::string& leaf) {
+bool RemoveEndedRunLeftover(const HeldFolder& folder, const std::string& leaf) {
     const HeldFile leftover = EndedRunLeftover(folder, leaf);
-    return leftover.Exists() && RemoveNameOf(PathIn(folder, leaf), leftover) == 0;
+    return leftover.Exists() && RemoveNameOf(folder, leaf, leftover) == 0;
 }
 
 } // namespace platform

@@ -33,6 +33,7 @@
 #pragma once
 
 #include "platform/file_identity.h"
+#include "platform/held_folder.h"
 
 #include <chrono>
 #include <cstddef>
@@ -85,6 +86,11 @@ public:
     // error code with `failed` the index of that folder; nothing is then held.
     int Lock(const std::vector<std::string>& folders, Kind kind, const FolderLockNotice& notice,
              std::size_t& failed, const std::function<bool()>& keepWaiting = {});
+    // The same for folders the caller holds, which every lock, check and lock file of them
+    // then goes through, wherever they are moved (a folder that could not be opened goes
+    // without its lock).
+    int Lock(const std::vector<HeldFolder>& folders, Kind kind, const FolderLockNotice& notice,
+             std::size_t& failed, const std::function<bool()>& keepWaiting = {});
     // As Lock, without waiting: EWOULDBLOCK, with nothing held and no notice of a wait,
     // when another process holds one of the folders.
     int LockWithoutWaiting(const std::vector<std::string>& folders, Kind kind,
@@ -112,12 +118,11 @@ public:
 
 private:
     struct Held {
-        std::string folder;
-        FileIdentity identity; // of the folder
-        int fd;                // the lock file
+        HeldFolder folder;
+        int fd; // the lock file
     };
 
-    int Take(const std::vector<std::string>& folders, Kind kind, const FolderLockNotice& notice,
+    int Take(const std::vector<HeldFolder>& folders, Kind kind, const FolderLockNotice& notice,
              std::size_t& failed, bool wait, const std::function<bool()>& keepWaiting);
     int TakeAgain(Held& held);
 
@@ -129,6 +134,7 @@ private:
 // Whether this process may make and remove names in `folder` ("" is the current one): whether
 // it is one of the folder's writers, for whom its lock is.
 bool MayWriteFolder(const std::string& folder);
+bool MayWriteFolder(const HeldFolder& folder);
 
 // The name of the user `user`, or "user <number>" where it has none.
 std::string UserName(uid_t user);
@@ -140,6 +146,7 @@ std::string EntryKind(const struct stat& entry);
 // "ask them to".
 std::string EntryRemedy(const std::string& folder, const struct stat& entry,
                         const std::string& act);
+std::string EntryRemedy(const HeldFolder& folder, const struct stat& entry, const std::string& act);
 
 // How many FolderLocks of this process hold a lock at this moment (the window shows no
 // message while one does).
@@ -176,7 +183,7 @@ private:
     friend struct LockFileRecorder;
     friend void TakeBackLockFilesMade();
     struct Made {
-        std::string folder;
+        HeldFolder folder;
         int fd; // the file made, opened apart from its locks
     };
     // Removes each file made that is still as made and unused; one that another process
@@ -199,6 +206,7 @@ void TakeBackLockFilesMade();
 class RunMark {
 public:
     explicit RunMark(const std::string& folder);
+    explicit RunMark(const HeldFolder& folder);
     ~RunMark();
     RunMark(const RunMark&) = delete;
     RunMark& operator=(const RunMark&) = delete;
@@ -211,18 +219,20 @@ public:
     bool OnItsName() const;
 
 private:
-    std::string folder_;
+    HeldFolder folder_;
     int descriptor_ = -1;
 };
 
 // Marks `folder` from now until the process ends (once per folder): a console run's mark.
 void MarkRunIn(const std::string& folder);
+void MarkRunIn(const HeldFolder& folder);
 
 // Whether another process, live, has marked `folder` (a mark of this process held apart from
 // MarkRunIn counts too), or whether that cannot be known (its lock file cannot be opened,
 // or its file system keeps no such locks).
 enum class RunPresence { None, Live, Unknown };
 RunPresence OtherRunIn(const std::string& folder);
+RunPresence OtherRunIn(const HeldFolder& folder);
 
 // Whether another process, live, has marked `folder`; true also when that cannot be
 // known.
@@ -236,8 +246,9 @@ bool AnotherRunIn(const std::string& folder);
 // process on another machine or in another PID namespace.
 bool IsEndedRunLeftover(const std::string& folder, const std::string& leaf);
 
-// Removes the file when IsEndedRunLeftover says so, as the very file judged; whether it did.
-bool RemoveEndedRunLeftover(const std::string& folder, const std::string& leaf);
+// Removes the file `leaf` of the folder held when IsEndedRunLeftover says so, as the very file
+// judged; whether it did.
+bool RemoveEndedRunLeftover(const HeldFolder& folder, const std::string& leaf);
 
 // The sentence (without its full stop) that says the lock file of `folder` was removed or
 // replaced while this process held it and `what` ("this run put its results in place").

@@ -25,16 +25,16 @@ struct Handle {
     bool operator==(const Handle&) const = default;
 };
 
-// The handle of the open file `fd` or, with fd AT_FDCWD, of the entry `path` itself.
-std::optional<Handle> HandleOf(int fd, const char* path) {
+// The handle of the entry `name` itself in the folder `at` or, with an empty name, of the
+// open file `at`.
+std::optional<Handle> HandleOf(int at, const char* name) {
     union {
         file_handle head;
         unsigned char room[sizeof(file_handle) + MAX_HANDLE_SZ];
     } buffer{};
     buffer.head.handle_bytes = MAX_HANDLE_SZ;
     int mount = 0;
-    if (::name_to_handle_at(fd, path, &buffer.head, &mount, fd == AT_FDCWD ? 0 : AT_EMPTY_PATH) !=
-        0)
+    if (::name_to_handle_at(at, name, &buffer.head, &mount, *name == '\0' ? AT_EMPTY_PATH : 0) != 0)
         return std::nullopt;
     Handle handle{buffer.head.handle_type, mount, buffer.head.handle_bytes, {}};
     std::copy_n(buffer.head.f_handle, handle.size, handle.bytes.begin());
@@ -118,8 +118,8 @@ HeldFile HeldFile::Hold(int fd) {
     return file;
 }
 
-HeldFile HeldFile::HoldAt(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+HeldFile HeldFile::HoldAt(int at, const std::string& name) {
+    const int fd = ::openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno != EMFILE && errno != ENFILE)
         return {};
     auto held = std::make_shared<Held>();
@@ -134,8 +134,8 @@ HeldFile HeldFile::HoldAt(const std::string& path) {
             return {};
     } else {
         // No descriptor to be had: the entry is known by its handle, or by its stamp.
-        held->handle = Kept(HandleOf(AT_FDCWD, path.c_str()));
-        if (::lstat(path.c_str(), &held->status) != 0)
+        held->handle = Kept(HandleOf(at, name.c_str()));
+        if (::fstatat(at, name.c_str(), &held->status, AT_SYMLINK_NOFOLLOW) != 0)
             return {};
     }
     HeldFile file;
@@ -152,18 +152,18 @@ const struct stat& HeldFile::Status() const {
     return held_ ? held_->status : none;
 }
 
-bool HeldFile::StandsAt(const std::string& path) const {
+bool HeldFile::StandsAt(int at, const std::string& name) const {
     struct stat entry {};
-    if (::lstat(path.c_str(), &entry) != 0)
+    if (::fstatat(at, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
         return !held_ && errno == ENOENT;
-    return StandsAt(path, entry);
+    return StandsAt(at, name, entry);
 }
 
-bool HeldFile::StandsAt(const std::string& path, const struct stat& entry) const {
+bool HeldFile::StandsAt(int at, const std::string& name, const struct stat& entry) const {
     if (!held_ || entry.st_dev != held_->status.st_dev || entry.st_ino != held_->status.st_ino)
         return false;
     if (held_->handle)
-        return IsHandle(HandleOf(AT_FDCWD, path.c_str()), *held_->handle);
+        return IsHandle(HandleOf(at, name.c_str()), *held_->handle);
     return HasStampOf(entry);
 }
 
@@ -202,21 +202,23 @@ void HeldFile::Rewritten(int fd) {
         held_->status = written;
 }
 
-void HeldFile::NoteOwnChange(const std::string& path) {
+void HeldFile::NoteOwnChange(int at, const std::string& name) {
     struct stat now {};
-    if (!held_ || (held_->fd >= 0 ? ::fstat(held_->fd, &now) : ::lstat(path.c_str(), &now)) != 0)
+    if (!held_ || (held_->fd >= 0 ? ::fstat(held_->fd, &now)
+                                  : ::fstatat(at, name.c_str(), &now, AT_SYMLINK_NOFOLLOW)) != 0)
         return;
-    if ((held_->fd >= 0 || StandsAt(path, now)) && SameContent(now, held_->status))
+    if ((held_->fd >= 0 || StandsAt(at, name, now)) && SameContent(now, held_->status))
         held_->status = now;
 }
 
-bool HeldFile::StandsUnchangedAt(const std::string& path) const {
+bool HeldFile::StandsUnchangedAt(int at, const std::string& name) const {
     struct stat entry {};
-    return held_ && ::lstat(path.c_str(), &entry) == 0 && StandsUnchangedAt(path, entry);
+    return held_ && ::fstatat(at, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+           StandsUnchangedAt(at, name, entry);
 }
 
-bool HeldFile::StandsUnchangedAt(const std::string& path, const struct stat& entry) const {
-    return StandsAt(path, entry) && Unchanged(entry, held_->status);
+bool HeldFile::StandsUnchangedAt(int at, const std::string& name, const struct stat& entry) const {
+    return StandsAt(at, name, entry) && Unchanged(entry, held_->status);
 }
 
 } // namespace platform

@@ -19,6 +19,7 @@
 
 #include "platform/file_identity.h"
 
+#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -32,9 +33,12 @@ public:
 
     // The file open on `fd`, which the process made or opened; `fd` stays the caller's.
     static HeldFile Hold(int fd);
-    // The file that stands at `path` now (the entry itself, never a link's target), opened
-    // without being read; none, with errno set, when nothing can be held there.
-    static HeldFile HoldAt(const std::string& path);
+    // The file that stands at `name` in the folder `at` now (the entry itself, never a link's
+    // target), opened without being read; none, with errno set, when nothing can be held
+    // there. Every call that takes a name takes it, as here, in the folder open on `at`, or
+    // from the current folder with AT_FDCWD; the forms without `at` take a path.
+    static HeldFile HoldAt(int at, const std::string& name);
+    static HeldFile HoldAt(const std::string& path) { return HoldAt(AT_FDCWD, path); }
 
     bool Exists() const { return held_ != nullptr; }
     FileIdentity Identity() const;
@@ -46,10 +50,14 @@ public:
     // Whether `path` holds this very file (the entry itself); without a file, whether
     // nothing stands there. It only asks the system and allocates nothing, so a signal
     // handler may ask it.
-    bool StandsAt(const std::string& path) const;
-    // The same, judged on a status of `path` the caller took (lstat), where the file is held
-    // by a descriptor; otherwise as StandsAt.
-    bool StandsAt(const std::string& path, const struct stat& entry) const;
+    bool StandsAt(int at, const std::string& name) const;
+    bool StandsAt(const std::string& path) const { return StandsAt(AT_FDCWD, path); }
+    // The same, judged on a status of the name the caller took (lstat), where the file is
+    // held by a descriptor; otherwise as StandsAt.
+    bool StandsAt(int at, const std::string& name, const struct stat& entry) const;
+    bool StandsAt(const std::string& path, const struct stat& entry) const {
+        return StandsAt(AT_FDCWD, path, entry);
+    }
     // Whether the descriptor `fd` is open on this very file, unchanged since its record
     // (Status).
     bool IsOpenOn(int fd) const;
@@ -61,13 +69,20 @@ public:
     // the held descriptor where there is one) when size and modification time are still
     // those recorded. Otherwise the file was rewritten meanwhile and keeps its record, so
     // that every later proof finds it changed.
-    void NoteOwnChange(const std::string& path);
+    void NoteOwnChange(int at, const std::string& name);
+    void NoteOwnChange(const std::string& path) { NoteOwnChange(AT_FDCWD, path); }
     // Whether `path` holds this very file with the content and status of its record: neither
     // rewritten, even with its times set back, nor given another mode since (no process can
     // set the time of a change of status back).
-    bool StandsUnchangedAt(const std::string& path) const;
-    // The same, judged on a status of `path` the caller took (lstat).
-    bool StandsUnchangedAt(const std::string& path, const struct stat& entry) const;
+    bool StandsUnchangedAt(int at, const std::string& name) const;
+    bool StandsUnchangedAt(const std::string& path) const {
+        return StandsUnchangedAt(AT_FDCWD, path);
+    }
+    // The same, judged on a status of the name the caller took (lstat).
+    bool StandsUnchangedAt(int at, const std::string& name, const struct stat& entry) const;
+    bool StandsUnchangedAt(const std::string& path, const struct stat& entry) const {
+        return StandsUnchangedAt(AT_FDCWD, path, entry);
+    }
 
 private:
     // Whether `status`, of an entry with the held file's identity, is the held file's where

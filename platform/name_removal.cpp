@@ -1,5 +1,6 @@
 #include "platform/name_removal.h"
 
+#include "platform/folder_lock.h"
 #include "platform/name_replacement.h"
 
 #include <cerrno>
@@ -9,10 +10,11 @@
 
 namespace platform {
 
-int RemoveJudgedEntry(const std::string& path, const struct stat& entry, const HeldFile& held) {
-    if (!held.StandsAt(path, entry))
+int RemoveJudgedEntry(int at, const std::string& name, const struct stat& entry,
+                      const HeldFile& held) {
+    if (!held.StandsAt(at, name, entry))
         return EEXIST;
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+    return ::unlinkat(at, name.c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;
 }
 
 bool IsUsersRegularFile(const HeldFile& file, nlink_t names) {
@@ -30,21 +32,32 @@ int RemoveNameOf(const std::string& path, const HeldFile& held) {
     return RemoveOwnName(path, held);
 }
 
-int RemoveOwnName(const std::string& path, const HeldFile& made) {
-    // Proven the very file just before it goes: a file that took the name since stays.
+int RemoveNameOf(const HeldFolder& folder, const std::string& name, const HeldFile& held) {
     struct stat entry {};
-    if (::lstat(path.c_str(), &entry) != 0)
+    if (::fstatat(folder.Descriptor(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? 0 : errno;
-    return RemoveJudgedEntry(path, entry, made);
+    if (S_ISDIR(entry.st_mode))
+        return EISDIR;
+    if ((!S_ISREG(entry.st_mode) && !S_ISLNK(entry.st_mode)) || name == kFolderLockFileName)
+        return EPERM;
+    return RemoveJudgedEntry(folder.Descriptor(), name, entry, held);
 }
 
-bool RemoveOwnNameInHandler(const std::string& path, const HeldFile& made) {
-    // lstat, the held file's proof and unlink are all a handler may call; a name that
+int RemoveOwnName(int at, const std::string& name, const HeldFile& made) {
+    // Proven the very file just before it goes: a file that took the name since stays.
+    struct stat entry {};
+    if (::fstatat(at, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : errno;
+    return RemoveJudgedEntry(at, name, entry, made);
+}
+
+bool RemoveOwnNameInHandler(int at, const std::string& name, const HeldFile& made) {
+    // fstatat, the held file's proof and unlinkat are all a handler may call; a name that
     // cannot be looked at holds nothing it could remove.
     struct stat entry {};
-    if (::lstat(path.c_str(), &entry) != 0)
+    if (::fstatat(at, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
         return true;
-    const int error = RemoveJudgedEntry(path, entry, made);
+    const int error = RemoveJudgedEntry(at, name, entry, made);
     return error == 0 || error == EEXIST;
 }
 

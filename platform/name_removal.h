@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/held_file.h"
+#include "platform/held_folder.h"
 
 #include <string>
 #include <sys/stat.h>
@@ -24,20 +25,29 @@ bool IsUsersRegularFile(const HeldFile& file, nlink_t names = 1);
 // stands there, else the system's error code. A folder, FIFO, device or socket is refused,
 // as is every name platform/name_replacement.h keeps from removal.
 int RemoveNameOf(const std::string& path, const HeldFile& held);
+// The same for the entry `name` of the folder `folder` holds (see platform/held_folder.h),
+// which its judgement found under no system folder: a folder, FIFO, device or socket and the
+// folder's lock file are refused.
+int RemoveNameOf(const HeldFolder& folder, const std::string& name, const HeldFile& held);
 
-// Removes the name `path` that the process itself gave the file `made` (a temporary, a lock
-// file it made), only while it holds that file, proven just before it goes; no rule of names
-// keeps it, the file being the process's own. Returns as RemoveNameOf.
-int RemoveOwnName(const std::string& path, const HeldFile& made);
+// Removes the name `name` in the folder open on `at` (AT_FDCWD: a path) that the process
+// itself gave the file `made` (a temporary, a lock file it made), only while it holds that
+// file, proven just before it goes; no rule of names keeps it, the file being the process's
+// own. Returns as RemoveNameOf.
+int RemoveOwnName(int at, const std::string& name, const HeldFile& made);
+inline int RemoveOwnName(const std::string& path, const HeldFile& made) {
+    return RemoveOwnName(AT_FDCWD, path, made);
+}
 
-// The one removal, which every other form ends in: the entry `path`, whose status `entry`
-// the caller has just taken (lstat) and judged by its rules, goes only while it is the held
-// file. Returns as RemoveNameOf.
-int RemoveJudgedEntry(const std::string& path, const struct stat& entry, const HeldFile& held);
+// The one removal, which every other form ends in: the entry `name` in the folder open on
+// `at`, whose status `entry` the caller has just taken (lstat) and judged by its rules, goes
+// only while it is the held file. Returns as RemoveNameOf.
+int RemoveJudgedEntry(int at, const std::string& name, const struct stat& entry,
+                      const HeldFile& held);
 
 // RemoveOwnName for a signal handler: makes only the calls a handler may make, and allocates
 // nothing. False only when the name still holds `made` and could not be removed.
-bool RemoveOwnNameInHandler(const std::string& path, const HeldFile& made);
+bool RemoveOwnNameInHandler(int at, const std::string& name, const HeldFile& made);
 
 // Holds the entry that stands at `path` now, whatever it is (a link goes as a name), and
 // removes it as that held file: for a name the window clears whoever made it, so that a file

@@ -23,22 +23,30 @@ bool MixesWith(const std::string& marker, const timespec& markerChanged, const P
     if (vouches == nullptr || vouches(LeafOf(marker), LeafOf(file.path)))
         return true;
     struct stat status {};
-    return ::lstat(file.path.c_str(), &status) != 0 ||
+    return ::fstatat(file.At(), file.Name().c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
            std::tie(status.st_ctim.tv_sec, status.st_ctim.tv_nsec) >=
                std::tie(markerChanged.tv_sec, markerChanged.tv_nsec);
 }
 
 } // namespace
 
+int PlacedFile::At() const {
+    return folder.Exists() ? folder.Descriptor() : AT_FDCWD;
+}
+
+const std::string& PlacedFile::Name() const {
+    return folder.Exists() ? name : path;
+}
+
 bool HoldsOwnFile(const PlacedFile& file) {
-    return file.file.Exists() && file.file.StandsUnchangedAt(file.path);
+    return file.file.Exists() && file.file.StandsUnchangedAt(file.At(), file.Name());
 }
 
 namespace {
 
 // Whether the name of `file` holds the file its writer put there, changed since or not.
 bool HoldsOwnFileChangedOrNot(const PlacedFile& file) {
-    return file.file.Exists() && file.file.StandsAt(file.path);
+    return file.file.Exists() && file.file.StandsAt(file.At(), file.Name());
 }
 
 // Why a placed file that its name still holds fails its proof.
@@ -56,7 +64,7 @@ MarkerWithdrawal WithdrawMarkersOverOwnFiles(const std::vector<PlacedFile>& mark
     for (const PlacedFile& marker : markers) {
         // Another's marker is held as it is judged: only that very file is removed.
         const bool own = HoldsOwnFile(marker);
-        const HeldFile found = own ? marker.file : HeldFile::HoldAt(marker.path);
+        const HeldFile found = own ? marker.file : HeldFile::HoldAt(marker.At(), marker.Name());
         if (!found.Exists() || S_ISDIR(found.Status().st_mode))
             continue;
         const bool overOwn = own || std::any_of(placed.begin(), placed.end(), [&](const auto& p) {
@@ -65,7 +73,10 @@ MarkerWithdrawal WithdrawMarkersOverOwnFiles(const std::vector<PlacedFile>& mark
                              });
         if (!overOwn) {
             result.kept.push_back(marker.path);
-        } else if (const int error = RemoveNameOf(marker.path, found); error != 0) {
+        } else if (const int error = marker.folder.Exists()
+                                         ? RemoveNameOf(marker.folder, marker.name, found)
+                                         : RemoveNameOf(marker.path, found);
+                   error != 0) {
             result.standing.push_back(
                 marker.path + " (" +
                 (error == EEXIST ? "another file took its place meanwhile" : std::strerror(error)) +
@@ -79,11 +90,11 @@ MarkerWithdrawal WithdrawMarkersOverOwnFiles(const std::vector<PlacedFile>& mark
 }
 
 void SetProof::Keep(const std::string& path) {
-    Keep(path, HeldFile::HoldAt(path));
+    Keep({path, HeldFile::HoldAt(path)});
 }
 
-void SetProof::Keep(const std::string& path, HeldFile held) {
-    kept_.push_back({path, std::move(held)});
+void SetProof::Keep(PlacedFile kept) {
+    kept_.push_back(std::move(kept));
 }
 
 void SetProof::Require(std::function<std::string()> condition) {
@@ -92,8 +103,8 @@ void SetProof::Require(std::function<std::string()> condition) {
 
 std::string SetProof::Disproof() const {
     for (const PlacedFile& kept : kept_)
-        if (kept.file.Exists() ? !kept.file.StandsUnchangedAt(kept.path)
-                               : !kept.file.StandsAt(kept.path))
+        if (kept.file.Exists() ? !kept.file.StandsUnchangedAt(kept.At(), kept.Name())
+                               : !kept.file.StandsAt(kept.At(), kept.Name()))
             return kept.path +
                    (kept.file.Exists() ? ", a file of the set that was read"
                                        : ", a name the set leaves empty") +

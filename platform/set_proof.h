@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/held_file.h"
+#include "platform/held_folder.h"
 
 #include <functional>
 #include <string>
@@ -16,10 +17,17 @@
 namespace platform {
 
 // A file a writer put under a name: the name, folder and all, and the file the writer holds
-// (none when the writer put nothing there).
+// (none when the writer put nothing there). A writer that holds the folder gives it and the
+// name in it, which every call on the file goes through; `path` then serves messages only.
 struct PlacedFile {
     std::string path;
     HeldFile file;
+    HeldFolder folder{};
+    std::string name{};
+
+    // Where the calls on the file start, and the name they take from there.
+    int At() const;
+    const std::string& Name() const;
 };
 
 // Whether the name of `file` still holds the file its writer put there, unchanged since the
@@ -58,7 +66,7 @@ public:
     // The set holds the file that stands at `path` now, as it is now (nothing, where nothing
     // stands there), or the file `held` that the writer took from there.
     void Keep(const std::string& path);
-    void Keep(const std::string& path, HeldFile held);
+    void Keep(PlacedFile kept);
     // A condition the set must meet: it returns "" or why the set fails it.
     void Require(std::function<std::string()> condition);
     // "" when each kept file is still the very file read and every condition holds; else

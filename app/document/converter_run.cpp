@@ -171,8 +171,9 @@ std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
     }
     // Another run's temporary goes only when it is a leftover of an ended run: the user's
     // own file with no other name, in a folder that no live run marks.
+    const platform::HeldFolder place = platform::HeldFolder::Open(folder);
     for (const std::string& name : temporaries)
-        platform::RemoveEndedRunLeftover(folder, name);
+        platform::RemoveEndedRunLeftover(place, name);
     return kept;
 }
 

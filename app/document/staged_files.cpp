@@ -228,8 +228,9 @@ SaveLeftoverReport SweepSaveLeftovers(const std::string& folder,
         else if (const auto save = ParseSaveFileName(name))
             (save->kept ? saves[save->tag].kept : saves[save->tag].fresh).emplace_back(name, *save);
     }
+    const platform::HeldFolder held = platform::HeldFolder::Open(folder);
     for (const std::string& name : sideFiles)
-        platform::RemoveEndedRunLeftover(folder, name);
+        platform::RemoveEndedRunLeftover(held, name);
     // A live save's temporaries stand while it stages and asks, its kept copies only while
     // it holds the lock: with the lock held here, no live save has any while none marks the
     // folder.

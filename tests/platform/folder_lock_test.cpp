@@ -154,14 +154,14 @@ TEST_F(FolderLockTest, OnlyTheLeftoverOfAnEndedRunInAnUnmarkedFolderMayGo) {
     // for a leftover then.
     ChildHolding([&] { platform::MarkRunIn(folder); });
     EXPECT_TRUE(platform::AnotherRunIn(folder));
-    EXPECT_FALSE(platform::RemoveEndedRunLeftover(folder, leaf));
+    EXPECT_FALSE(platform::RemoveEndedRunLeftover(platform::HeldFolder::Open(folder), leaf));
     EXPECT_TRUE(fs::exists(folder_ / leaf));
 
     // This process's own mark does not count.
     TearDownChildren();
     platform::MarkRunIn(folder);
     EXPECT_FALSE(platform::AnotherRunIn(folder));
-    EXPECT_TRUE(platform::RemoveEndedRunLeftover(folder, leaf));
+    EXPECT_TRUE(platform::RemoveEndedRunLeftover(platform::HeldFolder::Open(folder), leaf));
     EXPECT_FALSE(fs::exists(folder_ / leaf));
     EXPECT_TRUE(fs::exists(folder_ / "linked.part"));
 

@@ -116,11 +116,11 @@ TEST(NameRemoval, AnOwnNameGoesOnlyWhileItHoldsTheFileMade) {
     WriteFile(folder / "new", "new\n");
     fs::rename(folder / "new", name);
     EXPECT_EQ(platform::RemoveOwnName(name, made), EEXIST);
-    EXPECT_TRUE(platform::RemoveOwnNameInHandler(name, made));
+    EXPECT_TRUE(platform::RemoveOwnNameInHandler(AT_FDCWD, name, made));
     EXPECT_EQ(ReadFile(name), "new\n");
     fs::remove(name);
     EXPECT_EQ(platform::RemoveOwnName(name, made), 0);
-    EXPECT_TRUE(platform::RemoveOwnNameInHandler(name, made));
+    EXPECT_TRUE(platform::RemoveOwnNameInHandler(AT_FDCWD, name, made));
 }
 
 TEST(NameRemoval, AnOwnNameThatHoldsTheFileMadeGoes) {
@@ -133,7 +133,7 @@ TEST(NameRemoval, AnOwnNameThatHoldsTheFileMadeGoes) {
         const platform::HeldFile made = platform::HeldFile::Hold(fd);
         ::close(fd);
         if (inHandler)
-            EXPECT_TRUE(platform::RemoveOwnNameInHandler(name, made));
+            EXPECT_TRUE(platform::RemoveOwnNameInHandler(AT_FDCWD, name, made));
         else
             EXPECT_EQ(platform::RemoveOwnName(name, made), 0);
         EXPECT_FALSE(Stands(name));

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <iterator>
 #include <list>
@@ -161,7 +162,7 @@ std::vector<OutputPlace> EarlierMarkersNotWritten(std::initializer_list<std::str
 std::vector<platform::HeldFile> HoldEarlierFiles(const std::vector<OutputPlace>& markers) {
     std::vector<platform::HeldFile> earlier;
     for (const OutputPlace& place : markers)
-        earlier.push_back(platform::HeldFile::HoldAt(place.finalName));
+        earlier.push_back(platform::HeldFile::HoldAt(place.At(), place.FinalEntry()));
     return earlier;
 }
 
@@ -184,13 +185,14 @@ std::vector<std::string> RemoveEarlierMarkers(const std::vector<OutputPlace>& ma
             continue;
         RemovalPointForTests();
         struct stat entry {};
-        if (::lstat(place.finalName.c_str(), &entry) != 0) {
+        if (::fstatat(place.At(), place.FinalEntry(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT)
                 continue;
             STOP_ON_OUTPUT_ERROR(place.name, EarlierMarkerReason(place, errno, removed));
         }
         // Removed as the held file, proven on the status just taken.
-        const int error = platform::RemoveJudgedEntry(place.finalName, entry, judged);
+        const int error =
+            platform::RemoveJudgedEntry(place.At(), place.FinalEntry(), entry, judged);
         if (error == 0) {
             removed.push_back(place.name);
             continue;
@@ -222,7 +224,8 @@ void PointForTests(std::size_t point) {
 
 // The file the run put under the place's name, which it holds.
 platform::PlacedFile PlacedOf(const OutputPlace& place) {
-    return {place.finalName, place.made ? place.own : platform::HeldFile{}};
+    return {place.finalName, place.made ? place.own : platform::HeldFile{}, place.folder,
+            place.FinalEntry()};
 }
 
 // Whether the name holds the file that the run put there.
@@ -362,20 +365,18 @@ std::string LostLock(const platform::FolderLocks& locks) {
         UnfinishedReason("the results put in place before it are incomplete without it", placed,
                          markers, earlierRemoved);
     // A temporary gone from under the run is said as such, not as a missing file.
-    if (error == ENOENT && !place.own.StandsAt(place.writeName))
+    if (error == ENOENT && !place.own.StandsAt(place.At(), place.WriteEntry()))
         place.obstacle = OutputObstacle::TemporaryTaken;
     STOP_ON_OUTPUT_ERROR(place.name, OUTPUT_ERROR_TEXT(place, error) +
                                          (lost.empty() ? "" : "; " + lost) +
                                          (left.empty() ? "" : "; " + left));
 }
 
-// A held signal that came while the run put its results in place: the run tidies up as
-// after a failed rename, removes its temporaries and ends by the signal.
-[[noreturn]] void EndUnfinished(platform::TerminationsHeld& held, int signal,
-                                const std::vector<OutputPlace>& placed, const MarkerSet& markers,
-                                const std::vector<std::string>& earlierRemoved) {
-    const std::string left = UnfinishedReason("the results put in place so far are incomplete",
-                                              placed, markers, earlierRemoved);
+// A held signal that came while the run put its results in place ends it once the step it
+// came in is done: the run says so with what it `left`, removes its temporaries and ends by
+// the signal.
+[[noreturn]] void EndBySignal(platform::TerminationsHeld& held, int signal,
+                              const std::string& left) {
     const std::string message =
         " Error: the run was ended (" + std::string(TERMINATION_NAME(signal)) +
         ") while it put its results in place" + (left.empty() ? "" : "; " + left);
@@ -383,6 +384,24 @@ std::string LostLock(const platform::FolderLocks& locks) {
     std::fflush(stdout);
     RemoveTemporaryFiles();
     held.EndBy(signal);
+}
+
+// The same before a rename: the run tidies up as after a failed rename.
+[[noreturn]] void EndUnfinished(platform::TerminationsHeld& held, int signal,
+                                const std::vector<OutputPlace>& placed, const MarkerSet& markers,
+                                const std::vector<std::string>& earlierRemoved) {
+    EndBySignal(held, signal,
+                UnfinishedReason("the results put in place so far are incomplete", placed, markers,
+                                 earlierRemoved));
+}
+
+// A proof of the set that failed stops the run saying why; where a held signal came
+// meanwhile, the run ends by it, saying the same.
+[[noreturn]] void StopProving(platform::TerminationsHeld& held, const std::string& name,
+                              const std::string& reason) {
+    if (const int signal = held.Pending())
+        EndBySignal(held, signal, "cannot write the file \"" + name + "\": " + reason);
+    STOP_ON_OUTPUT_ERROR(name, reason);
 }
 
 // Before the markers go in place and after the last rename, the run proves its set in the one
@@ -397,8 +416,8 @@ std::string LostLock(const platform::FolderLocks& locks) {
 // every moment, whoever put it there: it mixes with nothing.
 void StandBackUnlessProven(platform::FolderLocks& locks, const std::string& next,
                            const std::vector<OutputPlace>& placed, bool single,
-                           const MarkerSet& markers,
-                           const std::vector<std::string>& earlierRemoved) {
+                           const MarkerSet& markers, const std::vector<std::string>& earlierRemoved,
+                           platform::TerminationsHeld& held) {
     using Fault = platform::SetVerdict::Fault;
     const platform::SetVerdict verdict = platform::ProveSetStage(
         [&] {
@@ -422,26 +441,28 @@ void StandBackUnlessProven(platform::FolderLocks& locks, const std::string& next
     switch (verdict.fault) {
     case Fault::LockLost: {
         const std::string left = unfinished("the results put in place so far are incomplete");
-        STOP_ON_OUTPUT_ERROR(next, verdict.lockLossReason + (left.empty() ? "" : "; " + left));
+        StopProving(held, next, verdict.lockLossReason + (left.empty() ? "" : "; " + left));
     }
     case Fault::Replaced:
-        STOP_ON_OUTPUT_ERROR(at, lost + kReplacedByAnotherRun);
+        StopProving(held, at, lost + kReplacedByAnotherRun);
     case Fault::Mixed:
         if (removed.standing.empty() && !removed.othersRemoved && !removed.kept.empty())
-            STOP_ON_OUTPUT_ERROR(
-                at, lost +
-                        "another run's results, put in this folder at the same time, have "
-                        "replaced this run's results that the markers vouch for; that run's set "
-                        "is left as it is, and no marker of this run stands" +
-                        KeptMarkersText(removed));
-        STOP_ON_OUTPUT_ERROR(
-            at, lost +
-                    "another run put its results in this folder at the same time, and one of the "
-                    "two could not lock the folder; " +
-                    (removed.standing.empty()
-                         ? "no " + Listed(NamesOf(markers.places), " or ") +
-                               " marks the mixed results finished" + KeptMarkersText(removed)
-                         : "but " + Listed(removed.standing, " and ") + " cannot be removed"));
+            StopProving(
+                held, at,
+                lost +
+                    "another run's results, put in this folder at the same time, have "
+                    "replaced this run's results that the markers vouch for; that run's set "
+                    "is left as it is, and no marker of this run stands" +
+                    KeptMarkersText(removed));
+        StopProving(
+            held, at,
+            lost +
+                "another run put its results in this folder at the same time, and one of the "
+                "two could not lock the folder; " +
+                (removed.standing.empty()
+                     ? "no " + Listed(NamesOf(markers.places), " or ") +
+                           " marks the mixed results finished" + KeptMarkersText(removed)
+                     : "but " + Listed(removed.standing, " and ") + " cannot be removed"));
     case Fault::Unproven:
     case Fault::None:
         break;
@@ -451,7 +472,7 @@ void StandBackUnlessProven(platform::FolderLocks& locks, const std::string& next
                                  ? ""
                                  : unfinished("the set is not the one this run made, and the "
                                               "results put in place so far are no whole set");
-    STOP_ON_OUTPUT_ERROR(at, lost + verdict.unproven + (left.empty() ? "" : "; " + left));
+    StopProving(held, at, lost + verdict.unproven + (left.empty() ? "" : "; " + left));
 }
 
 // Under the folders' locks, just before the renames: a result that yields to a file found at
@@ -459,14 +480,15 @@ void StandBackUnlessProven(platform::FolderLocks& locks, const std::string& next
 // as it stands now, is one of the set the markers vouch for.
 void YieldToFoundFiles(std::list<Result>& results) {
     for (auto result = results.begin(); result != results.end();) {
+        const OutputPlace& place = result->place;
         platform::HeldFile found = result->yields
-                                       ? platform::HeldFile::HoldAt(result->place.finalName)
+                                       ? platform::HeldFile::HoldAt(place.At(), place.FinalEntry())
                                        : platform::HeldFile();
         if (!found.Exists() || !S_ISREG(found.Status().st_mode)) {
             ++result;
             continue;
         }
-        Files().proof.Keep(result->place.finalName, std::move(found));
+        Files().proof.Keep({place.finalName, std::move(found), place.folder, place.FinalEntry()});
         DROP_OUTPUT_PLACE(result->place);
         Files().byName.erase(result->place.finalName);
         result = results.erase(result);
@@ -652,7 +674,7 @@ std::vector<OutputPlace> RenameInOrder(platform::FolderLocks& locks, std::list<R
             EndUnfinished(held, signal, placed, over, earlierRemoved);
         if (done == firstMarker)
             StandBackUnlessProven(locks, results.front().place.name, placed, renames == 1, over,
-                                  earlierRemoved);
+                                  earlierRemoved, held);
         OutputPlace place = results.front().place;
         Files().byName.erase(place.finalName);
         results.pop_front();
@@ -676,6 +698,7 @@ void KeepPlaced(const std::vector<OutputPlace>& placed) {
     Files().inputs.clear();
     Files().outputs.clear();
     Files().proof = {};
+    FORGET_RUN_FOLDERS();
 }
 
 } // namespace
@@ -712,8 +735,12 @@ void KEEP_OUTPUT_FILES(std::initializer_list<std::string_view> last, MarkerVouch
         RenameInOrder(locks, results, firstMarker, over, earlierRemoved, held);
     PointForTests(renames + 1);
     if (renames > 0)
-        StandBackUnlessProven(locks, placed.back().name, placed, renames == 1, over,
-                              earlierRemoved);
+        StandBackUnlessProven(locks, placed.back().name, placed, renames == 1, over, earlierRemoved,
+                              held);
+    // A signal that came at the last rename ends the run now, with its set whole.
+    if (const int signal = held.Pending())
+        EndBySignal(held, signal,
+                    renames > 0 ? "every result is in place, and the set stands whole" : "");
     KeepPlaced(placed);
 }
 

@@ -13,17 +13,20 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/capability.h>
 #include <linux/fs.h>
+#include <map>
+#include <optional>
+#include <set>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -45,35 +48,14 @@ const std::string& ProgramTag() {
     return tag;
 }
 
-std::string Whole(const std::string& name) {
-    std::error_code error;
-    const fs::path whole = fs::absolute(name, error);
-    return error ? name : whole.string();
-}
-
 std::string LeafOf(const std::string& name) {
     return fs::path(name).filename().string();
 }
 
-// The folder of a name made whole (platform::WholeFolderOf), found once for each folder
-// the run names, by its text: its links are followed once, not for every result in it. A
-// console program never changes its current folder, so a relative folder names one folder
-// all run long.
-const std::string& WholeFolderOnce(const std::string& name) {
-    static std::unordered_map<std::string, std::string> found;
-    const std::string folder = FolderOf(name);
-    const auto known = found.find(folder);
-    if (known != found.end())
-        return known->second;
-    return found.emplace(folder, platform::WholeFolderOf(name)).first->second;
-}
-
 // The name with its folder made whole, the name itself never followed: the entry that a
-// rename replaces.
+// rename replaces, as messages and keys name it.
 std::string NameInWholeFolder(const std::string& name, const std::string& wholeFolder) {
     const std::string leaf = LeafOf(name);
-    if (leaf.empty() || leaf == "." || leaf == ".." || wholeFolder.empty())
-        return Whole(name);
     return wholeFolder == "/" ? "/" + leaf : wholeFolder + "/" + leaf;
 }
 
@@ -113,32 +95,85 @@ struct Leftovers {
     std::vector<std::string> shortened;                       // file names
 };
 
-void RemoveLeftover(const std::string& folder, const std::string& leaf) {
+// What the check of a folder found: 0 or the system error code of why the running user may
+// not make, rename and remove files in it, and what statx says of it.
+struct FolderVerdict {
+    int error = 0;
+    struct statx status {};
+};
+
+// A folder the run writes in, held from the first name the run finds in it until the run
+// has put its results in place or given them up (FORGET_RUN_FOLDERS): every call on its
+// entries goes from its descriptor, so that the run acts in the folder it found, and locked,
+// wherever that is moved meanwhile. Its whole name, found once, serves messages and keys.
+struct RunFolder {
+    platform::HeldFolder held;
+    std::string whole;
+    bool marked = false;                  // platform::MarkRunIn
+    std::optional<FolderVerdict> verdict; // asked once while the run finds its places
+    std::optional<Leftovers> leftovers;   // listed once
+};
+
+// The run's folders, by the folder as the program named it.
+std::unordered_map<std::string, RunFolder>& RunFolders() {
+    static auto* folders = new std::unordered_map<std::string, RunFolder>();
+    return *folders;
+}
+
+// The run's folder of `name`, held from now on; none (errno set) where it is no folder.
+RunFolder* RunFolderOf(const std::string& name) {
+    const std::string folder = FolderOf(name);
+    const auto known = RunFolders().find(folder);
+    if (known != RunFolders().end())
+        return &known->second;
+    RunFolder found{platform::HeldFolder::Open(folder), {}, false, {}, {}};
+    if (!found.held.Exists())
+        return nullptr;
+    found.whole = platform::WholeFolderOf(name);
+    if (found.whole.empty())
+        return nullptr;
+    return &RunFolders().emplace(folder, std::move(found)).first->second;
+}
+
+void RemoveLeftover(const platform::HeldFolder& folder, const std::string& leaf) {
     RemovalPointForTests();
     platform::RemoveEndedRunLeftover(folder, leaf);
 }
 
-// Removes the temporary files that ended runs of this program left for the result
-// `finalName`, and no other file.
-void RemoveLeftoversOf(const std::string& finalName) {
-    static std::unordered_map<std::string, Leftovers> folders;
-    const std::string folder = FolderOf(finalName);
-    const auto [found, fresh] = folders.try_emplace(folder);
-    Leftovers& leftovers = found->second;
-    if (fresh) {
-        std::error_code error;
-        for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end;
-             !error && entry != end; entry.increment(error)) {
-            const std::string leaf = entry->path().filename().string();
-            const TemporaryParts parts = PartsOf(leaf);
-            if (parts.token.empty() || parts.token == platform::RunToken())
-                continue; // no temporary, or one of this run's
-            leftovers.byStem.emplace(parts.stem, leaf);
-            if (parts.stem.find('~') != std::string::npos)
-                leftovers.shortened.push_back(leaf);
-        }
+// The temporaries of this program that other runs made in the folder held.
+Leftovers ListLeftovers(const platform::HeldFolder& folder) {
+    Leftovers leftovers;
+    const int listing = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (entries == nullptr) {
+        if (listing >= 0)
+            ::close(listing);
+        return leftovers;
     }
-    const std::string leaf = LeafOf(finalName);
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string leaf = entry->d_name;
+        const TemporaryParts parts = PartsOf(leaf);
+        if (parts.token.empty() || parts.token == platform::RunToken())
+            continue; // no temporary, or one of this run's
+        leftovers.byStem.emplace(parts.stem, leaf);
+        if (parts.stem.find('~') != std::string::npos)
+            leftovers.shortened.push_back(leaf);
+    }
+    ::closedir(entries);
+    return leftovers;
+}
+
+// Removes the temporary files that ended runs of this program left for the place's result,
+// and no other file.
+void RemoveLeftoversOf(const OutputPlace& place) {
+    RunFolder* runFolder = RunFolderOf(place.name);
+    if (runFolder == nullptr || runFolder->held.Identity() != place.folder.Identity())
+        return;
+    if (!runFolder->leftovers)
+        runFolder->leftovers = ListLeftovers(place.folder);
+    Leftovers& leftovers = *runFolder->leftovers;
+    const platform::HeldFolder& folder = place.folder;
+    const std::string leaf = place.finalName.substr(place.leafFrom);
     const auto [first, last] = leftovers.byStem.equal_range(leaf);
     for (auto it = first; it != last; ++it)
         RemoveLeftover(folder, it->second);
@@ -163,18 +198,13 @@ bool DeniedError(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// What statx says of a name, a last link not followed: 0 or the system error code.
-int StatusOf(const char* path, struct statx& status) {
-    return ::statx(AT_FDCWD, *path == '\0' ? "." : path, AT_SYMLINK_NOFOLLOW,
+// What statx says of the entry `name` in the folder open on `at` (the folder itself for an
+// empty name), a last link not followed: 0 or the system error code.
+int StatusOf(int at, const char* name, struct statx& status) {
+    return ::statx(at, name, AT_SYMLINK_NOFOLLOW | (*name == '\0' ? AT_EMPTY_PATH : 0),
                    STATX_BASIC_STATS | STATX_MNT_ID, &status) == 0
                ? 0
                : errno;
-}
-
-// The place's final or temporary name as its system calls give it: from the current folder
-// on, where the name was given without a folder, so that no call walks the folders above it.
-const char* Called(const OutputPlace& place, const std::string& name) {
-    return name.c_str() + place.callFrom;
 }
 
 bool HasAttribute(const struct statx& status, std::uint64_t attribute) {
@@ -182,17 +212,18 @@ bool HasAttribute(const struct statx& status, std::uint64_t attribute) {
            (status.stx_attributes & attribute) != 0;
 }
 
-// Whether a regular file or a folder is immutable or append-only, so that no entry of it
-// (a folder) or no name of it (a file) may be replaced or removed: as statx says, or, where
-// the file system says it only in the file's flags, as those say.
-bool Unchangeable(const std::string& path, const struct statx& status) {
+// Whether a regular file or a folder (the entry `name` in the folder open on `at`, or that
+// folder itself for an empty name) is immutable or append-only, so that no entry of it (a
+// folder) or no name of it (a file) may be replaced or removed: as statx says, or, where the
+// file system says it only in the file's flags, as those say.
+bool Unchangeable(int at, const char* name, const struct statx& status) {
     constexpr std::uint64_t both = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
     if ((status.stx_attributes_mask & both) == both)
         return (status.stx_attributes & both) != 0;
     if (!S_ISREG(status.stx_mode) && !S_ISDIR(status.stx_mode))
         return false;
-    const int fd = ::open(path.empty() ? "." : path.c_str(),
-                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(at, *name == '\0' ? "." : name,
+                            O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false; // not known: the rename will say
     int flags = 0;
@@ -212,54 +243,54 @@ bool ActsAsAnyOwner() {
     return may;
 }
 
-// What the check of a folder found: 0 or the system error code of why the running user may
-// not make, rename and remove files in it, and what statx says of it.
-struct FolderVerdict {
-    int error = 0;
-    struct statx status {};
-};
-
-using FolderVerdicts = std::unordered_map<std::string, FolderVerdict>;
-
 // The round of checks before renames that is going on (OutputCheckRound), 0 outside any,
 // and the number of the last round begun.
 unsigned activeRound = 0;
 unsigned roundsBegun = 0;
 
-// The folders checked so far, by name: while the run finds its places, each folder once for
-// the whole run; in a round of checks, each once afresh.
-FolderVerdicts& CheckedFolders() {
-    static FolderVerdicts whileFinding;
-    static FolderVerdicts inRound;
-    static unsigned roundChecked = 0;
-    if (activeRound == 0)
-        return whileFinding;
-    if (roundChecked != activeRound) {
-        inRound.clear();
-        roundChecked = activeRound;
-    }
-    return inRound;
-}
-
-const FolderVerdict& VerdictOn(const std::string& folder) {
-    const auto [found, fresh] = CheckedFolders().try_emplace(folder);
-    FolderVerdict& verdict = found->second;
-    if (!fresh)
-        return verdict;
-    int error = StatusOf(folder.c_str(), verdict.status);
-    if (error == 0 &&
-        ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+FolderVerdict Judge(const platform::HeldFolder& folder) {
+    FolderVerdict verdict;
+    const int at = folder.Descriptor();
+    int error = StatusOf(at, "", verdict.status);
+    if (error == 0 && ::faccessat(at, ".", W_OK | X_OK, AT_EACCESS) != 0)
         error = errno;
-    if (error == 0 && Unchangeable(folder, verdict.status))
+    if (error == 0 && Unchangeable(at, "", verdict.status))
         error = EPERM;
     verdict.error = error;
     return verdict;
 }
 
+// The verdict on the folder held: while the run finds its places, once for the whole run; in a
+// round of checks, once afresh.
+const FolderVerdict& VerdictOn(const OutputPlace& place) {
+    static std::map<platform::FileIdentity, FolderVerdict> inRound;
+    static unsigned roundChecked = 0;
+    if (activeRound == 0) {
+        RunFolder* runFolder = RunFolderOf(place.name);
+        if (runFolder != nullptr && runFolder->held.Identity() == place.folder.Identity()) {
+            if (!runFolder->verdict)
+                runFolder->verdict = Judge(place.folder);
+            return *runFolder->verdict;
+        }
+    }
+    if (activeRound == 0) {
+        static FolderVerdict alone; // a place whose folder the run no longer holds by its name
+        return alone = Judge(place.folder);
+    }
+    if (roundChecked != activeRound) {
+        inRound.clear();
+        roundChecked = activeRound;
+    }
+    const auto [found, fresh] = inRound.try_emplace(place.folder.Identity());
+    if (fresh)
+        found->second = Judge(place.folder);
+    return found->second;
+}
+
 // Whether the running user may make, rename and remove files in the folder of the final
 // name: 0, or the system error code of why not, with what statx says of the folder.
 int CheckFolder(OutputPlace& place, struct statx& folderStatus) {
-    const FolderVerdict& verdict = VerdictOn(FolderOf(place.finalName));
+    const FolderVerdict& verdict = VerdictOn(place);
     folderStatus = verdict.status;
     if (DeniedError(verdict.error))
         place.obstacle = OutputObstacle::FolderDenied;
@@ -278,7 +309,7 @@ int CheckEarlier(OutputPlace& place, bool taken) {
     if (!taken)
         return 0;
     struct statx status {};
-    if (const int error = StatusOf(Called(place, place.finalName), status))
+    if (const int error = StatusOf(place.At(), place.FinalEntry(), status))
         return error == ENOENT ? 0 : error;
     if (S_ISDIR(status.stx_mode))
         return EISDIR;
@@ -291,7 +322,7 @@ int CheckEarlier(OutputPlace& place, bool taken) {
         return stop(OutputObstacle::SpecialFile, EPERM);
     if (HasAttribute(status, STATX_ATTR_MOUNT_ROOT))
         return stop(OutputObstacle::Mounted, EBUSY);
-    if (Unchangeable(place.finalName, status))
+    if (Unchangeable(place.At(), place.FinalEntry(), status))
         return stop(OutputObstacle::Unchangeable, EPERM);
     // In a sticky folder only the owner of a file or of the folder may replace the file.
     const uid_t user = ::geteuid();
@@ -316,18 +347,20 @@ struct stat StatOf(const struct statx& status) {
 // Removes the place's temporary name while it holds the file the run made: a file another
 // process put there stays.
 void DropTemporary(const OutputPlace& place) {
-    platform::RemoveOwnName(place.writeName, place.own);
+    platform::RemoveOwnName(place.At(), place.WriteEntry(), place.own);
 }
 
-// Marks the folder of a temporary for the run (platform::MarkRunIn), once for each folder
-// name: the mark stays until the run ends.
+// Marks the folder of a temporary for the run (platform::MarkRunIn), once for each folder:
+// the mark stays until the run ends.
 void MarkRunInFolderOf(const OutputPlace& place) {
-    static std::unordered_set<std::string> marked;
-    std::string folder = FolderOf(place.finalName);
-    if (!marked.contains(folder)) {
-        platform::MarkRunIn(folder);
-        marked.insert(std::move(folder));
-    }
+    RunFolder* runFolder = RunFolderOf(place.name);
+    const bool known =
+        runFolder != nullptr && runFolder->held.Identity() == place.folder.Identity();
+    if (known && runFolder->marked)
+        return;
+    platform::MarkRunIn(place.folder);
+    if (known)
+        runFolder->marked = true;
 }
 
 // The new temporary file takes the earlier file's group, where the user may set it, and
@@ -352,7 +385,7 @@ int MakeTemporary(OutputPlace& place, int flags) {
         if (attempt > 0)
             place.writeName = TemporaryName(place.finalName, true);
         const int fd =
-            ::open(Called(place, place.writeName), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+            ::openat(place.At(), place.WriteEntry(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
         if (fd < 0 && errno == EEXIST)
             continue; // something is there already: it is never written through
         if (fd < 0) {
@@ -362,7 +395,8 @@ int MakeTemporary(OutputPlace& place, int flags) {
         }
         place.own = platform::HeldFile::Hold(fd);
         if (place.own.Exists())
-            place.noted = NoteRunTemporary(place.writeName, place.own);
+            place.noted =
+                NoteRunTemporary(place.writeName, place.folder, place.WriteEntry(), place.own);
         const int error = place.own.Exists() ? KeepEarlierMode(place, fd) : errno;
         if (error != 0) {
             // Removed while it is still the file just made.
@@ -383,7 +417,7 @@ int MakeTemporary(OutputPlace& place, int flags) {
 // Opens the temporary file made before, when it is still the very file the run wrote: it is
 // opened as it stands, compared whole, and only then emptied.
 int ReopenTemporary(OutputPlace& place, int flags) {
-    const int fd = ::open(Called(place, place.writeName), (flags & ~O_TRUNC) | O_NOFOLLOW);
+    const int fd = ::openat(place.At(), place.WriteEntry(), (flags & ~O_TRUNC) | O_NOFOLLOW);
     if (fd < 0) {
         if (errno == ENOENT)
             place.obstacle = OutputObstacle::TemporaryTaken;
@@ -419,7 +453,8 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place, platform::Nam
     place.name = name;
     if (name.empty())
         return ENOENT;
-    const std::string& wholeFolder = WholeFolderOnce(name);
+    const RunFolder* runFolder = RunFolderOf(name);
+    const std::string& wholeFolder = runFolder != nullptr ? runFolder->whole : std::string();
     const platform::StandingName standing = platform::WhatStandsAt(name, wholeFolder, origin);
     const bool special = standing.holder == platform::NameHolder::Special;
     // The file the name leads to, a link's target among them, is what a reader of the
@@ -457,14 +492,15 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place, platform::Nam
         place.mode = standing.status.st_mode & 0777;
         place.group = standing.status.st_gid;
     }
+    if (runFolder == nullptr)
+        return errno != 0 ? errno : ENOENT;
+    place.folder = runFolder->held;
     place.finalName = NameInWholeFolder(name, wholeFolder);
-    if (FolderOf(name).empty() && place.finalName.ends_with("/" + name))
-        place.callFrom = place.finalName.size() - name.size();
+    place.leafFrom = place.finalName.size() - LeafOf(name).size();
     if (const int error = CheckEarlier(place, standing.holder != platform::NameHolder::Nothing))
         return error;
     // A file the user may not write is not replaced either.
-    if (place.replacesFile &&
-        ::faccessat(AT_FDCWD, Called(place, place.finalName), W_OK, AT_EACCESS) != 0 &&
+    if (place.replacesFile && ::faccessat(place.At(), place.FinalEntry(), W_OK, AT_EACCESS) != 0 &&
         (errno == EACCES || errno == EPERM))
         return errno;
     place.writeName = TemporaryName(place.finalName, false);
@@ -472,20 +508,33 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place, platform::Nam
 }
 
 std::string OUTPUT_FINAL_NAME(const std::string& name) {
-    return NameInWholeFolder(name, WholeFolderOnce(name));
+    const RunFolder* runFolder = RunFolderOf(name);
+    return runFolder != nullptr ? NameInWholeFolder(name, runFolder->whole) : name;
 }
 
 int FIND_EARLIER_NAME(const std::string& name, OutputPlace& place) {
     place = OutputPlace{};
     place.name = name;
+    const std::string leaf = LeafOf(name);
+    if (leaf.empty() || leaf == "." || leaf == "..")
+        return ENOENT;
+    const RunFolder* runFolder = RunFolderOf(name);
+    if (runFolder == nullptr)
+        return errno != 0 ? errno : ENOENT;
+    place.folder = runFolder->held;
+    place.finalName = NameInWholeFolder(name, runFolder->whole);
+    place.leafFrom = place.finalName.size() - leaf.size();
     struct stat status {};
-    if (name.empty() || ::stat(name.c_str(), &status) != 0)
-        return name.empty() ? ENOENT : errno;
+    if (::fstatat(place.At(), leaf.c_str(), &status, 0) != 0)
+        return errno;
     place.exists = true;
     place.device = status.st_dev;
     place.inode = status.st_ino;
-    place.finalName = Whole(name);
     return CHECK_EARLIER_FILE(place);
+}
+
+void FORGET_RUN_FOLDERS() {
+    RunFolders().clear();
 }
 
 int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append) {
@@ -529,7 +578,7 @@ int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append) {
     }
     if (place.made)
         return ReopenTemporary(place, flags);
-    RemoveLeftoversOf(place.finalName);
+    RemoveLeftoversOf(place);
     return MakeTemporary(place, flags);
 }
 
@@ -537,12 +586,13 @@ int CHECK_OUTPUT_PLACE(OutputPlace& place) {
     if (place.inPlace)
         return 0;
     struct statx made {};
-    if (!place.made || StatusOf(Called(place, place.writeName), made) != 0 ||
-        !S_ISREG(made.stx_mode) || !place.own.StandsUnchangedAt(place.writeName, StatOf(made))) {
+    if (!place.made || StatusOf(place.At(), place.WriteEntry(), made) != 0 ||
+        !S_ISREG(made.stx_mode) ||
+        !place.own.StandsUnchangedAt(place.At(), place.WriteEntry(), StatOf(made))) {
         place.obstacle = OutputObstacle::TemporaryTaken;
         return ENOENT;
     }
-    const FolderVerdict& folder = VerdictOn(FolderOf(place.finalName));
+    const FolderVerdict& folder = VerdictOn(place);
     if (folder.error == 0 && (made.stx_mask & STATX_MNT_ID) != 0 &&
         (folder.status.stx_mask & STATX_MNT_ID) != 0 && made.stx_mnt_id != folder.status.stx_mnt_id)
         return EXDEV;
@@ -581,54 +631,54 @@ int RENAME_OUTPUT_PLACE(OutputPlace& place) {
     // Proven just before it goes: only the very file the run wrote, as it wrote it, is
     // renamed; a file another process put at the temporary name, or the run's file rewritten
     // since, stays where it is.
+    const int at = place.At();
+    const char* temporary = place.WriteEntry();
     struct stat entry {};
-    if (::lstat(Called(place, place.writeName), &entry) != 0 ||
-        !place.own.StandsUnchangedAt(place.writeName, entry)) {
+    if (::fstatat(at, temporary, &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !place.own.StandsUnchangedAt(at, temporary, entry)) {
         place.obstacle = OutputObstacle::TemporaryTaken;
         return ENOENT;
     }
     // Renamed over the earlier file in one step, so that a kill at any moment leaves either
     // the earlier result or the new one under the name.
-    if (::rename(Called(place, place.writeName), Called(place, place.finalName)) != 0)
+    if (::renameat(at, temporary, at, place.FinalEntry()) != 0)
         return errno;
     ForgetRunTemporary(place.noted);
-    place.own.NoteOwnChange(place.finalName);
+    place.own.NoteOwnChange(at, place.FinalEntry());
     return 0;
 }
 
 int LOCK_OUTPUT_FOLDERS(platform::FolderLocks& locks, const std::vector<OutputPlace*>& places,
                         OutputPlace*& failed) {
-    // Each folder once by its name; FolderLocks takes a folder of several names once too.
-    std::vector<std::string> folders;
+    // Each folder held once; FolderLocks takes a folder held twice once too.
+    std::vector<platform::HeldFolder> folders;
     std::vector<OutputPlace*> inFolder;
-    std::unordered_set<std::string> named;
+    std::set<platform::FileIdentity> held;
     for (OutputPlace* place : places) {
-        if (place->inPlace)
+        if (place->inPlace || !held.insert(place->folder.Identity()).second)
             continue;
-        std::string folder = FolderOf(place->finalName);
-        if (!named.insert(folder).second)
-            continue;
-        folders.push_back(std::move(folder));
+        folders.push_back(place->folder);
         inFolder.push_back(place);
     }
     std::size_t index = 0;
     // A SIGTERM, SIGHUP or SIGINT that comes while the run waits for a folder ends it there,
     // by that signal, with its temporaries removed.
-    platform::TerminationsHeld held;
+    platform::TerminationsHeld signals;
     const int error = locks.Lock(
         folders, platform::FolderLocks::Kind::Exclusive,
         [](const std::string& line) { std::fprintf(stderr, " %s\n", line.c_str()); }, index,
-        [&] { return held.Pending() == 0; });
+        [&] { return signals.Pending() == 0; });
     if (error == ECANCELED) {
-        const int signal = held.Pending();
+        const int signal = signals.Pending();
         std::printf(" Error: the run was ended (%s) while it waited for the folder \"%s\"\n",
-                    TERMINATION_NAME(signal), platform::FolderForMessage(folders[index]).c_str());
+                    TERMINATION_NAME(signal),
+                    platform::FolderForMessage(folders[index].Name()).c_str());
         std::fflush(stdout);
         for (const OutputPlace* place : places)
             DROP_OUTPUT_PLACE(*place);
         if (temporaryCleanup != nullptr)
             temporaryCleanup();
-        held.EndBy(signal);
+        signals.EndBy(signal);
     }
     if (error != 0) {
         failed = inFolder[index];

@@ -9,9 +9,11 @@
 // program is written through in place and stays what it is (a descriptor is written on as it
 // stands), one that leads to a descriptor the program opened itself is refused, and any
 // other link at it is replaced as a name; a folder, a folder's lock file and any other name
-// under /dev, /proc or /sys are refused. The folder of a name is made whole once for each
-// folder the run names; the system calls on a name given without a folder still start from
-// the current folder, which a console program never changes, rather than walk the whole path.
+// under /dev, /proc or /sys are refused. The folder of a name is opened once for each folder
+// the run names and held until the run has put its results in place or given them up: every
+// system call on the temporary, the result and the earlier file starts from that folder's
+// descriptor, so that a folder moved during the run takes the run, and its lock file, along.
+// Its whole name, found once, serves messages and keys only.
 //
 // The temporary file is made fresh (never a file that was there before) and gets the mode
 // and, where the user may set it, the group of the file it replaces; a file the user may
@@ -42,6 +44,7 @@
 #include "platform/file_identity.h"
 #include "platform/folder_lock.h"
 #include "platform/held_file.h"
+#include "platform/held_folder.h"
 #include "platform/name_replacement.h"
 #include "tools/common/run_terminations.h"
 
@@ -79,16 +82,21 @@ struct OutputPlace {
     bool exists = false;   // the name leads to a file (through a link too): its identity
     dev_t device = 0;      // follows, by which an input of the run is told
     ino_t inode = 0;
-    uid_t owner = 0;           // and, for a name written in place, the owner judged
-    bool replacesFile = false; // a regular file stands at the name itself:
-    mode_t mode = 0;           // its permissions, which its replacement keeps
-    gid_t group = 0;           // and its group
-    bool made = false;         // the temporary file has been made under writeName, and the run
-    platform::HeldFile own;    // holds it until it ends (see platform/held_file.h), noted
-    RunTemporaryNote noted;    // for the handler of tools/common/run_terminations.h
-    std::size_t callFrom = 0;  // where finalName and writeName go on within the current
-                               // folder, for a name given without one: system calls start there
+    uid_t owner = 0;             // and, for a name written in place, the owner judged
+    bool replacesFile = false;   // a regular file stands at the name itself:
+    mode_t mode = 0;             // its permissions, which its replacement keeps
+    gid_t group = 0;             // and its group
+    bool made = false;           // the temporary file has been made under writeName, and the run
+    platform::HeldFile own;      // holds it until it ends (see platform/held_file.h), noted
+    RunTemporaryNote noted;      // for the handler of tools/common/run_terminations.h
+    platform::HeldFolder folder; // the folder of finalName and writeName, held: every system
+    std::size_t leafFrom = 0;    // call takes their names from `leafFrom` on, in that folder
     OutputObstacle obstacle = OutputObstacle::None; // of the error returned last
+
+    // Where the system calls on the place's entries start, and the entries' names there.
+    int At() const { return folder.Descriptor(); }
+    const char* FinalEntry() const { return finalName.c_str() + leafFrom; }
+    const char* WriteEntry() const { return writeName.c_str() + leafFrom; }
 };
 
 // Finds where `name`, which the program derived or the user gave (`origin`), is written.
@@ -124,6 +132,10 @@ int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append);
 // file the name leads to, which a reader would read. Returns 0, or ENOENT when the name
 // leads to no file, or the error of CHECK_EARLIER_FILE on the name itself.
 int FIND_EARLIER_NAME(const std::string& name, OutputPlace& place);
+
+// The run has put its results in place or given them up: the folders it held by their names
+// are let go, and a later name holds its folder anew, as it then stands.
+void FORGET_RUN_FOLDERS();
 
 // Notes that the run has written the temporary file open on `fd` (before it closes it), for
 // where the run could not hold the file open (platform::HeldFile).

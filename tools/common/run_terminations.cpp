@@ -29,8 +29,10 @@ sigset_t EndingSignals() {
 }
 
 struct Temporary {
-    std::string path;
-    platform::HeldFile own; // the file the run made there, held
+    std::string path;            // for messages
+    platform::HeldFolder folder; // where it stands
+    std::string name;            // in that folder
+    platform::HeldFile own;      // the file the run made there, held
     std::atomic<bool> live{false};
     bool stays = false;       // the handler could not remove it
     unsigned long serial = 0; // of the note that holds the entry now
@@ -86,7 +88,8 @@ void EndRun(int signal) {
         if (!temporary.live.load())
             continue;
         any = true;
-        temporary.stays = !platform::RemoveOwnNameInHandler(temporary.path, temporary.own);
+        temporary.stays = !platform::RemoveOwnNameInHandler(temporary.folder.Descriptor(),
+                                                            temporary.name, temporary.own);
         left = left || temporary.stays;
     }
     if (any) {
@@ -143,7 +146,8 @@ TerminationsBlocked::~TerminationsBlocked() {
         EndRun(deferredSignal.load());
 }
 
-RunTemporaryNote NoteRunTemporary(const std::string& path, const platform::HeldFile& own) {
+RunTemporaryNote NoteRunTemporary(const std::string& path, const platform::HeldFolder& folder,
+                                  const std::string& name, const platform::HeldFile& own) {
     const TerminationsBlocked blocked;
     Registry& registry = Temporaries();
     std::size_t slot = registry.entries.size();
@@ -155,6 +159,8 @@ RunTemporaryNote NoteRunTemporary(const std::string& path, const platform::HeldF
     }
     Temporary& temporary = registry.entries[slot];
     temporary.path = path;
+    temporary.folder = folder;
+    temporary.name = name;
     temporary.own = own;
     temporary.stays = false;
     temporary.serial = ++registry.notes;
@@ -173,6 +179,7 @@ void ForgetRunTemporary(const RunTemporaryNote& note) {
     // Out of the handler's sight first, then its file let go.
     temporary.live.store(false);
     temporary.own = {};
+    temporary.folder = {};
     temporary.serial = 0;
     registry.free.push_back(note.slot);
 }

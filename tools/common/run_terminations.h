@@ -15,6 +15,7 @@
 #pragma once
 
 #include "platform/held_file.h"
+#include "platform/held_folder.h"
 
 #include <csignal>
 #include <cstddef>
@@ -37,11 +38,12 @@ struct RunTemporaryNote {
     unsigned long serial = 0; // 0: nothing noted
 };
 
-// Notes the temporary `path` that the run has just made, `own` the file it holds of it: from
-// now on a signal removes it while the name holds that file. Called while a
-// TerminationsBlocked lives, from before the temporary is made, so that no signal finds it
-// unnoted.
-RunTemporaryNote NoteRunTemporary(const std::string& path, const platform::HeldFile& own);
+// Notes the temporary `name` that the run has just made in the folder it holds, `path` its
+// whole name for messages, `own` the file it holds of it: from now on a signal removes it
+// while the name holds that file. Called while a TerminationsBlocked lives, from before the
+// temporary is made, so that no signal finds it unnoted.
+RunTemporaryNote NoteRunTemporary(const std::string& path, const platform::HeldFolder& folder,
+                                  const std::string& name, const platform::HeldFile& own);
 
 // The temporary noted no longer holds a file of the run: renamed into its place, removed, or
 // given up to another process's file at the name. A note forgotten before, also through a

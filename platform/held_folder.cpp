@@ -1,0 +1,68 @@
+#include "platform/held_folder.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+struct HeldFolder::Held {
+    int fd = -1;
+    int error = 0;
+    std::string name;
+    FileIdentity identity;
+    Held() = default;
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+HeldFolder HeldFolder::Open(const std::string& folder) {
+    const char* path = folder.empty() ? "." : folder.c_str();
+    auto held = std::make_shared<Held>();
+    held->name = folder;
+    held->fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (held->fd < 0 && (errno == EACCES || errno == EPERM))
+        held->fd = ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat status {};
+    if (held->fd >= 0 && ::fstat(held->fd, &status) != 0) {
+        const int error = errno;
+        ::close(held->fd);
+        held->fd = -1;
+        errno = error;
+    }
+    if (held->fd < 0)
+        held->error = errno;
+    held->identity = {status.st_dev, status.st_ino};
+    HeldFolder result;
+    result.held_ = std::move(held);
+    return result;
+}
+
+int HeldFolder::Descriptor() const {
+    return held_ ? held_->fd : -1;
+}
+
+int HeldFolder::OpenError() const {
+    return held_ ? held_->error : ENOENT;
+}
+
+const std::string& HeldFolder::Name() const {
+    static const std::string none;
+    return held_ ? held_->name : none;
+}
+
+FileIdentity HeldFolder::Identity() const {
+    return held_ ? held_->identity : FileIdentity{};
+}
+
+bool HeldFolder::AtItsName() const {
+    const auto named = FolderIdentityOf(Name());
+    return Exists() && named && *named == held_->identity;
+}
+
+} // namespace platform

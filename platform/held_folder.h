@@ -1,0 +1,40 @@
+// A folder held open, so that every call on its entries reaches that very folder wherever it
+// is moved meanwhile: whatever takes a folder's lock makes, proves, renames and removes its
+// entries from the descriptor, and the folder's name serves messages only.
+#pragma once
+
+#include "platform/file_identity.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class HeldFolder {
+public:
+    // No folder.
+    HeldFolder() = default;
+
+    // Opens the folder `folder` ("" is the current one), links followed; one the user may not
+    // read is held for its entries alone. Where it cannot be opened (it is no folder), the
+    // result holds nothing but its name, and OpenError() and errno say why.
+    static HeldFolder Open(const std::string& folder);
+
+    bool Exists() const { return Descriptor() >= 0; }
+    // Why the folder could not be opened; 0 when it is held.
+    int OpenError() const;
+    // The descriptor that calls on its entries start from; -1 when there is no folder.
+    int Descriptor() const;
+    // The folder as it was named when opened ("" the current one), for messages and keys.
+    const std::string& Name() const;
+    FileIdentity Identity() const;
+    // Whether the name it was opened by still leads to this folder: false once it was moved
+    // or removed.
+    bool AtItsName() const;
+
+private:
+    struct Held;
+    std::shared_ptr<const Held> held_;
+};
+
+} // namespace platform
