@@ -190,14 +190,8 @@ bool HeldFile::HasStampOf(const struct stat& status) const {
 }
 
 void HeldFile::Rewritten(int fd) {
-    if (!held_)
-        return;
-    if (held_->fd < 0 && !held_->handle) {
-        *this = Hold(fd);
-        return;
-    }
     struct stat written {};
-    if (::fstat(fd, &written) == 0 && written.st_dev == held_->status.st_dev &&
+    if (held_ && ::fstat(fd, &written) == 0 && written.st_dev == held_->status.st_dev &&
         written.st_ino == held_->status.st_ino)
         held_->status = written;
 }

@@ -40,7 +40,9 @@ public:
     FileIdentity Identity() const;
     // The file's status as it was when it was held or, for a file the process writes, as the
     // process last wrote, renamed or gave it a mode (Rewritten, NoteOwnChange); every copy of
-    // an HeldFile keeps the one record of its file.
+    // an HeldFile keeps the one record of its file. Those two change the record in place, in
+    // more than one step: a caller whose copy a signal handler may prove keeps the handler
+    // waiting meanwhile.
     const struct stat& Status() const;
 
     // Whether `path` holds this very file (the entry itself); without a file, whether
