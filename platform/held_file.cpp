@@ -167,6 +167,11 @@ bool HeldFile::StandsAt(const std::string& path, const struct stat& entry) const
     return HasStampOf(entry);
 }
 
+bool HeldFile::MayStandAt(const struct stat& entry) const {
+    return held_ && held_->fd < 0 && !held_->handle && entry.st_dev == held_->status.st_dev &&
+           entry.st_ino == held_->status.st_ino;
+}
+
 bool HeldFile::IsOpenOn(int fd) const {
     struct stat status {};
     if (!held_ || ::fstat(fd, &status) != 0 || status.st_dev != held_->status.st_dev ||

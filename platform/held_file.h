@@ -52,6 +52,10 @@ public:
     // The same, judged on a status of `path` the caller took (lstat), where the file is held
     // by a descriptor; otherwise as StandsAt.
     bool StandsAt(const std::string& path, const struct stat& entry) const;
+    // Whether an entry (its status `entry`, lstat) has this file's identity while the file is
+    // known by its stamp alone: the entry may be this file even where StandsAt denies it,
+    // rewritten since its record, as well as another file that took its number.
+    bool MayStandAt(const struct stat& entry) const;
     // Whether the descriptor `fd` is open on this very file, unchanged since its record
     // (Status).
     bool IsOpenOn(int fd) const;

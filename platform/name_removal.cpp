@@ -44,8 +44,9 @@ bool RemoveOwnNameInHandler(const std::string& path, const HeldFile& made) {
     struct stat entry {};
     if (::lstat(path.c_str(), &entry) != 0)
         return true;
+    // A file that cannot be told from the one made is never said to be another's.
     const int error = RemoveJudgedEntry(path, entry, made);
-    return error == 0 || error == EEXIST;
+    return error == 0 || (error == EEXIST && !made.MayStandAt(entry));
 }
 
 int RemoveUsersLeftover(const std::string& path, nlink_t names) {
