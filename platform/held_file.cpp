@@ -167,6 +167,11 @@ bool HeldFile::StandsAt(int at, const std::string& name, const struct stat& entr
     return HasStampOf(entry);
 }
 
+bool HeldFile::MayStandAt(const struct stat& entry) const {
+    return held_ && held_->fd < 0 && !held_->handle && entry.st_dev == held_->status.st_dev &&
+           entry.st_ino == held_->status.st_ino;
+}
+
 bool HeldFile::IsOpenOn(int fd) const {
     struct stat status {};
     if (!held_ || ::fstat(fd, &status) != 0 || status.st_dev != held_->status.st_dev ||
@@ -190,14 +195,8 @@ bool HeldFile::HasStampOf(const struct stat& status) const {
 }
 
 void HeldFile::Rewritten(int fd) {
-    if (!held_)
-        return;
-    if (held_->fd < 0 && !held_->handle) {
-        *this = Hold(fd);
-        return;
-    }
     struct stat written {};
-    if (::fstat(fd, &written) == 0 && written.st_dev == held_->status.st_dev &&
+    if (held_ && ::fstat(fd, &written) == 0 && written.st_dev == held_->status.st_dev &&
         written.st_ino == held_->status.st_ino)
         held_->status = written;
 }

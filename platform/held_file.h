@@ -44,7 +44,9 @@ public:
     FileIdentity Identity() const;
     // The file's status as it was when it was held or, for a file the process writes, as the
     // process last wrote, renamed or gave it a mode (Rewritten, NoteOwnChange); every copy of
-    // an HeldFile keeps the one record of its file.
+    // an HeldFile keeps the one record of its file. Those two change the record in place, in
+    // more than one step: a caller whose copy a signal handler may prove keeps the handler
+    // waiting meanwhile.
     const struct stat& Status() const;
 
     // Whether `path` holds this very file (the entry itself); without a file, whether
@@ -58,6 +60,10 @@ public:
     bool StandsAt(const std::string& path, const struct stat& entry) const {
         return StandsAt(AT_FDCWD, path, entry);
     }
+    // Whether an entry (its status `entry`, lstat) has this file's identity while the file is
+    // known by its stamp alone: the entry may be this file even where StandsAt denies it,
+    // rewritten since its record, as well as another file that took its number.
+    bool MayStandAt(const struct stat& entry) const;
     // Whether the descriptor `fd` is open on this very file, unchanged since its record
     // (Status).
     bool IsOpenOn(int fd) const;

@@ -57,8 +57,9 @@ bool RemoveOwnNameInHandler(int at, const std::string& name, const HeldFile& mad
     struct stat entry {};
     if (::fstatat(at, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
         return true;
+    // A file that cannot be told from the one made is never said to be another's.
     const int error = RemoveJudgedEntry(at, name, entry, made);
-    return error == 0 || error == EEXIST;
+    return error == 0 || (error == EEXIST && !made.MayStandAt(entry));
 }
 
 int RemoveUsersLeftover(const std::string& path, nlink_t names) {

@@ -46,7 +46,8 @@ int RemoveJudgedEntry(int at, const std::string& name, const struct stat& entry,
                       const HeldFile& held);
 
 // RemoveOwnName for a signal handler: makes only the calls a handler may make, and allocates
-// nothing. False only when the name still holds `made` and could not be removed.
+// nothing. False only when the name still holds `made`, or may hold it
+// (HeldFile::MayStandAt), and could not be removed.
 bool RemoveOwnNameInHandler(int at, const std::string& name, const HeldFile& made);
 
 // Holds the entry that stands at `path` now, whatever it is (a link goes as a name), and

@@ -765,6 +765,9 @@ void DROP_OUTPUT_PLACE(const OutputPlace& place) {
 }
 
 void RECORD_OUTPUT_WRITTEN(OutputPlace& place, int fd) {
-    if (!place.inPlace && place.made)
-        place.own.Rewritten(fd);
+    if (place.inPlace || !place.made)
+        return;
+    // The signal list proves the temporary by this record: no signal finds it half taken.
+    const TerminationsBlocked blocked;
+    place.own.Rewritten(fd);
 }

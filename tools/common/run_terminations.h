@@ -1,7 +1,8 @@
 // How a console run answers SIGTERM, SIGHUP and SIGINT (a kill, a closed terminal, Ctrl+C)
 // while it has temporary files. From the first temporary it makes to its end, such a signal
 // removes each of the run's temporaries whose name still holds the file the run made (a file
-// another process put at the name stays), says so on standard output and ends the run by
+// another process put at the name stays; one that cannot be told from the run's stays and is
+// named as not removed), says so on standard output and ends the run by
 // that signal, with the status a run killed by it has. A signal the program ignores stays
 // ignored. A step that must not stop half done either blocks the signals
 // (TerminationsBlocked: the handler acts when the step ends) or holds them
