@@ -159,6 +159,8 @@ int CopyInto(const std::string& temporary, int source, platform::HeldFile& own, 
         why = std::strerror(error);
         return -1;
     }
+    // The copy's record is the file as written, which every later proof compares.
+    own.Rewritten(fd);
     return fd;
 }
 

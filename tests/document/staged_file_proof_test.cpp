@@ -155,10 +155,10 @@ TEST_F(StagedFileProofTest, AForeignFileAtAKeptNameSurvivesTheSave) {
     }
 }
 
-// A file staged as a copy of another is the very file held when it was staged: a source
-// replaced before its second name is made gives the replacement no second name, and the save
-// puts the file held in place, with /proc (a second name made from the held descriptor) and
-// without it (a copy of the file held, once its name no longer holds it).
+// A file staged as a copy of another is the very file held when it was staged: a source moved
+// away and replaced before its second name is made gives the replacement no second name, and
+// the save puts the file held in place, with /proc (a second name made from the held
+// descriptor) and without it (a copy of the file held, its name no longer holding it).
 TEST_F(StagedFileProofTest, AStagedCopyIsTheSourceHeldThoughItsNameIsSwappedMeanwhile) {
     for (const bool withProc : {true, false}) {
         SCOPED_TRACE(withProc ? "with /proc" : "without /proc");
@@ -173,6 +173,7 @@ TEST_F(StagedFileProofTest, AStagedCopyIsTheSourceHeldThoughItsNameIsSwappedMean
                        files.Commit();
             },
             [&] {
+                std::filesystem::rename(Project("layout.gds"), Project("judged.gds"));
                 WriteFile(root.Text() + "replacement", "another layout");
                 std::filesystem::rename(root.Text() + "replacement", Project("layout.gds"));
             });
@@ -185,6 +186,7 @@ TEST_F(StagedFileProofTest, AStagedCopyIsTheSourceHeldThoughItsNameIsSwappedMean
         ASSERT_EQ(::lstat(Project("layout.gds").c_str(), &status), 0);
         EXPECT_EQ(status.st_nlink, 1u);
         std::filesystem::remove(Project("chip.gds"));
+        std::filesystem::remove(Project("judged.gds"));
     }
 }
 
