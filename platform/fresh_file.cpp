@@ -205,7 +205,7 @@ bool FreshFile::PutInPlace(bool replace, bool keepTemporary) {
         // A second name fails on any entry under the name, a dangling link included. Where
         // the file system has no second names (vfat, exFAT, many SMB mounts), the temporary
         // takes the name itself, again only where nothing stands: the file keeps one name.
-        int error = ::link(temporary_.c_str(), target_.c_str()) == 0 ? 0 : errno;
+        int error = GiveSecondName(own_, temporary_, target_);
         const bool moved = NoSecondNames(error);
         if (moved) {
             error = ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(),
@@ -231,6 +231,23 @@ bool FreshFile::PutInPlace(bool replace, bool keepTemporary) {
 
 bool NoSecondNames(int error) {
     return error == EPERM || error == EOPNOTSUPP;
+}
+
+int GiveSecondName(const HeldFile& file, const std::string& path, const std::string& name) {
+    // AT_EMPTY_PATH would need CAP_DAC_READ_SEARCH; the descriptor's entry under /proc serves
+    // every user. It is used only where it leads to the held file.
+    if (const int fd = file.Descriptor(); fd >= 0) {
+        const std::string own = "/proc/self/fd/" + std::to_string(fd);
+        struct stat shown {};
+        if (::stat(own.c_str(), &shown) == 0 &&
+            FileIdentity{shown.st_dev, shown.st_ino} == file.Identity())
+            return ::linkat(AT_FDCWD, own.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+                       ? 0
+                       : errno;
+    }
+    if (!file.StandsAt(path))
+        return ENOENT;
+    return ::link(path.c_str(), name.c_str()) == 0 ? 0 : errno;
 }
 
 bool CopyToFreshFile(const std::string& source, const std::string& target, bool replace,
@@ -282,19 +299,24 @@ bool WriteFreshFile(const std::string& target, std::string_view text, std::strin
     return written;
 }
 
-int RenameName(const std::string& from, const std::string& to) {
+int RenameName(const HeldFile& file, const std::string& from, const std::string& to) {
     const StandingName earlier = WhatStandsAt(to);
     if (const int error = ReplacementRefusal(earlier))
         return error;
     if (IsEarlierFile(earlier)) {
+        // The mode goes through a descriptor that is the held file, unchanged.
         const int fd = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return errno;
-        const int error = TakeModeOf(fd, earlier.status.st_mode, earlier.status.st_gid);
+        const int error = file.IsOpenOn(fd)
+                              ? TakeModeOf(fd, earlier.status.st_mode, earlier.status.st_gid)
+                              : EEXIST;
         ::close(fd);
         if (error != 0)
             return error;
     }
+    if (!file.StandsAt(from))
+        return EEXIST;
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 

@@ -111,9 +111,17 @@ private:
     std::string reason_;
 };
 
-// Whether `error`, of link(2), says that the file system gives no file a second name (vfat,
-// exFAT, many SMB mounts): a step that needs none then goes another way.
+// Whether `error`, of a second name (GiveSecondName), says that the file system gives no file
+// one (vfat, exFAT, many SMB mounts): a step that needs none then goes another way.
 bool NoSecondNames(int error);
+
+// Gives the held `file`, which stood at `path`, the second name `name`, only where nothing
+// stands there. Where /proc shows the descriptor the file is held by, the name is made from
+// that descriptor, so that it is the held file whatever `path` holds by then; elsewhere (no
+// /proc, or a file past the descriptor reserve) from `path`, proven just before to hold the
+// file. 0; ENOENT when `path` no longer holds it; else the system's error code (EEXIST where
+// something stands at `name`).
+int GiveSecondName(const HeldFile& file, const std::string& path, const std::string& name);
 
 // Gives the open file `fd` no permission bit that `mode` lacks, and no group permission
 // unless it can take `group`: 0, or the system's error code.
@@ -139,11 +147,13 @@ bool WriteFreshFile(const std::string& target, std::string_view text, std::strin
 bool CopyToFreshFile(const std::string& source, const std::string& target, bool replace,
                      std::uintmax_t sizeLimit, std::string* why = nullptr);
 
-// Gives the file `from` the name `to`, replacing what stands there as a name (a link, never
-// the file it points to); a regular file replaced keeps its mode and group (see
-// TakeModeOf). A folder under `to` is refused (EISDIR). 0, or the system's
-// error code with `from` as it was.
-int RenameName(const std::string& from, const std::string& to);
+// Gives the held `file`, which stands at `from`, the name `to`, replacing what stands there as
+// a name (a link, never the file it points to); a regular file replaced keeps its mode and
+// group (see TakeModeOf), given through a descriptor proven to be `file`. Each step proves
+// just before it acts that it acts on `file`: EEXIST, with nothing changed, where another
+// file has taken `from`. A folder under `to` is refused (EISDIR). 0, or the system's error
+// code with `from` as it was.
+int RenameName(const HeldFile& file, const std::string& from, const std::string& to);
 
 // Removes from `folder` ("" is the current one) the temporaries of the child run whose token
 // this process gave it (ChildProgram::runToken): every name of the run temporary form with

@@ -143,6 +143,10 @@ HeldFile HeldFile::HoldAt(int at, const std::string& name) {
     return file;
 }
 
+int HeldFile::Descriptor() const {
+    return held_ ? held_->fd : -1;
+}
+
 FileIdentity HeldFile::Identity() const {
     return held_ ? FileIdentity{held_->status.st_dev, held_->status.st_ino} : FileIdentity{};
 }

@@ -41,6 +41,9 @@ public:
     static HeldFile HoldAt(const std::string& path) { return HoldAt(AT_FDCWD, path); }
 
     bool Exists() const { return held_ != nullptr; }
+    // The descriptor the file is held by, which stays the HeldFile's; -1 where it is known by
+    // its handle or its stamp alone (past the descriptor reserve).
+    int Descriptor() const;
     FileIdentity Identity() const;
     // The file's status as it was when it was held or, for a file the process writes, as the
     // process last wrote, renamed or gave it a mode (Rewritten, NoteOwnChange); every copy of

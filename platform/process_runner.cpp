@@ -152,14 +152,6 @@ int SpawnChild(const ChildProgram& child, std::string* error, int* code) {
                         unreadable);
         }
         posix_spawn_file_actions_adddup2(actions.get(), input.fd, STDIN_FILENO);
-    } else if (!child.stdinFile.empty()) {
-        if (access(child.stdinFile.c_str(), R_OK) != 0) {
-            const int unreadable = errno;
-            return fail("cannot read " + child.stdinFile + ": " + std::strerror(unreadable),
-                        unreadable);
-        }
-        posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, child.stdinFile.c_str(),
-                                         O_RDONLY, 0);
     } else if (isatty(STDIN_FILENO)) {
         // The child runs in a process group of its own, which a terminal would stop at
         // its first read: it reads nothing instead.
@@ -385,7 +377,7 @@ bool RunProcess(std::string program, std::string arguments, std::string folder, 
     if (program.empty())
         return false;
     ExpandLongPath(program);
-    ChildProgram child{program, SplitCommandLine(arguments), folder, {}, {}};
+    ChildProgram child{program, SplitCommandLine(arguments), folder};
     std::string error;
     int pid = StartChild(child, &error);
     if (pid == 0)
@@ -403,7 +395,7 @@ bool RunProcess(std::string program, std::string arguments, std::string folder, 
 
 int RunProcessWithTimeout(const std::string& program, const std::string& arguments, int seconds,
                           const std::string& folder, bool) {
-    ChildProgram child{program, SplitCommandLine(arguments), folder, {}, {}};
+    ChildProgram child{program, SplitCommandLine(arguments), folder};
     ChildResult result;
     int errorCode = 0;
     int pid = SpawnChild(child, &result.error, &errorCode);
@@ -420,7 +412,7 @@ int RunProcessWithTimeout(const std::string& program, const std::string& argumen
 
 void RunProgramInThread(const std::string& program, const std::vector<std::string>& arguments,
                         const std::string& folder, unsigned short) {
-    ChildProgram child{program, arguments, folder, {}, {}};
+    ChildProgram child{program, arguments, folder};
     std::thread([child] {
         std::string error;
         const int pid = child.program.empty() ? 0 : StartChild(child, &error);

@@ -12,7 +12,6 @@ struct ChildProgram {
     std::string program;           // path of the executable
     std::vector<std::string> args; // arguments after the program name, passed literally
     std::string folder;            // current folder of the child; empty: the caller's
-    std::string stdinFile;         // standard input read from this file; empty: inherited
     std::string stdoutFile;        // standard output (and error) to this file; empty: inherited
     int stdoutDescriptor = -1;     // or to this open descriptor, when one is given
     // The token of the child's run (see RunToken), which the temporaries of a console program
@@ -20,7 +19,7 @@ struct ChildProgram {
     std::string runToken{};
     // Standard input read from the start of this open file, which the caller wrote or judged:
     // the child reads that very file, whatever its name holds by then (see InputFromStart).
-    // -1: stdinFile or, without one, inherited.
+    // -1: inherited.
     int stdinDescriptor = -1;
 };
 

@@ -126,7 +126,7 @@ bool ClearImportToolOutputs(const std::string& folder) {
 // failed: what it left in the folder is no result of it.
 bool RunImportTool(const std::string& program, std::vector<std::string> args,
                    const std::string& folder) {
-    return platform::RunChildReported({program, std::move(args), folder, {}, {}}, folder,
+    return platform::RunChildReported({program, std::move(args), folder}, folder,
                                       "The " + program + " failed; nothing was imported!");
 }
 
@@ -226,7 +226,7 @@ void OnFabrionSimulation(const CKORVEXDoc& document) {
         return;
     }
     // Its output is kept in "fabrion.log" there, and a failed run is said with its end.
-    platform::RunChildReported({simulator, {MAIN_DECK_NAME}, folder, {}, {}}, folder,
+    platform::RunChildReported({simulator, {MAIN_DECK_NAME}, folder}, folder,
                                "The " + simulator + " failed on " + MAIN_DECK_NAME + "!");
 }
 

@@ -86,9 +86,8 @@ std::string ReplaceProjectDecks(const std::string& folder, const CCutFile& copy,
             platform::RemoveNameOf(deck.path, deck.file);
             continue;
         }
-        // Proven the deck found just before it is renamed: a file that took its name stays.
-        const int failed =
-            deck.file.StandsAt(deck.path) ? platform::RenameName(deck.path, target) : EEXIST;
+        // Only the deck found is renamed: a file that took its name stays.
+        const int failed = platform::RenameName(deck.file, deck.path, target);
         if (failed != 0) {
             if (failure.empty())
                 failure = target + ": " + platform::NameErrorReason(target, failed);

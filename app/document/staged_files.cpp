@@ -61,6 +61,10 @@ bool NameIsTaken(const std::string& path) {
     return ::lstat(path.c_str(), &status) == 0;
 }
 
+// The reason an entry judged cannot be kept aside.
+const std::string REPLACED_MEANWHILE =
+    "it was replaced by another process while it was put in place";
+
 // The reason a side name cannot be used: something has taken it since it was chosen.
 std::string TakenReason(const std::string& path) {
     return "something else has taken the name " + path;
@@ -155,6 +159,8 @@ int CopyInto(const std::string& temporary, int source, platform::HeldFile& own, 
         why = std::strerror(error);
         return -1;
     }
+    // The copy's record is the file as written, which every later proof compares.
+    own.Rewritten(fd);
     return fd;
 }
 
@@ -349,10 +355,10 @@ bool StagedFileSet::StageCopyOf(const std::string& target, const std::string& so
     const platform::HeldFile held = platform::HeldFile::Hold(original->fd);
     // A test replaces the source here: TESSARY_TEST_STOP_AT_STAGE_LINK=n stops the n-th entry.
     platform::StopAtTestPoint("TESSARY_TEST_STOP_AT_STAGE_LINK", entries_.size());
-    // Neither a link nor a copy replaces anything that has taken the name.
-    std::error_code error;
-    fs::create_hard_link(source, entry.temporary, error);
-    if (!error) {
+    // Neither a second name nor a copy replaces anything that has taken the name; the second
+    // name is the file held, whatever `source` holds by then.
+    const int error = platform::GiveSecondName(held, source, entry.temporary);
+    if (error == 0) {
         // A source that another entry stages too gets a new status with its second name.
         NoteOwnChangeOf(held.Identity(), entry.temporary);
         // The second name is the commit's own only while it is the very file held; one that
@@ -367,9 +373,10 @@ bool StagedFileSet::StageCopyOf(const std::string& target, const std::string& so
         entry.own = held;
         entry.own.NoteOwnChange(entry.temporary);
         entry.file = original;
-    } else if (error != std::errc::file_exists) {
+    } else if (error != EEXIST) {
         // No second name where the file system gives none (platform::NoSecondNames), nor
-        // across file systems: a copy of the file held.
+        // across file systems, nor from a source name that no longer holds it: a copy of the
+        // file held.
         const int copy = CopyInto(entry.temporary, original->fd, entry.own, why);
         if (copy < 0) {
             Fail(target, source + ": " + why);
@@ -442,7 +449,7 @@ bool StagedFileSet::KeepEarlier(Entry& entry, const struct stat& earlier, bool& 
     const platform::HeldFile held = platform::HeldFile::HoldAt(entry.target);
     if (!held.Exists() || held.Status().st_dev != earlier.st_dev ||
         held.Status().st_ino != earlier.st_ino) {
-        why = "it was replaced by another process while it was put in place";
+        why = REPLACED_MEANWHILE;
         return false;
     }
     int error = 0;
@@ -454,20 +461,29 @@ bool StagedFileSet::KeepEarlier(Entry& entry, const struct stat& earlier, bool& 
                             RENAME_NOREPLACE) == 0
                     ? 0
                     : errno;
-        // A file system without the flag (NFS) is left the name just found free.
-        if (error == EINVAL)
+        // A file system without the flag (NFS) takes a plain rename, proven just before it
+        // acts: the entry is still the one held, and its kept name still free.
+        if (error == EINVAL) {
+            if (!held.StandsAt(entry.target)) {
+                why = REPLACED_MEANWHILE;
+                return false;
+            }
+            if (NameIsTaken(entry.kept)) {
+                why = TakenReason(entry.kept);
+                return false;
+            }
             error = ::rename(entry.target.c_str(), entry.kept.c_str()) == 0 ? 0 : errno;
+        }
         movedAside = error == 0;
     } else {
         // A second name for the old file keeps it while the new one takes its place; the file
         // of another user is kept as a copy of the user's own, which the next open or save can
         // remove should the save be stopped (a second name of another user's file in a sticky
         // folder could never be), and so is a file where the file system gives no second name.
-        std::error_code linked = std::make_error_code(std::errc::operation_not_permitted);
-        if (earlier.st_uid == ::geteuid())
-            fs::create_hard_link(entry.target, entry.kept, linked);
-        error = linked.value();
-        if (linked && linked != std::errc::file_exists) {
+        error = earlier.st_uid == ::geteuid()
+                    ? platform::GiveSecondName(held, entry.target, entry.kept)
+                    : EPERM;
+        if (error != 0 && error != EEXIST) {
             // Copied from the very file held.
             const int earlierFile = OpenRegular(entry.target, why);
             if (earlierFile < 0)
@@ -478,7 +494,7 @@ bool StagedFileSet::KeepEarlier(Entry& entry, const struct stat& earlier, bool& 
             ::close(earlierFile);
             if (fd < 0) {
                 if (why.empty())
-                    why = "it was replaced by another process while it was put in place";
+                    why = REPLACED_MEANWHILE;
                 return false;
             }
             // Put back, the copy has the earlier file's mode and group.

@@ -250,8 +250,7 @@ TEST_F(PreviewTest, ProgressCyclesWhileTheSimulatorRunsAndCloseEndsOnlyIt) {
     fs::create_directories(root / "other");
     fs::copy_file(root / "fabrion", root / "other" / "fabrion");
     std::string error;
-    int other =
-        platform::StartChild({(root / "other" / "fabrion").string(), {}, {}, {}, {}}, &error);
+    int other = platform::StartChild({(root / "other" / "fabrion").string(), {}, {}}, &error);
     ASSERT_GT(other, 0) << error;
 
     CProcessPreview preview(ProgramFolder());

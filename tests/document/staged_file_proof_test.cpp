@@ -1,13 +1,17 @@
 // A save proves each file it changes at the step that changes it: a staged file whose
 // temporary name another process took is neither given a mode nor renamed, a kept copy is
 // the earlier file itself (or the save's own copy), a staged copy is the very source it
-// held, and what a save removes afterwards is only what it proves its own.
+// held, an entry moved aside is the one judged, and what a save removes afterwards is only
+// what it proves its own.
 #include "document_fixture.h"
 
 #include "app/document/staged_files.h"
 #include "platform/project_folder_lock.h"
+#include "tests/support/guarded_run.h"
+#include "tests/support/test_in_process.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -151,30 +155,80 @@ TEST_F(StagedFileProofTest, AForeignFileAtAKeptNameSurvivesTheSave) {
     }
 }
 
-// A file staged as a copy of another is the very file held when it was staged: a source
-// replaced before its second name is made refuses the staging, and leaves no name of the
-// replacement behind.
-TEST_F(StagedFileProofTest, AStagedCopyRefusesASourceReplacedBeforeItsSecondName) {
-    WriteFile(Project("layout.gds"), "judged layout");
-    const auto outcome = RunStopped(
-        "TESSARY_TEST_STOP_AT_STAGE_LINK", 0,
-        [&](StagedFileSet& files) {
-            return files.StageCopyOf(Project("chip.gds"), Project("layout.gds"));
-        },
-        [&] {
-            WriteFile(root.Text() + "replacement", "another layout");
-            std::filesystem::rename(root.Text() + "replacement", Project("layout.gds"));
-        });
-    ASSERT_TRUE(outcome);
-    EXPECT_FALSE(outcome->done);
-    EXPECT_NE(outcome->reason.find("was replaced while it was staged"), std::string::npos)
-        << outcome->reason;
-    EXPECT_EQ(ReadProject("layout.gds"), "another layout");
-    EXPECT_FALSE(std::filesystem::exists(Project("chip.gds")));
-    EXPECT_TRUE(SaveNames().empty());
-    struct stat status {};
-    ASSERT_EQ(::lstat(Project("layout.gds").c_str(), &status), 0);
-    EXPECT_EQ(status.st_nlink, 1u);
+// A file staged as a copy of another is the very file held when it was staged: a source moved
+// away and replaced before its second name is made gives the replacement no second name, and
+// the save puts the file held in place, with /proc (a second name made from the held
+// descriptor) and without it (a copy of the file held, its name no longer holding it).
+TEST_F(StagedFileProofTest, AStagedCopyIsTheSourceHeldThoughItsNameIsSwappedMeanwhile) {
+    for (const bool withProc : {true, false}) {
+        SCOPED_TRACE(withProc ? "with /proc" : "without /proc");
+        if (!withProc && !testsupport::CheckWithoutProc([] { return true; }))
+            continue; // /proc cannot be hidden here (no mount namespace)
+        WriteFile(Project("layout.gds"), "judged layout");
+        const auto outcome = RunStopped(
+            "TESSARY_TEST_STOP_AT_STAGE_LINK", 0,
+            [&](StagedFileSet& files) {
+                return (withProc || testsupport::HideProc()) &&
+                       files.StageCopyOf(Project("chip.gds"), Project("layout.gds")) &&
+                       files.Commit();
+            },
+            [&] {
+                std::filesystem::rename(Project("layout.gds"), Project("judged.gds"));
+                WriteFile(root.Text() + "replacement", "another layout");
+                std::filesystem::rename(root.Text() + "replacement", Project("layout.gds"));
+            });
+        ASSERT_TRUE(outcome);
+        EXPECT_TRUE(outcome->done) << outcome->reason;
+        EXPECT_EQ(ReadProject("chip.gds"), "judged layout");
+        EXPECT_EQ(ReadProject("layout.gds"), "another layout");
+        EXPECT_TRUE(SaveNames().empty());
+        struct stat status {};
+        ASSERT_EQ(::lstat(Project("layout.gds").c_str(), &status), 0);
+        EXPECT_EQ(status.st_nlink, 1u);
+        std::filesystem::remove(Project("chip.gds"));
+        std::filesystem::remove(Project("judged.gds"));
+    }
+}
+
+// Where the file system has no rename that replaces nothing (NFS), a save moves an entry aside
+// by a plain rename proven just before it acts: an entry that another process put at the
+// target's name, or a file at the kept name, stays where it is, and the save changes nothing.
+TEST_F(StagedFileProofTest, AMoveAsideWithoutANoReplaceRenameActsOnlyOnTheEntryJudged) {
+    if (std::getenv("TESSARY_TEST_NOREPLACE_REFUSED") == nullptr) {
+        EXPECT_TRUE(testsupport::PassesInProcessWith(
+            "StagedFileProofTest.AMoveAsideWithoutANoReplaceRenameActsOnlyOnTheEntryJudged",
+            {std::string("LD_PRELOAD=") + TESSARY_NOREPLACE_REFUSED,
+             "TESSARY_TEST_NOREPLACE_REFUSED=1"}));
+        return;
+    }
+    struct Case {
+        const char* what;
+        const char* variable; // the shim's: where another process puts its file
+        const char* reason;
+        const char* atTarget; // what the target holds after the save
+    };
+    for (const Case& c : {Case{"the entry replaced", "TESSARY_TEST_AT_NOREPLACE_SOURCE",
+                               "replaced by another process", "another's"},
+                          Case{"the kept name taken", "TESSARY_TEST_AT_NOREPLACE_TARGET",
+                               "something else has taken the name", "earlier"}}) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Project("chip_old.txt"), "earlier");
+        WriteFile(root.Text() + "foreign", "another's");
+        ::setenv(c.variable, (root.Text() + "foreign").c_str(), 1);
+        StagedFileSet files;
+        files.StageRemoval(Project("chip_old.txt"));
+        EXPECT_FALSE(files.LockAndCommit());
+        ::unsetenv(c.variable);
+        EXPECT_NE(files.FailureReason().find(c.reason), std::string::npos) << files.FailureReason();
+        EXPECT_EQ(ReadProject("chip_old.txt"), c.atTarget);
+        const auto kept = SaveNames(".old");
+        if (c.atTarget == std::string("earlier")) {
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(ReadProject(kept[0]), "another's");
+            std::filesystem::remove(Project(kept[0]));
+        }
+        EXPECT_TRUE(SaveNames().empty());
+    }
 }
 
 } // namespace

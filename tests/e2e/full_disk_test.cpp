@@ -38,8 +38,9 @@ testsupport::ProgramRun RunIn(const std::string& program, const std::vector<std:
     const fs::path answerFile = scratch / "answers.txt";
     const fs::path outputFile = scratch / "output.txt";
     WriteFile(answerFile, answers);
-    platform::ChildProgram child{BinFolder() + program, args, folder.string(), answerFile.string(),
-                                 outputFile.string()};
+    const testsupport::AnswerFile answered(answerFile);
+    platform::ChildProgram child{BinFolder() + program, args, folder.string(), outputFile.string()};
+    child.stdinDescriptor = answered.Descriptor();
     const auto result = platform::RunChild(child, 120);
     return {result.finished ? result.exitCode : -1, ReadFile(outputFile)};
 }

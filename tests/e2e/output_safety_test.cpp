@@ -50,9 +50,10 @@ struct Run {
 Run RunIn(const std::string& program, const std::vector<std::string>& args, const fs::path& folder,
           const std::string& answers, const fs::path& scratch) {
     WriteFile(scratch / "answers.txt", answers);
+    const testsupport::AnswerFile answered(scratch / "answers.txt");
     platform::ChildProgram child{BinFolder() + program, args, folder.string(),
-                                 (scratch / "answers.txt").string(),
                                  (scratch / "output.txt").string()};
+    child.stdinDescriptor = answered.Descriptor();
     const auto result = platform::RunChild(child, testsupport::HANG_GUARD_SECONDS);
     return {result.finished ? result.exitCode : -1, ReadFile(scratch / "output.txt")};
 }

@@ -130,8 +130,9 @@ TEST(StoppedRun, AStoppedConsoleRunLeavesNoTemporaryAndTakesNothingElse) {
             held = fs::exists(ofRun("zmesh.zst", token));
             watch.Stop();
         });
-        platform::ChildProgram oltrane{
-            BinFolder() + "oltrane", {}, folder.Text(), folder.Text() + "answers.txt", {}};
+        const testsupport::AnswerFile answered(folder / "answers.txt");
+        platform::ChildProgram oltrane{BinFolder() + "oltrane", {}, folder.Text()};
+        oltrane.stdinDescriptor = answered.Descriptor();
         oltrane.runToken = token;
         const platform::LoggedRun run = platform::RunChildLogged(oltrane, folder.Text());
         EXPECT_TRUE(run.result.stopped);

@@ -28,8 +28,10 @@ TEST(NumberFormat, DISABLED_UnderTheLocaleOfTheVariables) {
 ProgramRun RunFromPath(const std::string& program, const std::vector<std::string>& args,
                        const TempFolder& folder) {
     const std::string output = folder.Text() + "output.txt";
-    const auto result =
-        platform::RunChild({program, args, folder.Text(), "/dev/null", output}, HANG_GUARD_SECONDS);
+    const testsupport::AnswerFile nothing("/dev/null");
+    platform::ChildProgram child{program, args, folder.Text(), output};
+    child.stdinDescriptor = nothing.Descriptor();
+    const auto result = platform::RunChild(child, HANG_GUARD_SECONDS);
     return {result.finished ? result.exitCode : -1, ReadFile(output)};
 }
 

@@ -72,8 +72,7 @@ inline std::string RunKLayout(const std::string& klayout, const std::string& scr
         args.push_back(variable);
     }
     const std::string outputFile = (std::filesystem::path(folder) / "klayout-output.txt").string();
-    const platform::ChildResult run =
-        platform::RunChild({klayout, args, folder, {}, outputFile}, 600);
+    const platform::ChildResult run = platform::RunChild({klayout, args, folder, outputFile}, 600);
     const std::string output = testsupport::ReadFile(outputFile);
     EXPECT_TRUE(run.finished && run.exitCode == 0) << output;
     return output;

@@ -61,7 +61,7 @@ TEST(RunChildLogged, KeepsBothStreamsAndWhyARunEndedBadly) {
 
     const auto failing = Script(
         folder, "failing", "echo reading input\necho 'too few classes allocated' >&2\nexit 1\n");
-    LoggedRun run = RunChildLogged({failing, {}, folder.Text(), {}, {}}, folder.Text());
+    LoggedRun run = RunChildLogged({failing, {}, folder.Text()}, folder.Text());
     EXPECT_EQ(run.result.exitCode, 1);
     EXPECT_EQ(run.log, log);
     EXPECT_EQ(ReadFile(log),
@@ -71,17 +71,17 @@ TEST(RunChildLogged, KeepsBothStreamsAndWhyARunEndedBadly) {
                   ":\nreading input\ntoo few classes allocated\nfailing exited with status 1");
 
     const auto killed = Script(folder, "killed", "printf 'half a line'\nkill -9 $$\n");
-    run = RunChildLogged({killed, {}, folder.Text(), {}, {}}, folder.Text());
+    run = RunChildLogged({killed, {}, folder.Text()}, folder.Text());
     EXPECT_EQ(run.result.signal, 9);
     EXPECT_EQ(LastLinesOf(run.log), "half a line\nkilled was ended by signal 9 (Killed)");
 
-    run = RunChildLogged({folder.Text() + "absent", {}, folder.Text(), {}, {}}, folder.Text());
+    run = RunChildLogged({folder.Text() + "absent", {}, folder.Text()}, folder.Text());
     EXPECT_FALSE(run.result.started);
     EXPECT_NE(LastLinesOf(run.log).find("absent could not be started"), std::string::npos);
 
     // Nothing printed by a run that did its job: the log stays empty, the message as it is.
     const auto silent = Script(folder, "silent", "exit 0\n");
-    run = RunChildLogged({silent, {}, folder.Text(), {}, {}}, folder.Text());
+    run = RunChildLogged({silent, {}, folder.Text()}, folder.Text());
     EXPECT_TRUE(run.Succeeded());
     EXPECT_EQ(run.WithOutput("It failed!"), "It failed!");
 }
@@ -95,7 +95,7 @@ TEST(RunChildLogged, WritesNoFileThroughTheLogsName) {
     WriteFile(thesis, "my thesis\n");
     std::filesystem::create_symlink(thesis, folder / "writer.log");
     const auto writer = Script(folder, "writer", "echo banner\ntouch ran\nexit 2\n");
-    LoggedRun run = RunChildLogged({writer, {}, folder.Text(), {}, {}}, folder.Text());
+    LoggedRun run = RunChildLogged({writer, {}, folder.Text()}, folder.Text());
     EXPECT_EQ(ReadFile(thesis), "my thesis\n");
     EXPECT_FALSE(std::filesystem::is_symlink(folder / "writer.log"));
     EXPECT_EQ(ReadFile(folder / "writer.log"), "banner\nwriter exited with status 2\n");
@@ -103,7 +103,7 @@ TEST(RunChildLogged, WritesNoFileThroughTheLogsName) {
     std::filesystem::remove(folder / "writer.log");
     std::filesystem::remove(folder / "ran");
     std::filesystem::create_directory(folder / "writer.log");
-    run = RunChildLogged({writer, {}, folder.Text(), {}, {}}, folder.Text());
+    run = RunChildLogged({writer, {}, folder.Text()}, folder.Text());
     EXPECT_EQ(run.result.exitCode, 2);
     EXPECT_TRUE(std::filesystem::exists(folder / "ran"));
     EXPECT_TRUE(std::filesystem::is_empty(folder / "writer.log"));
@@ -113,7 +113,7 @@ TEST(RunChildLogged, WritesNoFileThroughTheLogsName) {
               std::string::npos);
 
     // No log at all (a folder that cannot take a file): the child still runs.
-    run = RunChildLogged({writer, {}, folder.Text(), {}, {}}, folder.Text() + "missing/");
+    run = RunChildLogged({writer, {}, folder.Text()}, folder.Text() + "missing/");
     EXPECT_EQ(run.result.exitCode, 2);
     EXPECT_TRUE(run.log.empty());
     EXPECT_EQ(run.FailureMessage("Failed."), "Failed.\nwriter exited with status 2");
@@ -125,7 +125,7 @@ TEST(RunChildLogged, AHugeOutputIsQuotedByItsLastLines) {
     const auto chatty = Script(folder, "chatty",
                                "head -c 10485760 /dev/zero | tr '\\0' 'p'\necho\n"
                                "echo 'stopped: the cause'\nexit 1\n");
-    const LoggedRun run = RunChildLogged({chatty, {}, folder.Text(), {}, {}}, folder.Text());
+    const LoggedRun run = RunChildLogged({chatty, {}, folder.Text()}, folder.Text());
     EXPECT_GT(std::filesystem::file_size(run.log), 10485760u);
     const std::string message = run.WithOutput("Failed.");
     EXPECT_TRUE(message.ends_with("\nstopped: the cause\nchatty exited with status 1"))
@@ -151,12 +151,12 @@ TEST(ChildRunObserver, WaitsForBlockingRunsOfItsOwnThreadAndPassesTheirStop) {
             while (!ended())
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         });
-    EXPECT_TRUE(ChildSucceeded(RunChild({waiter, {}, folder.Text(), {}, {}})));
+    EXPECT_TRUE(ChildSucceeded(RunChild({waiter, {}, folder.Text()})));
     EXPECT_EQ(seen, std::vector<std::string>{"waiter"});
 
     std::filesystem::remove(folder / "waited");
     stop = true;
-    const LoggedRun stopped = RunChildLogged({waiter, {}, folder.Text(), {}, {}}, folder.Text());
+    const LoggedRun stopped = RunChildLogged({waiter, {}, folder.Text()}, folder.Text());
     EXPECT_TRUE(stopped.result.stopped);
     EXPECT_FALSE(stopped.Succeeded());
     EXPECT_EQ(LastLinesOf(stopped.log), "waiter was stopped before its end");
@@ -164,14 +164,14 @@ TEST(ChildRunObserver, WaitsForBlockingRunsOfItsOwnThreadAndPassesTheirStop) {
     // An observer that gives up early leaves the run waited for to its end all the same.
     SetChildRunObserver([&](ChildRunWatch&, const std::function<bool()>&) {});
     WriteFile(folder / "waited", "");
-    EXPECT_TRUE(ChildSucceeded(RunChild({waiter, {}, folder.Text(), {}, {}})));
+    EXPECT_TRUE(ChildSucceeded(RunChild({waiter, {}, folder.Text()})));
 
     // Another thread's run waits without reporting.
     SetChildRunObserver([&](ChildRunWatch& watch, const std::function<bool()>&) {
         seen.push_back(watch.Program());
     });
     seen.clear();
-    std::thread([&]() { RunChild({Script(folder, "quick", "true\n"), {}, {}, {}, {}}); }).join();
+    std::thread([&]() { RunChild({Script(folder, "quick", "true\n"), {}, {}}); }).join();
     EXPECT_TRUE(seen.empty());
     SetChildRunObserver(before);
 }

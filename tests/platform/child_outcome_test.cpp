@@ -34,7 +34,7 @@ TEST(ChildOutcome, OnlyARunThatEndsWithStatusZeroSucceeds) {
             WriteFile(program, "#!/bin/sh\n" + c.body);
             std::filesystem::permissions(program, std::filesystem::perms::owner_all);
         }
-        const ChildResult run = RunChild({program, {}, folder.Text(), {}, {}});
+        const ChildResult run = RunChild({program, {}, folder.Text()});
         EXPECT_EQ(ChildSucceeded(run), c.succeeded) << c.name;
         EXPECT_TRUE(ChildFailure(program, run).starts_with(c.failure)) << c.name;
         EXPECT_EQ(ChildFailure(program, run).empty(), c.failure.empty()) << c.name;
@@ -53,8 +53,7 @@ TEST(ChildOutcome, AFailedRunIsReportedWithItsReasonOnce) {
 
     // The log ends with the reason: it is not repeated.
     const std::string log = ChildLogPath(folder.Text(), "tool");
-    const ChildResult run =
-        RunChildLogged({program, {}, folder.Text(), {}, {}}, folder.Text()).result;
+    const ChildResult run = RunChildLogged({program, {}, folder.Text()}, folder.Text()).result;
     EXPECT_EQ(FailedRunMessage("It failed!", program, run, log),
               "It failed!\n\nThe last lines of " + log + ":\nthe cause\ntool exited with status 1");
 

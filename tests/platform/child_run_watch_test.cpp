@@ -39,7 +39,7 @@ TEST(ChildRunWatch, AStopEndsTheRunAndItsTreeTermThenKill) {
                               TreeScriptBody(folder / "tree.pids"));
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         std::string error;
-        const int pid = StartChild({script.string(), {}, folder.Text(), {}, {}}, &error);
+        const int pid = StartChild({script.string(), {}, folder.Text()}, &error);
         ASSERT_GT(pid, 0) << error;
         ChildRunWatch watch(pid, script.string(), c.grace);
         EXPECT_EQ(watch.Program(), "tree.sh");
@@ -73,7 +73,7 @@ TEST(ChildRunWatch, AStopIsWaitedForThroughTheObserver) {
         WriteFile(script, "#!/bin/sh\ntrap '' TERM\n" + TreeScriptBody(folder / "tree.pids"));
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         std::string error;
-        const int pid = StartChild({script.string(), {}, folder.Text(), {}, {}}, &error);
+        const int pid = StartChild({script.string(), {}, folder.Text()}, &error);
         ASSERT_GT(pid, 0) << error;
         const std::vector<int> tree = TreeProcessIds(folder / "tree.pids");
         ASSERT_EQ(tree.size(), 2u);

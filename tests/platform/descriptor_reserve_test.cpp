@@ -67,7 +67,7 @@ int HoldMany(rlim_t soft, rlim_t hard, bool childLimit) {
             answer = 2;
     if (answer == 0 && childLimit) {
         const std::string said = (folder / "said").string();
-        platform::RunChild({"/bin/sh", {"-c", "ulimit -Sn"}, "", "", said});
+        platform::RunChild({"/bin/sh", {"-c", "ulimit -Sn"}, "", said});
         const std::string limitSaid = testsupport::ReadFile(said);
         if (limitSaid != std::to_string(soft) + "\n") {
             std::fprintf(stderr, "the child started with %s", limitSaid.c_str());

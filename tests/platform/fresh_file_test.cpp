@@ -122,20 +122,49 @@ TEST(FreshFile, ANameIsRemovedOrReplacedAsAName) {
 
     // A rename replaces a link as a name, keeps an earlier file's closure, refuses a folder.
     const fs::path deck = folder / "deck.msk";
+    const auto rename = [&](const fs::path& to) {
+        return platform::RenameName(platform::HeldFile::HoldAt(deck.string()), deck.string(),
+                                    to.string());
+    };
     WriteFile(deck, "new deck");
     fs::create_symlink(target, link);
-    EXPECT_EQ(platform::RenameName(deck.string(), link.string()), 0);
+    EXPECT_EQ(rename(link), 0);
     EXPECT_EQ(ReadFile(link), "new deck");
     EXPECT_FALSE(fs::is_symlink(link));
     EXPECT_EQ(ReadFile(target), "my thesis\n");
     WriteFile(deck, "newer deck");
     ASSERT_EQ(::chmod(link.c_str(), 0600), 0);
     ASSERT_EQ(::chmod(deck.c_str(), 0644), 0);
-    EXPECT_EQ(platform::RenameName(deck.string(), link.string()), 0);
+    EXPECT_EQ(rename(link), 0);
     EXPECT_EQ(ModeOf(link), 0600u);
     WriteFile(deck, "deck");
-    EXPECT_EQ(platform::RenameName(deck.string(), (folder / "sub").string()), EISDIR);
+    EXPECT_EQ(rename(folder / "sub"), EISDIR);
     EXPECT_EQ(ReadFile(deck), "deck");
+}
+
+// A rename acts only on the file held: one that took its name since, of the same bytes too,
+// keeps its name and its mode, and the target stays as it was.
+TEST(FreshFile, ARenameMovesOnlyTheFileHeld) {
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "over an earlier file" : "to a free name");
+        TempFolder folder;
+        const fs::path deck = folder / "deck.msk", target = folder / "chip1.msk";
+        if (earlier) {
+            WriteFile(target, "earlier deck");
+            ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+        }
+        WriteFile(deck, "deck");
+        const platform::HeldFile held = platform::HeldFile::HoldAt(deck.string());
+        WriteFile(folder / "other", "deck");
+        ASSERT_EQ(::chmod((folder / "other").c_str(), 0644), 0);
+        fs::rename(folder / "other", deck);
+        EXPECT_EQ(platform::RenameName(held, deck.string(), target.string()), EEXIST);
+        EXPECT_EQ(ReadFile(deck), "deck");
+        EXPECT_EQ(ModeOf(deck), 0644u);
+        EXPECT_EQ(fs::exists(target), earlier);
+        if (earlier)
+            EXPECT_EQ(ReadFile(target), "earlier deck");
+    }
 }
 
 // A file the window wrote and holds (an answer file while its run lives) is removed only while

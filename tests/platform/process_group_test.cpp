@@ -30,8 +30,7 @@ TEST(StopChild, EndsTheChildAndTheProcessesItStarted) {
         SCOPED_TRACE(ignoreTerm ? "SIGTERM ignored" : "SIGTERM taken");
         TempFolder folder;
         std::string error;
-        const int pid =
-            StartChild({TreeScript(folder, ignoreTerm), {}, folder.Text(), {}, {}}, &error);
+        const int pid = StartChild({TreeScript(folder, ignoreTerm), {}, folder.Text()}, &error);
         ASSERT_GT(pid, 0) << error;
         EXPECT_EQ(getpgid(pid), pid);
         const std::vector<int> tree = TreeProcessIds(folder / "tree.pids");
@@ -56,7 +55,7 @@ TEST(StopChild, AChildThatHasEndedIsReapedAndItsLeftoversEnded) {
                           " &\necho $! > sleeper.pid\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     std::string error;
-    const int pid = StartChild({script.string(), {}, folder.Text(), {}, {}}, &error);
+    const int pid = StartChild({script.string(), {}, folder.Text()}, &error);
     ASSERT_GT(pid, 0) << error;
     const std::vector<int> sleeper = TreeProcessIds(folder / "sleeper.pid");
     ASSERT_EQ(sleeper.size(), 1u);

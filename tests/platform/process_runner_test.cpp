@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <thread>
+#include <unistd.h>
 
 using namespace platform;
 using testsupport::ReadFile;
@@ -48,8 +50,10 @@ TEST(RunChild, PassesArgumentsLiterallyWithStandardInputAndFolder) {
     TempFolder folder;
     WriteFile(folder / "answers.txt", "x.cut\r\nn\r\n");
     const std::vector<std::string> args = {"with blank", "quote\"d", "$HOME", "a;b", "x&y", ""};
-    auto result =
-        RunChild({RECORD_START, args, folder.Text(), (folder / "answers.txt").string(), {}});
+    const testsupport::AnswerFile answers(folder / "answers.txt");
+    ChildProgram child{RECORD_START, args, folder.Text()};
+    child.stdinDescriptor = answers.Descriptor();
+    auto result = RunChild(child);
     ASSERT_TRUE(result.started) << result.error;
     EXPECT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 3);
@@ -58,14 +62,18 @@ TEST(RunChild, PassesArgumentsLiterallyWithStandardInputAndFolder) {
                   folder.Path().string() + "\nstdin:x.cut\r\nn\r\n");
 }
 
-TEST(RunChild, ReportsMissingProgramAndMissingAnswerFile) {
+TEST(RunChild, ReportsMissingProgramAndUnreadableInput) {
     TempFolder folder;
-    auto missing = RunChild({(folder / "no-such-program").string(), {}, folder.Text(), {}, {}});
+    auto missing = RunChild({(folder / "no-such-program").string(), {}, folder.Text()});
     EXPECT_FALSE(missing.started);
     EXPECT_NE(missing.error.find("no-such-program"), std::string::npos);
 
-    auto noAnswers =
-        RunChild({RECORD_START, {}, folder.Text(), (folder / "none.txt").string(), {}});
+    // A descriptor that is no longer open.
+    ChildProgram unread{RECORD_START, {}, folder.Text()};
+    unread.stdinDescriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(unread.stdinDescriptor, 0);
+    ::close(unread.stdinDescriptor);
+    auto noAnswers = RunChild(unread);
     EXPECT_FALSE(noAnswers.started);
     EXPECT_FALSE(std::filesystem::exists(folder / "started.txt"));
 }
@@ -101,7 +109,7 @@ TEST(RunProgramInThread, RunsTheProgramDetachedInTheFolder) {
 
 TEST(RunChild, TimeOutLeavesChildRunning) {
     TempFolder folder;
-    ChildProgram child{"/bin/sleep", {"30"}, folder.Text(), {}, {}};
+    ChildProgram child{"/bin/sleep", {"30"}, folder.Text()};
     std::string error;
     int pid = StartChild(child, &error);
     ASSERT_NE(pid, 0) << error;

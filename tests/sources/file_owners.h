@@ -28,10 +28,11 @@ inline const std::map<std::string, Owner> kDoors = {
       "call (capget) asks the run's capabilities, to know which earlier results it may "
       "replace"}},
     {"platform/fresh_file.cpp",
-     {{"O_CREAT", "O_RDWR", "rename", "renameat2", "link"},
+     {{"O_CREAT", "O_RDWR", "rename", "renameat2", "linkat", "link"},
       "the window's and the platform's door: side files made fresh and renamed as names (only "
       "where the name is free: by a second name, or where the file system gives none by a "
-      "rename that replaces nothing)"}},
+      "rename that replaces nothing); the one maker of second names, each of a held file, from "
+      "its descriptor where /proc shows it"}},
     {"platform/name_removal.cpp",
      {{"unlink", "std::filesystem::remove_all"},
       "the one module that removes names, by the one rule: a name goes only while it holds a "
@@ -43,9 +44,10 @@ inline const std::map<std::string, Owner> kDoors = {
     {"platform/process_runner.cpp",
      {{"posix_spawnp"}, "the child runner: the one place that starts a program, without a shell"}},
     {"app/document/staged_files.cpp",
-     {{"O_CREAT", "O_WRONLY", "std::filesystem::create_hard_link", "renameat2", "rename"},
+     {{"O_CREAT", "O_WRONLY", "renameat2", "rename"},
       "a project's Save: every file staged, then renamed together with kept copies (an earlier "
-      "entry moved aside by a rename that replaces nothing)"}},
+      "entry moved aside by a rename that replaces nothing, or one proven just before it acts "
+      "where the file system has no such rename)"}},
     {"platform/folder_lock.cpp",
      {{"O_CREAT", "O_RDWR", "syscall"},
       "makes and opens each folder's lock file (removed again through platform/name_removal, "
@@ -83,8 +85,8 @@ inline const std::map<std::string, std::string> kReaders = {
     {"platform/standard_streams.cpp",
      "opens /dev/null (or the root folder) for a standard stream that is closed"},
     {"platform/process_runner.cpp",
-     "opens a child's answer file (or /dev/null), for reading only, as the standard input the "
-     "child is started with"},
+     "opens /dev/null, for reading only, as the standard input of a child started from a "
+     "terminal"},
 };
 
 } // namespace sourcescan

@@ -275,7 +275,7 @@ TEST(ObjectDoors, PlantedWritersAreNamedFromTheirObjects) {
         command.insert(command.end(), {"-c", (sources / name).string(), "-o", object.string()});
         const fs::path log = build / "compile.log";
         const platform::ChildResult compiled = platform::RunChild(
-            {command[0], {command.begin() + 1, command.end()}, {}, {}, log.string()});
+            {command[0], {command.begin() + 1, command.end()}, {}, log.string()});
         ASSERT_EQ(compiled.exitCode, 0) << name << ": " << compiled.error << ReadFile(log);
     }
     const ObjectFindings findings = CallsOutsideTheirDoors(sources.Path(), build.Path());

@@ -194,7 +194,7 @@ UndefinedSymbols(const std::string& nm, const std::set<std::string>& objects, st
     std::vector<std::string> args = {"-A", "--undefined-only", "--demangle"};
     args.insert(args.end(), objects.begin(), objects.end());
     const platform::ChildResult run =
-        platform::RunChild({nm, args, {}, {}, (scratch / "listing").string()});
+        platform::RunChild({nm, args, {}, (scratch / "listing").string()});
     const std::string listing = testsupport::ReadFile(scratch / "listing");
     if (!run.finished || run.exitCode != 0) {
         *error = nm + " failed (" + std::to_string(run.exitCode) + "): " + run.error + listing;

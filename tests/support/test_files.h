@@ -8,6 +8,7 @@
 #include "platform/test_hooks.h"
 #include "tests/support/hang_guard.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -123,6 +124,24 @@ inline std::string WithCrLf(const std::string& text) {
     return out;
 }
 
+// A file open for a child to read as its standard input (ChildProgram::stdinDescriptor), as
+// the window gives a child its answers; closed when this ends.
+class AnswerFile {
+public:
+    explicit AnswerFile(const std::filesystem::path& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~AnswerFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    AnswerFile(const AnswerFile&) = delete;
+    AnswerFile& operator=(const AnswerFile&) = delete;
+    int Descriptor() const { return fd_; }
+
+private:
+    const int fd_;
+};
+
 struct ProgramRun {
     int exitCode = -1;
     std::string output; // standard output and error together
@@ -134,8 +153,9 @@ inline ProgramRun RunProgram(const std::string& name, const std::vector<std::str
     auto answerFile = folder / ".test-stdin";
     auto outputFile = folder / ".test-output";
     WriteFile(answerFile, answers);
-    platform::ChildProgram child{BinFolder() + name, args, folder.string(), answerFile.string(),
-                                 outputFile.string()};
+    const AnswerFile answered(answerFile);
+    platform::ChildProgram child{BinFolder() + name, args, folder.string(), outputFile.string()};
+    child.stdinDescriptor = answered.Descriptor();
     auto result = platform::RunChild(child, HANG_GUARD_SECONDS);
     ProgramRun run{result.finished ? result.exitCode : -1, ReadFile(outputFile)};
     std::filesystem::remove(answerFile);

@@ -204,7 +204,6 @@ TEST_F(TrovikTest, MillionDeepChainOfReferences) {
     platform::ChildProgram trovik{testsupport::BinFolder() + "trovik",
                                   {"in.gds"},
                                   folder_.Path().string(),
-                                  "",
                                   (folder_ / "messages").string()};
     auto run = platform::RunChild(trovik, 900);
     ASSERT_TRUE(run.finished);

@@ -134,7 +134,7 @@ void GenerateMultipleCuts(const std::string& projectFolder, const std::string& p
         platform::ShowMessage("Can not create file " + answers.Path() + ": " + answers.Refusal());
         return;
     }
-    platform::ChildProgram pelmora{programFolder + "pelmora", {}, scratch.Path(), {}, {}};
+    platform::ChildProgram pelmora{programFolder + "pelmora", {}, scratch.Path()};
     pelmora.stdinDescriptor = answers.Descriptor();
     // The answer file goes, as the file placed, when the run ends (before its folder).
     if (!platform::RunChildReported(pelmora, scratch.Path(),

@@ -103,9 +103,7 @@ ConversionResult ConvertGdsii(const std::string& gdsPath, const std::string& pro
     platform::ChildProgram trovik{
         program,
         {error ? Trim(gdsPath) : source.string(), "-o", FileNameOf(output)},
-        folder->Path(),
-        {},
-        {}};
+        folder->Path()};
     const platform::LoggedRun run = platform::RunChildLogged(trovik, folder->Path());
     const bool written = fs::is_regular_file(fs::symlink_status(text, error));
     if (written && run.Succeeded()) {

@@ -294,7 +294,7 @@ void CProcessPreview::StartSimulator() {
     if (IsInsideProjectFolder(structureName_))
         platform::RemoveWhatStandsAt(workFolder_ + structureName_);
     std::string error;
-    platform::ChildProgram child{simulator, {"temp.in"}, workFolder_, {}, {}};
+    platform::ChildProgram child{simulator, {"temp.in"}, workFolder_};
     simulatorLogPath_.clear();
     simulatorLog_ = std::make_unique<platform::ChildLog>(workFolder_, simulator);
     simulatorLog_->Attach(child);
