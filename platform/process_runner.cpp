@@ -3,6 +3,7 @@
 #include "platform/child_run_watch.h"
 #include "platform/descriptor_reserve.h"
 #include "platform/fresh_file.h"
+#include "platform/planted_links.h"
 #include "platform/run_temporary_name.h"
 
 #include <cerrno>
@@ -153,6 +154,9 @@ int SpawnChild(const ChildProgram& child, std::string* error, int* code) {
         }
         posix_spawn_file_actions_adddup2(actions.get(), input.fd, STDIN_FILENO);
     } else if (!child.stdinFile.empty()) {
+        if (PlantedLink planted; FindPlantedLink(child.stdinFile, true, planted))
+            return fail("cannot read " + child.stdinFile + ": " + PlantedLinkReason(planted),
+                        EACCES);
         if (access(child.stdinFile.c_str(), R_OK) != 0) {
             const int unreadable = errno;
             return fail("cannot read " + child.stdinFile + ": " + std::strerror(unreadable),
