@@ -48,8 +48,8 @@ bool MayFollow(const struct stat& link, const struct stat& folder) {
 }
 
 bool IsProc(int folder) {
-    struct statfs system {};
-    return ::fstatfs(folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+    struct statfs mounted {};
+    return ::fstatfs(folder, &mounted) == 0 && mounted.f_type == PROC_SUPER_MAGIC;
 }
 
 } // namespace
