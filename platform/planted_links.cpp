@@ -80,26 +80,29 @@ NameWalk::NameWalk(const std::string& path, bool followLast) {
         }
         if (entry == ".")
             continue;
-        const int next = ::openat(folder_, entry.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        // The last entry is only looked at, unless it is a link to follow: the opener opens it,
+        // never through a link (NoFollow).
         struct stat status {};
-        if (next < 0 || ::fstat(next, &status) != 0) {
-            const int error = errno;
-            if (next >= 0)
-                ::close(next);
-            // What stops at the last entry is the opener's to meet and say.
-            if (last) {
-                last_ = std::move(entry);
-                return;
-            }
-            error_ = error;
+        if (last &&
+            (!followLast || ::fstatat(folder_, entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+             !S_ISLNK(status.st_mode))) {
+            last_ = std::move(entry);
             return;
         }
-        if (!S_ISLNK(status.st_mode) || (last && !followLast)) {
-            if (last) {
+        const int next = ::openat(folder_, entry.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 || ::fstat(next, &status) != 0) {
+            error_ = errno;
+            if (next >= 0)
                 ::close(next);
-                last_ = std::move(entry);
-                return;
-            }
+            return;
+        }
+        if (last && !S_ISLNK(status.st_mode)) {
+            // Swapped for another entry since it was looked at: the opener meets it as it is.
+            ::close(next);
+            last_ = std::move(entry);
+            return;
+        }
+        if (!S_ISLNK(status.st_mode)) {
             if (!S_ISDIR(status.st_mode)) {
                 ::close(next);
                 error_ = ENOTDIR;
