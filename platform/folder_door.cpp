@@ -1,5 +1,7 @@
 #include "platform/folder_door.h"
 
+#include "platform/planted_links.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -53,6 +55,8 @@ MadeFolder Failure(std::string path, int code, const std::string& why) {
 MadeFolder MakeFolder(const std::string& base, const std::string& relative, FolderUse use,
                       mode_t mode) {
     std::string path = base.empty() ? "." : base;
+    if (PlantedLink planted; FindPlantedLink(path, true, planted))
+        return Failure(path, EACCES, PlantedLinkReason(planted));
     FolderHandle folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.Get() < 0)
         return Failure(path, errno, std::strerror(errno));

@@ -4,6 +4,7 @@
 #include "platform/input_file.h"
 #include "platform/name_removal.h"
 #include "platform/name_replacement.h"
+#include "platform/planted_links.h"
 #include "platform/run_temporary_name.h"
 
 #include <atomic>
@@ -121,6 +122,11 @@ bool FreshFile::Fail(int error) {
 
 bool FreshFile::Create() {
     const std::string folder = FolderOf(target_);
+    PlantedLink planted;
+    if (FindPlantedLink(target_, false, planted)) {
+        reason_ = PlantedLinkReason(planted);
+        return false;
+    }
     if (!mark_)
         mark_ = std::make_unique<RunMark>(folder);
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -1,5 +1,7 @@
 #include "platform/held_folder.h"
 
+#include "platform/planted_links.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,9 +27,17 @@ HeldFolder HeldFolder::Open(const std::string& folder) {
     const char* path = folder.empty() ? "." : folder.c_str();
     auto held = std::make_shared<Held>();
     held->name = folder;
-    held->fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (held->fd < 0 && (errno == EACCES || errno == EPERM))
-        held->fd = ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // Reached past no link another user planted (platform/planted_links.h).
+    const NameWalk walk(std::string(path) + "/", true);
+    const int at = walk.Folder();
+    const char* last = walk.Last().c_str();
+    const int flags = O_DIRECTORY | O_CLOEXEC | walk.NoFollow();
+    errno = walk.Error();
+    if (walk.Error() == 0) {
+        held->fd = ::openat(at, last, O_RDONLY | flags);
+        if (held->fd < 0 && (errno == EACCES || errno == EPERM))
+            held->fd = ::openat(at, last, O_PATH | flags);
+    }
     struct stat status {};
     if (held->fd >= 0 && ::fstat(held->fd, &status) != 0) {
         const int error = errno;

@@ -15,8 +15,9 @@ public:
     // No folder.
     HeldFolder() = default;
 
-    // Opens the folder `folder` ("" is the current one), links followed; one the user may not
-    // read is held for its entries alone. Where it cannot be opened (it is no folder), the
+    // Opens the folder `folder` ("" is the current one), links followed where another user
+    // planted none (platform/planted_links.h: EACCES); one the user may not read is held for
+    // its entries alone. Where it cannot be opened (it is no folder), the
     // result holds nothing but its name, and OpenError() and errno say why.
     static HeldFolder Open(const std::string& folder);
 

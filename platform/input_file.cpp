@@ -1,5 +1,7 @@
 #include "platform/input_file.h"
 
+#include "platform/planted_links.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -48,7 +50,18 @@ InputOpening SystemRefusal(int error) {
 // The open descriptor of the named regular file, or -1 with `refusal` set. The open does not
 // wait for a FIFO's writer or a device; the descriptor reads in blocking mode again.
 int OpenRegular(const std::string& name, InputOpening& refusal, std::uintmax_t sizeLimit) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Opened below the folder that a walk of the name reached, past no planted link.
+    const NameWalk walk(name, true);
+    if (walk.Refused()) {
+        refusal = Refused(InputOpening::Outcome::Failed, PlantedLinkReason(walk.Planted()));
+        return -1;
+    }
+    if (walk.Error() != 0) {
+        refusal = SystemRefusal(walk.Error());
+        return -1;
+    }
+    const int fd = ::openat(walk.Folder(), walk.Last().c_str(),
+                            O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | walk.NoFollow());
     if (fd < 0) {
         refusal = SystemRefusal(errno);
         return -1;

@@ -136,8 +136,18 @@ StandingName WhatStandsAt(const std::string& path, const std::string& wholeFolde
     StandingName standing;
     const bool system =
         IsSystemFolder(wholeFolder.empty() ? LexicalWholeFolder(path) : wholeFolder);
-    if (::lstat(path.c_str(), &standing.status) != 0) {
-        standing.error = errno == ENOENT ? 0 : errno;
+    const bool given = origin == NameOrigin::Given;
+    const bool found = ::lstat(path.c_str(), &standing.status) == 0;
+    const int error = errno;
+    // A given name's own link is followed; a derived name's is replaced as a name.
+    const bool followed = found && given && S_ISLNK(standing.status.st_mode);
+    if ((followed || !FolderShownFreeOfLinks(path, wholeFolder)) &&
+        FindPlantedLink(path, followed, standing.planted)) {
+        standing.holder = NameHolder::PlantedLink;
+        return standing;
+    }
+    if (!found) {
+        standing.error = error == ENOENT ? 0 : error;
         standing.holder = system                                ? NameHolder::System
                           : LeafOf(path) == kFolderLockFileName ? NameHolder::LockFile
                                                                 : NameHolder::Nothing;
@@ -148,7 +158,6 @@ StandingName WhatStandsAt(const std::string& path, const std::string& wholeFolde
         standing.holder = NameHolder::Folder;
         return standing;
     }
-    const bool given = origin == NameOrigin::Given;
     standing.leadsSomewhere = ::stat(path.c_str(), &standing.target) == 0;
     // A derived name's link goes as a name, whatever stands behind it.
     if (!standing.leadsSomewhere && errno != ENOENT && (given || !S_ISLNK(type))) {
@@ -195,6 +204,8 @@ int ReplacementRefusal(const StandingName& standing) {
     case NameHolder::System:
     case NameHolder::LockFile:
         return EPERM;
+    case NameHolder::PlantedLink:
+        return EACCES;
     default:
         return 0;
     }
@@ -218,6 +229,8 @@ std::string RefusalReason(const StandingName& standing, int error) {
                "\" that others may write; no result goes into a FIFO, device or socket there "
                "that belongs to neither this user nor the folder's owner; " +
                EntryRemedy(standing.targetFolder, standing.target, "remove");
+    case NameHolder::PlantedLink:
+        return PlantedLinkReason(standing.planted);
     case NameHolder::System:
         return "nothing under /dev, /proc or /sys is made, replaced or removed";
     case NameHolder::LockFile:

@@ -21,6 +21,9 @@
 //    nor the folder's owner, is refused: another user may have put it there to read what the
 //    user writes (the kernel refuses such a FIFO to an open that creates; this rule holds for
 //    every open).
+//  - A name that passes through a link that another user planted in a sticky folder that
+//    others may write (see platform/planted_links.h) is refused, whoever chose it: every link
+//    in its folder, and a given name's own link with every link it leads through.
 //  - Nothing under /dev, /proc or /sys is ever made, renamed over or removed: any other name
 //    there is refused, whoever chose it.
 //  - A folder's lock file (.tessary-lock) is never replaced, removed or written: the name
@@ -28,6 +31,8 @@
 //    refused.
 // The same holds for every user, root included.
 #pragma once
+
+#include "platform/planted_links.h"
 
 #include <string>
 #include <sys/stat.h>
@@ -52,6 +57,7 @@ enum class NameHolder {
                    // itself: refused
     OthersSpecial, // a given name that leads to a FIFO, device or socket of another user in a
                    // sticky folder that others may write: refused
+    PlantedLink,   // a name that passes through a link another user planted: refused
     System,        // any other name under /dev, /proc or /sys: never made, replaced or removed
     LockFile,      // a folder's lock file: refused
 };
@@ -64,6 +70,7 @@ struct StandingName {
     int descriptor = -1;         // the descriptor of the program that a link leads to
     int error = 0;               // why the name could not be looked at (never ENOENT)
     std::string targetFolder;    // the folder of what the name finally leads to (OthersSpecial)
+    PlantedLink planted;         // the link refused on the way (PlantedLink)
 };
 
 // The folder of a name: the name up to its last "/", with it; empty for a name without one.
@@ -81,7 +88,8 @@ StandingName WhatStandsAt(const std::string& path, NameOrigin origin = NameOrigi
 
 // Why a new file cannot be renamed over what stands at the name, nor the name removed:
 // EISDIR for a folder, EPERM for a name of the system (Special, OwnDescriptor, OthersSpecial,
-// System or LockFile), the error of looking at the name, or 0.
+// System or LockFile), EACCES for a planted link on the way, the error of looking at the name,
+// or 0.
 int ReplacementRefusal(const StandingName& standing);
 
 // The refusal in words, as messages give it.

@@ -7,6 +7,7 @@
 #include "platform/input_file.h"
 #include "platform/name_removal.h"
 #include "platform/name_replacement.h"
+#include "platform/planted_links.h"
 #include "platform/project_folder_lock.h"
 #include "platform/test_hooks.h"
 
@@ -143,6 +144,11 @@ int CopyInto(const std::string& temporary, int source, platform::HeldFile& own, 
     std::string bytes;
     if (const int error = ReadAllOf(source, bytes); error != 0) {
         why = std::strerror(error);
+        return -1;
+    }
+    platform::PlantedLink planted;
+    if (platform::FindPlantedLink(temporary, false, planted)) {
+        why = platform::PlantedLinkReason(planted);
         return -1;
     }
     const int fd =
@@ -321,6 +327,11 @@ StagedFileSet::Descriptor::~Descriptor() {
 
 bool StagedFileSet::Stage(const std::string& target, const std::string& bytes) {
     const Entry entry = MakeEntry(target);
+    platform::PlantedLink planted;
+    if (platform::FindPlantedLink(entry.temporary, false, planted)) {
+        Fail(target, platform::PlantedLinkReason(planted));
+        return false;
+    }
     // Made fresh: never written through a link or into a file that was there.
     const int fd =
         ::open(entry.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);

@@ -81,6 +81,9 @@ inline const std::map<std::string, std::string> kReaders = {
      "holds a file the process placed or a set keeps, opened as a path only (O_PATH), never "
      "read or written"},
     {"platform/folder_door.cpp", "opens folders, never through a link, to make names in them"},
+    {"platform/planted_links.cpp",
+     "walks a name entry by entry, each opened as a path only (O_PATH), never read or written, "
+     "to judge the links on the way before a door opens the name below the folder reached"},
     {"app/document/staged_files.cpp", "makes a save's own fresh temporaries"},
     {"platform/standard_streams.cpp",
      "opens /dev/null (or the root folder) for a standard stream that is closed"},

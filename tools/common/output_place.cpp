@@ -485,6 +485,8 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place, platform::Nam
             place.obstacle = OutputObstacle::OthersSpecial;
         else if (standing.holder == platform::NameHolder::LockFile)
             place.obstacle = OutputObstacle::LockFile;
+        else if (standing.holder == platform::NameHolder::PlantedLink)
+            place.obstacle = OutputObstacle::PlantedLink;
         return error;
     }
     if (platform::IsEarlierFile(standing)) {
@@ -562,7 +564,16 @@ int OPEN_OUTPUT_PLACE(OutputPlace& place, bool append) {
         // name led to when it was judged is written: a link changed since, to a user's file or
         // one of the program's own, is opened, found to be another file, and closed untouched;
         // so is the file judged, should another owner have it now.
-        const int fd = ::open(place.writeName.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK);
+        // Opened below the folder that a walk of the name reached, past no planted link.
+        const platform::NameWalk walk(place.writeName, true);
+        if (walk.Error() != 0) {
+            if (walk.Refused())
+                place.obstacle = OutputObstacle::PlantedLink;
+            errno = walk.Error();
+            return -1;
+        }
+        const int fd = ::openat(walk.Folder(), walk.Last().c_str(),
+                                (flags & ~O_TRUNC) | O_NONBLOCK | walk.NoFollow());
         if (fd < 0)
             return -1;
         struct stat status {};
@@ -736,6 +747,11 @@ std::string OUTPUT_ERROR_TEXT(const OutputPlace& place, int error) {
     case OutputObstacle::OthersSpecial:
         return platform::RefusalReason(
             platform::WhatStandsAt(place.name, platform::NameOrigin::Given), error);
+    case OutputObstacle::PlantedLink: {
+        const platform::NameWalk walk(place.name, true);
+        return walk.Refused() ? platform::PlantedLinkReason(walk.Planted())
+                              : std::string(std::strerror(error));
+    }
     case OutputObstacle::LockFile:
         return RefusalText(platform::NameHolder::LockFile, place, error);
     case OutputObstacle::Changed:

@@ -65,6 +65,8 @@ enum class OutputObstacle {
     OwnDescriptor,  // a given name that leads to a descriptor the program opened itself
     OthersSpecial,  // a given name that leads to another user's FIFO, device or socket in a
                     // sticky folder that others may write
+    PlantedLink,    // a name that passes through a link another user planted in a sticky
+                    // folder that others may write
     LockFile,       // a folder's lock file, by its name or (a given name) through a link
     Changed,        // a given name written through led elsewhere when it was opened
     ClosedStream,   // a standard stream that was closed when the program started
