@@ -23,10 +23,10 @@ struct HeldFolder::Held {
     }
 };
 
-HeldFolder HeldFolder::Open(const std::string& folder) {
+HeldFolder HeldFolder::Open(const std::string& folder, const std::string& named) {
     const char* path = folder.empty() ? "." : folder.c_str();
     auto held = std::make_shared<Held>();
-    held->name = folder;
+    held->name = named;
     // Reached past no link another user planted (platform/planted_links.h).
     const NameWalk walk(std::string(path) + "/", true);
     const int at = walk.Folder();
@@ -68,11 +68,6 @@ const std::string& HeldFolder::Name() const {
 
 FileIdentity HeldFolder::Identity() const {
     return held_ ? held_->identity : FileIdentity{};
-}
-
-bool HeldFolder::AtItsName() const {
-    const auto named = FolderIdentityOf(Name());
-    return Exists() && named && *named == held_->identity;
 }
 
 } // namespace platform

@@ -19,19 +19,18 @@ public:
     // planted none (platform/planted_links.h: EACCES); one the user may not read is held for
     // its entries alone. Where it cannot be opened (it is no folder), the
     // result holds nothing but its name, and OpenError() and errno say why.
-    static HeldFolder Open(const std::string& folder);
+    static HeldFolder Open(const std::string& folder) { return Open(folder, folder); }
+    // The same, the folder named `named` in messages (its whole name, say).
+    static HeldFolder Open(const std::string& folder, const std::string& named);
 
     bool Exists() const { return Descriptor() >= 0; }
     // Why the folder could not be opened; 0 when it is held.
     int OpenError() const;
     // The descriptor that calls on its entries start from; -1 when there is no folder.
     int Descriptor() const;
-    // The folder as it was named when opened ("" the current one), for messages and keys.
+    // The folder as it was named when opened ("" the current one), for messages.
     const std::string& Name() const;
     FileIdentity Identity() const;
-    // Whether the name it was opened by still leads to this folder: false once it was moved
-    // or removed.
-    bool AtItsName() const;
 
 private:
     struct Held;

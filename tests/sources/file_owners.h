@@ -21,9 +21,10 @@ struct Owner {
 };
 inline const std::map<std::string, Owner> kDoors = {
     {"tools/common/output_place.cpp",
-     {{"O_CREAT", "O_WRONLY", "O_APPEND", "O_TRUNC", "rename", "syscall"},
+     {{"O_CREAT", "O_WRONLY", "O_APPEND", "O_TRUNC", "renameat", "syscall"},
       "the console's door: makes each result's fresh temporary (created exclusively), opens "
-      "it for writing and renames it into place (a failed one goes through "
+      "it for writing and renames it into place, all in the result's folder held (a failed one "
+      "goes through "
       "platform/name_removal); its one kernel "
       "call (capget) asks the run's capabilities, to know which earlier results it may "
       "replace"}},
@@ -34,7 +35,7 @@ inline const std::map<std::string, Owner> kDoors = {
       "rename that replaces nothing); the one maker of second names, each of a held file, from "
       "its descriptor where /proc shows it"}},
     {"platform/name_removal.cpp",
-     {{"unlink", "std::filesystem::remove_all"},
+     {{"unlinkat", "std::filesystem::remove_all"},
       "the one module that removes names, by the one rule: a name goes only while it holds a "
       "file the process holds, proven just before (in a signal handler too); a leftover only "
       "as a held regular file of the user with the names expected; a process's own folder "
@@ -81,6 +82,9 @@ inline const std::map<std::string, std::string> kReaders = {
      "holds a file the process placed or a set keeps, opened as a path only (O_PATH), never "
      "read or written"},
     {"platform/folder_door.cpp", "opens folders, never through a link, to make names in them"},
+    {"platform/held_folder.cpp",
+     "opens a folder (O_DIRECTORY) below the folder a walk reached past no planted link, to hold "
+     "it for the calls on its entries"},
     {"platform/planted_links.cpp",
      "walks a name entry by entry, each opened as a path only (O_PATH), never read or written, "
      "to judge the links on the way before a door opens the name below the folder reached"},

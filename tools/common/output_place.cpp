@@ -126,11 +126,11 @@ RunFolder* RunFolderOf(const std::string& name) {
     const auto known = RunFolders().find(folder);
     if (known != RunFolders().end())
         return &known->second;
-    RunFolder found{platform::HeldFolder::Open(folder), {}, false, {}, {}};
-    if (!found.held.Exists())
+    const std::string whole = platform::WholeFolderOf(name);
+    if (whole.empty())
         return nullptr;
-    found.whole = platform::WholeFolderOf(name);
-    if (found.whole.empty())
+    RunFolder found{platform::HeldFolder::Open(folder, whole), whole, false, {}, {}};
+    if (!found.held.Exists())
         return nullptr;
     return &RunFolders().emplace(folder, std::move(found)).first->second;
 }
@@ -454,6 +454,7 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place, platform::Nam
     if (name.empty())
         return ENOENT;
     const RunFolder* runFolder = RunFolderOf(name);
+    const int folderError = runFolder != nullptr ? 0 : errno != 0 ? errno : ENOENT;
     const std::string& wholeFolder = runFolder != nullptr ? runFolder->whole : std::string();
     const platform::StandingName standing = platform::WhatStandsAt(name, wholeFolder, origin);
     const bool special = standing.holder == platform::NameHolder::Special;
@@ -495,7 +496,7 @@ int FIND_OUTPUT_PLACE(const std::string& name, OutputPlace& place, platform::Nam
         place.group = standing.status.st_gid;
     }
     if (runFolder == nullptr)
-        return errno != 0 ? errno : ENOENT;
+        return folderError;
     place.folder = runFolder->held;
     place.finalName = NameInWholeFolder(name, wholeFolder);
     place.leafFrom = place.finalName.size() - LeafOf(name).size();
