@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test: the normal tree (GUI tests under a virtual
+# Installs, builds and runs every test: the normal tree test by test (GUI tests under a virtual
 # X server), then the console and model tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then every fuzz target, built with clang, once on each of its
-# seeds and kept findings, without random mutation (a target that does not build or that
-# crashes on one of them fails the run).
+# UndefinedBehaviorSanitizer, each test program as one process, then every fuzz target, built
+# with clang, once on each of its seeds and kept findings, without random mutation (a target
+# that does not build or that crashes on one of them fails the run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -14,7 +14,8 @@ scripts/setup.sh
 xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" \
   ctest --test-dir build --output-on-failure -j "$jobs"
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE=ON -DTESSARY_GUI=OFF
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE=ON -DTESSARY_GUI=OFF \
+  -DTESSARY_WHOLE_TEST_PROGRAMS=ON
 cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE gui

@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+using testsupport::Entries;
 using testsupport::EntriesIn;
 using testsupport::ReadFile;
 using testsupport::TempFolder;
@@ -108,14 +109,23 @@ TEST(EndedRuns, ASignalAtAnyRemovalOrRenameLeavesNoTemporaryOfTheRun) {
                     break;
                 }
                 const std::vector<std::string> temporaries = TemporariesIn(folder.Path());
+                ++signalled;
                 if (temporaries.empty()) {
-                    // Stopped after its last rename, with no temporary left.
+                    // Stopped after its last rename, with no temporary left: the run ends by
+                    // the signal, saying so, with its set whole in place.
+                    const Entries placed = EntriesIn(folder.Path());
+                    kill(run, signal);
                     kill(run, SIGCONT);
                     const auto outcome = testsupport::FinishGuarded(run, scratch / "output.txt");
-                    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+                    EXPECT_EQ(outcome.signal, signal) << outcome.output;
+                    EXPECT_TRUE(testsupport::Says(
+                        outcome, std::string("the run was ended (SIG") + sigabbrev_np(signal) +
+                                     ") while it put its results in place; every result is in "
+                                     "place, and the set stands whole"))
+                        << outcome.output;
+                    EXPECT_EQ(EntriesIn(folder.Path()), placed);
                     break;
                 }
-                ++signalled;
                 ReplaceWithForeignFile(folder.Path(), temporaries.front());
                 kill(run, signal);
                 kill(run, SIGCONT);

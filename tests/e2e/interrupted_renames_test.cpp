@@ -1775,4 +1775,83 @@ TEST(LeftoverSweep, TakesTheLeftoversOfARunInAPidNamespace) {
     EXPECT_TRUE(after.contains("tmp1dmesh.txt"));
 }
 
+// Where a run is stopped while its project folder is moved: among its temporaries, before any
+// lock (the n-th removal of a leftover that a killed run left), or at a rename (0: the end of
+// `renames` plus `shift`).
+struct MovePoint {
+    const char* what;
+    const char* hook;
+    long at;
+    long shift; // added to the run's number of renames, where `at` is 0
+};
+
+// A project folder moved during a run (mv proj proj-old; mkdir proj) takes the run and its
+// lock file along: the run finishes in the folder it holds, where a second run waits for it,
+// and the new folder at the old name stays empty. No marker stands over a mix in either, and
+// no temporary of the run is left.
+TEST(HeldFolders, AFolderMovedDuringARunTakesTheRunAndItsLockAlong) {
+    TwoSets sets;
+    MakeTwoSets(SetCases().front(), sets);
+    const std::string earlierCut = ReadFile(DEMO / "demo.cut");
+    const std::vector<MovePoint> points = {
+        {"among its temporaries", "TESSARY_TEST_STOP_AT_REMOVAL", 10, 0},
+        {"before its first rename", "TESSARY_TEST_STOP_AT_RENAME", 1, 0},
+        {"before a middle rename", "TESSARY_TEST_STOP_AT_RENAME", 0, -sets.renames / 2},
+        {"before its marker's rename", "TESSARY_TEST_STOP_AT_RENAME", 0, 0},
+        {"after its last rename", "TESSARY_TEST_STOP_AT_RENAME", 0, 1},
+    };
+    // The inputs aside, and the record of the folder the set came from, which names the folder
+    // by the name it had when the run began: a moved project shows no results until converted
+    // again.
+    const auto compared = [](Entries entries) {
+        entries.erase("demo.cut");
+        EXPECT_EQ(entries.erase(std::string(platform::SOURCE_RECORD)), 1u);
+        return entries;
+    };
+    for (const MovePoint& point : points)
+        for (const bool second : {false, true}) {
+            SCOPED_TRACE(std::string(point.what) + (second ? ", a second run in it" : ""));
+            TempFolder base, firstScratch, secondScratch;
+            const fs::path project = base / "proj", moved = base / "proj-old";
+            fs::copy(sets.earlier.Path(), project, fs::copy_options::recursive);
+            const bool locked = std::string(point.hook) == "TESSARY_TEST_STOP_AT_RENAME";
+            if (!locked) // leftovers, for the run to stop at their removal
+                RunIn("oltrane", {}, project, OLTRANE_ANSWERS, KillAt(1));
+            const long at = point.at != 0 ? point.at : sets.renames + point.shift;
+            WriteFile(firstScratch / "answers.txt", OLTRANE_ANSWERS);
+            const pid_t first = Start("oltrane", {}, project, firstScratch.Path(),
+                                      {{point.hook, std::to_string(at)}});
+            ASSERT_TRUE(WaitStopped(first));
+            fs::rename(project, moved);
+            fs::create_directory(project);
+
+            // The second run makes the earlier set in the moved folder: it waits there while
+            // the first run holds it for its renames.
+            pid_t other = -1;
+            if (second) {
+                WriteFile(moved / "demo.cut", earlierCut);
+                WriteFile(secondScratch / "answers.txt", OLTRANE_ANSWERS);
+                other = Start("oltrane", {}, moved, secondScratch.Path());
+                if (locked) {
+                    EXPECT_TRUE(SaysItWaits(secondScratch.Path(), moved));
+                } else {
+                    const Outcome secondRun = Finish(other, secondScratch.Path());
+                    EXPECT_EQ(secondRun.exitCode, 0) << secondRun.output;
+                }
+            }
+            kill(first, SIGCONT);
+            const Outcome firstRun = Finish(first, firstScratch.Path());
+            EXPECT_EQ(firstRun.exitCode, 0) << firstRun.output;
+            if (second && locked) {
+                const Outcome secondRun = Finish(other, secondScratch.Path());
+                EXPECT_EQ(secondRun.exitCode, 0) << secondRun.output;
+            }
+            // The run that put its set in place last stands whole, and nothing else.
+            const Entries& last = second && locked ? sets.earlierSet : sets.newSet;
+            const Entries found = EntriesIn(moved, {.below = true});
+            EXPECT_EQ(Differences(compared(found), compared(last)), "");
+            EXPECT_TRUE(fs::is_empty(project)) << "the new folder at the old name";
+        }
+}
+
 } // namespace

@@ -66,8 +66,8 @@ public:
                 WriteFile(after + ".held", "");
             if (after.empty()) // else the test has closed its end already
                 (void)!::write(ready[1], "x", 1);
+            // Its end of `go_` went with KeepOnly: the number may be the mark's now.
             char byte = 0;
-            ::close(go_[1]);
             (void)!::read(go_[0], &byte, 1); // until the test closes its end
             ::_exit(0);
         }
