@@ -4,6 +4,7 @@
 // way), names the link and its owner, and writes nothing through it. The user's own links, a
 // link of the folder's owner, the user's own FIFO and the system's names given directly are
 // written as before. Root makes the other user's entries (lchown), so the cases need it.
+#include "tests/support/demo_polygons.h"
 #include "tests/support/guarded_run.h"
 #include "tests/support/test_files.h"
 
@@ -96,16 +97,6 @@ TrovikRun Trovik(const std::string& input, const std::string& output, const fs::
     return result;
 }
 
-// What trovik writes for the demo layout at a plain name.
-std::string DemoPolygons() {
-    TempFolder reference;
-    fs::copy_file(DEMO / "demo.gds", reference / "demo.gds");
-    const GuardedRun plain =
-        testsupport::RunWithAnswers("trovik", {"demo.gds", "-o", "out.txt"}, reference.Path(), "");
-    EXPECT_EQ(plain.exitCode, 0) << plain.output;
-    return ReadFile(reference / "out.txt");
-}
-
 bool SkipUnlessRoot() {
     return ::geteuid() != 0 || ::getpwuid(OTHER_USER) == nullptr;
 }
@@ -138,7 +129,7 @@ std::string InScene(const Scene& scene, const std::string& name) {
 TEST(PlantedLinks, AreNotFollowedToAnOutputAndTheUsersOwnNamesAreWritten) {
     if (SkipUnlessRoot())
         GTEST_SKIP() << "another user's links and FIFO need root to make them (lchown)";
-    const std::string polygons = DemoPolygons();
+    const std::string polygons = testsupport::DemoPolygons();
     ASSERT_FALSE(polygons.empty());
     const std::vector<Case> cases = {
         {"a planted link to another user's FIFO",

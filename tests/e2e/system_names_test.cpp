@@ -6,6 +6,7 @@
 // place. No name under /dev, /proc or /sys is ever made; a product on standard output that
 // cannot be delivered fails the run. As root and as an ordinary user.
 #include "bench/support/find_on_path.h"
+#include "tests/support/demo_polygons.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/guarded_run.h"
 #include "tests/support/test_files.h"
@@ -117,20 +118,8 @@ bool IsLink(const fs::path& path) {
     return fs::is_symlink(fs::symlink_status(path));
 }
 
-// What trovik writes for the demo layout at a plain name.
-std::string DemoPolygons() {
-    TempFolder reference;
-    fs::copy_file(DEMO / "demo.gds", reference / "demo.gds");
-    const GuardedRun plain =
-        testsupport::RunWithAnswers("trovik", {"demo.gds", "-o", "out.txt"}, reference.Path(), "");
-    EXPECT_EQ(plain.exitCode, 0) << plain.output;
-    const std::string polygons = ReadFile(reference / "out.txt");
-    EXPECT_FALSE(polygons.empty());
-    return polygons;
-}
-
 TEST(SystemNames, AreWrittenThroughNeverReplacedAndNothingIsMadeUnderDev) {
-    const std::string polygons = DemoPolygons();
+    const std::string polygons = testsupport::DemoPolygons();
     ASSERT_TRUE(IsLink("/dev/stdout"));
     const fs::path systemLink = fs::read_symlink("/dev/stdout");
 
@@ -261,7 +250,7 @@ PipedRun TrovikWith(const std::string& output, const fs::path& folder,
 // standard output, and one given for reading only is refused with the reason. The
 // descriptors it opens itself stay refused (the cases above).
 TEST(GivenNames, TheCallersDescriptorsAreWrittenThroughAsTheyStand) {
-    const std::string polygons = DemoPolygons();
+    const std::string polygons = testsupport::DemoPolygons();
     enum class Passed { Pipe, File, Appended, ReadOnly };
     const struct {
         const char* what;
@@ -330,7 +319,7 @@ TEST(GivenNames, AnotherUsersFifoOrSocketInAStickyFolderTakesNothing) {
     if (nobody == nullptr)
         GTEST_SKIP() << "no user nobody";
     const uid_t other = nobody->pw_uid;
-    const std::string polygons = DemoPolygons();
+    const std::string polygons = testsupport::DemoPolygons();
     const struct {
         const char* what;
         std::string output;
