@@ -24,11 +24,11 @@ struct HeldFolder::Held {
 };
 
 HeldFolder HeldFolder::Open(const std::string& folder, const std::string& named) {
-    const char* path = folder.empty() ? "." : folder.c_str();
     auto held = std::make_shared<Held>();
     held->name = named;
-    // Reached past no link another user planted (platform/planted_links.h).
-    const NameWalk walk(std::string(path) + "/", true);
+    // Reached past no link another user planted (platform/planted_links.h); the current folder
+    // is reached through none.
+    const NameWalk walk(folder.empty() ? std::string(".") : folder + "/", true);
     const int at = walk.Folder();
     const char* last = walk.Last().c_str();
     const int flags = O_DIRECTORY | O_CLOEXEC | walk.NoFollow();

@@ -49,7 +49,8 @@ bool MayFollow(const struct stat& link, const struct stat& folder) {
 
 bool IsProc(int folder) {
     struct statfs mounted {};
-    return ::fstatfs(folder, &mounted) == 0 && mounted.f_type == PROC_SUPER_MAGIC;
+    return (folder == AT_FDCWD ? ::statfs(".", &mounted) : ::fstatfs(folder, &mounted)) == 0 &&
+           mounted.f_type == PROC_SUPER_MAGIC;
 }
 
 } // namespace
@@ -64,10 +65,13 @@ NameWalk::NameWalk(const std::string& path, bool followLast) {
     if (entries.empty())
         entries.push_back("."); // "/"
     std::string walked = path.front() == '/' ? "/" : "";
-    folder_ = ::open(walked.empty() ? "." : "/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder_ < 0) {
-        error_ = errno;
-        return;
+    // A name of the current folder alone needs no folder opened: no link leads there.
+    if (!walked.empty() || entries.size() > 1) {
+        folder_ = ::open(walked.empty() ? "." : "/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folder_ < 0) {
+            error_ = errno;
+            return;
+        }
     }
     int hops = 0;
     while (!entries.empty()) {
@@ -108,13 +112,12 @@ NameWalk::NameWalk(const std::string& path, bool followLast) {
                 error_ = ENOTDIR;
                 return;
             }
-            ::close(folder_);
-            folder_ = next;
+            Enter(next);
             walked = Joined(walked, entry);
             continue;
         }
         struct stat folder {};
-        if (::fstat(folder_, &folder) != 0) {
+        if ((folder_ == AT_FDCWD ? ::stat(".", &folder) : ::fstat(folder_, &folder)) != 0) {
             error_ = errno;
             ::close(next);
             return;
@@ -152,8 +155,7 @@ NameWalk::NameWalk(const std::string& path, bool followLast) {
                 error_ = errno;
                 return;
             }
-            ::close(folder_);
-            folder_ = root;
+            Enter(root);
             walked = "/";
         }
         PushEntries(target, entries);
@@ -163,6 +165,12 @@ NameWalk::NameWalk(const std::string& path, bool followLast) {
 NameWalk::~NameWalk() {
     if (folder_ >= 0)
         ::close(folder_);
+}
+
+void NameWalk::Enter(int folder) {
+    if (folder_ >= 0)
+        ::close(folder_);
+    folder_ = folder;
 }
 
 int NameWalk::NoFollow() const {

@@ -16,6 +16,7 @@
 // can be swapped between the walk and the open.
 #pragma once
 
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -43,14 +44,17 @@ public:
     bool Refused() const { return planted_; }
     const PlantedLink& Planted() const { return link_; }
 
-    // Where the walk ended, when Error() is 0: the folder of the last entry, and the name to
-    // open below it with NoFollow() among the flags.
+    // Where the walk ended, when Error() is 0: the folder of the last entry (AT_FDCWD for the
+    // current one), and the name to open below it with NoFollow() among the flags.
     int Folder() const { return folder_; }
     const std::string& Last() const { return last_; }
     int NoFollow() const;
 
 private:
-    int folder_ = -1;
+    // Goes on from the open folder `folder`, letting go of the one before.
+    void Enter(int folder);
+
+    int folder_ = AT_FDCWD; // the current folder, which no walk opens
     std::string last_;
     bool leftToSystem_ = false;
     int error_ = 0;

@@ -140,26 +140,27 @@ void RemoveLeftover(const platform::HeldFolder& folder, const std::string& leaf)
     platform::RemoveEndedRunLeftover(folder, leaf);
 }
 
-// The temporaries of this program that other runs made in the folder held.
+// The temporaries of this program that other runs made in the folder held, read straight from
+// its entries.
 Leftovers ListLeftovers(const platform::HeldFolder& folder) {
     Leftovers leftovers;
     const int listing = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* entries = listing < 0 ? nullptr : ::fdopendir(listing);
-    if (entries == nullptr) {
-        if (listing >= 0)
-            ::close(listing);
+    if (listing < 0)
         return leftovers;
-    }
-    while (const dirent* entry = ::readdir(entries)) {
-        const std::string leaf = entry->d_name;
-        const TemporaryParts parts = PartsOf(leaf);
-        if (parts.token.empty() || parts.token == platform::RunToken())
-            continue; // no temporary, or one of this run's
-        leftovers.byStem.emplace(parts.stem, leaf);
-        if (parts.stem.find('~') != std::string::npos)
-            leftovers.shortened.push_back(leaf);
-    }
-    ::closedir(entries);
+    alignas(dirent64) char entries[32768];
+    for (ssize_t size; (size = ::getdents64(listing, entries, sizeof entries)) > 0;)
+        for (ssize_t at = 0; at < size;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+            at += entry->d_reclen;
+            const std::string leaf = entry->d_name;
+            const TemporaryParts parts = PartsOf(leaf);
+            if (parts.token.empty() || parts.token == platform::RunToken())
+                continue; // no temporary, or one of this run's
+            leftovers.byStem.emplace(parts.stem, leaf);
+            if (parts.stem.find('~') != std::string::npos)
+                leftovers.shortened.push_back(leaf);
+        }
+    ::close(listing);
     return leftovers;
 }
 
