@@ -307,3 +307,26 @@ TEST(OutputPlace, TheSetsMarkersThatARunDoesNotWriteGoBeforeItsFirstRename) {
 }
 
 } // namespace
+
+namespace {
+
+// Runs in one process, each in a folder of its own and with names given without a folder, as
+// a caller that changes its current folder between runs has them: each run writes in the
+// folder current when it began, wherever the folder of the run before went since.
+TEST(OutputPlace, EachRunWritesInTheFolderCurrentWhenItBegan) {
+    const fs::path before = fs::current_path();
+    TempFolder first, second;
+    const fs::path moved = first.Path().string() + "-moved";
+    fs::current_path(first.Path());
+    WriteResults({{"result.txt", "first"}});
+    fs::current_path(second.Path());
+    fs::rename(first.Path(), moved);
+    WriteResults({{"result.txt", "second"}});
+    fs::current_path(before);
+    fs::rename(moved, first.Path());
+    EXPECT_EQ(ReadFile(first / "result.txt"), "first");
+    EXPECT_EQ(ReadFile(second / "result.txt"), "second");
+    EXPECT_TRUE(Temporaries(second.Path()).empty());
+}
+
+} // namespace

@@ -68,6 +68,7 @@ void RemoveTemporaryFiles() {
         DROP_OUTPUT_PLACE(result.place);
     Files().results.clear();
     Files().byName.clear();
+    FORGET_RUN_FOLDERS();
 }
 
 Result* FindResult(const std::string& finalName) {
