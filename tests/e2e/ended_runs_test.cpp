@@ -159,7 +159,7 @@ TEST(EndedRuns, ASignalPastTheDescriptorReserveRemovesEveryTemporary) {
         std::map<std::string, std::string> variables;
     } fileSystems[] = {
         {"with file handles", {}},
-        {"without file handles", {{"LD_PRELOAD", TESSARY_HANDLES_FAILING}}},
+        {"without file handles", testsupport::Preloading(TESSARY_HANDLES_FAILING)},
     };
     for (const auto& fileSystem : fileSystems)
         for (const rlim_t limit : {16, 64})

@@ -28,10 +28,6 @@ long Lines(const std::string& text) {
 }
 
 TEST(InputOpens, OltraneOpensItsControlFileAndPolygonTextOnce) {
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    // The preloaded open comes before the sanitizers' runtime, where there is one.
-    const std::string sanitizerOptions =
-        std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
     struct Case {
         const char* name;
         std::string answers;
@@ -55,10 +51,9 @@ TEST(InputOpens, OltraneOpensItsControlFileAndPolygonTextOnce) {
                 WriteFile(folder / "demo.cut", cut);
             }
             testsupport::GuardedSettings settings;
-            settings.variables = {{"LD_PRELOAD", TESSARY_OPEN_COUNTING},
-                                  {"TESSARY_TEST_COUNTED_NAME", counted},
-                                  {"TESSARY_TEST_OPEN_LOG", (scratch / "opens.txt").string()},
-                                  {"ASAN_OPTIONS", sanitizerOptions}};
+            settings.variables = testsupport::Preloading(TESSARY_OPEN_COUNTING);
+            settings.variables["TESSARY_TEST_COUNTED_NAME"] = counted;
+            settings.variables["TESSARY_TEST_OPEN_LOG"] = (scratch / "opens.txt").string();
             const auto run =
                 testsupport::RunWithAnswers("oltrane", {}, folder.Path(), c.answers, settings);
             EXPECT_EQ(run.exitCode, c.exitCode) << run.output;

@@ -486,12 +486,9 @@ TEST(OverlappingRuns, ASecondRunWaitsUntilThePausedRunHasPutItsResultsInPlace) {
 
 // The variables of runs whose locks fail as `way` says (tests/e2e/flock_failing.cpp).
 std::map<std::string, std::string> FailingLocks(const std::string& way) {
-    const char* sanitizer = getenv("ASAN_OPTIONS");
-    // The preloaded locks come before the sanitizers' runtime, where there is one.
-    return {{"LD_PRELOAD", TESSARY_FLOCK_FAILING},
-            {"TESSARY_TEST_FLOCK_ERRNO", way},
-            {"ASAN_OPTIONS",
-             std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0"}};
+    std::map<std::string, std::string> variables = testsupport::Preloading(TESSARY_FLOCK_FAILING);
+    variables["TESSARY_TEST_FLOCK_ERRNO"] = way;
+    return variables;
 }
 
 // Waits, twenty seconds at most, until the run has ended or said that it waits for a folder.

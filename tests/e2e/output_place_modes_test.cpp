@@ -463,10 +463,6 @@ TEST(FoldersWithoutALock, OltraneGoesOnWhereLocksFail) {
     CopyDemo(reference.Path());
     ASSERT_EQ(RunAsRunningUser("oltrane", {}, reference.Path(), CUT_ANSWERS).exitCode, 0);
     WriteFile(outside / "thesis.txt", "the user's thesis");
-    const char* sanitizer = getenv("ASAN_OPTIONS");
-    // The preloaded locks come before the sanitizers' runtime, where there is one.
-    const std::string sanitizerOptions =
-        std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
     struct Way {
         std::string name;
         std::string failure; // TESSARY_TEST_FLOCK_ERRNO
@@ -504,10 +500,11 @@ TEST(FoldersWithoutALock, OltraneGoesOnWhereLocksFail) {
         const auto planted = EntriesIn(folder.Path(), {.modes = true});
         struct stat before {};
         lstat(lockFile.c_str(), &before);
-        const Outcome run = RunAs(std::nullopt, "oltrane", {}, folder.Path(), CUT_ANSWERS,
-                                  {{"LD_PRELOAD", TESSARY_FLOCK_FAILING},
-                                   {"TESSARY_TEST_FLOCK_ERRNO", way.failure},
-                                   {"ASAN_OPTIONS", sanitizerOptions}});
+        std::map<std::string, std::string> variables =
+            testsupport::Preloading(TESSARY_FLOCK_FAILING);
+        variables["TESSARY_TEST_FLOCK_ERRNO"] = way.failure;
+        const Outcome run =
+            RunAs(std::nullopt, "oltrane", {}, folder.Path(), CUT_ANSWERS, variables);
         EXPECT_EQ(run.exitCode, 0) << run.output;
         const std::string notice =
             "cannot be locked (" + way.reason + "): going on without its lock.";

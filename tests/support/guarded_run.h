@@ -22,6 +22,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
@@ -77,6 +78,15 @@ struct GuardedSettings {
     // (`3>file`, `>(cmd)`): its number in the program -> the test's descriptor.
     std::map<int, int> passed{};
 };
+
+// The variables that preload the library `shim` into a program: LD_PRELOAD, and the sanitizers'
+// options that let a preloaded library come before their run time, where there is one.
+inline std::map<std::string, std::string> Preloading(const std::string& shim) {
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    return {{"LD_PRELOAD", shim},
+            {"ASAN_OPTIONS",
+             std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0"}};
+}
 
 // Whether the programs the tests run can run without /proc: the sanitizers' run time reads
 // its options and ends with a leak check through it.
