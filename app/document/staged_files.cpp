@@ -240,7 +240,7 @@ SaveLeftoverReport SweepSaveLeftovers(const std::string& folder,
         else if (const auto save = ParseSaveFileName(name))
             (save->kept ? saves[save->tag].kept : saves[save->tag].fresh).emplace_back(name, *save);
     }
-    const platform::HeldFolder held = platform::HeldFolder::Open(folder);
+    const platform::HeldFolder& held = lock.Folder();
     for (const std::string& name : sideFiles)
         platform::RemoveEndedRunLeftover(held, name);
     // A live save's temporaries stand while it stages and asks, its kept copies only while
