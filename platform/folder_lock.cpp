@@ -579,6 +579,11 @@ int FolderLocks::LockWithoutWaiting(const std::vector<std::string>& folders, Kin
     return Take(OpenFolders(folders), kind, notice, failed, false, {});
 }
 
+int FolderLocks::LockWithoutWaiting(const std::vector<HeldFolder>& folders, Kind kind,
+                                    const FolderLockNotice& notice, std::size_t& failed) {
+    return Take(folders, kind, notice, failed, false, {});
+}
+
 int FolderLocks::Take(const std::vector<HeldFolder>& folders, Kind kind,
                       const FolderLockNotice& notice, std::size_t& failed, bool wait,
                       const std::function<bool()>& keepWaiting) {
@@ -664,12 +669,18 @@ int FolderLocks::TakeAgainWhereMoved(std::string& lost) {
 
 int FolderLocks::KeepHeldLocksOf(const std::string& folder) {
     const auto identity = FolderIdentityOf(folder);
-    if (!identity)
-        return 0;
+    return identity ? KeepHeldLocksOf(*identity) : 0;
+}
+
+int FolderLocks::KeepHeldLocksOf(const HeldFolder& folder) {
+    return folder.Exists() ? KeepHeldLocksOf(folder.Identity()) : 0;
+}
+
+int FolderLocks::KeepHeldLocksOf(const FileIdentity& identity) {
     const std::lock_guard guard(Holders().mutex);
     for (FolderLocks* locks : Holders().locks)
         for (Held& held : locks->held_)
-            if (held.folder.Identity() == *identity)
+            if (held.folder.Identity() == identity)
                 if (const int error = locks->TakeAgain(held))
                     return error;
     return 0;

@@ -95,6 +95,8 @@ public:
     // when another process holds one of the folders.
     int LockWithoutWaiting(const std::vector<std::string>& folders, Kind kind,
                            const FolderLockNotice& notice, std::size_t& failed);
+    int LockWithoutWaiting(const std::vector<HeldFolder>& folders, Kind kind,
+                           const FolderLockNotice& notice, std::size_t& failed);
     // Releases every lock held.
     void Release();
     // Whether every folder asked for since the last Release is locked (none went without).
@@ -115,6 +117,8 @@ public:
     // commit of the window under its action's locks): TakeAgainWhereMoved for every lock
     // that this process holds of `folder`. 0 also when it holds none.
     static int KeepHeldLocksOf(const std::string& folder);
+    // The same for the folder held, wherever it has been moved.
+    static int KeepHeldLocksOf(const HeldFolder& folder);
 
 private:
     struct Held {
@@ -125,6 +129,7 @@ private:
     int Take(const std::vector<HeldFolder>& folders, Kind kind, const FolderLockNotice& notice,
              std::size_t& failed, bool wait, const std::function<bool()>& keepWaiting);
     int TakeAgain(Held& held);
+    static int KeepHeldLocksOf(const FileIdentity& identity);
 
     std::vector<Held> held_; // the lock files held
     Kind kind_ = Kind::Shared;

@@ -240,6 +240,11 @@ bool NoSecondNames(int error) {
 }
 
 int GiveSecondName(const HeldFile& file, const std::string& path, const std::string& name) {
+    return GiveSecondName(file, AT_FDCWD, path, AT_FDCWD, name);
+}
+
+int GiveSecondName(const HeldFile& file, int pathAt, const std::string& path, int at,
+                   const std::string& name) {
     // AT_EMPTY_PATH would need CAP_DAC_READ_SEARCH; the descriptor's entry under /proc serves
     // every user. It is used only where it leads to the held file.
     if (const int fd = file.Descriptor(); fd >= 0) {
@@ -247,13 +252,13 @@ int GiveSecondName(const HeldFile& file, const std::string& path, const std::str
         struct stat shown {};
         if (::stat(own.c_str(), &shown) == 0 &&
             FileIdentity{shown.st_dev, shown.st_ino} == file.Identity())
-            return ::linkat(AT_FDCWD, own.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+            return ::linkat(AT_FDCWD, own.c_str(), at, name.c_str(), AT_SYMLINK_FOLLOW) == 0
                        ? 0
                        : errno;
     }
-    if (!file.StandsAt(path))
+    if (!file.StandsAt(pathAt, path))
         return ENOENT;
-    return ::link(path.c_str(), name.c_str()) == 0 ? 0 : errno;
+    return ::linkat(pathAt, path.c_str(), at, name.c_str(), 0) == 0 ? 0 : errno;
 }
 
 bool CopyToFreshFile(const std::string& source, const std::string& target, bool replace,

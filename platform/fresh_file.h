@@ -122,6 +122,9 @@ bool NoSecondNames(int error);
 // file. 0; ENOENT when `path` no longer holds it; else the system's error code (EEXIST where
 // something stands at `name`).
 int GiveSecondName(const HeldFile& file, const std::string& path, const std::string& name);
+// The same with `path` and `name` each taken from the folder open on `pathAt` and `at`.
+int GiveSecondName(const HeldFile& file, int pathAt, const std::string& path, int at,
+                   const std::string& name);
 
 // Gives the open file `fd` no permission bit that `mode` lacks, and no group permission
 // unless it can take `group`: 0, or the system's error code.

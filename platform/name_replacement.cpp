@@ -192,6 +192,41 @@ StandingName WhatStandsAt(const std::string& path, NameOrigin origin) {
     return WhatStandsAt(path, WholeFolderOf(path), origin);
 }
 
+StandingName WhatStandsAt(const HeldFolder& folder, const std::string& leaf,
+                          const std::string& wholeFolder) {
+    StandingName standing;
+    const int at = folder.Descriptor();
+    const bool found =
+        at >= 0 && ::fstatat(at, leaf.c_str(), &standing.status, AT_SYMLINK_NOFOLLOW) == 0;
+    const int error = at >= 0 ? errno : folder.OpenError();
+    const bool system = IsSystemFolder(wholeFolder);
+    const bool lockFile = leaf == kFolderLockFileName;
+    if (!found) {
+        standing.error = error == ENOENT ? 0 : error;
+        standing.holder = system     ? NameHolder::System
+                          : lockFile ? NameHolder::LockFile
+                                     : NameHolder::Nothing;
+        return standing;
+    }
+    const mode_t type = standing.status.st_mode;
+    if (S_ISDIR(type)) {
+        standing.holder = NameHolder::Folder;
+        return standing;
+    }
+    // The name's own link goes as a name, whatever stands behind it.
+    standing.leadsSomewhere = ::fstatat(at, leaf.c_str(), &standing.target, 0) == 0;
+    if (!standing.leadsSomewhere && errno != ENOENT && !S_ISLNK(type)) {
+        standing.error = errno;
+        return standing;
+    }
+    standing.holder = lockFile        ? NameHolder::LockFile
+                      : system        ? NameHolder::System
+                      : S_ISREG(type) ? NameHolder::File
+                      : S_ISLNK(type) ? NameHolder::Link
+                                      : NameHolder::Special;
+    return standing;
+}
+
 int ReplacementRefusal(const StandingName& standing) {
     if (standing.error != 0)
         return standing.error;

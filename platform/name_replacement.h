@@ -32,6 +32,7 @@
 // The same holds for every user, root included.
 #pragma once
 
+#include "platform/held_folder.h"
 #include "platform/planted_links.h"
 
 #include <string>
@@ -85,6 +86,11 @@ std::string WholeFolderOf(const std::string& path);
 StandingName WhatStandsAt(const std::string& path, const std::string& wholeFolder,
                           NameOrigin origin = NameOrigin::Derived);
 StandingName WhatStandsAt(const std::string& path, NameOrigin origin = NameOrigin::Derived);
+// What stands at the derived name `leaf` of the held folder `folder`, whose whole name is
+// `wholeFolder` (see WholeFolderOf): a folder that could not be opened holds what its
+// opening found (nothing, where it is not there).
+StandingName WhatStandsAt(const HeldFolder& folder, const std::string& leaf,
+                          const std::string& wholeFolder);
 
 // Why a new file cannot be renamed over what stands at the name, nor the name removed:
 // EISDIR for a folder, EPERM for a name of the system (Special, OwnDescriptor, OthersSpecial,

@@ -126,19 +126,25 @@ ProjectFolderLock::ProjectFolderLock(const std::string& folder, FolderLocks::Kin
 
 ProjectFolderLock::ProjectFolderLock(const std::vector<std::string>& folders,
                                      FolderLocks::Kind kind, UnlockedNotice notice) {
-    // A folder that is not there holds nothing to protect, and needs no word.
-    std::vector<std::string> present;
+    // Each folder is opened once: its lock and every call of the user on its entries go
+    // through that descriptor, wherever it is moved meanwhile. A folder that is not there
+    // holds nothing to protect, and needs no word.
+    std::vector<HeldFolder> present;
     std::vector<FileIdentity> identities;
-    for (const std::string& folder : folders)
-        if (const auto identity = FolderIdentityOf(folder)) {
-            present.push_back(folder);
+    for (const std::string& folder : folders) {
+        const HeldFolder& held = folders_.emplace_back(HeldFolder::Open(folder));
+        // One that cannot be opened (past a planted link) goes without its lock, said.
+        if (const auto identity = held.Exists() ? held.Identity() : FolderIdentityOf(folder)) {
+            present.push_back(held);
             identities.push_back(*identity);
         }
+    }
     // A folder the user may not write: a write there is refused before anything is locked
     // or made; a sweep that needs no lock goes on without it, without a word.
     for (std::size_t index = 0; index < present.size();) {
-        const std::string readOnly =
-            kind == FolderLocks::Kind::Shared ? std::string() : ReadOnlyFolder(present[index]);
+        const std::string readOnly = kind == FolderLocks::Kind::Shared
+                                         ? std::string()
+                                         : ReadOnlyFolder(present[index].Name());
         if (readOnly.empty()) {
             ++index;
         } else if (notice == UnlockedNotice::AtEachWrite) {
@@ -177,7 +183,7 @@ ProjectFolderLock::ProjectFolderLock(const std::vector<std::string>& folders,
         error = tryOnce();
         if (error == EWOULDBLOCK && earlierWait(held) == nullptr) {
             const std::size_t waitedFor = held;
-            error = platform::WaitForFolder(FolderWaitLine(present[waitedFor]), tryOnce);
+            error = platform::WaitForFolder(FolderWaitLine(present[waitedFor].Name()), tryOnce);
             if (waits != nullptr)
                 (*waits)[identities[waitedFor]] = error;
             if (error != 0)
@@ -195,9 +201,17 @@ ProjectFolderLock::ProjectFolderLock(const std::vector<std::string>& folders,
         SayWithoutLock(line, kind == FolderLocks::Kind::Shared || notice == UnlockedNotice::Once,
                        said);
     if (error != 0) {
-        failure_ = Sentence(FolderLockFailure(present[held], error));
+        failure_ = Sentence(FolderLockFailure(present[held].Name(), error));
         cancelled_ = error == ECANCELED;
     }
+}
+
+const HeldFolder& ProjectFolderLock::Folder(const std::string& folder) const {
+    static const HeldFolder none;
+    for (const HeldFolder& held : folders_)
+        if (held.Name() == folder)
+            return held;
+    return none;
 }
 
 std::string ReadOnlyFolder(const std::string& folder) {

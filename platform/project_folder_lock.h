@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/folder_lock.h"
+#include "platform/held_folder.h"
 
 #include <memory>
 #include <set>
@@ -102,8 +103,14 @@ public:
     bool Cancelled() const { return cancelled_; }
     // The locks held, for the checks that they are still on their names.
     const FolderLocks& Locks() const { return locks_; }
+    // The folder given by the name `folder`, as opened once for its lock: every call on its
+    // entries goes through it; no folder where it was not there.
+    const HeldFolder& Folder(const std::string& folder) const;
+    // The one folder of the one-folder form.
+    const HeldFolder& Folder() const { return folders_.front(); }
 
 private:
+    std::vector<HeldFolder> folders_; // each folder as given, opened once
     FolderLocks locks_;
     std::string failure_;
     bool cancelled_ = false;

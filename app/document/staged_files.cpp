@@ -57,9 +57,10 @@ std::string SideName(const std::string& target, std::size_t number, std::string_
     return FolderOf(target) + name;
 }
 
-bool NameIsTaken(const std::string& path) {
+// Whether something stands at the name `name` of the folder open on `at`.
+bool NameIsTaken(int at, const std::string& name) {
     struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
+    return ::fstatat(at, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // The reason an entry judged cannot be kept aside.
@@ -138,29 +139,36 @@ int ReadAllOf(int fd, std::string& bytes) {
     }
 }
 
-// Copies the file open on `source` into a fresh file made at `temporary`, which `own` then
-// holds: its descriptor, or -1 with `why` set when it cannot.
-int CopyInto(const std::string& temporary, int source, platform::HeldFile& own, std::string& why) {
+// A fresh file made at the name of `path` in `folder`, never through a link or into a file
+// that was there: its descriptor, or -1 with `why` set.
+int MakeFresh(const platform::HeldFolder& folder, const std::string& path, std::string& why) {
+    if (!folder.Exists()) {
+        why = std::strerror(folder.OpenError());
+        return -1;
+    }
+    const int fd = ::openat(folder.Descriptor(), LeafOf(path).c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        why = errno == EEXIST ? TakenReason(path) : std::strerror(errno);
+    return fd;
+}
+
+// Copies the file open on `source` into a fresh file made at the name of `temporary` in
+// `folder`, which `own` then holds: its descriptor, or -1 with `why` set when it cannot.
+int CopyInto(const platform::HeldFolder& folder, const std::string& temporary, int source,
+             platform::HeldFile& own, std::string& why) {
     std::string bytes;
     if (const int error = ReadAllOf(source, bytes); error != 0) {
         why = std::strerror(error);
         return -1;
     }
-    platform::PlantedLink planted;
-    if (platform::FindPlantedLink(temporary, false, planted)) {
-        why = platform::PlantedLinkReason(planted);
+    const int fd = MakeFresh(folder, temporary, why);
+    if (fd < 0)
         return -1;
-    }
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        why = errno == EEXIST ? TakenReason(temporary) : std::strerror(errno);
-        return -1;
-    }
     own = platform::HeldFile::Hold(fd);
     if (const int error = platform::WriteAll(fd, bytes); error != 0) {
         ::close(fd);
-        platform::RemoveNameOf(temporary, own);
+        platform::RemoveOwnName(folder.Descriptor(), LeafOf(temporary), own);
         own = {};
         why = std::strerror(error);
         return -1;
@@ -240,7 +248,7 @@ SaveLeftoverReport SweepSaveLeftovers(const std::string& folder,
         else if (const auto save = ParseSaveFileName(name))
             (save->kept ? saves[save->tag].kept : saves[save->tag].fresh).emplace_back(name, *save);
     }
-    const platform::HeldFolder held = platform::HeldFolder::Open(folder);
+    const platform::HeldFolder& held = lock.Folder();
     for (const std::string& name : sideFiles)
         platform::RemoveEndedRunLeftover(held, name);
     // A live save's temporaries stand while it stages and asks, its kept copies only while
@@ -300,23 +308,29 @@ bool StagedFileSet::Has(const std::string& target) const {
 
 StagedFileSet::Entry StagedFileSet::MakeEntry(const std::string& target) {
     const std::string folder = FolderOf(target);
-    if (std::none_of(marks_.begin(), marks_.end(),
-                     [&](const auto& mark) { return mark.first == folder; }))
-        marks_.emplace_back(folder, std::make_unique<platform::RunMark>(folder));
+    auto place = std::find_if(places_.begin(), places_.end(),
+                              [&](const TargetFolder& known) { return known.name == folder; });
+    if (place == places_.end()) {
+        const platform::HeldFolder held = platform::HeldFolder::Open(folder);
+        places_.push_back({folder, held, std::make_unique<platform::RunMark>(held)});
+        place = places_.end() - 1;
+    }
     Entry entry;
+    entry.folder = place->folder;
     entry.target = target;
     // A name something already has (another process's, a leftover) is passed over.
+    const int at = entry.folder.Descriptor();
     do {
         entry.temporary = SideName(target, nextNumber_, ".new");
         entry.kept = SideName(target, nextNumber_, ".old");
         ++nextNumber_;
-    } while (NameIsTaken(entry.temporary) || NameIsTaken(entry.kept));
+    } while (NameIsTaken(at, LeafOf(entry.temporary)) || NameIsTaken(at, LeafOf(entry.kept)));
     return entry;
 }
 
 void StagedFileSet::Clear() {
     entries_.clear();
-    marks_.clear();
+    places_.clear();
     proof_ = {};
 }
 
@@ -327,17 +341,10 @@ StagedFileSet::Descriptor::~Descriptor() {
 
 bool StagedFileSet::Stage(const std::string& target, const std::string& bytes) {
     const Entry entry = MakeEntry(target);
-    platform::PlantedLink planted;
-    if (platform::FindPlantedLink(entry.temporary, false, planted)) {
-        Fail(target, platform::PlantedLinkReason(planted));
-        return false;
-    }
-    // Made fresh: never written through a link or into a file that was there.
-    const int fd =
-        ::open(entry.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::string why;
+    const int fd = MakeFresh(entry.folder, entry.temporary, why);
     if (fd < 0) {
-        const int error = errno;
-        Fail(target, error == EEXIST ? TakenReason(entry.temporary) : std::strerror(error));
+        Fail(target, why);
         return false;
     }
     // Registered as soon as it exists, so that a failure removes it.
@@ -368,27 +375,29 @@ bool StagedFileSet::StageCopyOf(const std::string& target, const std::string& so
     platform::StopAtTestPoint("TESSARY_TEST_STOP_AT_STAGE_LINK", entries_.size());
     // Neither a second name nor a copy replaces anything that has taken the name; the second
     // name is the file held, whatever `source` holds by then.
-    const int error = platform::GiveSecondName(held, source, entry.temporary);
+    const int at = entry.folder.Descriptor();
+    const std::string temporary = LeafOf(entry.temporary);
+    const int error = platform::GiveSecondName(held, AT_FDCWD, source, at, temporary);
     if (error == 0) {
         // A source that another entry stages too gets a new status with its second name.
-        NoteOwnChangeOf(held.Identity(), entry.temporary);
+        NoteOwnChangeOf(held.Identity(), at, temporary);
         // The second name is the commit's own only while it is the very file held; one that
         // another file took goes, while it is but a second name of what `source` holds now.
-        if (!held.StandsAt(entry.temporary)) {
-            const platform::HeldFile linked = platform::HeldFile::HoldAt(entry.temporary);
+        if (!held.StandsAt(at, temporary)) {
+            const platform::HeldFile linked = platform::HeldFile::HoldAt(at, temporary);
             if (linked.Exists() && linked.StandsAt(source))
-                platform::RemoveNameOf(entry.temporary, linked);
+                platform::RemoveNameOf(entry.folder, temporary, linked);
             Fail(target, source + " was replaced while it was staged");
             return false;
         }
         entry.own = held;
-        entry.own.NoteOwnChange(entry.temporary);
+        entry.own.NoteOwnChange(at, temporary);
         entry.file = original;
     } else if (error != EEXIST) {
         // No second name where the file system gives none (platform::NoSecondNames), nor
         // across file systems, nor from a source name that no longer holds it: a copy of the
         // file held.
-        const int copy = CopyInto(entry.temporary, original->fd, entry.own, why);
+        const int copy = CopyInto(entry.folder, entry.temporary, original->fd, entry.own, why);
         if (copy < 0) {
             Fail(target, source + ": " + why);
             return false;
@@ -421,7 +430,8 @@ std::string StagedFileSet::PutBackFailures() const {
 std::string StagedFileSet::WhyIrreplaceable(const Entry& entry) {
     // The rule of both sides (platform/name_replacement.h): a folder, a FIFO, device or
     // socket and any name under /dev, /proc or /sys are refused; a link goes as a name.
-    const platform::StandingName standing = platform::WhatStandsAt(entry.target);
+    const platform::StandingName standing = platform::WhatStandsAt(
+        entry.folder, LeafOf(entry.target), platform::WholeFolderOf(entry.target));
     if (const int refusal = platform::ReplacementRefusal(standing))
         return platform::RefusalReason(standing, refusal);
     if (standing.holder == platform::NameHolder::Nothing)
@@ -430,11 +440,9 @@ std::string StagedFileSet::WhyIrreplaceable(const Entry& entry) {
     // In a sticky folder only the entry's owner, the folder's owner or the superuser may move
     // or replace an entry.
     struct stat folder {};
-    const std::string folderName = FolderOf(entry.target);
     const uid_t user = ::geteuid();
-    if (::stat(folderName.empty() ? "." : folderName.c_str(), &folder) == 0 &&
-        (folder.st_mode & S_ISVTX) != 0 && user != 0 && status.st_uid != user &&
-        folder.st_uid != user)
+    if (::fstat(entry.folder.Descriptor(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+        user != 0 && status.st_uid != user && folder.st_uid != user)
         return std::string(S_ISLNK(status.st_mode) ? "it is another user's link"
                                                    : "it is another user's file") +
                " in a folder where only its owner may move or replace it";
@@ -452,12 +460,14 @@ int StagedFileSet::KeepEarlierMode(const Entry& entry, const struct stat& earlie
 
 bool StagedFileSet::KeepEarlier(Entry& entry, const struct stat& earlier, bool& movedAside,
                                 std::string& why) {
-    if (NameIsTaken(entry.kept)) {
+    const int at = entry.folder.Descriptor();
+    const std::string target = LeafOf(entry.target), kept = LeafOf(entry.kept);
+    if (NameIsTaken(at, kept)) {
         why = TakenReason(entry.kept);
         return false;
     }
     // The entry judged, held before it is given the kept name.
-    const platform::HeldFile held = platform::HeldFile::HoldAt(entry.target);
+    const platform::HeldFile held = platform::HeldFile::HoldAt(at, target);
     if (!held.Exists() || held.Status().st_dev != earlier.st_dev ||
         held.Status().st_ino != earlier.st_ino) {
         why = REPLACED_MEANWHILE;
@@ -468,22 +478,20 @@ bool StagedFileSet::KeepEarlier(Entry& entry, const struct stat& earlier, bool& 
     if (entry.temporary.empty() || !S_ISREG(earlier.st_mode)) {
         // A removal's target, and a link or any other entry that is no regular file, steps
         // aside as it is: a link is kept as the link, never as a copy of what it points to.
-        error = ::renameat2(AT_FDCWD, entry.target.c_str(), AT_FDCWD, entry.kept.c_str(),
-                            RENAME_NOREPLACE) == 0
-                    ? 0
-                    : errno;
+        error =
+            ::renameat2(at, target.c_str(), at, kept.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
         // A file system without the flag (NFS) takes a plain rename, proven just before it
         // acts: the entry is still the one held, and its kept name still free.
         if (error == EINVAL) {
-            if (!held.StandsAt(entry.target)) {
+            if (!held.StandsAt(at, target)) {
                 why = REPLACED_MEANWHILE;
                 return false;
             }
-            if (NameIsTaken(entry.kept)) {
+            if (NameIsTaken(at, kept)) {
                 why = TakenReason(entry.kept);
                 return false;
             }
-            error = ::rename(entry.target.c_str(), entry.kept.c_str()) == 0 ? 0 : errno;
+            error = ::renameat(at, target.c_str(), at, kept.c_str()) == 0 ? 0 : errno;
         }
         movedAside = error == 0;
     } else {
@@ -491,17 +499,20 @@ bool StagedFileSet::KeepEarlier(Entry& entry, const struct stat& earlier, bool& 
         // of another user is kept as a copy of the user's own, which the next open or save can
         // remove should the save be stopped (a second name of another user's file in a sticky
         // folder could never be), and so is a file where the file system gives no second name.
-        error = earlier.st_uid == ::geteuid()
-                    ? platform::GiveSecondName(held, entry.target, entry.kept)
-                    : EPERM;
+        error = earlier.st_uid == ::geteuid() ? platform::GiveSecondName(held, at, target, at, kept)
+                                              : EPERM;
         if (error != 0 && error != EEXIST) {
             // Copied from the very file held.
-            const int earlierFile = OpenRegular(entry.target, why);
-            if (earlierFile < 0)
+            const int earlierFile =
+                ::openat(at, target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (earlierFile < 0) {
+                why = entry.target + ": " + std::strerror(errno);
                 return false;
+            }
             platform::HeldFile copy;
-            const int fd =
-                held.IsOpenOn(earlierFile) ? CopyInto(entry.kept, earlierFile, copy, why) : -1;
+            const int fd = held.IsOpenOn(earlierFile)
+                               ? CopyInto(entry.folder, entry.kept, earlierFile, copy, why)
+                               : -1;
             ::close(earlierFile);
             if (fd < 0) {
                 if (why.empty())
@@ -527,7 +538,7 @@ bool StagedFileSet::KeepEarlier(Entry& entry, const struct stat& earlier, bool& 
     platform::StopAtTestPoint("TESSARY_TEST_STOP_AT_SAVE_KEPT",
                               static_cast<std::size_t>(&entry - entries_.data()));
     // The kept name is the commit's only while it holds the entry judged.
-    if (!held.StandsAt(entry.kept)) {
+    if (!held.StandsAt(at, kept)) {
         why = "its earlier file, kept as " + entry.kept +
               ", was removed or replaced by another process";
         return false;
@@ -544,7 +555,10 @@ bool StagedFileSet::Place(Entry& entry, std::string& why) {
     const auto [folder, fresh] = wholeFolders_.try_emplace(platform::FolderOf(entry.target));
     if (fresh)
         folder->second = platform::WholeFolderOf(entry.target);
-    const platform::StandingName standing = platform::WhatStandsAt(entry.target, folder->second);
+    const int at = entry.folder.Descriptor();
+    const std::string target = LeafOf(entry.target);
+    const platform::StandingName standing =
+        platform::WhatStandsAt(entry.folder, target, folder->second);
     if (const int refusal = platform::ReplacementRefusal(standing)) {
         why = platform::RefusalReason(standing, refusal);
         return false;
@@ -558,13 +572,14 @@ bool StagedFileSet::Place(Entry& entry, std::string& why) {
         // The mode changes through the staged file's descriptor; only the staged file is put
         // in place: a file another process put at its temporary name is not.
         int failed = existed && S_ISREG(earlier.st_mode) ? KeepEarlierMode(entry, earlier) : 0;
-        if (failed == 0 && !entry.own.StandsAt(entry.temporary)) {
+        const std::string temporary = LeafOf(entry.temporary);
+        if (failed == 0 && !entry.own.StandsAt(at, temporary)) {
             why = "the temporary file " + entry.temporary +
                   " was removed or replaced by another process";
             entry.placed = movedAside;
             return false;
         }
-        if (failed == 0 && ::rename(entry.temporary.c_str(), entry.target.c_str()) != 0)
+        if (failed == 0 && ::renameat(at, temporary.c_str(), at, target.c_str()) != 0)
             failed = errno;
         if (failed != 0) {
             why = std::strerror(failed);
@@ -572,12 +587,12 @@ bool StagedFileSet::Place(Entry& entry, std::string& why) {
             entry.placed = movedAside;
             return false;
         }
-        NoteOwnChangeOf(entry.own.Identity(), entry.target);
+        NoteOwnChangeOf(entry.own.Identity(), at, target);
     }
     // Its second name and the rename over its name change the earlier file's status too: it
     // may be the file another entry stages (a deck renumbered).
     if (entry.keptMade)
-        NoteOwnChangeOf({earlier.st_dev, earlier.st_ino}, entry.kept);
+        NoteOwnChangeOf({earlier.st_dev, earlier.st_ino}, at, LeafOf(entry.kept));
     entry.placed = true;
     return true;
 }
@@ -587,25 +602,27 @@ void StagedFileSet::PutBack(bool markers) {
         if (!entry->placed || (!markers && IsMarker(entry->target)))
             continue;
         entry->placed = false;
+        const int at = entry->folder.Descriptor();
+        const std::string target = LeafOf(entry->target), kept = LeafOf(entry->kept);
         // A target that another program has taken since keeps that program's file: its
         // earlier entry is not put back over it.
-        if (NameIsTaken(entry->target) && (entry->temporary.empty() || !HoldsOwnFile(*entry)))
+        if (NameIsTaken(at, target) && (entry->temporary.empty() || !HoldsOwnFile(*entry)))
             continue;
         int error = 0;
         if (entry->keptMade) {
             // Only the entry kept aside goes back: a file another program put at its name
             // does not.
-            error = !entry->keptOwn.StandsAt(entry->kept)                       ? ENOENT
-                    : ::rename(entry->kept.c_str(), entry->target.c_str()) == 0 ? 0
-                                                                                : errno;
+            error = !entry->keptOwn.StandsAt(at, kept)                      ? ENOENT
+                    : ::renameat(at, kept.c_str(), at, target.c_str()) == 0 ? 0
+                                                                            : errno;
             // Put back, or left where it is kept for the user: no longer the commit's to remove.
             entry->keptMade = false;
         } else if (!entry->temporary.empty()) {
-            error = platform::RemoveNameOf(entry->target, entry->own);
+            error = platform::RemoveNameOf(entry->folder, target, entry->own);
         }
         if (error != 0)
             notPutBack_.push_back(entry->target +
-                                  (NameIsTaken(entry->kept)
+                                  (NameIsTaken(at, kept)
                                        ? " (its earlier file is kept as " + entry->kept + ")"
                                        : std::string()) +
                                   ": " + std::strerror(error));
@@ -625,8 +642,10 @@ bool StagedFileSet::Commit() {
             return false;
         }
     }
-    if (const auto [target, lost] = LostFolderLock("the files of this change were staged");
-        !lost.empty()) {
+    for (const auto& [target, lost] :
+         {MovedFolder(), LostFolderLock("the files of this change were staged")}) {
+        if (lost.empty())
+            continue;
         Fail(target, lost);
         RemoveLeftovers();
         Clear();
@@ -682,41 +701,64 @@ bool StagedFileSet::Commit() {
 
 std::vector<std::string> StagedFileSet::Folders() const {
     std::vector<std::string> folders;
-    for (const auto& [folder, mark] : marks_)
-        folders.push_back(folder);
+    for (const TargetFolder& place : places_)
+        folders.push_back(place.name);
     return folders;
 }
 
 std::pair<std::string, std::string> StagedFileSet::LostFolderLock(const std::string& what) const {
     // The locks are the action's, taken once per folder by its identity: each folder of the
     // commit, by whichever name it was given, asks after the lock of that identity.
-    for (const std::string& folder : Folders()) {
-        if (platform::FolderLocks::KeepHeldLocksOf(folder) == 0)
+    for (const TargetFolder& place : places_) {
+        if (platform::FolderLocks::KeepHeldLocksOf(place.folder) == 0)
             continue;
-        const auto first = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
-            return FolderOf(entry.target) == folder;
-        });
-        return {first != entries_.end() ? first->target : folder,
-                platform::LockFileLostLine(folder, what)};
+        return {FirstTargetIn(place.name), platform::LockFileLostLine(place.name, what)};
     }
     return {};
 }
 
-void StagedFileSet::NoteOwnChangeOf(const platform::FileIdentity& file, const std::string& path) {
+std::pair<std::string, std::string> StagedFileSet::MovedFolder() const {
+    // The folder locked is found by its name: it must be the one the files were staged in.
+    for (const TargetFolder& place : places_) {
+        const auto named = platform::FolderIdentityOf(place.name);
+        const auto held =
+            place.folder.Exists() ? std::optional(place.folder.Identity()) : std::nullopt;
+        if (named != held)
+            return {FirstTargetIn(place.name),
+                    "the folder \"" + platform::FolderForMessage(place.name) +
+                        "\" was moved or replaced while the files of this change were staged"};
+    }
+    return {};
+}
+
+std::string StagedFileSet::FirstTargetIn(const std::string& folder) const {
+    const auto first = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+        return FolderOf(entry.target) == folder;
+    });
+    return first != entries_.end() ? first->target : folder;
+}
+
+void StagedFileSet::NoteOwnChangeOf(const platform::FileIdentity& file, int at,
+                                    const std::string& name) {
     for (Entry& entry : entries_)
         if (!entry.temporary.empty() && entry.own.Exists() && entry.own.Identity() == file)
-            entry.own.NoteOwnChange(path);
+            entry.own.NoteOwnChange(at, name);
+}
+
+platform::PlacedFile StagedFileSet::PlacedFileOf(const Entry& entry,
+                                                 const platform::HeldFile& file) {
+    return {entry.target, file, entry.folder, LeafOf(entry.target)};
 }
 
 bool StagedFileSet::HoldsOwnFile(const Entry& entry) {
-    return !entry.temporary.empty() && platform::HoldsOwnFile({entry.target, entry.own});
+    return !entry.temporary.empty() && platform::HoldsOwnFile(PlacedFileOf(entry, entry.own));
 }
 
 std::vector<platform::PlacedFile> StagedFileSet::WrittenFiles() const {
     std::vector<platform::PlacedFile> written;
     for (const Entry& entry : entries_)
         if (!entry.temporary.empty())
-            written.push_back({entry.target, entry.own});
+            written.push_back(PlacedFileOf(entry, entry.own));
     return written;
 }
 
@@ -729,7 +771,7 @@ std::vector<platform::PlacedFile> StagedFileSet::MarkerFiles() const {
                                         [&](const auto& m) { return m.path == entry.target; });
         const platform::HeldFile own = entry.temporary.empty() ? platform::HeldFile{} : entry.own;
         if (known == markers.end())
-            markers.push_back({entry.target, own});
+            markers.push_back(PlacedFileOf(entry, own));
         else if (own.Exists())
             known->file = own;
     }
@@ -742,7 +784,7 @@ std::pair<std::string, std::string> StagedFileSet::Unproven(std::size_t placed,
     std::vector<platform::PlacedFile> written;
     for (std::size_t i = 0; i < placed; ++i)
         if (!entries_[i].temporary.empty())
-            written.push_back({entries_[i].target, entries_[i].own});
+            written.push_back(PlacedFileOf(entries_[i], entries_[i].own));
     // The window never takes a lost lock again: a lost lock fails the commit.
     std::string lostTarget;
     const platform::SetVerdict verdict = platform::ProveSetStage(
@@ -801,9 +843,10 @@ void StagedFileSet::Discard() {
 
 void StagedFileSet::RemoveLeftovers() {
     for (const Entry& entry : entries_) {
+        const int at = entry.folder.Descriptor();
         if (!entry.placed && !entry.temporary.empty())
-            platform::RemoveNameOf(entry.temporary, entry.own);
+            platform::RemoveOwnName(at, LeafOf(entry.temporary), entry.own);
         if (entry.keptMade)
-            platform::RemoveNameOf(entry.kept, entry.keptOwn);
+            platform::RemoveOwnName(at, LeafOf(entry.kept), entry.keptOwn);
     }
 }

@@ -125,7 +125,15 @@ private:
         ~Descriptor();
         const int fd;
     };
+    // A folder of the targets: opened once as its first target is staged, so that every
+    // call on its entries reaches that very folder, its name kept for messages and keys.
+    struct TargetFolder {
+        std::string name;
+        platform::HeldFolder folder;
+        std::unique_ptr<platform::RunMark> mark;
+    };
     struct Entry {
+        platform::HeldFolder folder; // where each of its names stands
         std::string target;
         std::string temporary;  // empty for a removal
         std::string kept;       // the target as it was, while the commit runs
@@ -149,7 +157,7 @@ private:
     // The commit's own rename, link or mode change of the file `file`, which now stands at
     // `path`, changes its time of last change of status: the entries that hold it take its
     // status anew (platform::HeldFile::NoteOwnChange).
-    void NoteOwnChangeOf(const platform::FileIdentity& file, const std::string& path);
+    void NoteOwnChangeOf(const platform::FileIdentity& file, int at, const std::string& name);
     // Gives `entry`'s staged file, through its descriptor, the mode and group of the regular
     // file `earlier` that it replaces (platform::TakeModeOf), closed as its source is: 0, or
     // the system's error.
@@ -163,6 +171,13 @@ private:
     // A target and the sentence that says its folder's lock was lost (see Commit) while
     // `what`; empty when every lock holds or is taken again.
     std::pair<std::string, std::string> LostFolderLock(const std::string& what) const;
+    // A target and the sentence that says its folder was moved since it was staged; empty
+    // when each folder still stands under its name.
+    std::pair<std::string, std::string> MovedFolder() const;
+    // The target of `entry` with `file`, known by its folder held and its name there.
+    static platform::PlacedFile PlacedFileOf(const Entry& entry, const platform::HeldFile& file);
+    // The first target staged in `folder`, or else the folder, to name in a failure.
+    std::string FirstTargetIn(const std::string& folder) const;
     // Whether `entry`'s target holds the file this commit put there.
     static bool HoldsOwnFile(const Entry& entry);
     // The files this commit writes, as it wrote them.
@@ -180,7 +195,7 @@ private:
 
     std::vector<Entry> entries_;
     std::size_t nextNumber_ = 0;
-    std::vector<std::pair<std::string, std::unique_ptr<platform::RunMark>>> marks_;
+    std::vector<TargetFolder> places_;
     std::string failed_;
     bool failedAfterPlacing_ = false;
     std::string why_;

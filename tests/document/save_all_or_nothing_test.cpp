@@ -334,3 +334,38 @@ TEST_F(SaveAllOrNothingTest, AProjectFolderThatIsGoneIsReported) {
 }
 
 } // namespace
+
+// A project folder moved away (and a new one made at its name) after the commit has checked
+// it and before its first rename: the commit finishes in the folder it holds, whole, and
+// leaves nothing of its own in either folder.
+TEST_F(SaveAllOrNothingTest, ACommitWhoseFolderIsMovedFinishesInTheFolderItHolds) {
+    testsupport::WriteFile(Project("geo1.in"), "earlier deck");
+    testsupport::WriteFile(Project("zmesh.zst"), "earlier planes");
+    testsupport::SetTestHook("TESSARY_TEST_STOP_AT_SAVE_RENAME", "0");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const platform::ProjectFolderLock lock(projectFolder,
+                                               platform::FolderLocks::Kind::Exclusive);
+        StagedFileSet files;
+        ::_exit(files.Stage(Project("geo1.in"), "new deck") &&
+                        files.Stage(Project("zmesh.zst"), "new planes") && files.Commit()
+                    ? 0
+                    : 1);
+    }
+    ::unsetenv("TESSARY_TEST_STOP_AT_SAVE_RENAME");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    const std::string folder = projectFolder.substr(0, projectFolder.size() - 1);
+    std::filesystem::rename(folder, folder + "-moved");
+    std::filesystem::create_directory(folder);
+    ::kill(child, SIGCONT);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(folder + "-moved/geo1.in"), "new deck");
+    EXPECT_EQ(ReadFile(folder + "-moved/zmesh.zst"), "new planes");
+    EXPECT_TRUE(testsupport::NamesIn(projectFolder).empty());
+    for (const std::string& name : testsupport::NamesIn(folder + "-moved/"))
+        EXPECT_FALSE(name.starts_with(".tessary-save-")) << name;
+}

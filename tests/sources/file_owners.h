@@ -29,7 +29,7 @@ inline const std::map<std::string, Owner> kDoors = {
       "call (capget) asks the run's capabilities, to know which earlier results it may "
       "replace"}},
     {"platform/fresh_file.cpp",
-     {{"O_CREAT", "O_RDWR", "rename", "renameat2", "linkat", "link"},
+     {{"O_CREAT", "O_RDWR", "rename", "renameat2", "linkat"},
       "the window's and the platform's door: side files made fresh and renamed as names (only "
       "where the name is free: by a second name, or where the file system gives none by a "
       "rename that replaces nothing); the one maker of second names, each of a held file, from "
@@ -45,10 +45,10 @@ inline const std::map<std::string, Owner> kDoors = {
     {"platform/process_runner.cpp",
      {{"posix_spawnp"}, "the child runner: the one place that starts a program, without a shell"}},
     {"app/document/staged_files.cpp",
-     {{"O_CREAT", "O_WRONLY", "renameat2", "rename"},
+     {{"O_CREAT", "O_WRONLY", "renameat2", "renameat"},
       "a project's Save: every file staged, then renamed together with kept copies (an earlier "
       "entry moved aside by a rename that replaces nothing, or one proven just before it acts "
-      "where the file system has no such rename)"}},
+      "where the file system has no such rename), each in the folder opened at its staging"}},
     {"platform/folder_lock.cpp",
      {{"O_CREAT", "O_RDWR", "syscall"},
       "makes and opens each folder's lock file (removed again through platform/name_removal, "
