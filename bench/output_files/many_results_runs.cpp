@@ -7,9 +7,11 @@
 // Each run starts in a folder eight levels deep holding only its inputs, and again in one
 // holding the earlier run's results, which it replaces. The two builds take turns, each going
 // first in every other pair; the median wall time and the median CPU time (user and system) of each
-// are printed with the ratios of this build's to the reference's. On a busy machine the CPU times
-// say more. Where strace is installed (Debian's strace package), one more run of each build under
-// `strace -c -f` counts its system calls, all of them and its readlink calls, side by side.
+// are printed with the ratios of this build's to the reference's, and the median of the pairs' own
+// CPU ratios with the lowest and highest of them. On a busy machine the CPU times say more; given
+// this build's own folder as the reference, the pairs show how far the measure spreads. Where
+// strace is installed (Debian's strace package), one more run of each build under `strace -c -f`
+// counts its system calls, all of them and its readlink calls, side by side.
 //   many_results_runs <reference bin folder> [runs] [work folder]
 // This build's programs are those beside this program.
 #include "bench/support/find_on_path.h"
@@ -132,8 +134,9 @@ int main(int argc, char** argv) {
         {"oltrane 275 layers", "oltrane", "many.cut\nn\n\n",
          [](const fs::path& folder) { testsupport::WriteManyLayerProject(folder, kLayers); }},
     };
-    std::printf("%-20s %-8s %5s %11s %11s %6s %11s %11s %6s\n", "run", "folder", "files",
-                "ref wall s", "wall s", "ratio", "ref cpu s", "cpu s", "ratio");
+    std::printf("%-20s %-8s %5s %11s %11s %6s %11s %11s %6s %6s %13s\n", "run", "folder", "files",
+                "ref wall s", "wall s", "ratio", "ref cpu s", "cpu s", "ratio", "pairs",
+                "pairs' range");
     for (const Scenario& scenario : scenarios) {
         {
             std::ofstream answers(work / "answers.txt", std::ios::binary | std::ios::trunc);
@@ -163,9 +166,15 @@ int main(int argc, char** argv) {
                 }
             const double wallBefore = Median(wall[0]), wallAfter = Median(wall[1]);
             const double cpuBefore = Median(cpu[0]), cpuAfter = Median(cpu[1]);
-            std::printf("%-20s %-8s %5zu %11.4f %11.4f %6.3f %11.4f %11.4f %6.3f\n", scenario.name,
-                        earlier ? "earlier" : "fresh", files, wallBefore, wallAfter,
-                        wallAfter / wallBefore, cpuBefore, cpuAfter, cpuAfter / cpuBefore);
+            std::vector<double> pairs;
+            for (int run = 0; run < runs; ++run)
+                pairs.push_back(cpu[1][run] / cpu[0][run]);
+            const auto [lowest, highest] = std::minmax_element(pairs.begin(), pairs.end());
+            std::printf(
+                "%-20s %-8s %5zu %11.4f %11.4f %6.3f %11.4f %11.4f %6.3f %6.3f %6.3f-%6.3f\n",
+                scenario.name, earlier ? "earlier" : "fresh", files, wallBefore, wallAfter,
+                wallAfter / wallBefore, cpuBefore, cpuAfter, cpuAfter / cpuBefore, Median(pairs),
+                *lowest, *highest);
         }
     }
     const std::optional<std::string> strace = bench::FindOnPath("strace");
