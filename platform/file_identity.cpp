@@ -1,6 +1,7 @@
 #include "platform/file_identity.h"
 
 #include <cerrno>
+#include <fcntl.h>
 
 namespace platform {
 
@@ -12,8 +13,13 @@ FileStamp StampOfStatus(const struct stat& status) {
 }
 
 FileStamp StampOf(const std::string& path) {
+    return StampOf(AT_FDCWD, path);
+}
+
+FileStamp StampOf(int at, const std::string& name) {
     struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 ? StampOfStatus(status) : FileStamp{};
+    return ::fstatat(at, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ? StampOfStatus(status)
+                                                                          : FileStamp{};
 }
 
 std::optional<FileIdentity> FolderIdentityOf(const std::string& folder) {

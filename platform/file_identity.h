@@ -39,6 +39,8 @@ FileStamp StampOfStatus(const struct stat& status);
 
 // The stamp of what stands under `path` now: the entry itself, a link as the link.
 FileStamp StampOf(const std::string& path);
+// The same for the entry `name` of the folder open on `at`.
+FileStamp StampOf(int at, const std::string& name);
 
 // The identity of the folder `folder` ("" is the current one), links followed, also of a
 // folder that cannot be opened for reading; none, with errno set (ENOTDIR for another

@@ -3,7 +3,9 @@
 #include "platform/planted_links.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +70,24 @@ const std::string& HeldFolder::Name() const {
 
 FileIdentity HeldFolder::Identity() const {
     return held_ ? held_->identity : FileIdentity{};
+}
+
+std::vector<std::string> NamesIn(const HeldFolder& folder) {
+    std::vector<std::string> names;
+    const int listing = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return names;
+    alignas(dirent64) char entries[32768];
+    for (ssize_t size; (size = ::getdents64(listing, entries, sizeof entries)) > 0;)
+        for (ssize_t at = 0; at < size;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+            at += entry->d_reclen;
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..")
+                names.emplace_back(name);
+        }
+    ::close(listing);
+    return names;
 }
 
 } // namespace platform

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -36,5 +37,9 @@ private:
     struct Held;
     std::shared_ptr<const Held> held_;
 };
+
+// The names of the entries of the held `folder`, read from its descriptor ("." and ".."
+// left out); none where it cannot be read.
+std::vector<std::string> NamesIn(const HeldFolder& folder);
 
 } // namespace platform

@@ -76,6 +76,13 @@ int RemoveWhatStandsAt(const std::string& path) {
     return RemoveNameOf(path, found);
 }
 
+int RemoveWhatStandsAt(const HeldFolder& folder, const std::string& leaf) {
+    const HeldFile found = HeldFile::HoldAt(folder.Descriptor(), leaf);
+    if (!found.Exists())
+        return errno == ENOENT ? 0 : errno;
+    return RemoveNameOf(folder, leaf, found);
+}
+
 void RemoveOwnFolder(const std::string& path) {
     // Without its trailing "/", a link under the name is the entry removed, not its folder.
     std::string name = path;

@@ -54,6 +54,9 @@ bool RemoveOwnNameInHandler(int at, const std::string& name, const HeldFile& mad
 // removes it as that held file: for a name the window clears whoever made it, so that a file
 // put there since stays. Returns as RemoveNameOf.
 int RemoveWhatStandsAt(const std::string& path);
+// The same for the entry `leaf` of the held `folder`, by the rule of RemoveNameOf for a held
+// folder.
+int RemoveWhatStandsAt(const HeldFolder& folder, const std::string& leaf);
 
 // Holds what stands at `path` and removes it as that held file when it is a regular file of
 // the running user with `names` names: 0 when the name is gone or was never there, EEXIST

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,15 +36,17 @@ const std::string ANSWER_FILE = "inp.txt";
 const std::string ZMESH_FILE(platform::PLANES_MARKER);
 const std::string VIEW_LAYER_FILE(platform::PLOT_MARKER);
 
-bool IsSuccessMarker(const std::filesystem::path& path) {
-    const std::string name = path.filename().string();
+bool IsSuccessMarker(const std::string& name) {
     return name == platform::PLANES_MARKER || name == platform::PLOT_MARKER;
 }
 
-// A test kills the window just before the n-th removal of its clearing of the converter's
-// results: TESSARY_TEST_KILL_AT_CLEARING_REMOVAL=n (a hook of platform/test_hooks.h).
+// A test ends or pauses the window just before the n-th removal of its clearing of the
+// converter's results: TESSARY_TEST_KILL_AT_CLEARING_REMOVAL=n kills it,
+// TESSARY_TEST_STOP_AT_CLEARING_REMOVAL=n stops it until it is continued (hooks of
+// platform/test_hooks.h).
 void ClearingPointForTests(std::size_t removal) {
     platform::KillAtTestPoint("TESSARY_TEST_KILL_AT_CLEARING_REMOVAL", removal);
+    platform::StopAtTestPoint("TESSARY_TEST_STOP_AT_CLEARING_REMOVAL", removal);
 }
 
 std::string ExtensionOf(const std::string& path) {
@@ -136,18 +139,22 @@ std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
         return results::IsConverterOutput(name, runFile.GetMaskOutFile()) ||
                results::IsConverterOutput(name, cutFile.GetMaskOutFile());
     };
-    std::error_code error;
-    std::vector<std::filesystem::path> outputs;
+    // Every entry is listed, looked at and removed in the folder the lock holds, wherever
+    // it is moved meanwhile; the folder's name serves the messages.
+    const platform::HeldFolder& place = lock.Folder();
+    std::vector<std::string> outputs;
     std::vector<std::string> temporaries;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
+    for (const std::string& name : platform::NamesIn(place)) {
         const bool ownFile = name == FileNameOf(path_) || name == cutFile.GetGdsTxtFile();
         std::string result, inner;
+        struct stat entry {};
         if (results::ParseConverterTemporary(name, result)) {
             if (isOutput(result) && !results::ParseConverterTemporary(result, inner))
                 temporaries.push_back(name);
-        } else if (!ownFile && !entry.is_directory(error) && isOutput(name)) {
-            outputs.push_back(entry.path());
+        } else if (!ownFile && isOutput(name) &&
+                   !(::fstatat(place.Descriptor(), name.c_str(), &entry, 0) == 0 &&
+                     S_ISDIR(entry.st_mode))) {
+            outputs.push_back(name);
         }
     }
     // The success markers go first: a stop at any removal leaves no marker standing over a
@@ -160,18 +167,17 @@ std::string CKORVEXDoc::ClearConverterOutputs(const CCutFile& runFile) {
     std::string kept;
     for (auto output = outputs.begin(); output != outputs.end(); ++output) {
         ClearingPointForTests(std::size_t(output - outputs.begin()) + 1);
-        const int failed = platform::RemoveWhatStandsAt(*output);
+        const int failed = platform::RemoveWhatStandsAt(place, *output);
         if (failed == 0 || !kept.empty())
             continue;
-        kept = "Can not delete file " + output->string() + ": " +
-               platform::NameErrorReason(output->string(), failed);
+        const std::string whole = folder + *output;
+        kept = "Can not delete file " + whole + ": " + platform::NameErrorReason(whole, failed);
         // A marker that stays vouches for the files beside it: they stay too.
         if (output < markersEnd)
             break;
     }
     // Another run's temporary goes only when it is a leftover of an ended run: the user's
     // own file with no other name, in a folder that no live run marks.
-    const platform::HeldFolder place = platform::HeldFolder::Open(folder);
     for (const std::string& name : temporaries)
         platform::RemoveEndedRunLeftover(place, name);
     return kept;

@@ -19,13 +19,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -237,24 +234,23 @@ SaveLeftoverReport SweepSaveLeftovers(const std::string& folder,
         report.cancelled = lock.Cancelled();
         return report;
     }
-    const std::string place = platform::FolderForMessage(folder);
-    std::error_code error;
+    // Listed, stamped, held and removed in the folder the lock holds, wherever it is moved
+    // meanwhile; its name serves the message.
+    const platform::HeldFolder& held = lock.Folder();
     std::vector<std::string> sideFiles;
     std::map<std::string, SaveLeftoverGroup> saves;
-    for (const auto& entry : fs::directory_iterator(folder.empty() ? "." : folder, error)) {
-        const std::string name = entry.path().filename().string();
+    for (const std::string& name : platform::NamesIn(held)) {
         if (platform::ParseSideFileName(name))
             sideFiles.push_back(name);
         else if (const auto save = ParseSaveFileName(name))
             (save->kept ? saves[save->tag].kept : saves[save->tag].fresh).emplace_back(name, *save);
     }
-    const platform::HeldFolder& held = lock.Folder();
     for (const std::string& name : sideFiles)
         platform::RemoveEndedRunLeftover(held, name);
     // A live save's temporaries stand while it stages and asks, its kept copies only while
     // it holds the lock: with the lock held here, no live save has any while none marks the
     // folder.
-    const bool saveAtWork = platform::OtherRunIn(folder) != platform::RunPresence::None;
+    const bool saveAtWork = platform::OtherRunIn(held) != platform::RunPresence::None;
     std::size_t removal = 0;
     for (auto& [tag, group] : saves) {
         for (auto* names : {&group.fresh, &group.kept})
@@ -263,7 +259,7 @@ SaveLeftoverReport SweepSaveLeftovers(const std::string& folder,
         std::vector<FileStamp> files;
         for (const auto* names : {&group.kept, &group.fresh})
             for (const auto& [name, parsed] : *names)
-                files.push_back(StampOf(place + name));
+                files.push_back(StampOf(held.Descriptor(), name));
         // Kept copies beside files not put in place: the save had put some of its files in
         // place and not the others.
         const bool interrupted = !group.fresh.empty() && !group.kept.empty();
@@ -279,10 +275,10 @@ SaveLeftoverReport SweepSaveLeftovers(const std::string& folder,
             continue;
         for (const auto* names : {&group.fresh, &group.kept})
             for (const auto& [name, parsed] : *names)
-                if (const auto file = platform::HeldFile::HoldAt(place + name);
+                if (const auto file = platform::HeldFile::HoldAt(held.Descriptor(), name);
                     IsOwnLeftover(file)) {
                     LeftoverRemovalPointForTests(++removal);
-                    platform::RemoveNameOf(place + name, file);
+                    platform::RemoveNameOf(held, name, file);
                 }
     }
     return report;

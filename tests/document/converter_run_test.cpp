@@ -7,6 +7,7 @@
 #include "tests/support/folder_entries.h"
 #include "tests/support/folder_holder.h"
 #include "tests/support/process_tree.h"
+#include "tests/support/stopped_child.h"
 
 #include <algorithm>
 #include <csignal>
@@ -443,4 +444,33 @@ TEST_F(DocumentTest, AFirstSaveBesideAnotherProjectsSetSaysWhoseItIs) {
     ASSERT_EQ(messages.Texts().size(), 2u);
     EXPECT_TRUE(messages.Texts()[1].starts_with(reason + "!")) << messages.Texts()[1];
     EXPECT_EQ(ReadProject("zmesh.zst"), STAND_IN_ZMESH);
+}
+
+// The project folder moved away (and a new one made at its name) once the clearing before a
+// conversion holds its lock: the earlier set and an ended run's leftover go from the folder it
+// holds, and nothing in the new folder is touched.
+TEST_F(DocumentTest, TheClearingOfAMovedFolderEndsInTheFolderItHolds) {
+    MakeTwoLayerProject();
+    const std::string leftover = "zmesh.zst.oltrane-=k3x9q0z7a1.part";
+    const std::vector<std::string> earlier = {"zmesh.zst", "viewlayer.gnu", "layer1.dat", leftover};
+    for (const std::string& name : earlier)
+        WriteFile(Project(name), "earlier");
+    const std::string folder = projectFolder.substr(0, projectFolder.size() - 1);
+    const std::string moved = folder + "-moved/";
+    const int status = testsupport::RunStoppedAt(
+        "TESSARY_TEST_STOP_AT_CLEARING_REMOVAL", 1,
+        [&] { return document->DeleteOltraneOutputs().empty(); },
+        [&] {
+            std::filesystem::rename(folder, moved);
+            std::filesystem::create_directory(folder);
+            for (const std::string& name : earlier)
+                WriteFile(Project(name), "new folder's");
+        });
+    EXPECT_EQ(status, 0);
+    for (const std::string& name : earlier) {
+        EXPECT_FALSE(std::filesystem::exists(moved + name)) << name;
+        EXPECT_EQ(ReadProject(name), "new folder's") << name;
+    }
+    EXPECT_EQ(testsupport::NamesIn(projectFolder),
+              std::set<std::string>(earlier.begin(), earlier.end()));
 }

@@ -13,7 +13,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/capability.h>
@@ -144,23 +143,14 @@ void RemoveLeftover(const platform::HeldFolder& folder, const std::string& leaf)
 // its entries.
 Leftovers ListLeftovers(const platform::HeldFolder& folder) {
     Leftovers leftovers;
-    const int listing = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0)
-        return leftovers;
-    alignas(dirent64) char entries[32768];
-    for (ssize_t size; (size = ::getdents64(listing, entries, sizeof entries)) > 0;)
-        for (ssize_t at = 0; at < size;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
-            at += entry->d_reclen;
-            const std::string leaf = entry->d_name;
-            const TemporaryParts parts = PartsOf(leaf);
-            if (parts.token.empty() || parts.token == platform::RunToken())
-                continue; // no temporary, or one of this run's
-            leftovers.byStem.emplace(parts.stem, leaf);
-            if (parts.stem.find('~') != std::string::npos)
-                leftovers.shortened.push_back(leaf);
-        }
-    ::close(listing);
+    for (const std::string& leaf : platform::NamesIn(folder)) {
+        const TemporaryParts parts = PartsOf(leaf);
+        if (parts.token.empty() || parts.token == platform::RunToken())
+            continue; // no temporary, or one of this run's
+        leftovers.byStem.emplace(parts.stem, leaf);
+        if (parts.stem.find('~') != std::string::npos)
+            leftovers.shortened.push_back(leaf);
+    }
     return leftovers;
 }
 
