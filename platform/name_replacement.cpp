@@ -109,6 +109,21 @@ bool InOthersStickyFolder(const std::string& path, const struct stat& target, st
            target.st_uid != user && target.st_uid != status.st_uid;
 }
 
+// What stands at a name where nothing was `found` (`error` the look's, `system` and `lockFile`
+// what its name is) or a folder was.
+StandingName NothingOrFolder(StandingName standing, bool found, int error, bool system,
+                             bool lockFile) {
+    if (found) {
+        standing.holder = NameHolder::Folder;
+        return standing;
+    }
+    standing.error = error == ENOENT ? 0 : error;
+    standing.holder = system     ? NameHolder::System
+                      : lockFile ? NameHolder::LockFile
+                                 : NameHolder::Nothing;
+    return standing;
+}
+
 std::string SpecialKind(mode_t mode) {
     if (S_ISFIFO(mode))
         return "a FIFO";
@@ -146,18 +161,9 @@ StandingName WhatStandsAt(const std::string& path, const std::string& wholeFolde
         standing.holder = NameHolder::PlantedLink;
         return standing;
     }
-    if (!found) {
-        standing.error = error == ENOENT ? 0 : error;
-        standing.holder = system                                ? NameHolder::System
-                          : LeafOf(path) == kFolderLockFileName ? NameHolder::LockFile
-                                                                : NameHolder::Nothing;
-        return standing;
-    }
+    if (!found || S_ISDIR(standing.status.st_mode))
+        return NothingOrFolder(standing, found, error, system, LeafOf(path) == kFolderLockFileName);
     const mode_t type = standing.status.st_mode;
-    if (S_ISDIR(type)) {
-        standing.holder = NameHolder::Folder;
-        return standing;
-    }
     standing.leadsSomewhere = ::stat(path.c_str(), &standing.target) == 0;
     // A derived name's link goes as a name, whatever stands behind it.
     if (!standing.leadsSomewhere && errno != ENOENT && (given || !S_ISLNK(type))) {
@@ -201,18 +207,9 @@ StandingName WhatStandsAt(const HeldFolder& folder, const std::string& leaf,
     const int error = at >= 0 ? errno : folder.OpenError();
     const bool system = IsSystemFolder(wholeFolder);
     const bool lockFile = leaf == kFolderLockFileName;
-    if (!found) {
-        standing.error = error == ENOENT ? 0 : error;
-        standing.holder = system     ? NameHolder::System
-                          : lockFile ? NameHolder::LockFile
-                                     : NameHolder::Nothing;
-        return standing;
-    }
+    if (!found || S_ISDIR(standing.status.st_mode))
+        return NothingOrFolder(standing, found, error, system, lockFile);
     const mode_t type = standing.status.st_mode;
-    if (S_ISDIR(type)) {
-        standing.holder = NameHolder::Folder;
-        return standing;
-    }
     // The name's own link goes as a name, whatever stands behind it.
     standing.leadsSomewhere = ::fstatat(at, leaf.c_str(), &standing.target, 0) == 0;
     if (!standing.leadsSomewhere && errno != ENOENT && !S_ISLNK(type)) {
