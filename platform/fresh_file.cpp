@@ -105,14 +105,21 @@ void RemoveRunTemporaries(const std::string& folder, const std::string& token) {
     }
 }
 
-FreshFile::FreshFile(std::string target) : target_(std::move(target)) {}
+FreshFile::FreshFile(std::string target) : target_(std::move(target)), targetAt_(target_) {}
+
+FreshFile::FreshFile(const HeldFolder& folder, const std::string& leaf)
+    : target_(folder.EntryName(leaf)), folder_(folder), targetAt_(leaf) {}
+
+int FreshFile::At() const {
+    return folder_ ? folder_->Descriptor() : AT_FDCWD;
+}
 
 FreshFile::~FreshFile() {
     if (fd_ >= 0)
         ::close(fd_);
     // A file another process put at the temporary name since stays.
     if (!temporary_.empty() && !placed_ && !kept_)
-        RemoveOwnName(temporary_, own_);
+        RemoveOwnName(At(), temporaryAt_, own_);
 }
 
 bool FreshFile::Fail(int error) {
@@ -121,22 +128,34 @@ bool FreshFile::Fail(int error) {
 }
 
 bool FreshFile::Create() {
-    const std::string folder = FolderOf(target_);
-    PlantedLink planted;
-    if (FindPlantedLink(target_, false, planted)) {
-        reason_ = PlantedLinkReason(planted);
-        return false;
+    if (folder_) {
+        // The held folder was reached past no planted link; a link at the leaf is replaced
+        // as a name, never written through.
+        if (!folder_->Exists())
+            return Fail(folder_->OpenError());
+        if (!mark_)
+            mark_ = std::make_unique<RunMark>(*folder_);
+    } else {
+        PlantedLink planted;
+        if (FindPlantedLink(target_, false, planted)) {
+            reason_ = PlantedLinkReason(planted);
+            return false;
+        }
+        if (!mark_)
+            mark_ = std::make_unique<RunMark>(FolderOf(target_));
     }
-    if (!mark_)
-        mark_ = std::make_unique<RunMark>(folder);
+    const std::string folder = FolderOf(target_);
+    const std::string folderAt = FolderOf(targetAt_);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name =
-            folder + MakeTemporaryName(SIDE_FILE_PREFIX, sideFileCount++, SIDE_FILE_SUFFIX);
-        const int fd = ::open(name.c_str(),
-                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+        const std::string leaf =
+            MakeTemporaryName(SIDE_FILE_PREFIX, sideFileCount++, SIDE_FILE_SUFFIX);
+        const int fd =
+            ::openat(At(), (folderAt + leaf).c_str(),
+                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
         if (fd >= 0) {
             fd_ = fd;
-            temporary_ = std::move(name);
+            temporary_ = folder + leaf;
+            temporaryAt_ = folderAt + leaf;
             own_ = HeldFile::Hold(fd);
             return true;
         }
@@ -176,7 +195,8 @@ bool FreshFile::PlaceKeepingTemporary() {
 bool FreshFile::PutInPlace(bool replace, bool keepTemporary) {
     if (temporary_.empty())
         return Fail(ENOENT);
-    const StandingName standing = WhatStandsAt(target_);
+    const StandingName standing =
+        folder_ ? WhatStandsAt(*folder_, targetAt_, WholeFolderOf(target_)) : WhatStandsAt(target_);
     if (const int error = ReplacementRefusal(standing)) {
         reason_ = RefusalReason(standing, error);
         return false;
@@ -199,22 +219,22 @@ bool FreshFile::PutInPlace(bool replace, bool keepTemporary) {
     }
     // Only the file made here is put in place: a file another process put at the temporary
     // name is not.
-    if (!own_.StandsAt(temporary_)) {
+    if (!own_.StandsAt(At(), temporaryAt_)) {
         reason_ =
             "the temporary file " + temporary_ + " was removed or replaced by another process";
         return false;
     }
     if (replace) {
-        if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+        if (::renameat(At(), temporaryAt_.c_str(), At(), targetAt_.c_str()) != 0)
             return Fail(errno);
     } else {
         // A second name fails on any entry under the name, a dangling link included. Where
         // the file system has no second names (vfat, exFAT, many SMB mounts), the temporary
         // takes the name itself, again only where nothing stands: the file keeps one name.
-        int error = GiveSecondName(own_, temporary_, target_);
+        int error = GiveSecondName(own_, At(), temporaryAt_, At(), targetAt_);
         const bool moved = NoSecondNames(error);
         if (moved) {
-            error = ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(),
+            error = ::renameat2(At(), temporaryAt_.c_str(), At(), targetAt_.c_str(),
                                 RENAME_NOREPLACE) == 0
                         ? 0
                         : errno;
@@ -227,10 +247,10 @@ bool FreshFile::PutInPlace(bool replace, bool keepTemporary) {
         }
         keptTemporary_ = keepTemporary && !moved;
         if (!keepTemporary && !moved)
-            RemoveOwnName(temporary_, own_);
+            RemoveOwnName(At(), temporaryAt_, own_);
     }
     // A rename or a second name changes the file's time of last change of status.
-    own_.NoteOwnChange(target_);
+    own_.NoteOwnChange(At(), targetAt_);
     placed_ = true;
     return true;
 }
@@ -299,9 +319,10 @@ bool CopyToFreshFile(const std::string& source, const std::string& target, bool 
     return true;
 }
 
-bool WriteFreshFile(const std::string& target, std::string_view text, std::string* why,
-                    bool replace, HeldFile* placed) {
-    FreshFile file(target);
+namespace {
+
+bool WriteFresh(FreshFile& file, std::string_view text, std::string* why, bool replace,
+                HeldFile* placed) {
     const bool written = file.Create() && file.Write(text) && file.Place(replace);
     if (!written && why != nullptr)
         *why = file.Reason();
@@ -310,13 +331,31 @@ bool WriteFreshFile(const std::string& target, std::string_view text, std::strin
     return written;
 }
 
-int RenameName(const HeldFile& file, const std::string& from, const std::string& to) {
-    const StandingName earlier = WhatStandsAt(to);
+} // namespace
+
+bool WriteFreshFile(const std::string& target, std::string_view text, std::string* why,
+                    bool replace, HeldFile* placed) {
+    FreshFile file(target);
+    return WriteFresh(file, text, why, replace, placed);
+}
+
+bool WriteFreshFile(const HeldFolder& folder, const std::string& leaf, std::string_view text,
+                    std::string* why, bool replace, HeldFile* placed) {
+    FreshFile file(folder, leaf);
+    return WriteFresh(file, text, why, replace, placed);
+}
+
+namespace {
+
+// RenameName from the folders open on `fromAt` and `toAt`, `earlier` what stands at `to`.
+int RenameNameAt(const HeldFile& file, int fromAt, const std::string& from, int toAt,
+                 const std::string& to, const StandingName& earlier) {
     if (const int error = ReplacementRefusal(earlier))
         return error;
     if (IsEarlierFile(earlier)) {
         // The mode goes through a descriptor that is the held file, unchanged.
-        const int fd = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fd =
+            ::openat(fromAt, from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return errno;
         const int error = file.IsOpenOn(fd)
@@ -326,9 +365,24 @@ int RenameName(const HeldFile& file, const std::string& from, const std::string&
         if (error != 0)
             return error;
     }
-    if (!file.StandsAt(from))
+    if (!file.StandsAt(fromAt, from))
         return EEXIST;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    return ::renameat(fromAt, from.c_str(), toAt, to.c_str()) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+int RenameName(const HeldFile& file, const std::string& from, const std::string& to) {
+    return RenameNameAt(file, AT_FDCWD, from, AT_FDCWD, to, WhatStandsAt(to));
+}
+
+int RenameName(const HeldFile& file, const HeldFolder& fromFolder, const std::string& from,
+               const HeldFolder& toFolder, const std::string& to) {
+    if (!fromFolder.Exists() || !toFolder.Exists())
+        return !fromFolder.Exists() ? fromFolder.OpenError() : toFolder.OpenError();
+    const std::string whole = WholeFolderOf(toFolder.EntryName(to));
+    return RenameNameAt(file, fromFolder.Descriptor(), from, toFolder.Descriptor(), to,
+                        WhatStandsAt(toFolder, to, whole));
 }
 
 } // namespace platform

@@ -46,6 +46,10 @@ std::optional<TemporaryName> ParseSideFileName(std::string_view leaf);
 class FreshFile {
 public:
     explicit FreshFile(std::string target);
+    // The file `leaf` of the held `folder`: every call on the temporary and the target goes
+    // through the folder's descriptor, wherever it is moved meanwhile; Target() and
+    // Temporary() name them for messages.
+    FreshFile(const HeldFolder& folder, const std::string& leaf);
     FreshFile(const FreshFile&) = delete;
     FreshFile& operator=(const FreshFile&) = delete;
     // Removes the temporary file when it was never put in place.
@@ -94,12 +98,17 @@ public:
 private:
     bool Fail(int error);
     bool PutInPlace(bool replace, bool keepTemporary);
+    // The descriptor that the names below start from: the held folder's, else AT_FDCWD.
+    int At() const;
 
     struct SourceClosure {
         mode_t mode;
         gid_t group;
     };
     std::string target_;
+    std::optional<HeldFolder> folder_;
+    std::string targetAt_;    // the target's name from At()
+    std::string temporaryAt_; // the temporary's name from At()
     std::optional<SourceClosure> source_;
     std::unique_ptr<RunMark> mark_;
     std::string temporary_;
@@ -141,6 +150,9 @@ int TakeModeOf(int fd, mode_t mode, gid_t group);
 // given, gets the file put in place.
 bool WriteFreshFile(const std::string& target, std::string_view text, std::string* why = nullptr,
                     bool replace = true, HeldFile* placed = nullptr);
+// The same for the file `leaf` of the held `folder`.
+bool WriteFreshFile(const HeldFolder& folder, const std::string& leaf, std::string_view text,
+                    std::string* why = nullptr, bool replace = true, HeldFile* placed = nullptr);
 
 // Copies the regular file `source` (see OpenInputFile) of at most `sizeLimit` bytes to
 // `target` as a fresh file, replacing what stands under the name when `replace`, else only
@@ -157,6 +169,9 @@ bool CopyToFreshFile(const std::string& source, const std::string& target, bool 
 // file has taken `from`. A folder under `to` is refused (EISDIR). 0, or the system's error
 // code with `from` as it was.
 int RenameName(const HeldFile& file, const std::string& from, const std::string& to);
+// The same with `from` taken from the held folder `fromFolder` and `to` from `toFolder`.
+int RenameName(const HeldFile& file, const HeldFolder& fromFolder, const std::string& from,
+               const HeldFolder& toFolder, const std::string& to);
 
 // Removes from `folder` ("" is the current one) the temporaries of the child run whose token
 // this process gave it (ChildProgram::runToken): every name of the run temporary form with

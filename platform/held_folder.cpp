@@ -55,6 +55,11 @@ HeldFolder HeldFolder::Open(const std::string& folder, const std::string& named)
     return result;
 }
 
+std::string HeldFolder::EntryName(const std::string& leaf) const {
+    const std::string& folder = Name();
+    return folder.empty() || folder.back() == '/' ? folder + leaf : folder + "/" + leaf;
+}
+
 int HeldFolder::Descriptor() const {
     return held_ ? held_->fd : -1;
 }

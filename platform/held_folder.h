@@ -31,6 +31,8 @@ public:
     int Descriptor() const;
     // The folder as it was named when opened ("" the current one), for messages.
     const std::string& Name() const;
+    // The entry `leaf` named for messages: Name() and the leaf, a "/" between them.
+    std::string EntryName(const std::string& leaf) const;
     FileIdentity Identity() const;
 
 private:

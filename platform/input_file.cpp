@@ -49,19 +49,10 @@ InputOpening SystemRefusal(int error) {
 
 // The open descriptor of the named regular file, or -1 with `refusal` set. The open does not
 // wait for a FIFO's writer or a device; the descriptor reads in blocking mode again.
-int OpenRegular(const std::string& name, InputOpening& refusal, std::uintmax_t sizeLimit) {
-    // Opened below the folder that a walk of the name reached, past no planted link.
-    const NameWalk walk(name, true);
-    if (walk.Refused()) {
-        refusal = Refused(InputOpening::Outcome::Failed, PlantedLinkReason(walk.Planted()));
-        return -1;
-    }
-    if (walk.Error() != 0) {
-        refusal = SystemRefusal(walk.Error());
-        return -1;
-    }
-    const int fd = ::openat(walk.Folder(), walk.Last().c_str(),
-                            O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | walk.NoFollow());
+// The entry `last` of the folder open on `at` is opened with `flags` added.
+int OpenRegularAt(int at, const std::string& last, int flags, InputOpening& refusal,
+                  std::uintmax_t sizeLimit) {
+    const int fd = ::openat(at, last.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags);
     if (fd < 0) {
         refusal = SystemRefusal(errno);
         return -1;
@@ -84,10 +75,34 @@ int OpenRegular(const std::string& name, InputOpening& refusal, std::uintmax_t s
         ::close(fd);
         return -1;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const int modeFlags = ::fcntl(fd, F_GETFL);
+    if (modeFlags >= 0)
+        ::fcntl(fd, F_SETFL, modeFlags & ~O_NONBLOCK);
     return fd;
+}
+
+int OpenRegular(const std::string& name, InputOpening& refusal, std::uintmax_t sizeLimit) {
+    // Opened below the folder that a walk of the name reached, past no planted link.
+    const NameWalk walk(name, true);
+    if (walk.Refused()) {
+        refusal = Refused(InputOpening::Outcome::Failed, PlantedLinkReason(walk.Planted()));
+        return -1;
+    }
+    if (walk.Error() != 0) {
+        refusal = SystemRefusal(walk.Error());
+        return -1;
+    }
+    return OpenRegularAt(walk.Folder(), walk.Last(), walk.NoFollow(), refusal, sizeLimit);
+}
+
+// The same for the entry `leaf` of the held `folder`; a link there is not followed.
+int OpenRegular(const HeldFolder& folder, const std::string& leaf, InputOpening& refusal,
+                std::uintmax_t sizeLimit) {
+    if (!folder.Exists()) {
+        refusal = SystemRefusal(folder.OpenError());
+        return -1;
+    }
+    return OpenRegularAt(folder.Descriptor(), leaf, O_NOFOLLOW, refusal, sizeLimit);
 }
 
 } // namespace
@@ -199,12 +214,11 @@ InputOpening OpenInputFile(const std::string& name, std::FILE*& file, std::uintm
     return opening;
 }
 
-InputOpening ReadInputFile(const std::string& name, std::string& text, std::uintmax_t sizeLimit) {
-    text.clear();
+namespace {
+
+// Reads the open regular file `fd` whole into `text` and closes it, as ReadInputFile.
+InputOpening ReadOpened(int fd, std::string& text, std::uintmax_t sizeLimit) {
     InputOpening opening;
-    const int fd = OpenRegular(name, opening, sizeLimit);
-    if (fd < 0)
-        return opening;
     try {
         // Room for the whole file and one byte more, which tells a file that grew.
         struct stat status {};
@@ -239,6 +253,23 @@ InputOpening ReadInputFile(const std::string& name, std::string& text, std::uint
     if (!opening.IsOpen())
         text.clear();
     return opening;
+}
+
+} // namespace
+
+InputOpening ReadInputFile(const std::string& name, std::string& text, std::uintmax_t sizeLimit) {
+    text.clear();
+    InputOpening opening;
+    const int fd = OpenRegular(name, opening, sizeLimit);
+    return fd < 0 ? opening : ReadOpened(fd, text, sizeLimit);
+}
+
+InputOpening ReadInputFile(const HeldFolder& folder, const std::string& leaf, std::string& text,
+                           std::uintmax_t sizeLimit) {
+    text.clear();
+    InputOpening opening;
+    const int fd = OpenRegular(folder, leaf, opening, sizeLimit);
+    return fd < 0 ? opening : ReadOpened(fd, text, sizeLimit);
 }
 
 } // namespace platform

@@ -6,6 +6,8 @@
 // name's place meanwhile is never read, and no path of the system's (/proc) is needed.
 #pragma once
 
+#include "platform/held_folder.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <istream>
@@ -95,5 +97,8 @@ InputOpening OpenInputFile(const std::string& name, std::FILE*& file,
 // bytes: a file that holds more, or grows beyond them while it is read, is refused
 // (TooLarge), and a read error is a failure (Failed, with the system's reason).
 InputOpening ReadInputFile(const std::string& name, std::string& text, std::uintmax_t sizeLimit);
+// The same for the entry `leaf` of the held `folder` (a link there is not followed).
+InputOpening ReadInputFile(const HeldFolder& folder, const std::string& leaf, std::string& text,
+                           std::uintmax_t sizeLimit);
 
 } // namespace platform

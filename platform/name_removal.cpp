@@ -69,6 +69,13 @@ int RemoveUsersLeftover(const std::string& path, nlink_t names) {
     return IsUsersRegularFile(file, names) ? RemoveNameOf(path, file) : EEXIST;
 }
 
+int RemoveUsersLeftover(const HeldFolder& folder, const std::string& leaf, nlink_t names) {
+    const HeldFile file = HeldFile::HoldAt(folder.Descriptor(), leaf);
+    if (!file.Exists())
+        return errno == ENOENT ? 0 : errno;
+    return IsUsersRegularFile(file, names) ? RemoveNameOf(folder, leaf, file) : EEXIST;
+}
+
 int RemoveWhatStandsAt(const std::string& path) {
     const HeldFile found = HeldFile::HoldAt(path);
     if (!found.Exists())

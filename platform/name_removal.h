@@ -62,6 +62,8 @@ int RemoveWhatStandsAt(const HeldFolder& folder, const std::string& leaf);
 // the running user with `names` names: 0 when the name is gone or was never there, EEXIST
 // when it holds anything else, else the system's error code.
 int RemoveUsersLeftover(const std::string& path, nlink_t names = 1);
+// The same for the entry `leaf` of the held `folder`.
+int RemoveUsersLeftover(const HeldFolder& folder, const std::string& leaf, nlink_t names = 1);
 
 // Removes the folder `path` that this process made, with everything in it; a link inside it
 // goes as a name, and a link under `path` itself is removed, never followed.

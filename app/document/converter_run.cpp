@@ -423,7 +423,7 @@ void CKORVEXDoc::TakeForeignSet(std::string notOwn) {
 }
 
 bool CKORVEXDoc::WithShownSet(platform::FolderLocks::Kind kind, const std::string& notDone,
-                              const std::function<void()>& work,
+                              const std::function<void(const results::ShownSetHold&)>& work,
                               const std::vector<std::string>& alsoFolders) {
     if (!foreignSet_.empty()) {
         platform::ShowMessage(foreignSet_ + notDone, platform::MessageKind::Ok,
@@ -438,7 +438,7 @@ bool CKORVEXDoc::WithShownSet(platform::FolderLocks::Kind kind, const std::strin
         if (hold.Cancelled())
             return false;
         if (hold.Refusal().empty()) {
-            work();
+            work(hold);
             return true;
         }
         if (!hold.SetReplaced()) {

@@ -125,7 +125,7 @@ std::string SavedAsSetReason(const std::string& folder, const results::SetReader
     const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Shared);
     if (!lock.Failure().empty())
         return {};
-    const results::ConverterSet set = results::JudgeConverterSet(folder, saved);
+    const results::ConverterSet set = results::JudgeConverterSet(lock.Folder(), saved);
     if (set.plotsWhole || set.planesWhole)
         return "The converter's results in " + platform::FolderForMessage(folder) +
                " were converted from the project file that this Save As replaced";

@@ -120,7 +120,9 @@ bool CKORVEXDoc::WriteGeoInputs() {
     std::string failure;
     if (!WithShownSet(platform::FolderLocks::Kind::Exclusive,
                       ". The geometry decks geo*.in were not written.",
-                      [&] { failure = results::WriteGeoInputs(folder, cutPlanes, segments); }))
+                      [&](const results::ShownSetHold&) {
+                          failure = results::WriteGeoInputs(folder, cutPlanes, segments);
+                      }))
         return false;
     if (!failure.empty())
         platform::ShowMessage("Can not create file " + failure);

@@ -13,6 +13,7 @@
 #include "app/document/mesh_block.h"
 #include "app/document/staged_files.h"
 #include "app/document/workflow/result_folder.h"
+#include "app/document/workflow/shown_result_set.h"
 #include "app/geometry/layer_map.h"
 #include "app/geometry/ruler.h"
 #include "app/geometry/undo.h"
@@ -297,9 +298,10 @@ public:
     // set, shows the set now on disk in its place, so that the next command acts on that
     // one. What `work` says is said once the folder is released. False when `work` did not
     // run (also when the user cancelled the wait for the folder). The folders `alsoFolders`,
-    // where `work` writes too, are held with the project folder.
+    // where `work` writes too, are held with the project folder; `work` is given the hold,
+    // whose folders it reads and writes through.
     bool WithShownSet(platform::FolderLocks::Kind kind, const std::string& notDone,
-                      const std::function<void()>& work,
+                      const std::function<void(const results::ShownSetHold&)>& work,
                       const std::vector<std::string>& alsoFolders = {});
 
     // --- decks (process_deck.cpp) ---

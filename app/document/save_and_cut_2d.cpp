@@ -95,8 +95,8 @@ std::string ReplaceProjectDecks(const std::string& folder, const CCutFile& copy,
         }
     }
     // The copy's set is the project's now, as its decks are.
-    const std::string handedOver = results::HandSetOver(folder, {copy.GetPathName(), tempBase},
-                                                        {project.GetPathName(), projectBase});
+    const std::string handedOver = results::HandSetOver(
+        lock.Folder(), {copy.GetPathName(), tempBase}, {project.GetPathName(), projectBase});
     return failure.empty() ? handedOver : failure;
 }
 
@@ -260,7 +260,7 @@ bool RunSkellan(CKORVEXDoc& document, const std::string& folder, int segment) {
 bool NarrowDecksToSegment(CKORVEXDoc& document, const CCutFile& copy, const std::string& folder,
                           int segment) {
     std::string failure;
-    const auto filter = [&] {
+    const auto filter = [&](const results::ShownSetHold&) {
         for (const CMaskLayer& entry : copy.GetLayers()) {
             if (!entry.used)
                 continue;

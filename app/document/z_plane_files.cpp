@@ -182,12 +182,12 @@ bool CKORVEXDoc::WriteKeptPlaneFiles() {
     bool rewritten = false;
     return WithShownSet(
                platform::FolderLocks::Kind::Exclusive, NOT_APPLIED,
-               [&] {
+               [&](const results::ShownSetHold& hold) {
                    rewritten = RewriteKeptPlaneFiles(folder, cutPlanes, cutFile, [&] {
                        const std::string& cutPath = cutFile.GetPathName();
                        return results::NotOwnSetReason(
-                           folder, {cutPath.empty() ? GetCutFilePath() : cutPath,
-                                    cutFile.GetMaskOutFile()});
+                           hold.Folder(), {cutPath.empty() ? GetCutFilePath() : cutPath,
+                                           cutFile.GetMaskOutFile()});
                    });
                },
                MaskDeckFolders(cutFile, folder)) &&

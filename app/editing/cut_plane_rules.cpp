@@ -146,7 +146,9 @@ std::vector<std::vector<double>> ShownCutMaskRows(CKORVEXDoc& document, int plan
     if (folder.empty())
         return rows;
     document.WithShownSet(platform::FolderLocks::Kind::Shared, ". The masks are not shown.",
-                          [&] { rows = ReadCutMaskRows(document.cutFile, folder, plane); });
+                          [&](const results::ShownSetHold&) {
+                              rows = ReadCutMaskRows(document.cutFile, folder, plane);
+                          });
     return rows;
 }
 

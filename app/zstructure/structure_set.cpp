@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
 
@@ -29,20 +30,22 @@ std::string CannotWrite(const std::string& file, const std::string& why) {
     return "Can't open file:" + file + " to write!\n" + why;
 }
 
-std::string Incomplete(const std::string& folder) {
+std::string Incomplete(const platform::HeldFolder& folder) {
     return "\n\n" + std::string(platform::PLANES_MARKER) +
-           " was not written: the structure files in " + platform::FolderForMessage(folder) +
+           " was not written: the structure files in " + platform::FolderForMessage(folder.Name()) +
            " are incomplete. Please save again.";
 }
 
 // The marker's temporary, written before anything is changed and closed to everyone the
 // marker it replaces is closed to; empty when it is ready, else why not.
-std::string PrepareMarker(platform::FreshFile& marker, const std::string& text) {
+std::string PrepareMarker(const platform::HeldFolder& folder, platform::FreshFile& marker,
+                          const std::string& text) {
     if (!marker.Create() || !marker.Write(text))
         return CannotWrite(marker.Target(), marker.Reason());
     struct stat earlier {};
-    if (::lstat(marker.Target().c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode) &&
-        !marker.KeepClosureOf(earlier.st_mode, earlier.st_gid))
+    if (::fstatat(folder.Descriptor(), std::string(platform::PLANES_MARKER).c_str(), &earlier,
+                  AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(earlier.st_mode) && !marker.KeepClosureOf(earlier.st_mode, earlier.st_gid))
         return CannotWrite(marker.Target(), marker.Reason());
     return {};
 }
@@ -50,7 +53,7 @@ std::string PrepareMarker(platform::FreshFile& marker, const std::string& text) 
 // The proof of the decks written and of the folder's lock, in the order every writer of a
 // marked set keeps (platform::ProveSetStage), with the markers of `markers` withdrawn where it
 // fails; empty, or why it failed.
-std::string StructureSetDisproof(const std::string& folder,
+std::string StructureSetDisproof(const platform::HeldFolder& folder,
                                  const std::vector<platform::PlacedFile>& written,
                                  const std::vector<platform::PlacedFile>& markers) {
     using Fault = platform::SetVerdict::Fault;
@@ -59,7 +62,7 @@ std::string StructureSetDisproof(const std::string& folder,
             return platform::FolderLocks::KeepHeldLocksOf(folder) == 0
                        ? platform::LockCheck{}
                        : platform::LockCheck{platform::LockFileLostLine(
-                             folder, "the structure files were written")};
+                             folder.Name(), "the structure files were written")};
         },
         written, platform::SetProof{}, markers, nullptr);
     // Where no deck holds this save's file any more, its own marker goes all the same.
@@ -80,17 +83,20 @@ std::string StructureSetDisproof(const std::string& folder,
     return verdict.unproven;
 }
 
-// The changes themselves, under the folder's exclusive lock; empty, or why they stopped.
-std::string ReplaceStructureFiles(const std::string& folder, const std::string& zstText,
+// The changes themselves, under the folder's exclusive lock, each made in the folder the lock
+// holds, wherever it is moved meanwhile; empty, or why they stopped.
+std::string ReplaceStructureFiles(const platform::HeldFolder& folder, const std::string& zstText,
                                   const std::vector<std::string>& decks) {
-    platform::FreshFile marker(folder + std::string(platform::PLANES_MARKER));
-    if (const std::string failure = PrepareMarker(marker, zstText); !failure.empty())
+    platform::FreshFile marker(folder, std::string(platform::PLANES_MARKER));
+    if (const std::string failure = PrepareMarker(folder, marker, zstText); !failure.empty())
         return failure;
     // Once begun, the changes end before a termination takes effect.
     const platform::TerminationsHeld held;
     std::size_t step = 0;
     StepForTests(++step);
-    if (const int failed = platform::RemoveWhatStandsAt(marker.Target()); failed != 0)
+    if (const int failed =
+            platform::RemoveWhatStandsAt(folder, std::string(platform::PLANES_MARKER));
+        failed != 0)
         return CannotWrite(marker.Target(),
                            failed == EISDIR ? "it is a folder" : std::strerror(failed));
     // The decks of segments the new set has are replaced below; the others go.
@@ -102,18 +108,19 @@ std::string ReplaceStructureFiles(const std::string& folder, const std::string& 
     };
     for (const results::FoundFile& found : results::OwnEarlierFiles(folder, earlier)) {
         StepForTests(++step);
-        platform::RemoveNameOf(found.path, found.file);
+        platform::RemoveNameOf(folder, found.name, found.file);
     }
     // The decks as written: the set the marker vouches for (platform/set_proof.h).
     std::vector<platform::PlacedFile> written;
     for (std::size_t segment = 1; segment <= decks.size(); ++segment) {
         StepForTests(++step);
-        const std::string deck = folder + platform::GeometryDeckName(static_cast<int>(segment));
+        const std::string deck = platform::GeometryDeckName(static_cast<int>(segment));
         // A fresh file: a link under the deck's name is replaced, never written through.
         platform::HeldFile own;
-        if (std::string why; !platform::WriteFreshFile(deck, decks[segment - 1], &why, true, &own))
-            return "Save " + deck + " failed!\n" + why + Incomplete(folder);
-        written.push_back({deck, own});
+        if (std::string why;
+            !platform::WriteFreshFile(folder, deck, decks[segment - 1], &why, true, &own))
+            return "Save " + folder.EntryName(deck) + " failed!\n" + why + Incomplete(folder);
+        written.push_back({folder.EntryName(deck), own, folder, deck});
     }
     StepForTests(++step);
     if (const std::string why = StructureSetDisproof(folder, written, {}); !why.empty())
@@ -122,8 +129,9 @@ std::string ReplaceStructureFiles(const std::string& folder, const std::string& 
         return CannotWrite(marker.Target(), marker.Reason()) + Incomplete(folder);
     // Placed over decks that another program replaced meanwhile, or after the folder's lock
     // was lost, the marker is withdrawn.
-    if (const std::string why =
-            StructureSetDisproof(folder, written, {{marker.Target(), marker.Own()}});
+    if (const std::string why = StructureSetDisproof(
+            folder, written,
+            {{marker.Target(), marker.Own(), folder, std::string(platform::PLANES_MARKER)}});
         !why.empty())
         return CannotWrite(marker.Target(), why) + Incomplete(folder);
     return {};
@@ -142,7 +150,7 @@ bool PlaceStructureFiles(const std::string& folder, const std::string& zstText,
         const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
         if (lock.Cancelled())
             return false;
-        failure = lock.Failure().empty() ? ReplaceStructureFiles(folder, zstText, decks)
+        failure = lock.Failure().empty() ? ReplaceStructureFiles(lock.Folder(), zstText, decks)
                                          : lock.Failure() + ". The structure files were not saved.";
     }
     if (failure.empty())

@@ -42,7 +42,8 @@ protected:
     fs::path Work() const { return root / "project" / "Preview"; }
     // The converter's set in the project folder as the window shows it.
     results::ResultSetStamp Shown() const {
-        return results::StampResultSet((root / "project").string() + "/");
+        return results::StampResultSet(
+            platform::HeldFolder::Open((root / "project").string() + "/"));
     }
     // Ticks until the preview has moved past the simulator (within the hang guard).
     void RunToEnd(CProcessPreview& preview) {

@@ -301,7 +301,8 @@ TEST_F(ChildTreeTest, CloseNewAndOpenDuringAPreviewEndTheSimulatorTree) {
 TEST_F(ChildTreeTest, APreviewWhileAnotherWindowsPreviewSimulatesIsRefusedBeforeItSaves) {
     WritePreviewPrograms();
     CProcessPreview other((folder / "bin/").string());
-    other.StartPreview(folder.Text() + "layers.cut", results::StampResultSet(folder.Text()));
+    other.StartPreview(folder.Text() + "layers.cut",
+                       results::StampResultSet(platform::HeldFolder::Open(folder.Text())));
     other.Tick(); // starts the simulator
     const std::vector<int> tree = TreeProcessIds(folder / "tree.pids");
     ASSERT_EQ(tree.size(), 2u);

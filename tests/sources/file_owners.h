@@ -29,8 +29,9 @@ inline const std::map<std::string, Owner> kDoors = {
       "call (capget) asks the run's capabilities, to know which earlier results it may "
       "replace"}},
     {"platform/fresh_file.cpp",
-     {{"O_CREAT", "O_RDWR", "rename", "renameat2", "linkat"},
-      "the window's and the platform's door: side files made fresh and renamed as names (only "
+     {{"O_CREAT", "O_RDWR", "renameat", "renameat2", "linkat"},
+      "the window's and the platform's door: side files made fresh and renamed as names, in a "
+      "held folder through its descriptor (only "
       "where the name is free: by a second name, or where the file system gives none by a "
       "rename that replaces nothing); the one maker of second names, each of a held file, from "
       "its descriptor where /proc shows it"}},

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -369,6 +370,44 @@ TEST_F(StructureFilesTest, ADeckPutInPlaceOfAnEarlierOneAfterItWasJudgedStays) {
         });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadProject("geo2.in"), "another program's deck\r\n");
+}
+
+// The project folder moved away, and a new one made at its name, at each change of a save's
+// structure files: the save ends in the folder its lock holds, its marker over its own decks
+// only, and nothing in the new folder is touched.
+TEST_F(StructureFilesTest, ASaveWhoseFolderIsMovedEndsInTheFolderItHolds) {
+    SetStructure({Block(1, 0, 2, 1), Block(2, 0, 2, 1)});
+    const std::string folder = projectFolder.substr(0, projectFolder.size() - 1);
+    const std::map<std::string, std::string> earlier = {{"zmesh.zst", "earlier zst\r\n"},
+                                                        {"geo1.in", "earlier 1\r\n"},
+                                                        {"geo3.in", "earlier 3\r\n"}};
+    // The marker's removal, geo3.in's, the two decks, and the proof before the marker.
+    for (std::size_t step = 1; step <= 5; ++step) {
+        SCOPED_TRACE("moved before step " + std::to_string(step));
+        const std::string moved = folder + "-moved" + std::to_string(step) + "/";
+        for (const auto& [name, text] : earlier)
+            WriteFile(Project(name), text);
+        const int status = testsupport::RunStoppedAt(
+            "TESSARY_TEST_STOP_AT_STRUCTURE_STEP", step,
+            [&] { return files.SaveStructureFiles(Project("chip.cut")); },
+            [&] {
+                std::filesystem::rename(folder, moved);
+                std::filesystem::create_directory(folder);
+                for (const auto& [name, text] : earlier)
+                    WriteFile(Project(name), "new folder's");
+            });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(ReadFile(moved + "geo1.in"), DECK);
+        EXPECT_EQ(ReadFile(moved + "geo2.in"), DECK);
+        EXPECT_FALSE(std::filesystem::exists(moved + "geo3.in"));
+        EXPECT_NE(ReadFile(moved + "zmesh.zst"), earlier.at("zmesh.zst"));
+        for (const auto& [name, text] : earlier)
+            EXPECT_EQ(ReadProject(name), "new folder's") << name;
+        EXPECT_EQ(testsupport::NamesIn(projectFolder),
+                  (std::set<std::string>{"zmesh.zst", "geo1.in", "geo3.in"}));
+        for (const std::string& name : testsupport::NamesIn(moved))
+            EXPECT_FALSE(name.starts_with(".tessary-side-")) << name;
+    }
 }
 
 // Replaced structure files keep their closure: a 0600 zmesh.zst and deck stay 0600.

@@ -276,9 +276,9 @@ void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
     }
     const std::string runPath = cutFile.GetPathName();
     const ConverterSet set = JudgeConverterSet(
-        folder, {runPath.empty() ? targets.cutFilePath : runPath, cutFile.GetMaskOutFile()});
+        lock.Folder(), {runPath.empty() ? targets.cutFilePath : runPath, cutFile.GetMaskOutFile()});
     if (targets.shownSet && set.notOwn.empty())
-        *targets.shownSet = StampResultSet(folder);
+        *targets.shownSet = StampResultSet(lock.Folder());
     if (targets.notOwn)
         *targets.notOwn = set.notOwn;
     if (set.interrupted)

@@ -3,16 +3,18 @@
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/cutfile/whole_file.h"
 #include "app/document/workflow/converter_outputs.h"
+#include "app/model/file_utils.h"
 #include "platform/converter_sets.h"
 #include "platform/file_identity.h"
 #include "platform/folder_lock.h"
 #include "platform/fresh_file.h"
+#include "platform/input_file.h"
 #include "platform/name_removal.h"
 #include "platform/run_temporary_name.h"
 #include "platform/test_hooks.h"
 
 #include <cerrno>
-#include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -20,11 +22,18 @@ namespace results {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-bool RegularFileAt(const std::string& path) {
+bool RegularFileAt(const platform::HeldFolder& folder, std::string_view name) {
     struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    return ::fstatat(folder.Descriptor(), std::string(name).c_str(), &status, 0) == 0 &&
+           S_ISREG(status.st_mode);
+}
+
+// Whether the folder named `named` is the held `folder`; an empty name stands for none.
+bool SameFolder(const std::string& named, const platform::HeldFolder& folder) {
+    if (named.empty())
+        return false;
+    const auto identity = platform::FolderIdentityOf(named);
+    return identity && *identity == folder.Identity();
 }
 
 // Whether the two names stand for one folder; an empty name stands for none.
@@ -33,7 +42,7 @@ bool SameFolder(const std::string& first, const std::string& second) {
         return false;
     const auto one = platform::FolderIdentityOf(first);
     const auto other = platform::FolderIdentityOf(second);
-    return one && other && one->device == other->device && one->inode == other->inode;
+    return one && other && *one == *other;
 }
 
 // A test stops the window just before the n-th removal of RemoveEarlierFiles, once the files
@@ -44,57 +53,60 @@ void EarlierRemovalPointForTests(std::size_t removal) {
 
 } // namespace
 
-std::string NotOwnSetReason(const std::string& folder, const SetReader& reader) {
-    const std::string results = "The converter's results in " + platform::FolderForMessage(folder);
-    const std::string recordPath = folder + std::string(platform::SOURCE_RECORD);
-    bool opened = false;
-    std::string why;
-    const std::string text = ReadWholeFile(recordPath, opened, TEXT_FILE_LIMIT, &why);
-    std::error_code error;
-    if (!opened && !fs::exists(fs::symlink_status(recordPath, error)))
+std::string NotOwnSetReason(const platform::HeldFolder& folder, const SetReader& reader) {
+    const std::string results =
+        "The converter's results in " + platform::FolderForMessage(folder.Name());
+    const std::string record(platform::SOURCE_RECORD);
+    const std::string recordPath = folder.EntryName(record);
+    std::string text, why;
+    const platform::InputOpening opening =
+        platform::ReadInputFile(folder, record, text, TEXT_FILE_LIMIT);
+    const bool opened = opening.IsOpen();
+    struct stat entry {};
+    if (!opened && ::fstatat(folder.Descriptor(), record.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
         return results + " carry no record of the project they were converted from (" + recordPath +
                " is missing: an older converter made them)";
-    const auto record = opened ? platform::ReadSourceRecord(text) : std::nullopt;
-    if (!record)
+    const auto parsed = opened ? platform::ReadSourceRecord(text) : std::nullopt;
+    if (!parsed)
         return results + " carry a damaged record of the project they were converted from (" +
-               recordPath + ": " + (opened ? "not in the record's format" : why) + ")";
-    if (!SameFolder(record->resultFolder, folder))
-        return results + " were converted in another folder, " + record->resultFolder + ", as " +
+               recordPath + ": " + (opened ? "not in the record's format" : RefusalText(opening)) +
+               ")";
+    if (!SameFolder(parsed->resultFolder, folder))
+        return results + " were converted in another folder, " + parsed->resultFolder + ", as " +
                recordPath + " says: the folder was copied or moved since";
-    if (FileNameOf(record->cutFile) != FileNameOf(reader.cutPath) ||
-        !SameFolder(GetFileFolder(record->cutFile), GetFileFolder(reader.cutPath)))
-        return results + " are another project's: they were converted from " + record->cutFile;
-    if (!reader.maskBase.empty() && record->maskBase != reader.maskBase)
-        return results + " were converted from " + record->cutFile + " with the mask name " +
-               record->maskBase + ", not " + reader.maskBase;
+    if (FileNameOf(parsed->cutFile) != FileNameOf(reader.cutPath) ||
+        !SameFolder(GetFileFolder(parsed->cutFile), GetFileFolder(reader.cutPath)))
+        return results + " are another project's: they were converted from " + parsed->cutFile;
+    if (!reader.maskBase.empty() && parsed->maskBase != reader.maskBase)
+        return results + " were converted from " + parsed->cutFile + " with the mask name " +
+               parsed->maskBase + ", not " + reader.maskBase;
     return {};
 }
 
-std::string HandSetOver(const std::string& folder, const SetReader& from, const SetReader& to) {
+std::string HandSetOver(const platform::HeldFolder& folder, const SetReader& from,
+                        const SetReader& to) {
     if (!NotOwnSetReason(folder, from).empty())
         return {};
-    const std::string recordPath = folder + std::string(platform::SOURCE_RECORD);
-    bool opened = false;
-    auto record = platform::ReadSourceRecord(ReadWholeFile(recordPath, opened));
-    if (!record)
+    const std::string record(platform::SOURCE_RECORD);
+    std::string text;
+    platform::ReadInputFile(folder, record, text, TEXT_FILE_LIMIT);
+    auto parsed = platform::ReadSourceRecord(text);
+    if (!parsed)
         return {};
-    record->cutFile = to.cutPath;
-    record->maskBase = to.maskBase;
+    parsed->cutFile = to.cutPath;
+    parsed->maskBase = to.maskBase;
     std::string why;
-    if (!platform::WriteFreshFile(recordPath, platform::SourceRecordText(*record), &why))
-        return recordPath + ": " + why;
+    if (!platform::WriteFreshFile(folder, record, platform::SourceRecordText(*parsed), &why))
+        return folder.EntryName(record) + ": " + why;
     return {};
 }
 
-ConverterSet JudgeConverterSet(const std::string& folder, const SetReader& reader) {
-    const bool plotMarker = RegularFileAt(folder + std::string(platform::PLOT_MARKER));
-    const bool planesMarker = RegularFileAt(folder + std::string(platform::PLANES_MARKER));
+ConverterSet JudgeConverterSet(const platform::HeldFolder& folder, const SetReader& reader) {
+    const bool plotMarker = RegularFileAt(folder, platform::PLOT_MARKER);
+    const bool planesMarker = RegularFileAt(folder, platform::PLANES_MARKER);
     bool plotFiles = false, planeFiles = false, converterTemporaries = false;
     const std::string converterTag = platform::RunTemporaryTag(platform::CONVERTER_PROGRAM);
-    std::error_code error;
-    for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end;
-         !error && entry != end; entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
+    for (const std::string& name : platform::NamesIn(folder)) {
         if (platform::RunTemporaryParts parts;
             platform::ParseRunTemporaryName(name, parts) && parts.program == converterTag)
             converterTemporaries = true;
@@ -118,8 +130,7 @@ ConverterSet JudgeConverterSet(const std::string& folder, const SetReader& reade
     set.planesWhole = planesMarker && set.notOwn.empty();
     // Files named like results are a conversion's only when it provably left them: its record
     // stands, or its temporaries. Anyone may keep files of such names.
-    const bool converted =
-        converterTemporaries || RegularFileAt(folder + std::string(platform::SOURCE_RECORD));
+    const bool converted = converterTemporaries || RegularFileAt(folder, platform::SOURCE_RECORD);
     // The plot script is put in place last: standing without zmesh.zst it marks a whole run
     // of the plot files only, beside which the planes files are an earlier run's.
     set.interrupted =
@@ -127,23 +138,21 @@ ConverterSet JudgeConverterSet(const std::string& folder, const SetReader& reade
     return set;
 }
 
-ResultSetStamp StampResultSet(const std::string& folder) {
-    return {platform::StampOf(folder + std::string(platform::PLANES_MARKER)),
-            platform::StampOf(folder + std::string(platform::PLOT_MARKER))};
+ResultSetStamp StampResultSet(const platform::HeldFolder& folder) {
+    return {platform::StampOf(folder.Descriptor(), std::string(platform::PLANES_MARKER)),
+            platform::StampOf(folder.Descriptor(), std::string(platform::PLOT_MARKER))};
 }
 
 std::vector<FoundFile>
-OwnEarlierFiles(const std::string& folder,
+OwnEarlierFiles(const platform::HeldFolder& folder,
                 const std::function<bool(const std::string& name)>& earlier) {
-    std::error_code error;
     std::vector<FoundFile> old;
-    for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end;
-         !error && entry != end; entry.increment(error)) {
-        if (!earlier(entry->path().filename().string()))
+    for (const std::string& name : platform::NamesIn(folder)) {
+        if (!earlier(name))
             continue;
-        platform::HeldFile file = platform::HeldFile::HoldAt(entry->path());
+        platform::HeldFile file = platform::HeldFile::HoldAt(folder.Descriptor(), name);
         if (platform::IsUsersRegularFile(file))
-            old.push_back({entry->path(), std::move(file)});
+            old.push_back({name, std::move(file)});
     }
     return old;
 }
@@ -153,10 +162,11 @@ void RemoveEarlierFiles(const std::string& folder,
     const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
     if (!lock.Failure().empty())
         return;
+    // Listed, held and removed in the folder the lock holds, wherever it is moved meanwhile.
     std::size_t removal = 0;
-    for (const FoundFile& found : OwnEarlierFiles(folder, earlier)) {
+    for (const FoundFile& found : OwnEarlierFiles(lock.Folder(), earlier)) {
         EarlierRemovalPointForTests(++removal);
-        platform::RemoveNameOf(found.path, found.file);
+        platform::RemoveNameOf(lock.Folder(), found.name, found.file);
     }
 }
 

@@ -9,7 +9,6 @@
 #include "platform/held_file.h"
 #include "platform/project_folder_lock.h"
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,17 +42,20 @@ struct ConverterSet {
     // full stop; neither part is then whole. Empty for the reader's own set and for none.
     std::string notOwn;
 };
-ConverterSet JudgeConverterSet(const std::string& folder, const SetReader& reader);
+// Every entry is looked at in the folder held under its lock (platform::HeldFolder), wherever
+// it is moved meanwhile; its name serves the messages.
+ConverterSet JudgeConverterSet(const platform::HeldFolder& folder, const SetReader& reader);
 
 // Why a set whose markers stand in `folder` is no result of `reader`, by its record (see
 // ConverterSet::notOwn); empty when it is the reader's.
-std::string NotOwnSetReason(const std::string& folder, const SetReader& reader);
+std::string NotOwnSetReason(const platform::HeldFolder& folder, const SetReader& reader);
 
 // A set converted from `from` becomes the set of `to`: its record names `to` from now on
 // (the 2D cut converts a copy of the project's .cut and makes the copy's set the
 // project's). A record that names another is left as it is. The caller holds the folder's
 // exclusive lock. Returns "" or why the record could not be written.
-std::string HandSetOver(const std::string& folder, const SetReader& from, const SetReader& to);
+std::string HandSetOver(const platform::HeldFolder& folder, const SetReader& from,
+                        const SetReader& to);
 
 // What tells the converter's result sets in a folder apart: the stamps of its success
 // markers zmesh.zst and viewlayer.gnu as they stand. A set that a run replaced, or that is
@@ -63,19 +65,20 @@ struct ResultSetStamp {
     platform::FileStamp plots;
     bool operator==(const ResultSetStamp&) const = default;
 };
-ResultSetStamp StampResultSet(const std::string& folder);
+ResultSetStamp StampResultSet(const platform::HeldFolder& folder);
 
-// A file found in a folder, held (platform::HeldFile::HoldAt) to be known again when it goes.
+// A file found in a folder, held (platform::HeldFile::HoldAt) to be known again when it goes:
+// its name in the folder.
 struct FoundFile {
-    std::filesystem::path path;
+    std::string name;
     platform::HeldFile file;
 };
 
-// The files of `folder` whose names `earlier` accepts and that, held, are regular files of
-// the running user with no other name (platform::IsUsersRegularFile): the earlier files the
-// window may remove there, each only as the file held (platform::RemoveNameOf). The caller
-// holds the folder's exclusive lock.
-std::vector<FoundFile> OwnEarlierFiles(const std::string& folder,
+// The files of the held `folder` whose names `earlier` accepts and that, held, are regular
+// files of the running user with no other name (platform::IsUsersRegularFile): the earlier
+// files the window may remove there, each only as the file held (platform::RemoveNameOf).
+// The caller holds the folder's exclusive lock.
+std::vector<FoundFile> OwnEarlierFiles(const platform::HeldFolder& folder,
                                        const std::function<bool(const std::string& name)>& earlier);
 
 // Removes, under the folder's exclusive lock, the earlier files of `folder` whose names

@@ -14,7 +14,7 @@ std::vector<std::string> FoldersOf(const std::string& folder, std::vector<std::s
 ShownSetHold::ShownSetHold(const std::string& folder, platform::FolderLocks::Kind kind,
                            const ResultSetStamp& shown, const std::vector<std::string>& alsoFolders)
     : lock_(FoldersOf(folder, alsoFolders), kind), refusal_(lock_.Failure()) {
-    if (lock_.Cancelled() || !refusal_.empty() || StampResultSet(folder) == shown)
+    if (lock_.Cancelled() || !refusal_.empty() || StampResultSet(lock_.Folder()) == shown)
         return;
     replaced_ = true;
     refusal_ = "The converter's results in " + folder +

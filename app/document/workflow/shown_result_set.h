@@ -25,6 +25,12 @@ public:
     // Whether the set in the folder is another than the one shown: a run has replaced it,
     // or is replacing it.
     bool SetReplaced() const { return replaced_; }
+    // The project folder held under the lock, and each of `alsoFolders` by its name: the
+    // command reads and writes its files through them, wherever they are moved meanwhile.
+    const platform::HeldFolder& Folder() const { return lock_.Folder(); }
+    const platform::HeldFolder& Folder(const std::string& folder) const {
+        return lock_.Folder(folder);
+    }
 
 private:
     platform::ProjectFolderLock lock_;
