@@ -14,6 +14,7 @@
 #include "platform/folder_lock.h"
 #include "platform/message_box.h"
 #include "platform/project_folder_lock.h"
+#include "platform/test_hooks.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -621,7 +622,9 @@ bool CKORVEXDoc::ReplaceProjectFile(const std::string& path, const std::string& 
         lockFailure = lock.Failure();
         cancelled = lock.Cancelled();
         if (lockFailure.empty()) {
-            changed = !(StampOf(path) == read);
+            // The file as it stands in the folder the lock holds, wherever it is moved.
+            platform::StopAtTestPoint("TESSARY_TEST_STOP_AT_PROJECT_FILE_CHECK", 1);
+            changed = !(platform::StampOf(lock.Folder().Descriptor(), FileNameOf(path)) == read);
             placed = !changed && files.Commit();
         }
     }

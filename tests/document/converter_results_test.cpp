@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -216,6 +217,35 @@ TEST_F(ConverterResultsTest, EarlierFilesReplacedAfterTheyWereJudgedStay) {
     EXPECT_EQ(status, 0);
     for (const std::string& name : names)
         EXPECT_EQ(ReadFile(folder / name), "another program's") << name;
+}
+
+// The folder moved away, and a new one made at its name, once the removal of earlier files
+// holds its lock: they go from the folder it holds, and the new folder's files stay.
+TEST(EarlierFiles, GoFromTheFolderTheirRemovalHolds) {
+    TempFolder root;
+    const std::filesystem::path project = root / "project";
+    const std::vector<std::string> names = {"mesh1.tpl", "mesh2.tpl"};
+    std::filesystem::create_directory(project);
+    for (const std::string& name : names)
+        WriteFile(project / name, "earlier");
+    const int status = testsupport::RunStoppedAt(
+        "TESSARY_TEST_STOP_AT_EARLIER_REMOVAL", 1,
+        [&] {
+            results::RemoveEarlierFiles(project.string() + "/", [](const std::string& name) {
+                return name.ends_with(".tpl");
+            });
+            return true;
+        },
+        [&] {
+            std::filesystem::rename(project, root / "moved");
+            std::filesystem::create_directory(project);
+            for (const std::string& name : names)
+                WriteFile(project / name, "the new folder's");
+        });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(testsupport::NamesIn(root / "moved"), std::set<std::string>{});
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadFile(project / name), "the new folder's") << name;
 }
 
 TEST(MixCoordCutSections, NumberTheCutsAsTheConverterMakesThem) {

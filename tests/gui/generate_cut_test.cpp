@@ -4,9 +4,12 @@
 #include "app/editing/generate_cut.h"
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
+#include "tests/support/folder_entries.h"
+#include "tests/support/stopped_child.h"
 
 #include <filesystem>
 #include <functional>
+#include <set>
 
 using namespace command;
 using namespace generatecut;
@@ -518,6 +521,34 @@ TEST_F(GenerateCutTest, AFileChangedAfterItWasReadIsNotWrittenOver) {
     for (const auto& entry : std::filesystem::directory_iterator(projectFolder))
         EXPECT_EQ(entry.path().filename().string().find(".tessary-save"), std::string::npos)
             << entry.path();
+}
+
+// The project folder moved away, and a new one made at its name, once the write holds its
+// lock: the file is judged in the folder held, so that the new folder's file neither passes
+// for a change of another writer nor is written over.
+TEST_F(GenerateCutTest, AFileWhoseFolderIsMovedIsJudgedInTheFolderHeld) {
+    const FileStamp read = StampOf(cutPath);
+    const std::string folder = projectFolder.substr(0, projectFolder.size() - 1);
+    const std::string moved = folder + "-moved/";
+    std::string failure;
+    const int status = testsupport::RunStoppedAt(
+        "TESSARY_TEST_STOP_AT_PROJECT_FILE_CHECK", 1,
+        [&] {
+            const bool written = document->ReplaceProjectFile(cutPath, "edited\r\n", read, failure);
+            WriteFile(root / "failure.txt", failure);
+            return written;
+        },
+        [&] {
+            std::filesystem::rename(folder, moved);
+            std::filesystem::create_directory(folder);
+            WriteFile(cutPath, "the new folder's");
+        });
+    const std::string said = ReadFile(root / "failure.txt");
+    EXPECT_EQ(said.find("Another window or program changed"), std::string::npos) << said;
+    EXPECT_TRUE(status == 0 || said.find("moved") != std::string::npos) << status << said;
+    EXPECT_EQ(ReadFile(cutPath), "the new folder's");
+    EXPECT_EQ(testsupport::NamesIn(projectFolder), std::set<std::string>{"chip.cut"});
+    EXPECT_EQ(ReadFile(moved + "chip.cut"), status == 0 ? "edited\r\n" : original);
 }
 
 TEST_F(GenerateCutTest, AFileThatCannotBeWrittenKeepsTheDialogOpen) {
