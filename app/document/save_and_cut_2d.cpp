@@ -1,22 +1,28 @@
 #include "app/document/save_and_cut_2d.h"
 
+#include "app/document/cutfile/mask_deck_paths.h"
 #include "app/document/cutfile/number_text.h"
 #include "app/document/cutfile/project_paths.h"
-#include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_app.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/workflow/result_folder.h"
+#include "app/document/workflow/shown_result_set.h"
 #include "app/model/command_base.h"
 #include "app/model/field_number.h"
+#include "app/model/file_utils.h"
 #include "app/model/string_utils.h"
 #include "platform/child_log.h"
 #include "platform/child_outcome.h"
+#include "platform/file_identity.h"
+#include "platform/folder_lock.h"
 #include "platform/fresh_file.h"
+#include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "platform/name_removal.h"
 #include "platform/name_replacement.h"
 #include "platform/project_folder_lock.h"
 #include "platform/run_input_file.h"
+#include "platform/test_hooks.h"
 
 #include <cerrno>
 #include <charconv>
@@ -24,7 +30,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
 
@@ -32,43 +37,56 @@ namespace {
 
 const std::string CRLF = "\r\n";
 
-std::string MaskDeckName(const std::string& maskBase, int layer) {
-    return maskBase + std::to_string(layer) + ".msk";
+// A test stops the window once the n-th step of the cut that holds the project folder's lock
+// has it, until it is continued: TESSARY_TEST_STOP_AT_CUT_2D_STEP=n (1 the decks' replacement,
+// 2 the earlier 2D deck's removal, 3 the decks' narrowing; a hook of platform/test_hooks.h).
+void StepForTests(std::size_t step) {
+    platform::StopAtTestPoint("TESSARY_TEST_STOP_AT_CUT_2D_STEP", step);
+}
+
+// Where the name `folder` no longer leads to the folder a step of the cut held, its next steps
+// would act in another folder than its files so far: the sentence that stops the cut, saying
+// what was `done` in the folder that was moved; empty while the name leads to it.
+std::string MovedFolderStop(const std::string& folder, const platform::HeldFolder& held,
+                            const std::string& done) {
+    if (!held.Exists() || platform::FolderIdentityOf(folder) == held.Identity())
+        return {};
+    return "The folder \"" + platform::FolderForMessage(folder) +
+           "\" was moved or replaced during the 2D cut: " + done +
+           " in the folder that was moved, and the cut stopped.";
 }
 
 // A deck the converter wrote under the copy's mask name: its name, its layer's digits and the
 // file found there, held.
 struct ConverterDeck {
-    std::string path;
+    std::string name;
     std::string digits;
     platform::HeldFile file;
 };
 
-// The decks under the mask name `tempBase` ("<tempBase><digits>.msk") in `folder`: each
-// held as found, and only a regular file of the user's with one name.
-std::vector<ConverterDeck> ConverterDecksIn(const std::string& folder,
+// The decks under the mask name `tempBase` ("<tempBase><digits>.msk") in the held `folder`:
+// each held as found, and only a regular file of the user's with one name.
+std::vector<ConverterDeck> ConverterDecksIn(const platform::HeldFolder& folder,
                                             const std::string& tempBase) {
-    std::error_code error;
     std::vector<ConverterDeck> decks;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
+    for (const std::string& name : platform::NamesIn(folder)) {
         if (name.size() <= tempBase.size() + 4 || !StartsWith(name, tempBase) ||
             !EndsWith(name, ".msk"))
             continue;
         std::string digits = name.substr(tempBase.size(), name.size() - tempBase.size() - 4);
         if (digits.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        platform::HeldFile file = platform::HeldFile::HoldAt(entry.path());
+        platform::HeldFile file = platform::HeldFile::HoldAt(folder.Descriptor(), name);
         if (platform::IsUsersRegularFile(file))
-            decks.push_back({entry.path().string(), std::move(digits), std::move(file)});
+            decks.push_back({name, std::move(digits), std::move(file)});
     }
     return decks;
 }
 
 // The converter wrote the copy's decks under the copy's mask name, while temp.in includes
 // the project's: each of them takes the place of the project's deck of its layer. Returns
-// the first project deck that could not be replaced, with the system's reason; "" when
-// every one was.
+// what stops the cut: the first project deck that could not be replaced, with the system's
+// reason, or the folder moved meanwhile; "" when every one was replaced.
 std::string ReplaceProjectDecks(const std::string& folder, const CCutFile& copy,
                                 const CCutFile& project) {
     const std::string& tempBase = copy.GetMaskOutFile();
@@ -77,35 +95,51 @@ std::string ReplaceProjectDecks(const std::string& folder, const CCutFile& copy,
     // the user's with one name, and nothing else found under such a name is moved.
     const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
     if (!lock.Failure().empty())
-        return folder + projectBase + "*.msk: " + lock.Failure();
+        return "Can not create file " + folder + projectBase + "*.msk: " + lock.Failure();
+    StepForTests(1);
+    // Every deck is listed, held, renamed and removed in the folder the lock holds, wherever
+    // it is moved meanwhile; the folder's name serves the messages.
+    const platform::HeldFolder& place = lock.Folder();
     // Each deck replaces the project's as a name (a link, never the file it points to).
     std::string failure;
-    for (const ConverterDeck& deck : ConverterDecksIn(folder, tempBase)) {
-        const std::string target = ResolveProjectFile(folder, projectBase + deck.digits + ".msk");
+    for (const ConverterDeck& deck : ConverterDecksIn(place, tempBase)) {
+        // The project's deck named from its folder: a mask name may lead below it.
+        const std::string target = ResolveProjectFile("", projectBase + deck.digits + ".msk");
         if (projectBase.empty() || target.empty()) {
-            platform::RemoveNameOf(deck.path, deck.file);
+            platform::RemoveNameOf(place, deck.name, deck.file);
             continue;
         }
         // Only the deck found is renamed: a file that took its name stays.
-        const int failed = platform::RenameName(deck.file, deck.path, target);
+        const int failed = platform::RenameName(deck.file, place, deck.name, place, target);
         if (failed != 0) {
+            const std::string whole = place.EntryName(target);
             if (failure.empty())
-                failure = target + ": " + platform::NameErrorReason(target, failed);
-            platform::RemoveNameOf(deck.path, deck.file);
+                failure = "Can not create file " + whole + ": " +
+                          platform::NameErrorReason(whole, failed);
+            platform::RemoveNameOf(place, deck.name, deck.file);
         }
     }
     // The copy's set is the project's now, as its decks are.
-    const std::string handedOver = results::HandSetOver(
-        lock.Folder(), {copy.GetPathName(), tempBase}, {project.GetPathName(), projectBase});
-    return failure.empty() ? handedOver : failure;
+    if (const std::string handedOver = results::HandSetOver(place, {copy.GetPathName(), tempBase},
+                                                            {project.GetPathName(), projectBase});
+        failure.empty() && !handedOver.empty())
+        failure = "Can not create file " + handedOver;
+    return failure.empty()
+               ? MovedFolderStop(folder, place,
+                                 "the converter's decks took the place of the project's")
+               : failure;
 }
 
 // Removes an earlier 2D deck, a regular file of the user's with one name held and judged
-// as found, under the folder's lock: no console run puts its results in place meanwhile.
-void RemoveDeck2d(const std::string& folder, const std::string& deck2d) {
+// as found, under the folder's lock, in the folder it holds: no console run puts its results
+// in place meanwhile. Returns what stops the cut: the folder moved meanwhile; else "".
+std::string RemoveDeck2d(const std::string& folder) {
     const platform::ProjectFolderLock lock(folder, platform::FolderLocks::Kind::Exclusive);
-    if (lock.Failure().empty())
-        platform::RemoveUsersLeftover(deck2d);
+    if (!lock.Failure().empty())
+        return {};
+    StepForTests(2);
+    platform::RemoveUsersLeftover(lock.Folder(), cut2d::DECK_2D);
+    return MovedFolderStop(folder, lock.Folder(), "the earlier 2D deck was removed");
 }
 
 std::string DisplayNumber(double value) {
@@ -234,8 +268,12 @@ bool RunSkellan(CKORVEXDoc& document, const std::string& folder, int segment) {
         return false;
     }
     // An old 2D deck must not pass for this run's result.
+    if (const std::string stop = RemoveDeck2d(folder); !stop.empty()) {
+        answers.EndRun(false);
+        platform::ShowMessage(stop);
+        return false;
+    }
     const std::string deck2d = folder + cut2d::DECK_2D;
-    RemoveDeck2d(folder, deck2d);
     platform::ChildProgram skellan;
     skellan.program = document.GetProgramFolder() + "skellan";
     skellan.folder = folder;
@@ -256,26 +294,28 @@ bool RunSkellan(CKORVEXDoc& document, const std::string& folder, int segment) {
 
 // Keeps only the segment's statements in the decks of the layers cut, in the set this cut
 // made and shows, while no console run puts its results in place: false when they could not
-// be narrowed (said).
-bool NarrowDecksToSegment(CKORVEXDoc& document, const CCutFile& copy, const std::string& folder,
-                          int segment) {
+// be narrowed (said). Each deck is read and replaced in the folder held for it, wherever it is
+// moved meanwhile.
+bool NarrowDecksToSegment(CKORVEXDoc& document, const std::string& folder, int segment) {
     std::string failure;
-    const auto filter = [&](const results::ShownSetHold&) {
-        for (const CMaskLayer& entry : copy.GetLayers()) {
-            if (!entry.used)
+    const auto filter = [&](const results::ShownSetHold& hold) {
+        StepForTests(3);
+        for (const CMaskLayer& entry : document.cutFile.GetLayers()) {
+            const std::string deck = MaskDeckPath(document.cutFile, folder, entry);
+            if (!entry.used || deck.empty())
                 continue;
-            const std::string deck = ResolveProjectFile(
-                folder, MaskDeckName(document.cutFile.GetMaskOutFile(), entry.layerNumber));
             // A deck the converter did not write has nothing to keep.
-            if (std::string why;
-                !deck.empty() && !FilterMaskDeck(deck, segment, &why) && !why.empty()) {
+            if (std::string why; !FilterMaskDeck(hold.Folder(platform::FolderOf(deck)),
+                                                 FileNameOf(deck), segment, &why) &&
+                                 !why.empty()) {
                 failure = deck + ": " + why;
                 return;
             }
         }
     };
     if (!document.WithShownSet(platform::FolderLocks::Kind::Exclusive,
-                               ". The mask decks were not narrowed to the 2D cut's plane.", filter))
+                               ". The mask decks were not narrowed to the 2D cut's plane.", filter,
+                               MaskDeckFolders(document.cutFile, folder)))
         return false;
     if (!failure.empty())
         platform::ShowMessage("Can not create file " + failure);
@@ -284,10 +324,10 @@ bool NarrowDecksToSegment(CKORVEXDoc& document, const CCutFile& copy, const std:
 
 } // namespace
 
-bool FilterMaskDeck(const std::string& path, int segment, std::string* why) {
-    bool opened = false;
-    const std::string text = ReadWholeFile(path, opened);
-    if (!opened)
+bool FilterMaskDeck(const platform::HeldFolder& folder, const std::string& leaf, int segment,
+                    std::string* why) {
+    std::string text;
+    if (!platform::ReadInputFile(folder, leaf, text, TEXT_FILE_LIMIT).IsOpen())
         return false;
     std::string kept;
     std::size_t start = 0;
@@ -317,7 +357,7 @@ bool FilterMaskDeck(const std::string& path, int segment, std::string* why) {
         delete removed;
         kept += statement.Format(false) + CRLF;
     }
-    return ReplaceFile(path, kept, why);
+    return platform::WriteFreshFile(folder, leaf, kept, why);
 }
 
 std::string Cut2DDirectionProblem(const std::string& direction) {
@@ -354,12 +394,12 @@ bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request) {
     if (!NameAndJudgeCopy(document, copy, folder, notDone) || !ConvertCopy(document, copy, folder))
         return false;
     // A project deck of an earlier run must not pass for this run's.
-    if (const std::string unreplaced = ReplaceProjectDecks(folder, copy, document.cutFile);
-        !unreplaced.empty()) {
-        platform::ShowMessage("Can not create file " + unreplaced);
+    if (const std::string stop = ReplaceProjectDecks(folder, copy, document.cutFile);
+        !stop.empty()) {
+        platform::ShowMessage(stop);
         return false;
     }
     const int segment = FindSegmentAt(document.cutPlanes, request.location);
     return segment != 0 && RunSkellan(document, folder, segment) &&
-           NarrowDecksToSegment(document, copy, folder, segment);
+           NarrowDecksToSegment(document, folder, segment);
 }

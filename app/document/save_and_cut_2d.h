@@ -7,6 +7,10 @@
 
 class CKORVEXDoc;
 
+namespace platform {
+class HeldFolder;
+}
+
 // What the "2D Simulation" dialog answers.
 struct Cut2DRequest {
     std::string direction = "x"; // its first character becomes the cut direction
@@ -36,8 +40,10 @@ std::string Cut2DLocationProblem(const std::string& location);
 // rewritten (reported to the user, except for a project without a project file).
 bool RunSaveAndCut2D(CKORVEXDoc& document, const Cut2DRequest& request);
 
-// Keeps the statements of the deck with "segm" equal to `segment`, without "segm", one a
-// line with CR LF; drops every other line. False (the deck as it was) when it cannot be
+// Keeps the statements of the deck `leaf` of the held `folder` with "segm" equal to `segment`,
+// without "segm", one a line with CR LF; drops every other line. The deck is read and replaced
+// in that folder, wherever it is moved meanwhile. False (the deck as it was) when it cannot be
 // read or replaced; `why`, when given, receives the system's reason when it could be read
 // but not replaced.
-bool FilterMaskDeck(const std::string& path, int segment, std::string* why = nullptr);
+bool FilterMaskDeck(const platform::HeldFolder& folder, const std::string& leaf, int segment,
+                    std::string* why = nullptr);

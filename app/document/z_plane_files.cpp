@@ -1,6 +1,6 @@
 // The files that name the converter's planes, rewritten when the user switches planes off:
 // the geometry decks, the mask decks and zmesh.zst.
-#include "app/document/cutfile/project_paths.h"
+#include "app/document/cutfile/mask_deck_paths.h"
 #include "app/document/cutfile/whole_file.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/staged_files.h"
@@ -32,24 +32,6 @@ const std::string APPLIED_UNVOUCHED =
 fs::file_status StatusOf(const std::string& path) {
     std::error_code error;
     return fs::symlink_status(path, error);
-}
-
-// The path of the used layer `mask`'s deck; empty when its name leaves the folder.
-std::string MaskDeckPath(const CCutFile& cutFile, const std::string& folder,
-                         const CMaskLayer& mask) {
-    return ResolveProjectFile(folder,
-                              cutFile.GetMaskOutFile() + std::to_string(mask.layerNumber) + ".msk");
-}
-
-// The folders the used layers' mask decks are in (a mask_outfile name may lead below the
-// project folder): "Z planes" holds them while it rewrites the decks.
-std::vector<std::string> MaskDeckFolders(const CCutFile& cutFile, const std::string& folder) {
-    std::vector<std::string> folders;
-    for (const CMaskLayer& mask : cutFile.GetLayers())
-        if (const std::string path = MaskDeckPath(cutFile, folder, mask);
-            mask.used && !path.empty())
-            folders.push_back(platform::FolderOf(path));
-    return folders;
 }
 
 // Stages the used layers' mask decks that the renumbering changes.

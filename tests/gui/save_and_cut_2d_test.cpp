@@ -5,6 +5,7 @@
 #include "tests/document/document_fixture.h"
 #include "tests/gui/views_fakes.h"
 #include "tests/support/folder_entries.h"
+#include "tests/support/stopped_child.h"
 #include "tests/support/test_in_process.h"
 
 #include <cerrno>
@@ -80,6 +81,14 @@ protected:
         list.OnButton(layerbutton::SAVE_AND_CUT_2D);
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(Project(name)); }
+    // The fresh files' temporaries in `folder` (".tessary-side-*").
+    static std::set<std::string> SideNamesIn(const std::string& folder) {
+        std::set<std::string> names;
+        for (const std::string& name : testsupport::NamesIn(folder))
+            if (name.starts_with(".tessary-side-"))
+                names.insert(name);
+        return names;
+    }
     // The cut file the converter was given.
     CCutFile ConverterCutFile() const {
         CCutFile file;
@@ -226,13 +235,7 @@ TEST_F(SaveAndCut2DTest, AFailedSkellanIsReportedWithWhatItPrinted) {
 // fails where the converter left no geometry deck of the plane, leaves none, nor a second name.
 TEST_F(SaveAndCut2DTest, OnlyASuccessfulSkellanKeepsItsAnswerFileAndTheNextCutReplacesIt) {
     list.RefreshLayerGrid();
-    const auto sideNames = [&] {
-        std::set<std::string> names;
-        for (const std::string& name : testsupport::NamesIn(projectFolder))
-            if (name.starts_with(".tessary-side-"))
-                names.insert(name);
-        return names;
-    };
+    const auto sideNames = [&] { return SideNamesIn(projectFolder); };
     Run("x", 2.5f);
     EXPECT_TRUE(sideNames().empty()) << *sideNames().begin();
     EXPECT_EQ(std::filesystem::hard_link_count(Project("skellan_input.txt")), 1u);
@@ -312,6 +315,80 @@ TEST_F(SaveAndCut2DTest, AFileThatCannotBeWrittenIsNamedWithTheReason) {
         ": a file of that name is there already, a file of yours, "))
         << messages.Texts().back();
     EXPECT_EQ(testsupport::EntriesIn(projectFolder, {.inodes = true}), before);
+}
+
+// A mask name that leads below the project folder: the converter's decks take the places of
+// the project's there, and are narrowed there, in the folder held with the project's.
+TEST_F(SaveAndCut2DTest, DecksBelowTheProjectFolderAreReplacedAndNarrowedThere) {
+    list.RefreshLayerGrid();
+    std::filesystem::create_directory(Project("masks"));
+    document->cutFile.SetMaskOutFile("masks/m");
+    Run("x", 2.5f);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    for (const char* deck : {"masks/m1.msk", "masks/m3.msk"})
+        EXPECT_EQ(ReadProject(deck), "mask thick=1 x1.from=0 x1.to=4 \r\netch photoresist all \r\n")
+            << deck;
+    EXPECT_FALSE(Exists("cutfile_temp_mask1.msk"));
+}
+
+// The project folder moved away, and a new one made at its name, once a step of the cut holds
+// its lock: the step ends in the folder it holds, leaving no temporary. A later step would act
+// in the new folder, apart from the files so far: the cut stops there, saying why, and the new
+// folder keeps every file as it was.
+TEST_F(SaveAndCut2DTest, AStepWhoseFolderIsMovedEndsInTheFolderItHolds) {
+    list.RefreshLayerGrid();
+    const std::string folder = projectFolder.substr(0, projectFolder.size() - 1);
+    const std::string moved = folder + "-moved/";
+    const std::string filtered = "mask thick=1 x1.from=0 x1.to=4 \r\netch photoresist all \r\n";
+    const struct {
+        const char* step;
+        std::string decks;  // the project's decks in the moved folder afterwards
+        const char* deck2d; // main_2d.in there afterwards; null: none
+        bool stopped;       // whether the cut stops, saying the folder was moved
+    } cases[] = {
+        {"the decks' replacement", CONVERTER_DECK, "earlier 2d deck", true},
+        {"the earlier 2D deck's removal", CONVERTER_DECK, nullptr, true},
+        {"the decks' narrowing", filtered, "2d deck\n", false},
+    };
+    const std::vector<std::string> inNewFolder = {"chip_mask1.msk", "chip_mask3.msk",
+                                                  "cutfile_temp_mask1.msk", "main_2d.in"};
+    for (std::size_t step = 1; step <= std::size(cases); ++step) {
+        const auto& c = cases[step - 1];
+        SCOPED_TRACE(c.step);
+        testsupport::WriteFile(Project("main_2d.in"), "earlier 2d deck");
+        testsupport::Entries newFolder;
+        const int status = testsupport::RunStoppedAt(
+            "TESSARY_TEST_STOP_AT_CUT_2D_STEP", step,
+            [&] {
+                Run("x", 2.5f);
+                const auto& said = messages.Texts();
+                return c.stopped ? said.size() == 1 &&
+                                       said[0].find("was moved or replaced during the 2D cut") !=
+                                           std::string::npos
+                                 : said.empty();
+            },
+            [&] {
+                std::filesystem::rename(folder, moved);
+                std::filesystem::create_directory(folder);
+                for (const std::string& name : inNewFolder)
+                    testsupport::WriteFile(Project(name), "new folder's");
+                newFolder = testsupport::EntriesIn(projectFolder, {.inodes = true});
+            });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(testsupport::EntriesIn(projectFolder, {.inodes = true}), newFolder);
+        for (const char* deck : {"chip_mask1.msk", "chip_mask3.msk"})
+            EXPECT_EQ(ReadFile(moved + deck), c.decks) << deck;
+        EXPECT_FALSE(std::filesystem::exists(moved + "cutfile_temp_mask1.msk"));
+        EXPECT_EQ(std::filesystem::exists(moved + "main_2d.in"), c.deck2d != nullptr);
+        if (c.deck2d != nullptr) {
+            EXPECT_EQ(ReadFile(moved + "main_2d.in"), c.deck2d);
+        }
+        for (const std::string& where : {moved, projectFolder})
+            EXPECT_TRUE(SideNamesIn(where).empty()) << *SideNamesIn(where).begin();
+        // The project goes back to its name for the next step.
+        std::filesystem::remove_all(folder);
+        std::filesystem::rename(moved, folder);
+    }
 }
 
 // Where no single z-segment lies at the location: a message, no answer file, no skellan,
@@ -402,13 +479,14 @@ TEST_F(SaveAndCut2DTest, CancelMixedCoordinatesAndUnsavedProjectsDoNothing) {
 // The filter reads CR LF and LF decks alike; an unreadable deck is left alone.
 TEST(FilterMaskDeck, KeepsTheSegmentsStatementsOfLfAndCrLfDecks) {
     testsupport::TempFolder folder;
+    const platform::HeldFolder held = platform::HeldFolder::Open(folder.Text());
     const std::string deck = folder.Text() + "deck.msk";
     for (const char* text : {"mask segm=3 thick=1\n# c\nmask segm=2 thick=1\n",
                              "mask segm=3 thick=1\r\n# c\r\nmask segm=2 thick=1"}) {
         testsupport::WriteFile(deck, text);
-        ASSERT_TRUE(FilterMaskDeck(deck, 3));
+        ASSERT_TRUE(FilterMaskDeck(held, "deck.msk", 3));
         EXPECT_EQ(ReadFile(deck), "mask thick=1 \r\n");
     }
-    EXPECT_FALSE(FilterMaskDeck(folder.Text() + "missing.msk", 3));
+    EXPECT_FALSE(FilterMaskDeck(held, "missing.msk", 3));
     EXPECT_FALSE(std::filesystem::exists(folder.Text() + "missing.msk"));
 }
