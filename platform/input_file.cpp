@@ -186,16 +186,27 @@ bool InputStream::Rewind() {
     return false;
 }
 
+InputOpening InputStream::Take(int fd, InputOpening refusal) {
+    if (fd < 0)
+        return refusal;
+    buffer_.Attach(fd);
+    clear();
+    return InputOpening{InputOpening::Outcome::Open, {}};
+}
+
 InputOpening OpenInputFile(const std::string& name, InputStream& in, std::uintmax_t sizeLimit) {
     in.close();
     InputOpening opening;
     const int fd = OpenRegular(name, opening, sizeLimit);
-    if (fd < 0)
-        return opening;
-    in.buffer_.Attach(fd);
-    in.clear();
-    opening.outcome = InputOpening::Outcome::Open;
-    return opening;
+    return in.Take(fd, opening);
+}
+
+InputOpening OpenInputFile(const HeldFolder& folder, const std::string& leaf, InputStream& in,
+                           std::uintmax_t sizeLimit) {
+    in.close();
+    InputOpening opening;
+    const int fd = OpenRegular(folder, leaf, opening, sizeLimit);
+    return in.Take(fd, opening);
 }
 
 InputOpening OpenInputFile(const std::string& name, std::FILE*& file, std::uintmax_t sizeLimit) {

@@ -79,6 +79,10 @@ public:
 private:
     friend InputOpening OpenInputFile(const std::string& name, InputStream& in,
                                       std::uintmax_t sizeLimit);
+    friend InputOpening OpenInputFile(const HeldFolder& folder, const std::string& leaf,
+                                      InputStream& in, std::uintmax_t sizeLimit);
+    // Reads `fd` from now on, or, for -1, stays closed with the `refusal` of its open.
+    InputOpening Take(int fd, InputOpening refusal);
     DescriptorReadBuffer buffer_;
 };
 
@@ -87,6 +91,9 @@ constexpr std::uintmax_t NO_SIZE_LIMIT = std::numeric_limits<std::uintmax_t>::ma
 // Opens the named regular file for reading on `in`. A file of more than `sizeLimit` bytes is
 // refused ("it holds N bytes, more than the limit of L bytes").
 InputOpening OpenInputFile(const std::string& name, InputStream& in,
+                           std::uintmax_t sizeLimit = NO_SIZE_LIMIT);
+// The same for the entry `leaf` of the held `folder` (a link there is not followed).
+InputOpening OpenInputFile(const HeldFolder& folder, const std::string& leaf, InputStream& in,
                            std::uintmax_t sizeLimit = NO_SIZE_LIMIT);
 
 // The same for a C stream: `file` is the open stream ("rb") or null.

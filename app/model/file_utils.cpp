@@ -157,11 +157,25 @@ std::string RefusalText(const platform::InputOpening& opening) {
                                                                       : opening.reason;
 }
 
-bool OpenTextFile(const std::string& path, platform::InputStream& in, std::uintmax_t sizeLimit) {
-    const platform::InputOpening opening = platform::OpenInputFile(path, in, sizeLimit);
+namespace {
+
+// Whether the file `named` opened; says why not unless no file has the name.
+bool OpenedOrSaid(const platform::InputOpening& opening, const std::string& named) {
     if (!opening.IsOpen() && opening.outcome != platform::InputOpening::Outcome::Missing)
-        platform::ShowMessage("Can't read " + path + ": " + RefusalText(opening));
+        platform::ShowMessage("Can't read " + named + ": " + RefusalText(opening));
     return opening.IsOpen();
+}
+
+} // namespace
+
+bool OpenTextFile(const std::string& path, platform::InputStream& in, std::uintmax_t sizeLimit) {
+    return OpenedOrSaid(platform::OpenInputFile(path, in, sizeLimit), path);
+}
+
+bool OpenTextFile(const platform::HeldFolder& folder, const std::string& leaf,
+                  platform::InputStream& in, std::uintmax_t sizeLimit) {
+    return OpenedOrSaid(platform::OpenInputFile(folder, leaf, in, sizeLimit),
+                        folder.EntryName(leaf));
 }
 
 std::string WhyUnreadable(const std::string& path, std::uintmax_t sizeLimit) {

@@ -49,6 +49,10 @@ std::string WhyUnreadable(const std::string& path,
 // ("Can't read <path>: <reason>"). Never waits.
 bool OpenTextFile(const std::string& path, platform::InputStream& in,
                   std::uintmax_t sizeLimit = TEXT_FILE_LIMIT);
+// The same for the entry `leaf` of the held `folder` (a link there is not followed), named in
+// the message as the folder's entry.
+bool OpenTextFile(const platform::HeldFolder& folder, const std::string& leaf,
+                  platform::InputStream& in, std::uintmax_t sizeLimit = TEXT_FILE_LIMIT);
 
 // The reason of a refused opening in words, "it is a folder" for a folder.
 std::string RefusalText(const platform::InputOpening& opening);

@@ -49,6 +49,8 @@ protected:
         targets.colourOf = [](int layer) { return COLORREF(0x010203 * (layer + 1)); };
         return targets;
     }
+    // The folder as the reload holds it.
+    platform::HeldFolder Held() const { return platform::HeldFolder::Open(folder.Text()); }
     TempFolder folder;
     CLayerMap resultLayout;
     CCutLineSet planes;
@@ -93,7 +95,7 @@ TEST_F(ConverterResultsTest, LayerPointFilesBecomeResultLayers) {
                                               "\n5 5\n6 6\n7 7\n\n8 8\n"));
     WriteFile(folder / "LAYER7.DAT", "0.1 0.2\n\n");
     WriteFile(folder / "layer.dat", "1 1\n\n");
-    results::LoadPlotFiles(Targets());
+    results::LoadPlotFiles(Held(), Targets());
     ASSERT_EQ(resultLayout.layers.size(), 3u); // layer8.dat is missing
     const CLayoutLayer& layer1 = resultLayout.layers.at(1);
     ASSERT_EQ(layer1.polygons.size(), 2u); // the last one is not closed by an empty line
@@ -131,7 +133,7 @@ TEST_F(ConverterResultsTest, CutFilesGiveOneLineEachWithPairedPoints) {
     WriteFile(folder / "layercut5.dat", WithCrLf("0 1\n2 1\n0 1 2\n\n4 5\n6 7\n8 9\nx 3\n7 7\n"));
     WriteFile(folder / "all_zsegment_cuts.dat", "1 2\n3 4\n");
     WriteFile(folder / "layercut.dat", "");
-    results::LoadPlotFiles(Targets());
+    results::LoadPlotFiles(Held(), Targets());
     ASSERT_EQ(planes.lines.size(), 3u);
     const CCutLine& layerCut = planes.lines[0];
     EXPECT_EQ(layerCut.tag, 5);
@@ -154,13 +156,13 @@ TEST_F(ConverterResultsTest, CutFilesGiveOneLineEachWithPairedPoints) {
 TEST_F(ConverterResultsTest, CutZSegmentEndsReplacedWholeAndMissingFileKeepsThem) {
     CCutFile cutFile;
     cutFile.AddCutSegmentEnd(1, 1, 1);
-    results::ReadCutZSegments((folder / "none.txt").string(), "", cutFile);
+    results::ReadCutZSegments(Held(), "none.txt", "", cutFile);
     EXPECT_EQ(cutFile.GetCutSegmentEnds().size(), 1u);
     // The converter's three numbers per end (x, y, the left offset); without a cut path
     // that matches, the ends belong to no section.
     WriteFile(folder / "cut_zsegment.txt",
               WithCrLf("5.0 7.0 0.0 3.9\n\n2\t3 0 -2.7\nnan 1 0 1e300\n9\n"));
-    results::ReadCutZSegments((folder / "cut_zsegment.txt").string(), "", cutFile);
+    results::ReadCutZSegments(Held(), "cut_zsegment.txt", "", cutFile);
     const auto& ends = cutFile.GetCutSegmentEnds();
     ASSERT_EQ(ends.size(), 4u);
     EXPECT_EQ(ends[0].value, 0);
@@ -186,8 +188,7 @@ TEST_F(ConverterResultsTest, CutZSegmentEndsTakeTheSectionsOfTheCutPath) {
                  "  0.300000000000E+001  0.400000000000E+001  0.000000000000E+000\n\n";
     WriteFile(folder / "cut_zsegment.txt", WithCrLf(lines));
     CCutFile cutFile;
-    results::ReadCutZSegments((folder / "cut_zsegment.txt").string(), (folder / "t.cut").string(),
-                              cutFile);
+    results::ReadCutZSegments(Held(), "cut_zsegment.txt", (folder / "t.cut").string(), cutFile);
     std::vector<int> values;
     for (const CCutSegmentEnd& end : cutFile.GetCutSegmentEnds())
         values.push_back(end.value);
@@ -298,7 +299,7 @@ TEST_F(ConverterResultsTest, InsertRingFilesByPolylineAndSide) {
           "layer3_02ixz.txt", "layer3_oxz.txt", "layer3_ixz.dat", "layer31_ixz.txt"})
         WriteFile(folder / name, WithCrLf("\n 1 2 \nx y\n3\n"));
     CLayerMap sections;
-    results::ReloadInsertRingSections(folder.Text(), cutFile, edited, sections);
+    results::ReloadInsertRingSections(Held(), cutFile, edited, sections);
     ASSERT_EQ(sections.layers.count(3), 1u);
     const CLayoutLayer& rings = sections.layers.at(3);
     ASSERT_EQ(rings.polygons.size(), 3u); // no polyline value on the outer side
@@ -310,7 +311,7 @@ TEST_F(ConverterResultsTest, InsertRingFilesByPolylineAndSide) {
     EXPECT_EQ(rings.polygons[0][2].x, 3.0);
     // Without the layer in the edited layout nothing is read.
     edited.Clear();
-    results::ReloadInsertRingSections(folder.Text(), cutFile, edited, sections);
+    results::ReloadInsertRingSections(Held(), cutFile, edited, sections);
     EXPECT_TRUE(sections.layers.empty());
 }
 
@@ -588,7 +589,7 @@ TEST_F(ConverterResultsTest, AnUnreadableRingFileIsSaidAndLeftOut) {
     WriteFile(folder / "layer3_3ixz.txt", "5 5\n6 6\n7 5\n");
     platform::ScriptedMessages messages;
     CLayerMap sections;
-    results::ReloadInsertRingSections(folder.Text(), cutFile, edited, sections);
+    results::ReloadInsertRingSections(Held(), cutFile, edited, sections);
     ASSERT_EQ(sections.layers.count(3), 1u);
     const auto& rings = sections.layers.at(3).polygons;
     ASSERT_EQ(rings.size(), 2u);
@@ -636,6 +637,86 @@ TEST_F(ConverterResultsTest, AReloadWaitsForARunPuttingItsResultsInPlace) {
             EXPECT_TRUE(resultLayout.layers.empty());
         }
     }
+}
+
+// The project folder moved away (and a new one with another set made at its name) once the
+// reload has judged the set under its lock: every file shown is read from the folder it
+// holds, the one its judgement and its stamp are of, and none from the new folder.
+TEST_F(ConverterResultsTest, AReloadOfAMovedFolderReadsTheFolderItHolds) {
+    namespace fs = std::filesystem;
+    const fs::path project = folder / "project";
+    const fs::path moved = folder / "project-moved";
+    // A whole set in `at`, each of its numbers `n`; with a cut path of four cuts in the .cut
+    // where `n` is 1, of two cuts elsewhere.
+    const auto writeSet = [](const fs::path& at, int n) {
+        const std::string p = std::to_string(n) + " " + std::to_string(n) + "\n";
+        fs::create_directory(at);
+        WriteFile(at / "p.cut", n == 1 ? TWO_SECTION_PATH
+                                       : "topview_mixcoord start_left_xy=(0 0) "
+                                         "init_cut_angle=90\nstraight_cut total_distance=4\n"
+                                         "end_topview_mixcoord\n");
+        testsupport::WriteSourceRecord(at / "p.cut", "p_mask");
+        WriteFile(at / "viewlayer.gnu",
+                  "plot \"layer2.dat\" w l, \"layercut5.dat\", \"all_zsegment_cuts.dat\"\n");
+        WriteFile(at / "layer2.dat", p + p + p + "\n");
+        WriteFile(at / "layercut5.dat", p + p);
+        WriteFile(at / "all_zsegment_cuts.dat", p + p);
+        std::string ends;
+        for (int end = 0; end < 8; ++end)
+            ends += p;
+        WriteFile(at / "cut_zsegment.txt", ends);
+        WriteFile(at / "zmesh.zst", "z_structure uniform_zseg_from=2 uniform_zseg_to=2 &&\n"
+                                    "zplanes=1 zseg_num=" +
+                                        std::to_string(n) + "\n");
+        WriteFile(at / "layer3_ixz1.txt", p + p + p);
+    };
+    writeSet(project, 1);
+    const fs::path report = folder / "report.txt";
+    const int status = testsupport::RunStoppedAt(
+        "TESSARY_TEST_STOP_AT_RELOAD_READS", 1,
+        [&] {
+            CCutFile cutFile, ends;
+            CLayerMap edited, sections;
+            InsertLayer3(cutFile, edited, "1", false);
+            cutFile.SetMaskOutFile("p_mask");
+            ends.SetMixCoord(true);
+            results::ResultSetStamp stamp;
+            results::ResultTargets targets = Targets();
+            targets.projectFolder = project.string() + "/";
+            targets.cutFilePath = (project / "p.cut").string();
+            targets.segmentEnds = &ends;
+            targets.shownSet = &stamp;
+            platform::ScriptedMessages messages;
+            results::ReloadCutResults(targets, cutFile, edited, sections);
+            // What was read, by the number each file holds.
+            std::string read = "messages " + std::to_string(messages.Texts().size());
+            const auto number = [&read](const char* what, double value) {
+                read += std::string(", ") + what + " " + std::to_string(int(value));
+            };
+            number("layer",
+                   resultLayout.layers.count(2) ? resultLayout.layers[2].polygons[0][0].x : 0);
+            for (const CCutLine& line : planes.lines) {
+                const bool zmesh = line.tag == CCutLine::ZMESH_TAG;
+                number(zmesh ? "plane" : "cut", line.segments.empty() ? 0
+                                                : zmesh               ? line.segments[0].plane
+                                                                      : line.segments[0].start.x);
+            }
+            for (const CCutSegmentEnd& end : ends.GetCutSegmentEnds())
+                number("end", end.value * 10 + end.x);
+            number("ring", sections.layers.count(3) ? sections.layers[3].polygons[0][0].x : 0);
+            number("stamp", stamp == results::StampResultSet(
+                                         platform::HeldFolder::Open(moved.string() + "/")));
+            WriteFile(report, read);
+            return true;
+        },
+        [&] {
+            fs::rename(project, moved);
+            writeSet(project, 9);
+        });
+    ASSERT_EQ(status, 0);
+    // The ends take the sections of the held .cut's four cuts: 1, 1, 1, 1, 1, 1, 2, 2.
+    EXPECT_EQ(ReadFile(report), "messages 0, layer 1, cut 1, cut 1, plane 1, end 11, end 11, "
+                                "end 11, end 11, end 11, end 11, end 21, end 21, ring 1, stamp 1");
 }
 
 } // namespace

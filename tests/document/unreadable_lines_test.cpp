@@ -7,6 +7,7 @@
 #include "app/document/workflow/converter_results.h"
 #include "app/geometry/layer_map.h"
 #include "app/model/command_file.h"
+#include "platform/line_reader.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "tests/support/test_files.h"
@@ -35,15 +36,6 @@ std::vector<Reader> Readers() {
          [](const TempFolder& f) {
              Zentri::Command::CCommandFile file((f / "steps.in").string());
              return file.empty();
-         }},
-        {"a layer plot file", "layer3.dat",
-         [](const TempFolder& f) {
-             CLayerMap layout;
-             results::ResultTargets targets;
-             targets.projectFolder = f.Text();
-             targets.resultLayout = &layout;
-             results::LoadLayerDat(targets, "layer3.dat");
-             return layout.layers.empty();
          }},
         {"the x planes of a built structure", "geoX.in",
          [](const TempFolder& f) {
@@ -103,10 +95,43 @@ TEST(UnreadableLines, APlotScriptThatIsAFolderLoadsNothing) {
     fs::create_directory(folder / "viewlayer.gnu");
     CLayerMap layout;
     results::ResultTargets targets;
-    targets.projectFolder = folder.Text();
     targets.resultLayout = &layout;
-    EXPECT_NO_THROW(results::LoadPlotFiles(targets));
+    EXPECT_NO_THROW(results::LoadPlotFiles(platform::HeldFolder::Open(folder.Text()), targets));
     EXPECT_TRUE(layout.layers.empty());
+}
+
+// A layer plot file is read as an entry of the held folder: a link there is refused at the
+// open, and a file whose line cannot be read (an endless line) gives no layer; either is said.
+TEST(UnreadableLines, ALayerPlotFileThatCannotBeReadGivesNoLayer) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    } cases[] = {
+        {"a link to the process's memory",
+         [](const fs::path& at) { fs::create_symlink("/proc/self/mem", at); }, "Can't read "},
+        {"an endless line",
+         [](const fs::path& at) {
+             testsupport::WriteFile(at, "1 2");
+             fs::resize_file(at, platform::LineReader::DEFAULT_LIMIT + 1); // sparse: no disk
+         },
+         "longer than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        c.make(folder / "layer3.dat");
+        CLayerMap layout;
+        results::ResultTargets targets;
+        targets.resultLayout = &layout;
+        platform::ScriptedMessages messages;
+        results::LoadLayerDat(platform::HeldFolder::Open(folder.Text()), targets, "layer3.dat");
+        EXPECT_TRUE(layout.layers.empty());
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        const std::string text = messages.Texts().front();
+        EXPECT_NE(text.find(folder.Text() + "layer3.dat"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    }
 }
 
 } // namespace

@@ -113,7 +113,8 @@ TEST(InsertRingsEndToEnd, TheMainProgramLoadsEveryRingOltraneWrote) {
     CLayerMap edited;
     edited.layers[1].layerNumber = 1;
     CLayerMap sections;
-    results::ReloadInsertRingSections(folder.Text(), cutFile, edited, sections);
+    results::ReloadInsertRingSections(platform::HeldFolder::Open(folder.Text()), cutFile, edited,
+                                      sections);
     ASSERT_EQ(sections.layers.count(1), 1u);
     const auto& rings = sections.layers.at(1).polygons;
     ASSERT_EQ(rings.size(), 6u); // three inner, then three outer

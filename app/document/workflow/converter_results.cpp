@@ -3,7 +3,6 @@
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/cutfile/mix_coord_sections.h"
 #include "app/document/cutfile/project_paths.h"
-#include "app/document/cutfile/whole_file.h"
 #include "app/document/workflow/result_folder.h"
 #include "app/document/workflow/zmesh_file.h"
 #include "app/model/command_base.h"
@@ -12,9 +11,11 @@
 #include "app/model/string_utils.h"
 #include "platform/converter_sets.h"
 #include "platform/fresh_file.h"
+#include "platform/input_file.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 #include "platform/project_folder_lock.h"
+#include "platform/test_hooks.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,12 +28,12 @@ namespace results {
 
 namespace {
 
-// After the lines of `path` were read: false, with a message, when a line could not be
+// After the lines of `named` were read: false, with a message, when a line could not be
 // read; the reader then has only a part of the file.
-bool ReadInFull(const platform::LineReader& lines, const std::string& path) {
+bool ReadInFull(const platform::LineReader& lines, const std::string& named) {
     if (!lines.Failed())
         return true;
-    platform::ShowMessage(lines.FailureText(path));
+    platform::ShowMessage(lines.FailureText(named));
     return false;
 }
 
@@ -61,14 +62,10 @@ bool NumberBetween(const std::string& name, std::size_t stemLength, int& number)
     return true;
 }
 
-// The name in the project folder (unchanged without one).
-std::string InFolder(const std::string& folder, const std::string& name) {
-    return folder + name;
-}
-
-void ReadCutLine(const std::string& path, CCutLine line, CCutLineSet& planes) {
+void ReadCutLine(const platform::HeldFolder& folder, const std::string& name, CCutLine line,
+                 CCutLineSet& planes) {
     platform::InputStream in;
-    if (!OpenTextFile(path, in))
+    if (!OpenTextFile(folder, name, in))
         return;
     CCutSegment segment;
     int counter = 0;
@@ -81,12 +78,29 @@ void ReadCutLine(const std::string& path, CCutLine line, CCutLineSet& planes) {
             counter = 0;
         }
     }
-    if (ReadInFull(lines, path))
+    if (ReadInFull(lines, folder.EntryName(name)))
         planes.lines.push_back(std::move(line));
+}
+
+// The text of the .cut file at `path`, read through the held `folder` where it lies in it;
+// empty when it cannot be read.
+std::string CutFileText(const platform::HeldFolder& folder, const std::string& path) {
+    std::string text;
+    if (!path.empty() && GetFileFolder(path) == folder.Name())
+        platform::ReadInputFile(folder, FileNameOf(path), text, TEXT_FILE_LIMIT);
+    else
+        platform::ReadInputFile(path, text, TEXT_FILE_LIMIT);
+    return text;
 }
 
 double FloatPrecision(double value) {
     return double(float(value));
+}
+
+// A test stops the reload once the set is judged and stamped, before a file of it is read:
+// TESSARY_TEST_STOP_AT_RELOAD_READS=1 (a hook of platform/test_hooks.h).
+void JudgedPointForTests() {
+    platform::StopAtTestPoint("TESSARY_TEST_STOP_AT_RELOAD_READS", 1);
 }
 
 } // namespace
@@ -127,30 +141,29 @@ std::vector<std::string> PlotFileNames(const std::string& scriptText) {
     return names;
 }
 
-void LoadPlotFiles(const ResultTargets& targets) {
-    if (targets.projectFolder.empty())
-        return;
-    bool opened = false;
-    const std::string script =
-        ReadWholeFile(targets.projectFolder + std::string(platform::PLOT_MARKER), opened);
-    if (!opened)
+void LoadPlotFiles(const platform::HeldFolder& folder, const ResultTargets& targets) {
+    std::string script;
+    if (!platform::ReadInputFile(folder, std::string(platform::PLOT_MARKER), script,
+                                 TEXT_FILE_LIMIT)
+             .IsOpen())
         return;
     for (const std::string& name : PlotFileNames(script)) {
         if (IsLayerDatName(name))
-            LoadLayerDat(targets, name);
+            LoadLayerDat(folder, targets, name);
         else if (IsLayerCutDatName(name))
-            LoadLayerCutDat(targets, name);
+            LoadLayerCutDat(folder, targets, name);
         else if (EqualsNoCase(name, "all_zsegment_cuts.dat"))
-            LoadAllZSegmentCuts(targets, name);
+            LoadAllZSegmentCuts(folder, targets, name);
     }
 }
 
-void LoadLayerDat(const ResultTargets& targets, const std::string& name) {
+void LoadLayerDat(const platform::HeldFolder& folder, const ResultTargets& targets,
+                  const std::string& name) {
     int number = 0;
     if (!targets.resultLayout || !IsLayerDatName(name) || !NumberBetween(name, 5, number))
         return;
     platform::InputStream in;
-    if (!OpenTextFile(InFolder(targets.projectFolder, name), in))
+    if (!OpenTextFile(folder, name, in))
         return;
     CLayoutLayer& layer = targets.resultLayout->layers[number];
     layer.SetLayerNumber(number);
@@ -174,12 +187,13 @@ void LoadLayerDat(const ResultTargets& targets, const std::string& name) {
                                  FloatPrecision(std::atof(tokens[1].c_str())));
     }
     // A layer read in part is no result.
-    if (!ReadInFull(lines, InFolder(targets.projectFolder, name)))
+    if (!ReadInFull(lines, folder.EntryName(name)))
         targets.resultLayout->layers.erase(number);
 }
 
-void LoadLayerCutDat(const ResultTargets& targets, const std::string& name) {
-    if (!targets.cutPlanes || targets.projectFolder.empty())
+void LoadLayerCutDat(const platform::HeldFolder& folder, const ResultTargets& targets,
+                     const std::string& name) {
+    if (!targets.cutPlanes)
         return;
     int number = -1;
     if (name.find('.') != std::string::npos && !NumberBetween(name, 8, number))
@@ -190,16 +204,17 @@ void LoadLayerCutDat(const ResultTargets& targets, const std::string& name) {
     line.red = std::uint8_t(colour & 0xFF);
     line.green = std::uint8_t((colour >> 8) & 0xFF);
     line.blue = std::uint8_t((colour >> 16) & 0xFF);
-    ReadCutLine(InFolder(targets.projectFolder, name), line, *targets.cutPlanes);
+    ReadCutLine(folder, name, line, *targets.cutPlanes);
 }
 
-void LoadAllZSegmentCuts(const ResultTargets& targets, const std::string& name) {
+void LoadAllZSegmentCuts(const platform::HeldFolder& folder, const ResultTargets& targets,
+                         const std::string& name) {
     if (!targets.cutPlanes)
         return;
     CCutLine line;
     line.tag = 0;
     line.red = 255;
-    ReadCutLine(InFolder(targets.projectFolder, name), line, *targets.cutPlanes);
+    ReadCutLine(folder, name, line, *targets.cutPlanes);
 }
 
 void ParseCutPointLine(const std::string& line, int& counter, CCutSegment& segment) {
@@ -214,9 +229,10 @@ void ParseCutPointLine(const std::string& line, int& counter, CCutSegment& segme
     ++counter;
 }
 
-void ReadCutZSegments(const std::string& path, const std::string& cutFilePath, CCutFile& cutFile) {
+void ReadCutZSegments(const platform::HeldFolder& folder, const std::string& name,
+                      const std::string& cutFilePath, CCutFile& cutFile) {
     platform::InputStream in;
-    if (!OpenTextFile(path, in))
+    if (!OpenTextFile(folder, name, in))
         return;
     std::vector<std::pair<double, double>> ends;
     std::string line;
@@ -230,13 +246,12 @@ void ReadCutZSegments(const std::string& path, const std::string& cutFilePath, C
         };
         ends.emplace_back(number(0), number(1));
     }
-    if (!ReadInFull(lines, path))
+    if (!ReadInFull(lines, folder.EntryName(name)))
         return;
     // The converter writes the two ends of each cut, in the order of the cuts; each end
     // takes the section of its cut, as the cut path of the .cut file gives it. Ends that
     // do not match the path's cuts (a file of another run) belong to no section (0).
-    bool opened = false;
-    const std::vector<int> sections = MixCoordCutSections(ReadWholeFile(cutFilePath, opened));
+    const std::vector<int> sections = MixCoordCutSections(CutFileText(folder, cutFilePath));
     const bool matched = ends.size() == 2 * sections.size();
     cutFile.ClearCutSegmentEnds();
     for (std::size_t i = 0; i < ends.size(); ++i)
@@ -274,27 +289,29 @@ void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
         platform::ShowMessage(lock.Failure() + ". The converter's results are not shown.");
         return;
     }
+    // Judged, stamped and read in the folder the lock holds, wherever it is moved meanwhile:
+    // what is shown is the set the stamp vouches for.
+    const platform::HeldFolder& held = lock.Folder();
     const std::string runPath = cutFile.GetPathName();
     const ConverterSet set = JudgeConverterSet(
-        lock.Folder(), {runPath.empty() ? targets.cutFilePath : runPath, cutFile.GetMaskOutFile()});
+        held, {runPath.empty() ? targets.cutFilePath : runPath, cutFile.GetMaskOutFile()});
     if (targets.shownSet && set.notOwn.empty())
-        *targets.shownSet = StampResultSet(lock.Folder());
+        *targets.shownSet = StampResultSet(held);
+    JudgedPointForTests();
     if (targets.notOwn)
         *targets.notOwn = set.notOwn;
     if (set.interrupted)
         platform::ShowMessage(InterruptedConversionMessage(folder), platform::MessageKind::Ok,
                               platform::MessageIcon::Warning);
     if (set.plotsWhole) {
-        LoadPlotFiles(targets);
+        LoadPlotFiles(held, targets);
         if (targets.segmentEnds && targets.segmentEnds->HasMixCoord())
-            ReadCutZSegments(folder + "cut_zsegment.txt", targets.cutFilePath,
-                             *targets.segmentEnds);
+            ReadCutZSegments(held, "cut_zsegment.txt", targets.cutFilePath, *targets.segmentEnds);
     }
     if (set.planesWhole) {
         if (targets.cutPlanes)
-            ReadZStructure(folder + std::string(platform::PLANES_MARKER), cutFile,
-                           *targets.cutPlanes);
-        ReloadInsertRingSections(folder, cutFile, editedLayout, crossSections);
+            ReadZStructure(held, std::string(platform::PLANES_MARKER), cutFile, *targets.cutPlanes);
+        ReloadInsertRingSections(held, cutFile, editedLayout, crossSections);
     }
 }
 

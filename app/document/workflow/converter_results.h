@@ -6,6 +6,7 @@
 #include "app/document/cutfile/cut_line_set.h"
 #include "app/document/workflow/result_folder.h"
 #include "app/geometry/layer_map.h"
+#include "platform/held_folder.h"
 
 #include <string>
 #include <vector>
@@ -23,7 +24,8 @@ bool IsLayerCutDatName(const std::string& name);
 std::vector<std::string> PlotFileNames(const std::string& scriptText);
 
 // Where the readers put what they read. `projectFolder` ends with "/"; it is empty when
-// the document has no project file.
+// the document has no project file. The readers read the project folder as held under its
+// lock (platform::HeldFolder), wherever it is moved meanwhile; its name serves the messages.
 struct ResultTargets {
     std::string projectFolder;
     CLayerMap* resultLayout = nullptr;
@@ -40,23 +42,28 @@ struct ResultTargets {
     std::string* notOwn = nullptr;
 };
 
-// Loads every file named in viewlayer.gnu of the project folder.
-void LoadPlotFiles(const ResultTargets& targets);
+// Loads every file named in viewlayer.gnu of the held project folder.
+void LoadPlotFiles(const platform::HeldFolder& folder, const ResultTargets& targets);
 // One polygon of layer N of the result layout per block of point lines.
-void LoadLayerDat(const ResultTargets& targets, const std::string& name);
-// One cut line (tag N) per layercut<N>.dat; nothing without a project folder.
-void LoadLayerCutDat(const ResultTargets& targets, const std::string& name);
+void LoadLayerDat(const platform::HeldFolder& folder, const ResultTargets& targets,
+                  const std::string& name);
+// One cut line (tag N) per layercut<N>.dat.
+void LoadLayerCutDat(const platform::HeldFolder& folder, const ResultTargets& targets,
+                     const std::string& name);
 // One red cut line of tag 0.
-void LoadAllZSegmentCuts(const ResultTargets& targets, const std::string& name);
+void LoadAllZSegmentCuts(const platform::HeldFolder& folder, const ResultTargets& targets,
+                         const std::string& name);
 
 // One point line of a cut file: exactly two blank-separated tokens fill the segment's
 // start (counter 0 -> 1) or end (1 -> 2).
 void ParseCutPointLine(const std::string& line, int& counter, CCutSegment& segment);
 
-// Replaces the cut file's cut-segment ends by the lines of a cut_zsegment.txt file, each
-// with the section of the cut path in the .cut file at `cutFilePath` that its cut lies
-// in; a file that cannot be opened leaves them as they are.
-void ReadCutZSegments(const std::string& path, const std::string& cutFilePath, CCutFile& cutFile);
+// Replaces the cut file's cut-segment ends by the lines of the cut_zsegment.txt file `name` of
+// the held `folder`, each with the section of the cut path in the .cut file at `cutFilePath`
+// (read through `folder` where it lies in it) that its cut lies in; a file that cannot be
+// opened leaves them as they are.
+void ReadCutZSegments(const platform::HeldFolder& folder, const std::string& name,
+                      const std::string& cutFilePath, CCutFile& cutFile);
 
 // The name of the processed copy of a polygon text name: base + "_processed." + extension;
 // a name that already ends with "_processed.txt" (any case) is its own copy.
@@ -75,9 +82,9 @@ std::string ProcessedName(const std::string& name);
 void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
                       const CLayerMap& editedLayout, CLayerMap& crossSections);
 
-// Rebuilds the cross-section layout from the ring files of the used insert layers (read as
-// they are: ReloadCutResults judges the set first).
-void ReloadInsertRingSections(const std::string& projectFolder, const CCutFile& cutFile,
+// Rebuilds the cross-section layout from the ring files of the used insert layers in the held
+// `folder` (read as they are: ReloadCutResults judges the set first).
+void ReloadInsertRingSections(const platform::HeldFolder& folder, const CCutFile& cutFile,
                               const CLayerMap& editedLayout, CLayerMap& crossSections);
 
 // One 2D geometry text of the segmented mesh with its z range.

@@ -7,13 +7,14 @@
 #include "app/model/file_utils.h"
 #include "app/model/program_constants.h"
 #include "app/model/string_utils.h"
+#include "platform/held_folder.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace results {
 
@@ -43,11 +44,18 @@ long RingPolylineOf(const std::string& name, const std::string& layerPrefix, cha
     return polyline;
 }
 
-// The outline of a ring file; false, with a message, when it cannot be opened or a line of
-// it cannot be read.
-bool ReadRingFile(const std::filesystem::path& path, CPolyline& polygon) {
+// Whether the entry `name` of the held `folder` is a regular file (a link is none).
+bool RegularEntry(const platform::HeldFolder& folder, const std::string& name) {
+    struct stat status {};
+    return ::fstatat(folder.Descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(status.st_mode);
+}
+
+// The outline of the ring file `name` of the held `folder`; false, with a message, when it
+// cannot be opened or a line of it cannot be read.
+bool ReadRingFile(const platform::HeldFolder& folder, const std::string& name, CPolyline& polygon) {
     platform::InputStream in;
-    if (!OpenTextFile(path.string(), in))
+    if (!OpenTextFile(folder, name, in))
         return false;
     std::string line;
     platform::LineReader lines(in);
@@ -61,13 +69,13 @@ bool ReadRingFile(const std::filesystem::path& path, CPolyline& polygon) {
         polygon.emplace_back(double(x), double(y));
     }
     if (lines.Failed()) {
-        platform::ShowMessage(lines.FailureText(path.string()));
+        platform::ShowMessage(lines.FailureText(folder.EntryName(name)));
         return false;
     }
     return true;
 }
 
-void LoadInsertRingSections(const std::string& projectFolder, const CMaskLayer& layer,
+void LoadInsertRingSections(const platform::HeldFolder& folder, const CMaskLayer& layer,
                             const std::string& side, const CLayerMap& editedLayout,
                             CLayerMap& crossSections) {
     const CMaskLayerStep* step = layer.FindStep(KEYWORD_INSERT, side);
@@ -85,18 +93,15 @@ void LoadInsertRingSections(const std::string& projectFolder, const CMaskLayer& 
 
     // One pass over the folder, then the files by polyline and by name.
     std::string prefix = "layer" + std::to_string(number) + "_";
-    std::vector<std::pair<long, std::filesystem::path>> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(projectFolder, error)) {
-        if (!entry.is_regular_file(error))
-            continue;
-        long polyline = RingPolylineOf(entry.path().filename().string(), prefix, letter);
-        if (polyline >= 1 && polyline <= long(count) + 1)
-            files.emplace_back(polyline, entry.path());
+    std::vector<std::pair<long, std::string>> files;
+    for (const std::string& name : platform::NamesIn(folder)) {
+        const long polyline = RingPolylineOf(name, prefix, letter);
+        if (polyline >= 1 && polyline <= long(count) + 1 && RegularEntry(folder, name))
+            files.emplace_back(polyline, name);
     }
     std::sort(files.begin(), files.end());
-    for (const auto& [polyline, path] : files)
-        if (CPolyline polygon; ReadRingFile(path, polygon))
+    for (const auto& [polyline, name] : files)
+        if (CPolyline polygon; ReadRingFile(folder, name, polygon))
             target.AddPolygon(polygon);
     target.primitive = 2; // closed outlines
     target.stipple = -1;
@@ -104,16 +109,14 @@ void LoadInsertRingSections(const std::string& projectFolder, const CMaskLayer& 
 
 } // namespace
 
-void ReloadInsertRingSections(const std::string& projectFolder, const CCutFile& cutFile,
+void ReloadInsertRingSections(const platform::HeldFolder& folder, const CCutFile& cutFile,
                               const CLayerMap& editedLayout, CLayerMap& crossSections) {
     crossSections.Clear();
-    if (projectFolder.empty())
-        return;
     for (const CMaskLayer& layer : cutFile.GetLayers()) {
         if (!layer.used || !layer.HasInsert())
             continue;
-        LoadInsertRingSections(projectFolder, layer, "in", editedLayout, crossSections);
-        LoadInsertRingSections(projectFolder, layer, "out", editedLayout, crossSections);
+        LoadInsertRingSections(folder, layer, "in", editedLayout, crossSections);
+        LoadInsertRingSections(folder, layer, "out", editedLayout, crossSections);
     }
 }
 

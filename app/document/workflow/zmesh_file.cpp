@@ -148,13 +148,8 @@ std::string EditZMesh(const std::string& original, const CPlaneRenumbering& plan
     return text;
 }
 
-} // namespace
-
-void ReadZStructure(const std::string& path, const CCutFile& cutFile, CCutLineSet& set) {
-    bool opened = false;
-    const std::string content = ReadWholeFile(path, opened);
-    if (!opened)
-        return;
+// The planes of the z_structure statements of `content` (see ReadZStructure).
+void TakeZStructure(const std::string& content, const CCutFile& cutFile, CCutLineSet& set) {
     set.direction = cutFile.GetCutDirection();
     set.unitFactor = cutFile.GetUnitFactor();
     CCutLine cutLine;
@@ -188,6 +183,22 @@ void ReadZStructure(const std::string& path, const CCutFile& cutFile, CCutLineSe
         open = false;
     }
     set.lines.push_back(cutLine);
+}
+
+} // namespace
+
+void ReadZStructure(const std::string& path, const CCutFile& cutFile, CCutLineSet& set) {
+    bool opened = false;
+    const std::string content = ReadWholeFile(path, opened);
+    if (opened)
+        TakeZStructure(content, cutFile, set);
+}
+
+void ReadZStructure(const platform::HeldFolder& folder, const std::string& leaf,
+                    const CCutFile& cutFile, CCutLineSet& set) {
+    std::string content;
+    if (platform::ReadInputFile(folder, leaf, content, TEXT_FILE_LIMIT).IsOpen())
+        TakeZStructure(content, cutFile, set);
 }
 
 std::string ZMeshText(const std::optional<std::string>& existing, const CCutLineSet& set) {

@@ -8,10 +8,17 @@
 class CCutFile;
 class CCutLineSet;
 
+namespace platform {
+class HeldFolder;
+}
+
 // Reads the z_structure statements of the file as one new cut line (tag 1, blue) of
 // `set`; direction and unit factor come from `cutFile`. A file that cannot be opened
 // leaves the set unchanged.
 void ReadZStructure(const std::string& path, const CCutFile& cutFile, CCutLineSet& set);
+// The same for the entry `leaf` of the held `folder` (a link there is not followed).
+void ReadZStructure(const platform::HeldFolder& folder, const std::string& leaf,
+                    const CCutFile& cutFile, CCutLineSet& set);
 
 // The text of "zmesh.zst" for the planes of `set` that are enabled. The file's text
 // `existing` is edited with the renumbering of `CPlaneRenumbering::FromCutPlanes`: the
