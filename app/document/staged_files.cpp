@@ -611,6 +611,10 @@ void StagedFileSet::PutBack(bool markers) {
             error = !entry->keptOwn.StandsAt(at, kept)                      ? ENOENT
                     : ::renameat(at, kept.c_str(), at, target.c_str()) == 0 ? 0
                                                                             : errno;
+            // The rename changes the earlier file's status: it may be the file an entry put
+            // back after this one staged (a deck renumbered).
+            if (error == 0)
+                NoteOwnChangeOf(entry->keptOwn.Identity(), at, target);
             // Put back, or left where it is kept for the user: no longer the commit's to remove.
             entry->keptMade = false;
         } else if (!entry->temporary.empty()) {

@@ -9,6 +9,7 @@
 #include "tests/document/document_fixture.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/folder_holder.h"
+#include "tests/support/stopped_child.h"
 
 #include <csignal>
 #include <sys/file.h>
@@ -314,4 +315,21 @@ TEST_F(ZPlaneFilesTest, ASetPutInPlaceWhileTheChangeStalledIsNeverVouchedFor) {
                 EXPECT_FALSE(name.starts_with(".tessary-save")) << name;
         }
     }
+}
+
+// A file the change keeps (the substrate deck) rewritten by another program while the change
+// stalls before its decks move: the change is refused, and every deck it moved is put back as
+// it was, also where a deck's earlier file is the one another deck took and was put back first.
+TEST_F(ZPlaneFilesTest, ARefusedChangePutsEveryRenumberedDeckBack) {
+    MakeConvertedProject();
+    SwitchOff({1, 4});
+    const std::string substrate = "another program's substrate\r\n";
+    testsupport::Entries expected = testsupport::EntriesIn(projectFolder);
+    expected.erase(std::string(platform::PLANES_MARKER));
+    expected["geoX.in"] = substrate;
+    const int status = testsupport::RunStoppedAt(
+        "TESSARY_TEST_STOP_AT_SAVE_RENAME", 1, [&] { return document->WriteKeptPlaneFiles(); },
+        [&] { WriteFile(Project("geoX.in"), substrate); });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(testsupport::EntriesIn(projectFolder), expected);
 }
