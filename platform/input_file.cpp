@@ -209,23 +209,18 @@ InputOpening OpenInputFile(const HeldFolder& folder, const std::string& leaf, In
     return in.Take(fd, opening);
 }
 
-InputOpening OpenInputFile(const std::string& name, std::FILE*& file, std::uintmax_t sizeLimit) {
-    InputOpening opening;
-    file = nullptr;
-    const int fd = OpenRegular(name, opening, sizeLimit);
-    if (fd < 0)
-        return opening;
+namespace {
+
+// The C stream of the open regular file `fd`, which it then owns, as OpenInputFile leaves it.
+InputOpening StreamOf(int fd, std::FILE*& file) {
     file = ::fdopen(fd, "rb");
     if (file == nullptr) {
         const int error = errno;
         ::close(fd);
         return Refused(InputOpening::Outcome::Failed, std::strerror(error));
     }
-    opening.outcome = InputOpening::Outcome::Open;
-    return opening;
+    return InputOpening{InputOpening::Outcome::Open, {}};
 }
-
-namespace {
 
 // Reads the open regular file `fd` whole into `text` and closes it, as ReadInputFile.
 InputOpening ReadOpened(int fd, std::string& text, std::uintmax_t sizeLimit) {
@@ -267,6 +262,21 @@ InputOpening ReadOpened(int fd, std::string& text, std::uintmax_t sizeLimit) {
 }
 
 } // namespace
+
+InputOpening OpenInputFile(const std::string& name, std::FILE*& file, std::uintmax_t sizeLimit) {
+    InputOpening opening;
+    file = nullptr;
+    const int fd = OpenRegular(name, opening, sizeLimit);
+    return fd < 0 ? opening : StreamOf(fd, file);
+}
+
+InputOpening OpenInputFile(const HeldFolder& folder, const std::string& leaf, std::FILE*& file,
+                           std::uintmax_t sizeLimit) {
+    InputOpening opening;
+    file = nullptr;
+    const int fd = OpenRegular(folder, leaf, opening, sizeLimit);
+    return fd < 0 ? opening : StreamOf(fd, file);
+}
 
 InputOpening ReadInputFile(const std::string& name, std::string& text, std::uintmax_t sizeLimit) {
     text.clear();

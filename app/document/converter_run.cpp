@@ -49,6 +49,13 @@ void ClearingPointForTests(std::size_t removal) {
     platform::StopAtTestPoint("TESSARY_TEST_STOP_AT_CLEARING_REMOVAL", removal);
 }
 
+// A test stops the window once a command on the shown result set holds its folders, just
+// before it works there: TESSARY_TEST_STOP_AT_SHOWN_SET_WORK=1 stops it until it is continued
+// (a hook of platform/test_hooks.h).
+void ShownSetPointForTests() {
+    platform::StopAtTestPoint("TESSARY_TEST_STOP_AT_SHOWN_SET_WORK", 1);
+}
+
 std::string ExtensionOf(const std::string& path) {
     std::string folder, name, extension;
     SplitPathName(path, folder, name, extension);
@@ -438,6 +445,7 @@ bool CKORVEXDoc::WithShownSet(platform::FolderLocks::Kind kind, const std::strin
         if (hold.Cancelled())
             return false;
         if (hold.Refusal().empty()) {
+            ShownSetPointForTests();
             work(hold);
             return true;
         }

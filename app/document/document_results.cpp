@@ -120,8 +120,8 @@ bool CKORVEXDoc::WriteGeoInputs() {
     std::string failure;
     if (!WithShownSet(platform::FolderLocks::Kind::Exclusive,
                       ". The geometry decks geo*.in were not written.",
-                      [&](const results::ShownSetHold&) {
-                          failure = results::WriteGeoInputs(folder, cutPlanes, segments);
+                      [&](const results::ShownSetHold& hold) {
+                          failure = results::WriteGeoInputs(hold.Folder(), cutPlanes, segments);
                       }))
         return false;
     if (!failure.empty())

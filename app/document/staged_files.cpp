@@ -175,11 +175,10 @@ int CopyInto(const platform::HeldFolder& folder, const std::string& temporary, i
     return fd;
 }
 
-// A descriptor of the regular file at `path` open for reading, never through a link; -1 with
-// `why` set when there is none.
-int OpenRegular(const std::string& path, std::string& why) {
-    std::FILE* in = nullptr;
-    const platform::InputOpening opening = platform::OpenInputFile(path, in);
+// A descriptor of the regular file that `in` reads, as `opening` left it, `path` naming it;
+// -1 with `why` set when there is none.
+int ReadingDescriptor(std::FILE* in, const platform::InputOpening& opening, const std::string& path,
+                      std::string& why) {
     if (in == nullptr) {
         why = path + ": " + opening.reason;
         return -1;
@@ -189,6 +188,21 @@ int OpenRegular(const std::string& path, std::string& why) {
         why = path + ": " + std::strerror(errno);
     std::fclose(in);
     return fd;
+}
+
+// A descriptor of the regular file at `path` open for reading, never through a link; -1 with
+// `why` set when there is none.
+int OpenRegular(const std::string& path, std::string& why) {
+    std::FILE* in = nullptr;
+    const platform::InputOpening opening = platform::OpenInputFile(path, in);
+    return ReadingDescriptor(in, opening, path, why);
+}
+
+// The same for the entry `leaf` of the held `folder`.
+int OpenRegular(const platform::HeldFolder& folder, const std::string& leaf, std::string& why) {
+    std::FILE* in = nullptr;
+    const platform::InputOpening opening = platform::OpenInputFile(folder, leaf, in);
+    return ReadingDescriptor(in, opening, folder.EntryName(leaf), why);
 }
 
 } // namespace
@@ -307,8 +321,12 @@ StagedFileSet::Entry StagedFileSet::MakeEntry(const std::string& target) {
     auto place = std::find_if(places_.begin(), places_.end(),
                               [&](const TargetFolder& known) { return known.name == folder; });
     if (place == places_.end()) {
-        const platform::HeldFolder held = platform::HeldFolder::Open(folder);
-        places_.push_back({folder, held, std::make_unique<platform::RunMark>(held)});
+        const auto given = std::find_if(given_.begin(), given_.end(),
+                                        [&](const auto& held) { return held.Name() == folder; });
+        const platform::HeldFolder held =
+            given != given_.end() ? *given : platform::HeldFolder::Open(folder);
+        places_.push_back(
+            {folder, held, std::make_unique<platform::RunMark>(held), given != given_.end()});
         place = places_.end() - 1;
     }
     Entry entry;
@@ -359,13 +377,31 @@ bool StagedFileSet::Stage(const std::string& target, const std::string& bytes) {
 }
 
 bool StagedFileSet::StageCopyOf(const std::string& target, const std::string& source) {
-    Entry entry = MakeEntry(target);
     std::string why;
-    const auto original = std::make_shared<const Descriptor>(OpenRegular(source, why));
-    if (original->fd < 0) {
+    const int original = OpenRegular(source, why);
+    if (original < 0) {
         Fail(target, why);
         return false;
     }
+    return StageOpenedCopy(target, original, AT_FDCWD, source, source);
+}
+
+bool StagedFileSet::StageCopyOf(const std::string& target, const platform::HeldFolder& folder,
+                                const std::string& leaf) {
+    std::string why;
+    const int original = OpenRegular(folder, leaf, why);
+    if (original < 0) {
+        Fail(target, why);
+        return false;
+    }
+    return StageOpenedCopy(target, original, folder.Descriptor(), leaf, folder.EntryName(leaf));
+}
+
+bool StagedFileSet::StageOpenedCopy(const std::string& target, int opened, int sourceAt,
+                                    const std::string& name, const std::string& source) {
+    const auto original = std::make_shared<const Descriptor>(opened);
+    Entry entry = MakeEntry(target);
+    std::string why;
     const platform::HeldFile held = platform::HeldFile::Hold(original->fd);
     // A test replaces the source here: TESSARY_TEST_STOP_AT_STAGE_LINK=n stops the n-th entry.
     platform::StopAtTestPoint("TESSARY_TEST_STOP_AT_STAGE_LINK", entries_.size());
@@ -373,7 +409,7 @@ bool StagedFileSet::StageCopyOf(const std::string& target, const std::string& so
     // name is the file held, whatever `source` holds by then.
     const int at = entry.folder.Descriptor();
     const std::string temporary = LeafOf(entry.temporary);
-    const int error = platform::GiveSecondName(held, AT_FDCWD, source, at, temporary);
+    const int error = platform::GiveSecondName(held, sourceAt, name, at, temporary);
     if (error == 0) {
         // A source that another entry stages too gets a new status with its second name.
         NoteOwnChangeOf(held.Identity(), at, temporary);
@@ -381,7 +417,7 @@ bool StagedFileSet::StageCopyOf(const std::string& target, const std::string& so
         // another file took goes, while it is but a second name of what `source` holds now.
         if (!held.StandsAt(at, temporary)) {
             const platform::HeldFile linked = platform::HeldFile::HoldAt(at, temporary);
-            if (linked.Exists() && linked.StandsAt(source))
+            if (linked.Exists() && linked.StandsAt(sourceAt, name))
                 platform::RemoveNameOf(entry.folder, temporary, linked);
             Fail(target, source + " was replaced while it was staged");
             return false;
@@ -611,6 +647,10 @@ void StagedFileSet::PutBack(bool markers) {
             error = !entry->keptOwn.StandsAt(at, kept)                      ? ENOENT
                     : ::renameat(at, kept.c_str(), at, target.c_str()) == 0 ? 0
                                                                             : errno;
+            // The rename changes the earlier file's status: it may be the file an entry put
+            // back after this one staged (a deck renumbered).
+            if (error == 0)
+                NoteOwnChangeOf(entry->keptOwn.Identity(), at, target);
             // Put back, or left where it is kept for the user: no longer the commit's to remove.
             entry->keptMade = false;
         } else if (!entry->temporary.empty()) {
@@ -714,8 +754,11 @@ std::pair<std::string, std::string> StagedFileSet::LostFolderLock(const std::str
 }
 
 std::pair<std::string, std::string> StagedFileSet::MovedFolder() const {
-    // The folder locked is found by its name: it must be the one the files were staged in.
+    // The folder locked is found by its name: it must be the one the files were staged in. A
+    // folder given held is the one locked, wherever it is.
     for (const TargetFolder& place : places_) {
+        if (place.given)
+            continue;
         const auto named = platform::FolderIdentityOf(place.name);
         const auto held =
             place.folder.Exists() ? std::optional(place.folder.Identity()) : std::nullopt;

@@ -42,6 +42,11 @@ std::optional<SaveFileName> ParseSaveFileName(const std::string& leaf);
 class StagedFileSet {
 public:
     StagedFileSet() = default;
+    // Stages the targets of each folder of `held`, by the name it was opened with, in that very
+    // folder: the caller holds their exclusive locks (platform::ProjectFolderLock::Folder) and
+    // calls Commit, which then ends in the folder held wherever it is moved meanwhile. The
+    // targets of any other folder are staged as without it.
+    explicit StagedFileSet(std::vector<platform::HeldFolder> held) : given_(std::move(held)) {}
     StagedFileSet(const StagedFileSet&) = delete;
     StagedFileSet& operator=(const StagedFileSet&) = delete;
     // Removes what an unfinished save left: temporaries and kept copies.
@@ -55,6 +60,9 @@ public:
     // still gives `target` this one. False when `source` is no regular file or could not
     // be staged; FailedTarget() then names `target`.
     bool StageCopyOf(const std::string& target, const std::string& source);
+    // The same for the entry `leaf` of the held `folder` (a link there is no regular file).
+    bool StageCopyOf(const std::string& target, const platform::HeldFolder& folder,
+                     const std::string& leaf);
     // Stages the removal of `target`; a missing target stays missing.
     void StageRemoval(const std::string& target);
     // Whether a file for `target` is staged.
@@ -125,12 +133,14 @@ private:
         ~Descriptor();
         const int fd;
     };
-    // A folder of the targets: opened once as its first target is staged, so that every
-    // call on its entries reaches that very folder, its name kept for messages and keys.
+    // A folder of the targets: opened once as its first target is staged, or given held, so
+    // that every call on its entries reaches that very folder, its name kept for messages and
+    // keys.
     struct TargetFolder {
         std::string name;
         platform::HeldFolder folder;
         std::unique_ptr<platform::RunMark> mark;
+        bool given = false; // held under the caller's lock, wherever it is moved
     };
     struct Entry {
         platform::HeldFolder folder; // where each of its names stands
@@ -152,6 +162,11 @@ private:
     };
     // An entry whose temporary and kept names are free, its folder marked.
     Entry MakeEntry(const std::string& target);
+    // Stages the regular file open on `opened` (the set closes it), which stands at `name` of
+    // the folder open on `sourceAt` (`source` names it in messages), for `target`, as
+    // StageCopyOf.
+    bool StageOpenedCopy(const std::string& target, int opened, int sourceAt,
+                         const std::string& name, const std::string& source);
     void Clear();
     bool Place(Entry& entry, std::string& why);
     // The commit's own rename, link or mode change of the file `file`, which now stands at
@@ -171,8 +186,8 @@ private:
     // A target and the sentence that says its folder's lock was lost (see Commit) while
     // `what`; empty when every lock holds or is taken again.
     std::pair<std::string, std::string> LostFolderLock(const std::string& what) const;
-    // A target and the sentence that says its folder was moved since it was staged; empty
-    // when each folder still stands under its name.
+    // A target and the sentence that says a folder it opened was moved since it was staged;
+    // empty when each still stands under its name.
     std::pair<std::string, std::string> MovedFolder() const;
     // The target of `entry` with `file`, known by its folder held and its name there.
     static platform::PlacedFile PlacedFileOf(const Entry& entry, const platform::HeldFile& file);
@@ -195,6 +210,7 @@ private:
 
     std::vector<Entry> entries_;
     std::size_t nextNumber_ = 0;
+    std::vector<platform::HeldFolder> given_;
     std::vector<TargetFolder> places_;
     std::string failed_;
     bool failedAfterPlacing_ = false;

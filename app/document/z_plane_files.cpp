@@ -1,25 +1,27 @@
 // The files that name the converter's planes, rewritten when the user switches planes off:
 // the geometry decks, the mask decks and zmesh.zst.
 #include "app/document/cutfile/mask_deck_paths.h"
-#include "app/document/cutfile/whole_file.h"
+#include "app/document/cutfile/project_paths.h"
 #include "app/document/korvex_doc.h"
 #include "app/document/staged_files.h"
 #include "app/document/workflow/geo_deck_moves.h"
 #include "app/document/workflow/mask_deck_renumbering.h"
 #include "app/document/workflow/plane_renumbering.h"
 #include "app/document/workflow/result_folder.h"
+#include "app/document/workflow/shown_result_set.h"
 #include "app/document/workflow/zmesh_file.h"
+#include "app/model/file_utils.h"
 #include "platform/converter_sets.h"
+#include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "platform/name_replacement.h"
 #include "platform/project_folder_lock.h"
 
-#include <filesystem>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -29,24 +31,35 @@ const std::string APPLIED_UNVOUCHED =
     "! The z planes' files were put in place, but they cannot be taken for one set: please "
     "convert the project again.";
 
-fs::file_status StatusOf(const std::string& path) {
-    std::error_code error;
-    return fs::symlink_status(path, error);
+// The mode of what stands at the entry `leaf` of the held `folder` (a link as a link); 0 where
+// nothing does.
+mode_t EntryMode(const platform::HeldFolder& folder, const std::string& leaf) {
+    struct stat status {};
+    return ::fstatat(folder.Descriptor(), leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
+               ? status.st_mode
+               : 0;
 }
 
-// Stages the used layers' mask decks that the renumbering changes.
-bool StageMaskDecks(StagedFileSet& files, const CCutFile& cutFile, const std::string& folder,
-                    const CPlaneRenumbering& planes) {
-    const std::string& maskBase = cutFile.GetMaskOutFile();
-    if (folder.empty() || maskBase.empty() || planes.DropsNothing())
+// The entry `leaf` of the held `folder` as it stands now, for the proof of the set.
+platform::PlacedFile KeptEntry(const platform::HeldFolder& folder, const std::string& leaf) {
+    return {folder.EntryName(leaf), platform::HeldFile::HoldAt(folder.Descriptor(), leaf), folder,
+            leaf};
+}
+
+// Stages the used layers' mask decks that the renumbering changes, each read in the folder held.
+bool StageMaskDecks(StagedFileSet& files, const results::ShownSetHold& hold,
+                    const CCutFile& cutFile, const CPlaneRenumbering& planes) {
+    const std::string& folder = hold.Folder().Name();
+    if (folder.empty() || cutFile.GetMaskOutFile().empty() || planes.DropsNothing())
         return true;
     for (const CMaskLayer& mask : cutFile.GetLayers()) {
-        if (!mask.used)
-            continue;
         const std::string path = MaskDeckPath(cutFile, folder, mask);
-        bool opened = false;
-        const std::string text = path.empty() ? std::string() : ReadWholeFile(path, opened);
-        if (!opened || files.Has(path))
+        if (!mask.used || path.empty() || files.Has(path))
+            continue;
+        std::string text;
+        if (!platform::ReadInputFile(hold.Folder(platform::FolderOf(path)), FileNameOf(path), text,
+                                     TEXT_FILE_LIMIT)
+                 .IsOpen())
             continue;
         const std::string renumbered = RenumberMaskDeck(text, planes);
         if (renumbered != text && !files.Stage(path, renumbered))
@@ -55,27 +68,26 @@ bool StageMaskDecks(StagedFileSet& files, const CCutFile& cutFile, const std::st
     return true;
 }
 
-// Stages the geometry decks of the segments whose deck changes: the kept plane's deck as
-// it is, or the removal of a deck that no plane hands on. A name that is there and is no
-// regular file goes to `refused`, and nothing more is staged.
-bool StageGeoDecks(StagedFileSet& files, const std::string& folder, const CPlaneRenumbering& planes,
-                   std::string& refused) {
+// Stages the geometry decks of the segments whose deck changes in the held `folder`: the kept
+// plane's deck as it is, or the removal of a deck that no plane hands on. A name that is there
+// and is no regular file goes to `refused`, and nothing more is staged.
+bool StageGeoDecks(StagedFileSet& files, const platform::HeldFolder& folder,
+                   const CPlaneRenumbering& planes, std::string& refused) {
     for (const SegmentDeckMove& move : SegmentDeckMoves(planes)) {
-        const std::string target = folder + platform::GeometryDeckName(move.segment);
-        const std::string source =
-            move.plane == 0 ? "" : folder + platform::GeometryDeckName(move.plane);
-        for (const std::string& path : {target, source}) {
-            const fs::file_status status = StatusOf(path);
-            if (!path.empty() && fs::exists(status) && !fs::is_regular_file(status)) {
-                refused = path;
+        const std::string target = platform::GeometryDeckName(move.segment);
+        const std::string source = move.plane == 0 ? "" : platform::GeometryDeckName(move.plane);
+        for (const std::string& leaf : {target, source}) {
+            const mode_t mode = leaf.empty() ? 0 : EntryMode(folder, leaf);
+            if (mode != 0 && !S_ISREG(mode)) {
+                refused = folder.EntryName(leaf);
                 return false;
             }
         }
-        if (!source.empty() && fs::exists(StatusOf(source))) {
-            if (!files.StageCopyOf(target, source))
+        if (!source.empty() && EntryMode(folder, source) != 0) {
+            if (!files.StageCopyOf(folder.EntryName(target), folder, source))
                 return false;
-        } else if (fs::exists(StatusOf(target))) {
-            files.StageRemoval(target);
+        } else if (EntryMode(folder, target) != 0) {
+            files.StageRemoval(folder.EntryName(target));
         }
     }
     return true;
@@ -85,47 +97,50 @@ bool StageGeoDecks(StagedFileSet& files, const std::string& folder, const CPlane
 // folder that the commit keeps as it is (the decks of planes that keep their number, the
 // substrate deck, the ring cross-sections, the taper labels, the source record), as it
 // stands now, under the folder's lock.
-void KeepUnstagedSetFiles(StagedFileSet& files, const std::string& folder,
+void KeepUnstagedSetFiles(StagedFileSet& files, const results::ShownSetHold& hold,
                           const CCutFile& cutFile) {
-    std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::string path = folder + entry->path().filename().string();
-        if (platform::InMarkedSet(platform::PLANES_MARKER, entry->path().filename().string(),
-                                  cutFile.GetMaskOutFile()) &&
-            !files.Has(path))
-            files.Proof().Keep(path);
+    const platform::HeldFolder& held = hold.Folder();
+    for (const std::string& name : platform::NamesIn(held))
+        if (platform::InMarkedSet(platform::PLANES_MARKER, name, cutFile.GetMaskOutFile()) &&
+            !files.Has(held.EntryName(name)))
+            files.Proof().Keep(KeptEntry(held, name));
+    for (const CMaskLayer& mask : cutFile.GetLayers()) {
+        const std::string path = MaskDeckPath(cutFile, held.Name(), mask);
+        const std::string folder = platform::FolderOf(path);
+        if (mask.used && !path.empty() && folder != held.Name() && !files.Has(path) &&
+            EntryMode(hold.Folder(folder), FileNameOf(path)) != 0)
+            files.Proof().Keep(KeptEntry(hold.Folder(folder), FileNameOf(path)));
     }
-    for (const CMaskLayer& mask : cutFile.GetLayers())
-        if (const std::string path = MaskDeckPath(cutFile, folder, mask);
-            mask.used && !path.empty() && platform::FolderOf(path) != folder && !files.Has(path) &&
-            fs::exists(StatusOf(path)))
-            files.Proof().Keep(path);
 }
 
-// Makes the set's files follow the planes that stay on, all together or none; a failure is
-// said and leaves every file as it was. `ownSet` tells whether the set's source record still
-// names the project ("" or why not).
-bool RewriteKeptPlaneFiles(const std::string& folder, const CCutLineSet& cutPlanes,
+// Makes the set's files follow the planes that stay on, all together or none, in the folders
+// `hold` holds, wherever they are moved meanwhile; a failure is said and leaves every file as
+// it was. `ownSet` tells whether the set's source record still names the project ("" or why
+// not).
+bool RewriteKeptPlaneFiles(const results::ShownSetHold& hold, const CCutLineSet& cutPlanes,
                            const CCutFile& cutFile, const std::function<std::string()>& ownSet) {
+    const platform::HeldFolder& folder = hold.Folder();
     const CPlaneRenumbering planes = CPlaneRenumbering::FromCutPlanes(cutPlanes);
-    const std::string zmeshPath = folder + std::string(platform::PLANES_MARKER);
-    bool opened = false;
-    const std::string zmesh = ReadWholeFile(zmeshPath, opened);
+    const std::string marker(platform::PLANES_MARKER);
+    std::string zmesh;
+    const bool opened = platform::ReadInputFile(folder, marker, zmesh, TEXT_FILE_LIMIT).IsOpen();
     const std::string edited = ZMeshText(opened ? std::optional(zmesh) : std::nullopt, cutPlanes);
     if (planes.DropsNothing() && opened && edited == zmesh)
         return true; // nothing to change
 
-    StagedFileSet files;
+    std::vector<platform::HeldFolder> held = {folder};
+    for (const std::string& maskFolder : MaskDeckFolders(cutFile, folder.Name()))
+        held.push_back(hold.Folder(maskFolder));
+    StagedFileSet files(std::move(held));
     std::string refused;
     // zmesh.zst, the success marker that tells the planes, goes first and comes back last,
     // so that a stop between the renames never leaves decks of two numberings under it.
-    files.StageRemoval(zmeshPath);
+    files.StageRemoval(folder.EntryName(marker));
     const bool staged = StageGeoDecks(files, folder, planes, refused) &&
-                        StageMaskDecks(files, cutFile, folder, planes) &&
-                        files.Stage(zmeshPath, edited);
+                        StageMaskDecks(files, hold, cutFile, planes) &&
+                        files.Stage(folder.EntryName(marker), edited);
     if (staged) {
-        KeepUnstagedSetFiles(files, folder, cutFile);
+        KeepUnstagedSetFiles(files, hold, cutFile);
         files.Proof().Require(ownSet);
     }
     if (staged && files.Commit())
@@ -165,7 +180,7 @@ bool CKORVEXDoc::WriteKeptPlaneFiles() {
     return WithShownSet(
                platform::FolderLocks::Kind::Exclusive, NOT_APPLIED,
                [&](const results::ShownSetHold& hold) {
-                   rewritten = RewriteKeptPlaneFiles(folder, cutPlanes, cutFile, [&] {
+                   rewritten = RewriteKeptPlaneFiles(hold, cutPlanes, cutFile, [&] {
                        const std::string& cutPath = cutFile.GetPathName();
                        return results::NotOwnSetReason(
                            hold.Folder(), {cutPath.empty() ? GetCutFilePath() : cutPath,

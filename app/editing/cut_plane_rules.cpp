@@ -2,17 +2,21 @@
 
 #include "app/document/cutfile/cut_file.h"
 #include "app/document/cutfile/cut_line_set.h"
+#include "app/document/cutfile/mask_deck_paths.h"
 #include "app/document/cutfile/project_paths.h"
 #include "app/document/korvex_doc.h"
+#include "app/document/workflow/shown_result_set.h"
 #include "app/model/command_base.h"
 #include "app/model/file_utils.h"
+#include "platform/input_file.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
+#include "platform/name_replacement.h"
 #include "platform/project_folder_lock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -95,18 +99,28 @@ bool ApplyZPlanes(CKORVEXDoc& document) {
 }
 
 std::vector<std::vector<double>> ReadCutMaskRows(const CCutFile& cutFile,
-                                                 const std::string& projectFolder, int plane) {
+                                                 const std::vector<platform::HeldFolder>& folders,
+                                                 int plane) {
     std::vector<std::vector<double>> rows;
-    if (cutFile.GetMaskOutFile().empty())
+    if (cutFile.GetMaskOutFile().empty() || folders.empty())
         return rows;
     for (const CMaskLayer& layer : cutFile.GetLayers()) {
-        if (!layer.used)
+        const std::string path = MaskDeckPath(cutFile, folders.front().Name(), layer);
+        if (!layer.used || path.empty())
             continue;
-        const std::string path = ResolveProjectFile(
-            projectFolder, cutFile.GetMaskOutFile() + std::to_string(layer.layerNumber) + ".msk");
-        platform::InputStream deck;
-        if (path.empty() || !OpenTextFile(path, deck))
+        const auto held = std::find_if(folders.begin(), folders.end(), [&](const auto& folder) {
+            return folder.Name() == platform::FolderOf(path);
+        });
+        std::string text;
+        const platform::InputOpening opening =
+            platform::ReadInputFile(held != folders.end() ? *held : platform::HeldFolder(),
+                                    FileNameOf(path), text, TEXT_FILE_LIMIT);
+        if (!opening.IsOpen()) {
+            if (opening.outcome != platform::InputOpening::Outcome::Missing)
+                platform::ShowMessage("Can't read " + path + ": " + RefusalText(opening));
             continue;
+        }
+        std::istringstream deck(text);
         std::string line;
         const std::size_t rowsBefore = rows.size();
         platform::LineReader lines(deck);
@@ -145,10 +159,16 @@ std::vector<std::vector<double>> ShownCutMaskRows(CKORVEXDoc& document, int plan
     const std::string folder = document.GetProjectFolder();
     if (folder.empty())
         return rows;
-    document.WithShownSet(platform::FolderLocks::Kind::Shared, ". The masks are not shown.",
-                          [&](const results::ShownSetHold&) {
-                              rows = ReadCutMaskRows(document.cutFile, folder, plane);
-                          });
+    const std::vector<std::string> maskFolders = MaskDeckFolders(document.cutFile, folder);
+    document.WithShownSet(
+        platform::FolderLocks::Kind::Shared, ". The masks are not shown.",
+        [&](const results::ShownSetHold& hold) {
+            std::vector<platform::HeldFolder> held = {hold.Folder()};
+            for (const std::string& maskFolder : maskFolders)
+                held.push_back(hold.Folder(maskFolder));
+            rows = ReadCutMaskRows(document.cutFile, held, plane);
+        },
+        maskFolders);
     return rows;
 }
 

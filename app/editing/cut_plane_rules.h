@@ -5,6 +5,7 @@
 
 #include "app/document/cutfile/cut_line.h"
 #include "app/document/mesh_block.h"
+#include "platform/held_folder.h"
 
 #include <map>
 #include <string>
@@ -54,11 +55,14 @@ bool ApplyZPlanes(CKORVEXDoc& document);
 // --- Display mask for a cut ---
 
 // One row per "mask" statement of `plane` in the decks of the used layers (in the cut
-// file's order), each row the (from, to) pairs of its openings x1 to x99. Missing decks
-// and an empty mask_outfile give no rows; a deck with a line that cannot be read gives
+// file's order), each row the (from, to) pairs of its openings x1 to x99. The decks are read
+// in the held `folders`, wherever they are moved meanwhile: the project folder first, then
+// the folders MaskDeckFolders names (a deck in no folder given is read as missing). Missing
+// decks and an empty mask_outfile give no rows; a deck with a line that cannot be read gives
 // none either, with a message.
 std::vector<std::vector<double>> ReadCutMaskRows(const CCutFile& cutFile,
-                                                 const std::string& projectFolder, int plane);
+                                                 const std::vector<platform::HeldFolder>& folders,
+                                                 int plane);
 // The rows of `plane` in the project's decks, read while the project folder is held and the
 // converter's set there is the one the document shows (CKORVEXDoc::WithShownSet); none when
 // it is another, or the folder could not be had: that is said.

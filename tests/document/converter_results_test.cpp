@@ -326,7 +326,7 @@ TEST_F(ConverterResultsTest, GeometryDecksPerPlaneFromTheLastSegmentInRange) {
         line.segments.push_back(segment);
     }
     planes.lines.push_back(line);
-    EXPECT_EQ(results::WriteGeoInputs(folder.Text(), planes,
+    EXPECT_EQ(results::WriteGeoInputs(platform::HeldFolder::Open(folder.Text()), planes,
                                       {{0, 1.5, "first\n"}, {1, 3, "second\n"}, {5, 9, ""}}),
               "");
     EXPECT_EQ(ReadFile(folder / "geo1.in"), "first\n");
@@ -337,7 +337,8 @@ TEST_F(ConverterResultsTest, GeometryDecksPerPlaneFromTheLastSegmentInRange) {
     // A deck that cannot be written is named with the reason; the others are written.
     std::filesystem::remove(folder / "geo2.in");
     std::filesystem::create_directory(folder / "geo2.in");
-    EXPECT_EQ(results::WriteGeoInputs(folder.Text(), planes, {{0, 9, "third\n"}}),
+    EXPECT_EQ(results::WriteGeoInputs(platform::HeldFolder::Open(folder.Text()), planes,
+                                      {{0, 9, "third\n"}}),
               folder.Text() + "geo2.in: it is a folder");
     for (const char* name : {"geo1.in", "geo3.in", "geo4.in"})
         EXPECT_EQ(ReadFile(folder / name), "third\n");
@@ -351,7 +352,9 @@ TEST_F(ConverterResultsTest, GeometryDecksPerPlaneFromTheLastSegmentInRange) {
     std::filesystem::permissions(folder / "geo3.in", std::filesystem::perms::owner_read |
                                                          std::filesystem::perms::owner_write);
     std::filesystem::remove(folder / "geo2.in");
-    EXPECT_EQ(results::WriteGeoInputs(folder.Text(), planes, {{0, 9, "fourth\n"}}), "");
+    EXPECT_EQ(results::WriteGeoInputs(platform::HeldFolder::Open(folder.Text()), planes,
+                                      {{0, 9, "fourth\n"}}),
+              "");
     EXPECT_EQ(ReadFile(outside / "thesis.tex"), "my thesis\n");
     EXPECT_FALSE(std::filesystem::is_symlink(folder / "geo1.in"));
     EXPECT_EQ(ReadFile(folder / "geo1.in"), "fourth\n");

@@ -9,6 +9,7 @@
 #include "tests/document/document_fixture.h"
 #include "tests/support/folder_entries.h"
 #include "tests/support/folder_holder.h"
+#include "tests/support/stopped_child.h"
 
 #include <csignal>
 #include <sys/file.h>
@@ -52,9 +53,15 @@ class ZPlaneFilesTest : public DocumentTest {
 protected:
     // A saved project with zmesh.zst of six planes, the mask deck of layer 1 naming each
     // plane, and a deck of its own for each plane except `withoutDeck`; geoX.in and geo7.in
-    // are no segment's deck.
-    void MakeConvertedProject(const std::set<int>& withoutDeck = {}) {
+    // are no segment's deck. The mask decks are in the project's subfolder `maskFolder` where
+    // one is given.
+    void MakeConvertedProject(const std::set<int>& withoutDeck = {},
+                              const std::string& maskFolder = "") {
         MakeTwoLayerProject();
+        if (!maskFolder.empty()) {
+            document->cutFile.SetMaskOutFile(maskFolder + document->cutFile.GetMaskOutFile());
+            fs::create_directory(Project(maskFolder));
+        }
         WriteFile(Project("zmesh.zst"), ZMesh());
         RecordConversion();
         std::string mask;
@@ -313,5 +320,100 @@ TEST_F(ZPlaneFilesTest, ASetPutInPlaceWhileTheChangeStalledIsNeverVouchedFor) {
             for (const auto& [name, bytes] : testsupport::EntriesIn(projectFolder))
                 EXPECT_FALSE(name.starts_with(".tessary-save")) << name;
         }
+    }
+}
+
+// A file the change keeps (the substrate deck) rewritten by another program while the change
+// stalls before its decks move: the change is refused, and every deck it moved is put back as
+// it was, also where a deck's earlier file is the one another deck took and was put back first.
+TEST_F(ZPlaneFilesTest, ARefusedChangePutsEveryRenumberedDeckBack) {
+    MakeConvertedProject();
+    SwitchOff({1, 4});
+    const std::string substrate = "another program's substrate\r\n";
+    testsupport::Entries expected = testsupport::EntriesIn(projectFolder);
+    expected.erase(std::string(platform::PLANES_MARKER));
+    expected["geoX.in"] = substrate;
+    const int status = testsupport::RunStoppedAt(
+        "TESSARY_TEST_STOP_AT_SAVE_RENAME", 1, [&] { return document->WriteKeptPlaneFiles(); },
+        [&] { WriteFile(Project("geoX.in"), substrate); });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(testsupport::EntriesIn(projectFolder), expected);
+}
+
+// The project folder moved away, and a new one made at its name with files of its own, once
+// "Z planes" or the segmented mesh's decks hold it: before the command reads the set, while it
+// stages and between its renames. The decks are written in the folder held, as they would have
+// been unmoved. "Z planes" vouches for a set only in the folder its record names: in the folder
+// held it finds a set converted elsewhere and is refused, every file put back as it was but
+// zmesh.zst, which stays withdrawn. Neither leaves a temporary, and nothing in the new folder
+// is touched.
+TEST_F(ZPlaneFilesTest, ACommandOnTheShownSetEndsInTheFolderItHolds) {
+    enum class Command { ZPlanes, GeometryDecks };
+    struct Case {
+        Command command;
+        const char* hook;
+        std::size_t point;
+        std::string maskFolder;
+    };
+    const Case cases[] = {
+        {Command::ZPlanes, "TESSARY_TEST_STOP_AT_SHOWN_SET_WORK", 1, ""},
+        {Command::ZPlanes, "TESSARY_TEST_STOP_AT_SHOWN_SET_WORK", 1, "masks/"},
+        {Command::ZPlanes, "TESSARY_TEST_STOP_AT_STAGE_LINK", 1, "masks/"},
+        {Command::ZPlanes, "TESSARY_TEST_STOP_AT_SAVE_RENAME", 0, "masks/"},
+        {Command::ZPlanes, "TESSARY_TEST_STOP_AT_SAVE_RENAME", 3, ""},
+        {Command::GeometryDecks, "TESSARY_TEST_STOP_AT_SHOWN_SET_WORK", 1, ""},
+    };
+    const std::string folder = projectFolder.substr(0, projectFolder.size() - 1);
+    const auto prepare = [&](const Case& c) {
+        for (const auto& entry : fs::directory_iterator(projectFolder))
+            fs::remove_all(entry.path());
+        MakeConvertedProject({}, c.maskFolder);
+        SwitchOff({1, 4});
+        CMeshSegment segment;
+        segment.block.to = 10;
+        segment.templateFile.push_back(new Zentri::Command::CCommandBase("region silicon", "="));
+        document->meshSegments = {segment};
+    };
+    const auto run = [&](const Case& c) {
+        return c.command == Command::ZPlanes ? document->WriteKeptPlaneFiles()
+                                             : document->WriteGeoInputs();
+    };
+    // The entries of the folder, but the converter's record, which names the folder it was
+    // written in.
+    const auto entries = [](const std::string& folder) {
+        testsupport::Entries entries = testsupport::EntriesIn(folder, {.below = true});
+        entries.erase(std::string(platform::SOURCE_RECORD));
+        return entries;
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.hook) + "=" + std::to_string(c.point) + " " + c.maskFolder);
+        prepare(c);
+        testsupport::Entries expected = entries(projectFolder);
+        if (c.command == Command::ZPlanes) {
+            expected.erase(std::string(platform::PLANES_MARKER));
+        } else {
+            ASSERT_TRUE(run(c));
+            expected = entries(projectFolder);
+            prepare(c);
+        }
+        const auto earlier = testsupport::NamesIn(projectFolder, {.below = true});
+        const std::string moved = folder + "-moved" + std::to_string(i) + "/";
+        const int status = testsupport::RunStoppedAt(
+            c.hook, c.point, [&] { return run(c); },
+            [&] {
+                fs::rename(folder, moved);
+                fs::create_directory(folder);
+                if (!c.maskFolder.empty())
+                    fs::create_directory(Project(c.maskFolder));
+                for (const std::string& name : earlier)
+                    if (!fs::is_directory(moved + name))
+                        WriteFile(Project(name), "new folder's");
+            });
+        EXPECT_EQ(status, c.command == Command::ZPlanes ? 1 : 0);
+        EXPECT_EQ(entries(moved), expected);
+        for (const auto& [name, bytes] : entries(projectFolder))
+            EXPECT_TRUE(bytes == "new folder's" || fs::is_directory(Project(name))) << name;
+        EXPECT_EQ(testsupport::NamesIn(projectFolder, {.below = true}), earlier);
     }
 }

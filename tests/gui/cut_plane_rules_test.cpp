@@ -4,6 +4,7 @@
 
 #include "app/document/workflow/zmesh_file.h"
 #include "tests/document/document_fixture.h"
+#include "tests/support/stopped_child.h"
 
 using testsupport::ReadFile;
 using testsupport::WriteFile;
@@ -141,13 +142,48 @@ TEST_F(DocumentTest, MaskRowsGiveEachStatementItsOwnOpenings) {
     WriteFile(Project(mask + "3.msk"), "mask segm=4 x99.from=-1 x99.to=0\r\n");
 
     using Rows = std::vector<std::vector<double>>;
-    EXPECT_EQ(ReadCutMaskRows(document->cutFile, projectFolder, 4),
+    const std::vector<platform::HeldFolder> held = {platform::HeldFolder::Open(projectFolder)};
+    EXPECT_EQ(ReadCutMaskRows(document->cutFile, held, 4),
               (Rows{{0, 1, 2, 2.5}, {5, 6}, {}, {-1, 0}}));
-    EXPECT_EQ(ReadCutMaskRows(document->cutFile, projectFolder, 8), Rows{});
+    EXPECT_EQ(ReadCutMaskRows(document->cutFile, held, 8), Rows{});
     std::filesystem::remove(Project(mask + "1.msk"));
-    EXPECT_EQ(ReadCutMaskRows(document->cutFile, projectFolder, 4), (Rows{{-1, 0}}));
+    EXPECT_EQ(ReadCutMaskRows(document->cutFile, held, 4), (Rows{{-1, 0}}));
     document->cutFile.SetMaskOutFile("");
-    EXPECT_EQ(ReadCutMaskRows(document->cutFile, projectFolder, 4), Rows{});
+    EXPECT_EQ(ReadCutMaskRows(document->cutFile, held, 4), Rows{});
+}
+
+// The project folder moved away, and a new one made at its name with decks of its own, once
+// "Display mask for a cut" holds it: the rows shown are those of the folder held, from a deck
+// beside the project file or in a subfolder.
+TEST_F(DocumentTest, MaskRowsShownAreThoseOfTheFolderHeld) {
+    using Rows = std::vector<std::vector<double>>;
+    const std::string folder = projectFolder.substr(0, projectFolder.size() - 1);
+    for (const std::string below : {"", "masks/"}) {
+        SCOPED_TRACE(below);
+        for (const auto& entry : std::filesystem::directory_iterator(projectFolder))
+            std::filesystem::remove_all(entry.path());
+        MakeTwoLayerProject();
+        document->cutFile.SetMaskOutFile(below + document->cutFile.GetMaskOutFile());
+        std::filesystem::create_directories(Project(below));
+        WriteFile(Project("zmesh.zst"), ZMESH);
+        RecordConversion();
+        const std::string deck = document->cutFile.GetMaskOutFile() + "1.msk";
+        WriteFile(Project(deck), "mask segm=2 x1.from=0 x1.to=1\r\n");
+        document->ReloadCutResults();
+        const std::string moved = folder + "-moved" + std::to_string(below.size()) + "/";
+        const int status = testsupport::RunStoppedAt(
+            "TESSARY_TEST_STOP_AT_SHOWN_SET_WORK", 1,
+            [&] {
+                return ShownCutMaskRows(*document, 2) == Rows{{0, 1}};
+            },
+            [&] {
+                std::filesystem::rename(folder, moved);
+                std::filesystem::create_directories(Project(below));
+                WriteFile(Project(deck), "mask segm=2 x1.from=5 x1.to=6\r\n");
+            });
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    }
 }
 
 TEST(CutPlaneChoices, FirstLinesPlanesInPlaneOrderWithTheFirstSegmentsPosition) {

@@ -49,7 +49,8 @@ inline const std::map<std::string, Owner> kDoors = {
      {{"O_CREAT", "O_WRONLY", "renameat2", "renameat"},
       "a project's Save: every file staged, then renamed together with kept copies (an earlier "
       "entry moved aside by a rename that replaces nothing, or one proven just before it acts "
-      "where the file system has no such rename), each in the folder opened at its staging"}},
+      "where the file system has no such rename), each in the folder opened at its staging or "
+      "held under its caller's lock"}},
     {"platform/folder_lock.cpp",
      {{"O_CREAT", "O_RDWR", "syscall"},
       "makes and opens each folder's lock file (removed again through platform/name_removal, "

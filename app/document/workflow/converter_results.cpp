@@ -315,12 +315,12 @@ void ReloadCutResults(const ResultTargets& targets, const CCutFile& cutFile,
     }
 }
 
-std::string WriteGeoInputs(const std::string& projectFolder, const CCutLineSet& cutPlanes,
+std::string WriteGeoInputs(const platform::HeldFolder& projectFolder, const CCutLineSet& cutPlanes,
                            const std::vector<MeshSegmentText>& segments) {
     CCutLineSet::PlaneMap planes;
     cutPlanes.MapPlanesByPosition(planes);
     std::string failure;
-    if (planes.empty() || projectFolder.empty())
+    if (planes.empty() || projectFolder.Name().empty())
         return failure;
     for (const MeshSegmentText& segment : segments) {
         if (segment.text.empty())
@@ -329,11 +329,12 @@ std::string WriteGeoInputs(const std::string& projectFolder, const CCutLineSet& 
             double position = it->second.first;
             if (!(segment.from <= position && position <= segment.to))
                 continue;
-            const std::string deck = projectFolder + platform::GeometryDeckName(it->first);
+            const std::string deck = platform::GeometryDeckName(it->first);
             // A fresh file: a link under the deck's name is replaced, never written through.
             if (std::string why;
-                !platform::WriteFreshFile(deck, segment.text, &why) && failure.empty())
-                failure = deck + ": " + why;
+                !platform::WriteFreshFile(projectFolder, deck, segment.text, &why) &&
+                failure.empty())
+                failure = projectFolder.EntryName(deck) + ": " + why;
         }
     }
     return failure;

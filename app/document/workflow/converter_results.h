@@ -97,8 +97,9 @@ struct MeshSegmentText {
 // (ends included), planes in descending number, segments in order. Returns "" when every
 // deck was written, else the first deck that could not be, with the system's reason
 // ("<path>: <reason>"); the other decks are still written. The caller holds the folder
-// (ShownSetHold): the decks belong to the set whose planes it shows.
-std::string WriteGeoInputs(const std::string& projectFolder, const CCutLineSet& cutPlanes,
+// (ShownSetHold), and the decks are written in the folder held, wherever it is moved
+// meanwhile: they belong to the set whose planes it shows.
+std::string WriteGeoInputs(const platform::HeldFolder& projectFolder, const CCutLineSet& cutPlanes,
                            const std::vector<MeshSegmentText>& segments);
 
 } // namespace results
