@@ -27,6 +27,9 @@ namespace {
 
 const std::string NOT_APPLIED =
     "! The z planes were not applied; the project files are as they were.";
+const std::string NOT_APPLIED_MARKER_WITHDRAWN =
+    "! The z planes were not applied, and zmesh.zst was withdrawn, as the set it vouched for "
+    "could not be proven whole: please convert the project again.";
 const std::string APPLIED_UNVOUCHED =
     "! The z planes' files were put in place, but they cannot be taken for one set: please "
     "convert the project again.";
@@ -127,6 +130,14 @@ bool RewriteKeptPlaneFiles(const results::ShownSetHold& hold, const CCutLineSet&
     const std::string edited = ZMeshText(opened ? std::optional(zmesh) : std::nullopt, cutPlanes);
     if (planes.DropsNothing() && opened && edited == zmesh)
         return true; // nothing to change
+    // A set that is no longer the project's (its record names another folder, the held one
+    // having been moved) is refused before anything is changed.
+    if (const std::string notOwn = ownSet(); !notOwn.empty()) {
+        platform::ShowMessage("Can not write " + folder.EntryName(marker) + ": " + notOwn +
+                                  NOT_APPLIED,
+                              platform::MessageKind::Ok, platform::MessageIcon::Warning);
+        return false;
+    }
 
     std::vector<platform::HeldFolder> held = {folder};
     for (const std::string& maskFolder : MaskDeckFolders(cutFile, folder.Name()))
@@ -146,9 +157,13 @@ bool RewriteKeptPlaneFiles(const results::ShownSetHold& hold, const CCutLineSet&
     if (staged && files.Commit())
         return true;
     files.Discard();
+    // A marker withdrawn over a set that could not be proven stays withdrawn: that is said.
+    const bool withdrawn = opened && EntryMode(folder, marker) == 0;
     platform::ShowMessage(
         refused.empty() ? "Can not write " + files.FailedTarget() + ": " + files.FailureReason() +
-                              (files.FailedAfterPlacing() ? APPLIED_UNVOUCHED : NOT_APPLIED)
+                              (files.FailedAfterPlacing() ? APPLIED_UNVOUCHED
+                               : withdrawn                ? NOT_APPLIED_MARKER_WITHDRAWN
+                                                          : NOT_APPLIED)
                         : "Can not change " + refused + ": it is not a regular file" + NOT_APPLIED,
         platform::MessageKind::Ok, platform::MessageIcon::Warning);
     return false;

@@ -334,19 +334,28 @@ TEST_F(ZPlaneFilesTest, ARefusedChangePutsEveryRenumberedDeckBack) {
     expected.erase(std::string(platform::PLANES_MARKER));
     expected["geoX.in"] = substrate;
     const int status = testsupport::RunStoppedAt(
-        "TESSARY_TEST_STOP_AT_SAVE_RENAME", 1, [&] { return document->WriteKeptPlaneFiles(); },
+        "TESSARY_TEST_STOP_AT_SAVE_RENAME", 1,
+        [&] {
+            const bool written = document->WriteKeptPlaneFiles();
+            WriteFile(root / "said.txt", messages.Texts().empty() ? "" : messages.Texts().back());
+            return written;
+        },
         [&] { WriteFile(Project("geoX.in"), substrate); });
     EXPECT_EQ(status, 1);
     EXPECT_EQ(testsupport::EntriesIn(projectFolder), expected);
+    // The withdrawn marker is said, never "the project files are as they were".
+    const std::string said = ReadFile(root / "said.txt");
+    EXPECT_NE(said.find("zmesh.zst was withdrawn"), std::string::npos) << said;
 }
 
 // The project folder moved away, and a new one made at its name with files of its own, once
 // "Z planes" or the segmented mesh's decks hold it: before the command reads the set, while it
 // stages and between its renames. The decks are written in the folder held, as they would have
 // been unmoved. "Z planes" vouches for a set only in the folder its record names: in the folder
-// held it finds a set converted elsewhere and is refused, every file put back as it was but
-// zmesh.zst, which stays withdrawn. Neither leaves a temporary, and nothing in the new folder
-// is touched.
+// held it finds a set converted elsewhere and is refused, before it changes anything where the
+// folder was moved before it began; moved during its commit, every file is put back as it was
+// but zmesh.zst, which stays withdrawn. Neither leaves a temporary, and nothing in the new
+// folder is touched.
 TEST_F(ZPlaneFilesTest, ACommandOnTheShownSetEndsInTheFolderItHolds) {
     enum class Command { ZPlanes, GeometryDecks };
     struct Case {
@@ -391,7 +400,8 @@ TEST_F(ZPlaneFilesTest, ACommandOnTheShownSetEndsInTheFolderItHolds) {
         prepare(c);
         testsupport::Entries expected = entries(projectFolder);
         if (c.command == Command::ZPlanes) {
-            expected.erase(std::string(platform::PLANES_MARKER));
+            if (std::string(c.hook) != "TESSARY_TEST_STOP_AT_SHOWN_SET_WORK")
+                expected.erase(std::string(platform::PLANES_MARKER));
         } else {
             ASSERT_TRUE(run(c));
             expected = entries(projectFolder);
