@@ -198,12 +198,11 @@ InputOpening OpenInputFile(const std::string& name, InputStream& in, std::uintma
     return opening;
 }
 
-InputOpening OpenInputFile(const std::string& name, std::FILE*& file, std::uintmax_t sizeLimit) {
+namespace {
+
+// The C stream ("rb") of the open descriptor `fd`, which it takes; as OpenInputFile.
+InputOpening StreamOf(int fd, std::FILE*& file) {
     InputOpening opening;
-    file = nullptr;
-    const int fd = OpenRegular(name, opening, sizeLimit);
-    if (fd < 0)
-        return opening;
     file = ::fdopen(fd, "rb");
     if (file == nullptr) {
         const int error = errno;
@@ -212,6 +211,23 @@ InputOpening OpenInputFile(const std::string& name, std::FILE*& file, std::uintm
     }
     opening.outcome = InputOpening::Outcome::Open;
     return opening;
+}
+
+} // namespace
+
+InputOpening OpenInputFile(const std::string& name, std::FILE*& file, std::uintmax_t sizeLimit) {
+    InputOpening opening;
+    file = nullptr;
+    const int fd = OpenRegular(name, opening, sizeLimit);
+    return fd < 0 ? opening : StreamOf(fd, file);
+}
+
+InputOpening OpenInputFile(const HeldFolder& folder, const std::string& leaf, std::FILE*& file,
+                           std::uintmax_t sizeLimit) {
+    InputOpening opening;
+    file = nullptr;
+    const int fd = OpenRegular(folder, leaf, opening, sizeLimit);
+    return fd < 0 ? opening : StreamOf(fd, file);
 }
 
 namespace {

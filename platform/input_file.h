@@ -92,6 +92,9 @@ InputOpening OpenInputFile(const std::string& name, InputStream& in,
 // The same for a C stream: `file` is the open stream ("rb") or null.
 InputOpening OpenInputFile(const std::string& name, std::FILE*& file,
                            std::uintmax_t sizeLimit = NO_SIZE_LIMIT);
+// The same for the entry `leaf` of the held `folder` (a link there is not followed).
+InputOpening OpenInputFile(const HeldFolder& folder, const std::string& leaf, std::FILE*& file,
+                           std::uintmax_t sizeLimit = NO_SIZE_LIMIT);
 
 // Reads the named regular file whole into `text` (emptied first), at most `sizeLimit`
 // bytes: a file that holds more, or grows beyond them while it is read, is refused
