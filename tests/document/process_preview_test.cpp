@@ -211,16 +211,17 @@ TEST_F(PreviewTest, APreviewWhoseFolderIsMovedEndsInTheFolderItMarked) {
     const std::vector<std::string> inputs = {"chip.cut", "layer1.MSK", "temp.in", "zmesh.zst"};
     const struct {
         const char* where;
-        std::size_t copy; // the copy the preview is stopped before; 0: once it has copied
+        std::size_t step; // the step the preview is stopped at; 0: once it has copied
     } cases[] = {
-        {"once the folder is locked and marked", 1},
-        {"among the copies", 3},
+        {"once the folder is locked, before it is marked", 1},
+        {"once the folder is marked, before the first copy", 2},
+        {"among the copies", 4},
         {"before the simulator starts", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
         fs::remove_all(Work());
-        const fs::path moved = root / ("moved " + std::to_string(c.copy));
+        const fs::path moved = root / ("moved " + std::to_string(c.step));
         const testsupport::Entries newFolder = {{"temp.in", "new folder's\n"},
                                                 {"x&touch PWN.str", "new folder's\n"}};
         const auto moveAway = [&] {
@@ -242,13 +243,13 @@ TEST_F(PreviewTest, APreviewWhoseFolderIsMovedEndsInTheFolderItMarked) {
             return messages.Texts().empty();
         };
         int status = -1;
-        if (c.copy == 0) {
+        if (c.step == 0) {
             preview.StartPreview(CutPath(), shown);
             moveAway();
             status = finish() ? 0 : 1;
         } else {
             status = testsupport::RunStoppedAt(
-                "TESSARY_TEST_STOP_AT_PREVIEW_COPY", c.copy,
+                "TESSARY_TEST_STOP_AT_PREVIEW_STEP", c.step,
                 [&] {
                     preview.StartPreview(CutPath(), shown);
                     return finish();

@@ -62,10 +62,11 @@ bool IsRegularFileIn(const platform::HeldFolder& folder, const std::string& name
     return file.Exists() && S_ISREG(file.Status().st_mode);
 }
 
-// A test pauses a preview just before its n-th copy (the first once the work folder is
-// locked and marked): TESSARY_TEST_STOP_AT_PREVIEW_COPY=n (a hook of platform/test_hooks.h).
-void CopyPointForTests(std::size_t copy) {
-    platform::StopAtTestPoint("TESSARY_TEST_STOP_AT_PREVIEW_COPY", copy);
+// A test pauses a preview at its n-th step: 1 once the work folder is locked, before it is
+// marked; 1 + k just before its k-th copy: TESSARY_TEST_STOP_AT_PREVIEW_STEP=n (a hook of
+// platform/test_hooks.h).
+void StepPointForTests(std::size_t step) {
+    platform::StopAtTestPoint("TESSARY_TEST_STOP_AT_PREVIEW_STEP", step);
 }
 
 // The folder a preview of the project folder `projectFolder` works in.
@@ -153,11 +154,11 @@ void CProcessPreview::StartPreview(const std::string& cutPath,
         return;
     }
     std::string failed;
-    std::size_t copies = 0;
+    std::size_t step = 1; // the lock
     for (const std::string& name : platform::NamesIn(project)) {
         if (!IsPreviewInput(name) || !IsRegularFileIn(project, name))
             continue;
-        CopyPointForTests(++copies);
+        StepPointForTests(++step);
         // Fresh copies: a link planted in the preview folder is replaced, never written
         // through.
         if (!platform::CopyToFreshFile(project, name, workHeld_, name, true, TEXT_FILE_LIMIT,
@@ -211,6 +212,7 @@ bool CProcessPreview::HoldWorkFolder() {
             Fail("Copy Files Failed for Preview!!!\n" + lock.Failure() + ".");
             return false;
         }
+        StepPointForTests(1);
         workHeld_ = lock.Folder();
         if (platform::OtherRunIn(workHeld_) == platform::RunPresence::Live) {
             Fail(PreviewAtWorkMessage(workFolder_));
