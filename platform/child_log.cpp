@@ -60,6 +60,9 @@ std::string ChildLogPath(const std::string& folder, const std::string& program) 
 ChildLog::ChildLog(const std::string& folder, const std::string& program)
     : file_(ChildLogPath(folder, std::filesystem::path(program).filename().string())) {}
 
+ChildLog::ChildLog(const HeldFolder& folder, const std::string& program)
+    : file_(folder, ChildLogPath("", std::filesystem::path(program).filename().string())) {}
+
 void ChildLog::Attach(ChildProgram& child) {
     if (file_.Descriptor() < 0 && !file_.Create())
         return;

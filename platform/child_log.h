@@ -22,6 +22,8 @@ std::string ChildLogPath(const std::string& folder, const std::string& program);
 class ChildLog {
 public:
     ChildLog(const std::string& folder, const std::string& program);
+    // The log in the held `folder`, wherever it has been moved.
+    ChildLog(const HeldFolder& folder, const std::string& program);
     // Sends the child's standard output and error to the log.
     void Attach(ChildProgram& child);
     // After the run: adds a line saying why a failed run failed (see ChildFailure), then

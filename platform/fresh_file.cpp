@@ -281,22 +281,23 @@ int GiveSecondName(const HeldFile& file, int pathAt, const std::string& path, in
     return ::linkat(pathAt, path.c_str(), at, name.c_str(), 0) == 0 ? 0 : errno;
 }
 
-bool CopyToFreshFile(const std::string& source, const std::string& target, bool replace,
-                     std::uintmax_t sizeLimit, std::string* why) {
+namespace {
+
+// Copies the source opened as `opening` on `in` (named `source` in messages) into `file`, as
+// CopyToFreshFile.
+bool CopyOpened(const InputOpening& opening, std::FILE* in, const std::string& source,
+                FreshFile& file, bool replace, std::uintmax_t sizeLimit, std::string* why) {
     const auto fail = [why](const std::string& reason) {
         if (why != nullptr)
             *why = reason;
         return false;
     };
-    std::FILE* in = nullptr;
-    const InputOpening opening = OpenInputFile(source, in, sizeLimit);
     if (in == nullptr)
         return fail(source + ": " + opening.reason);
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in, std::fclose);
     struct stat status {};
     if (::fstat(::fileno(in), &status) != 0)
         return fail(source + ": " + std::strerror(errno));
-    FreshFile file(target);
     if (!file.Create() || !file.KeepClosureOf(status.st_mode, status.st_gid))
         return fail(file.Error());
     char piece[1 << 16];
@@ -317,6 +318,25 @@ bool CopyToFreshFile(const std::string& source, const std::string& target, bool 
     if (!file.Place(replace))
         return fail(file.Error());
     return true;
+}
+
+} // namespace
+
+bool CopyToFreshFile(const std::string& source, const std::string& target, bool replace,
+                     std::uintmax_t sizeLimit, std::string* why) {
+    std::FILE* in = nullptr;
+    const InputOpening opening = OpenInputFile(source, in, sizeLimit);
+    FreshFile file(target);
+    return CopyOpened(opening, in, source, file, replace, sizeLimit, why);
+}
+
+bool CopyToFreshFile(const HeldFolder& sourceFolder, const std::string& source,
+                     const HeldFolder& targetFolder, const std::string& target, bool replace,
+                     std::uintmax_t sizeLimit, std::string* why) {
+    std::FILE* in = nullptr;
+    const InputOpening opening = OpenInputFile(sourceFolder, source, in, sizeLimit);
+    FreshFile file(targetFolder, target);
+    return CopyOpened(opening, in, sourceFolder.EntryName(source), file, replace, sizeLimit, why);
 }
 
 namespace {

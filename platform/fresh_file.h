@@ -161,6 +161,11 @@ bool WriteFreshFile(const HeldFolder& folder, const std::string& leaf, std::stri
 // The copy is closed to everyone the source is closed to (see KeepClosureOf).
 bool CopyToFreshFile(const std::string& source, const std::string& target, bool replace,
                      std::uintmax_t sizeLimit, std::string* why = nullptr);
+// The same for the entry `source` of the held `sourceFolder` (a link there is not followed),
+// copied to the file `target` of the held `targetFolder`.
+bool CopyToFreshFile(const HeldFolder& sourceFolder, const std::string& source,
+                     const HeldFolder& targetFolder, const std::string& target, bool replace,
+                     std::uintmax_t sizeLimit, std::string* why = nullptr);
 
 // Gives the held `file`, which stands at `from`, the name `to`, replacing what stands there as
 // a name (a link, never the file it points to); a regular file replaced keeps its mode and

@@ -170,7 +170,9 @@ int SpawnChild(const ChildProgram& child, std::string* error, int* code) {
         posix_spawn_file_actions_adddup2(actions.get(), output.fd, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(actions.get(), STDOUT_FILENO, STDERR_FILENO);
     }
-    if (!child.folder.empty())
+    if (child.heldFolder.Exists())
+        posix_spawn_file_actions_addfchdir_np(actions.get(), child.heldFolder.Descriptor());
+    else if (!child.folder.empty())
         posix_spawn_file_actions_addchdir_np(actions.get(), child.folder.c_str());
     // Each child leads a process group of its own, so that stopping it reaches every
     // process it started.
@@ -410,9 +412,10 @@ int RunProcessWithTimeout(const std::string& program, const std::string& argumen
     return 0;
 }
 
-void RunProgramInThread(const std::string& program, const std::vector<std::string>& arguments,
-                        const std::string& folder, unsigned short) {
-    ChildProgram child{program, arguments, folder};
+namespace {
+
+// Starts `child` on a detached worker thread that waits for it.
+void StartInThread(const ChildProgram& child) {
     std::thread([child] {
         std::string error;
         const int pid = child.program.empty() ? 0 : StartChild(child, &error);
@@ -420,6 +423,22 @@ void RunProgramInThread(const std::string& program, const std::vector<std::strin
         if (pid != 0)
             WaitForChild(pid, -1, ignored);
     }).detach();
+}
+
+} // namespace
+
+void RunProgramInThread(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& folder, unsigned short) {
+    StartInThread({program, arguments, folder});
+}
+
+void RunProgramInThread(const std::string& program, const std::vector<std::string>& arguments,
+                        const HeldFolder& folder, unsigned short) {
+    ChildProgram child;
+    child.program = program;
+    child.args = arguments;
+    child.heldFolder = folder;
+    StartInThread(child);
 }
 
 } // namespace platform

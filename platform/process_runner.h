@@ -1,6 +1,8 @@
 // Starting child programs: directly with an argument vector, never through a shell.
 #pragma once
 
+#include "platform/held_folder.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +23,9 @@ struct ChildProgram {
     // the child reads that very file, whatever its name holds by then (see InputFromStart).
     // -1: inherited.
     int stdinDescriptor = -1;
+    // The current folder of the child when it holds one, in place of `folder`: the folder
+    // itself, wherever it has been moved, never what its name leads to when the child starts.
+    HeldFolder heldFolder{};
 };
 
 struct ChildResult {
@@ -95,5 +100,8 @@ int RunProcessWithTimeout(const std::string& program, const std::string& argumen
 // waits for the child; nothing reports the outcome.
 void RunProgramInThread(const std::string& program, const std::vector<std::string>& arguments,
                         const std::string& folder, unsigned short show);
+// The same in the held `folder`, wherever it has been moved.
+void RunProgramInThread(const std::string& program, const std::vector<std::string>& arguments,
+                        const HeldFolder& folder, unsigned short show);
 
 } // namespace platform

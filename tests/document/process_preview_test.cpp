@@ -4,6 +4,7 @@
 #include "tests/support/folder_entries.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/process_tree.h"
+#include "tests/support/stopped_child.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,75 @@ TEST_F(PreviewTest, APreviewWhoseLockFileGoesStopsItsSimulatorAndOpensNothing) {
                   "shown; please start the Preview again."});
     EXPECT_FALSE(fs::exists(Work() / "inputs.last"));
     EXPECT_FALSE(fs::exists(Work() / "viewer.log"));
+}
+
+// The Preview folder moved away, and a new one made at its name, once the preview has locked
+// and marked it, among its copies, or before its simulator starts: the preview ends in the
+// folder it marked (its copies, the simulator's run and log, the viewer), leaves no temporary
+// there, and touches nothing in the new folder.
+TEST_F(PreviewTest, APreviewWhoseFolderIsMovedEndsInTheFolderItMarked) {
+    Script("fabrion", "pwd -P > fabrion.where\necho s > 'x&touch PWN.str'\n");
+    Script("VeritaneView", "echo \"$1\" > viewer.log\n");
+    const std::vector<std::string> inputs = {"chip.cut", "layer1.MSK", "temp.in", "zmesh.zst"};
+    const struct {
+        const char* where;
+        std::size_t step; // the step the preview is stopped at; 0: once it has copied
+    } cases[] = {
+        {"once the folder is locked, before it is marked", 1},
+        {"once the folder is marked, before the first copy", 2},
+        {"among the copies", 4},
+        {"before the simulator starts", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        fs::remove_all(Work());
+        const fs::path moved = root / ("moved " + std::to_string(c.step));
+        const testsupport::Entries newFolder = {{"temp.in", "new folder's\n"},
+                                                {"x&touch PWN.str", "new folder's\n"}};
+        const auto moveAway = [&] {
+            fs::rename(Work(), moved);
+            fs::create_directory(Work());
+            for (const auto& [name, text] : newFolder)
+                WriteFile(Work() / name, text);
+        };
+        platform::ScriptedMessages messages;
+        CProcessPreview preview(ProgramFolder());
+        const results::ResultSetStamp shown = Shown();
+        // Runs the preview to its end and waits for the viewer's record, in either folder.
+        const auto finish = [&] {
+            RunToEnd(preview);
+            testsupport::WaitUntil([&] {
+                return ReadFile(moved / "viewer.log").ends_with("\n") ||
+                       fs::exists(Work() / "viewer.log");
+            });
+            return messages.Texts().empty();
+        };
+        int status = -1;
+        if (c.step == 0) {
+            preview.StartPreview(CutPath(), shown);
+            moveAway();
+            status = finish() ? 0 : 1;
+        } else {
+            status = testsupport::RunStoppedAt(
+                "TESSARY_TEST_STOP_AT_PREVIEW_STEP", c.step,
+                [&] {
+                    preview.StartPreview(CutPath(), shown);
+                    return finish();
+                },
+                moveAway);
+        }
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(testsupport::EntriesIn(Work()), newFolder);
+        EXPECT_FALSE(fs::exists(Work() / platform::kFolderLockFileName));
+        for (const std::string& name : inputs)
+            EXPECT_EQ(ReadFile(moved / name), ReadFile(root / "project" / name)) << name;
+        EXPECT_EQ(ReadFile(moved / "fabrion.where"), fs::canonical(moved).string() + "\n");
+        EXPECT_EQ(ReadFile(moved / "x&touch PWN.str"), "s\n");
+        EXPECT_EQ(ReadFile(moved / "viewer.log"), "x&touch PWN.str\n");
+        std::set<std::string> expected(inputs.begin(), inputs.end());
+        expected.insert({"fabrion.where", "fabrion.log", "x&touch PWN.str", "viewer.log"});
+        EXPECT_EQ(testsupport::NamesIn(moved), expected);
+    }
 }
 
 // A simulator that wrote its structure and then failed or was killed has no result: no

@@ -1,7 +1,6 @@
 #include "app/document/workflow/process_preview.h"
 
 #include "app/document/cutfile/project_paths.h"
-#include "app/document/cutfile/whole_file.h"
 #include "app/document/workflow/result_folder.h"
 #include "app/document/workflow/shown_result_set.h"
 #include "app/model/file_utils.h"
@@ -10,12 +9,17 @@
 #include "platform/child_outcome.h"
 #include "platform/folder_door.h"
 #include "platform/fresh_file.h"
+#include "platform/held_file.h"
+#include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "platform/name_removal.h"
 #include "platform/process_runner.h"
 #include "platform/project_folder_lock.h"
+#include "platform/test_hooks.h"
 
+#include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -28,8 +32,8 @@ std::string InstallRootOf(const std::string& programFolder) {
     return root.empty() || root.back() == '/' ? root : root + "/";
 }
 
-bool IsPreviewInput(const fs::path& path) {
-    std::string extension = ToLower(path.extension().string());
+bool IsPreviewInput(const std::string& name) {
+    std::string extension = ToLower(fs::path(name).extension().string());
     return extension == ".cut" || extension == ".msk" || extension == ".in" || extension == ".zst";
 }
 
@@ -45,10 +49,24 @@ std::string StructureName(const std::string& deck) {
     return deck.substr(at, end + 4 - at);
 }
 
-// The deck's text; empty when it cannot be read.
-std::string ReadDeck(const std::string& path) {
-    bool opened = false;
-    return ReadWholeFile(path, opened);
+// The deck temp.in of the held `folder`; empty when it cannot be read.
+std::string ReadDeck(const platform::HeldFolder& folder) {
+    std::string deck;
+    platform::ReadInputFile(folder, "temp.in", deck, TEXT_FILE_LIMIT);
+    return deck;
+}
+
+// Whether the entry `name` of the held `folder` is a regular file (a link is not).
+bool IsRegularFileIn(const platform::HeldFolder& folder, const std::string& name) {
+    const platform::HeldFile file = platform::HeldFile::HoldAt(folder.Descriptor(), name);
+    return file.Exists() && S_ISREG(file.Status().st_mode);
+}
+
+// A test pauses a preview at its n-th step: 1 once the work folder is locked, before it is
+// marked; 1 + k just before its k-th copy: TESSARY_TEST_STOP_AT_PREVIEW_STEP=n (a hook of
+// platform/test_hooks.h).
+void StepPointForTests(std::size_t step) {
+    platform::StopAtTestPoint("TESSARY_TEST_STOP_AT_PREVIEW_STEP", step);
 }
 
 // The folder a preview of the project folder `projectFolder` works in.
@@ -115,7 +133,6 @@ void CProcessPreview::StartPreview(const std::string& cutPath,
     platform::HeldBackMessages said;
     if (!HoldWorkFolder())
         return;
-    std::error_code error;
     // The copies are of the set shown, and no console run puts its results in place while
     // they are made.
     const results::ShownSetHold hold(projectFolder, platform::FolderLocks::Kind::Shared, shown);
@@ -130,20 +147,26 @@ void CProcessPreview::StartPreview(const std::string& cutPath,
                                  : std::string()));
         return;
     }
+    const platform::HeldFolder& project = hold.Folder();
+    if (!project.Exists()) {
+        Fail("Copy Files Failed for Preview!!!\n" + projectFolder + ": " +
+             std::strerror(project.OpenError()));
+        return;
+    }
     std::string failed;
-    for (const auto& entry :
-         fs::directory_iterator(projectFolder.empty() ? "." : projectFolder, error)) {
-        if (!entry.is_regular_file(error) || !IsPreviewInput(entry.path()))
+    std::size_t step = 1; // the lock
+    for (const std::string& name : platform::NamesIn(project)) {
+        if (!IsPreviewInput(name) || !IsRegularFileIn(project, name))
             continue;
+        StepPointForTests(++step);
         // Fresh copies: a link planted in the preview folder is replaced, never written
         // through.
-        const std::string copy = workFolder_ + entry.path().filename().string();
-        if (!platform::CopyToFreshFile(entry.path().string(), copy, true, TEXT_FILE_LIMIT, &failed))
+        if (!platform::CopyToFreshFile(project, name, workHeld_, name, true, TEXT_FILE_LIMIT,
+                                       &failed))
             break;
     }
-    if (error || !failed.empty()) {
-        Fail("Copy Files Failed for Preview!!!\n" +
-             (failed.empty() ? projectFolder + ": " + error.message() : failed));
+    if (!failed.empty()) {
+        Fail("Copy Files Failed for Preview!!!\n" + failed);
         return;
     }
     step_ = Step::Copied;
@@ -189,11 +212,13 @@ bool CProcessPreview::HoldWorkFolder() {
             Fail("Copy Files Failed for Preview!!!\n" + lock.Failure() + ".");
             return false;
         }
-        if (platform::OtherRunIn(workFolder_) == platform::RunPresence::Live) {
+        StepPointForTests(1);
+        workHeld_ = lock.Folder();
+        if (platform::OtherRunIn(workHeld_) == platform::RunPresence::Live) {
             Fail(PreviewAtWorkMessage(workFolder_));
             return false;
         }
-        workMark_ = std::make_unique<platform::RunMark>(workFolder_);
+        workMark_ = std::make_unique<platform::RunMark>(workHeld_);
         // Where the folder is locked, the lock and the mark are on the one file its
         // lock-file name holds, or another preview may find the folder free.
         if (!lock.Locks().LockedAll() || (lock.Locks().StillOnItsName() && workMark_->OnItsName()))
@@ -290,13 +315,18 @@ void CProcessPreview::StartSimulator() {
         return;
     }
     // A structure file left by an earlier run must never be shown as this run's result.
-    structureName_ = StructureName(ReadDeck(workFolder_ + "temp.in"));
+    structureName_ = StructureName(ReadDeck(workHeld_));
     if (IsInsideProjectFolder(structureName_))
-        platform::RemoveWhatStandsAt(workFolder_ + structureName_);
+        platform::RemoveWhatStandsAt(workHeld_, structureName_);
     std::string error;
-    platform::ChildProgram child{simulator, {"temp.in"}, workFolder_};
+    // Started in the folder that holds its inputs and this run's mark, wherever it was moved:
+    // a folder put at the name meanwhile is never the simulator's.
+    platform::ChildProgram child;
+    child.program = simulator;
+    child.args = {"temp.in"};
+    child.heldFolder = workHeld_;
     simulatorLogPath_.clear();
-    simulatorLog_ = std::make_unique<platform::ChildLog>(workFolder_, simulator);
+    simulatorLog_ = std::make_unique<platform::ChildLog>(workHeld_, simulator);
     simulatorLog_->Attach(child);
     int pid = platform::StartChild(child, &error);
     if (pid == 0) {
@@ -311,12 +341,11 @@ void CProcessPreview::StartSimulator() {
 
 void CProcessPreview::StartViewer() {
     step_ = Step::Done;
-    std::string name = StructureName(ReadDeck(workFolder_ + "temp.in"));
+    std::string name = StructureName(ReadDeck(workHeld_));
     if (name.empty())
         return;
-    std::error_code error;
-    bool fromThisRun = name == structureName_ && IsInsideProjectFolder(name) &&
-                       fs::is_regular_file(workFolder_ + name, error);
+    bool fromThisRun =
+        name == structureName_ && IsInsideProjectFolder(name) && IsRegularFileIn(workHeld_, name);
     if (!fromThisRun) {
         Fail(platform::WithChildOutput("The process simulator wrote no structure file " + name +
                                            " in " + workFolder_ + "; the viewer is not started!",
@@ -328,7 +357,7 @@ void CProcessPreview::StartViewer() {
         Fail("The structure viewer VeritaneView was not found: " + viewer + "!");
         return;
     }
-    platform::RunProgramInThread(viewer, {name}, workFolder_, 0);
+    platform::RunProgramInThread(viewer, {name}, workHeld_, 0);
 }
 
 void CProcessPreview::Close() {

@@ -82,7 +82,10 @@ private:
 
     std::string programFolder_;
     std::string installRoot_;
-    std::string workFolder_;
+    std::string workFolder_; // the work folder's name, for messages
+    // The work folder as it was locked and marked: every copy, read, removal and start of
+    // the run goes through it, wherever the folder is moved meanwhile.
+    platform::HeldFolder workHeld_;
     Step step_ = Step::Idle;
     std::unique_ptr<platform::ChildRunWatch> simulator_; // while the simulator runs
     std::unique_ptr<platform::ChildLog> simulatorLog_;   // while the simulator runs
