@@ -170,9 +170,13 @@ int SpawnChild(const ChildProgram& child, std::string* error, int* code) {
         posix_spawn_file_actions_adddup2(actions.get(), output.fd, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(actions.get(), STDOUT_FILENO, STDERR_FILENO);
     }
-    if (child.heldFolder.Exists())
-        posix_spawn_file_actions_addfchdir_np(actions.get(), child.heldFolder.Descriptor());
-    else if (!child.folder.empty())
+    if (child.heldFolder) {
+        if (!child.heldFolder->Exists())
+            return fail("cannot enter the folder " + child.heldFolder->Name() + ": " +
+                            std::strerror(child.heldFolder->OpenError()),
+                        child.heldFolder->OpenError());
+        posix_spawn_file_actions_addfchdir_np(actions.get(), child.heldFolder->Descriptor());
+    } else if (!child.folder.empty())
         posix_spawn_file_actions_addchdir_np(actions.get(), child.folder.c_str());
     // Each child leads a process group of its own, so that stopping it reaches every
     // process it started.

@@ -4,6 +4,7 @@
 #include "platform/held_folder.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,10 @@ struct ChildProgram {
     // the child reads that very file, whatever its name holds by then (see InputFromStart).
     // -1: inherited.
     int stdinDescriptor = -1;
-    // The current folder of the child when it holds one, in place of `folder`: the folder
-    // itself, wherever it has been moved, never what its name leads to when the child starts.
-    HeldFolder heldFolder{};
+    // The current folder of the child when given, in place of `folder`: the folder itself,
+    // wherever it has been moved, never what its name leads to when the child starts. One
+    // that could not be opened starts no child.
+    std::optional<HeldFolder> heldFolder{};
 };
 
 struct ChildResult {

@@ -78,6 +78,27 @@ TEST(RunChild, ReportsMissingProgramAndUnreadableInput) {
     EXPECT_FALSE(std::filesystem::exists(folder / "started.txt"));
 }
 
+// A child given a held folder starts in that folder, moved or not, and in no other: one that
+// could not be opened starts none.
+TEST(RunChild, StartsInTheFolderHeldAndNowhereElse) {
+    TempFolder root;
+    std::filesystem::create_directory(root / "work");
+    ChildProgram child{RECORD_START, {}, (root / "work").string()};
+    child.heldFolder = HeldFolder::Open((root / "work").string());
+    std::filesystem::rename(root / "work", root / "moved");
+    std::filesystem::create_directory(root / "work");
+    const ChildResult moved = RunChild(child);
+    ASSERT_TRUE(moved.started) << moved.error;
+    EXPECT_TRUE(std::filesystem::exists(root / "moved" / "started.txt"));
+    EXPECT_FALSE(std::filesystem::exists(root / "work" / "started.txt"));
+
+    child.heldFolder = HeldFolder::Open((root / "gone").string());
+    const ChildResult none = RunChild(child);
+    EXPECT_FALSE(none.started);
+    EXPECT_NE(none.error.find("gone"), std::string::npos) << none.error;
+    EXPECT_FALSE(std::filesystem::exists(root / "work" / "started.txt"));
+}
+
 TEST(RunProcess, SplitsArgumentTextAndReportsFailedStart) {
     TempFolder folder;
     EXPECT_FALSE(RunProcess("", "x", folder.Text(), true, false));
